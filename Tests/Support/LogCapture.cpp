@@ -1,0 +1,120 @@
+#include "Tests/Support/LogCapture.h"
+
+#include <atomic>
+#include <cstdarg>
+
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+std::atomic<LogCapture*> gActiveCapture{nullptr};
+}
+
+struct LogCaptureHooks
+{
+    static void Preprocess(const std::string& message, std::string&, std::string&, int errorNum, std::string&,
+                           int&, int mode, int instanceID)
+    {
+        LogCapture* capture = gActiveCapture.load();
+        if (capture != nullptr)
+            capture->AddEntry(CapturedLogEntry{message, errorNum, mode, instanceID});
+    }
+
+    static int Console(int level, const char* format, va_list args)
+    {
+        LogCapture* capture = gActiveCapture.load();
+        if (capture == nullptr)
+            return 1;
+        capture->AddConsole(FormatStringV(format, args));
+        return capture->m_Echo ? 1 : 0;
+    }
+};
+
+LogCapture::LogCapture()
+{
+    m_Previous = gActiveCapture.load();
+    m_PreviousPreprocessHook = reinterpret_cast<void*>(GetLogPreprocessHook());
+    m_PreviousConsoleHook = reinterpret_cast<void*>(GetConsolePrintHook());
+    m_PreviousStackTraceLogType = GetStackTraceLogType();
+    gActiveCapture.store(this);
+    // The preprocess hook is skipped with the "Full" stack-trace type.
+    if (m_PreviousStackTraceLogType == kStackTraceLogFull)
+        SetStackTraceLogType(kStackTraceLogScriptOnly);
+    SetLogPreprocessHook(&LogCaptureHooks::Preprocess);
+    SetConsolePrintHook(&LogCaptureHooks::Console);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogPreprocessHook(reinterpret_cast<LogPreprocessHook>(m_PreviousPreprocessHook));
+    SetConsolePrintHook(reinterpret_cast<ConsolePrintHook>(m_PreviousConsoleHook));
+    SetStackTraceLogType(m_PreviousStackTraceLogType);
+    gActiveCapture.store(m_Previous);
+}
+
+void LogCapture::AddEntry(CapturedLogEntry entry)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Entries.push_back(std::move(entry));
+}
+
+void LogCapture::AddConsole(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Console += text;
+}
+
+std::vector<CapturedLogEntry> LogCapture::Entries() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Entries;
+}
+
+std::vector<std::string> LogCapture::Messages() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> messages;
+    for (const CapturedLogEntry& entry : m_Entries)
+        messages.push_back(entry.message);
+    return messages;
+}
+
+bool LogCapture::Contains(const std::string& message) const { return Count(message) > 0; }
+
+bool LogCapture::ContainsSubstring(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const CapturedLogEntry& entry : m_Entries)
+        if (entry.message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+int LogCapture::Count(const std::string& message) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    int count = 0;
+    for (const CapturedLogEntry& entry : m_Entries)
+        if (entry.message == message)
+            ++count;
+    return count;
+}
+
+size_t LogCapture::Size() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Entries.size();
+}
+
+std::string LogCapture::ConsoleText() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Console;
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Entries.clear();
+    m_Console.clear();
+}
