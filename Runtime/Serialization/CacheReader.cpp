@@ -1,0 +1,334 @@
+#include "Runtime/Serialization/CacheReader.h"
+
+#include <algorithm>
+
+#include "Runtime/Utilities/Log.h"
+
+void* CacheReaderBase::GetAddressOfMemory()
+{
+    LogMessage("GetAddressOfMemory called on CacheReaderBase which does not support it", 0, __FILE__, __LINE__, kModeError, 0);
+    return nullptr;
+}
+
+// ---- MemoryCacheReader ---------------------------------------------------------------------------
+
+bool MemoryCacheReader::ReadDirect(void* destination, size_t position, size_t size)
+{
+    if (position > m_Length || m_Length - position < size)
+    {
+        std::memset(destination, 0, size);
+        return false;
+    }
+    std::memcpy(destination, m_Data + position, size);
+    return true;
+}
+
+void MemoryCacheReader::LockBlock(size_t block, uint8_t*& begin, uint8_t*& end)
+{
+    size_t start = block * kBlockSize;
+    if (start < m_Length)
+    {
+        begin = const_cast<uint8_t*>(m_Data) + start;
+        end = begin + std::min<size_t>(kBlockSize, m_Length - start);
+    }
+    else
+        begin = end = nullptr;
+    ++m_LockCount;
+}
+
+// ---- MemoryCacherReadBlocks ----------------------------------------------------------------------
+
+void MemoryCacherReadBlocks::LockBlock(size_t block, uint8_t*& begin, uint8_t*& end)
+{
+    size_t start = block * m_BlockSize;
+    if (m_Blocks == nullptr || start >= m_Length || m_Blocks[block] == nullptr)
+    {
+        begin = end = nullptr;
+        return;
+    }
+    begin = m_Blocks[block];
+    end = begin + std::min(m_BlockSize, m_Length - start);
+}
+
+bool MemoryCacherReadBlocks::ReadDirect(void* destination, size_t position, size_t size)
+{
+    return ReadFileCacheBlocks(*this, destination, position, size);
+}
+
+bool ReadFileCacheBlocks(CacheReaderBase& reader, void* destination, size_t position, size_t size)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    size_t blockSize = reader.GetBlockSize();
+    while (size > 0)
+    {
+        size_t block = position / blockSize;
+        size_t inBlock = position - block * blockSize;
+        uint8_t* begin;
+        uint8_t* end;
+        reader.LockBlock(block, begin, end);
+        size_t available = begin != nullptr && size_t(end - begin) > inBlock ? size_t(end - begin) - inBlock : 0;
+        size_t n = std::min(available, size);
+        if (n == 0)
+        {
+            reader.UnlockBlock(block);
+            std::memset(out, 0, size);
+            return false;
+        }
+        std::memcpy(out, begin + inBlock, n);
+        reader.UnlockBlock(block);
+        out += n;
+        position += n;
+        size -= n;
+    }
+    return true;
+}
+
+// ---- BlockCacheReader ----------------------------------------------------------------------------
+
+void BlockCacheReader::Init(CacheReaderBase* reader, size_t position, size_t size)
+{
+    m_Reader = reader;
+    m_BlockSize = reader->GetBlockSize();
+    if (m_BlockSize == 0)
+        m_BlockSize = 1;
+    m_MinPos = position;
+    m_MaxPos = position + size < position ? SIZE_MAX : position + size;
+    m_OutOfBounds = false;
+    m_ActiveResourceImage = nullptr;
+    m_Block = -1;
+    m_Current = m_BlockBegin = m_BlockEnd = nullptr;
+    m_StalledPosition = position;
+    SeekToBlock(position);
+    // The first block is clipped to the object's range.
+    if (m_Block >= 0)
+    {
+        size_t limit = m_MaxPos - size_t(m_Block) * m_BlockSize;
+        if (size_t(m_BlockEnd - m_BlockBegin) > limit)
+            m_BlockEnd = m_BlockBegin + limit;
+    }
+}
+
+size_t BlockCacheReader::End()
+{
+    size_t position = GetPosition();
+    CheckBounds(position, 0);
+    Unlock();
+    m_StalledPosition = position;
+    return position;
+}
+
+void BlockCacheReader::Unlock()
+{
+    if (m_Block >= 0)
+    {
+        m_StalledPosition = GetPosition();
+        m_Reader->UnlockBlock(size_t(m_Block));
+        m_Block = -1;
+        m_Current = m_BlockBegin = m_BlockEnd = nullptr;
+    }
+}
+
+size_t BlockCacheReader::BytesRemaining() const
+{
+    size_t position = GetPosition();
+    size_t limit = std::min(m_MaxPos, m_Reader != nullptr ? m_Reader->GetLength() : 0);
+    return position < limit ? limit - position : 0;
+}
+
+void BlockCacheReader::ReportCorruption()
+{
+    if (m_OutOfBounds)
+        return;
+    std::string message = "The file '" + (m_Reader != nullptr ? m_Reader->GetPath() : std::string()) +
+                           "' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]";
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kModeInternalAssert, 0);
+    m_OutOfBounds = true;
+}
+
+bool BlockCacheReader::CheckBounds(size_t position, size_t size)
+{
+    if (m_OutOfBounds)
+        return false;
+    size_t end = position + size < position ? SIZE_MAX : position + size;
+    std::string message;
+    bool bad = false;
+    auto report = [&]() {
+        if (message.empty())
+            message = "The file '" + (m_Reader != nullptr ? m_Reader->GetPath() : std::string()) +
+                      "' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]";
+        LogMessage(message.c_str(), 0, __FILE__, __LINE__, kModeInternalAssert, 0);
+        bad = true;
+    };
+    if (m_Reader == nullptr || m_Reader->GetLength() < end)
+        report();
+    if (m_MaxPos < end)
+        report();
+    if (position < m_MinPos)
+        report();
+    if (bad)
+        m_OutOfBounds = true;
+    return !bad;
+}
+
+void BlockCacheReader::SeekToBlock(size_t position)
+{
+    if (!CheckBounds(position, 0))
+        return;
+    size_t block = position / m_BlockSize;
+    if (m_Block < 0 || size_t(m_Block) != block)
+    {
+        Unlock();
+        m_StalledPosition = position;
+        // A position at the very end of the data has no block to lock; the next read goes the slow
+        // way and is checked there.
+        if (block * m_BlockSize >= m_Reader->GetLength())
+            return;
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        m_Reader->LockBlock(block, begin, end);
+        if (begin == nullptr || end <= begin)
+        {
+            // The source could not deliver a block that must exist: a failed read.
+            m_Reader->UnlockBlock(block);
+            ReportCorruption();
+            return;
+        }
+        m_Block = int(block);
+        m_BlockBegin = begin;
+        m_BlockEnd = end;
+    }
+    m_Current = m_BlockBegin + (position - block * m_BlockSize);
+}
+
+void BlockCacheReader::ReadSlowAt(uint8_t* destination, size_t position, size_t size)
+{
+    while (size > 0)
+    {
+        SeekToBlock(position);
+        size_t available = m_Block >= 0 && m_Current < m_BlockEnd ? size_t(m_BlockEnd - m_Current) : 0;
+        if (m_OutOfBounds || available == 0)
+        {
+            if (!m_OutOfBounds)
+                ReportCorruption();
+            std::memset(destination, 0, size);
+            return;
+        }
+        size_t n = std::min(available, size);
+        std::memcpy(destination, m_Current, n);
+        m_Current += n;
+        destination += n;
+        position += n;
+        size -= n;
+    }
+}
+
+void BlockCacheReader::ReadSlow(void* destination, size_t size)
+{
+    size_t position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        std::memset(destination, 0, size);
+        return;
+    }
+    ReadSlowAt(static_cast<uint8_t*>(destination), position, size);
+}
+
+void BlockCacheReader::ReadAtSlow(void* destination, size_t position, size_t size)
+{
+    if (!CheckBounds(position, size))
+    {
+        std::memset(destination, 0, size);
+        return;
+    }
+    ReadSlowAt(static_cast<uint8_t*>(destination), position, size);
+}
+
+void BlockCacheReader::ReadBytes(void* destination, size_t size)
+{
+    if (size_t(m_BlockEnd - m_Current) >= size)
+    {
+        if (size != 0)
+            std::memcpy(destination, m_Current, size);
+        m_Current += size;
+        return;
+    }
+    size_t position = GetPosition();
+    if (!CheckBounds(position, size))
+    {
+        std::memset(destination, 0, size);
+        return;
+    }
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    // Up to the next block boundary through the cache.
+    size_t inBlock = position % m_BlockSize;
+    if (inBlock != 0)
+    {
+        size_t n = std::min(m_BlockSize - inBlock, size);
+        ReadSlowAt(out, position, n);
+        out += n;
+        position += n;
+        size -= n;
+    }
+    // Whole blocks straight from the source.
+    size_t wholeEnd = std::min(position + size, m_Reader->GetLength());
+    size_t whole = wholeEnd > position ? (wholeEnd - position) / m_BlockSize * m_BlockSize : 0;
+    if (whole > 0 && !m_OutOfBounds)
+    {
+        Unlock();
+        if (!m_Reader->ReadDirect(out, position, whole))
+        {
+            ReportCorruption();
+            std::memset(out, 0, size);
+            return;
+        }
+        out += whole;
+        position += whole;
+        size -= whole;
+        m_StalledPosition = position;
+        SeekToBlock(position);
+    }
+    if (size > 0)
+        ReadSlowAt(out, position, size);
+}
+
+void BlockCacheReader::Skip(size_t count)
+{
+    if (size_t(m_BlockEnd - m_Current) >= count && m_Block >= 0)
+    {
+        m_Current += count;
+        return;
+    }
+    SeekToBlock(GetPosition() + count);
+}
+
+void BlockCacheReader::Align4()
+{
+    if (m_Block < 0)
+    {
+        m_StalledPosition = (m_StalledPosition + 3) & ~size_t(3);
+        return;
+    }
+    size_t offset = size_t(m_Current - m_BlockBegin);
+    size_t aligned = (offset + 3) & ~size_t(3);
+    if (aligned <= size_t(m_BlockEnd - m_BlockBegin))
+        m_Current = m_BlockBegin + aligned;
+    else
+        SeekToBlock(size_t(m_Block) * m_BlockSize + aligned);
+}
+
+void BlockCacheReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
+{
+    for (int i = 0; i < kResourceImageCount; ++i)
+        m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
+}
+
+void* BlockCacheReader::GetResourceImageData(size_t offset, size_t size)
+{
+    ResourceImage* image = m_ActiveResourceImage;
+    // A range outside the image is treated like a missing image rather than read past its end.
+    if (image != nullptr && image->data != nullptr && offset <= image->size && image->size - offset >= size)
+        return image->data + offset;
+    std::string message = "Resource image for '" + (m_Reader != nullptr ? m_Reader->GetPath() : std::string()) + "' couldn't be loaded!";
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kModeError, 0);
+    return nullptr;
+}

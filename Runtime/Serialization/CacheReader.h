@@ -1,0 +1,184 @@
+#pragma once
+// Sources of serialized data and the read cursor over them. A source is a sequence of equal-sized
+// blocks that the cursor locks one at a time; the cursor checks every slow read against the source
+// length and the object's range, so damaged data reads as zeros after one corruption report.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Memory/DynamicArray.h"
+
+// A file beside a data file holding bulk data (vertex data, textures) that objects point into.
+struct ResourceImage
+{
+    uint8_t* data = nullptr; // label Resource; null for the streamed kind
+    uint64_t size = 0;
+    std::string path;
+};
+
+enum { kResourceImageCount = 3 };
+
+class CacheReaderBase
+{
+public:
+    virtual ~CacheReaderBase() {}
+    // Copies bytes straight from the source, bypassing the blocks. Answers false when the source
+    // could not deliver them (the destination is then zero-filled).
+    virtual bool ReadDirect(void* destination, size_t position, size_t size) = 0;
+    // Makes a block available: [begin, end) holds its data. A block that cannot be delivered yields
+    // null for both.
+    virtual void LockBlock(size_t block, uint8_t*& begin, uint8_t*& end) = 0;
+    virtual void UnlockBlock(size_t block) = 0;
+    virtual size_t GetBlockSize() const = 0;
+    virtual std::string GetPath() const = 0;
+    virtual size_t GetLength() const = 0;
+    virtual void* GetAddressOfMemory();
+};
+
+// A byte array in memory (not owned), in blocks of 256 bytes.
+class MemoryCacheReader : public CacheReaderBase
+{
+public:
+    enum { kBlockSize = 256 };
+    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data) : m_Data(data.data()), m_Length(data.size()), m_LockCount(0) {}
+    MemoryCacheReader(const void* data, size_t length) : m_Data(static_cast<const uint8_t*>(data)), m_Length(length), m_LockCount(0) {}
+
+    bool ReadDirect(void* destination, size_t position, size_t size) override;
+    void LockBlock(size_t block, uint8_t*& begin, uint8_t*& end) override;
+    void UnlockBlock(size_t block) override { --m_LockCount; }
+    size_t GetBlockSize() const override { return kBlockSize; }
+    std::string GetPath() const override { return "MemoryStream"; }
+    size_t GetLength() const override { return m_Length; }
+    void* GetAddressOfMemory() override { return const_cast<uint8_t*>(m_Data); }
+    int GetLockCount() const { return m_LockCount; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Length;
+    int m_LockCount;
+};
+
+// An array of equal-sized memory blocks (not owned).
+class MemoryCacherReadBlocks : public CacheReaderBase
+{
+public:
+    MemoryCacherReadBlocks(uint8_t** blocks, size_t length, size_t blockSize) : m_Blocks(blocks), m_Length(length), m_BlockSize(blockSize) {}
+
+    bool ReadDirect(void* destination, size_t position, size_t size) override;
+    void LockBlock(size_t block, uint8_t*& begin, uint8_t*& end) override;
+    void UnlockBlock(size_t) override {}
+    size_t GetBlockSize() const override { return m_BlockSize; }
+    std::string GetPath() const override { return "none"; }
+    size_t GetLength() const override { return m_Length; }
+    void* GetAddressOfMemory() override { return m_Blocks != nullptr ? m_Blocks[0] : nullptr; }
+
+private:
+    uint8_t** m_Blocks;
+    size_t m_Length;
+    size_t m_BlockSize;
+};
+
+// Copies [position, position + size) of a source block by block (shared by the block readers and the
+// data-file header reading).
+bool ReadFileCacheBlocks(CacheReaderBase& reader, void* destination, size_t position, size_t size);
+
+// The read cursor embedded in every read transfer.
+class BlockCacheReader
+{
+public:
+    BlockCacheReader() = default;
+    BlockCacheReader(const BlockCacheReader&) = delete;
+    BlockCacheReader& operator=(const BlockCacheReader&) = delete;
+
+    // Limits reads to [position, position + size) and moves to position.
+    void Init(CacheReaderBase* reader, size_t position, size_t size);
+    // Releases the block; answers the stream position.
+    size_t End();
+
+    size_t GetPosition() const
+    {
+        return m_Block >= 0 ? size_t(m_Current - m_BlockBegin) + size_t(m_Block) * m_BlockSize : m_StalledPosition;
+    }
+    void SeekToBlock(size_t position);
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    CacheReaderBase* GetReader() const { return m_Reader; }
+    size_t GetUpperLimit() const { return m_MaxPos; }
+    // Bytes between the current position and the end of the object's range (and of the source).
+    size_t BytesRemaining() const;
+    // Logs the corruption message and sets the out-of-bounds flag (for counts and lengths that
+    // cannot be right).
+    void ReportCorruption();
+
+    template<class T>
+    void Read(T& value)
+    {
+        if (size_t(m_BlockEnd - m_Current) >= sizeof(T))
+        {
+            std::memcpy(&value, m_Current, sizeof(T));
+            m_Current += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+    void ReadByte(uint8_t& value) { Read(value); }
+    void ReadChar(char& value) { Read(value); }
+
+    // Reads at an absolute stream position; the cursor ends just after the value.
+    template<class T>
+    void ReadAt(T& value, size_t position)
+    {
+        int64_t offset = int64_t(position) - int64_t(m_Block) * int64_t(m_BlockSize);
+        if (m_Block >= 0 && offset >= 0 && offset + int64_t(sizeof(T)) <= int64_t(m_BlockEnd - m_BlockBegin))
+        {
+            m_Current = m_BlockBegin + offset;
+            std::memcpy(&value, m_Current, sizeof(T));
+            m_Current += sizeof(T);
+        }
+        else
+            ReadAtSlow(&value, position, sizeof(T));
+    }
+    void ReadAtByte(uint8_t& value, size_t position) { ReadAt(value, position); }
+    void Read1At(char& value, size_t position) { ReadAt(value, position); }
+    void ReadAtInt16(int16_t& value, size_t position) { ReadAt(value, position); }
+    void ReadAtUInt16(uint16_t& value, size_t position) { ReadAt(value, position); }
+    void ReadAtInt32(int32_t& value, size_t position) { ReadAt(value, position); }
+    void ReadAtUInt32(uint32_t& value, size_t position) { ReadAt(value, position); }
+    void ReadAtFloat(float& value, size_t position) { ReadAt(value, position); }
+    void ReadAtInt64(int64_t& value, size_t position) { ReadAt(value, position); }
+    void Read8At(uint64_t& value, size_t position) { ReadAt(value, position); }
+
+    void ReadBytes(void* destination, size_t size);
+    void ReadSlow(void* destination, size_t size);
+    void ReadAtSlow(void* destination, size_t position, size_t size);
+    void Skip(size_t count);
+    void Align4();
+    // Answers true when [position, position + size) may be read; logs and sets the flag otherwise.
+    bool CheckBounds(size_t position, size_t size);
+
+    // Resource images of the file being read; the active one serves the next bulk field.
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    ResourceImage* GetResourceImage(int kind) const { return m_ResourceImages[kind]; }
+    void SetActiveResourceImage(ResourceImage* image) { m_ActiveResourceImage = image; }
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    // A pointer to [offset, offset + size) of the active image, or null (logged) when there is none
+    // or the range lies outside it.
+    void* GetResourceImageData(size_t offset, size_t size);
+
+private:
+    void Unlock();
+    void ReadSlowAt(uint8_t* destination, size_t position, size_t size);
+
+    uint8_t* m_Current = nullptr;
+    uint8_t* m_BlockBegin = nullptr;
+    uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Reader = nullptr;
+    int m_Block = -1;
+    size_t m_BlockSize = 1;
+    size_t m_MinPos = 0;
+    size_t m_MaxPos = 0;
+    bool m_OutOfBounds = false;
+    size_t m_StalledPosition = 0; // the position while no block is locked
+    ResourceImage* m_ActiveResourceImage = nullptr;
+    ResourceImage* m_ResourceImages[kResourceImageCount] = {nullptr, nullptr, nullptr};
+};

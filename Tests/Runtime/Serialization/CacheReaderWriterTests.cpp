@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/CacheWriter.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const char* kCorrupted = "The file 'MemoryStream' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]";
+
+dynamic_array<uint8_t> Sequence(size_t size)
+{
+    dynamic_array<uint8_t> data(size, kMemTempAlloc);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = uint8_t(i * 7 + 3);
+    return data;
+}
+
+// Counts how the cursor reaches its source.
+class CountingReader : public MemoryCacheReader
+{
+public:
+    using MemoryCacheReader::MemoryCacheReader;
+    bool ReadDirect(void* destination, size_t position, size_t size) override
+    {
+        directCalls.push_back({position, size});
+        return MemoryCacheReader::ReadDirect(destination, position, size);
+    }
+    std::vector<std::pair<size_t, size_t>> directCalls;
+};
+} // namespace
+
+TEST(BlockCacheReader, ValueAcrossABlockEndTakesBothHalves)
+{
+    dynamic_array<uint8_t> data = Sequence(1024);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 254, 100);
+    uint32_t value;
+    reader.Read(value);
+    uint32_t expected;
+    std::memcpy(&expected, data.data() + 254, 4);
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(reader.GetPosition(), 258u);
+    EXPECT_EQ(reader.End(), 258u);
+    EXPECT_EQ(source.GetLockCount(), 0);
+}
+
+TEST(BlockCacheReader, ReadPastTheUpperLimitLogsOnceAndYieldsZeros)
+{
+    LogCapture log;
+    dynamic_array<uint8_t> data = Sequence(1024);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 300, 10);
+    uint32_t a, b, c;
+    reader.Read(a);
+    reader.Read(b);
+    c = 0xFFFFFFFF;
+    reader.Read(c); // 308..311 ends one past... three bytes past the limit
+    EXPECT_EQ(c, 0u);
+    EXPECT_EQ(log.Count(kCorrupted), 1);
+    EXPECT_EQ(log.Entries()[0].mode, 0x8011);
+    uint32_t d = 0xFFFFFFFF;
+    reader.Read(d);
+    EXPECT_EQ(d, 0u);
+    EXPECT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    reader.End();
+}
+
+TEST(BlockCacheReader, OneReadCanViolateSeveralLimits)
+{
+    LogCapture log;
+    dynamic_array<uint8_t> data = Sequence(100);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 10, 80);
+    EXPECT_FALSE(reader.CheckBounds(5, 200)); // below the lower limit, past the upper and past the data
+    EXPECT_EQ(log.Count(kCorrupted), 3);
+}
+
+TEST(BlockCacheReader, BulkReadSplitsIntoHeadWholeBlocksAndTail)
+{
+    dynamic_array<uint8_t> data = Sequence(2048);
+    CountingReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, data.size());
+    reader.Skip(100);
+    std::vector<uint8_t> out(3 * 256 + 10);
+    reader.ReadBytes(out.data(), out.size());
+    EXPECT_EQ(0, std::memcmp(out.data(), data.data() + 100, out.size()));
+    ASSERT_EQ(source.directCalls.size(), 1u);
+    EXPECT_EQ(source.directCalls[0].first, 256u);
+    EXPECT_EQ(source.directCalls[0].second, 512u);
+    EXPECT_EQ(reader.GetPosition(), 100u + out.size());
+    reader.End();
+    EXPECT_EQ(source.GetLockCount(), 0);
+}
+
+TEST(BlockCacheReader, AbsoluteReadsBeforeTheLockedBlock)
+{
+    dynamic_array<uint8_t> data = Sequence(1024);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, data.size());
+    reader.Skip(600);
+    int32_t value;
+    reader.ReadAtInt32(value, 10);
+    int32_t expected;
+    std::memcpy(&expected, data.data() + 10, 4);
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(reader.GetPosition(), 14u);
+    uint8_t byte;
+    reader.ReadAtByte(byte, 1023);
+    EXPECT_EQ(byte, data[1023]);
+    reader.End();
+}
+
+TEST(BlockCacheReader, AlignAndSkip)
+{
+    dynamic_array<uint8_t> data = Sequence(600);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, data.size());
+    reader.Skip(253);
+    reader.Align4();
+    EXPECT_EQ(reader.GetPosition(), 256u);
+    reader.Skip(300);
+    EXPECT_EQ(reader.GetPosition(), 556u);
+    uint8_t b;
+    reader.Read(b);
+    EXPECT_EQ(b, data[556]);
+    reader.End();
+}
+
+TEST(BlockCacheReader, FailedBlockIsCorruptionNotGarbage)
+{
+    LogCapture log;
+    uint8_t first[16];
+    std::memset(first, 0xAB, sizeof(first));
+    uint8_t* blocks[2] = {first, nullptr};
+    MemoryCacherReadBlocks source(blocks, 32, 16);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, 32);
+    uint32_t values[6];
+    for (uint32_t& v : values)
+        reader.Read(v);
+    EXPECT_EQ(values[0], 0xABABABABu);
+    EXPECT_EQ(values[4], 0u);
+    EXPECT_EQ(values[5], 0u);
+    EXPECT_EQ(log.Count("The file 'none' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]"), 1);
+}
+
+TEST(BlockCacheReader, ResourceImageRangesAreChecked)
+{
+    LogCapture log;
+    dynamic_array<uint8_t> data = Sequence(16);
+    MemoryCacheReader source(data);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, 16);
+    EXPECT_EQ(reader.GetResourceImageData(0, 4), nullptr);
+    uint8_t bytes[64] = {};
+    ResourceImage image;
+    image.data = bytes;
+    image.size = sizeof(bytes);
+    reader.SetActiveResourceImage(&image);
+    EXPECT_EQ(reader.GetResourceImageData(8, 56), bytes + 8);
+    EXPECT_EQ(reader.GetResourceImageData(60, 8), nullptr);
+    EXPECT_EQ(reader.GetResourceImageData(SIZE_MAX - 2, 8), nullptr);
+    EXPECT_EQ(log.Count("Resource image for 'MemoryStream' couldn't be loaded!"), 3);
+}
+
+TEST(CacheReaders, AddressOfMemory)
+{
+    LogCapture log;
+    dynamic_array<uint8_t> data = Sequence(16);
+    MemoryCacheReader memory(data);
+    EXPECT_EQ(memory.GetAddressOfMemory(), data.data());
+    struct NoMemory : MemoryCacheReader
+    {
+        using MemoryCacheReader::MemoryCacheReader;
+        void* GetAddressOfMemory() override { return CacheReaderBase::GetAddressOfMemory(); }
+    } plain(data);
+    EXPECT_EQ(plain.GetAddressOfMemory(), nullptr);
+    EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheReaderBase which does not support it"));
+}
+
+TEST(BlockCacheWriter, GrowsByBlocksAndTrimsOnFinish)
+{
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    MemoryCacheWriter sink(out);
+    BlockCacheWriter writer;
+    writer.Init(&sink);
+    for (int i = 0; i < 300; ++i)
+        writer.WriteByte(uint8_t(i));
+    EXPECT_EQ(out.size(), 512u);
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(out.size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(out[i], uint8_t(i));
+    EXPECT_EQ(sink.GetLockCount(), 0);
+}
+
+TEST(BlockCacheWriter, ValueEndingAtTheBlockEndAndBulkWrites)
+{
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    MemoryCacheWriter sink(out);
+    BlockCacheWriter writer;
+    writer.Init(&sink);
+    std::vector<uint8_t> head(252, 1);
+    writer.WriteBytes(head.data(), head.size());
+    writer.Write(uint32_t(0x04030201)); // ends exactly at 256: slow path, next block locked
+    EXPECT_EQ(writer.GetPosition(), 256u);
+    std::vector<uint8_t> big(1000);
+    std::iota(big.begin(), big.end(), 0);
+    writer.WriteBytes(big.data(), big.size());
+    writer.WriteByte(9);
+    writer.Align4();
+    EXPECT_EQ(writer.GetPosition(), 1260u);
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_EQ(out.size(), 1260u);
+    EXPECT_EQ(out[252], 1);
+    EXPECT_EQ(out[255], 4);
+    EXPECT_EQ(0, std::memcmp(out.data() + 256, big.data(), big.size()));
+    EXPECT_EQ(out[1256], 9);
+    EXPECT_EQ(out[1259], 0);
+}
