@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Runtime/Files/FilesPathHelpers.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -35,6 +35,16 @@ void LogRollbackFailure(const FileSystemEntry& from, const FileSystemEntry& to, 
                               "Backup is located at '%s'",
                               from.Path(), to.Path(), backup),
                  kModeRollbackError);
+}
+
+// ASCII letters lowered, every other byte kept.
+std::string EngineStringToLower(const std::string& text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return lowered;
 }
 
 bool DeleteThroughHandler(FileSystemEntry& entry, bool recursive)
@@ -332,7 +342,7 @@ bool MoveByCopy(FileSystemEntry& from, FileSystemEntry& to, int flags)
     if (from.Handler() != nullptr && from.IsDirectory())
     {
         FileSystemEntry temporary;
-        temporary.SetPath(FilesPath::AppendPathNameExtension(from.Path(), "tmp"));
+        temporary.SetPath(AppendPathNameExtension(from.Path(), "tmp"));
         bool renamed = false;
         if (!SameHandlers(from, temporary))
             from.m_Status = kFileStatusDifferentDevice;
@@ -376,7 +386,7 @@ bool MoveWithBackup(FileSystemEntry& from, FileSystemEntry& to, int flags)
     {
         // A destination path too long for the backup name leaves the backup entry unbound, so the
         // move is refused below rather than backed up under a cut name.
-        backupEntry.SetPath(FilesPath::AppendPathNameExtension(to.Path(), "bak"));
+        backupEntry.SetPath(AppendPathNameExtension(to.Path(), "bak"));
         if (!SameHandlers(to, backupEntry))
         {
             to.m_Status = kFileStatusDifferentDevice;
@@ -413,7 +423,7 @@ bool MoveWithBackup(FileSystemEntry& from, FileSystemEntry& to, int flags)
 
 bool MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
-    std::string parent = FilesPath::DeleteLastPathNameComponent(to);
+    std::string parent = DeleteLastPathNameComponent(to);
     if (!parent.empty())
     {
         FileSystemEntry parentEntry(parent);
@@ -421,7 +431,7 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to)
             return false;
     }
     // A rename that only changes letter case is allowed onto "itself".
-    if (FilesPath::EngineStringToLower(from) != FilesPath::EngineStringToLower(to))
+    if (EngineStringToLower(from) != EngineStringToLower(to))
     {
         if (EngineDirectoryExists(to))
             return false;

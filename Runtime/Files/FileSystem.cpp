@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FilesPathHelpers.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Utilities/Log.h"

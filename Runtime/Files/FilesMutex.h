@@ -1,6 +1,6 @@
 #pragma once
-// The recursive lock the file systems guard their state with.
-#include <mutex>
+// The recursive engine lock the file systems guard their state with.
+#include "Runtime/Threads/Mutex.h"
 
-typedef std::recursive_mutex FilesMutex;
-typedef std::lock_guard<std::recursive_mutex> FilesMutexLock;
+typedef Mutex FilesMutex;
+typedef Mutex::AutoLock FilesMutexLock;

@@ -11,10 +11,9 @@
 #include <unistd.h>
 
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Files/FilesPathHelpers.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Log.h"
 
-using FilesPath::AppendPathName;
 
 namespace
 {
@@ -453,7 +452,7 @@ std::string LocalFileSystemPosix::ApplicationPath()
 
 std::string LocalFileSystemPosix::ApplicationContentsPath()
 {
-    return FilesPath::DeleteLastPathNameComponent(ApplicationPath());
+    return DeleteLastPathNameComponent(ApplicationPath());
 }
 
 std::string LocalFileSystemPosix::ManagedPath()

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Files/FilesPathHelpers.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -135,7 +135,7 @@ uint64_t MultiBlocksMemoryFileData::Size()
 
 bool MultiBlocksMemoryFileData::LockBuffer(void** buffer)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     *buffer = nullptr;
     if (m_Size == 0)
         return true;
@@ -152,7 +152,7 @@ bool MultiBlocksMemoryFileData::LockBuffer(void** buffer)
         }
         if (m_Blocks.empty() || m_Blocks[0] == nullptr)
         {
-            m_Lock.unlock();
+            m_Lock.Unlock();
             return false;
         }
         *buffer = m_Blocks[0];
@@ -161,7 +161,7 @@ bool MultiBlocksMemoryFileData::LockBuffer(void** buffer)
     void* copy = ZORVO_MALLOC(m_Label, (size_t)m_Size);
     if (copy == nullptr)
     {
-        m_Lock.unlock();
+        m_Lock.Unlock();
         return false;
     }
     ReadAt(0, m_Size, copy);
@@ -173,7 +173,7 @@ void MultiBlocksMemoryFileData::UnlockBuffer(void* buffer)
 {
     if (buffer != nullptr && (m_Blocks.empty() || buffer != m_Blocks[0]))
         ZORVO_FREE(m_Label, buffer);
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }
 
 size_t MultiBlocksMemoryFileData::BlockSlotCount()
@@ -304,14 +304,14 @@ bool SingleBlockMemoryFileData::OwnsMemory()
 
 bool SingleBlockMemoryFileData::LockBuffer(void** buffer)
 {
-    m_Lock.lock();
+    m_Lock.Lock();
     *buffer = m_Length != 0 ? m_Data : nullptr;
     return true;
 }
 
 void SingleBlockMemoryFileData::UnlockBuffer(void* buffer)
 {
-    m_Lock.unlock();
+    m_Lock.Unlock();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -612,7 +612,7 @@ bool MemoryFileSystem::HandlesPath(const char* path)
 
 std::string MemoryFileSystem::ToAbsolutePath(const char* path)
 {
-    return FilesPath::AppendPathName(m_Prefix, path != nullptr ? path : "");
+    return AppendPathName(m_Prefix, path != nullptr ? path : "");
 }
 
 bool MemoryFileSystem::IsAbsolutePath(const char* path)
@@ -630,7 +630,7 @@ bool MemoryFileSystem::ParentDirectory(const char* path, std::string& parent)
 {
     if (path == nullptr)
         return false;
-    parent = FilesPath::DeleteLastPathNameComponent(path);
+    parent = DeleteLastPathNameComponent(path);
     std::string key = KeyOfPath(parent.c_str());
     FilesMutexLock lock(m_Lock);
     return FindNode(key) != nullptr;
