@@ -14,7 +14,7 @@ TEST(Word, Comparisons)
     // Bytes compare as unsigned values.
     EXPECT_GT(StrCmp("\xe0", "a"), 0);
     EXPECT_LT(StrCmp("ab", "abc"), 0);
-    EXPECT_EQ(StrICmp("Resources/Unity", "resources/UNITY"), 0);
+    EXPECT_EQ(StrICmp("Resources/Builtin", "resources/BUILTIN"), 0);
     EXPECT_LT(StrICmp("A", "b"), 0);
     EXPECT_LT(StrICmp("[", "A"), 0) << "letters fold to lower case";
 }
