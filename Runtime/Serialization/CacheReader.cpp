@@ -143,6 +143,8 @@ void BlockCacheReader::ReportCorruption()
                            "' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]";
     LogMessage(message.c_str(), 0, __FILE__, __LINE__, kModeInternalAssert, 0);
     m_OutOfBounds = true;
+    // Every later read goes the slow way and yields zeros.
+    m_BlockEnd = m_Current;
 }
 
 bool BlockCacheReader::CheckBounds(size_t position, size_t size)
@@ -166,7 +168,10 @@ bool BlockCacheReader::CheckBounds(size_t position, size_t size)
     if (position < m_MinPos)
         report();
     if (bad)
+    {
         m_OutOfBounds = true;
+        m_BlockEnd = m_Current;
+    }
     return !bad;
 }
 

@@ -129,7 +129,7 @@ public:
     void ReadAt(T& value, size_t position)
     {
         int64_t offset = int64_t(position) - int64_t(m_Block) * int64_t(m_BlockSize);
-        if (m_Block >= 0 && offset >= 0 && offset + int64_t(sizeof(T)) <= int64_t(m_BlockEnd - m_BlockBegin))
+        if (m_Block >= 0 && !m_OutOfBounds && offset >= 0 && offset + int64_t(sizeof(T)) <= int64_t(m_BlockEnd - m_BlockBegin))
         {
             m_Current = m_BlockBegin + offset;
             std::memcpy(&value, m_Current, sizeof(T));

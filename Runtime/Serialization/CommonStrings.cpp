@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Utilities/InitAndCleanup.h"
 
 namespace
 {
@@ -27,6 +28,9 @@ const char kBlock[kCommonStringBlockSize] =
 
 CommonStringTable* gTable = nullptr;
 } // namespace
+
+// Built at start-up before any type tree or interned string; lookups before that build it on demand.
+static void* gCommonStringTableEntry = RegisterStaticInitEntry(nullptr, &CommonStringTable::Create, &CommonStringTable::Destroy, 0);
 
 const char* GetCommonStringBlock() { return kBlock; }
 

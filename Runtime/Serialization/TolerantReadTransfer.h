@@ -1,0 +1,297 @@
+#pragma once
+// Reads data written by another version of a class, guided by the type tree stored with the data:
+// fields are matched by name (and by registered old names), unknown stored fields are stepped over,
+// fields of another stored type are converted by registered conversion functions, and fields that
+// are not stored keep their defaults.
+#include <cstring>
+
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+class TolerantReadTransfer;
+class RenamedFieldRegistry;
+
+// Reads the stored value at the current field's position and stores it converted; answers true.
+typedef bool (*ConversionFunction)(void* data, TolerantReadTransfer& transfer);
+
+void RegisterConverter(const char* storedType, const char* requestedType, ConversionFunction function);
+ConversionFunction FindConverter(const char* storedType, const char* requestedType);
+void ClearConverters();
+// The 75 conversions between the numeric types (float/double/int and the integer family).
+void RegisterBuiltinConverters();
+
+// Old field names by (type name, new field name).
+class RenamedFieldRegistry
+{
+public:
+    RenamedFieldRegistry();
+    ~RenamedFieldRegistry();
+    RenamedFieldRegistry(const RenamedFieldRegistry&) = delete;
+    RenamedFieldRegistry& operator=(const RenamedFieldRegistry&) = delete;
+
+    void Register(const char* typeName, const char* oldName, const char* newName);
+    // True when oldName is registered as an old name of (typeName, newName).
+    bool IsOldName(const char* typeName, const char* newName, const char* oldName) const;
+    bool HasEntry(const char* typeName, const char* newName) const;
+
+private:
+    struct Impl;
+    Impl* m_Impl;
+};
+
+// The engine-wide registry, holding the engine's own renames from the first use on.
+RenamedFieldRegistry& GetRenamedFieldRegistry();
+void RegisterRenamedField(const char* typeName, const char* oldName, const char* newName);
+
+// Whether the tolerant read compares stored and requested type names of a field (containers and
+// strings may legitimately be stored under another container name).
+template<class T>
+struct TolerantMatchAnyType
+{
+    static constexpr bool value = false;
+};
+template<class T, class A>
+struct TolerantMatchAnyType<std::vector<T, A>> { static constexpr bool value = true; };
+template<class T, size_t A>
+struct TolerantMatchAnyType<dynamic_array<T, A>> { static constexpr bool value = true; };
+template<class C, class A>
+struct TolerantMatchAnyType<std::basic_string<char, C, A>> { static constexpr bool value = true; };
+template<class K, class V, class C, class A>
+struct TolerantMatchAnyType<std::map<K, V, C, A>> { static constexpr bool value = true; };
+
+class TolerantReadTransfer
+{
+public:
+    enum FieldResult
+    {
+        kNotFound = 0,
+        kFoundDescend = 1,
+        kFoundFixedSize = 2,
+        kFoundOtherType = -1,
+    };
+
+    TolerantReadTransfer();
+    TolerantReadTransfer(const TolerantReadTransfer&) = delete;
+    TolerantReadTransfer& operator=(const TolerantReadTransfer&) = delete;
+
+    // The stored tree's root, the object's data range and the flags; the caller then initialises the
+    // cache on the range (GetCache().Init).
+    void SetupRead(TypeTreeIterator storedRoot, size_t start, size_t byteSize, uint32_t flags, MemLabelIdentifier label);
+
+    BlockCacheReader& GetCache() { return m_Cache; }
+    uint32_t GetFlags() const { return m_Flags; }
+    MemLabelIdentifier GetMemLabel() const { return m_MemLabel; }
+    bool ConvertEndianess() const { return (m_Flags & kSwapEndianess) != 0; }
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsBuildingTypeTree() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
+    void SetRenamedFieldRegistry(RenamedFieldRegistry* registry) { m_OwnRenames = registry; }
+    bool DidReadLastField() const { return m_DidReadLastField; }
+
+    int BeginField(const char* name, const char* typeName, ConversionFunction* converter, bool matchAnyType);
+    void EndField();
+    // 1 with the stored element count in size, or 0 when the container is not stored.
+    int BeginArray(const char* name, const char* typeName, int32_t& size);
+    void EndArray();
+
+    void SetVersion(int version);
+    bool IsCurrentVersion() const;
+    bool IsVersion(int version) const;
+    bool IsOldVersion(int version) const;
+    bool IsVersionSmallerOrEqual(int version) const { return IsOldVersion(version); }
+    void SetCurrentTypeName(const char* typeName);
+    void Align() {}
+
+    // The current field's stored node and data position (for conversion functions).
+    TypeTreeIterator GetCurrentStoredNode() const;
+    size_t GetCurrentPosition() const;
+    // Reads a primitive at a position, reversed under the swap flag.
+    template<class T>
+    void ReadStored(T& value, size_t position)
+    {
+        m_Cache.ReadAt(value, position);
+        if (m_Flags & kSwapEndianess)
+            SwapEndianBytes(value);
+    }
+
+    template<class T>
+    void Transfer(T& data, const char* name, uint32_t = 0)
+    {
+        TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString());
+    }
+    template<class T>
+    void TransferWithTypeString(T& data, const char* name, const char* typeName, uint32_t = 0)
+    {
+        ConversionFunction converter = nullptr;
+        int result = BeginField(name, typeName, &converter, TolerantMatchAnyType<T>::value);
+        if (result == kNotFound)
+            return;
+        if (result == kFoundOtherType)
+        {
+            if (converter != nullptr)
+                converter(&data, *this);
+        }
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+        EndField();
+    }
+
+    template<class T>
+    void TransferBasicData(T& data) { ReadStored(data, GetCurrentPosition()); }
+
+    template<class Container>
+    void TransferSTLStyleArray(Container& data, uint32_t = 0)
+    {
+        typedef typename Container::value_type T;
+        int32_t size = int32_t(data.size());
+        if (!BeginArray(ArrayName(), ArrayName(), size))
+            return;
+        if constexpr (requires { data.set_memory_label(m_MemLabel); })
+        {
+            if (data.capacity() == 0)
+                data.set_memory_label(m_MemLabel);
+        }
+        ResizeContainer(data, size_t(size));
+        if (size > 0)
+            TransferArrayElements(data.data(), size_t(size));
+        EndArray();
+    }
+    template<class Map>
+    void TransferSTLStyleMap(Map& data, uint32_t = 0)
+    {
+        int32_t size = int32_t(data.size());
+        if (!BeginArray(ArrayName(), ArrayName(), size))
+            return;
+        data.clear();
+        for (int32_t i = 0; i < size && !m_Cache.IsOutOfBounds(); ++i)
+        {
+            std::pair<typename Map::key_type, typename Map::mapped_type> element{};
+            Transfer(element, DataName());
+            data.insert(std::move(element));
+        }
+        EndArray();
+    }
+    template<class String>
+    void TransferEngineString(String& data)
+    {
+        int32_t size = int32_t(data.size());
+        if (!BeginArray(ArrayName(), ArrayName(), size))
+            return;
+        data.resize(size_t(size), char(1));
+        if (size > 0)
+            TransferArrayElements(&data[0], size_t(size));
+        EndArray();
+    }
+    void TransferTypelessData(uint32_t& size, const char* name, uint32_t = 0);
+    void TransferTypelessDataBody(uint32_t size, void* buffer);
+    void TransferPPtr(int32_t& instanceID);
+
+    // Steps over one stored field: its data length from the position (counts are read from the data).
+    size_t SkipStoredField(TypeTreeIterator node, size_t position);
+
+private:
+    struct FieldFrame
+    {
+        TypeTreeIterator node;
+        const char* requestedType;
+        size_t position;
+        int version;
+        TypeTreeIterator resume;
+        size_t resumePosition;
+    };
+    struct ArrayFrame
+    {
+        int32_t nextIndex;
+        int64_t cachedPosition;
+        int32_t cachedIndex;
+    };
+
+    static const char* ArrayName();
+    static const char* DataName();
+    static bool IsFixedSize(const TypeTreeNode& node)
+    {
+        return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
+    }
+    bool MatchesName(const FieldFrame& frame, TypeTreeIterator child, const char* name, bool renames) const;
+    size_t DataEnd() const { return m_Start + m_ByteSize; }
+
+    template<class T>
+    void TransferArrayElements(T* elements, size_t count)
+    {
+        ConversionFunction converter = nullptr;
+        int result = BeginField(DataName(), SerializeTraits<T>::GetTypeString(), &converter, TolerantMatchAnyType<T>::value);
+        if (result == kNotFound)
+            return;
+        FieldFrame& frame = m_Fields.back();
+        size_t base = frame.position;
+        size_t stride = size_t(frame.node.ByteSize());
+        m_Arrays.back().nextIndex = 0;
+        if (result == kFoundFixedSize)
+        {
+            if constexpr (SerializeTraits<T>::IsBasicType)
+            {
+                if (stride == sizeof(T) && (sizeof(T) == 1 || !(m_Flags & kSwapEndianess)))
+                {
+                    // Same stored layout: one bounds-checked copy.
+                    m_Cache.ReadAtSlow(elements, base, count * sizeof(T));
+                    m_Arrays.back().nextIndex = int32_t(count);
+                    EndField();
+                    return;
+                }
+            }
+            for (size_t i = 0; i < count; ++i)
+            {
+                FieldFrame& f = m_Fields.back();
+                f.position = base + stride * i;
+                f.resume = f.node.FirstChild();
+                f.resumePosition = f.position;
+                m_Arrays.back().nextIndex++;
+                SerializeTraits<T>::Transfer(elements[i], *this);
+                if (m_Cache.IsOutOfBounds())
+                    break;
+            }
+            EndField();
+            return;
+        }
+        EndField();
+        for (size_t i = 0; i < count; ++i)
+        {
+            Transfer(elements[i], DataName());
+            if (m_Cache.IsOutOfBounds())
+                break;
+        }
+    }
+
+    uint32_t m_Flags;
+    MemLabelIdentifier m_MemLabel;
+    BlockCacheReader m_Cache;
+    size_t m_Start;
+    size_t m_ByteSize;
+    TypeTreeIterator m_Root;
+    dynamic_array<FieldFrame> m_Fields;
+    dynamic_array<ArrayFrame> m_Arrays;
+    bool m_DidReadLastField;
+    RenamedFieldRegistry* m_OwnRenames;
+    size_t m_TypelessPosition;
+};
+
+// The wrapper of the object's tolerant-read slot: opens "Base" typed by the class name.
+template<class ObjectType, class Body>
+void TransferBaseTolerantRead(TolerantReadTransfer& transfer, ObjectType& object, Body&& body)
+{
+    ConversionFunction converter = nullptr;
+    int result = transfer.BeginField(GetCommonStringBlock() + 55, object.GetClassName(), &converter, true);
+    if (result == TolerantReadTransfer::kNotFound)
+        return;
+    if (result == TolerantReadTransfer::kFoundOtherType)
+    {
+        if (converter != nullptr)
+            converter(&object, transfer);
+    }
+    else
+        body(transfer);
+    transfer.EndField();
+}

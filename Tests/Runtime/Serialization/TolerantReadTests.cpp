@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Stored layout: the fields an older version of a class wrote.
+struct OldLayout
+{
+    DECLARE_SERIALIZE(OldLayout)
+    int32_t a = 1;
+    std::vector<std::string> removed = {"x", "yz"};
+    std::string name = "stored";
+    int32_t b = 2;
+    int32_t m_LodMesh = 77;
+    int32_t seven = 7;
+    int64_t wide = 5;
+    int8_t minusOne = -1;
+    uint8_t full = 255;
+    int32_t five = 5;
+    std::vector<std::string> names = {"first", "second"};
+    std::vector<int32_t> ints = {1, 2, 3};
+    std::vector<float> floats = {0.5f, 1.5f};
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(a, "a");
+        t.Transfer(removed, "removed");
+        t.Transfer(name, "name");
+        t.Transfer(b, "b");
+        t.Transfer(m_LodMesh, "m_LodMesh");
+        t.Transfer(seven, "seven");
+        t.Transfer(wide, "wide");
+        t.Transfer(minusOne, "minusOne");
+        t.Transfer(full, "full");
+        t.Transfer(five, "five");
+        t.Transfer(names, "names");
+        t.Transfer(ints, "ints");
+        t.Transfer(floats, "floats");
+    }
+};
+
+// The running class: reordered, renamed, retyped and added fields.
+struct NewLayout
+{
+    DECLARE_SERIALIZE(MeshFilter)
+    int32_t b = -1;
+    int32_t a = -1;
+    std::string name = "default";
+    int32_t m_Mesh = -1;
+    float seven = -1;
+    int32_t wide = -1;
+    uint64_t minusOne = 0;
+    int64_t full = 0;
+    bool five = false;
+    std::vector<std::string> names;
+    std::vector<float> ints;
+    std::vector<float> floats;
+    int32_t added = 123;
+    int32_t aAgain = -1;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(b, "b");
+        t.Transfer(a, "a");
+        t.Transfer(aAgain, "a");
+        t.Transfer(name, "name");
+        t.Transfer(m_Mesh, "m_Mesh");
+        t.Transfer(seven, "seven");
+        t.Transfer(wide, "wide");
+        t.Transfer(minusOne, "minusOne");
+        t.Transfer(full, "full");
+        t.Transfer(five, "five");
+        t.Transfer(names, "names");
+        t.Transfer(ints, "ints");
+        t.Transfer(floats, "floats");
+        t.Transfer(added, "added");
+    }
+};
+
+struct Stored
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+};
+
+template<class T>
+void Store(T& data, Stored& stored)
+{
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    build.Transfer(data, "Base");
+    MemoryCacheWriter sink(stored.bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    write.Transfer(data, "Base");
+    write.GetCache().Finish();
+}
+
+template<class T>
+size_t ReadTolerant(T& data, const TypeTree& tree, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0)
+{
+    MemoryCacheReader source(bytes);
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    transfer.Transfer(data, "Base");
+    return transfer.GetCache().End();
+}
+
+struct IntHolder
+{
+    DECLARE_SERIALIZE(IntHolder)
+    int32_t value = 0;
+    std::string text = "unchanged";
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(value, "value");
+        t.Transfer(text, "text");
+    }
+};
+struct OnlyInt
+{
+    DECLARE_SERIALIZE(IntHolder)
+    int32_t value = 0;
+    int32_t text = 0;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(value, "value");
+        t.Transfer(text, "text");
+    }
+};
+} // namespace
+
+class TolerantRead : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterBuiltinConverters(); }
+    void TearDown() override { ClearConverters(); }
+};
+
+TEST_F(TolerantRead, MatchesRenamesConvertsAndSkips)
+{
+    OldLayout old;
+    Stored stored;
+    Store(old, stored);
+    NewLayout now;
+    ReadTolerant(now, stored.tree, stored.bytes);
+    EXPECT_EQ(now.a, 1);
+    EXPECT_EQ(now.aAgain, 1);
+    EXPECT_EQ(now.b, 2);
+    EXPECT_EQ(now.name, "stored");
+    EXPECT_EQ(now.m_Mesh, 77);        // found under its old name
+    EXPECT_EQ(now.seven, 7.0f);       // int -> float
+    EXPECT_EQ(now.wide, -1);          // SInt64 -> int: no conversion, default kept
+    EXPECT_EQ(now.minusOne, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(now.full, 255);
+    EXPECT_TRUE(now.five);
+    EXPECT_EQ(now.names, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(now.ints, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(now.floats, (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(now.added, 123);
+}
+
+TEST_F(TolerantRead, OldNameWithoutRegistrationKeepsTheDefault)
+{
+    struct Unregistered : NewLayout
+    {
+        static const char* GetTypeString() { return "SomethingElse"; }
+    };
+    OldLayout old;
+    Stored stored;
+    Store(old, stored);
+    Unregistered now;
+    ReadTolerant(now, stored.tree, stored.bytes);
+    EXPECT_EQ(now.m_Mesh, -1);
+    EXPECT_EQ(now.a, 1);
+}
+
+TEST_F(TolerantRead, OtherByteOrder)
+{
+    IntHolder holder;
+    Stored stored;
+    Store(holder, stored);
+    const dynamic_array<uint8_t> bytes({0, 0, 1, 0, 0, 0, 0, 2, 'h', 'i', 0, 0}, kMemTempAlloc);
+    IntHolder read;
+    ReadTolerant(read, stored.tree, bytes, kSwapEndianess);
+    EXPECT_EQ(read.value, 256);
+    EXPECT_EQ(read.text, "hi");
+}
+
+TEST_F(TolerantRead, StringWhoseStoredFormIsNotAnArrayIsLeftAlone)
+{
+    OnlyInt stored;
+    stored.value = 3;
+    stored.text = 9;
+    Stored s;
+    Store(stored, s);
+    IntHolder read;
+    ReadTolerant(read, s.tree, s.bytes);
+    EXPECT_EQ(read.value, 3);
+    EXPECT_EQ(read.text, "unchanged");
+}
+
+TEST_F(TolerantRead, RootNameMismatchIsLoggedAndReadingGoesOn)
+{
+    LogCapture log;
+    IntHolder holder;
+    holder.value = 11;
+    Stored stored;
+    Store(holder, stored);
+    IntHolder read;
+    MemoryCacheReader source(stored.bytes);
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, stored.bytes.size());
+    transfer.Transfer(read, "Other");
+    EXPECT_TRUE(log.Contains("name != m_OldBaseType.Name ()"));
+    EXPECT_EQ(read.value, 11);
+}
+
+TEST_F(TolerantRead, CorruptCountsInStoredDataAreRefused)
+{
+    LogCapture log;
+    OldLayout old;
+    Stored stored;
+    Store(old, stored);
+    // The "removed" vector's count sits right after "a": make it huge.
+    stored.bytes[4] = 0xFF;
+    stored.bytes[5] = 0xFF;
+    stored.bytes[6] = 0xFF;
+    stored.bytes[7] = 0x7F;
+    NewLayout now;
+    ReadTolerant(now, stored.tree, stored.bytes);
+    EXPECT_TRUE(log.ContainsSubstring("is corrupted!"));
+    // Once the data is known to be corrupt every later read yields zeros.
+    EXPECT_EQ(now.a, 0);
+    EXPECT_TRUE(now.names.empty());
+    EXPECT_EQ(now.added, 123);
+}
