@@ -22,6 +22,10 @@ struct AABB
 
     bool operator==(const AABB& o) const { return m_Center == o.m_Center && m_Extent == o.m_Extent; }
 
+    static const char* GetTypeString() { return "AABB"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -21,6 +21,9 @@ struct ColorRGBA32
     void SetUInt32(uint32_t v);
 
     // Serialized as "ColorRGBA": one "unsigned int" field "rgba" (memory order r, g, b, a).
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

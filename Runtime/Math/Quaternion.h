@@ -34,6 +34,10 @@ struct Quaternionf
             w * b.w - x * b.x - y * b.y - z * b.z);
     }
 
+    static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -23,6 +23,10 @@ struct Vector2f
     bool operator==(const Vector2f& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vector2f& o) const { return !(*this == o); }
 
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

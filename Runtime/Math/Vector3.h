@@ -27,6 +27,10 @@ struct Vector3f
     bool operator==(const Vector3f& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vector3f& o) const { return !(*this == o); }
 
+    static const char* GetTypeString() { return "Vector3f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

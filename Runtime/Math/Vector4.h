@@ -14,6 +14,10 @@ struct Vector4f
     const float& operator[](int i) const { return (&x)[i]; }
     bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 
+    static const char* GetTypeString() { return "Vector4f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
