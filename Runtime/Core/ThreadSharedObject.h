@@ -11,18 +11,17 @@ class ThreadSharedObject
 {
 public:
     ThreadSharedObject() : m_RefCount(1) {}
-    virtual ~ThreadSharedObject() = default;
+    virtual ~ThreadSharedObject() {}
     ThreadSharedObject(const ThreadSharedObject&) = delete;
     ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
 
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one reference; the last one destroys the object and frees it with the label.
     void Release(MemLabelIdentifier label)
     {
         if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ZORVO_DELETE(this, label);
     }
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    int32_t RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
 private:
     std::atomic<int32_t> m_RefCount;

@@ -43,7 +43,7 @@ TEST(ThreadSharedObject, LastReleaseDestroys)
     gDestroyed = 0;
     CountedBlock* block = ZORVO_NEW(CountedBlock, kMemUtility)();
     EXPECT_EQ(block->GetValue(), 7u);
-    EXPECT_EQ(block->GetRefCount(), 1);
+    EXPECT_EQ(block->RefCount(), 1);
     block->Retain();
     std::thread other([block] { block->Release(kMemUtility); });
     other.join();
