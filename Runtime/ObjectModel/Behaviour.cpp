@@ -1,0 +1,56 @@
+#include "Runtime/ObjectModel/Behaviour.h"
+
+#include "Runtime/ObjectModel/GameObject.h"
+
+IMPLEMENT_ABSTRACT_OBJECT_CLASS(Behaviour)
+
+void Behaviour::PostLoad(int mode)
+{
+    Zorvo::Component::PostLoad(mode);
+    UpdateEnabledState(IsActive());
+}
+
+void Behaviour::Deactivate(int mode)
+{
+    if (m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+}
+
+void Behaviour::Update() {}
+void Behaviour::FixedUpdate() {}
+void Behaviour::LateUpdate() {}
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    UpdateEnabledState(IsActive());
+}
+
+void Behaviour::UpdateEnabledState(bool active)
+{
+    bool wanted = active && m_Enabled;
+    if (wanted && !m_IsAdded)
+    {
+        m_IsAdded = true;
+        AddToManager();
+    }
+    else if (!wanted && m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+}
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+    transfer.Align();
+}
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

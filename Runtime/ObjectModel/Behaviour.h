@@ -1,0 +1,31 @@
+#pragma once
+// Components that can be switched on and off and that may take part in the per-frame updates.
+
+#include "Runtime/ObjectModel/Component.h"
+
+class Behaviour : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(Behaviour, Zorvo::Component, ClassID_Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Behaviour(int memLabel) : Zorvo::Component(memLabel), m_Enabled(true), m_IsAdded(false) {}
+
+    void PostLoad(int mode) override;
+    void Deactivate(int mode) override;
+
+    virtual void Update();              // 27
+    virtual void FixedUpdate();         // 28
+    virtual void LateUpdate();          // 29
+    virtual void SetEnabled(bool enabled); // 30
+    virtual void AddToManager() = 0;    // 31
+    virtual void RemoveFromManager() = 0; // 32
+
+    bool GetEnabled() const { return m_Enabled; }
+    bool IsAddedToManager() const { return m_IsAdded; }
+    // In the managers exactly while enabled and active.
+    void UpdateEnabledState(bool active);
+
+private:
+    bool m_Enabled;
+    bool m_IsAdded;
+};

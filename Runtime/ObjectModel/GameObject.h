@@ -1,0 +1,131 @@
+#pragma once
+// A scene object: an ordered list of components with layer, tag, active state and name.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/ObjectModel/Component.h"
+
+class LoadedObjectQueue;
+
+namespace Zorvo
+{
+class GameObject;
+
+struct ComponentPair
+{
+    int classID;
+    Component* component;
+};
+
+// Node of the two active game-object lists (tagged and untagged).
+struct GameObjectListNode
+{
+    GameObjectListNode* next = nullptr;
+    GameObjectListNode* prev = nullptr;
+    GameObject* owner = nullptr;
+
+    bool IsLinked() const { return next != nullptr; }
+};
+
+class GameObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(GameObject, EditorExtension, ClassID_GameObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum
+    {
+        kActiveCacheUnknown = 255,
+    };
+
+    explicit GameObject(int memLabel);
+    ~GameObject() override;
+
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // ---- Component list ----
+    int GetComponentCount() const { return int(m_Component.size()); }
+    Component& GetComponentAtIndex(int index) const { return *m_Component[size_t(index)].component; }
+    Component* GetComponentPtrAtIndex(int index) const { return m_Component[size_t(index)].component; }
+    int GetComponentClassIDAtIndex(int index) const { return m_Component[size_t(index)].classID; }
+    const std::vector<ComponentPair>& GetComponentContainer() const { return m_Component; }
+    std::vector<ComponentPair>& GetComponentContainerInternal() { return m_Component; }
+
+    Component* GetComponentExactClassID(int classID) const;
+    Component* GetComponentDerivedFrom(int classID) const;
+    Component* GetTransform() const;
+    int CountDerivedComponents(int classID) const;
+    Component* FindComponentOfAnyClass(const std::vector<int>& classIDs) const;
+    int GetComponentIndex(const Component* component) const;
+
+    // ---- Activity ----
+    bool IsSelfActive() const { return m_IsActive; }
+    bool IsActiveInHierarchy();
+    bool IsActiveInHierarchyUncached() const;
+    bool IsActive() { return IsActiveInHierarchy(); }
+    uint8_t GetActiveCache() const { return m_ActiveCache; }
+    void Activate();
+    void Deactivate(int mode);
+    void SetActive(bool active);
+    void RefreshActivation();
+    // Sets the own switch without an activation pass (loading and cloning).
+    void SetSelfActiveUnchecked(bool active) { m_IsActive = active; }
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    // ---- Layer and tag ----
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+
+    // ---- Changes ----
+    void AddComponentInternal(Component* component);
+    void AddComponentEntry(Component* component);
+    void RemoveComponentAtIndex(int index);
+    void WillDestroyGameObject();
+    void CopyForClone(GameObject& target) const;
+    bool EnsureUniqueTransform(bool keepPlain, bool fixPersistent);
+    void UpdateMessageMask();
+    uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    void UpdateActiveListMembership();
+
+    // ---- Messages ----
+    void SendMessage(const MessageDescriptor& message, const MessageData& data);
+    bool WillHandleMessage(const MessageDescriptor& message);
+
+    GameObjectListNode& GetActiveListNode() { return m_ActiveNode; }
+
+private:
+    void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue);
+
+    std::vector<ComponentPair> m_Component;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    uint8_t m_ActiveCache;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    uint32_t m_SupportedMessages;
+    std::string m_Name;
+    GameObjectListNode m_ActiveNode;
+};
+
+// The active game-object lists: circular, headed by a sentinel; null before class 1's init hook ran.
+GameObjectListNode* GetActiveTaggedGameObjects();
+GameObjectListNode* GetActiveUntaggedGameObjects();
+
+void SendMessageToComponent(Component& component, const MessageDescriptor& message, const MessageData& data);
+
+// Creation for scripts: a game object with a Transform, named "New Game Object" without a name.
+GameObject* CreateGameObjectForScripting(const char* name);
+} // namespace Zorvo
+
+// The game object of an object: itself for a game object, its game object for a component, else null.
+Zorvo::GameObject* GetGameObjectOf(Object* object);

@@ -1,0 +1,124 @@
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/ObjectModel/ScriptComponentBridge.h"
+#include "Runtime/ObjectModel/TransformHierarchyAccess.h"
+
+int GetLoadPriority(Object& object)
+{
+    int classID = object.GetClassID();
+    if (classID == ClassID_Animator)
+        return 8;
+    if (classID == ClassID_MonoBehaviour)
+        return 10;
+    if (classID == ClassID_TerrainData)
+        return 9;
+    if (classID == ClassID_Rigidbody2D || classID == ClassID_Rigidbody)
+        return 4;
+    if (IsDerivedFromClassID(classID, ClassID_Collider2D))
+        return 5;
+    if (classID == ClassID_Canvas)
+        return 2;
+    if (classID == ClassID_RectTransform)
+        return 3;
+    if (IsDerivedFromClassID(classID, ClassID_Transform) &&
+        GetTransformParent(static_cast<Zorvo::Component*>(&object)) == nullptr)
+        return 7;
+    if (classID == ClassID_GameObject || IsDerivedFromClassID(classID, ClassID_Component))
+        return 6;
+    if (IsDerivedFromClassID(classID, ClassID_GameManager))
+        return 0;
+    return 1;
+}
+
+int GetScriptExecutionOrder(int instanceID)
+{
+    Object* object = DerefInstanceID(instanceID);
+    ScriptComponentBridge* bridge = GetScriptComponentBridge();
+    if (object == nullptr || bridge == nullptr || !object->IsDerivedFrom(ClassID_MonoBehaviour))
+        return 0;
+    return bridge->GetExecutionOrder(*static_cast<Zorvo::Component*>(object));
+}
+
+LoadedObjectQueue::LoadedObjectQueue(int memLabel) : m_MemLabel(memLabel) {}
+
+void LoadedObjectQueue::Reserve(size_t count)
+{
+    for (std::vector<Entry>& queue : m_Queues)
+        queue.reserve(count);
+}
+
+void LoadedObjectQueue::Add(Object& object)
+{
+    m_Queues[GetLoadPriority(object)].push_back(Entry{&object, object.GetInstanceID(), object.GetClassID()});
+}
+
+void LoadedObjectQueue::RegisterAll()
+{
+    ObjectRegistryLock lock;
+    for (std::vector<Entry>& queue : m_Queues)
+        for (Entry& entry : queue)
+            RegisterLoadedObject(entry.object);
+}
+
+void LoadedObjectQueue::PostLoadAll(int mode)
+{
+    for (std::vector<Entry>& queue : m_Queues)
+    {
+        std::sort(queue.begin(), queue.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            // Looked up again: an earlier post-load may have destroyed the object.
+            Object* object = DerefInstanceID(queue[i].instanceID);
+            if (object != nullptr)
+                object->PostLoad(mode);
+        }
+    }
+}
+
+void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
+{
+    for (int priority = 0; priority < kPriorityCount; ++priority)
+    {
+        std::vector<Entry>& queue = m_Queues[priority];
+        if (priority == 10)
+        {
+            std::vector<std::pair<int, Entry>> ordered;
+            ordered.reserve(queue.size());
+            for (const Entry& entry : queue)
+                ordered.push_back(std::make_pair(GetScriptExecutionOrder(entry.instanceID), entry));
+            std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+                if (a.first != b.first)
+                    return a.first < b.first;
+                return a.second.instanceID > b.second.instanceID;
+            });
+            for (size_t i = 0; i < queue.size(); ++i)
+                queue[i] = ordered[i].second;
+        }
+        if (checkConsistency)
+        {
+            for (size_t i = 0; i < queue.size(); ++i)
+                if (Object* object = DerefInstanceID(queue[i].instanceID))
+                    object->CheckConsistency();
+        }
+        for (size_t i = 0; i < queue.size(); ++i)
+            if (Object* object = DerefInstanceID(queue[i].instanceID))
+                object->PostLoad(mode);
+    }
+}
+
+void LoadedObjectQueue::Clear(int priority)
+{
+    if (priority >= 0 && priority < kPriorityCount)
+        std::vector<Entry>().swap(m_Queues[priority]);
+}
+
+void LoadedObjectQueue::ClearAll()
+{
+    for (int i = 0; i < kPriorityCount; ++i)
+        Clear(i);
+}

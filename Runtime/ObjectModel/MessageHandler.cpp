@@ -1,0 +1,317 @@
+#include "Runtime/ObjectModel/MessageHandler.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Utilities/Log.h"
+
+// ---- MessageForwarder -------------------------------------------------------------------------------
+
+void MessageForwarder::RegisterMessageCallback(int messageIndex, MessageCallback callback, int parameterKind)
+{
+    if (messageIndex < 0)
+        return;
+    if (m_Handlers.size() < size_t(messageIndex) + 1)
+    {
+        m_Handlers.resize(size_t(messageIndex) + 1, nullptr);
+        m_ParameterKinds.resize(size_t(messageIndex) + 1, 0);
+    }
+    m_Handlers[size_t(messageIndex)] = callback;
+    m_ParameterKinds[size_t(messageIndex)] = parameterKind;
+}
+
+void MessageForwarder::RegisterAllMessagesCallback(MessageCallback callback, CanHandleMessageCallback willHandle)
+{
+    m_AllMessages = callback;
+    m_WillHandle = willHandle;
+}
+
+void MessageForwarder::AddBaseMessages(const MessageForwarder& base)
+{
+    size_t size = std::max(m_Handlers.size(), base.m_Handlers.size());
+    m_Handlers.resize(size, nullptr);
+    m_ParameterKinds.resize(size, 0);
+    for (size_t i = 0; i < base.m_Handlers.size(); ++i)
+    {
+        if (m_Handlers[i] == nullptr && base.m_Handlers[i] != nullptr)
+        {
+            m_Handlers[i] = base.m_Handlers[i];
+            m_ParameterKinds[i] = base.m_ParameterKinds[i];
+        }
+    }
+    if (m_AllMessages == nullptr)
+        m_AllMessages = base.m_AllMessages;
+}
+
+MessageCallback MessageForwarder::GetOwnCallback(int messageIndex) const
+{
+    if (messageIndex < 0 || size_t(messageIndex) >= m_Handlers.size())
+        return nullptr;
+    return m_Handlers[size_t(messageIndex)];
+}
+
+int MessageForwarder::GetParameterKind(int messageIndex) const
+{
+    if (messageIndex < 0 || size_t(messageIndex) >= m_ParameterKinds.size())
+        return 0;
+    return m_ParameterKinds[size_t(messageIndex)];
+}
+
+bool MessageForwarder::HasMessageCallback(const MessageDescriptor& message) const
+{
+    if (GetOwnCallback(message.messageIndex) != nullptr)
+        return true;
+    return m_AllMessages != nullptr && (message.options & kSendToScripts) != 0;
+}
+
+bool MessageForwarder::WillHandleMessage(Zorvo::Component& receiver, const MessageDescriptor& message) const
+{
+    if (GetOwnCallback(message.messageIndex) != nullptr)
+        return true;
+    if (m_AllMessages != nullptr && (message.options & kSendToScripts) != 0)
+    {
+        // A class that inherited an all-messages handler without a check of its own cannot be asked;
+        // it is taken to handle the message, as its matrix bit says.
+        if (m_WillHandle == nullptr)
+            return true;
+        MessageData empty;
+        return m_WillHandle(receiver, message.messageIndex, empty);
+    }
+    return false;
+}
+
+void MessageForwarder::HandleMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data) const
+{
+    MessageCallback own = GetOwnCallback(messageIndex);
+    if (own != nullptr)
+        own(receiver, messageIndex, data);
+    else if (m_AllMessages != nullptr)
+        m_AllMessages(receiver, messageIndex, data);
+}
+
+// ---- MessageHandler ---------------------------------------------------------------------------------------
+
+namespace
+{
+struct CStringLess
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+
+bool SameText(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+} // namespace
+
+void MessageHandler::Initialize() { Initialize(GetRegisteredMessages()); }
+
+void MessageHandler::Initialize(const std::vector<MessageDescriptor*>& registered)
+{
+    std::map<const char*, MessageDescriptor*, CStringLess> byName;
+    for (MessageDescriptor* message : registered)
+    {
+        if ((message->options & kDontNumberMessage) != 0)
+            continue;
+        auto inserted = byName.insert(std::make_pair(message->name, message));
+        if (inserted.second)
+            continue;
+        const MessageDescriptor& first = *inserted.first->second;
+        std::string conflict = std::string("There are conflicting definitions of the message: ") + message->name +
+                               ". The parameter of one message has to be the same across all definitions of that "
+                               "message.";
+        if (first.parameterKind != message->parameterKind)
+            LogMessage(conflict.c_str(), 0, "", 0, kModeError, 0);
+        if (!SameText(first.scriptParameterClass, message->scriptParameterClass))
+            LogMessage(conflict.c_str(), 0, "", 0, kModeError, 0);
+        if (first.options != message->options)
+            LogMessage((std::string("There are conflicting options of the message: ") + message->name).c_str(), 0,
+                       "", 0, kModeError, 0);
+    }
+
+    m_Messages.clear();
+    m_NameToIndex.clear();
+    m_Messages.resize(byName.size());
+    int index = 0;
+    for (const auto& entry : byName)
+    {
+        m_NameToIndex[entry.first] = index;
+        m_Messages[size_t(index)] = *entry.second;
+        m_Messages[size_t(index)].messageIndex = index;
+        ++index;
+    }
+    m_MessageCount = int(m_Messages.size());
+
+    for (MessageDescriptor* message : registered)
+    {
+        if ((message->options & kDontNumberMessage) != 0)
+            continue;
+        auto it = m_NameToIndex.find(message->name);
+        if (it != m_NameToIndex.end())
+            message->messageIndex = it->second;
+    }
+}
+
+void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& forwarders)
+{
+    m_Forwarders = forwarders;
+    m_ClassCount = int(m_Forwarders.size());
+    m_MessageCount = int(m_Messages.size());
+    m_MatrixBits = size_t(m_ClassCount) * size_t(m_MessageCount);
+    m_Matrix.assign((m_MatrixBits + 31) / 32, 0u);
+    if (m_MatrixBits == 0)
+        std::vector<uint32_t>().swap(m_Matrix);
+
+    for (int c = 0; c < m_ClassCount; ++c)
+    {
+        const MessageForwarder& forwarder = m_Forwarders[size_t(c)];
+        for (int m = 0; m < m_MessageCount; ++m)
+        {
+            const MessageDescriptor& message = m_Messages[size_t(m)];
+            if (!forwarder.HasMessageCallback(message))
+                continue;
+            int registeredKind = forwarder.GetParameterKind(m);
+            if (registeredKind != 0 && registeredKind != message.parameterKind)
+            {
+                char buffer[4096];
+                std::snprintf(buffer, sizeof(buffer),
+                              "The message: %s in the class with classID: %d uses a parameter type that is different "
+                              "from the message's parameter type: %d != %d.",
+                              message.name, c, registeredKind, message.parameterKind);
+                LogMessage(buffer, 0, "", 0, kModeError, 0);
+                continue;
+            }
+            size_t bit = size_t(m) * size_t(m_ClassCount) + size_t(c);
+            m_Matrix[bit >> 5] |= 1u << (bit & 31);
+        }
+    }
+}
+
+bool MessageHandler::WillHandleMessage(Zorvo::Component& receiver, int classID, int messageIndex) const
+{
+    if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
+        return false;
+    return m_Forwarders[size_t(classID)].WillHandleMessage(receiver, m_Messages[size_t(messageIndex)]);
+}
+
+const char* MessageHandler::GetMessageName(int messageIndex) const
+{
+    if (uint32_t(messageIndex) >= m_Messages.size())
+        return "";
+    return m_Messages[size_t(messageIndex)].name;
+}
+
+int MessageHandler::GetMessageParameterClassID(int messageIndex) const
+{
+    if (uint32_t(messageIndex) >= m_Messages.size())
+        return 0;
+    return m_Messages[size_t(messageIndex)].parameterKind;
+}
+
+MessageDescriptor MessageHandler::GetMessageDescriptor(int messageIndex) const
+{
+    if (uint32_t(messageIndex) >= m_Messages.size())
+        return MessageDescriptor{"", nullptr, -1, 0, 0};
+    return m_Messages[size_t(messageIndex)];
+}
+
+int MessageHandler::GetMessageIndex(const char* name) const
+{
+    auto it = m_NameToIndex.find(name);
+    return it == m_NameToIndex.end() ? -1 : it->second;
+}
+
+// ---- Registered messages and the global tables --------------------------------------------------------
+
+std::vector<MessageDescriptor*>& GetRegisteredMessages()
+{
+    static std::vector<MessageDescriptor*>* list =
+        new std::vector<MessageDescriptor*>(kEngineMessages, kEngineMessages + kEngineMessageCount);
+    return *list;
+}
+
+void RegisterMessageDescriptor(MessageDescriptor& message) { GetRegisteredMessages().push_back(&message); }
+
+namespace
+{
+MessageHandler* gMessageHandler = nullptr;
+std::vector<MessageForwarder>* gRegistrationTable = nullptr;
+int gLargestComponentClassID = -1;
+
+void GrowRegistrationTable(int classID)
+{
+    if (gRegistrationTable == nullptr)
+        gRegistrationTable = new std::vector<MessageForwarder>();
+    if (gLargestComponentClassID < 0)
+    {
+        std::vector<int> components;
+        ClassRegistry::FindDerivedClasses(ClassID_Component, components, false);
+        for (int id : components)
+            gLargestComponentClassID = std::max(gLargestComponentClassID, id);
+    }
+    size_t size = size_t(std::max(classID, gLargestComponentClassID)) + 1;
+    if (gRegistrationTable->size() < size)
+        gRegistrationTable->resize(size);
+}
+} // namespace
+
+void CreateMessageHandlerTables()
+{
+    delete gMessageHandler;
+    gMessageHandler = new MessageHandler();
+    delete gRegistrationTable;
+    gRegistrationTable = new std::vector<MessageForwarder>();
+    gMessageHandler->Initialize();
+}
+
+void RegisterMessageHandler(int classID, const MessageDescriptor& message, MessageCallback callback, int parameterKind)
+{
+    if (classID < 0 || uint32_t(classID) >= uint32_t(kClassCount))
+        return;
+    GrowRegistrationTable(classID);
+    (*gRegistrationTable)[size_t(classID)].RegisterMessageCallback(message.messageIndex, callback, parameterKind);
+}
+
+void RegisterAllMessagesHandler(int classID, MessageCallback callback, CanHandleMessageCallback willHandle)
+{
+    if (classID < 0 || uint32_t(classID) >= uint32_t(kClassCount))
+        return;
+    GrowRegistrationTable(classID);
+    (*gRegistrationTable)[size_t(classID)].RegisterAllMessagesCallback(callback, willHandle);
+}
+
+void CompleteMessageHandlerTables()
+{
+    if (gMessageHandler == nullptr)
+        CreateMessageHandlerTables();
+    std::vector<int> classes;
+    ClassRegistry::FindDerivedClasses(ClassID_Object, classes, false);
+    int largest = 0;
+    for (int id : classes)
+        largest = std::max(largest, id);
+    GrowRegistrationTable(largest);
+    std::vector<MessageForwarder>& table = *gRegistrationTable;
+    for (int id : classes)
+    {
+        for (int base = GetSuperClassID(id); base != 0; base = GetSuperClassID(base))
+            table[size_t(id)].AddBaseMessages(table[size_t(base)]);
+    }
+    gMessageHandler->BuildHandlerMatrix(table);
+    table.clear();
+}
+
+MessageHandler* GetMessageHandlerTablesPtr() { return gMessageHandler; }
+MessageHandler& GetMessageHandlerTables() { return *gMessageHandler; }
+
+void DestroyMessageHandlerTables()
+{
+    delete gMessageHandler;
+    gMessageHandler = nullptr;
+    delete gRegistrationTable;
+    gRegistrationTable = nullptr;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The engine's messages. Each is one static descriptor; its index is written at start-up.
+
+#include "Runtime/ObjectModel/MessageHandler.h"
+
+extern MessageDescriptor kOnTriggerEnter;
+extern MessageDescriptor kOnTriggerExit;
+extern MessageDescriptor kOnTriggerStay;
+extern MessageDescriptor kOnCollisionEnter;
+extern MessageDescriptor kOnCollisionExit;
+extern MessageDescriptor kOnCollisionStay;
+extern MessageDescriptor kOnCollisionEnter2D;
+extern MessageDescriptor kOnCollisionExit2D;
+extern MessageDescriptor kOnCollisionStay2D;
+extern MessageDescriptor kOnTriggerEnter2D;
+extern MessageDescriptor kOnTriggerExit2D;
+extern MessageDescriptor kOnTriggerStay2D;
+extern MessageDescriptor kOnJointBreak;
+extern MessageDescriptor kOnTransformChanged;
+extern MessageDescriptor kOnBeforeTransformParentChanged;
+extern MessageDescriptor kOnTransformParentChanged;
+extern MessageDescriptor kOnTransformChildrenChanged;
+extern MessageDescriptor kOnParticleCollision;
+extern MessageDescriptor kOnDidModifyMeshValidity;
+extern MessageDescriptor kOnDidModifyMeshDelete;
+extern MessageDescriptor kOnDidModifyMeshBounds;
+extern MessageDescriptor kOnDidModifyMesh;
+extern MessageDescriptor kOnLayersChanged;
+extern MessageDescriptor kOnDestroyedComponent;
+extern MessageDescriptor kOnDidAddComponent;
+extern MessageDescriptor kOnDidRemoveComponent;
+extern MessageDescriptor kOnBecameVisible;
+extern MessageDescriptor kOnBecameInvisible;
+extern MessageDescriptor kOnWillRenderObject;
+extern MessageDescriptor kOnPreCull;
+extern MessageDescriptor kOnPostRender;
+extern MessageDescriptor kOnPreRender;
+extern MessageDescriptor kOnControllerColliderHit;
+extern MessageDescriptor kOnAnimatorMove;
+extern MessageDescriptor kOnAnimatorMoveBuiltin;
+extern MessageDescriptor kOnAnimatorIK;
+extern MessageDescriptor kForceRecreateCollider;
+extern MessageDescriptor kOnServerInitialized;
+extern MessageDescriptor kOnPlayerConnected;
+extern MessageDescriptor kOnConnectedToServer;
+extern MessageDescriptor kOnPlayerDisconnected;
+extern MessageDescriptor kOnDisconnectedFromServer;
+extern MessageDescriptor kOnFailedToConnect;
+extern MessageDescriptor kOnFailedToConnectToMasterServer;
+extern MessageDescriptor kOnDisconnectedFromMasterServer;
+extern MessageDescriptor kOnMasterServerEvent;
+extern MessageDescriptor kOnLevelWasLoaded;
+extern MessageDescriptor kOnApplicationPause;
+extern MessageDescriptor kOnApplicationFocus;
+extern MessageDescriptor kOnApplicationQuit;
+extern MessageDescriptor kOnTerrainChanged;
+extern MessageDescriptor kOnDidModifyAnimatorController;
+extern MessageDescriptor kOnDidModifyMotion;
+extern MessageDescriptor kOnDidDeleteMotion;
+extern MessageDescriptor kOnDidVelocityChange;
+extern MessageDescriptor kOnDidModifyAvatar;
+extern MessageDescriptor kOnRectTransformRemoved;
+extern MessageDescriptor kOnDidModifyAudioMixer;
+extern MessageDescriptor kOnChangeAudioMixerFloat;
+extern MessageDescriptor kOnChangeAudioMixerMute;
+extern MessageDescriptor kOnChangeAudioMixerSolo;
+extern MessageDescriptor kOnChangeAudioMixerBypassGroupEffects;
+extern MessageDescriptor kOnChangeAudioMixerBypassSingleEffect;
+extern MessageDescriptor kOnRectTransformDimensionsChange;
+extern MessageDescriptor kOnMovieEvent;
+extern MessageDescriptor kOnCanvasGroupChanged;
+extern MessageDescriptor kOnCanvasHierarchyChanged;
+extern MessageDescriptor kOnDidDeleteBillboard;
+extern MessageDescriptor kOnDidModifyBillboardBounds;
+
+// The engine's messages in registration order.
+constexpr int kEngineMessageCount = 69;
+extern MessageDescriptor* const kEngineMessages[kEngineMessageCount];

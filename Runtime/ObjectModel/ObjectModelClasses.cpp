@@ -1,0 +1,30 @@
+// The object model's own classes hand their implementations to the class registry.
+
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+
+namespace Zorvo
+{
+void GameObjectInitHook();
+void GameObjectCleanupHook();
+}
+
+template<class T>
+static void Implement(ClassHookFunction init = nullptr, ClassHookFunction post = nullptr,
+                      ClassHookFunction cleanup = nullptr)
+{
+    SetClassImplementation(T::kClassID, &T::ProduceInstance, int(sizeof(T)), init, post, cleanup);
+}
+
+void RegisterObjectModelClassImplementations()
+{
+    Implement<Zorvo::GameObject>(&Zorvo::GameObjectInitHook, nullptr, &Zorvo::GameObjectCleanupHook);
+    Implement<Zorvo::Component>();
+    Implement<EditorExtension>();
+    Implement<Behaviour>();
+    Implement<GameManager>();
+    Implement<LevelGameManager>();
+    Implement<GlobalGameManager>();
+}

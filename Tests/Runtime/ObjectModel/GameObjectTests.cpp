@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/LogCapture.h"
+
+using Zorvo::Component;
+using Zorvo::GameObject;
+
+namespace
+{
+typedef TestComponent<ClassID_MeshFilter> MeshFilterStandIn;
+typedef TestComponent<ClassID_MeshRenderer> MeshRendererStandIn;
+
+Component* AddRecorded(GameObject* g, int classID)
+{
+    std::string error;
+    Component* c = AddComponent(*g, classID, nullptr, &error);
+    EXPECT_NE(c, nullptr) << error;
+    return c;
+}
+
+std::vector<std::pair<std::string, int>> CallsOf(const char* what)
+{
+    std::vector<std::pair<std::string, int>> result;
+    for (const CallRecord& call : Calls())
+        if (call.what == what)
+            result.push_back({call.what, call.instanceID});
+    return result;
+}
+
+std::vector<int> IDsOf(const char* what, int value = -1)
+{
+    std::vector<int> ids;
+    for (const CallRecord& call : Calls())
+        if (call.what == what && (value == -1 || call.value == value))
+            ids.push_back(call.instanceID);
+    return ids;
+}
+
+TEST(GameObjectTest, NewGameObjectIsInactiveAndEmpty)
+{
+    GameObject* g = static_cast<GameObject*>(ProduceObject(ClassID_GameObject, 0, kMemBaseObject, 0));
+    EXPECT_EQ(g->GetComponentCount(), 0);
+    EXPECT_EQ(g->GetLayer(), 0u);
+    EXPECT_EQ(g->GetTag(), 0);
+    EXPECT_FALSE(g->IsSelfActive());
+    EXPECT_EQ(g->GetActiveCache(), 255);
+    EXPECT_FALSE(g->IsActiveInHierarchy());
+    EXPECT_STREQ(g->GetName(), "");
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, ChildOfInactiveParentWakesAfterItsParentIsActivated)
+{
+    GameObject* parent = NewGameObject("Parent", nullptr, false);
+    GameObject* child = NewGameObject("Child", parent, true);
+    Component* parentComponent = AddRecorded(parent, ClassID_MeshFilter);
+    Component* childComponent = AddRecorded(child, ClassID_MeshFilter);
+    EXPECT_TRUE(child->IsSelfActive());
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    EXPECT_FALSE(child->IsActiveInHierarchyUncached());
+
+    ClearCalls();
+    parent->Activate();
+    EXPECT_TRUE(parent->IsActiveInHierarchy());
+    EXPECT_TRUE(child->IsActiveInHierarchy());
+    EXPECT_TRUE(child->IsActiveInHierarchyUncached());
+    // Children are queued before parents; every newly active component gets post-load mode 8 once.
+    EXPECT_EQ(IDsOf("PostLoad", 8), (std::vector<int>{childComponent->GetInstanceID(), parentComponent->GetInstanceID()}));
+
+    ClearCalls();
+    parent->Activate(); // already active: nothing
+    EXPECT_TRUE(Calls().empty());
+    DestroyObjectChecked(parent);
+}
+
+TEST(GameObjectTest, DeactivationTellsDeepestChildrenFirst)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* child = NewGameObject("Child", root);
+    GameObject* grandchild = NewGameObject("Grandchild", child);
+    Component* r1 = AddRecorded(root, ClassID_MeshFilter);
+    Component* r2 = AddRecorded(root, ClassID_MeshRenderer);
+    Component* c1 = AddRecorded(child, ClassID_MeshFilter);
+    Component* g1 = AddRecorded(grandchild, ClassID_MeshFilter);
+    Component* g2 = AddRecorded(grandchild, ClassID_MeshRenderer);
+
+    ClearCalls();
+    root->Deactivate(5);
+    EXPECT_EQ(IDsOf("Deactivate", 5), (std::vector<int>{g1->GetInstanceID(), g2->GetInstanceID(),
+                                                          c1->GetInstanceID(), r1->GetInstanceID(),
+                                                          r2->GetInstanceID()}));
+    EXPECT_FALSE(grandchild->IsActiveInHierarchy());
+    EXPECT_TRUE(grandchild->IsSelfActive());
+    DestroyObjectChecked(root);
+}
+
+TEST(GameObjectTest, LayersOutsideTheRangeAreRefused)
+{
+    GameObject* g = NewGameObject("Layered");
+    LogCapture capture;
+    g->SetLayer(32);
+    g->SetLayer(uint32_t(-1));
+    EXPECT_EQ(g->GetLayer(), 0u);
+    EXPECT_EQ(capture.Count("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 2);
+    EXPECT_EQ(capture.Entries()[0].mode, 1);
+    g->SetLayer(31);
+    EXPECT_EQ(g->GetLayer(), 31u);
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, TagChangeMovesTheGameObjectBetweenActiveLists)
+{
+    GameObject* g = NewGameObject("Tagged");
+    GameObject* other = NewGameObject("Other");
+    other->SetTag(5);
+    EXPECT_EQ(Zorvo::GetActiveUntaggedGameObjects()->next->owner, g);
+    g->SetTag(5);
+    EXPECT_EQ(Zorvo::GetActiveTaggedGameObjects()->next->owner, g);
+    EXPECT_EQ(Zorvo::GetActiveTaggedGameObjects()->next->next->owner, other);
+    for (auto* node = Zorvo::GetActiveUntaggedGameObjects()->next; node != Zorvo::GetActiveUntaggedGameObjects();
+         node = node->next)
+        EXPECT_NE(node->owner, g);
+    g->Deactivate(0);
+    EXPECT_FALSE(g->GetActiveListNode().IsLinked());
+    DestroyObjectChecked(g);
+    DestroyObjectChecked(other);
+}
+
+TEST(GameObjectTest, ComponentQueries)
+{
+    GameObject* g = NewGameObject("Queries");
+    Component* filter = AddRecorded(g, ClassID_MeshFilter);
+    Component* renderer = AddRecorded(g, ClassID_MeshRenderer);
+    Component* collider = AddRecorded(g, ClassID_MeshCollider);
+    EXPECT_EQ(g->GetComponentExactClassID(ClassID_MeshRenderer), renderer);
+    EXPECT_EQ(g->GetComponentExactClassID(ClassID_Renderer), nullptr);
+    EXPECT_EQ(g->GetComponentDerivedFrom(ClassID_Renderer), renderer);
+    EXPECT_EQ(g->GetTransform(), g->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(g->CountDerivedComponents(ClassID_Component), 4);
+    EXPECT_EQ(g->FindComponentOfAnyClass({ClassID_Collider, ClassID_MeshFilter}), filter);
+    EXPECT_EQ(g->GetComponentIndex(collider), 3);
+    EXPECT_EQ(g->GetComponentIndex(nullptr), -1);
+    EXPECT_STREQ(collider->GetName(), "Queries");
+    collider->SetName("Renamed");
+    EXPECT_STREQ(g->GetName(), "Renamed");
+    g->SetHideFlags(3);
+    EXPECT_EQ(renderer->GetHideFlags(), 3);
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, MessagesReachHandlersOfTheComponentsClassesAndTheirBases)
+{
+    ASSERT_NE(GetMessageHandlerTablesPtr(), nullptr);
+    GameObject* g = NewGameObject("Messages");
+    Component* filter = AddRecorded(g, ClassID_MeshFilter);
+    Component* renderer = AddRecorded(g, ClassID_MeshRenderer);
+
+    ClearCalls();
+    g->SetLayer(3);
+    EXPECT_EQ(IDsOf("OnLayersChanged"), (std::vector<int>{filter->GetInstanceID()}));
+
+    ClearCalls();
+    g->SendMessage(kOnBecameVisible, MessageData::None()); // inherited from Renderer
+    g->SendMessage(kOnTransformChanged, MessageData::Int(7));
+    EXPECT_EQ(IDsOf("OnBecameVisible"), (std::vector<int>{renderer->GetInstanceID()}));
+    ASSERT_EQ(IDsOf("OnTransformChanged").size(), 1u);
+    EXPECT_EQ(Calls().back().value, 7);
+    EXPECT_TRUE(g->WillHandleMessage(kOnBecameVisible));
+    EXPECT_FALSE(g->WillHandleMessage(kOnApplicationQuit));
+
+    ClearCalls();
+    Component* added = AddRecorded(g, ClassID_MeshCollider);
+    EXPECT_EQ(IDsOf("OnDidAddComponent"), (std::vector<int>{filter->GetInstanceID()}));
+    ClearCalls();
+    g->SendMessage(kOnLevelWasLoaded, MessageData::Int(1)); // the collider's handler has the wrong kind
+    EXPECT_TRUE(Calls().empty());
+    (void)added;
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, CheckConsistencyRepairsTheComponentList)
+{
+    GameObject* g = NewGameObject("Loaded");
+    Component* filter = AddRecorded(g, ClassID_MeshFilter);
+    Component* stray = static_cast<Component*>(ProduceObject(ClassID_MeshRenderer, 0, kMemBaseObject, 0));
+    GameObject* elsewhere = NewGameObject("Elsewhere");
+    Component* foreign = static_cast<Component*>(ProduceObject(ClassID_MeshCollider, 0, kMemBaseObject, 0));
+    foreign->SetGameObjectInternal(elsewhere);
+
+    std::vector<Zorvo::ComponentPair>& list = g->GetComponentContainerInternal();
+    list.push_back({ClassID_MeshFilter, filter});     // duplicate
+    list.push_back({ClassID_Light, nullptr});         // missing object: reported
+    list.push_back({ClassID_MeshCollider, stray});    // wrong class ID in the entry, no back reference
+    list.push_back({ClassID_MeshCollider, foreign});  // belongs to another game object
+
+    LogCapture capture;
+    g->CheckConsistency();
+    EXPECT_EQ(capture.Messages(),
+              (std::vector<std::string>{
+                  "Object GameObject (named 'Loaded') has multiple entries of the same MeshFilter component. Removing it!",
+                  "Component Light could not be loaded when loading game object. Cleaning up!",
+                  "Component (MeshRenderer) has a broken GameObject reference. Fixing!",
+                  "Failed to load component (MeshCollider)! Removing it!"}));
+    for (const CapturedLogEntry& entry : capture.Entries())
+    {
+        EXPECT_EQ(entry.mode, 1);
+        EXPECT_EQ(entry.instanceID, g->GetInstanceID());
+    }
+    ASSERT_EQ(g->GetComponentCount(), 3);
+    EXPECT_EQ(g->GetComponentClassIDAtIndex(2), ClassID_MeshRenderer);
+    EXPECT_EQ(stray->GetGameObjectPtr(), g);
+    EXPECT_EQ(foreign->GetHideFlags(), 61);
+    DeleteObject(foreign);
+
+    // An entry of class 17 whose object is missing disappears without a message.
+    capture.Clear();
+    list.push_back({17, nullptr});
+    g->CheckConsistency();
+    EXPECT_EQ(capture.Size(), 0u);
+    EXPECT_EQ(g->GetComponentCount(), 3);
+    DestroyObjectChecked(g);
+    DestroyObjectChecked(elsewhere);
+}
+
+TEST(GameObjectTest, ComponentCheckConsistencyReattachesAForgottenComponent)
+{
+    GameObject* g = NewGameObject("Owner");
+    Component* c = static_cast<Component*>(ProduceObject(ClassID_MeshFilter, 0, kMemBaseObject, 0));
+    c->SetGameObjectInternal(g);
+    LogCapture capture;
+    c->CheckConsistency();
+    EXPECT_TRUE(capture.Contains("CheckConsistency: GameObject does not reference component MeshFilter. Fixing."));
+    EXPECT_EQ(g->GetComponentIndex(c), 1);
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, TransformAndRectTransformMergeIntoTheRectTransformAtIndexZero)
+{
+    GameObject* g = NewGameObject("Merged");
+    FakeTransform* plain = TransformOf(g);
+    plain->localPosition = 4.5f;
+    Component* filter = AddRecorded(g, ClassID_MeshFilter);
+    Component* rect = static_cast<Component*>(ProduceObject(ClassID_RectTransform, 0, kMemBaseObject, 0));
+    g->AddComponentEntry(rect);
+    int plainID = plain->GetInstanceID();
+
+    LogCapture capture;
+    g->CheckConsistency();
+    EXPECT_TRUE(capture.Contains("GameObject has multiple Transform components! Merged into single one."));
+    ASSERT_EQ(g->GetComponentCount(), 2);
+    EXPECT_EQ(g->GetComponentPtrAtIndex(0), rect);
+    EXPECT_EQ(g->GetComponentPtrAtIndex(1), filter);
+    EXPECT_EQ(static_cast<FakeTransform*>(rect)->localPosition, 4.5f);
+    EXPECT_EQ(FindObjectInRegistry(plainID), nullptr);
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, PersistentGameObjectWithTwoTransformsIsLeftAlone)
+{
+    GameObject* g = NewGameObject("Prefab", nullptr, false);
+    Component* second = static_cast<Component*>(ProduceObject(ClassID_Transform, 0, kMemBaseObject, 0));
+    g->AddComponentEntry(second);
+    g->SetIsPersistent(true);
+    LogCapture capture;
+    g->CheckConsistency();
+    EXPECT_TRUE(capture.Contains("Prefab has multiple Transform components! Removing them automatically would not be safe."));
+    EXPECT_EQ(g->GetComponentCount(), 2);
+    g->SetIsPersistent(false);
+    DestroyObjectChecked(g);
+}
+
+TEST(GameObjectTest, MissingTransformIsAddedByCheckConsistency)
+{
+    GameObject* g = static_cast<GameObject*>(ProduceObject(ClassID_GameObject, 0, kMemBaseObject, 0));
+    Component* filter = static_cast<Component*>(ProduceObject(ClassID_MeshFilter, 0, kMemBaseObject, 0));
+    g->AddComponentEntry(filter);
+    LogCapture capture;
+    g->CheckConsistency();
+    EXPECT_TRUE(capture.Contains("Transform component could not be found on game object. Adding one!"));
+    ASSERT_EQ(g->GetComponentCount(), 2);
+    EXPECT_EQ(g->GetComponentClassIDAtIndex(0), ClassID_Transform);
+    DestroyObjectChecked(g);
+}
+
+// A component that switches its game object back on while it is being switched off.
+class ReactivatingComponent : public MeshFilterStandIn
+{
+public:
+    using MeshFilterStandIn::MeshFilterStandIn;
+    void Deactivate(int mode) override { GetGameObject().Activate(); }
+};
+
+TEST(GameObjectTest, ReenteringActivationIsRefused)
+{
+    GameObject* g = NewGameObject("Reentrant");
+    Component* c = static_cast<Component*>(ConstructObject<ReactivatingComponent>(kMemBaseObject));
+    c->AssignNewInstanceID();
+    g->AddComponentInternal(c);
+    LogCapture capture;
+    g->Deactivate(0);
+    ASSERT_EQ(capture.Size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].message, "GameObject is already being activated or deactivated.");
+    EXPECT_EQ(capture.Entries()[0].instanceID, g->GetInstanceID());
+    EXPECT_FALSE(g->IsActivating());
+    DestroyObjectChecked(g);
+}
+} // namespace
