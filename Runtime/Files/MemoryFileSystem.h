@@ -2,36 +2,14 @@
 // The memory file system ("mem:/"): whole files and folders kept in memory, for downloaded data
 // that loaders expect to find under a path. Files are MemoryFile objects over shared,
 // reference-counted data stores.
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesMutex.h"
 #include "Runtime/Memory/StlAllocator.h"
-
-// An object shared between threads: atomic reference count starting at 1; the last Release
-// destroys it and frees its memory with the given label.
-class ThreadSharedObject
-{
-public:
-    ThreadSharedObject() : m_RefCount(1) {}
-    virtual ~ThreadSharedObject() {}
-    ThreadSharedObject(const ThreadSharedObject&) = delete;
-    ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release(MemLabelIdentifier label)
-    {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ZORVO_DELETE(this, label);
-    }
-    int32_t RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
-
-private:
-    std::atomic<int32_t> m_RefCount;
-};
 
 // A memory file's bytes. Every operation runs under the store's own lock; LockBuffer keeps it
 // locked until UnlockBuffer.
