@@ -1,0 +1,70 @@
+#pragma once
+// Exact record of handed-out pointers: a radix tree over the address with one bit per 16-byte unit,
+// so that an allocator can answer whether it owns a pointer without touching the block.
+//   window: bits 32-63, compared with up to 5 recorded values (window 0 is the low 4 GB)
+//   level 1: bits 25-31 (128), level 2: bits 18-24 (128), level 3: bits 13-17 (32)
+//   leaf: bits 9-12 select one of 16 32-bit words, bits 4-8 the bit in it
+// Not thread-safe: the owning allocator locks around it.
+#include <cstddef>
+#include <cstdint>
+
+class PointerRegistry
+{
+public:
+    // overheadCounter: the owner's overhead statistic, charged with the tables' sizes.
+    explicit PointerRegistry(size_t* overheadCounter);
+    ~PointerRegistry();
+    PointerRegistry(const PointerRegistry&) = delete;
+    PointerRegistry& operator=(const PointerRegistry&) = delete;
+
+    // False when the pointer's 4 GB window cannot be recorded (all windows taken). The pointer is
+    // then kept in a plain hash set instead, so it is still found and removed exactly.
+    bool Insert(const void* ptr);
+    void Remove(const void* ptr);
+    bool Contains(const void* ptr);
+
+    static constexpr int kWindowCount = 5;
+    static constexpr size_t kLevel1Size = 1032;
+    static constexpr size_t kLevel2Size = 1032;
+    static constexpr size_t kLevel3Size = 264;
+    static constexpr size_t kLeafSize = 136;
+
+private:
+    struct Leaf
+    {
+        uint32_t bits[16];
+        uint32_t live;
+    };
+    struct Level3
+    {
+        Leaf* leaves[32];
+        uint64_t count;
+    };
+    struct Level2
+    {
+        Level3* tables[128];
+        uint64_t count;
+    };
+    struct Level1
+    {
+        Level2* tables[128];
+        uint64_t count;
+    };
+
+    // -1 when no window can take the address; create: record the high half in a free window.
+    int FindWindow(uintptr_t address, bool create);
+    void* NewTable(size_t bytes, size_t charged);
+
+    // Pointers outside the five windows: open addressing, 0 empty, 1 removed.
+    bool SpillInsert(uintptr_t address);
+    void SpillRemove(uintptr_t address);
+    bool SpillContains(uintptr_t address) const;
+    size_t SpillFind(uintptr_t address) const;
+    uintptr_t* m_Spill = nullptr;
+    size_t m_SpillCapacity = 0;
+    size_t m_SpillUsed = 0; // live and removed slots
+
+    uint32_t m_WindowHigh[kWindowCount];
+    Level1* m_Windows[kWindowCount];
+    size_t* m_Overhead;
+};

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/PointerRegistry.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/Memory/ZorvoDefaultAllocator.h"
+#include "Tests/Support/LogCapture.h"
+
+typedef ZorvoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+typedef DynamicHeapAllocator<LowLevelAllocator> HeapAllocator;
+
+TEST(DefaultAllocator, HeaderStatisticsAndExactOwnership)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    size_t baseOverhead = allocator.GetOverheadBytes();
+    char* a = (char*)allocator.Allocate(100, 16);
+    char* b = (char*)allocator.Allocate(300, 64);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ((uintptr_t)b % 64, 0u);
+    // header word: size << 1 with bit 0 set when there is a gap; the gap bytes are 0xAA
+    uint64_t word;
+    memcpy(&word, b - 8, 8);
+    EXPECT_EQ(word >> 1, 300u);
+    if (word & 1)
+    {
+        uint32_t gap;
+        memcpy(&gap, b - 12, 4);
+        EXPECT_EQ((unsigned char)*(b - 8 - gap), 0xAA);
+        EXPECT_EQ((size_t)gap, AlignedHeader::Gap(AlignedHeader::GetRaw(b), 64));
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 400u);
+    EXPECT_EQ(allocator.GetAllocationCount(), 2);
+    EXPECT_GE(allocator.GetOverheadBytes(), baseOverhead + 46);
+    EXPECT_EQ(allocator.GetReservedBytes(), 400u + 46);
+    EXPECT_EQ(allocator.GetPtrSize(b), 300u);
+
+    EXPECT_TRUE(allocator.Contains(a));
+    EXPECT_FALSE(allocator.Contains(a + 16)); // inside its own block, but never handed out
+    int local = 0;
+    EXPECT_FALSE(allocator.Contains(&local));
+    EXPECT_FALSE(allocator.TryDeallocate(a + 32));
+
+    allocator.Deallocate(a);
+    EXPECT_FALSE(allocator.Contains(a) && a != b);
+    EXPECT_EQ(allocator.GetUsedBytes(), 300u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 400u);
+
+    // reallocation keeps the payload when the gap of the new raw block differs
+    memset(b, 0x3C, 300);
+    for (size_t size : {20000u, 40u, 70000u})
+    {
+        b = (char*)allocator.Reallocate(b, size, 128);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ((uintptr_t)b % 128, 0u);
+        EXPECT_EQ((unsigned char)b[0], 0x3C);
+        EXPECT_EQ((unsigned char)b[39], 0x3C);
+        EXPECT_TRUE(allocator.Contains(b));
+        EXPECT_EQ(allocator.GetPtrSize(b), size);
+    }
+    allocator.Deallocate(b);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+TEST(PointerRegistry, WindowsLeavesAndOverhead)
+{
+    size_t overhead = 0;
+    PointerRegistry registry(&overhead);
+    uintptr_t base = 0x7f0012345670;
+    EXPECT_TRUE(registry.Insert((void*)base));
+    EXPECT_EQ(overhead, PointerRegistry::kLevel1Size + PointerRegistry::kLevel2Size + PointerRegistry::kLevel3Size + PointerRegistry::kLeafSize);
+    EXPECT_TRUE(registry.Contains((void*)base));
+    EXPECT_FALSE(registry.Contains((void*)(base + 16)));
+    EXPECT_FALSE(registry.Contains((void*)(base + 8)));
+    EXPECT_TRUE(registry.Insert((void*)(base + 16)));
+    registry.Remove((void*)base);
+    EXPECT_FALSE(registry.Contains((void*)base));
+    EXPECT_TRUE(registry.Contains((void*)(base + 16)));
+    size_t withLeaf = overhead;
+    registry.Remove((void*)(base + 16));
+    EXPECT_EQ(overhead, withLeaf - PointerRegistry::kLeafSize); // the empty leaf went back
+
+    // low 4 GB use window 0; four more 4 GB windows can be recorded, a sixth cannot
+    EXPECT_TRUE(registry.Insert((void*)0x10000));
+    for (uintptr_t high = 1; high <= 3; ++high)
+        EXPECT_TRUE(registry.Insert((void*)((high << 32) | 0x100)));
+    // a sixth window is refused, and the pointer is still recorded exactly outside the tree
+    void* outside = (void*)((uintptr_t(9) << 32) | 0x100);
+    EXPECT_FALSE(registry.Insert(outside));
+    EXPECT_TRUE(registry.Contains(outside));
+    EXPECT_FALSE(registry.Contains((void*)((uintptr_t(9) << 32) | 0x110)));
+    for (uintptr_t i = 1; i <= 200; ++i)
+        registry.Insert((void*)((uintptr_t(10) << 32) | (i << 4)));
+    for (uintptr_t i = 1; i <= 200; i += 2)
+        registry.Remove((void*)((uintptr_t(10) << 32) | (i << 4)));
+    EXPECT_FALSE(registry.Contains((void*)((uintptr_t(10) << 32) | (1 << 4))));
+    EXPECT_TRUE(registry.Contains((void*)((uintptr_t(10) << 32) | (2 << 4))));
+    registry.Remove(outside);
+    EXPECT_FALSE(registry.Contains(outside));
+    EXPECT_TRUE(registry.Contains((void*)0x10000));
+    EXPECT_TRUE(registry.Contains((void*)((uintptr_t(2) << 32) | 0x100)));
+}
+
+TEST(DynamicHeapAllocator, PoolsLargeAllocationsAndRelease)
+{
+    HeapAllocator heap(64 * 1024, 0, true, 0, "ALLOC_TEST_HEAP");
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    void* small = heap.Allocate(100, 16);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedBytes(), 64u * 1024);
+    // 100 at 16 rounds to 112, then to the TLSF granularity of 2
+    EXPECT_GE(heap.GetPtrSize(small), 112u);
+    EXPECT_EQ(heap.GetUsedBytes(), heap.GetPtrSize(small));
+    EXPECT_TRUE(heap.Contains(small));
+
+    // too big for a pool: a large allocation straight from the system
+    void* large = heap.Allocate(100 * 1024, 32);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ((uintptr_t)large % 32, 0u);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1);
+    EXPECT_EQ(heap.GetPtrSize(large), 100u * 1024);
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_FALSE(heap.Contains((char*)large + 16));
+    EXPECT_EQ(heap.GetAllocationCount(), 2);
+
+    // more than a pool holds opens a second pool
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(heap.Allocate(12 * 1024, 16));
+    EXPECT_GE(heap.GetPoolCount(), 2);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // reallocation inside a pool and out of it keeps the contents
+    memcpy(small, "pooled", 7);
+    small = heap.Reallocate(small, 200, 16);
+    EXPECT_STREQ((char*)small, "pooled");
+    small = heap.Reallocate(small, 80 * 1024, 16);
+    EXPECT_STREQ((char*)small, "pooled");
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 2);
+
+    for (void* ptr : blocks)
+        EXPECT_TRUE(heap.TryDeallocate(ptr));
+    heap.Deallocate(small);
+    heap.Deallocate(large);
+    int local = 0;
+    EXPECT_FALSE(heap.TryDeallocate(&local));
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 0); // empty pools go back to the system
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetOverheadBytes(), 0u);
+}
+
+TEST(DynamicHeapAllocator, SplitLimitSeparatesPoolLists)
+{
+    HeapAllocator heap(64 * 1024, 256, true, 0, "ALLOC_TEST_SPLIT");
+    void* small = heap.Allocate(64, 16);
+    void* bigger = heap.Allocate(1024, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 2);
+    heap.Deallocate(small);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    heap.Deallocate(bigger);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
+namespace
+{
+// Stacks need the manager for their overflow (label TempJobAlloc).
+struct StackFixture : testing::Test
+{
+    StackAllocator stack{64 * 1024, "ALLOC_TEST_STACK"};
+    BaseAllocator* jobAllocator = GetMemoryManager().GetAllocatorForLabel(kMemTempJobAlloc);
+};
+}
+
+TEST_F(StackFixture, LifoPopsAndOutOfOrderFrees)
+{
+    char* a = (char*)stack.Allocate(100, 16);
+    char* b = (char*)stack.Allocate(200, 16);
+    char* c = (char*)stack.Allocate(300, 64);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(stack.Contains(a) && stack.Contains(b) && stack.Contains(c));
+    EXPECT_EQ((uintptr_t)c % 64, 0u);
+    EXPECT_EQ(b, a + 112 + 16); // header of 16 before each allocation
+    EXPECT_EQ(stack.GetPtrSize(b), 200u);
+    EXPECT_EQ(stack.GetUsedBytes(), 600u);
+    EXPECT_EQ(stack.GetOverheadBytes(), 48u);
+
+    // second-last then last: both pop
+    stack.Deallocate(b);
+    EXPECT_EQ(stack.GetUsedBytes(), 400u);
+    stack.Deallocate(c);
+    char* d = (char*)stack.Allocate(10, 16);
+    EXPECT_EQ(d, b); // the space of b and c is free again
+    stack.Deallocate(d);
+    stack.Deallocate(a);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetAllocationCount(), 0);
+    EXPECT_FALSE(stack.Contains(a));
+}
+
+TEST_F(StackFixture, ReallocateInPlaceAndMoving)
+{
+    char* a = (char*)stack.Allocate(100, 16);
+    char* b = (char*)stack.Allocate(100, 16);
+    memcpy(b, "last", 5);
+    EXPECT_EQ(stack.Reallocate(b, 5000, 16), b); // the last allocation grows in place
+    EXPECT_EQ(stack.GetPtrSize(b), 5000u);
+    EXPECT_EQ(stack.Reallocate(a, 50, 16), a); // shrinking stays in place
+    memcpy(a, "first", 6);
+    char* moved = (char*)stack.Reallocate(a, 400, 16); // not last and growing: moves
+    EXPECT_NE(moved, a);
+    EXPECT_STREQ(moved, "first");
+    stack.Deallocate(moved);
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(StackFixture, OverflowGoesToTheJobAllocatorAndGrowsTheBlock)
+{
+    size_t jobUsedBefore = jobAllocator->GetUsedBytes();
+    char* fits = (char*)stack.Allocate(1000, 16);
+    char* big = (char*)stack.Allocate(100 * 1024, 16); // does not fit the 64 KB block
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(stack.InBlock(big));
+    EXPECT_TRUE(stack.Contains(big));
+    EXPECT_EQ(stack.GetOverflowBytes(), 100u * 1024);
+    EXPECT_GT(jobAllocator->GetUsedBytes(), jobUsedBefore);
+
+    // an overflow block grows through the job allocator
+    memcpy(big, "overflow", 9);
+    big = (char*)stack.Reallocate(big, 120 * 1024, 16);
+    EXPECT_STREQ(big, "overflow");
+    EXPECT_EQ(stack.GetOverflowBytes(), 120u * 1024);
+
+    // nothing happens while blocks are live
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 64u * 1024);
+    stack.Deallocate(big);
+    stack.Deallocate(fits);
+    EXPECT_EQ(stack.GetOverflowBytes(), 0u);
+    EXPECT_EQ(stack.GetOverflowPeakBytes(), 120u * 1024);
+    EXPECT_EQ(jobAllocator->GetUsedBytes(), jobUsedBefore);
+
+    // 64 KB + 120 KB peak: 1, 2, 4 ... 262,144
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 262144u);
+    EXPECT_EQ(stack.GetReservedBytes(), 262144u);
+    EXPECT_EQ(stack.GetOverflowPeakBytes(), 0u);
+    void* now = stack.Allocate(100 * 1024, 16);
+    EXPECT_TRUE(stack.InBlock(now));
+    stack.Deallocate(now);
+}
+
+TEST_F(StackFixture, ForeignPointerIsNotClaimed)
+{
+    alignas(16) char local[32] = {};
+    EXPECT_FALSE(stack.Contains(local));
+    EXPECT_FALSE(stack.TryDeallocate(local));
+    EXPECT_TRUE(stack.TryDeallocate(nullptr));
+}
+
+TEST(TLSAllocator, SecondInstanceLogsAndStillWorks)
+{
+    LogCapture capture;
+    TLSAllocator<StackAllocator> second("ALLOC_TEMP_THREAD_2");
+    EXPECT_TRUE(capture.Contains("Only one instance of the TLS allocator is allowed because of TLS implementation"));
+    EXPECT_EQ(capture.Entries()[0].mode, 1);
+    // it forwards to this thread's stack like the first one
+    void* ptr = second.Allocate(64, 16);
+    ASSERT_NE(ptr, nullptr);
+    EXPECT_TRUE(second.Contains(ptr));
+    EXPECT_EQ(second.GetPtrSize(ptr), 64u);
+    EXPECT_TRUE(second.TryDeallocate(ptr));
+}
+
+namespace
+{
+uint32_t MarkerOf(const void* ptr)
+{
+    uint32_t marker;
+    memcpy(&marker, (const char*)ptr - 4, 4);
+    return marker;
+}
+}
+
+TEST(ThreadsafeLinearAllocator, HeaderBlocksAndOverflow)
+{
+    ThreadsafeLinearAllocator linear(4096, 2, "ALLOC_TEST_LINEAR");
+    EXPECT_EQ(linear.GetBlockCount(), 1);
+    EXPECT_EQ(linear.GetReservedBytes(), 4096u);
+
+    void* a = linear.Allocate(100, 32);
+    EXPECT_EQ((uintptr_t)a % 32, 0u);
+    EXPECT_EQ(linear.GetPtrSize(a), 100u);
+    EXPECT_EQ(MarkerOf(a), ThreadsafeLinearAllocator::kLiveMarker);
+    EXPECT_EQ(linear.GetUsedBytes(), 100u + 32 + 15);
+    EXPECT_TRUE(linear.Contains(a));
+
+    // at least block size - 15 - alignment goes straight to label TempOverflow
+    BaseAllocator* overflowAllocator = GetMemoryManager().GetAllocatorForLabel(kMemTempOverflow);
+    int overflowBefore = overflowAllocator->GetAllocationCount();
+    void* big = linear.Allocate(4096 - 15 - 16, 16);
+    EXPECT_EQ(linear.GetOverflowCount(), 1);
+    EXPECT_EQ(overflowAllocator->GetAllocationCount(), overflowBefore + 1);
+    EXPECT_TRUE(linear.Contains(big));
+    void* almost = linear.Allocate(4096 - 16 - 16 - 1, 16); // fits a fresh block
+    EXPECT_EQ(linear.GetOverflowCount(), 1);
+    EXPECT_EQ(linear.GetBlockCount(), 2);
+    linear.Deallocate(big);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+    EXPECT_EQ(overflowAllocator->GetAllocationCount(), overflowBefore);
+    EXPECT_FALSE(linear.Contains(big));
+
+    // both blocks busy and full: the next request overflows, the current block becomes none
+    void* more = linear.Allocate(3000, 16);
+    EXPECT_EQ(linear.GetCurrentBlockIndex(), -1);
+    EXPECT_EQ(linear.GetOverflowCount(), 1);
+    linear.Deallocate(more);
+
+    // freeing the last allocation of a block makes it current again
+    linear.Deallocate(almost);
+    EXPECT_EQ(MarkerOf(almost), ThreadsafeLinearAllocator::kFreedMarker);
+    EXPECT_EQ(linear.GetCurrentBlockIndex(), 1);
+    void* reused = linear.Allocate(64, 16);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+
+    // reallocation in place when it still fits its stored size
+    EXPECT_EQ(linear.Reallocate(reused, 32, 16), reused);
+    memcpy(reused, "linear", 7);
+    void* grown = linear.Reallocate(reused, 256, 16);
+    EXPECT_STREQ((char*)grown, "linear");
+    linear.Deallocate(grown);
+    linear.Deallocate(a);
+    EXPECT_EQ(linear.GetUsedBytes(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, ConcurrentAllocateAndFree)
+{
+    ThreadsafeLinearAllocator linear(16 * 1024, 4, "ALLOC_TEST_LINEAR_MT");
+    std::atomic<int> faults{0};
+    auto work = [&](int seed) {
+        std::vector<std::pair<unsigned char*, size_t>> live;
+        for (int i = 0; i < 3000; ++i)
+        {
+            size_t size = 16 + (size_t)((i * 37 + seed * 11) % 700);
+            auto* ptr = (unsigned char*)linear.Allocate(size, 16);
+            if (ptr == nullptr)
+            {
+                ++faults;
+                continue;
+            }
+            memset(ptr, (unsigned char)seed, size);
+            live.push_back({ptr, size});
+            if (live.size() > 8)
+            {
+                auto [old, oldSize] = live.front();
+                for (size_t k = 0; k < oldSize; ++k)
+                    if (old[k] != (unsigned char)seed)
+                    {
+                        ++faults;
+                        break;
+                    }
+                linear.Deallocate(old);
+                live.erase(live.begin());
+            }
+        }
+        for (auto& [ptr, size] : live)
+            linear.Deallocate(ptr);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 4; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(linear.GetUsedBytes(), 0u);
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+}
+
+TEST(IphoneNewLabelAllocator, OwnershipIsExact)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete test");
+    void* ptr = allocator.Allocate(40, 16);
+    void* wide = allocator.Allocate(40, 256);
+    EXPECT_EQ((uintptr_t)wide % 256, 0u);
+    EXPECT_TRUE(allocator.Contains(ptr));
+    EXPECT_GE(allocator.GetPtrSize(ptr), 40u);
+    alignas(16) char local[16] = {};
+    EXPECT_FALSE(allocator.Contains(local));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    memcpy(wide, "wide", 5);
+    wide = allocator.Reallocate(wide, 1000, 256);
+    EXPECT_STREQ((char*)wide, "wide");
+    EXPECT_EQ((uintptr_t)wide % 256, 0u);
+    EXPECT_TRUE(allocator.TryDeallocate(ptr));
+    EXPECT_FALSE(allocator.TryDeallocate(ptr));
+    allocator.Deallocate(wide);
+    EXPECT_FALSE(allocator.Contains(wide));
+}
