@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/Core/BlockPool.h"
+
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectModelSupport.h"
 #include "Runtime/ObjectModel/PersistentObjectSource.h"
@@ -21,28 +23,15 @@ static_assert(sizeof(ObjectEventEntry) == 24, "event entries are 24-byte pool bl
 
 namespace
 {
-// Pool of 24-byte blocks carved from 4096-byte chunks, so adding and removing listeners never reaches
+// Event entries come from a pool of 24-byte blocks, so adding and removing listeners never reaches
 // the general allocator once a chunk exists. Main-thread state.
 class EventManager
 {
 public:
-    ObjectEventEntry* Allocate()
-    {
-        if (m_Free == nullptr)
-            Grow();
-        if (m_Free == nullptr)
-            return nullptr;
-        FreeBlock* block = m_Free;
-        m_Free = block->next;
-        return reinterpret_cast<ObjectEventEntry*>(block);
-    }
+    EventManager() : m_Pool(true, "EventManager", int(sizeof(ObjectEventEntry)), 4096, kMemPoolAlloc) {}
 
-    void Deallocate(ObjectEventEntry* entry)
-    {
-        FreeBlock* block = reinterpret_cast<FreeBlock*>(entry);
-        block->next = m_Free;
-        m_Free = block;
-    }
+    ObjectEventEntry* Allocate() { return static_cast<ObjectEventEntry*>(m_Pool.AllocateBlock()); }
+    void Deallocate(ObjectEventEntry* entry) { m_Pool.Deallocate(entry); }
 
     void FreeEvents(ObjectEventEntry* list)
     {
@@ -66,23 +55,7 @@ public:
     }
 
 private:
-    struct FreeBlock
-    {
-        FreeBlock* next;
-    };
-    static constexpr size_t kChunkSize = 4096;
-    static constexpr size_t kBlockSize = sizeof(ObjectEventEntry);
-
-    void Grow()
-    {
-        char* chunk = static_cast<char*>(AllocateObjectMemory(kChunkSize, kMemPoolAlloc));
-        if (chunk == nullptr)
-            return;
-        for (size_t offset = 0; offset + kBlockSize <= kChunkSize; offset += kBlockSize)
-            Deallocate(reinterpret_cast<ObjectEventEntry*>(chunk + offset));
-    }
-
-    FreeBlock* m_Free = nullptr;
+    BlockPool m_Pool;
 };
 
 EventManager& GetEventManager()
@@ -271,8 +244,8 @@ void Object::InvokeEvent(int eventKind) { EventManager::InvokeEvents(m_EventList
 
 // ---- Registry -------------------------------------------------------------------------------------------
 
-void LockObjectRegistry() { Registry().mutex.lock(); }
-void UnlockObjectRegistry() { Registry().mutex.unlock(); }
+void LockObjectRegistry() { Registry().mutex.Lock(); }
+void UnlockObjectRegistry() { Registry().mutex.Unlock(); }
 
 int TakeNextInstanceIDUnlocked()
 {

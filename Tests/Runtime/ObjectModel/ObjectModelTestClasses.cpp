@@ -133,6 +133,7 @@ public:
         Implement<TestBehaviour<ClassID_HingeJoint2D>>();
         Implement<TestBehaviour<ClassID_BoxCollider2D>>();
         Implement<TestBehaviour<ClassID_GUILayer>>();
+        Implement<TestBehaviour<ClassID_MonoBehaviour>>();
         // Plain components.
         Implement<TestComponent<ClassID_MeshRenderer>>();
         Implement<TestComponent<ClassID_SkinnedMeshRenderer>>();
@@ -143,6 +144,7 @@ public:
         Implement<TestComponent<ClassID_HingeJoint>>();
         Implement<TestComponent<ClassID_MeshCollider>>();
         Implement<TestComponent<ClassID_BoxCollider>>();
+        Implement<TestComponent<ClassID_AssetBundle>>();
 
         SetTransformHierarchyAccess(&gHierarchy);
         RegisterAllClasses();
