@@ -7,6 +7,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Tests/Runtime/Files/FilesTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -300,4 +301,18 @@ TEST_F(MemoryFileSystemTest, SetFileDataWrapsWithoutCopy)
     EXPECT_TRUE(m_Memory->SetFileData("mem:/dl", owned, 3, true));
     EXPECT_TRUE(ReadStringFromFile(&text, "mem:/dl"));
     EXPECT_EQ(text, "own");
+}
+
+TEST_F(MemoryFileSystemTest, WritesFarBeyondAnyMemoryFailCleanly)
+{
+    // The memory manager reports what it cannot provide; the write answers 0 bytes.
+    LogCapture capture;
+    MultiBlocksMemoryFileData data(kMemFile);
+    EXPECT_EQ(data.WriteAt(UINT64_MAX - 2, 10, "0123456789"), 0u);
+    EXPECT_EQ(data.WriteAt(1ull << 62, 1, "x"), 0u);
+    EXPECT_EQ(data.Size(), 0u);
+    SingleBlockMemoryFileData* single = ZORVO_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, nullptr, 0, false);
+    EXPECT_EQ(single->WriteAt(1ull << 62, 1, "x"), 0u);
+    EXPECT_EQ(single->Size(), 0u);
+    single->Release(kMemFile);
 }
