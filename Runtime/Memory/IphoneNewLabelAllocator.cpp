@@ -28,13 +28,13 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 
 void IphoneNewLabelAllocator::Record(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Mutex);
     m_Registry.Insert(ptr);
 }
 
 void IphoneNewLabelAllocator::Forget(void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Mutex);
     m_Registry.Remove(ptr);
 }
 
@@ -84,10 +84,9 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (!m_Registry.Contains(ptr))
+        AllocatorLock::AutoLock lock(m_Mutex);
+        if (!m_Registry.Remove(ptr))
             return false;
-        m_Registry.Remove(ptr);
     }
     free(ptr);
     return true;
@@ -97,7 +96,7 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
     if (ptr == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Mutex);
     return m_Registry.Contains(ptr);
 }
 

@@ -4,7 +4,7 @@
 // a pointer never hands a foreign pointer to the system's block-size query.
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerRegistry.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Memory/SpinLock.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -23,7 +23,7 @@ private:
     void Record(void* ptr);
     void Forget(void* ptr);
 
-    Mutex m_Mutex;
+    AllocatorLock m_Mutex;
     size_t m_RegistryOverhead;
     PointerRegistry m_Registry;
 };

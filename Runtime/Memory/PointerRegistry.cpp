@@ -9,6 +9,7 @@ PointerRegistry::PointerRegistry(size_t* overheadCounter) : m_WindowHigh{}, m_Wi
 PointerRegistry::~PointerRegistry()
 {
     free(m_Spill);
+    free(m_SpareLeaf);
     for (int w = 0; w < kWindowCount; ++w)
     {
         Level1* level1 = m_Windows[w];
@@ -45,9 +46,14 @@ int PointerRegistry::FindWindow(uintptr_t address, bool create)
     uint32_t high = (uint32_t)(address >> 32);
     if (high == 0)
         return 0; // the low 4 GB always use window 0
+    if (m_LastWindow != 0 && m_WindowHigh[m_LastWindow] == high)
+        return m_LastWindow;
     for (int w = 1; w < kWindowCount; ++w)
         if (m_WindowHigh[w] == high)
+        {
+            m_LastWindow = w;
             return w;
+        }
     for (int w = 1; w < kWindowCount; ++w)
     {
         if (m_Windows[w] == nullptr)
@@ -90,7 +96,13 @@ bool PointerRegistry::Insert(const void* ptr)
     Leaf*& leaf = level3->leaves[(address >> 13) & 31];
     if (leaf == nullptr)
     {
-        if ((leaf = (Leaf*)NewTable(sizeof(Leaf), kLeafSize)) == nullptr)
+        if (m_SpareLeaf != nullptr)
+        {
+            leaf = m_SpareLeaf;
+            m_SpareLeaf = nullptr;
+            *m_Overhead += kLeafSize;
+        }
+        else if ((leaf = (Leaf*)NewTable(sizeof(Leaf), kLeafSize)) == nullptr)
             return false;
         ++level3->count;
     }
@@ -104,46 +116,57 @@ bool PointerRegistry::Insert(const void* ptr)
     return true;
 }
 
-void PointerRegistry::Remove(const void* ptr)
+bool PointerRegistry::Remove(const void* ptr)
 {
     uintptr_t address = (uintptr_t)ptr;
+    if ((address & 15) != 0)
+        return false;
     uint32_t high = (uint32_t)(address >> 32);
     int w = -1;
     if (high == 0)
         w = 0;
+    else if (m_LastWindow != 0 && m_WindowHigh[m_LastWindow] == high && m_Windows[m_LastWindow] != nullptr)
+        w = m_LastWindow;
     else
         for (int i = 1; i < kWindowCount; ++i)
             if (m_Windows[i] != nullptr && m_WindowHigh[i] == high)
                 w = i;
     if (w < 0)
     {
-        SpillRemove(address);
-        return;
+        size_t slot = SpillFind(address);
+        if (slot == (size_t)-1)
+            return false;
+        m_Spill[slot] = 1;
+        return true;
     }
     if (m_Windows[w] == nullptr)
-        return;
+        return false;
     Level2* level2 = m_Windows[w]->tables[(address >> 25) & 127];
     if (level2 == nullptr)
-        return;
+        return false;
     Level3* level3 = level2->tables[(address >> 18) & 127];
     if (level3 == nullptr)
-        return;
+        return false;
     Leaf*& leaf = level3->leaves[(address >> 13) & 31];
     if (leaf == nullptr)
-        return;
+        return false;
     uint32_t bit = 1u << ((address >> 4) & 31);
     uint32_t& word = leaf->bits[(address >> 9) & 15];
     if ((word & bit) == 0)
-        return;
+        return false;
     word &= ~bit;
     if (--leaf->live == 0)
     {
         // empty leaves go back; upper levels stay
-        free(leaf);
+        if (m_SpareLeaf == nullptr)
+            m_SpareLeaf = leaf; // all zero again: its one live bit was just cleared
+        else
+            free(leaf);
         leaf = nullptr;
         --level3->count;
         *m_Overhead -= kLeafSize;
     }
+    return true;
 }
 
 bool PointerRegistry::Contains(const void* ptr)

@@ -20,7 +20,8 @@ public:
     // False when the pointer's 4 GB window cannot be recorded (all windows taken). The pointer is
     // then kept in a plain hash set instead, so it is still found and removed exactly.
     bool Insert(const void* ptr);
-    void Remove(const void* ptr);
+    // Answers whether the pointer was recorded.
+    bool Remove(const void* ptr);
     bool Contains(const void* ptr);
 
     static constexpr int kWindowCount = 5;
@@ -60,10 +61,14 @@ private:
     void SpillRemove(uintptr_t address);
     bool SpillContains(uintptr_t address) const;
     size_t SpillFind(uintptr_t address) const;
+    // One emptied leaf kept for reuse, so that a block allocated and freed over and over does not
+    // create and release its leaf each time (it counts as released).
+    Leaf* m_SpareLeaf = nullptr;
     uintptr_t* m_Spill = nullptr;
     size_t m_SpillCapacity = 0;
     size_t m_SpillUsed = 0; // live and removed slots
 
+    int m_LastWindow = 0; // most recently matched window, tried first
     uint32_t m_WindowHigh[kWindowCount];
     Level1* m_Windows[kWindowCount];
     size_t* m_Overhead;

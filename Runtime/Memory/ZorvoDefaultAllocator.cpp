@@ -56,7 +56,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
     void* ptr = AlignedHeader::Write(raw, size, align);
     bool registered;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Mutex);
         registered = RegisterLocked(ptr, size);
     }
     if (!registered)
@@ -71,10 +71,30 @@ void ZorvoDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
         return;
     size_t size = AlignedHeader::GetSize(ptr);
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Mutex);
         UnregisterLocked(ptr, size);
     }
     LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
+}
+
+template<class LLAllocator>
+bool ZorvoDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return false;
+    size_t size;
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        if (!m_Registry.Remove(ptr))
+            return false;
+        size = AlignedHeader::GetSize(ptr);
+        m_UsedBytes -= size;
+        m_OverheadBytes -= kAllocationOverhead;
+        m_ReservedBytes -= size + kAllocationOverhead;
+        --m_AllocationCount;
+    }
+    LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
+    return true;
 }
 
 template<class LLAllocator>
@@ -86,7 +106,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
     void* oldRaw = AlignedHeader::GetRaw(ptr);
     size_t oldGap = (size_t)((char*)ptr - 8 - (char*)oldRaw);
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Mutex);
         UnregisterLocked(ptr, oldSize);
     }
     void* raw = LLAllocator::Realloc(oldRaw, AlignedHeader::RawSize(size, align), AlignedHeader::RawSize(oldSize, align));
@@ -95,7 +115,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
         // the old block is untouched: count and record it again
         bool registered;
         {
-            Mutex::AutoLock lock(m_Mutex);
+            AllocatorLock::AutoLock lock(m_Mutex);
             registered = RegisterLocked(ptr, oldSize);
         }
         if (!registered)
@@ -111,7 +131,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
     void* result = AlignedHeader::Write(raw, size, align);
     bool registered;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Mutex);
         registered = RegisterLocked(result, size);
     }
     if (!registered)
@@ -122,7 +142,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 template<class LLAllocator>
 bool ZorvoDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Mutex);
     return m_Registry.Contains(ptr);
 }
 

@@ -3,7 +3,7 @@
 // so that Contains answers without touching the block.
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerRegistry.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Memory/SpinLock.h"
 
 template<class LLAllocator>
 class ZorvoDefaultAllocator : public BaseAllocator
@@ -15,6 +15,8 @@ public:
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
     void Deallocate(void* ptr) override;
+    // Ownership test and free under one lock.
+    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
 
@@ -26,7 +28,7 @@ private:
     bool RegisterLocked(void* ptr, size_t size);
     void UnregisterLocked(void* ptr, size_t size);
 
-    Mutex m_Mutex;
+    AllocatorLock m_Mutex;
     PointerRegistry m_Registry;
 };
 
