@@ -1,0 +1,281 @@
+#include "Runtime/Transform/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/Messages.h"
+
+namespace
+{
+UI::RectTransformServices* gRectTransformServices = nullptr;
+
+// Manager slot of the scripting manager.
+constexpr int kScriptManagerSlot = 5;
+
+inline bool Approximately(float a, float b)
+{
+    float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8e-5f);
+    return std::fabs(a - b) < tolerance;
+}
+}
+
+bool RectTransformApproximately(const Vector2f& a, const Vector2f& b)
+{
+    return Approximately(a.x, b.x) && Approximately(a.y, b.y);
+}
+
+namespace UI
+{
+IMPLEMENT_OBJECT_CLASS(RectTransform)
+
+template<class TransferFunction>
+void RectTransform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    const uint32_t kRectValueMetaFlags = 0x200000;
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin", kRectValueMetaFlags);
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax", kRectValueMetaFlags);
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectValueMetaFlags);
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectValueMetaFlags);
+    transfer.Transfer(m_Pivot, "m_Pivot", kRectValueMetaFlags);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
+
+namespace
+{
+void HandleTransformChangedMessage(Zorvo::Component& receiver, int, MessageData& data)
+{
+    static_cast<RectTransform&>(receiver).HandleTransformChanged(data.GetInt());
+}
+}
+
+void RectTransform::InitializeClass()
+{
+    RegisterMessageHandler(ClassID_RectTransform, kOnTransformChanged, &HandleTransformChangedMessage, kMessageParamInt);
+}
+
+void SetRectTransformServices(RectTransformServices* services)
+{
+    gRectTransformServices = services;
+}
+
+RectTransformServices* GetRectTransformServices()
+{
+    return gRectTransformServices;
+}
+
+RectTransform* AsRectTransform(Object* object)
+{
+    return dynamic_object_cast<RectTransform>(object);
+}
+
+RectTransform::RectTransform(int memLabel)
+    : Transform(memLabel)
+    , m_AnchorMin(0.5f, 0.5f)
+    , m_AnchorMax(0.5f, 0.5f)
+    , m_AnchoredPosition(0.0f, 0.0f)
+    , m_SizeDelta(100.0f, 100.0f)
+    , m_Pivot(0.5f, 0.5f)
+{
+    // a rect transform always hears its own "OnTransformChanged"
+    m_SendTransformChanged = 1;
+}
+
+RectTransform::~RectTransform()
+{
+}
+
+// ---- Values -------------------------------------------------------------------------------------
+
+bool RectTransform::SetVector(Vector2f& field, const Vector2f& value)
+{
+    if (RectTransformApproximately(field, value))
+        return false;
+    field = value;
+    UpdateRectRecursive();
+    return true;
+}
+
+void RectTransform::SetAnchorMin(const Vector2f& value) { SetVector(m_AnchorMin, value); }
+void RectTransform::SetAnchorMax(const Vector2f& value) { SetVector(m_AnchorMax, value); }
+void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetVector(m_AnchoredPosition, value); }
+void RectTransform::SetSizeDelta(const Vector2f& value) { SetVector(m_SizeDelta, value); }
+void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Pivot, value); }
+
+// ---- Rectangles ---------------------------------------------------------------------------------
+
+const RectTransform::Rect& RectTransform::GetRect()
+{
+    if (m_CachedRect.x == 0.0f && m_CachedRect.y == 0.0f && m_CachedRect.width == 0.0f && m_CachedRect.height == 0.0f)
+        UpdateRect();
+    return m_CachedRect;
+}
+
+RectTransform::Rect RectTransform::GetRectInParentSpace()
+{
+    Rect parent;
+    if (RectTransform* parentRect = AsRectTransform(m_Father))
+        parent = parentRect->GetRect();
+
+    float minX = parent.x + parent.width * m_AnchorMin.x;
+    float minY = parent.y + parent.height * m_AnchorMin.y;
+    float maxX = parent.x + parent.width * m_AnchorMax.x;
+    float maxY = parent.y + parent.height * m_AnchorMax.y;
+
+    Rect r;
+    r.width = maxX - minX + m_SizeDelta.x;
+    r.height = maxY - minY + m_SizeDelta.y;
+    r.x = minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Pivot.x;
+    r.y = minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y;
+    return r;
+}
+
+Vector3f RectTransform::GetLocalPositionFromRect()
+{
+    Rect r = GetRectInParentSpace();
+    return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
+}
+
+int RectTransform::UpdateRect()
+{
+    Rect r = GetRectInParentSpace();
+    Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
+
+    int result = 0;
+    if (m_LocalPosition != p)
+    {
+        m_LocalPosition = p;
+        m_PendingChanges |= kTransformPositionChanged;
+        // bit 64 tells this transform's own handler that the layout moved it
+        MarkChanged(kTransformPositionChanged | kTransformLayoutPositionChanged);
+        result |= kLocalPositionChanged;
+    }
+
+    Rect own;
+    own.x = r.x - p.x;
+    own.y = r.y - p.y;
+    own.width = r.width;
+    own.height = r.height;
+    if (own != m_CachedRect)
+    {
+        m_CachedRect = own;
+        result |= kRectChanged;
+    }
+    return result;
+}
+
+void RectTransform::UpdateRectRecursive()
+{
+    if ((UpdateRect() & kRectChanged) == 0)
+        return;
+    // deepest changed rectangles hear about it first; an unchanged rectangle stops the descent
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (RectTransform* child = AsRectTransform(m_Children[i]))
+            child->UpdateRectRecursive();
+    if (Zorvo::GameObject* go = GetGameObjectPtr())
+        go->SendMessage(kOnRectTransformDimensionsChange, MessageData::None());
+}
+
+void RectTransform::HandleTransformChanged(int mask)
+{
+    if (mask & kTransformParentChanged)
+    {
+        UpdateRectRecursive();
+        return;
+    }
+    const int relevant = kTransformPositionChanged | kTransformLayoutPositionChanged | kTransformSiblingOrderChanged;
+    if ((mask & relevant) != kTransformPositionChanged)
+        return;
+
+    Rect r = GetRectInParentSpace();
+    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
+    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
+    SetAnchoredPosition(anchored);
+}
+
+// ---- Re-parenting -------------------------------------------------------------------------------
+
+void RectTransform::RecordRectForReparent(ReparentRecord& record)
+{
+    record.rect = GetRect();
+    record.worldPosition = GetPosition();
+}
+
+void RectTransform::RestoreRectAfterReparent(const ReparentRecord& record)
+{
+    UpdateRect();
+    m_SizeDelta.x += record.rect.width - m_CachedRect.width;
+    m_SizeDelta.y += record.rect.height - m_CachedRect.height;
+    UpdateRect();
+
+    Vector3f d = record.worldPosition - GetPosition();
+    Matrix4x4f w = m_Father != nullptr ? m_Father->GetWorldToLocalMatrix() : GetWorldToLocalMatrix();
+    m_AnchoredPosition.x += w[0] * d.x + w[4] * d.y + w[8] * d.z;
+    m_AnchoredPosition.y += w[1] * d.x + w[5] * d.y + w[9] * d.z;
+
+    UpdateRectRecursive();
+}
+
+// ---- Driven properties --------------------------------------------------------------------------
+
+void RectTransform::SendReapplyDrivenProperties()
+{
+    if (!HasManagerInSlot(kScriptManagerSlot) || gRectTransformServices == nullptr)
+        return;
+    gRectTransformServices->SendReapplyDrivenProperties(*this);
+}
+
+// ---- Object and component slots -----------------------------------------------------------------
+
+void RectTransform::ResetToDefaults()
+{
+    Transform::ResetToDefaults();
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_AnchoredPosition = Vector2f(0.0f, 0.0f);
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+}
+
+void RectTransform::PostLoad(int mode)
+{
+    Transform::PostLoad(mode);
+    UpdateRectRecursive();
+    SendReapplyDrivenProperties();
+}
+
+void RectTransform::ResetFromContext()
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || gRectTransformServices == nullptr)
+        return;
+    RectTransformServices::SpriteInfo sprite = gRectTransformServices->GetSpriteInfo(*go);
+    if (!sprite.hasSpriteRenderer)
+        return;
+    if (!sprite.hasSprite)
+    {
+        SetSizeDelta(Vector2f(1.0f, 1.0f));
+        return;
+    }
+    Vector2f size(sprite.rectWidth / sprite.pixelsToUnits, sprite.rectHeight / sprite.pixelsToUnits);
+    SetSizeDelta(size);
+    if (size.x != 0.0f && size.y != 0.0f)
+        SetPivot(Vector2f((sprite.boundsExtent.x - sprite.boundsCentre.x) / size.x, (sprite.boundsExtent.y - sprite.boundsCentre.y) / size.y));
+}
+
+void RectTransform::ReceiveMessageMask(uint32_t)
+{
+    m_SendTransformChanged = 1;
+}
+
+void RectTransform::Deactivate(int mode)
+{
+    Transform::Deactivate(mode);
+    SendReapplyDrivenProperties();
+}
+
+} // namespace UI

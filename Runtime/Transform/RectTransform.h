@@ -1,0 +1,121 @@
+#pragma once
+// RectTransform: the transform of user-interface objects. It places a rectangle relative to the
+// parent's rectangle through two anchors, an anchored position, a size delta and a pivot, derives the
+// local position from them and keeps them in step when the local position or the parent changes.
+
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace UI
+{
+class RectTransform;
+
+// Hooks into the scripting layer. Driven properties are re-applied by managed code; the sprite of a
+// sprite renderer is read from the sprite module. Neither lives below this layer, so each installs
+// its half at start-up.
+class RectTransformServices
+{
+public:
+    virtual ~RectTransformServices() = default;
+    // Invokes the managed "SendReapplyDrivenProperties" of class "RectTransform" with the rect
+    // transform's wrapper. Only called while the script manager (manager slot 5) exists.
+    virtual void SendReapplyDrivenProperties(RectTransform& rectTransform) = 0;
+
+    struct SpriteInfo
+    {
+        bool hasSpriteRenderer = false;
+        bool hasSprite = false;
+        float rectWidth = 0.0f, rectHeight = 0.0f; // the sprite's "m_Rect" size in pixels
+        float pixelsToUnits = 1.0f;                // "m_PixelsToUnits"
+        Vector2f boundsCentre, boundsExtent;       // the sprite's bounds, x and y
+    };
+    // The sprite renderer (class 212) of the game object and its sprite.
+    virtual SpriteInfo GetSpriteInfo(Zorvo::GameObject& gameObject) = 0;
+};
+
+void SetRectTransformServices(RectTransformServices* services);
+RectTransformServices* GetRectTransformServices();
+
+class RectTransform : public Transform
+{
+    DECLARE_OBJECT_CLASS(RectTransform, Transform, ClassID_RectTransform)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    struct Rect
+    {
+        float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+        bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+        bool operator!=(const Rect& o) const { return !(*this == o); }
+    };
+
+    // What re-parenting with the world placement kept records before the links change.
+    struct ReparentRecord
+    {
+        Rect rect;
+        Vector3f worldPosition;
+    };
+
+    enum UpdateRectResult
+    {
+        kLocalPositionChanged = 1,
+        kRectChanged = 2,
+    };
+
+    explicit RectTransform(int memLabel);
+    ~RectTransform() override;
+
+    void PostLoad(int mode) override;
+    void ResetToDefaults() override;
+    void ResetFromContext() override;
+    void ReceiveMessageMask(uint32_t mask) override;
+    void Deactivate(int mode) override;
+
+    const Vector2f& GetAnchorMin() const { return m_AnchorMin; }
+    const Vector2f& GetAnchorMax() const { return m_AnchorMax; }
+    const Vector2f& GetAnchoredPosition() const { return m_AnchoredPosition; }
+    const Vector2f& GetSizeDelta() const { return m_SizeDelta; }
+    const Vector2f& GetPivot() const { return m_Pivot; }
+    void SetAnchorMin(const Vector2f& value);
+    void SetAnchorMax(const Vector2f& value);
+    void SetAnchoredPosition(const Vector2f& value);
+    void SetSizeDelta(const Vector2f& value);
+    void SetPivot(const Vector2f& value);
+    // Stores without updating the rectangle (the transform swap of game objects).
+    void SetAnchoredPositionUnchecked(const Vector2f& value) { m_AnchoredPosition = value; }
+
+    const Rect& GetRect();
+    Rect GetRectInParentSpace();
+    Vector3f GetLocalPositionFromRect();
+    int UpdateRect();
+    void UpdateRectRecursive();
+    void HandleTransformChanged(int mask);
+
+    void RecordRectForReparent(ReparentRecord& record);
+    void RestoreRectAfterReparent(const ReparentRecord& record);
+
+    void SendReapplyDrivenProperties();
+
+    // No record of drivers is kept.
+    void SetDriver(Object*) {}
+    void SetDrivenMask(int) {}
+    Object* GetDriver() const { return nullptr; }
+
+    static void InitializeClass();
+
+private:
+    bool SetVector(Vector2f& field, const Vector2f& value);
+
+    Rect m_CachedRect;
+    Vector2f m_AnchorMin;
+    Vector2f m_AnchorMax;
+    Vector2f m_AnchoredPosition;
+    Vector2f m_SizeDelta;
+    Vector2f m_Pivot;
+};
+
+// The component when it is a rect transform (class 224 or derived), else null.
+RectTransform* AsRectTransform(Object* object);
+} // namespace UI
+
+// The setters' comparison: |a - b| < max(1e-6 * max(|a|, |b|), 8e-5) for both components.
+bool RectTransformApproximately(const Vector2f& a, const Vector2f& b);

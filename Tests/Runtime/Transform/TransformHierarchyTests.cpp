@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const float kEpsilon = 1e-4f;
+
+void ExpectNear(const Vector3f& expected, const Vector3f& actual)
+{
+    EXPECT_NEAR(expected.x, actual.x, kEpsilon);
+    EXPECT_NEAR(expected.y, actual.y, kEpsilon);
+    EXPECT_NEAR(expected.z, actual.z, kEpsilon);
+}
+
+Quaternionf AngleAxis(float degrees, const Vector3f& axis)
+{
+    return AxisAngleToQuaternion(axis, degrees * 0.017453294f);
+}
+
+std::vector<std::string> ChildNames(const Transform& t)
+{
+    std::vector<std::string> names;
+    for (Transform* child : t.GetChildren())
+        names.push_back(child->GetGameObject().GetName());
+    return names;
+}
+
+class TransformHierarchyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartTransformTestEngine();
+        TransformMessageRecorder::Clear();
+    }
+    void TearDown() override
+    {
+        for (Transform* root : m_Roots)
+            DestroyTransformHierarchy(*root);
+        m_Roots.clear();
+    }
+    Transform& Root(const char* name, bool recorder = false)
+    {
+        Transform& t = MakeTransform(name, nullptr, recorder);
+        m_Roots.push_back(&t);
+        return t;
+    }
+    std::vector<Transform*> m_Roots;
+};
+}
+
+TEST_F(TransformHierarchyTest, SetParentToTheCurrentParentDoesNothing)
+{
+    Transform& parent = Root("Parent", true);
+    Transform& child = MakeTransform("Child", &parent, true);
+    TransformMessageRecorder::Clear();
+    EXPECT_TRUE(child.SetParent(&parent, kTransformWorldPositionStays));
+    EXPECT_TRUE(child.SetParent(&parent, kTransformLocalPositionStays));
+    EXPECT_TRUE(TransformMessageRecorder::Messages().empty());
+}
+
+TEST_F(TransformHierarchyTest, SetParentIntoTheOwnSubtreeIsRefused)
+{
+    Transform& a = Root("A", true);
+    Transform& b = MakeTransform("B", &a, true);
+    Transform& c = MakeTransform("C", &b, true);
+    TransformMessageRecorder::Clear();
+    EXPECT_FALSE(a.SetParent(&c));
+    EXPECT_FALSE(a.SetParent(&a));
+    EXPECT_EQ(nullptr, a.GetParent());
+    EXPECT_EQ(&a, b.GetParent());
+    EXPECT_EQ(1, a.GetChildrenCount());
+    EXPECT_TRUE(TransformMessageRecorder::Messages().empty());
+}
+
+TEST_F(TransformHierarchyTest, KeepingTheWorldPlacementUnderAScaledRotatedParent)
+{
+    Transform& parent = Root("Parent");
+    parent.SetLocalPosition(Vector3f(1, 2, 3));
+    parent.SetLocalRotation(AngleAxis(90, Vector3f(0, 1, 0)));
+    parent.SetLocalScale(Vector3f(2, 2, 2));
+    Transform& t = Root("T");
+    t.SetLocalPosition(Vector3f(4, 5, 6));
+    t.SetLocalRotation(AngleAxis(30, Vector3f(1, 0, 0)));
+
+    Vector3f position = t.GetPosition();
+    Quaternionf rotation = t.GetRotation();
+    Vector3f lossy = t.GetLossyScale();
+    ASSERT_TRUE(t.SetParent(&parent, kTransformWorldPositionStays));
+    m_Roots.erase(m_Roots.begin() + 1);
+
+    EXPECT_EQ(&parent, t.GetParent());
+    ExpectNear(position, t.GetPosition());
+    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, t.GetRotation())), kEpsilon);
+    ExpectNear(lossy, t.GetLossyScale());
+    ExpectNear(Vector3f(0.5f, 0.5f, 0.5f), t.GetLocalScale());
+    EXPECT_EQ(kTransformTypeUniformScale, t.GetScaleType());
+}
+
+TEST_F(TransformHierarchyTest, KeepingTheLocalValuesAndTheMessages)
+{
+    Transform& oldParent = Root("Old", true);
+    Transform& newParent = Root("New", true);
+    newParent.SetLocalPosition(Vector3f(10, 0, 0));
+    Transform& t = MakeTransform("T", &oldParent, true);
+    MakeTransform("Below", &t, true);
+    t.SetLocalPosition(Vector3f(1, 1, 1));
+    TransformMessageRecorder::Clear();
+
+    ASSERT_TRUE(t.SetParent(&newParent, kTransformLocalPositionStays));
+    ExpectNear(Vector3f(1, 1, 1), t.GetLocalPosition());
+    ExpectNear(Vector3f(11, 1, 1), t.GetPosition());
+
+    std::vector<RecordedMessage> before = TransformMessageRecorder::Of("OnBeforeTransformParentChanged");
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ("T", before[0].gameObject);
+    EXPECT_EQ("Below", before[1].gameObject);
+
+    std::vector<RecordedMessage> changed = TransformMessageRecorder::Of("OnTransformChanged");
+    ASSERT_EQ(2u, changed.size());
+    EXPECT_EQ("T", changed[0].gameObject);
+    EXPECT_EQ(43, changed[0].mask);
+    EXPECT_EQ("Below", changed[1].gameObject);
+    EXPECT_EQ(43 | 0x101, changed[1].mask);
+
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "T").size());
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "Below").size());
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "Old").size());
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "New").size());
+    EXPECT_EQ(0, oldParent.GetChildrenCount());
+    EXPECT_EQ(std::vector<std::string>{"T"}, ChildNames(newParent));
+}
+
+TEST_F(TransformHierarchyTest, SiblingOrder)
+{
+    Transform& parent = Root("P", true);
+    Transform& a = MakeTransform("A", &parent, true);
+    Transform& b = MakeTransform("B", &parent);
+    Transform& c = MakeTransform("C", &parent);
+    TransformMessageRecorder::Clear();
+
+    a.SetSiblingIndex(0);
+    EXPECT_TRUE(TransformMessageRecorder::Messages().empty());
+
+    a.SetSiblingIndex(-1);
+    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), ChildNames(parent));
+    std::vector<RecordedMessage> changed = TransformMessageRecorder::Of("OnTransformChanged", "A");
+    ASSERT_EQ(1u, changed.size());
+    EXPECT_EQ(128, changed[0].mask);
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
+
+    c.SetSiblingIndex(0x7fffffff);
+    EXPECT_EQ((std::vector<std::string>{"B", "A", "C"}), ChildNames(parent));
+    c.SetSiblingIndex(0);
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), ChildNames(parent));
+    b.SetSiblingIndex(2);
+    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), ChildNames(parent));
+    EXPECT_EQ(2, b.GetSiblingIndex());
+    EXPECT_EQ(0, parent.GetSiblingIndex());
+}
+
+TEST_F(TransformHierarchyTest, RemoveFromParentDetaches)
+{
+    Transform& parent = Root("P", true);
+    Transform& a = MakeTransform("A", &parent, true);
+    MakeTransform("B", &parent);
+    TransformMessageRecorder::Clear();
+    a.RemoveFromParent();
+    EXPECT_EQ(std::vector<std::string>{"B"}, ChildNames(parent));
+    // the link stays: the transform is about to go
+    EXPECT_EQ(&parent, a.GetParent());
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnBeforeTransformParentChanged", "A").size());
+    std::vector<RecordedMessage> changed = TransformMessageRecorder::Of("OnTransformChanged", "A");
+    ASSERT_EQ(1u, changed.size());
+    EXPECT_EQ(32, changed[0].mask);
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "P").size());
+    a.SetParentLinkUnchecked(nullptr);
+    m_Roots.push_back(&a);
+}
+
+TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
+{
+    Transform& parent = Root("P");
+    Transform& a = MakeTransform("A", &parent);
+    Transform& other = Root("Other");
+    Transform& stranger = MakeTransform("Stranger", &other);
+
+    Transform::TransformComList& children = parent.GetChildrenInternal();
+    children.push_back(&a);
+    children.push_back(nullptr);
+    children.push_back(&a);
+    children.push_back(&stranger);
+
+    LogCapture log;
+    parent.CheckConsistency();
+    EXPECT_EQ(std::vector<std::string>{"A"}, ChildNames(parent));
+    ASSERT_EQ(3u, log.Size());
+    std::vector<CapturedLogEntry> entries = log.Entries();
+    EXPECT_EQ("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", entries[0].message);
+    EXPECT_EQ(a.GetInstanceID(), entries[0].instanceID);
+    EXPECT_EQ("CheckConsistency: Transform child can't be loaded", entries[1].message);
+    EXPECT_EQ(parent.GetInstanceID(), entries[1].instanceID);
+    EXPECT_EQ("CheckConsistency: Transform child has another parent", entries[2].message);
+    EXPECT_EQ(stranger.GetInstanceID(), entries[2].instanceID);
+    for (const CapturedLogEntry& e : entries)
+        EXPECT_EQ(1, e.mode);
+
+    // a parent that lost the child gets it back; non-finite values become 0
+    other.GetChildrenInternal().clear();
+    stranger.SetLocalPosition(Vector3f(INFINITY, 1, NAN));
+    stranger.SetLocalRotationRaw(Quaternionf(0, 0, 0, 2));
+    stranger.CheckConsistency();
+    EXPECT_EQ(std::vector<std::string>{"Stranger"}, ChildNames(other));
+    EXPECT_EQ(Vector3f(0, 1, 0), stranger.GetLocalPosition());
+    EXPECT_EQ(Quaternionf(0, 0, 0, 1), stranger.GetLocalRotation());
+}
+
+TEST_F(TransformHierarchyTest, FindByPath)
+{
+    Transform& root = Root("Root");
+    Transform& a1 = MakeTransform("A", &root);
+    Transform& a2 = MakeTransform("A", &root);
+    Transform& b = MakeTransform("B", &a2);
+    Transform& sibling = MakeTransform("B", &root);
+    (void)a1;
+
+    struct Case
+    {
+        Transform* from;
+        const char* path;
+        Transform* expected;
+    } cases[] = {
+        {&root, "", &root},
+        {&a2, "..", &root},
+        {&root, "..", nullptr},
+        {&a1, "../B", &sibling},
+        {&root, "A/B", &b},
+        {&root, "A", &a1},
+        {&root, "A/C", nullptr},
+        {&root, "AB", nullptr},
+        {&b, "../../B", &sibling},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.from->FindByPath(c.path)) << c.path;
+
+    a1.GetGameObject().SetActive(false);
+    EXPECT_EQ(&a2, root.FindByPath("A", true));
+}
+
+TEST_F(TransformHierarchyTest, FindTransformByRootPath)
+{
+    Transform& root = Root("FindRootA");
+    Transform& child = MakeTransform("FindChildB", &root);
+    Transform& grandchild = MakeTransform("C", &child);
+
+    EXPECT_EQ(&root, FindTransformByRootPath("FindRootA"));
+    EXPECT_EQ(&root, FindTransformByRootPath("/FindRootA"));
+    EXPECT_EQ(&grandchild, FindTransformByRootPath("FindRootA/FindChildB/C"));
+    EXPECT_EQ(&child, FindTransformByRootPath("FindChildB"));
+    EXPECT_EQ(nullptr, FindTransformByRootPath("/FindChildB"));
+    EXPECT_EQ(nullptr, FindTransformByRootPath("/"));
+    EXPECT_EQ(nullptr, FindTransformByRootPath(""));
+
+    // a tagged object is found before an untagged one of the same name
+    Transform& untagged = Root("FindTwin");
+    Transform& tagged = Root("FindTwin");
+    tagged.GetGameObject().SetTag(5);
+    (void)untagged;
+    EXPECT_EQ(&tagged, FindTransformByRootPath("FindTwin"));
+}
+
+TEST_F(TransformHierarchyTest, PathsRootAndDepth)
+{
+    Transform& root = Root("R");
+    Transform& a = MakeTransform("A", &root);
+    Transform& b = MakeTransform("B", &a);
+    EXPECT_EQ("A/B", b.BuildRelativePath(&root));
+    EXPECT_EQ("B", b.BuildRelativePath(&a));
+    EXPECT_EQ("", b.BuildRelativePath(&b));
+    EXPECT_EQ(&root, &b.GetRoot());
+    EXPECT_EQ(&root, &root.GetRoot());
+    EXPECT_TRUE(b.IsChildOf(root));
+    EXPECT_TRUE(b.IsChildOf(b));
+    EXPECT_FALSE(root.IsChildOf(b));
+    EXPECT_EQ(2, b.GetDepth());
+    EXPECT_EQ(0, root.GetDepth());
+}

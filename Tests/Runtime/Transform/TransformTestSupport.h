@@ -1,0 +1,41 @@
+#pragma once
+// Start-up of the object model for the transform tests, game-object helpers and a component that
+// records the transform messages its game object receives.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+
+struct RecordedMessage
+{
+    std::string gameObject;
+    std::string message;
+    int mask; // the change mask of "OnTransformChanged", else 0
+};
+
+// Records the transform messages of its game object into one global list.
+class TransformMessageRecorder : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(TransformMessageRecorder, Zorvo::Component, 41)
+public:
+    explicit TransformMessageRecorder(int memLabel) : Zorvo::Component(memLabel) {}
+    static void InitializeClass();
+
+    static std::vector<RecordedMessage>& Messages();
+    static void Clear() { Messages().clear(); }
+    // Recorded messages of one kind (optionally for one game object).
+    static std::vector<RecordedMessage> Of(const std::string& message, const std::string& gameObject = "");
+};
+
+// Registers the classes, builds the message tables and binds the manager slots once per process.
+void StartTransformTestEngine();
+
+// A new active game object with a Transform (or a RectTransform), optionally under a parent, with a
+// message recorder when asked.
+Transform& MakeTransform(const char* name, Transform* parent = nullptr, bool recorder = false);
+UI::RectTransform& MakeRectTransform(const char* name, Transform* parent = nullptr, bool recorder = false);
+void DestroyTransformHierarchy(Transform& root);
