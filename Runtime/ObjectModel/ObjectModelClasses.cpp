@@ -1,7 +1,9 @@
 // The object model's own classes hand their implementations to the class registry.
 
 #include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 
@@ -23,7 +25,8 @@ void RegisterObjectModelClassImplementations()
     Implement<Zorvo::GameObject>(&Zorvo::GameObjectInitHook, nullptr, &Zorvo::GameObjectCleanupHook);
     Implement<Zorvo::Component>();
     Implement<EditorExtension>();
-    Implement<Behaviour>();
+    Implement<Behaviour>(&CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
+    Implement<DelayedCallManager>();
     Implement<GameManager>();
     Implement<LevelGameManager>();
     Implement<GlobalGameManager>();

@@ -1,0 +1,281 @@
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+
+using Zorvo::GameObject;
+
+namespace
+{
+// A behaviour in the update manager with a chosen execution order; what it does during its update is
+// up to the test.
+class UpdatingBehaviour : public Behaviour
+{
+public:
+    explicit UpdatingBehaviour(int label) : Behaviour(label), node(this) {}
+    int GetClassID() const override { return ClassID_Light; }
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, order); }
+    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
+    void Update() override
+    {
+        Calls().push_back({"Update", GetInstanceID(), order});
+        if (onUpdate)
+            onUpdate(*this);
+    }
+
+    BehaviourListNode node;
+    int order = 0;
+    std::function<void(UpdatingBehaviour&)> onUpdate;
+};
+
+class BehaviourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearCalls();
+        gameObject = NewGameObject("Behaviours");
+    }
+    void TearDown() override { DestroyObjectChecked(gameObject); }
+
+    UpdatingBehaviour* Add(int order, GameObject* g = nullptr)
+    {
+        UpdatingBehaviour* b = static_cast<UpdatingBehaviour*>(ConstructObject<UpdatingBehaviour>(kMemBaseObject));
+        b->order = order;
+        b->AssignNewInstanceID();
+        (g != nullptr ? g : gameObject)->AddComponentInternal(b);
+        return b;
+    }
+
+    std::vector<int> UpdatedIDs()
+    {
+        std::vector<int> ids;
+        for (const CallRecord& call : Calls())
+            if (call.what == "Update")
+                ids.push_back(call.instanceID);
+        Calls().clear();
+        return ids;
+    }
+
+    GameObject* gameObject = nullptr;
+};
+
+TEST_F(BehaviourTest, OrdersRunAscendingAndMembersInTheOrderTheyWereEnabled)
+{
+    UpdatingBehaviour* late = Add(100);
+    UpdatingBehaviour* a = Add(0);
+    UpdatingBehaviour* early = Add(-1);
+    UpdatingBehaviour* b = Add(0);
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{early->GetInstanceID(), a->GetInstanceID(), b->GetInstanceID(),
+                                              late->GetInstanceID()}));
+    // Enabling an enabled behaviour changes nothing; disabling takes it out.
+    a->SetEnabled(true);
+    b->SetEnabled(false);
+    EXPECT_FALSE(b->IsAddedToManager());
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{early->GetInstanceID(), a->GetInstanceID(), late->GetInstanceID()}));
+}
+
+TEST_F(BehaviourTest, ChangesDuringAPassTakeEffectSafely)
+{
+    UpdatingBehaviour* a = Add(0);
+    UpdatingBehaviour* b = Add(0);
+    UpdatingBehaviour* c = Add(0);
+    UpdatingBehaviour* d = Add(10);
+    d->SetEnabled(false);
+    // a disables itself, enables d (order 10) and destroys c, which comes later in the pass.
+    a->onUpdate = [&](UpdatingBehaviour& self) {
+        self.SetEnabled(false);
+        d->SetEnabled(true);
+        DestroyObjectChecked(c);
+    };
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{a->GetInstanceID(), b->GetInstanceID()}));
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{b->GetInstanceID(), d->GetInstanceID()}));
+}
+
+TEST_F(BehaviourTest, BehavioursOfInactiveGameObjectsWaitForActivation)
+{
+    GameObject* inactive = NewGameObject("Inactive", nullptr, false);
+    UpdatingBehaviour* b = Add(0, inactive);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    EXPECT_TRUE(b->GetEnabled());
+    EXPECT_FALSE(b->IsAddedToManager());
+    inactive->Activate();
+    EXPECT_TRUE(b->IsAddedToManager());
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{b->GetInstanceID()}));
+    inactive->Deactivate(0);
+    EXPECT_FALSE(b->IsAddedToManager());
+    GetBehaviourManager().Update();
+    EXPECT_TRUE(UpdatedIDs().empty());
+    DestroyObjectChecked(inactive);
+}
+
+// ---- Delayed calls ---------------------------------------------------------------------------------------
+
+class ManualClock : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override { return time; }
+    double GetFrameTime() override { return time; }
+    double GetActiveTime() override { return time; }
+    int GetFrameCount() override { return frame; }
+    double time = 0.0;
+    int frame = 0;
+};
+
+DelayedCallManager* gManager = nullptr;
+GameManager* ReadSlot(int slot) { return slot == 8 ? gManager : nullptr; }
+
+class DelayedCallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearCalls();
+        SetFrameTimeSource(&clock);
+        gManager = static_cast<DelayedCallManager*>(ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
+        SetManagerSlotReader(&ReadSlot);
+        owner = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    }
+    void TearDown() override
+    {
+        if (gManager != nullptr)
+            DeleteObject(gManager);
+        gManager = nullptr;
+        SetManagerSlotReader(nullptr);
+        SetFrameTimeSource(nullptr);
+        DeleteObject(owner);
+    }
+    void Frame(double seconds, int mask = kDelayedCallFrameClock)
+    {
+        clock.time += seconds;
+        clock.frame += 1;
+        gManager->Update(mask);
+    }
+
+    static void Record(Object* object, void* userData)
+    {
+        Calls().push_back({static_cast<const char*>(userData), object->GetInstanceID(), 0});
+    }
+    static void Cleanup(void* userData) { Calls().push_back({"cleanup", 0, 0}); }
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const CallRecord& call : Calls())
+            names.push_back(call.what);
+        Calls().clear();
+        return names;
+    }
+
+    ManualClock clock;
+    Object* owner = nullptr;
+};
+
+char kA[] = "a";
+char kB[] = "b";
+char kC[] = "c";
+
+TEST_F(DelayedCallTest, EqualDueTimesRunInSchedulingOrder)
+{
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kB, nullptr, 0x3, 1.0, 0);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, nullptr, 0x3, 0.5, 0);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kC, nullptr, 0x3, 1.0, 0);
+    Frame(0.4);
+    EXPECT_TRUE(Names().empty());
+    Frame(0.7);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, CallsScheduledDuringAPassWaitForTheNext)
+{
+    ScheduleDelayedCall(
+        [](Object* object, void*) {
+            Calls().push_back({"outer", 0, 0});
+            ScheduleDelayedCall(&Record, object->GetInstanceID(), kB, nullptr, 0xA, 0.0, 0);
+        },
+        owner->GetInstanceID(), nullptr, nullptr, 0xA, 0.0, 0);
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"outer"}));
+    Frame(0.0, kDelayedCallEndOfFrame); // another pass mask: not this one
+    EXPECT_TRUE(Names().empty());
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(DelayedCallTest, CancellingTheNextEntryDuringAPassSkipsIt)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"first", 0, 0});
+            GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        },
+        ownerID, nullptr, nullptr, 0x3, 0.1, 0);
+    ScheduleDelayedCall(&Record, ownerID, kB, &Cleanup, 0x3, 0.2, 0);
+    ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0x3, 0.3, 0);
+    // Only the entry with user data "b" is cancelled by the predicate.
+    EXPECT_TRUE(gManager->HasDelayedCall(ownerID, &Record, nullptr, nullptr));
+    ScheduleDelayedCall(
+        [](Object*, void*) { Calls().push_back({"last", 0, 0}); }, ownerID, nullptr, nullptr, 0x3, 0.4, 0);
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first", "cleanup", "last"}));
+    EXPECT_FALSE(gManager->HasDelayedCall(ownerID, &Record, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallTest, RepeatingCallRunsOncePerPassEvenAfterALongFrame)
+{
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, nullptr, 0x3, 0.1, 0.1f);
+    Frame(0.35);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+    gManager->CancelDelayedCallsOfEither(owner->GetInstanceID(), nullptr, &Record);
+    Frame(1.0);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(DelayedCallTest, NotThisFrameWaitsForTheNextFrameNumber)
+{
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, nullptr, 0xA, -10.0, 0);
+    clock.time += 1.0;
+    gManager->Update(kDelayedCallFrameClock); // same frame number: not yet
+    EXPECT_TRUE(Names().empty());
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
+{
+    Object* doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    ScheduleDelayedCall(&Record, doomed->GetInstanceID(), kA, &Cleanup, 0x3, 0.5, 0);
+    DeleteObject(doomed);
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup"}));
+}
+
+TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)
+{
+    GameObject* g = NewGameObject("Doomed");
+    int id = g->GetInstanceID();
+    DestroyObjectDelayed(g, 5.0);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, &Cleanup, 0x3, 5.0, 0);
+    Frame(1.0);
+    EXPECT_NE(FindObjectInRegistry(id), nullptr);
+    DeleteObject(gManager);
+    gManager = nullptr;
+    EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup"}));
+}
+} // namespace
