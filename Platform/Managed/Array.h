@@ -1,0 +1,145 @@
+#pragma once
+// System.Array and its typed views Array<T> (one dimension) and Array2D<T> (two dimensions).
+//
+// Every array is an ArrayBase: after the object header come the total length and the lengths of
+// the two dimensions, then the elements, element i at i x element size from the first. Array<T>
+// and Array2D<T> add no state: they give typed, bounds-checked access to the elements of an array
+// whose class record says that its elements are T.
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Object.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+
+namespace System
+{
+[[noreturn]] void ThrowIndexOutOfRangeException();
+[[noreturn]] void ThrowArgumentOutOfRangeException(const char* paramName);
+[[noreturn]] void ThrowArgumentException(const char* message, const char* paramName = nullptr);
+
+class ArrayBase : public Object
+{
+    ZORVO_CLASS(ArrayBase, Object)
+
+    static constexpr size_t kDataOffset = 48;
+
+    int32_t GetLength() const noexcept { return m_Length; }
+    int32_t get_Length() const noexcept { return m_Length; }
+    // Length of a dimension; ArgumentOutOfRange... for a dimension the array does not have,
+    // reported as IndexOutOfRangeException as the class library does.
+    int32_t GetLength(int32_t dimension) const;
+    int32_t GetRank() const noexcept;
+    ClassInfo* ElementClass() const noexcept;
+    int32_t ElementSize() const noexcept;
+
+    unsigned char* DataBytes() noexcept { return reinterpret_cast<unsigned char*>(this) + kDataOffset; }
+    const unsigned char* DataBytes() const noexcept { return reinterpret_cast<const unsigned char*>(this) + kDataOffset; }
+    // Address of element index; no bounds check.
+    void* ElementAddress(int32_t index) noexcept { return DataBytes() + static_cast<size_t>(index) * ElementSize(); }
+
+    ~ArrayBase() override;
+
+    // Array.Copy: element-wise with reference counting; overlapping ranges of one array are safe.
+    static void Copy(ArrayBase* source, int32_t sourceIndex, ArrayBase* destination, int32_t destinationIndex,
+                     int32_t length);
+    // Array.Clear: sets the elements to their zero value.
+    static void Clear(ArrayBase* array, int32_t index, int32_t length);
+    // Array.Reverse.
+    static void Reverse(ArrayBase* array, int32_t index, int32_t length);
+    // Moves count elements bitwise from one array to another and zeroes the source range.
+    static void Relocate(ArrayBase* source, ArrayBase* destination, int32_t count) noexcept;
+    // A shallow copy (Clone).
+    Ref<ArrayBase> Clone();
+
+    int32_t m_Length;
+    int32_t m_Length0;
+    int32_t m_Length1;
+};
+static_assert(sizeof(ArrayBase) <= ArrayBase::kDataOffset);
+
+// The array class of an element class and rank (1 or 2), made on first request.
+ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank);
+// New zeroed arrays; null when the memory cannot be had. Negative lengths throw OverflowException.
+Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length);
+Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
+
+template<class T>
+class Array final : public ArrayBase
+{
+public:
+    static constexpr int kArrayRank = 1;
+    using value_type = T;
+    using ThisClass = Array;
+
+    static ClassInfo* StaticClass() { return ArrayClassOf(TypeTraits<T>::Class(), 1); }
+    static Ref<Array> New(int32_t length)
+    {
+        return Ref<Array>::Adopt(static_cast<Array*>(NewArray(TypeTraits<T>::Class(), length).Detach()));
+    }
+    static Ref<Array> From(std::initializer_list<T> values)
+    {
+        Ref<Array> a = New(static_cast<int32_t>(values.size()));
+        std::copy(values.begin(), values.end(), a->Data());
+        return a;
+    }
+
+    T* Data() noexcept { return reinterpret_cast<T*>(DataBytes()); }
+    const T* Data() const noexcept { return reinterpret_cast<const T*>(DataBytes()); }
+    T& operator[](int32_t index)
+    {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(m_Length))
+            ThrowIndexOutOfRangeException();
+        return Data()[index];
+    }
+    const T& operator[](int32_t index) const { return const_cast<Array&>(*this)[index]; }
+    T* begin() noexcept { return Data(); }
+    T* end() noexcept { return Data() + m_Length; }
+    const T* begin() const noexcept { return Data(); }
+    const T* end() const noexcept { return Data() + m_Length; }
+
+    // Array.Resize: a new array of the new size holding the old elements (null stays null... and
+    // becomes a new array, as the class library does).
+    static void Resize(Ref<Array>& array, int32_t newSize)
+    {
+        if (newSize < 0)
+            ThrowArgumentOutOfRangeException("newSize");
+        Ref<Array> next = New(newSize);
+        if (array.Get())
+            Copy(array.Get(), 0, next.Get(), 0, std::min(newSize, array->m_Length));
+        array = std::move(next);
+    }
+    static int32_t IndexOf(const Ref<Array>& array, const T& value)
+    {
+        Array& a = *array;
+        for (int32_t i = 0; i < a.m_Length; ++i)
+            if (a.Data()[i] == value)
+                return i;
+        return -1;
+    }
+};
+
+template<class T>
+class Array2D final : public ArrayBase
+{
+public:
+    static constexpr int kArrayRank = 2;
+    using value_type = T;
+
+    static ClassInfo* StaticClass() { return ArrayClassOf(TypeTraits<T>::Class(), 2); }
+    static Ref<Array2D> New(int32_t length0, int32_t length1)
+    {
+        return Ref<Array2D>::Adopt(static_cast<Array2D*>(NewArray2D(TypeTraits<T>::Class(), length0, length1).Detach()));
+    }
+    T* Data() noexcept { return reinterpret_cast<T*>(DataBytes()); }
+    T& operator()(int32_t i, int32_t j)
+    {
+        if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(m_Length0) ||
+            static_cast<uint32_t>(j) >= static_cast<uint32_t>(m_Length1))
+            ThrowIndexOutOfRangeException();
+        return Data()[static_cast<size_t>(i) * m_Length1 + j];
+    }
+};
+
+} // namespace System

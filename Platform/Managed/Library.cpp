@@ -1,0 +1,6 @@
+namespace System
+{
+void RegisterLibraryClasses()
+{
+}
+} // namespace System

@@ -1,0 +1,24 @@
+#pragma once
+// Number texts of the class library with the invariant culture: ToString with standard and custom
+// format strings, and parsing with FormatException and OverflowException.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace System::Number
+{
+// bytes: the width of the integer type (for hexadecimal formats of negative values).
+std::string FormatInt64(int64_t value, std::string_view format, int bytes = 8);
+std::string FormatUInt64(uint64_t value, std::string_view format, int bytes = 8);
+// isSingle: a float (7 significant digits by default, 15 for a double).
+std::string FormatDouble(double value, std::string_view format, bool isSingle = false);
+
+// Parsing of trimmed text with an optional sign (and, for floating point, a fraction and exponent).
+// FormatException for bad text, OverflowException outside [min, max].
+int64_t ParseInt64(std::u16string_view text, int64_t min, int64_t max);
+uint64_t ParseUInt64(std::u16string_view text, uint64_t max);
+double ParseDouble(std::u16string_view text);
+bool TryParseInt64(std::u16string_view text, int64_t min, int64_t max, int64_t& out);
+bool TryParseDouble(std::u16string_view text, double& out);
+} // namespace System::Number

@@ -1,0 +1,183 @@
+#pragma once
+// The operations of the managed-object runtime that the scripting bridge calls: set-up, images and
+// class lookup, internal calls, objects, strings, arrays, boxing, invocation, exceptions, handles,
+// threads and the liveness scan of asset unloading.
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace System
+{
+class String;
+class ArrayBase;
+class Exception;
+
+struct Domain
+{
+    const char* name;
+};
+struct RuntimeThread;
+
+// ---- Set-up -------------------------------------------------------------------------------------
+void RuntimeSetStartupOption(int option);
+void RuntimeSetCommandLine(int argc, const char* const* argv);
+void RuntimeSetConfigDirectory(const char* path);
+void RuntimeSetDataDirectory(const char* path);
+// Loads the class library image ("mscorlib.dll", runtime version "v2.0.50727"), describes its
+// classes and attaches the calling thread. A second call only returns the domain.
+Domain* RuntimeInitialize(const char* domainName);
+void RuntimeShutdown();
+bool RuntimeIsInitialized();
+const char* RuntimeVersion();
+Domain* RuntimeGetDomain();
+
+// ---- Internal calls -------------------------------------------------------------------------------
+// Adds or replaces the entry for a name; signature (optional) is the C++ type of the function.
+void RuntimeAddInternalCall(const char* name, const void* function, const std::type_info* signature = nullptr);
+// The function of the exact name, else of the part before "(", else null.
+const void* ResolveInternalCall(const char* name);
+// The same, also null when the entry was registered with another C++ signature.
+const void* ResolveInternalCallTyped(const char* name, const std::type_info& signature);
+template<class Fn>
+void RegisterTypedInternalCall(const char* name, Fn* function)
+{
+    RuntimeAddInternalCall(name, reinterpret_cast<const void*>(function), &typeid(Fn*));
+}
+template<class Fn>
+Fn* ResolveTypedInternalCall(const char* name)
+{
+    return reinterpret_cast<Fn*>(const_cast<void*>(ResolveInternalCallTyped(name, typeid(Fn*))));
+}
+
+// ---- Images and classes ---------------------------------------------------------------------------
+// The image of an assembly file name; images are made when a class names them.
+Image* RuntimeAssemblyOpen(Domain* domain, const char* fileName); // tries name, + ".dll", + ".exe"
+Image* RuntimeAssemblyImage(Image* assembly);
+Image* CorlibImage();
+const char* RuntimeImageName(Image* image);
+Image* GetOrCreateImage(const char* fileName);
+ClassInfo* ImageClassByName(Image* image, const char* namespaze, const char* name);
+std::vector<Image*> RuntimeImages();
+// Every class described so far (all images).
+std::vector<ClassInfo*> RuntimeAllClasses();
+
+// ---- Objects --------------------------------------------------------------------------------------
+// A zeroed object of the class with its C++ object in place and no managed constructor run;
+// null for abstract classes, interfaces and when the memory cannot be had. extraBytes adds room
+// after the instance (strings).
+Object* AllocateObject(ClassInfo* klass, size_t extraBytes = 0) noexcept;
+Ref<Object> RuntimeApiNewObjectSafe(ClassInfo* klass) noexcept;
+ClassInfo* RuntimeObjectClass(const Object* o) noexcept;
+// Runs the parameterless constructor (the nearest one declared by the class or its bases);
+// an exception is caught into *exception (when given) and false returned.
+bool RuntimeObjectInit(Object* o, Ref<Exception>* exception) noexcept;
+// Runs the parameterless constructor and lets an exception propagate.
+void RunDefaultConstructor(Object* o);
+const MethodDef* FindDefaultConstructor(const ClassInfo* klass) noexcept;
+
+template<class T, class... A>
+Ref<T> New(A&&... args)
+{
+    Object* raw = AllocateObject(T::StaticClass());
+    if (!raw)
+        ThrowNullReferenceException();
+    raw->AddRef();
+    Ref<T> r = Ref<T>::Adopt(static_cast<T*>(raw));
+    if constexpr (sizeof...(A) == 0)
+        RunDefaultConstructor(raw);
+    else
+        r.Get()->Ctor(std::forward<A>(args)...);
+    return r;
+}
+// An object without its constructor run (as the serializer makes them).
+template<class T>
+Ref<T> NewUninitialized()
+{
+    Object* raw = AllocateObject(T::StaticClass());
+    if (!raw)
+        ThrowNullReferenceException();
+    raw->AddRef();
+    return Ref<T>::Adopt(static_cast<T*>(raw));
+}
+
+// ---- Strings, arrays, boxing -------------------------------------------------------------------------
+Ref<String> RuntimeStringNew(const char* utf8);
+Ref<String> RuntimeStringNewLen(const char* utf8, int32_t byteLength);
+int32_t RuntimeStringLength(const String* s) noexcept;
+const char16_t* RuntimeStringChars(const String* s) noexcept;
+// UTF-8 of a string; false (and empty text) for illegal UTF-16 or a null string.
+bool RuntimeStringToUtf8(const String* s, std::string& out);
+
+int32_t RuntimeArrayLength(const ArrayBase* a) noexcept;
+ClassInfo* RuntimeArrayClassOf(ClassInfo* elementClass, int32_t rank);
+Ref<ArrayBase> RuntimeArrayNew(ClassInfo* elementClass, int32_t length);
+Ref<ArrayBase> RuntimeArrayNew2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
+int32_t RuntimeClassArrayElementSize(const ClassInfo* arrayClass) noexcept;
+
+// A boxed copy of a value of a value-type class.
+Ref<Object> RuntimeValueBox(ClassInfo* valueClass, const void* value);
+// Address of the value inside a boxed object (null when o is not a boxed value).
+void* RuntimeObjectUnbox(Object* o) noexcept;
+constexpr size_t kBoxedValueOffset = kObjectHeaderSize;
+
+// ---- Invocation -------------------------------------------------------------------------------------
+// Calls the method with argument pointers. A managed exception is caught into *exception (when
+// given) and the result is null; a value result comes boxed, void gives null. A thread that is not
+// attached to the runtime does not run the method: the refusal is logged and the result is null.
+Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, Ref<Exception>* exception) noexcept;
+// The same with the arguments as objects: value-type parameters take boxed values.
+Ref<Object> RuntimeInvokeConvertArgs(const MethodDef* method, Object* target, Object* const* args, int32_t count,
+                                     Ref<Exception>* exception) noexcept;
+// The override of a method for an object's class (class, bases; interface methods by name and
+// parameter count); null when the object's class has none.
+const MethodDef* RuntimeObjectVirtualMethod(const Object* o, const MethodDef* method) noexcept;
+const MethodDef* RuntimeClassVirtualMethod(const ClassInfo* klass, const MethodDef* method) noexcept;
+
+// ---- Exceptions -------------------------------------------------------------------------------------
+// A new exception of the class named, default constructor run, message set; null when the class is
+// not found or is not an exception class.
+Ref<Exception> RuntimeExceptionFromName(Image* image, const char* namespaze, const char* name, const char* message);
+[[noreturn]] void RaiseManagedException(const Ref<Exception>& exception);
+
+// ---- Handles and collection -----------------------------------------------------------------------
+uint32_t RuntimeGCHandleNew(Object* o, bool pinned);
+Object* RuntimeGCHandleTarget(uint32_t handle) noexcept;
+void RuntimeGCHandleFree(uint32_t handle) noexcept;
+int32_t RuntimeGCHandleCount() noexcept;
+// Releases what the runtime can release (caches of string tables, unused weak blocks).
+void RuntimeCollectGarbage();
+
+// Liveness scan for asset unloading, in four steps: Begin (with the class whose instances are
+// reported and the callback that receives them in batches), FromRoot (objects reachable from one
+// object), FromStatics (reachable from every static field of every class), End.
+using LivenessCallback = void (*)(Object** objects, int32_t count, void* userData);
+struct LivenessState;
+LivenessState* LivenessCalculationBegin(ClassInfo* filter, int32_t maxCount, LivenessCallback callback, void* userData);
+void LivenessCalculationFromRoot(Object* root, LivenessState* state);
+void LivenessCalculationFromStatics(LivenessState* state);
+void LivenessCalculationEnd(LivenessState* state);
+
+// ---- Threads ----------------------------------------------------------------------------------------
+// The calling thread's record, null when not attached.
+RuntimeThread* RuntimeCurrentThread() noexcept;
+// Attaches the calling thread (a second attach returns the same record); null when the runtime is
+// not initialized or the thread table is full.
+RuntimeThread* RuntimeThreadAttach(Domain* domain);
+void RuntimeThreadDetach(RuntimeThread* thread);
+
+// ---- Diagnostics --------------------------------------------------------------------------------------
+// Where the runtime reports refusals and failures (defaults to standard error). The engine installs
+// its log function here.
+using RuntimeLogHandler = void (*)(const char* message);
+void RuntimeSetLogHandler(RuntimeLogHandler handler);
+void RuntimeLogError(const char* message);
+
+// Test support: the number of live managed objects.
+int64_t RuntimeLiveObjectCount() noexcept;
+
+} // namespace System
