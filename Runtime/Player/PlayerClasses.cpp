@@ -1,0 +1,54 @@
+#include "Runtime/Player/PlayerClasses.h"
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+// The delayed calls read their clocks from the time manager in slot 7.
+class TimeManagerFrameTimeSource : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFixedTimeState().currentTime : 0.0;
+    }
+    double GetFrameTime() override
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetDynamicTimeState().currentTime : 0.0;
+    }
+    double GetActiveTime() override
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetCurTime() : 0.0;
+    }
+    int GetFrameCount() override
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFrameCount() : 0;
+    }
+};
+
+TimeManagerFrameTimeSource gFrameTimeSource;
+
+void TimeManagerClassInit() { SetFrameTimeSource(&gFrameTimeSource); }
+void TimeManagerClassCleanup()
+{
+    if (GetFrameTimeSource() == &gFrameTimeSource)
+        SetFrameTimeSource(nullptr);
+}
+
+template<class T>
+void Implement(ClassHookFunction init = nullptr, ClassHookFunction postInit = nullptr, ClassHookFunction cleanup = nullptr)
+{
+    SetClassImplementation(T::kClassID, &T::ProduceInstance, int(sizeof(T)), init, postInit, cleanup);
+}
+}
+
+void RegisterPlayerClassImplementations()
+{
+    Implement<TimeManager>(&TimeManagerClassInit, nullptr, &TimeManagerClassCleanup);
+}
