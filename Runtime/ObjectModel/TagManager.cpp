@@ -17,6 +17,19 @@ const std::string& TagManager::GetEmptyName()
     return gEmptyName;
 }
 
+namespace
+{
+// Only the tolerant reader can miss a field; the streamed readers read every one.
+template<class TransferFunction>
+bool DidReadField(TransferFunction& transfer)
+{
+    if constexpr (requires { transfer.DidReadLastField(); })
+        return transfer.DidReadLastField();
+    else
+        return true;
+}
+}
+
 template<class TransferFunction>
 void SortingLayerEntry::Transfer(TransferFunction& transfer)
 {
@@ -38,7 +51,7 @@ void TagManager::Transfer(TransferFunction& transfer)
 
         std::vector<std::string> tags;
         transfer.Transfer(tags, "tags", kListMetaFlags);
-        if (transfer.DidReadLastProperty())
+        if (DidReadField(transfer))
             RegisterUserTags(tags);
 
         if (transfer.IsOldVersion(1))
@@ -49,7 +62,7 @@ void TagManager::Transfer(TransferFunction& transfer)
                 std::string name = m_LayerNames[i];
                 std::string field = FormatString(i < kFirstUserLayer ? "Builtin Layer %d" : "User Layer %d", i);
                 transfer.Transfer(name, field.c_str());
-                if (i >= kFirstUserLayer && transfer.DidReadLastProperty())
+                if (i >= kFirstUserLayer && DidReadField(transfer))
                     RegisterDefaultLayer(i, name);
             }
         }
@@ -57,7 +70,7 @@ void TagManager::Transfer(TransferFunction& transfer)
         {
             std::vector<std::string> layers = GetLayerNames();
             transfer.Transfer(layers, "layers", kListMetaFlags);
-            if (transfer.DidReadLastProperty())
+            if (DidReadField(transfer))
                 RegisterUserLayers(layers);
         }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -446,6 +447,32 @@ public:
 };
 
 TransformHierarchyAccessImpl gTransformHierarchyAccess;
+
+class CloneTransformAccessImpl : public CloneTransformAccess
+{
+public:
+    void CopyTransformData(Zorvo::Component& source, Zorvo::Component& clone) override
+    {
+        static_cast<Transform&>(clone).CopyLocalTRS(static_cast<Transform&>(source));
+    }
+    void SetClonedChild(Zorvo::Component& parent, Zorvo::Component& child) override
+    {
+        Transform& p = static_cast<Transform&>(parent);
+        Transform& c = static_cast<Transform&>(child);
+        p.GetChildrenInternal().push_back(&c);
+        c.SetParentLinkUnchecked(&p);
+    }
+    void PlaceClonedRoot(Zorvo::Component& transform, const Vector3f& position, const Quaternionf& rotation) override
+    {
+        Transform& t = static_cast<Transform&>(transform);
+        if (UI::AsRectTransform(&t) != nullptr)
+            t.PostLoad(kPostLoadInactive);
+        t.SetPosition(position);
+        t.SetRotation(rotation);
+    }
+};
+
+CloneTransformAccessImpl gCloneTransformAccess;
 }
 
 void MergeTransforms(Transform& from, Transform& to, bool copyValues)
@@ -495,15 +522,19 @@ void RegisterTransformClass()
     SetClassImplementation(ClassID_RectTransform, &UI::RectTransform::ProduceInstance, int(sizeof(UI::RectTransform)),
                            &UI::RectTransform::InitializeClass);
     SetTransformHierarchyAccess(&gTransformHierarchyAccess);
+    SetCloneTransformAccess(&gCloneTransformAccess);
 }
 
 void Transform::InitializeClass()
 {
     SetTransformHierarchyAccess(&gTransformHierarchyAccess);
+    SetCloneTransformAccess(&gCloneTransformAccess);
 }
 
 void Transform::CleanupClass()
 {
     if (GetTransformHierarchyAccess() == &gTransformHierarchyAccess)
         SetTransformHierarchyAccess(nullptr);
+    if (GetCloneTransformAccess() == &gCloneTransformAccess)
+        SetCloneTransformAccess(nullptr);
 }

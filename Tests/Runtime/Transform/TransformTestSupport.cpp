@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/TagManager.h"
 
 IMPLEMENT_OBJECT_CLASS(TransformMessageRecorder)
 
@@ -53,6 +54,7 @@ void StartTransformTestEngine()
         return;
     started = true;
     RegisterTransformClass();
+    RegisterTagManagerClass();
     SetClassImplementation(TransformMessageRecorder::kClassID, &TransformMessageRecorder::ProduceInstance,
                            int(sizeof(TransformMessageRecorder)), &TransformMessageRecorder::InitializeClass);
     RegisterAllClasses();
