@@ -6,6 +6,7 @@
 
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 
 namespace
 {
@@ -178,7 +179,7 @@ void DelayedCallManager::ClearAll()
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    return dynamic_object_cast<DelayedCallManager>(ReadManagerSlot(8));
+    return dynamic_object_cast<DelayedCallManager>(GetManagerFromSlot(kDelayedCallManager));
 }
 
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,

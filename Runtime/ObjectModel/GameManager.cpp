@@ -3,11 +3,7 @@
 namespace
 {
 GameManagerDestroyedHook gDestroyedHook = nullptr;
-ManagerSlotReader gSlotReader = nullptr;
 }
-
-void SetManagerSlotReader(ManagerSlotReader reader) { gSlotReader = reader; }
-GameManager* ReadManagerSlot(int slot) { return gSlotReader != nullptr ? gSlotReader(slot) : nullptr; }
 
 void SetGameManagerDestroyedHook(GameManagerDestroyedHook hook) { gDestroyedHook = hook; }
 

@@ -39,8 +39,3 @@ public:
 // called with every manager that is about to be destroyed.
 typedef void (*GameManagerDestroyedHook)(GameManager& manager);
 void SetGameManagerDestroyedHook(GameManagerDestroyedHook hook);
-
-// Reading a manager slot (the manager-slot table installs the reader); null when none is installed.
-typedef GameManager* (*ManagerSlotReader)(int slot);
-void SetManagerSlotReader(ManagerSlotReader reader);
-GameManager* ReadManagerSlot(int slot);

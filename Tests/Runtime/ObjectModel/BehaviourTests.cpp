@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
 
 using Zorvo::GameObject;
@@ -134,7 +135,6 @@ public:
 };
 
 DelayedCallManager* gManager = nullptr;
-GameManager* ReadSlot(int slot) { return slot == 8 ? gManager : nullptr; }
 
 class DelayedCallTest : public ::testing::Test
 {
@@ -144,7 +144,7 @@ protected:
         ClearCalls();
         SetFrameTimeSource(&clock);
         gManager = static_cast<DelayedCallManager*>(ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
-        SetManagerSlotReader(&ReadSlot);
+        SetManagerInSlot(kDelayedCallManager, gManager);
         owner = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
     }
     void TearDown() override
@@ -152,7 +152,7 @@ protected:
         if (gManager != nullptr)
             DeleteObject(gManager);
         gManager = nullptr;
-        SetManagerSlotReader(nullptr);
+        SetManagerInSlot(kDelayedCallManager, nullptr);
         SetFrameTimeSource(nullptr);
         DeleteObject(owner);
     }
