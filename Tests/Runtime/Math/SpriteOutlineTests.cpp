@@ -324,3 +324,47 @@ TEST(SpriteOutlineTest, TessellationSharesCornerVertices)
     TessellateSpriteOutline(empty, vertices, indices);
     EXPECT_EQ(9u, vertices.size());
 }
+
+TEST(SpriteOutlineTest, RandomImagesGiveConsistentOutlines)
+{
+    // Fixed-seed noise images of many sizes and densities, through every mode and detail.
+    uint32_t state = 12345u;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int width = 1 + (int)(next() % 14);
+        const int height = 1 + (int)(next() % 14);
+        const int density = (int)(next() % 100);
+        std::vector<uint8_t> pixels((size_t)width * height * 4, 0);
+        for (size_t i = 0; i < (size_t)width * height; ++i)
+            pixels[4 * i + 3] = (int)(next() % 100) < density ? 200 : 0;
+
+        const int mode = round % 2;
+        const float detail = round % 3 == 0 ? -1.0f : (float)(next() % 5) * 0.25f;
+        const int extrude = round % 4 == 0 ? 1 : 0;
+        SpriteOutline outline;
+        GenerateSpriteOutline(outline, pixels.data(), width, height, 100, kSpriteOutlineDetectHoles, extrude, mode, detail, 1.0f);
+        EXPECT_EQ(-1, outline.GetWorkingGrid().FindFirstSet()) << round;
+        for (int p = 0; p < outline.GetPathCount(); ++p)
+        {
+            const OutlinePath& path = outline.GetRawPath(p);
+            EXPECT_GE(path.GetArea(), 4.0f);
+            EXPECT_GE(path.GetPoints().size(), 2u) << round;
+            for (const OutlinePoint& point : path.GetPoints())
+            {
+                EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << round;
+                EXPECT_EQ(std::floor(point.x), point.x);
+            }
+        }
+
+        dynamic_array<Vector2f> vertices(kMemTempAlloc);
+        dynamic_array<int> indices(kMemTempAlloc);
+        TessellateSpriteOutline(outline, vertices, indices);
+        EXPECT_EQ(0u, indices.size() % 3);
+        for (int index : indices)
+            ASSERT_TRUE(index >= 0 && index < (int)vertices.size()) << round;
+    }
+}
