@@ -111,11 +111,31 @@ bool Stripifier::Run()
     dynamic_array<int> bestTriangles(m_Label), trialTriangles(m_Label);
     dynamic_array<int> trialMarks(m_Label);
     trialMarks.resize_initialized(m_TriangleCount, -1);
-    int mark = 0;
-    for (int t = 0; t < m_TriangleCount; ++t)
+    // Strips grow forwards only, so seeds are taken from the ends of the mesh first: the unused
+    // triangle with the fewest neighbours (edge-sharing triangles of any winding).
+    dynamic_array<int> degree(m_Label);
+    degree.resize_initialized(m_TriangleCount, 0);
+    for (size_t e = 0; e < m_Edges.size();)
     {
-        if (m_Used[t])
-            continue;
+        size_t end = e + 1;
+        while (end < m_Edges.size() && m_Edges[end].a == m_Edges[e].a && m_Edges[end].b == m_Edges[e].b)
+            ++end;
+        for (size_t k = e; k < end; ++k)
+            degree[m_Edges[k].triangle] += (int)(end - e - 1);
+        e = end;
+    }
+
+    int mark = 0;
+    for (;;)
+    {
+        int t = -1;
+        for (int candidate = 0; candidate < m_TriangleCount; ++candidate)
+        {
+            if (!m_Used[candidate] && (t < 0 || degree[candidate] < degree[t]))
+                t = candidate;
+        }
+        if (t < 0)
+            break;
         // Grow from each of the seed's three edges and keep the longest strip.
         best.clear();
         for (int rotation = 0; rotation < 3; ++rotation)

@@ -81,6 +81,13 @@ TEST(TriangleStripTest, ListToSingleStripKeepsEveryTriangleAndItsWinding)
     EXPECT_EQ(10u, strip.size());
 
     std::vector<uint16_t> strip16(strip.begin(), strip.end());
+
+    // The same list starting in the middle of the row still makes one strip.
+    std::vector<uint32_t> shuffled(list.begin() + 9, list.end());
+    shuffled.insert(shuffled.end(), list.begin(), list.begin() + 9);
+    dynamic_array<uint32_t> fromMiddle(kMemTempAlloc);
+    ASSERT_TRUE(TriangleListToSingleStrip(shuffled.data(), (int)shuffled.size(), fromMiddle));
+    EXPECT_EQ(10u, fromMiddle.size());
     dynamic_array<uint32_t> back(kMemTempAlloc);
     StripToTriangleList32(strip16.data(), (int)strip16.size(), back);
     EXPECT_EQ(CanonicalList(list), CanonicalList(ToVector(back)));
