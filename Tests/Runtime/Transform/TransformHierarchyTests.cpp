@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Tests/Runtime/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -289,4 +290,25 @@ TEST_F(TransformHierarchyTest, PathsRootAndDepth)
     EXPECT_FALSE(root.IsChildOf(b));
     EXPECT_EQ(2, b.GetDepth());
     EXPECT_EQ(0, root.GetDepth());
+}
+
+TEST_F(TransformHierarchyTest, ARectTransformReplacesThePlainTransformWithItsLinks)
+{
+    Transform& parent = Root("Parent");
+    Transform& t = MakeTransform("T", &parent);
+    Transform& child = MakeTransform("Child", &t);
+    MakeTransform("After", &parent);
+    t.SetLocalPosition(Vector3f(7, 8, 9));
+
+    Zorvo::GameObject& go = t.GetGameObject();
+    ASSERT_NE(nullptr, AddComponent(go, ClassID_RectTransform));
+    ASSERT_EQ(ClassID_RectTransform, go.GetComponentClassIDAtIndex(0));
+    UI::RectTransform& rect = *static_cast<UI::RectTransform*>(go.GetTransform());
+    EXPECT_EQ(&parent, rect.GetParent());
+    EXPECT_EQ((std::vector<std::string>{"T", "After"}), ChildNames(parent));
+    EXPECT_EQ(&rect, child.GetParent());
+    EXPECT_EQ(std::vector<std::string>{"Child"}, ChildNames(rect));
+    EXPECT_NEAR(7.0f, rect.GetAnchoredPosition().x, kEpsilon);
+    EXPECT_NEAR(8.0f, rect.GetAnchoredPosition().y, kEpsilon);
+    EXPECT_NEAR(9.0f, rect.GetLocalPosition().z, kEpsilon);
 }
