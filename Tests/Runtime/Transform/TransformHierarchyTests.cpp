@@ -3,13 +3,40 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Tests/Runtime/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+// Re-parents a transform while its game object is being deactivated.
+class ReparentOnDeactivate : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(ReparentOnDeactivate, Zorvo::Component, 193)
+public:
+    explicit ReparentOnDeactivate(int memLabel) : Zorvo::Component(memLabel) {}
+    void Deactivate(int mode) override
+    {
+        Zorvo::Component::Deactivate(mode);
+        if (s_Moving != nullptr)
+            s_Result = s_Moving->SetParent(s_Target);
+    }
+    static Transform* s_Moving;
+    static Transform* s_Target;
+    static bool s_Result;
+};
+
+IMPLEMENT_OBJECT_CLASS(ReparentOnDeactivate)
+Transform* ReparentOnDeactivate::s_Moving = nullptr;
+Transform* ReparentOnDeactivate::s_Target = nullptr;
+bool ReparentOnDeactivate::s_Result = true;
+
 namespace
 {
 const float kEpsilon = 1e-4f;
+
+const bool gReparentImplemented = (SetClassImplementation(ReparentOnDeactivate::kClassID, &ReparentOnDeactivate::ProduceInstance,
+                                                          int(sizeof(ReparentOnDeactivate))),
+                                   true);
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual)
 {
@@ -311,4 +338,24 @@ TEST_F(TransformHierarchyTest, ARectTransformReplacesThePlainTransformWithItsLin
     EXPECT_NEAR(7.0f, rect.GetAnchoredPosition().x, kEpsilon);
     EXPECT_NEAR(8.0f, rect.GetAnchoredPosition().y, kEpsilon);
     EXPECT_NEAR(9.0f, rect.GetLocalPosition().z, kEpsilon);
+}
+
+TEST_F(TransformHierarchyTest, ReparentingDuringDeactivationIsRefused)
+{
+    Transform& parent = Root("Parent");
+    Transform& other = Root("Other");
+    Transform& t = MakeTransform("T", &parent);
+    ASSERT_NE(nullptr, AddComponent(parent.GetGameObject(), ReparentOnDeactivate::kClassID));
+    ReparentOnDeactivate::s_Moving = &t;
+    ReparentOnDeactivate::s_Target = &other;
+    LogCapture log;
+    parent.GetGameObject().SetActive(false);
+    ReparentOnDeactivate::s_Moving = nullptr;
+    EXPECT_FALSE(ReparentOnDeactivate::s_Result);
+    EXPECT_EQ(&parent, t.GetParent());
+    std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("Cannot change GameObject hierarchy while activating or deactivating the parent.", entries[0].message);
+    EXPECT_EQ(t.GetInstanceID(), entries[0].instanceID);
+    EXPECT_EQ(1, entries[0].mode);
 }
