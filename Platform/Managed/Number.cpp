@@ -415,7 +415,14 @@ std::string FormatDouble(double value, std::string_view format, bool isSingle)
     if ((letter | 0x20) == 'x')
         ThrowFormatException("Format specifier was invalid.");
     if ((letter | 0x20) == 'r')
+    {
+        // The shortest of the default precision and the full one that reads back the same value.
+        std::string shortText = General(FromDouble(value, digits), digits, 'E');
+        const double back = std::strtod(shortText.c_str(), nullptr);
+        if (isSingle ? static_cast<float>(back) == static_cast<float>(value) : back == value)
+            return shortText;
         return General(FromDouble(value, isSingle ? 9 : 17), isSingle ? 9 : 17, 'E');
+    }
     const int sig = ((letter | 0x20) == 'g' && precision > digits) ? precision : digits;
     return Standard(FromDouble(value, sig), letter, precision, false, digits);
 }

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/String.h"
 #include "Platform/Managed/Type.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ Registry& GetRegistry()
 
 void DefaultLog(const char* message)
 {
-    std::fprintf(stderr, "%s\n", message);
+    ErrorString(message);
 }
 std::atomic<RuntimeLogHandler> g_LogHandler{&DefaultLog};
 

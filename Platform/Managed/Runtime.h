@@ -171,8 +171,8 @@ RuntimeThread* RuntimeThreadAttach(Domain* domain);
 void RuntimeThreadDetach(RuntimeThread* thread);
 
 // ---- Diagnostics --------------------------------------------------------------------------------------
-// Where the runtime reports refusals and failures (defaults to standard error). The engine installs
-// its log function here.
+// Where the runtime reports refusals and failures: the engine's log as errors unless a handler is
+// installed (null restores the log).
 using RuntimeLogHandler = void (*)(const char* message);
 void RuntimeSetLogHandler(RuntimeLogHandler handler);
 void RuntimeLogError(const char* message);
