@@ -169,7 +169,8 @@ inline void SwapEndianBytes(T& value)
 }
 
 // Object references cross files as (file ID, path ID); the object model converts them to and from
-// instance IDs. It registers the two conversions at start-up (this module sits below it).
+// instance IDs (FilePathIDToInstanceID, InstanceIDToFilePathID). Tests and tools may install other
+// conversions; null restores the object model's.
 typedef int (*FilePathIDToInstanceIDFunction)(int localFileID, int64_t localPathID);
 typedef void (*InstanceIDToFilePathIDFunction)(int instanceID, int& localFileID, int64_t& localPathID);
 void SetPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID, InstanceIDToFilePathIDFunction toFilePathID);

@@ -78,6 +78,8 @@ struct TypeTableEntry
     int32_t differs = -1;    // -1 not compared, 0 equals the running class, 1 differs
 };
 
+class Object;
+
 class SerializedDataFile
 {
 public:
@@ -112,6 +114,12 @@ public:
                 out.push_back(entry.localIdentifier);
     }
     void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
+
+    // Reads the object stored under the identifier into a produced object: the tolerant read when the
+    // stored layout differs from the class's, else the plain or byte-swapped read. Answers the file's
+    // type tree for the object's type (may be null); nothing is read for an unknown identifier.
+    // readMode 1: loading from the main thread (transfer flag 0x800000).
+    const TypeTree* ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead);
 
     const std::vector<ObjectTableEntry, stl_allocator<ObjectTableEntry, kMemSerialization>>& GetObjects() const { return m_Objects; }
     const std::vector<ScriptTypeReference, stl_allocator<ScriptTypeReference, kMemDynamicArray>>& GetScriptTypes() const { return m_ScriptTypes; }

@@ -1,6 +1,8 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
+#include "Runtime/ObjectModel/Object.h"
+
 PPtrRemapTransfer::PPtrRemapTransfer(uint32_t flags, bool writeBack)
     : m_Flags(flags), m_WriteBack(writeBack), m_Functor(nullptr), m_MetaFlagStack(kMemTempAlloc), m_CurrentMetaFlags(0)
 {
@@ -35,8 +37,7 @@ void SetPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID, Inst
 
 int ConvertFilePathIDToInstanceID(int localFileID, int64_t localPathID)
 {
-    // Without an object model there is nothing a file reference could name.
-    return gToInstanceID != nullptr ? gToInstanceID(localFileID, localPathID) : 0;
+    return gToInstanceID != nullptr ? gToInstanceID(localFileID, localPathID) : FilePathIDToInstanceID(localFileID, localPathID);
 }
 
 void ConvertInstanceIDToFilePathID(int instanceID, int& localFileID, int64_t& localPathID)
@@ -45,4 +46,6 @@ void ConvertInstanceIDToFilePathID(int instanceID, int& localFileID, int64_t& lo
     localPathID = 0;
     if (gToFilePathID != nullptr)
         gToFilePathID(instanceID, localFileID, localPathID);
+    else
+        InstanceIDToFilePathID(instanceID, localFileID, localPathID);
 }

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+// The six slots written out by hand, as the declare/define macro pair does once it is switched on.
+#define LOAD_TEST_TRANSFER_SLOTS()                                                                   \
+    void VirtualTransferWrite(WriteTransfer& t) override { Transfer(t); }                            \
+    void VirtualTransferRead(ReadTransfer& t) override { Transfer(t); }                              \
+    void VirtualTransferRemapPPtrs(PPtrRemapTransfer& t) override { Transfer(t); }                   \
+    void VirtualTransferReadSwapped(SwappedReadTransfer& t) override { Transfer(t); }                \
+    void VirtualTransferTypeTree(TypeTreeBuildTransfer& t) override                                  \
+    {                                                                                                \
+        TransferBaseTypeTree(t, *this, [this](TypeTreeBuildTransfer& tt) { Transfer(tt); });         \
+    }                                                                                                \
+    void VirtualTransferTolerantRead(TolerantReadTransfer& t) override                               \
+    {                                                                                                \
+        TransferBaseTolerantRead(t, *this, [this](TolerantReadTransfer& tt) { Transfer(tt); });      \
+    }
+
+namespace
+{
+class LoadTestAsset : public Object
+{
+    DECLARE_OBJECT_CLASS(LoadTestAsset, Object, ClassID_TextAsset)
+public:
+    explicit LoadTestAsset(int label) : Object(label) {}
+    std::string m_Name;
+    int32_t m_Value = 0;
+    std::vector<float> m_Data;
+    PPtr<Object> m_Ref;
+    int resets = 0;
+    int postLoadMode = -1;
+
+    void ResetToDefaults() override
+    {
+        ++resets;
+        m_Value = -5;
+    }
+    void PostLoad(int mode) override { postLoadMode = mode; }
+
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Name, "m_Name");
+        t.Transfer(m_Value, "m_Value");
+        t.Transfer(m_Data, "m_Data");
+        t.Transfer(m_Ref, "m_Ref", kStrongPPtrMask);
+    }
+    LOAD_TEST_TRANSFER_SLOTS()
+};
+IMPLEMENT_OBJECT_CLASS(LoadTestAsset)
+
+class LoadTestOther : public Object
+{
+    DECLARE_OBJECT_CLASS(LoadTestOther, Object, ClassID_Mesh)
+public:
+    explicit LoadTestOther(int label) : Object(label) {}
+    int32_t m_Count = 0;
+    template<class TF>
+    void Transfer(TF& t) { t.Transfer(m_Count, "m_Count"); }
+    LOAD_TEST_TRANSFER_SLOTS()
+};
+IMPLEMENT_OBJECT_CLASS(LoadTestOther)
+
+// An older layout of the asset: the value was a 16-bit field and the data came first.
+struct OldAsset
+{
+    DECLARE_SERIALIZE(TextAsset)
+    std::vector<float> m_Data = {9, 8};
+    int16_t m_Value = 31;
+    std::string m_Name = "old";
+    int32_t m_Gone = 4;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Data, "m_Data");
+        t.Transfer(m_Value, "m_Value");
+        t.Transfer(m_Name, "m_Name");
+        t.Transfer(m_Gone, "m_Gone");
+    }
+};
+
+// The current layout as a plain struct, for writing files.
+struct CurrentAsset
+{
+    DECLARE_SERIALIZE(TextAsset)
+    std::string m_Name = "current";
+    int32_t m_Value = 77;
+    std::vector<float> m_Data = {1.5f, 2.5f};
+    int32_t m_RefFile = 0;
+    int64_t m_RefPath = 0;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Name, "m_Name");
+        t.Transfer(m_Value, "m_Value");
+        t.Transfer(m_Data, "m_Data");
+        t.BeginField("m_Ref", "PPtr<Object>", nullptr, kStrongPPtrMask);
+        t.Transfer(m_RefFile, "m_FileID", kHideInEditorMask);
+        t.Transfer(m_RefPath, "m_PathID", kHideInEditorMask);
+        t.EndField();
+    }
+};
+template<>
+void CurrentAsset::Transfer(FixtureWriteTransfer<false>& t)
+{
+    t.Transfer(m_Name, "m_Name");
+    t.Transfer(m_Value, "m_Value");
+    t.Transfer(m_Data, "m_Data");
+    t.Transfer(m_RefFile, "m_FileID");
+    t.Transfer(m_RefPath, "m_PathID");
+}
+template<>
+void CurrentAsset::Transfer(FixtureWriteTransfer<true>& t)
+{
+    t.Transfer(m_Name, "m_Name");
+    t.Transfer(m_Value, "m_Value");
+    t.Transfer(m_Data, "m_Data");
+    t.Transfer(m_RefFile, "m_FileID");
+    t.Transfer(m_RefPath, "m_PathID");
+}
+
+class LoadingEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        SetClassImplementation(LoadTestAsset::kClassID, &LoadTestAsset::ProduceInstance, int(sizeof(LoadTestAsset)));
+        SetClassImplementation(LoadTestOther::kClassID, &LoadTestOther::ProduceInstance, int(sizeof(LoadTestOther)));
+        LogCapture quiet;
+        RegisterAllClasses();
+        InitializeAllClasses();
+        RegisterBuiltinConverters();
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new LoadingEnvironment());
+
+template<class T>
+T* Produce()
+{
+    return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+struct OpenFile
+{
+    std::vector<uint8_t> bytes;
+    SerializedDataFile* file = nullptr;
+    explicit OpenFile(std::vector<uint8_t> b, uint32_t options = 0) : bytes(std::move(b))
+    {
+        file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
+        EXPECT_EQ(file->InitializeRead(ZORVO_NEW(MemoryCacheReader, kMemFile)(bytes.data(), bytes.size()), nullptr, options), 0);
+    }
+    ~OpenFile() { file->Release(); }
+};
+
+// Path IDs map to instance IDs 1000 + path ID in these tests.
+class SerializedFileLoading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPersistentIDConversion([](int, int64_t pathID) { return pathID != 0 ? int(1000 + pathID) : 0; },
+                                  [](int id, int& fileID, int64_t& pathID) {
+                                      fileID = 0;
+                                      pathID = id != 0 ? id - 1000 : 0;
+                                  });
+    }
+    void TearDown() override { SetPersistentIDConversion(nullptr, nullptr); }
+};
+} // namespace
+
+TEST_F(SerializedFileLoading, SameLayoutReadsPlainlyInBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        LoadTestAsset* probe = Produce<LoadTestAsset>();
+        SerializedFileWriter writer(15, bigEndian);
+        TypeTree tree;
+        GenerateTypeTree(*probe, tree, 0);
+        writer.SetType(ClassID_TextAsset, tree);
+        CurrentAsset stored;
+        stored.m_RefPath = 5;
+        writer.AddRawObject(3, ClassID_TextAsset, ClassID_TextAsset, writer.Serialize(stored));
+        OpenFile open(writer.Finish());
+
+        LogCapture log;
+        bool tolerant = true;
+        const TypeTree* fileTree = open.file->ReadObject(3, 0, true, *probe, tolerant);
+        EXPECT_NE(fileTree, nullptr);
+        EXPECT_FALSE(tolerant);
+        EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, 0);
+        EXPECT_EQ(probe->m_Name, "current");
+        EXPECT_EQ(probe->m_Value, 77);
+        EXPECT_EQ(probe->m_Data, (std::vector<float>{1.5f, 2.5f}));
+        EXPECT_EQ(probe->m_Ref.GetInstanceID(), 1005);
+        EXPECT_TRUE(probe->IsPersistent());
+        EXPECT_EQ(probe->resets, 0);
+        EXPECT_EQ(log.Size(), 0u);
+        DeleteObject(probe);
+    }
+}
+
+TEST_F(SerializedFileLoading, OtherLayoutReadsTolerantly)
+{
+    SerializedFileWriter writer(15, false);
+    OldAsset old;
+    writer.AddObject(1, ClassID_TextAsset, old, ClassID_TextAsset);
+    OpenFile open(writer.Finish());
+    LoadTestAsset* asset = Produce<LoadTestAsset>();
+    bool tolerant = false;
+    open.file->ReadObject(1, 1, false, *asset, tolerant);
+    EXPECT_TRUE(tolerant);
+    EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, 1);
+    EXPECT_EQ(asset->resets, 1);
+    EXPECT_EQ(asset->m_Name, "old");
+    EXPECT_EQ(asset->m_Value, 31); // SInt16 -> int
+    EXPECT_EQ(asset->m_Data, (std::vector<float>{9, 8}));
+    DeleteObject(asset);
+}
+
+TEST_F(SerializedFileLoading, ObjectOfAnotherClassThanItsTypeKeyIsNotCompared)
+{
+    SerializedFileWriter writer(15, false);
+    CurrentAsset stored;
+    writer.AddObject(1, ClassID_TextAsset, stored, ClassID_TextAsset);
+    OpenFile open(writer.Finish());
+    LoadTestOther* other = Produce<LoadTestOther>();
+    bool tolerant = false;
+    open.file->ReadObject(1, 0, false, *other, tolerant);
+    EXPECT_TRUE(tolerant); // the entry has a tree and no settled comparison
+    EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, -1);
+    EXPECT_EQ(other->m_Count, 0);
+    DeleteObject(other);
+}
+
+TEST_F(SerializedFileLoading, SizeMismatchWithoutTypeTreesIsReported)
+{
+    SerializedFileWriter writer(15, false);
+    writer.writeTypeTrees = false;
+    CurrentAsset stored;
+    std::vector<uint8_t> data = writer.Serialize(stored);
+    data.resize(data.size() + 8, 0); // trailing bytes the class does not read
+    writer.SetType(ClassID_TextAsset, TypeTree());
+    writer.AddRawObject(1, ClassID_TextAsset, ClassID_TextAsset, data);
+    OpenFile open(writer.Finish(), kSerializedFileIsBuiltinResources);
+    LoadTestAsset* asset = Produce<LoadTestAsset>();
+    LogCapture log;
+    bool tolerant = true;
+    EXPECT_EQ(open.file->ReadObject(1, 0, false, *asset, tolerant), nullptr);
+    EXPECT_FALSE(tolerant);
+    std::string expected = FormatString("Mismatched serialization in the builtin class 'TextAsset'. (Read %d bytes but expected %d bytes)",
+                                        int(data.size() - 8), int(data.size()));
+    ASSERT_TRUE(log.Contains(expected));
+    EXPECT_EQ(log.Entries()[0].instanceID, asset->GetInstanceID());
+    EXPECT_EQ(asset->m_Value, 77); // what was read stays
+    EXPECT_EQ(asset->GetHideFlags(), 0x3F);
+
+    EXPECT_EQ(open.file->ReadObject(99, 0, false, *asset, tolerant), nullptr);
+    DeleteObject(asset);
+}
+
+TEST_F(SerializedFileLoading, BytesRoundTripAndCopy)
+{
+    LoadTestAsset* a = Produce<LoadTestAsset>();
+    LoadTestAsset* b = Produce<LoadTestAsset>();
+    LoadTestOther* other = Produce<LoadTestOther>();
+    a->m_Name = "source";
+    a->m_Value = 12;
+    a->m_Data = {3, 4, 5};
+    a->m_Ref.SetInstanceID(other->GetInstanceID());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*a, bytes, 0);
+    ReadObjectFromBytes(*b, bytes, 0);
+    EXPECT_EQ(b->m_Name, "source");
+    EXPECT_EQ(b->m_Ref.GetInstanceID(), other->GetInstanceID()); // in memory the instance ID itself
+
+    LoadTestAsset* c = Produce<LoadTestAsset>();
+    CopySerializedObject(*a, *c);
+    EXPECT_EQ(c->m_Data, a->m_Data);
+    EXPECT_EQ(c->postLoadMode, 4);
+
+    LogCapture log;
+    other->m_Count = 3;
+    CopySerializedObject(*a, *other);
+    EXPECT_TRUE(log.Contains("Source and Destination Types do not match"));
+    EXPECT_EQ(other->m_Count, 3);
+
+    // A truncated array reads as zeros after the corruption report; nothing is read past it.
+    bytes.resize(3);
+    ReadObjectFromBytes(*b, bytes, 0);
+    EXPECT_TRUE(log.ContainsSubstring("is corrupted!"));
+    EXPECT_EQ(b->m_Value, 0);
+    for (Object* o : std::initializer_list<Object*>{a, b, c, other})
+        DeleteObject(o);
+}
+
+TEST_F(SerializedFileLoading, CollectingReferencesVisitsEachObjectOnce)
+{
+    LoadTestAsset* a = Produce<LoadTestAsset>();
+    LoadTestAsset* b = Produce<LoadTestAsset>();
+    a->m_Ref.SetInstanceID(b->GetInstanceID());
+    b->m_Ref.SetInstanceID(b->GetInstanceID()); // refers to itself
+    std::set<int> ids;
+    CollectReferencedObjects(*a, ids);
+    EXPECT_EQ(ids, (std::set<int>{a->GetInstanceID(), b->GetInstanceID()}));
+    DeleteObject(a);
+    DeleteObject(b);
+}
