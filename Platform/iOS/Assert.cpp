@@ -1,0 +1,23 @@
+#include "Platform/iOS/Assert.h"
+
+#include "Runtime/Utilities/Log.h"
+
+namespace ios
+{
+static AssertionHandler gHandler = nullptr;
+
+void AssertionFailure(const char* message, const char* file, int line)
+{
+    if (gHandler != nullptr)
+    {
+        gHandler(message, file, line);
+        return;
+    }
+    LogMessage(message, 0, file, line, kAssert, 0);
+}
+
+void SetAssertionHandler(AssertionHandler handler)
+{
+    gHandler = handler;
+}
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The driver under the platform: where time comes from, which EGL platform contexts live on, and
+// what presenting a drawable does. The headless driver is active unless another is installed.
+
+#include <cstdint>
+
+namespace ios
+{
+class GLLayer;
+class GLContext;
+
+class Driver
+{
+public:
+    virtual ~Driver() = default;
+    virtual double Now() = 0;
+    // The EGL platform enum and native display for eglGetPlatformDisplay.
+    virtual int EGLPlatform() = 0;
+    virtual void* EGLNativeDisplay() = 0;
+    // The context is current and renderbuffer is bound; storage came from layer.
+    virtual void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) = 0;
+};
+
+Driver& ActiveDriver();
+// Null restores the headless driver. The EGL display is set up for the first driver that uses it.
+void SetActiveDriver(Driver* driver);
+}

@@ -1,0 +1,183 @@
+#include "Platform/iOS/GLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "Platform/iOS/Driver.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace ios
+{
+namespace
+{
+EGLDisplay gDisplay = EGL_NO_DISPLAY;
+bool gDisplayTried = false;
+int gNextShareGroup = 1;
+thread_local GLContext* tCurrent = nullptr;
+// (share group, renderbuffer) -> the layer whose drawable gave it storage.
+std::map<std::pair<int, uint32_t>, GLLayer*> gDrawables;
+
+uint32_t BoundRenderbuffer()
+{
+    GLint name = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &name);
+    return static_cast<uint32_t>(name);
+}
+}
+
+uint32_t GLLayer::DrawableWidth() const
+{
+    return static_cast<uint32_t>(std::lround(bounds.width * contentsScale));
+}
+
+uint32_t GLLayer::DrawableHeight() const
+{
+    return static_cast<uint32_t>(std::lround(bounds.height * contentsScale));
+}
+
+void* GLDisplay()
+{
+    if (gDisplayTried)
+        return gDisplay;
+    gDisplayTried = true;
+    Driver& driver = ActiveDriver();
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (getPlatformDisplay != nullptr)
+        display = getPlatformDisplay(static_cast<EGLenum>(driver.EGLPlatform()), driver.EGLNativeDisplay(), nullptr);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+    {
+        LogMessage("EGL display could not be initialised", 0, __FILE__, __LINE__, kError, 0);
+        return gDisplay;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    gDisplay = display;
+    return gDisplay;
+}
+
+std::shared_ptr<GLContext> GLContext::Create(int api, const GLContext* shareWith)
+{
+    if (api != kGLESAPI2 && api != kGLESAPI3)
+        return nullptr;
+    if (shareWith != nullptr && shareWith->m_API != api)
+        return nullptr;
+    EGLDisplay display = GLDisplay();
+    if (display == EGL_NO_DISPLAY)
+        return nullptr;
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext share = shareWith != nullptr ? static_cast<EGLContext>(shareWith->m_Context) : EGL_NO_CONTEXT;
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    std::shared_ptr<GLContext> result(new GLContext());
+    result->m_Context = context;
+    result->m_API = api;
+    result->m_ShareGroup = shareWith != nullptr ? shareWith->m_ShareGroup : gNextShareGroup++;
+    return result;
+}
+
+GLContext::~GLContext()
+{
+    if (tCurrent == this)
+        SetCurrent(nullptr);
+    if (m_Context != nullptr)
+        eglDestroyContext(gDisplay, static_cast<EGLContext>(m_Context));
+}
+
+bool GLContext::SetCurrent(GLContext* context)
+{
+    if (context == nullptr)
+    {
+        if (gDisplay != EGL_NO_DISPLAY)
+            eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        tCurrent = nullptr;
+        return true;
+    }
+    if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context->m_Context)))
+        return false;
+    tCurrent = context;
+    return true;
+}
+
+GLContext* GLContext::Current()
+{
+    return tCurrent;
+}
+
+bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
+{
+    if (tCurrent != this || target != GL_RENDERBUFFER)
+        return false;
+    uint32_t renderbuffer = BoundRenderbuffer();
+    if (renderbuffer == 0)
+        return false;
+    auto key = std::make_pair(m_ShareGroup, renderbuffer);
+    if (layer == nullptr)
+    {
+        gDrawables.erase(key);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
+        return true;
+    }
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(layer->DrawableWidth()),
+                          static_cast<GLsizei>(layer->DrawableHeight()));
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    gDrawables[key] = layer;
+    return true;
+}
+
+bool GLContext::PresentRenderbuffer(uint32_t target)
+{
+    if (tCurrent != this || target != GL_RENDERBUFFER)
+        return false;
+    uint32_t renderbuffer = BoundRenderbuffer();
+    auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
+    if (it == gDrawables.end())
+        return false;
+    ActiveDriver().Present(*this, *it->second, renderbuffer);
+    return true;
+}
+
+GLLayer* GLDrawableOfRenderbuffer(uint32_t renderbuffer)
+{
+    if (tCurrent == nullptr)
+        return nullptr;
+    auto it = gDrawables.find(std::make_pair(tCurrent->ShareGroup(), renderbuffer));
+    return it == gDrawables.end() ? nullptr : it->second;
+}
+
+void* GLGetProcAddress(const char* name)
+{
+    if (void* symbol = dlsym(RTLD_DEFAULT, name))
+        return symbol;
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+bool GLHasExtension(const char* name)
+{
+    if (tCurrent == nullptr || name == nullptr || *name == 0)
+        return false;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr)
+        return false;
+    size_t length = std::strlen(name);
+    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
+    {
+        bool startOk = p == extensions || p[-1] == ' ';
+        bool endOk = p[length] == 0 || p[length] == ' ';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+}

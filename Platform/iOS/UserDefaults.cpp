@@ -1,0 +1,215 @@
+#include "Platform/iOS/UserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Platform/iOS/Folders.h"
+
+namespace ios
+{
+// File format: one entry per line, "<type>\t<key>\t<value>", with backslash, tab, newline and
+// carriage return escaped in keys and texts. Numbers are written in full precision.
+namespace
+{
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char c = text[i];
+        if (c != '\\' || i + 1 == text.size())
+        {
+            out += c;
+            continue;
+        }
+        char n = text[++i];
+        out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    }
+    return out;
+}
+
+bool IsIntegerType(char type)
+{
+    return std::strchr("cCiIsSlLqQ", type) != nullptr && type != 0;
+}
+
+std::unique_ptr<UserDefaults> gStandard;
+}
+
+UserDefaults& UserDefaults::Standard()
+{
+    if (!gStandard)
+    {
+        EnsureDirectory(PreferencesDirectory());
+        gStandard = std::make_unique<UserDefaults>(PreferencesDirectory() + "/preferences.plist");
+    }
+    return *gStandard;
+}
+
+void UserDefaults::ResetStandard()
+{
+    gStandard.reset();
+}
+
+UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path))
+{
+    Load();
+}
+
+void UserDefaults::Load()
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        size_t tab1 = line.find('\t');
+        if (tab1 != 1)
+            continue;
+        size_t tab2 = line.find('\t', 2);
+        if (tab2 == std::string::npos)
+            continue;
+        DefaultsValue value;
+        value.type = line[0];
+        std::string key = Unescape(line.substr(2, tab2 - 2));
+        std::string body = line.substr(tab2 + 1);
+        if (value.type == '@')
+            value.text = Unescape(body);
+        else if (IsIntegerType(value.type))
+            value.integer = std::strtoll(body.c_str(), nullptr, 10);
+        else if (value.type == 'f' || value.type == 'd')
+            value.real = std::strtod(body.c_str(), nullptr);
+        else
+            continue;
+        m_Values[key] = value;
+    }
+}
+
+bool UserDefaults::Get(const std::string& key, DefaultsValue& value) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto it = m_Values.find(key);
+    if (it == m_Values.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+void UserDefaults::SetInteger(const std::string& key, int64_t value, char type)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    DefaultsValue v;
+    v.type = IsIntegerType(type) ? type : 'q';
+    v.integer = value;
+    m_Values[key] = v;
+}
+
+void UserDefaults::SetFloat(const std::string& key, float value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    DefaultsValue v;
+    v.type = 'f';
+    v.real = value;
+    m_Values[key] = v;
+}
+
+void UserDefaults::SetDouble(const std::string& key, double value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    DefaultsValue v;
+    v.type = 'd';
+    v.real = value;
+    m_Values[key] = v;
+}
+
+void UserDefaults::SetString(const std::string& key, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    DefaultsValue v;
+    v.type = '@';
+    v.text = value;
+    m_Values[key] = v;
+}
+
+void UserDefaults::Remove(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values.erase(key);
+}
+
+bool UserDefaults::Synchronize()
+{
+    std::ostringstream out;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& [key, value] : m_Values)
+        {
+            out << value.type << '\t' << Escape(key) << '\t';
+            if (value.type == '@')
+                out << Escape(value.text);
+            else if (IsIntegerType(value.type))
+                out << value.integer;
+            else
+            {
+                char buffer[64];
+                std::snprintf(buffer, sizeof(buffer), "%.17g", value.real);
+                out << buffer;
+            }
+            out << '\n';
+        }
+    }
+    const std::string text = out.str();
+    // Written beside the file and renamed over it, so a reader never sees half a file.
+    std::string temporary = m_Path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    while (written < text.size())
+    {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+        {
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    fchmod(fd, 0600);
+    bool ok = fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+}
