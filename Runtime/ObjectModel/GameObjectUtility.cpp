@@ -6,8 +6,10 @@
 
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/PersistentObjectSource.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -419,6 +421,22 @@ Component* GetComponentByClassOrScript(GameObject& g, int classID, Object* monoS
 Object* AsMonoBehaviour(Object* object)
 {
     return object != nullptr && object->IsDerivedFrom(ClassID_MonoBehaviour) ? object : nullptr;
+}
+
+int StringToTagForScripting(const char* name)
+{
+    ScriptComponentBridge* scripts = GetScriptComponentBridge();
+    if (name == nullptr)
+    {
+        if (scripts != nullptr)
+            scripts->RaiseNullReferenceException("Tag: tag name is null.");
+        return -1;
+    }
+    TagManager* tags = dynamic_object_cast<TagManager>(GetManagerFromSlot(kTagManager));
+    int tag = tags != nullptr ? tags->StringToTag(name) : -1;
+    if (tag == -1 && scripts != nullptr)
+        scripts->RaiseZorvoException(Format("Tag: %s is not defined.", name).c_str());
+    return tag;
 }
 
 std::string GetObjectDescription(Object* object)

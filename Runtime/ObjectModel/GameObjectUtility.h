@@ -72,6 +72,9 @@ void GetComponentsInChildren(Zorvo::GameObject& gameObject, bool includeInactive
 void GetComponentsInChildrenAll(Zorvo::GameObject& gameObject, int classID, std::vector<Zorvo::Component*>& result);
 Zorvo::Component* GetComponentByClassOrScript(Zorvo::GameObject& gameObject, int classID, Object* monoScript);
 Object* AsMonoBehaviour(Object* object);
+// The tag number of a tag name for the scripting calls (the name as UTF-8, null for a null string);
+// raises the managed exceptions for a null or unknown name.
+int StringToTagForScripting(const char* name);
 std::string GetObjectDescription(Object* object);
 std::string GetHierarchyPath(Object* object);
 std::string FormatHierarchyPathForMessage(Object* object);

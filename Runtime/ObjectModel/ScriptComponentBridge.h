@@ -62,6 +62,10 @@ public:
     // ---- Attribute helpers ("AttributeHelperEngine") ----
     virtual ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr scriptClass) = 0;
     virtual std::vector<ScriptingClassPtr> GetRequiredComponents(ScriptingClassPtr scriptClass) = 0;
+
+    // ---- Managed exceptions: raised into the calling script; they do not return to the caller ----
+    virtual void RaiseNullReferenceException(const char* message) = 0;
+    virtual void RaiseZorvoException(const char* message) = 0;
 };
 
 void SetScriptComponentBridge(ScriptComponentBridge* bridge);
