@@ -1,0 +1,838 @@
+#include "Runtime/Threads/JobQueue.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <sched.h>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/AtomicContainers.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+// A job node. The first word is the link used by the lock-free stacks.
+struct JobInfo
+{
+    AtomicNode* next;
+    void* func;
+    void* userData;
+    uint32_t index; // bit 31: a for-each job, the index in bits 0-30
+    JobGroup* group;
+
+    AtomicNode* AsNode() { return reinterpret_cast<AtomicNode*>(this); }
+    static JobInfo* FromNode(AtomicNode* node) { return reinterpret_cast<JobInfo*>(node); }
+    JobInfo* NextJob() const { return FromNode(__atomic_load_n(&next, __ATOMIC_ACQUIRE)); }
+    void SetNextJob(JobInfo* job) { __atomic_store_n(&next, job ? job->AsNode() : nullptr, __ATOMIC_RELEASE); }
+};
+static_assert(sizeof(JobInfo) == 40, "job nodes are 40 bytes");
+
+struct JobGroup
+{
+    AtomicHead state; // first job of the list (null once taken) and the version
+    std::atomic<uint32_t> jobCount; // bits 0-30 jobs not finished; bit 31 held by a queue or batch
+    JobForEachCombineFunc combine;
+    void* combineData;
+    JobInfo* lastJob;
+    AtomicNode* queueNode;
+    JobGroup* dependencyGroup;
+    uint64_t dependencyTag;
+    std::atomic<int> scheduleType;
+
+    uint64_t Version() const { return __atomic_load_n(&state.tag, __ATOMIC_ACQUIRE); }
+    JobInfo* FirstJob() const { return static_cast<JobInfo*>(__atomic_load_n(&state.pointer, __ATOMIC_ACQUIRE)); }
+};
+
+namespace
+{
+constexpr uint32_t kQueueReference = 0x80000000u;
+constexpr uint32_t kJobCountMask = 0x7FFFFFFFu;
+constexpr uint32_t kForEachBit = 0x80000000u;
+constexpr int kMaxWorkers = 128;
+
+struct JobQueue
+{
+    AtomicStack* readyStack;
+    AtomicQueue* groupQueue;
+    AtomicQueue* mainThreadQueue;
+    JobGroup* idleGroup;
+    uint64_t idleTag;
+    int workerCount;
+    Thread* workers;
+    std::atomic<int32_t> wakeCount;
+    Semaphore wakeSemaphore;
+    std::atomic<int> quitMode;
+    std::atomic<int> expandingCount;
+};
+
+JobQueue* g_Queue = nullptr;
+AtomicStack* g_FreeGroups = nullptr;
+AtomicStack* g_FreeJobs = nullptr;
+
+void Yield()
+{
+    sched_yield();
+}
+
+// --- records
+
+JobGroup* AllocateGroup()
+{
+    AtomicNode* node = g_FreeGroups->Pop();
+    JobGroup* group;
+    if (node != nullptr)
+        group = static_cast<JobGroup*>(node->GetData(0));
+    else
+    {
+        node = static_cast<AtomicNode*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
+        group = static_cast<JobGroup*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), 16));
+        new (group) JobGroup();
+        group->state = AtomicHead{nullptr, 0};
+        node->SetData(0, group);
+        node->SetData(1, nullptr);
+        node->SetData(2, nullptr);
+    }
+    node->SetNext(nullptr);
+    group->queueNode = node;
+    return group;
+}
+
+void FreeGroupNode(JobGroup* group)
+{
+    AtomicNode* node = group->queueNode;
+    node->SetData(0, group);
+    g_FreeGroups->Push(node);
+}
+
+JobInfo* AllocateJob()
+{
+    AtomicNode* node = g_FreeJobs->Pop();
+    if (node != nullptr)
+        return JobInfo::FromNode(node);
+    return static_cast<JobInfo*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobInfo), 16));
+}
+
+void FreeJob(JobInfo* job)
+{
+    g_FreeJobs->Push(job->AsNode());
+}
+
+// Creates a group of count jobs; jobs are filled by the caller through the returned list.
+JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyTag, JobInfo** firstOut)
+{
+    JobGroup* group = AllocateGroup();
+    group->combine = nullptr;
+    group->combineData = nullptr;
+    group->dependencyGroup = dependencyGroup;
+    group->dependencyTag = dependencyTag;
+    group->scheduleType.store(0, std::memory_order_relaxed);
+    uint64_t version = group->Version();
+    if (count == 0)
+    {
+        group->jobCount.store(0);
+        group->lastJob = nullptr;
+        AtomicStoreHead(&group->state, AtomicHead{nullptr, version});
+        *firstOut = nullptr;
+        return group;
+    }
+    JobInfo* first = nullptr;
+    JobInfo* previous = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        JobInfo* job = AllocateJob();
+        job->group = group;
+        job->SetNextJob(nullptr);
+        if (previous)
+            previous->SetNextJob(job);
+        else
+            first = job;
+        previous = job;
+    }
+    group->lastJob = previous;
+    group->jobCount.store((uint32_t)count);
+    AtomicStoreHead(&group->state, AtomicHead{first, version});
+    *firstOut = first;
+    return group;
+}
+
+void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, uint64_t* tag)
+{
+    if (!dependency.IsEmpty())
+    {
+        *group = dependency.group;
+        *tag = dependency.tag;
+    }
+    else if (flags & kJobScheduleNoImplicitDependency)
+    {
+        *group = nullptr;
+        *tag = 0;
+    }
+    else
+    {
+        *group = g_Queue->idleGroup;
+        *tag = g_Queue->idleTag;
+    }
+}
+
+// --- waking
+
+void WakeWorkers(int count)
+{
+    JobQueue& queue = *g_Queue;
+    for (int i = 0; i < count; ++i)
+    {
+        int32_t current = queue.wakeCount.load();
+        for (;;)
+        {
+            if (current >= queue.workerCount)
+                return;
+            if (queue.wakeCount.compare_exchange_weak(current, current + 1))
+                break;
+        }
+        if (current < 0)
+            queue.wakeSemaphore.Signal();
+    }
+}
+
+void SleepWorker()
+{
+    JobQueue& queue = *g_Queue;
+    if (queue.wakeCount.fetch_sub(1) <= 0)
+        queue.wakeSemaphore.WaitForSignal();
+}
+
+// --- execution
+
+bool ExecuteJob(JobInfo* job, uint64_t completionVersion, uint32_t decrement);
+
+bool IsGroupPending(JobGroup* group, uint64_t tag)
+{
+    uint64_t version = group->Version();
+    return version == tag - 2 || version == tag - 1;
+}
+
+// Claims a group that nobody started: the claimer pushes the other jobs on the ready stack and
+// runs the first. Answers whether the claim succeeded; *completed whether the group finished here.
+bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed)
+{
+    AtomicHead state = AtomicLoadHead(&group->state);
+    JobInfo* first = static_cast<JobInfo*>(state.pointer);
+    if (first == nullptr || (state.tag & 1) != 0)
+        return false;
+    if (!AtomicCompareExchangeHead(&group->state, state, AtomicHead{nullptr, state.tag + 1}))
+        return false;
+    JobInfo* second = first->NextJob();
+    if (second != nullptr)
+    {
+        int rest = 0;
+        for (JobInfo* job = second; job != nullptr; job = job->NextJob())
+            ++rest;
+        g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
+        WakeWorkers(std::min(rest, g_Queue->workerCount));
+    }
+    bool done = ExecuteJob(first, state.tag + 2, decrement);
+    if (completed)
+        *completed = done;
+    return true;
+}
+
+// Pops ready jobs until one of the group turns up; the others are put back and workers woken.
+JobInfo* TakeReadyJobOf(JobGroup* group)
+{
+    JobQueue& queue = *g_Queue;
+    JobInfo* setAsideFirst = nullptr;
+    JobInfo* setAsideLast = nullptr;
+    int setAside = 0;
+    JobInfo* found = nullptr;
+    while (AtomicNode* node = queue.readyStack->Pop())
+    {
+        JobInfo* job = JobInfo::FromNode(node);
+        if (job->group == group)
+        {
+            found = job;
+            break;
+        }
+        job->SetNextJob(nullptr);
+        if (setAsideLast)
+            setAsideLast->SetNextJob(job);
+        else
+            setAsideFirst = job;
+        setAsideLast = job;
+        ++setAside;
+    }
+    if (setAsideFirst != nullptr)
+    {
+        queue.readyStack->PushAll(setAsideFirst->AsNode(), setAsideLast->AsNode());
+        WakeWorkers(std::min(setAside, queue.workerCount));
+    }
+    return found;
+}
+
+// Helps with the group's jobs until it is complete.
+void HelpUntilComplete(JobGroup* group, uint64_t tag, bool runMainThreadGroups)
+{
+    for (;;)
+    {
+        uint64_t version = group->Version();
+        bool notStarted = version == tag - 2;
+        bool running = version == tag - 1;
+        if (!notStarted && !running)
+            return;
+        if (runMainThreadGroups && ExecuteMainThreadJobs())
+            continue;
+        if (notStarted)
+        {
+            if (group->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread && ClaimAndRunFirst(group, 1, nullptr))
+                continue;
+            Yield();
+            continue;
+        }
+        if (JobInfo* job = TakeReadyJobOf(group))
+        {
+            if (ExecuteJob(job, group->Version() + 1, 1))
+                return;
+            continue;
+        }
+        Yield();
+    }
+}
+
+void WaitForDependency(JobGroup* group, uint64_t tag)
+{
+    HelpUntilComplete(group, tag, false);
+}
+
+bool ExecuteJob(JobInfo* job, uint64_t completionVersion, uint32_t decrement)
+{
+    JobGroup* group = job->group;
+    if (group->dependencyGroup != nullptr && group->dependencyGroup != g_Queue->idleGroup)
+        WaitForDependency(group->dependencyGroup, group->dependencyTag);
+
+    if (job->index & kForEachBit)
+        reinterpret_cast<JobForEachFunc>(job->func)(job->userData, job->index & ~kForEachBit);
+    else
+        reinterpret_cast<JobFunc>(job->func)(job->userData);
+
+    uint32_t count = group->jobCount.fetch_sub(decrement) - decrement;
+    bool completed = false;
+    if ((count & kJobCountMask) == 0)
+    {
+        if (group->combine)
+            group->combine(group->combineData);
+        AtomicStoreHead(&group->state, AtomicHead{nullptr, completionVersion});
+        if (count == 0)
+            FreeGroupNode(group);
+        completed = true;
+    }
+    FreeJob(job);
+    return completed;
+}
+
+// Drops the reference a queue held on the group; the last one out recycles the record.
+void DropQueueReference(JobGroup* group)
+{
+    uint32_t count = group->jobCount.fetch_sub(kQueueReference) - kQueueReference;
+    if (count == 0)
+    {
+        // the last job may still be storing the completed state
+        while ((group->Version() & 1) != 0)
+            Yield();
+        FreeGroupNode(group);
+    }
+}
+
+// Takes one group from the group queue and expands it on this thread.
+bool ExpandQueuedGroup()
+{
+    JobQueue& queue = *g_Queue;
+    queue.expandingCount.fetch_add(1);
+    AtomicNode* node = queue.groupQueue->Dequeue();
+    if (node != nullptr)
+    {
+        JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+        group->queueNode = node;
+        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr))
+            DropQueueReference(group);
+    }
+    queue.expandingCount.fetch_sub(1);
+    return node != nullptr;
+}
+
+bool RunOneReadyJob()
+{
+    AtomicNode* node = g_Queue->readyStack->Pop();
+    if (node == nullptr)
+        return false;
+    JobInfo* job = JobInfo::FromNode(node);
+    ExecuteJob(job, job->group->Version() + 1, 1);
+    return true;
+}
+
+void* WorkerLoop(void*)
+{
+    JobQueue& queue = *g_Queue;
+    while (queue.quitMode.load() != 1)
+    {
+        if (RunOneReadyJob())
+            continue;
+        if (ExpandQueuedGroup())
+            continue;
+        if (queue.expandingCount.load() == 0)
+        {
+            if (queue.quitMode.load() == 2)
+                break;
+            SleepWorker();
+        }
+        else
+            Yield();
+    }
+    return nullptr;
+}
+
+// Schedules a created group: answers its fence.
+void ScheduleGroup(JobFence& fence, JobGroup* group, JobInfo* first, int count, int flags)
+{
+    int type = flags & ~kJobScheduleNoImplicitDependency;
+    group->scheduleType.store(type, std::memory_order_relaxed);
+    AtomicHead state = AtomicLoadHead(&group->state);
+    fence.group = group;
+    fence.tag = state.tag + 2;
+    if (type == kJobScheduleReadyNow)
+    {
+        AtomicStoreHead(&group->state, AtomicHead{nullptr, state.tag + 1});
+        g_Queue->readyStack->PushAll(first->AsNode(), group->lastJob->AsNode());
+        WakeWorkers(std::min(count, g_Queue->workerCount));
+    }
+    else if (type == kJobScheduleMainThread)
+    {
+        group->jobCount.fetch_or(kQueueReference);
+        g_Queue->mainThreadQueue->Enqueue(group->queueNode);
+    }
+    else
+    {
+        group->jobCount.fetch_or(kQueueReference);
+        g_Queue->groupQueue->Enqueue(group->queueNode);
+        WakeWorkers(std::min(count, g_Queue->workerCount));
+    }
+}
+
+void FillJob(JobInfo* job, void* func, void* userData, uint32_t index)
+{
+    job->func = func;
+    job->userData = userData;
+    job->index = index;
+}
+}
+
+// --- queue life
+
+void CreateJobQueue()
+{
+    if (g_Queue != nullptr)
+        return;
+    g_FreeGroups = CreateAtomicStack();
+    g_FreeJobs = CreateAtomicStack();
+    JobQueue* queue = ZORVO_NEW(JobQueue, kMemThread)();
+    queue->readyStack = CreateAtomicStack();
+    queue->groupQueue = CreateAtomicQueue();
+    queue->mainThreadQueue = CreateAtomicQueue();
+    queue->workerCount = std::min(QueryProcessorCount() - 1, kMaxWorkers);
+    if (queue->workerCount < 0)
+        queue->workerCount = 0;
+    queue->wakeCount.store(0);
+    queue->quitMode.store(0);
+    queue->expandingCount.store(0);
+    g_Queue = queue;
+
+    JobInfo* none;
+    queue->idleGroup = CreateGroup(0, nullptr, 0, &none);
+    // the idle fence reads as complete: its version is neither tag - 2 nor tag - 1
+    queue->idleTag = queue->idleGroup->Version();
+
+    queue->workers = nullptr;
+    if (queue->workerCount > 0)
+    {
+        queue->workers = static_cast<Thread*>(ZORVO_MALLOC(kMemThread, sizeof(Thread) * (size_t)queue->workerCount));
+        for (int i = 0; i < queue->workerCount; ++i)
+        {
+            Thread* worker = new (&queue->workers[i]) Thread();
+            worker->SetName("ZorvoWorker");
+            worker->Run(WorkerLoop, nullptr);
+        }
+    }
+}
+
+void DestroyJobQueue()
+{
+    JobQueue* queue = g_Queue;
+    if (queue == nullptr)
+        return;
+    int expected = 0;
+    if (!queue->quitMode.compare_exchange_strong(expected, 1) && expected == 1)
+        return; // a second request is ignored
+    queue->quitMode.store(1);
+    for (int i = 0; i < queue->workerCount; ++i)
+        queue->wakeSemaphore.Signal();
+    for (int i = 0; i < queue->workerCount; ++i)
+    {
+        queue->workers[i].WaitForExit(true);
+        queue->workers[i].~Thread();
+    }
+    ZORVO_FREE(kMemThread, queue->workers);
+
+    while (ExecuteMainThreadJobs())
+    {
+    }
+
+    FreeGroupNode(queue->idleGroup);
+    for (AtomicStack* freeList : {g_FreeGroups, g_FreeJobs})
+    {
+        AtomicNode* node = freeList->PopAll();
+        while (node != nullptr)
+        {
+            AtomicNode* next = node->Next();
+            if (freeList == g_FreeGroups)
+                ZORVO_FREE(kMemThread, node->GetData(0));
+            ZORVO_FREE(kMemThread, node);
+            node = next;
+        }
+    }
+    DestroyAtomicStack(queue->readyStack);
+    DestroyAtomicQueue(queue->groupQueue);
+    DestroyAtomicQueue(queue->mainThreadQueue);
+    DestroyAtomicStack(g_FreeGroups);
+    DestroyAtomicStack(g_FreeJobs);
+    g_FreeGroups = g_FreeJobs = nullptr;
+    g_Queue = nullptr;
+    ZORVO_DELETE(queue, kMemThread);
+}
+
+bool JobQueueExists()
+{
+    return g_Queue != nullptr;
+}
+
+int GetJobWorkerThreadCount()
+{
+    return g_Queue ? g_Queue->workerCount : 0;
+}
+
+// --- splitting work
+
+int ComputeJobCount(int itemCount, int batchSize)
+{
+    int workers = GetJobWorkerThreadCount();
+    if (workers <= 0)
+        return 1;
+    if (batchSize <= 0)
+        batchSize = 1;
+    int byBatch = (itemCount + batchSize - 1) / batchSize;
+    return std::min(std::min(2 * workers + 2, byBatch), 16);
+}
+
+int ComputeJobRanges(JobRange* ranges, size_t itemCount, int jobCount)
+{
+    if (jobCount <= 0 || itemCount == 0)
+        return 0;
+    size_t perJob = (itemCount + (size_t)jobCount - 1) / (size_t)jobCount;
+    size_t rangeCount = (itemCount + perJob - 1) / perJob;
+    for (size_t i = 0; i < rangeCount; ++i)
+    {
+        ranges[i].start = i * perJob;
+        ranges[i].count = i + 1 == rangeCount ? itemCount - i * perJob : perJob;
+        ranges[i].rangeCount = rangeCount;
+    }
+    return (int)rangeCount;
+}
+
+int ComputeJobRangesForBatch(JobRange* ranges, size_t itemCount, int batchSize)
+{
+    return ComputeJobRanges(ranges, itemCount, ComputeJobCount((int)itemCount, batchSize));
+}
+
+// --- scheduling
+
+void ScheduleJob(JobFence& fence, JobFunc func, void* userData, const JobFence& dependency, int flags)
+{
+    if (!fence.IsEmpty())
+        CompleteJob(fence);
+    JobGroup* dependencyGroup;
+    uint64_t dependencyTag;
+    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
+    JobInfo* first;
+    JobGroup* group = CreateGroup(1, dependencyGroup, dependencyTag, &first);
+    FillJob(first, (void*)func, userData, 0);
+    ScheduleGroup(fence, group, first, 1, flags);
+}
+
+void ScheduleJobNoExplicitDependency(JobFence& fence, JobFunc func, void* userData, int flags)
+{
+    ScheduleJob(fence, func, userData, JobFence(), flags);
+}
+
+void ScheduleJobForEachAfter(JobFence& fence, JobForEachFunc func, void* userData, int iterationCount, JobForEachCombineFunc combine,
+                             const JobFence& dependency, int flags)
+{
+    if (!fence.IsEmpty())
+        CompleteJob(fence);
+    if (iterationCount <= 0)
+    {
+        // nothing to iterate: the combine step still runs, as for an empty group
+        if (combine)
+            combine(userData);
+        return;
+    }
+    JobGroup* dependencyGroup;
+    uint64_t dependencyTag;
+    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
+    JobInfo* first;
+    JobGroup* group = CreateGroup(iterationCount, dependencyGroup, dependencyTag, &first);
+    group->combine = combine;
+    group->combineData = userData;
+    unsigned index = 0;
+    for (JobInfo* job = first; job != nullptr; job = job->NextJob())
+        FillJob(job, (void*)func, userData, kForEachBit | index++);
+    ScheduleGroup(fence, group, first, iterationCount, flags);
+}
+
+void ScheduleJobForEach(JobFence& fence, JobForEachFunc func, void* userData, int iterationCount, JobForEachCombineFunc combine, int flags)
+{
+    ScheduleJobForEachAfter(fence, func, userData, iterationCount, combine, JobFence(), flags);
+}
+
+void ScheduleJobGroup(JobFence& fence, const JobFuncAndData* jobs, int count, const JobFence& dependency, int flags)
+{
+    if (count <= 0)
+        return;
+    if (!fence.IsEmpty())
+        CompleteJob(fence);
+    JobGroup* dependencyGroup;
+    uint64_t dependencyTag;
+    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
+    JobInfo* first;
+    JobGroup* group = CreateGroup(count, dependencyGroup, dependencyTag, &first);
+    int i = 0;
+    for (JobInfo* job = first; job != nullptr; job = job->NextJob(), ++i)
+        FillJob(job, (void*)jobs[i].func, jobs[i].userData, 0);
+    ScheduleGroup(fence, group, first, count, flags);
+}
+
+void ScheduleJobGroupNoDepend(JobFence& fence, const JobFuncAndData* jobs, int count, int flags)
+{
+    ScheduleJobGroup(fence, jobs, count, JobFence(), flags);
+}
+
+// --- waiting
+
+bool IsFenceDone(const JobFence& fence)
+{
+    return fence.IsEmpty() || !IsGroupPending(fence.group, fence.tag);
+}
+
+void CompleteJob(JobFence& fence)
+{
+    if (g_Queue == nullptr)
+    {
+        fence.Clear();
+        return;
+    }
+    if (!fence.IsEmpty())
+        HelpUntilComplete(fence.group, fence.tag, CurrentThreadIsMainThread());
+    if (g_Queue->workerCount == 0)
+    {
+        // Nobody else expands queued groups: take one and leave its jobs ready for the next wait.
+        if (AtomicNode* node = g_Queue->groupQueue->Dequeue())
+        {
+            JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+            group->queueNode = node;
+            AtomicHead state = AtomicLoadHead(&group->state);
+            JobInfo* first = static_cast<JobInfo*>(state.pointer);
+            if (first != nullptr && (state.tag & 1) == 0 &&
+                AtomicCompareExchangeHead(&group->state, state, AtomicHead{nullptr, state.tag + 1}))
+                g_Queue->readyStack->PushAll(first->AsNode(), group->lastJob->AsNode());
+            DropQueueReference(group);
+        }
+    }
+    fence.Clear();
+}
+
+bool ExecuteMainThreadJobs()
+{
+    if (g_Queue == nullptr)
+        return false;
+    AtomicNode* node = g_Queue->mainThreadQueue->Dequeue();
+    if (node == nullptr)
+        return false;
+    JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+    group->queueNode = node;
+    if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr))
+        DropQueueReference(group);
+    return true;
+}
+
+bool HelpJobQueueOnce()
+{
+    if (g_Queue == nullptr)
+        return false;
+    return RunOneReadyJob() || ExpandQueuedGroup();
+}
+
+// --- batches
+
+JobBatcher::JobBatcher(int flags, int maximumPending) : m_MaximumPending(maximumPending), m_PendingCount(0), m_First(nullptr), m_Last(nullptr)
+{
+    if ((flags & kJobScheduleNoImplicitDependency) == 0 && g_Queue != nullptr)
+    {
+        m_DefaultDependency.group = g_Queue->idleGroup;
+        m_DefaultDependency.tag = g_Queue->idleTag;
+    }
+    if (m_MaximumPending == -2)
+    {
+        int workers = GetJobWorkerThreadCount();
+        m_MaximumPending = workers > 0 ? workers : 1;
+    }
+}
+
+JobBatcher::~JobBatcher()
+{
+    Kick();
+}
+
+void JobBatcher::Schedule(JobFence& fence, JobFunc func, void* userData, const JobFence& dependency)
+{
+    if (!fence.IsEmpty())
+        CompleteJob(fence);
+    const JobFence& effective = dependency.IsEmpty() ? m_DefaultDependency : dependency;
+    JobInfo* first;
+    JobGroup* group = CreateGroup(1, effective.group, effective.tag, &first);
+    FillJob(first, (void*)func, userData, 0);
+    group->scheduleType.store(kJobScheduleGroupQueue, std::memory_order_relaxed);
+    group->jobCount.fetch_or(kQueueReference);
+    AtomicHead state = AtomicLoadHead(&group->state);
+    fence.group = group;
+    fence.tag = state.tag + 2;
+    group->queueNode->SetNext(nullptr);
+    if (m_Last != nullptr)
+        m_Last->queueNode->SetNext(group->queueNode);
+    else
+        m_First = group;
+    m_Last = group;
+    ++m_PendingCount;
+    if (m_MaximumPending > 0 && m_PendingCount >= m_MaximumPending)
+        Kick();
+}
+
+void JobBatcher::Kick()
+{
+    if (m_First == nullptr || g_Queue == nullptr)
+        return;
+    int pending = m_PendingCount;
+    g_Queue->groupQueue->EnqueueAll(m_First->queueNode, m_Last->queueNode);
+    m_First = m_Last = nullptr;
+    m_PendingCount = 0;
+    WakeWorkers(std::min(pending, g_Queue->workerCount));
+}
+
+// --- fence sets
+
+struct JobFenceSet::Record
+{
+    int capacity;
+    int count;
+    int finished;
+    int padding;
+    JobFence fences[1];
+};
+
+JobFenceSet::~JobFenceSet()
+{
+    // Begin without End: nothing was handed to a job, so the record is still ours.
+    if (m_Record != nullptr)
+    {
+        for (int i = 0; i < m_Record->count; ++i)
+            CompleteJob(m_Record->fences[i]);
+        ZORVO_FREE(kMemTempJobAlloc, m_Record);
+    }
+}
+
+void JobFenceSet::Begin(JobFence& fence, int capacity)
+{
+    if (!fence.IsEmpty())
+        CompleteJob(fence);
+    if (m_Record != nullptr)
+    {
+        for (int i = 0; i < m_Record->count; ++i)
+            CompleteJob(m_Record->fences[i]);
+        ZORVO_FREE(kMemTempJobAlloc, m_Record);
+    }
+    if (capacity < 0)
+        capacity = 0;
+    m_Record = static_cast<Record*>(ZORVO_MALLOC_ALIGNED(kMemTempJobAlloc, (size_t)capacity * 16 + 32, 16));
+    if (m_Record != nullptr)
+    {
+        m_Record->capacity = capacity;
+        m_Record->count = 0;
+        m_Record->finished = 0;
+        for (int i = 0; i < capacity; ++i)
+            new (&m_Record->fences[i]) JobFence();
+    }
+}
+
+bool JobFenceSet::Add(JobForEachFunc func, void* userData, int iterationCount, JobForEachCombineFunc combine, const JobFence& dependency, int flags)
+{
+    if (m_Record == nullptr || m_Record->count >= m_Record->capacity)
+        return false;
+    JobFence& slot = m_Record->fences[m_Record->count++];
+    ScheduleJobForEachAfter(slot, func, userData, iterationCount, combine, dependency, flags);
+    return true;
+}
+
+void JobFenceSet::End(JobFence& fence, int flags)
+{
+    Record* record = m_Record;
+    m_Record = nullptr;
+    if (record == nullptr)
+        return;
+    struct Completer
+    {
+        static void Run(void* data)
+        {
+            Record* r = static_cast<Record*>(data);
+            for (int i = 0; i < r->count; ++i)
+                CompleteJob(r->fences[i]);
+            r->finished = 1;
+            ZORVO_FREE(kMemTempJobAlloc, r);
+        }
+    };
+    ScheduleJob(fence, Completer::Run, record, JobFence(), flags);
+}
+
+// --- range packing
+
+JobRangePacker::JobRangePacker(size_t blockCapacity, MemLabelIdentifier label)
+    : m_BlockCapacity(blockCapacity ? blockCapacity : 1), m_BlockItems(0), m_ListCount(0), m_Ranges(label), m_RangeList(label),
+      m_BlockFirstRange(label)
+{
+}
+
+void JobRangePacker::AddList(size_t itemCount, size_t* firstRange, size_t* rangeCount)
+{
+    int list = m_ListCount++;
+    *firstRange = m_Ranges.size();
+    size_t start = 0;
+    while (itemCount > 0)
+    {
+        if (m_BlockFirstRange.empty() || m_BlockItems == m_BlockCapacity)
+        {
+            m_BlockFirstRange.push_back(m_Ranges.size());
+            m_BlockItems = 0;
+        }
+        size_t take = std::min(itemCount, m_BlockCapacity - m_BlockItems);
+        m_Ranges.push_back(Range{start, take});
+        m_RangeList.push_back(list);
+        m_BlockItems += take;
+        start += take;
+        itemCount -= take;
+    }
+    *rangeCount = m_Ranges.size() - *firstRange;
+}

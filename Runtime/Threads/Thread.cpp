@@ -1,0 +1,214 @@
+#include "Runtime/Threads/Thread.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/Log.h"
+
+void Semaphore::WaitForSignal()
+{
+    while (sem_wait(&m_Semaphore) != 0 && errno == EINTR)
+    {
+    }
+}
+
+Thread::Thread()
+    : m_Thread(), m_HasThread(false), m_DefaultSchedulingPriority(0), m_ProcessorMask(-1), m_UserData(nullptr), m_Entry(nullptr),
+      m_Running(0), m_QuitRequested(0), m_Priority(kNormalPriority), m_Name(nullptr)
+{
+}
+
+void Thread::SystemThreadName(const char* name, char (&out)[kMaxSystemNameLength + 1])
+{
+    // Longer names are refused by the system: keep their first characters.
+    size_t length = strlen(name);
+    if (length > kMaxSystemNameLength)
+        length = kMaxSystemNameLength;
+    memcpy(out, name, length);
+    out[length] = 0;
+}
+
+void* Thread::RunThreadWrapper(void* argument)
+{
+    Thread* thread = static_cast<Thread*>(argument);
+    GetMemoryManager().ThreadInitialize(0);
+
+    if (thread->m_Name != nullptr)
+    {
+        typedef int (*SetNameFunction)(pthread_t, const char*);
+        SetNameFunction setName = (SetNameFunction)dlsym(RTLD_DEFAULT, "pthread_setname_np");
+        if (setName != nullptr)
+        {
+            char name[kMaxSystemNameLength + 1];
+            SystemThreadName(thread->m_Name, name);
+            setName(pthread_self(), name);
+        }
+    }
+
+    void* result = thread->m_Entry(thread->m_UserData);
+
+    thread->m_Running.store(0);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    GetMemoryManager().ThreadCleanup();
+    return result;
+}
+
+void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int processorMask)
+{
+    m_QuitRequested.store(0);
+    m_Entry = entry;
+    m_UserData = userData;
+    m_ProcessorMask = processorMask;
+    m_Running.store(1);
+
+    pthread_attr_t attributes;
+    pthread_attr_t* attributesPtr = nullptr;
+    if (stackSize != 0)
+    {
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, stackSize);
+        attributesPtr = &attributes;
+    }
+    m_HasThread = pthread_create(&m_Thread, attributesPtr, RunThreadWrapper, this) == 0;
+    if (attributesPtr != nullptr)
+        pthread_attr_destroy(&attributes);
+    if (!m_HasThread)
+    {
+        // The thread never started: nothing will clear the flag for it.
+        m_Running.store(0);
+        return;
+    }
+    m_DefaultSchedulingPriority = GetSchedulingPriority();
+    if (m_Priority != kNormalPriority)
+        ApplyPriority();
+}
+
+void Thread::SignalQuit()
+{
+    m_QuitRequested.store(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void SetFlagWithBarrier(Thread& thread)
+{
+    thread.SignalQuit();
+}
+
+bool Thread::IsCurrentThread() const
+{
+    return m_HasThread && pthread_equal(m_Thread, pthread_self());
+}
+
+void Thread::WaitForExit(bool requestQuit)
+{
+    if (m_HasThread)
+    {
+        if (IsRunning() && requestQuit)
+            SignalQuit();
+        if (IsCurrentThread())
+            LogMessage(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : "").c_str(), 0, "", 0, kModeError, 0);
+        int error = pthread_join(m_Thread, nullptr);
+        if (error != 0)
+            LogMessage(FormatString("Error joining threads: %d", error).c_str(), 0, "", 0, kModeError, 0);
+    }
+    m_HasThread = false;
+    m_Thread = pthread_t();
+    m_Running.store(0);
+}
+
+int Thread::GetSchedulingPriority() const
+{
+    if (!m_HasThread)
+        return 0;
+    int policy = 0;
+    sched_param parameters{};
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+        return 0;
+    return parameters.sched_priority;
+}
+
+void Thread::SetPriority(int priority)
+{
+    m_Priority = priority;
+    if (m_HasThread && IsRunning())
+        ApplyPriority();
+}
+
+void Thread::ApplyPriority()
+{
+    int policy = 0;
+    sched_param parameters{};
+    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+        return;
+    int minimum = sched_get_priority_min(policy);
+    int maximum = sched_get_priority_max(policy);
+    int value;
+    switch (m_Priority)
+    {
+    case kHighPriority: value = maximum; break;
+    case kNormalPriority: value = m_DefaultSchedulingPriority; break;
+    case kBelowNormalPriority: value = minimum + (m_DefaultSchedulingPriority - minimum) / 2; break;
+    default: value = minimum; break;
+    }
+    if (value != parameters.sched_priority)
+    {
+        parameters.sched_priority = value;
+        pthread_setschedparam(m_Thread, policy, &parameters);
+    }
+}
+
+void ThreadSleepSplit(double seconds, long* wholeSeconds, long* microseconds)
+{
+    float whole = floorf((float)seconds);
+    *wholeSeconds = (long)whole;
+    *microseconds = (long)((seconds - (double)whole) * 1000000.0);
+    if (*microseconds >= 1000000)
+    {
+        *wholeSeconds += 1;
+        *microseconds -= 1000000;
+    }
+    if (*wholeSeconds < 0 || *microseconds < 0)
+        *wholeSeconds = *microseconds = 0;
+}
+
+void ThreadSleep(double seconds)
+{
+    long wholeSeconds, microseconds;
+    ThreadSleepSplit(seconds, &wholeSeconds, &microseconds);
+    timespec request{(time_t)wholeSeconds, microseconds * 1000};
+    while (nanosleep(&request, &request) != 0 && errno == EINTR)
+    {
+    }
+}
+
+namespace
+{
+std::atomic<int> g_ProcessorCount{0};
+std::atomic<int> g_ProcessorCountOverride{0};
+}
+
+int QueryProcessorCount()
+{
+    int overrideCount = g_ProcessorCountOverride.load();
+    if (overrideCount > 0)
+        return overrideCount;
+    int count = g_ProcessorCount.load();
+    if (count == 0)
+    {
+        long online = sysconf(_SC_NPROCESSORS_ONLN);
+        count = online > 0 ? (int)online : 1;
+        g_ProcessorCount.store(count);
+    }
+    return count;
+}
+
+void SetProcessorCountOverride(int count)
+{
+    g_ProcessorCountOverride.store(count);
+}
