@@ -11,7 +11,7 @@ struct AABB
     Vector3f m_Extent;
 
     AABB() = default;
-    AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
+    constexpr AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
 
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }

@@ -2,17 +2,7 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 
-namespace
-{
-Matrix3x3f MakeIdentity3x3()
-{
-    Matrix3x3f m;
-    m.SetIdentity();
-    return m;
-}
-}
-
-const Matrix3x3f Matrix3x3f::identity = MakeIdentity3x3();
+const Matrix3x3f Matrix3x3f::identity(Matrix3x3f::kIdentity);
 
 Matrix3x3f& Matrix3x3f::FromMatrix4x4(const Matrix4x4f& m)
 {

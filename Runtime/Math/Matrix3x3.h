@@ -12,6 +12,8 @@ public:
 
     Matrix3x3f() = default; // uninitialised, as the engine's other value types that are filled by builders
     explicit Matrix3x3f(const Matrix4x4f& m) { FromMatrix4x4(m); }
+    enum InitIdentity { kIdentity };
+    constexpr explicit Matrix3x3f(InitIdentity) : m_Data{1, 0, 0, 0, 1, 0, 0, 0, 1} {}
 
     float& Get(int row, int column) { return m_Data[row + column * 3]; }
     const float& Get(int row, int column) const { return m_Data[row + column * 3]; }

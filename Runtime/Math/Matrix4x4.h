@@ -17,6 +17,8 @@ public:
 
     Matrix4x4f() = default; // uninitialised; every builder overwrites all 16 elements
     explicit Matrix4x4f(const float data[16]);
+    enum InitIdentity { kIdentity };
+    constexpr explicit Matrix4x4f(InitIdentity) : m_Data{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     explicit Matrix4x4f(const Matrix3x3f& m) { FromMatrix3x3(m); }
 
     float& Get(int row, int column) { return m_Data[row + column * 4]; }
