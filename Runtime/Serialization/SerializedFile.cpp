@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialization/CommonStrings.h"
+#include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -246,6 +248,24 @@ bool ReadTypeTreeFromMetadata(TypeTree& tree, const uint8_t* data, size_t size, 
     return ok && !in.Failed();
 }
 
+ResourceImage* CreateResourceImage(const std::string& path, bool streamed)
+{
+    ResourceImage* image = ZORVO_NEW(ResourceImage, kMemResource)();
+    image->path = path;
+    if (streamed)
+        return image;
+    uint64_t size = GetFileLength(path);
+    image->data = size != 0 ? static_cast<uint8_t*>(ZORVO_MALLOC_NULL(kMemResource, size_t(size))) : nullptr;
+    if (image->data != nullptr && ReadFromFile(path, image->data, 0, size))
+        image->size = size;
+    else
+    {
+        ZORVO_FREE(kMemResource, image->data);
+        image->data = nullptr;
+    }
+    return image;
+}
+
 void DestroyResourceImage(ResourceImage* image)
 {
     if (image == nullptr)
@@ -290,6 +310,13 @@ int SerializedDataFile::InitializeRead(CacheReaderBase* reader, ResourceImage* c
     int result = kSerializedFileLoadRejected;
     ReadHeaderAndMetadata(result);
     return result;
+}
+
+int SerializedDataFile::InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageCount], size_t blockSize,
+                                       uint32_t options, uint32_t baseOffset, int64_t availableSize)
+{
+    CacheReaderBase* reader = ZORVO_NEW(FileCacherRead, kMemFile)(path, blockSize);
+    return InitializeRead(reader, images, options, baseOffset, availableSize);
 }
 
 bool SerializedDataFile::ReadHeaderAndMetadata(int& result)

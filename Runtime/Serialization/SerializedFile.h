@@ -91,6 +91,10 @@ public:
     // the resource images (label Resource; any may be null). availableSize -1: the reader's length.
     int InitializeRead(CacheReaderBase* reader, ResourceImage* const images[kResourceImageCount], uint32_t options,
                        uint32_t baseOffset = 0, int64_t availableSize = -1);
+    // The same over a file read through the asynchronous read thread in blocks of blockSize bytes
+    // (the persistent manager uses 7168).
+    int InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageCount], size_t blockSize, uint32_t options,
+                       uint32_t baseOffset = 0, int64_t availableSize = -1);
 
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_acq_rel); }
     // The last release destroys the file.
@@ -172,4 +176,8 @@ private:
 // consumed receives the bytes used.
 bool ReadTypeTreeFromMetadata(TypeTree& tree, const uint8_t* data, size_t size, uint32_t version, bool swap, size_t& consumed);
 
+// A resource image beside a data file: non-streamed images are read whole into memory (label
+// Resource); streamed ones keep only their path. An image whose file cannot be read keeps no data, so
+// reads through it are refused rather than served from an unread buffer.
+ResourceImage* CreateResourceImage(const std::string& path, bool streamed);
 void DestroyResourceImage(ResourceImage* image);
