@@ -1,5 +1,7 @@
 #include "Platform/iOS/Assert.h"
 
+#include <cstdio>
+
 #include "Runtime/Utilities/Log.h"
 
 namespace ios
@@ -19,5 +21,22 @@ void AssertionFailure(const char* message, const char* file, int line)
 void SetAssertionHandler(AssertionHandler handler)
 {
     gHandler = handler;
+}
+
+static SystemLogHook gSystemLogHook = nullptr;
+
+void SystemLog(const char* line)
+{
+    if (gSystemLogHook != nullptr)
+    {
+        gSystemLogHook(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line);
+}
+
+void SetSystemLogHook(SystemLogHook hook)
+{
+    gSystemLogHook = hook;
 }
 }

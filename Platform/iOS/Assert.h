@@ -10,4 +10,9 @@ typedef void (*AssertionHandler)(const char* message, const char* file, int line
 void AssertionFailure(const char* message, const char* file, int line);
 // Null restores the default.
 void SetAssertionHandler(AssertionHandler handler);
+
+// The system log (not the engine's): one line to standard error, or to the hook when installed.
+typedef void (*SystemLogHook)(const char* line);
+void SystemLog(const char* line);
+void SetSystemLogHook(SystemLogHook hook);
 }

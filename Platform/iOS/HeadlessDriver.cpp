@@ -43,6 +43,7 @@ void HeadlessDriver::StepRefresh(int count)
         m_Time += 1.0 / 60.0;
         for (auto& link : ScheduledDisplayLinks())
             link->OnRefresh(m_Time);
+        PollRunLoopSources(0);
         MainQueue::Drain();
     }
 }

@@ -86,6 +86,33 @@ void DisplayLink::OnRefresh(double time)
     m_Callback(*this);
 }
 
+static std::vector<std::function<bool(double)>>& Sources()
+{
+    static std::vector<std::function<bool(double)>> sources;
+    return sources;
+}
+
+void AddRunLoopSource(std::function<bool(double maxWaitSeconds)> source)
+{
+    Sources().push_back(std::move(source));
+}
+
+void PollRunLoopSources(double maxWaitSeconds)
+{
+    // Sources may add sources while polled: index, do not iterate.
+    for (size_t i = 0; i < Sources().size(); ++i)
+    {
+        auto source = Sources()[i];
+        source(i == 0 ? maxWaitSeconds : 0);
+    }
+}
+
+void RunLoopRunOnce(double maxWaitSeconds)
+{
+    PollRunLoopSources(maxWaitSeconds);
+    MainQueue::Drain();
+}
+
 std::vector<std::shared_ptr<DisplayLink>> ScheduledDisplayLinks()
 {
     std::vector<std::shared_ptr<DisplayLink>> result;

@@ -59,6 +59,14 @@ private:
     double m_Timestamp = 0;
 };
 
+// Sources polled by the run loop: each is called with the longest time it may wait for input
+// (0: do not wait) and answers whether it is still active.
+void AddRunLoopSource(std::function<bool(double maxWaitSeconds)> source);
+// One pass of the run loop: polls every source (the first may wait up to maxWaitSeconds), then
+// drains the main queue.
+void RunLoopRunOnce(double maxWaitSeconds = 0);
+void PollRunLoopSources(double maxWaitSeconds);
+
 // The display links added to the run loop, in the order they were added.
 std::vector<std::shared_ptr<DisplayLink>> ScheduledDisplayLinks();
 }
