@@ -5,6 +5,8 @@
 
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/TransferFunctions.h"
 
 IMPLEMENT_ABSTRACT_OBJECT_CLASS(NamedObject)
 

@@ -3,6 +3,8 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(TagManager)
 

@@ -7,6 +7,8 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/TransferFunctions.h"
 
 namespace
 {

@@ -8,6 +8,8 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(Transform)
 
