@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/GameObject.h"
 
@@ -25,15 +26,15 @@ void Behaviour::LateUpdate() {}
 
 void Behaviour::SetEnabled(bool enabled)
 {
-    if (enabled == m_Enabled)
+    if (enabled == GetEnabled())
         return;
-    m_Enabled = enabled;
+    m_Enabled = enabled ? 1 : 0;
     UpdateEnabledState(IsActive());
 }
 
 void Behaviour::UpdateEnabledState(bool active)
 {
-    bool wanted = active && m_Enabled;
+    bool wanted = active && GetEnabled();
     if (wanted && !m_IsAdded)
     {
         m_IsAdded = true;

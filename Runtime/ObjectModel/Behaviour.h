@@ -1,6 +1,8 @@
 #pragma once
 // Components that can be switched on and off and that may take part in the per-frame updates.
 
+#include <cstdint>
+
 #include "Runtime/ObjectModel/Component.h"
 
 class Behaviour : public Zorvo::Component
@@ -20,12 +22,12 @@ public:
     virtual void AddToManager() = 0;    // 31
     virtual void RemoveFromManager() = 0; // 32
 
-    bool GetEnabled() const { return m_Enabled; }
+    bool GetEnabled() const { return m_Enabled != 0; }
     bool IsAddedToManager() const { return m_IsAdded; }
     // In the managers exactly while enabled and active.
     void UpdateEnabledState(bool active);
 
 private:
-    bool m_Enabled;
+    uint8_t m_Enabled; // serialized as "UInt8"
     bool m_IsAdded;
 };

@@ -1,6 +1,8 @@
 #include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Zorvo
@@ -47,7 +49,7 @@ void Component::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if ((transfer.GetFlags() & 0x4000) == 0)
-        transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+        TransferImmediatePtr(m_GameObject, "m_GameObject", 0x10041, transfer);
 }
 IMPLEMENT_OBJECT_SERIALIZE(Component)
 } // namespace Zorvo

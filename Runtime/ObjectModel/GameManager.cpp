@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -6,6 +7,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectModelSupport.h"
+#include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -634,16 +636,27 @@ GameObject* CreateGameObjectForScripting(const char* name)
 // ---- Field list -----------------------------------------------------------------------------------------------
 
 template<class TransferFunction>
+void ComponentPair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "first");
+    TransferImmediatePtr(component, "second", 0, transfer);
+}
+
+template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    // In-memory copies (transfer flag 0x4000) leave the component list alone.
     if ((transfer.GetFlags() & 0x4000) == 0)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    // Game objects stored before version 4 in a file were all active.
+    if (TransferFunction::IsReading() && transfer.IsVersionSmallerOrEqual(3) && IsPersistent())
+        m_IsActive = true;
 }
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 } // namespace Zorvo

@@ -17,6 +17,12 @@ struct ComponentPair
 {
     int classID;
     Component* component;
+
+    // Serialized as "pair": "first" the class ID, "second" the component reference.
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // Node of the two active game-object lists (tagged and untagged).

@@ -110,6 +110,16 @@ bool gDisallowImmediateDestroy = false;
 
 void SetPersistentObjectSource(PersistentObjectSource* source) { gPersistentSource = source; }
 PersistentObjectSource* GetPersistentObjectSource() { return gPersistentSource; }
+
+Object* PreallocateObjectForRead(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (gPersistentSource != nullptr)
+        if (Object* object = gPersistentSource->PreallocateObject(instanceID))
+            return object;
+    return FindObjectInRegistry(instanceID);
+}
 void SetScriptingObjectBridge(ScriptingObjectBridge* bridge) { gScriptingBridge = bridge; }
 ScriptingObjectBridge* GetScriptingObjectBridge() { return gScriptingBridge; }
 void SetScriptComponentBridge(ScriptComponentBridge* bridge) { gScriptComponentBridge = bridge; }

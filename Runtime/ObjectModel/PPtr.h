@@ -2,7 +2,10 @@
 // A reference to an object by instance ID (0 = none). Dereferencing finds the object in the registry
 // and, when it is not there, loads it through the persistent manager.
 
+#include <cstdint>
+
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/ObjectModel/PersistentObjectSource.h"
 
 template<class T>
 class PPtr
@@ -37,4 +40,25 @@ template<>
 inline Object* PPtr<Object>::Deref(int instanceID)
 {
     return DerefInstanceID(instanceID);
+}
+
+// Transfer flag: references read from a file take the objects the loader has preallocated.
+constexpr uint32_t kTransferReadPreallocatedObjects = 0x800000;
+
+// An immediate pointer (a game object's component entries, a component's game object) travels in
+// the reference form of a PPtr; reading, and remapping with write-back, resolve it to the object.
+template<class T, class TransferFunction>
+void TransferImmediatePtr(T*& pointer, const char* name, uint32_t metaFlags, TransferFunction& transfer)
+{
+    PPtr<T> reference(pointer);
+    transfer.Transfer(reference, name, metaFlags);
+    bool resolve = TransferFunction::IsReading();
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        resolve = transfer.IsWriteBack();
+    if (!resolve)
+        return;
+    int instanceID = reference.GetInstanceID();
+    Object* object = (transfer.GetFlags() & kTransferReadPreallocatedObjects) != 0 ? PreallocateObjectForRead(instanceID)
+                                                                                   : DerefInstanceID(instanceID);
+    pointer = dynamic_object_cast<T>(object);
 }

@@ -26,7 +26,13 @@ public:
     virtual void MakeObjectUnpersistent(int instanceID, int mode) = 0;
     virtual void InstanceIDToLocalFileAndPathID(int instanceID, int& localFileID, int64_t& localPathID) = 0;
     virtual int LocalFileIDToInstanceID(int localFileID, int64_t localPathID) = 0;
+    // For reading immediate references under transfer flag 0x800000: the registered object, the object
+    // being integrated, or a new object created without reading it.
+    virtual Object* PreallocateObject(int instanceID) { return nullptr; }
 };
 
 void SetPersistentObjectSource(PersistentObjectSource* source);
 PersistentObjectSource* GetPersistentObjectSource();
+
+// The persistent manager's preallocated object for the ID, or the registered one without a manager.
+Object* PreallocateObjectForRead(int instanceID);
