@@ -69,7 +69,9 @@ ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank)
     s.align = 16;
     s.flags = kClassArray | kClassVariableSize;
     s.typeCode = rank == 1 ? kTypeSZArray : kTypeArray;
-    s.construct = [](void* memory) -> Object* { return new (memory) ArrayBase(); };
+    s.construct = elementClass->arrayConstruct[rank - 1];
+    if (!s.construct)
+        s.construct = [](void* memory) -> Object* { return new (memory) ArrayBase(); };
     ClassInfo* k = BuildClass(s);
     k->elementClass = elementClass;
     k->rank = rank;

@@ -69,11 +69,22 @@ template<class T>
 class Array final : public ArrayBase
 {
 public:
+    static_assert(!std::is_same_v<T, bool>, "managed bool arrays are Array<System::Boolean>");
     static constexpr int kArrayRank = 1;
     using value_type = T;
     using ThisClass = Array;
 
-    static ClassInfo* StaticClass() { return ArrayClassOf(TypeTraits<T>::Class(), 1); }
+    static ClassInfo* StaticClass()
+    {
+        static ClassInfo* k = [] {
+            ClassInfo* c = ArrayClassOf(TypeTraits<T>::Class(), 1);
+            // Arrays of this array type (jagged arrays) are Array<Ref<Array<T>>>.
+            if (!c->arrayConstruct[0])
+                c->arrayConstruct[0] = &detail::ConstructArrayOf<Ref<Array>>;
+            return c;
+        }();
+        return k;
+    }
     static Ref<Array> New(int32_t length)
     {
         return Ref<Array>::Adopt(static_cast<Array*>(NewArray(TypeTraits<T>::Class(), length).Detach()));
@@ -141,5 +152,19 @@ public:
         return Data()[static_cast<size_t>(i) * m_Length1 + j];
     }
 };
+
+namespace detail
+{
+template<class E>
+Object* ConstructArrayOf(void* memory)
+{
+    return new (memory) Array<E>();
+}
+template<class E>
+Object* ConstructArray2DOf(void* memory)
+{
+    return new (memory) Array2D<E>();
+}
+} // namespace detail
 
 } // namespace System

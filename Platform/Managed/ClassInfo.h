@@ -215,6 +215,10 @@ struct ClassInfo
     void (*valueDestroy)(void* value) = nullptr;
     void (*valueCopy)(void* dst, const void* src) = nullptr;
 
+    // Places the C++ object of an array of this class (rank 1 and 2), so that typed views of
+    // arrays made from class records alone are the objects' real types.
+    Object* (*arrayConstruct[2])(void* memory) = {nullptr, nullptr};
+
     std::atomic<Type*> typeObject{nullptr};
     std::atomic<ClassInfo*> arrayClasses[2] = {nullptr, nullptr};
 
@@ -550,6 +554,11 @@ Object* ConstructObject(void* memory)
 {
     return new (memory) T();
 }
+// Defined in Array.h (included at the end of this header).
+template<class E>
+Object* ConstructArrayOf(void* memory);
+template<class E>
+Object* ConstructArray2DOf(void* memory);
 template<class T>
 void DestroyValue(void* v)
 {
@@ -643,6 +652,7 @@ struct ClassSetup
     void (*valueDestroy)(void*);
     void (*valueCopy)(void*, const void*);
     void (*describe)(ClassBuilder&);
+    Object* (*arrayConstruct[2])(void*);
 };
 // Makes the record, runs the description and adds the class to its image.
 ClassInfo* BuildClass(const ClassSetup& setup);
@@ -662,6 +672,8 @@ ClassInfo* BuildObjectClass(const char* image, const char* ns, const char* name,
     s.typeCode = kTypeClass;
     if constexpr (!std::is_abstract_v<T>)
         s.construct = &detail::ConstructObject<T>;
+    s.arrayConstruct[0] = &detail::ConstructArrayOf<Ref<T>>;
+    s.arrayConstruct[1] = &detail::ConstructArray2DOf<Ref<T>>;
     s.describe = &T::DescribeClass;
     return BuildClass(s);
 }
@@ -675,6 +687,8 @@ ClassInfo* BuildInterfaceClass(const char* image, const char* ns, const char* na
     s.name = name;
     s.flags = kClassInterface | kClassAbstract;
     s.typeCode = kTypeClass;
+    s.arrayConstruct[0] = &detail::ConstructArrayOf<Ref<T>>;
+    s.arrayConstruct[1] = &detail::ConstructArray2DOf<Ref<T>>;
     s.describe = &T::DescribeClass;
     return BuildClass(s);
 }
@@ -683,10 +697,13 @@ template<class T>
 ClassInfo* BuildValueClass(const char* image, const char* ns, const char* name, void (*describe)(ClassBuilder&),
                            uint32_t flags = 0, TypeCode code = kTypeValueType)
 {
+    static_assert(!std::is_same_v<T, bool>, "managed bool values are System::Boolean");
     ClassSetup s{};
     s.image = image;
     s.namespaze = ns;
     s.name = name;
+    s.arrayConstruct[0] = &detail::ConstructArrayOf<T>;
+    s.arrayConstruct[1] = &detail::ConstructArray2DOf<T>;
     s.size = 0; // boxed size computed by BuildClass from the value size
     s.align = alignof(T);
     s.flags = flags | kClassValueType;
@@ -788,3 +805,5 @@ public:                                                                         
     }                                                                                            \
     static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __LINE__)(&StructName::StaticClass); \
     void StructName::DescribeClass([[maybe_unused]] ::System::ClassBuilder& b)
+
+#include "Platform/Managed/Array.h"

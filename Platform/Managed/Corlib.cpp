@@ -84,7 +84,7 @@ PrimitiveTable& Primitives()
         voidSetup.typeCode = kTypeVoid;
         voidSetup.align = 1;
         t->byCode[kTypeVoid] = BuildClass(voidSetup);
-        t->byCode[kTypeBoolean] = MakePrimitive<uint8_t>("Boolean", kTypeBoolean);
+        t->byCode[kTypeBoolean] = MakePrimitive<Boolean>("Boolean", kTypeBoolean);
         t->byCode[kTypeChar] = MakePrimitive<char16_t>("Char", kTypeChar);
         t->byCode[kTypeI1] = MakePrimitive<int8_t>("SByte", kTypeI1);
         t->byCode[kTypeU1] = MakePrimitive<uint8_t>("Byte", kTypeU1);
@@ -453,7 +453,8 @@ bool FieldInfo::IsDefined(const Ref<Type>& attributeType, bool inherit) const
 // ---- Enumerations ----------------------------------------------------------------------------------------
 
 ClassInfo* BuildEnumClassCore(const char* image, const char* ns, const char* name, int32_t size, TypeCode underlying,
-                              void (*describe)(ClassBuilder&))
+                              void (*describe)(ClassBuilder&), Object* (*arrayConstruct)(void*),
+                              Object* (*array2DConstruct)(void*))
 {
     ClassSetup s{};
     s.image = image;
@@ -464,6 +465,8 @@ ClassInfo* BuildEnumClassCore(const char* image, const char* ns, const char* nam
     s.typeCode = kTypeValueType;
     s.valueSize = size;
     s.describe = describe;
+    s.arrayConstruct[0] = arrayConstruct;
+    s.arrayConstruct[1] = array2DConstruct;
     ClassInfo* k = BuildClass(s);
     k->enumBaseType = PrimitiveClass(underlying);
     return k;

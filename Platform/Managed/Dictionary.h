@@ -19,9 +19,17 @@ struct HashIndex
             ++bits;
         return 32 - bits;
     }
+    // Hash codes are often small or regular (integers hash to themselves): mix all bits into the
+    // top ones before picking a power-of-two bucket.
     static uint32_t Bucket(int32_t hash, int32_t shift) noexcept
     {
-        return shift >= 32 ? 0u : (static_cast<uint32_t>(hash) * 2654435769u) >> shift;
+        uint32_t h = static_cast<uint32_t>(hash);
+        h ^= h >> 16;
+        h *= 0x85ebca6bu;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35u;
+        h ^= h >> 16;
+        return shift >= 32 ? 0u : h >> shift;
     }
 };
 

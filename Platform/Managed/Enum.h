@@ -62,13 +62,15 @@ template<class E>
 struct EnumDescriber;
 
 ClassInfo* BuildEnumClassCore(const char* image, const char* ns, const char* name, int32_t size, TypeCode underlying,
-                              void (*describe)(ClassBuilder&));
+                              void (*describe)(ClassBuilder&), Object* (*arrayConstruct)(void*),
+                              Object* (*array2DConstruct)(void*));
 
 template<class E>
 ClassInfo* BuildEnumClass(const char* image, const char* ns, const char* name, void (*describe)(ClassBuilder&))
 {
     using U = std::underlying_type_t<E>;
-    return BuildEnumClassCore(image, ns, name, static_cast<int32_t>(sizeof(E)), TypeTraits<U>::code, describe);
+    return BuildEnumClassCore(image, ns, name, static_cast<int32_t>(sizeof(E)), TypeTraits<U>::code, describe,
+                              &detail::ConstructArrayOf<E>, &detail::ConstructArray2DOf<E>);
 }
 
 } // namespace System

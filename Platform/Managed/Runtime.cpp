@@ -5,6 +5,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/String.h"
 #include "Platform/Managed/Type.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
@@ -100,7 +101,7 @@ void Object::Destroy() const noexcept
     }
     void* memory = dynamic_cast<void*>(self);
     self->~Object();
-    std::free(memory);
+    FreeWithLabel(memory, kMemMono);
     g_LiveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -358,6 +359,8 @@ ClassInfo* BuildClass(const ClassSetup& s)
     k->construct = s.construct;
     k->valueDestroy = s.valueDestroy;
     k->valueCopy = s.valueCopy;
+    k->arrayConstruct[0] = s.arrayConstruct[0];
+    k->arrayConstruct[1] = s.arrayConstruct[1];
     if (k->IsValueType())
     {
         k->instanceSize = static_cast<int32_t>(kBoxedValueOffset + static_cast<size_t>(s.valueSize));
@@ -549,9 +552,12 @@ Object* AllocateObject(ClassInfo* klass, size_t extraBytes) noexcept
     if (!klass || !klass->construct || klass->IsAbstract() || klass->IsInterface())
         return nullptr;
     const size_t size = static_cast<size_t>(klass->instanceSize) + extraBytes;
-    void* memory = std::calloc(1, size < sizeof(Object) ? sizeof(Object) : size);
+    const size_t bytes = size < sizeof(Object) ? sizeof(Object) : size;
+    void* memory = AllocateWithLabel(bytes, kDefaultMemoryAlignment, kMemMono, kAllocateOptionReturnNullIfOutOfMemory,
+                                     __FILE__, __LINE__);
     if (!memory)
         return nullptr;
+    std::memset(memory, 0, bytes);
     Object* o = klass->construct(memory);
     o->m_Class = klass;
     g_LiveObjects.fetch_add(1, std::memory_order_relaxed);

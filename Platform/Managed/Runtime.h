@@ -4,6 +4,7 @@
 // threads and the liveness scan of asset unloading.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>

@@ -473,6 +473,7 @@ TEST_F(ManagedRuntime, LivenessScanWalksFieldsArraysStructsAndStatics)
     LivenessCalculationEnd(s);
     EXPECT_EQ(std::count(live.begin(), live.end(), unreachable.Get()), 1);
     Unit::s_Hero = nullptr;
+    follower->leader = nullptr; // reference counting frees no cycles: break it
 }
 
 TEST_F(ManagedRuntime, TypeObjectsAndReflection)
