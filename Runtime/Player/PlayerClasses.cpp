@@ -2,6 +2,10 @@
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -50,5 +54,9 @@ void Implement(ClassHookFunction init = nullptr, ClassHookFunction postInit = nu
 
 void RegisterPlayerClassImplementations()
 {
+    Implement<PlayerSettings>(&PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass);
     Implement<TimeManager>(&TimeManagerClassInit, nullptr, &TimeManagerClassCleanup);
+    Implement<InputManager>(&InputManager::ClassStartupHook, nullptr, &InputManager::ClassShutdownHook);
+    Implement<QualitySettings>();
+    Implement<BuildSettings>();
 }
