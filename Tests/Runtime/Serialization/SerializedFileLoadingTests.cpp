@@ -61,6 +61,10 @@ public:
 };
 IMPLEMENT_OBJECT_CLASS(LoadTestAsset)
 
+// Set by a test: the instance ID that LoadTestOther dereferences while it is being read.
+int gDereferenceWhileReading = 0;
+Object* gDereferenced = reinterpret_cast<Object*>(1);
+
 class LoadTestOther : public Object
 {
     DECLARE_OBJECT_CLASS(LoadTestOther, Object, ClassID_Mesh)
@@ -68,7 +72,12 @@ public:
     explicit LoadTestOther(int label) : Object(label) {}
     int32_t m_Count = 0;
     template<class TF>
-    void Transfer(TF& t) { t.Transfer(m_Count, "m_Count"); }
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Count, "m_Count");
+        if (TF::IsReading() && gDereferenceWhileReading != 0)
+            gDereferenced = DerefInstanceID(gDereferenceWhileReading);
+    }
     LOAD_TEST_TRANSFER_SLOTS()
 };
 IMPLEMENT_OBJECT_CLASS(LoadTestOther)
@@ -316,4 +325,188 @@ TEST_F(SerializedFileLoading, CollectingReferencesVisitsEachObjectOnce)
     EXPECT_EQ(ids, (std::set<int>{a->GetInstanceID(), b->GetInstanceID()}));
     DeleteObject(a);
     DeleteObject(b);
+}
+
+// ---- Persistent manager ----------------------------------------------------------------------------
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Serialization/PersistentManager.h"
+
+namespace
+{
+class ManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorvo_persistent_XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        CreatePersistentManager();
+    }
+    void TearDown() override
+    {
+        DestroyPersistentManager();
+        std::system(("rm -rf '" + m_Folder + "'").c_str());
+    }
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = m_Folder + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+    // Assets 1, 2 and 7; asset 1 refers to asset 2 of the same file, asset 2 to asset 5 of the
+    // second external file.
+    std::string WriteAssets(const std::string& name)
+    {
+        SerializedFileWriter writer(15, false);
+        LoadTestAsset* probe = Produce<LoadTestAsset>();
+        TypeTree tree;
+        GenerateTypeTree(*probe, tree, 0);
+        DeleteObject(probe);
+        writer.SetType(ClassID_TextAsset, tree);
+        for (int64_t id : {1, 2, 7})
+        {
+            CurrentAsset asset;
+            asset.m_Name = "asset" + std::to_string(id);
+            asset.m_RefFile = id == 2 ? 2 : 0;
+            asset.m_RefPath = id == 1 ? 2 : id == 2 ? 5 : 0;
+            writer.AddRawObject(id, ClassID_TextAsset, ClassID_TextAsset, writer.Serialize(asset));
+        }
+        writer.AddExternal("library/zorvo default resources");
+        writer.AddExternal("other.assets");
+        return WriteFile(name, writer.Finish());
+    }
+    std::string m_Folder;
+};
+} // namespace
+
+TEST_F(ManagerTest, InstanceIDsOfFileObjects)
+{
+    PersistentManager& pm = GetPersistentManager();
+    int index = pm.InsertPathName("Data/SharedAssets0.assets", true);
+    EXPECT_EQ(pm.InsertPathName("data/sharedassets0.ASSETS", false), index);
+    EXPECT_EQ(pm.PathIDToPathName(0), "Data/SharedAssets0.assets");
+    EXPECT_EQ(pm.InsertPathName("never", false), -1);
+    EXPECT_EQ(pm.GetInstanceIDForFileObject("a", 1), 2);
+    EXPECT_EQ(pm.GetInstanceIDForFileObject("a", 1), 2);
+    EXPECT_EQ(pm.GetInstanceIDForFileObject("b", 1), 4);
+    pm.ReserveLowInstanceIDs();
+    EXPECT_EQ(pm.GetInstanceIDForFileObject("b", 9000000000LL), 10002); // a 64-bit local ID gets a counter ID
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(pm.InstanceIDToSerializedObject(10002, identifier));
+    EXPECT_EQ(identifier.localIdentifier, 9000000000LL);
+    EXPECT_FALSE(pm.InstanceIDToSerializedObject(10004, identifier));
+    EXPECT_EQ(pm.LocalFileIDToInstanceID(0, 0), 0);
+    EXPECT_EQ(pm.GetLoadErrorMessage("nowhere"), "Unknown error occurred while loading 'nowhere'.");
+}
+
+TEST_F(ManagerTest, DereferencingLoadsReferencedObjectsAndIntegrates)
+{
+    std::string path = WriteAssets("level.assets");
+    PersistentManager& pm = GetPersistentManager();
+    int id1 = pm.GetInstanceIDForFileObject(path, 1);
+    LoadTestAsset* first = dynamic_cast<LoadTestAsset*>(DerefInstanceID(id1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pm.GetLoadErrorMessage(path), "");
+    EXPECT_EQ(first->m_Name, "asset1");
+    EXPECT_TRUE(first->IsPersistent());
+    EXPECT_EQ(first->postLoadMode, 3);
+    EXPECT_EQ(FindObjectInRegistry(id1), first);
+    // Its reference got the ID of the other asset, which loads when it is dereferenced.
+    int id2 = first->m_Ref.GetInstanceID();
+    EXPECT_EQ(id2, pm.GetInstanceIDForFileObject(path, 2));
+    EXPECT_EQ(FindObjectInRegistry(id2), nullptr);
+    LoadTestAsset* second = dynamic_cast<LoadTestAsset*>(DerefInstanceID(id2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_Name, "asset2");
+    // The second asset refers into an external file that does not exist: an ID, but no object.
+    EXPECT_NE(second->m_Ref.GetInstanceID(), 0);
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(pm.InstanceIDToSerializedObject(second->m_Ref.GetInstanceID(), identifier));
+    EXPECT_EQ(pm.PathIDToPathName(identifier.fileIndex), "other.assets");
+    EXPECT_EQ(DerefInstanceID(second->m_Ref.GetInstanceID()), nullptr);
+    EXPECT_EQ(pm.GetSerializedClassID(id1), ClassID_TextAsset);
+    EXPECT_TRUE(pm.IsObjectAvailable(id1));
+
+    // A destroyed asset is never produced again and keeps its stream loaded.
+    int id7 = pm.GetInstanceIDForFileObject(path, 7);
+    pm.MakeObjectUnpersistent(id7, kMakeUnpersistentDestroyFromFile);
+    std::vector<int64_t> loadable;
+    pm.GetLoadableLocalIDsAtPath(path, loadable);
+    EXPECT_EQ(loadable, (std::vector<int64_t>{1, 2}));
+    LogCapture log;
+    pm.UnloadUnusedStreams();
+    EXPECT_TRUE(pm.IsStreamLoaded(path));
+    EXPECT_TRUE(log.Contains("Unloading 0 Unused Serialized files (Serialized files now loaded: 1)\n"));
+    DeleteObject(first);
+    DeleteObject(second);
+}
+
+TEST_F(ManagerTest, LoadingAFileCompletelyInOneIDRange)
+{
+    std::string path = WriteAssets("scene.assets");
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(path, true);
+    pm.GetInstanceIDForFileObject("x", 1);
+    pm.ReserveLowInstanceIDs();
+    for (int i = 0; i < 5; ++i)
+        pm.GetInstanceIDForFileObject("x", i + 2); // highest ID 10010
+    std::vector<int> ids;
+    EXPECT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 1));
+    EXPECT_EQ(ids, (std::vector<int>{10014, 10016, 10026}));
+    pm.LoadAndIntegrateAllPending();
+    std::vector<Object*> loaded;
+    for (int id : ids)
+    {
+        Object* object = FindObjectInRegistry(id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_FALSE(object->IsPersistent());
+        loaded.push_back(object);
+    }
+    EXPECT_EQ(static_cast<LoadTestAsset*>(loaded[0])->m_Ref.GetInstanceID(), 10016);
+    // 10028 went to the reference into "other.assets" read with the second asset.
+    EXPECT_EQ(pm.GetInstanceIDForFileObject("x", 99), 10030);
+    for (Object* object : loaded)
+        DeleteObject(object);
+
+    // Local identifiers beyond what 32-bit instance IDs can number refuse the load.
+    LogCapture log;
+    std::vector<int64_t> huge = {1, 4000000000LL};
+    EXPECT_TRUE(pm.LoadFileCompletely(path, &huge, ids, 1));
+    EXPECT_TRUE(log.ContainsSubstring("do not fit into instance IDs"));
+    EXPECT_TRUE(pm.LoadFileCompletely("unknown.assets", nullptr, ids, 0));
+}
+
+namespace
+{
+struct StoredOther
+{
+    DECLARE_SERIALIZE(Mesh)
+    int32_t m_Count = 6;
+    template<class TF>
+    void Transfer(TF& t) { t.Transfer(m_Count, "m_Count"); }
+};
+} // namespace
+
+TEST_F(ManagerTest, DereferencingWhileReadingIsRefused)
+{
+    SerializedFileWriter writer(15, false);
+    StoredOther other;
+    writer.AddObject(1, ClassID_Mesh, other, ClassID_Mesh);
+    std::string path = WriteFile("mesh.assets", writer.Finish());
+    std::string assets = WriteAssets("assets.assets");
+    PersistentManager& pm = GetPersistentManager();
+    gDereferenceWhileReading = pm.GetInstanceIDForFileObject(assets, 7);
+    LogCapture log;
+    Object* mesh = DerefInstanceID(pm.GetInstanceIDForFileObject(path, 1));
+    gDereferenceWhileReading = 0;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(static_cast<LoadTestOther*>(mesh)->m_Count, 6);
+    EXPECT_EQ(gDereferenced, nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Recursive Serialization is not supported. You can't dereference a PPtr while loading."));
+    DeleteObject(mesh);
 }

@@ -1,0 +1,137 @@
+#pragma once
+// The registry between serialized data files and engine objects: numbers file paths, opens data
+// files on demand, gives stored objects instance IDs, creates and reads them when their IDs are
+// dereferenced and hands read objects to the main thread for their post-load step.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/ObjectModel/PersistentObjectSource.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Serialization/SerializedFile.h"
+
+class Object;
+
+struct SerializedObjectIdentifier
+{
+    int32_t fileIndex;
+    int64_t localIdentifier;
+    bool operator<(const SerializedObjectIdentifier& o) const
+    {
+        return fileIndex != o.fileIndex ? fileIndex < o.fileIndex : localIdentifier < o.localIdentifier;
+    }
+};
+
+class PersistentManager : public PersistentObjectSource
+{
+public:
+    explicit PersistentManager(int options);
+    ~PersistentManager() override;
+
+    // Paths and files.
+    virtual int InsertPathName(const std::string& path, bool create) = 0;
+    virtual std::string PathIDToPathName(int index) const = 0;
+    void SetPathRemap(const std::string& path, const std::string& replacement);
+    SerializedDataFile* GetStream(int index);
+    bool LoadExternalStream(const std::string& path, const std::string& filePath, uint32_t options);
+    bool IsStreamLoaded(const std::string& path);
+    SerializedDataFile* GetSerializedFileAtPath(const std::string& path);
+    bool IsExternalStream(const std::string& path);
+    void UnloadStream(const std::string& path);
+    void UnloadUnusedStreams();
+    std::string GetLoadErrorMessage(const std::string& path);
+
+    // Instance IDs.
+    int GetInstanceIDForFileObject(const std::string& path, int64_t localIdentifier);
+    int RemapFileObjectToInstanceID(int fileIndex, int64_t localIdentifier);
+    bool InstanceIDToSerializedObject(int instanceID, SerializedObjectIdentifier& identifier);
+    void ForgetFileInstanceIDs(const std::string& path);
+    void ReserveLowInstanceIDs();
+
+    // Objects.
+    Object* LoadObject(int instanceID) override;
+    Object* FindReadObject(int instanceID) override;
+    bool IsObjectAvailable(int instanceID) override;
+    void MakeObjectUnpersistent(int instanceID, int mode) override;
+    void InstanceIDToLocalFileAndPathID(int instanceID, int& localFileID, int64_t& localPathID) override;
+    int LocalFileIDToInstanceID(int localFileID, int64_t localPathID) override;
+    Object* IntegrateObjectNow(int instanceID);
+    void IntegrateAllObjects();
+    void LoadAndIntegrateAllPending();
+    // Loads every loadable object of a file (count -1) or the given local IDs; option bit 0x1 numbers
+    // them in one fresh ID range and reads them as non-persistent. True when the file is unknown or
+    // cannot be opened.
+    bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options);
+    int GetSerializedClassID(int instanceID);
+    int GetSerializedClassIDAtPath(const std::string& path, int64_t localIdentifier);
+    void GetLoadableLocalIDsAtPath(const std::string& path, std::vector<int64_t>& out);
+
+    void SetWritingFileIndex(int index) { m_WritingFileIndex = index; }
+    void Lock() { m_ManagerMutex.Lock(); }
+    void Unlock() { m_ManagerMutex.Unlock(); }
+
+protected:
+    struct Stream
+    {
+        SerializedDataFile* file = nullptr;
+        std::set<int64_t>* destroyed = nullptr;
+        int loadResult = -1;
+        std::map<int32_t, int32_t> localToGlobal;
+        std::map<int32_t, int32_t> globalToLocal;
+    };
+    void AddStream();
+    virtual std::string RemapToAbsolutePath(const std::string& path);
+
+private:
+    struct IntegrationEntry
+    {
+        Object* object = nullptr;
+        const TypeTree* type = nullptr;
+        bool tolerant = false;
+        bool read = false;
+        bool loadRequested = false;
+    };
+
+    void CloseStream(Stream& stream);
+    Object* ProduceStoredObject(SerializedDataFile& file, int64_t localIdentifier, int instanceID);
+    Object* LoadObjectLocked(int instanceID, bool persistent = true);
+    void LoadRemainingObjects();
+    bool IsFileObject(int instanceID, SerializedObjectIdentifier& identifier);
+
+    int m_Options;
+    std::vector<Stream> m_Streams;
+    std::map<SerializedObjectIdentifier, int> m_FileToInstance;
+    std::map<int, SerializedObjectIdentifier> m_InstanceToFile;
+    int m_HighestID = 0;
+    int m_RangeStart = 0;
+    int m_RangeEnd = 0;
+    int m_RangeFile = -1;
+    std::vector<std::pair<std::string, std::string>> m_PathRemap;
+    std::set<std::string> m_ExternalStreams;
+    Mutex m_ManagerMutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_PathSetMutex;
+    std::unordered_map<int, IntegrationEntry> m_Integration;
+    int m_CurrentFileIndex = -1;
+    int m_WritingFileIndex = -1;
+};
+
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int options = 2) : PersistentManager(options) {}
+    int InsertPathName(const std::string& path, bool create) override;
+    std::string PathIDToPathName(int index) const override;
+
+private:
+    std::map<std::string, int> m_IndexByLowerPath;
+    std::vector<std::string> m_Paths;
+};
+
+void CreatePersistentManager();
+void DestroyPersistentManager();
+PersistentManager* GetPersistentManagerPtr();
+PersistentManager& GetPersistentManager();
