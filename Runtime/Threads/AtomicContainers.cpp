@@ -5,6 +5,17 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 
+// The thread checker does not see the 16-byte swap as a release or the half-word loads as an
+// acquire: tell it.
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define HEAD_RELEASE(head) __tsan_release((void*)(head))
+#define HEAD_ACQUIRE(head) __tsan_acquire((void*)(head))
+#else
+#define HEAD_RELEASE(head) ((void)0)
+#define HEAD_ACQUIRE(head) ((void)0)
+#endif
+
 static_assert(sizeof(AtomicNode) == 32, "queue nodes are 32 bytes");
 static_assert(sizeof(AtomicHead) == 16, "heads are swapped as 16 bytes");
 
@@ -13,7 +24,17 @@ bool AtomicCompareExchangeHead(AtomicHead* head, AtomicHead expected, AtomicHead
     unsigned __int128 expectedBits, desiredBits;
     memcpy(&expectedBits, &expected, 16);
     memcpy(&desiredBits, &desired, 16);
-    return __sync_bool_compare_and_swap(reinterpret_cast<unsigned __int128*>(head), expectedBits, desiredBits);
+    HEAD_RELEASE(head);
+    bool swapped = __sync_bool_compare_and_swap(reinterpret_cast<unsigned __int128*>(head), expectedBits, desiredBits);
+    HEAD_ACQUIRE(head);
+    return swapped;
+}
+
+uint64_t AtomicLoadHeadTag(const AtomicHead* head)
+{
+    uint64_t tag = __atomic_load_n(&head->tag, __ATOMIC_ACQUIRE);
+    HEAD_ACQUIRE(head);
+    return tag;
 }
 
 AtomicHead AtomicLoadHead(const AtomicHead* head)
@@ -21,6 +42,7 @@ AtomicHead AtomicLoadHead(const AtomicHead* head)
     AtomicHead value;
     value.tag = __atomic_load_n(&head->tag, __ATOMIC_ACQUIRE);
     value.pointer = __atomic_load_n(&head->pointer, __ATOMIC_ACQUIRE);
+    HEAD_ACQUIRE(head);
     return value;
 }
 
@@ -78,7 +100,7 @@ AtomicNode* AtomicStack::PopAll()
 
 bool AtomicStack::IsEmpty() const
 {
-    return __atomic_load_n(&m_Head.pointer, __ATOMIC_ACQUIRE) == nullptr;
+    return AtomicLoadHead(&m_Head).pointer == nullptr;
 }
 
 AtomicStack* CreateAtomicStack()
@@ -136,7 +158,7 @@ AtomicNode* AtomicQueue::Dequeue()
 
 bool AtomicQueue::IsEmpty() const
 {
-    AtomicNode* front = static_cast<AtomicNode*>(__atomic_load_n(&m_Head.pointer, __ATOMIC_ACQUIRE));
+    AtomicNode* front = static_cast<AtomicNode*>(AtomicLoadHead(&m_Head).pointer);
     return front->Next() == nullptr;
 }
 

@@ -28,6 +28,8 @@ struct alignas(16) AtomicHead
 bool AtomicCompareExchangeHead(AtomicHead* head, AtomicHead expected, AtomicHead desired);
 // A snapshot of the head (the two words may be from different moments; a later swap checks).
 AtomicHead AtomicLoadHead(const AtomicHead* head);
+// The tag alone (acquire).
+uint64_t AtomicLoadHeadTag(const AtomicHead* head);
 // Sets the head unconditionally.
 void AtomicStoreHead(AtomicHead* head, AtomicHead value);
 

@@ -14,19 +14,16 @@ double MonotonicSeconds()
     return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
 }
 
+// Sequentially consistent operations: the store is a full barrier (xchg) on this platform, and
+// together they order the publication against the sleeping flags.
 uint64_t LoadWithBarriers(const std::atomic<uint64_t>& value)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    uint64_t result = value.load(std::memory_order_acquire);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return result;
+    return value.load(std::memory_order_seq_cst);
 }
 
 void StoreWithBarriers(std::atomic<uint64_t>& target, uint64_t value)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    target.store(value, std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    target.exchange(value, std::memory_order_seq_cst);
 }
 }
 
@@ -166,8 +163,7 @@ void CommandRingBuffer::MakeWriteSpace(size_t& begin, size_t& end)
         }
         if (limit >= end)
             break;
-        m_WriterSleeping.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_WriterSleeping.fetch_add(1, std::memory_order_seq_cst); // full barrier
         if (LoadWithBarriers(m_PublishedReadEnd) != readEnd)
             WakeWriter(); // the reader moved meanwhile: do not sleep
         WakeReader(); // the reader may sleep waiting for data that is already published
@@ -242,8 +238,7 @@ void CommandRingBuffer::WaitForReadData(size_t& begin, size_t& end)
         }
         if (limit >= end)
             break;
-        m_ReaderSleeping.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_ReaderSleeping.fetch_add(1, std::memory_order_seq_cst); // full barrier
         if (LoadWithBarriers(m_PublishedWriteEnd) != writeEnd)
             WakeReader();
         WakeWriter();

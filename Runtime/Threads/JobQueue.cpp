@@ -39,8 +39,7 @@ struct JobGroup
     uint64_t dependencyTag;
     std::atomic<int> scheduleType;
 
-    uint64_t Version() const { return __atomic_load_n(&state.tag, __ATOMIC_ACQUIRE); }
-    JobInfo* FirstJob() const { return static_cast<JobInfo*>(__atomic_load_n(&state.pointer, __ATOMIC_ACQUIRE)); }
+    uint64_t Version() const { return AtomicLoadHeadTag(&state); }
 };
 
 namespace
@@ -117,7 +116,8 @@ void FreeJob(JobInfo* job)
     g_FreeJobs->Push(job->AsNode());
 }
 
-// Creates a group of count jobs; jobs are filled by the caller through the returned list.
+// Creates a group of count jobs for the caller to fill. Nothing is visible to other threads until
+// PublishGroup: until then the state still reads as the finished previous use.
 JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyTag, JobInfo** firstOut)
 {
     JobGroup* group = AllocateGroup();
@@ -126,15 +126,8 @@ JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyT
     group->dependencyGroup = dependencyGroup;
     group->dependencyTag = dependencyTag;
     group->scheduleType.store(0, std::memory_order_relaxed);
-    uint64_t version = group->Version();
-    if (count == 0)
-    {
-        group->jobCount.store(0);
-        group->lastJob = nullptr;
-        AtomicStoreHead(&group->state, AtomicHead{nullptr, version});
-        *firstOut = nullptr;
-        return group;
-    }
+    group->jobCount.store(0);
+    group->lastJob = nullptr;
     JobInfo* first = nullptr;
     JobInfo* previous = nullptr;
     for (int i = 0; i < count; ++i)
@@ -149,10 +142,23 @@ JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyT
         previous = job;
     }
     group->lastJob = previous;
-    group->jobCount.store((uint32_t)count);
-    AtomicStoreHead(&group->state, AtomicHead{first, version});
     *firstOut = first;
     return group;
+}
+
+// Makes a filled group claimable (or already running, for jobs that go straight to the ready
+// stack). The job count, with the queue's reference when a queue will hold the group, is set
+// before the state so that nobody can finish and recycle the group under the scheduler.
+uint64_t PublishGroup(JobGroup* group, JobInfo* first, int count, int type, bool queueReference)
+{
+    uint64_t version = group->Version();
+    group->scheduleType.store(type, std::memory_order_relaxed);
+    group->jobCount.store((uint32_t)count | (queueReference ? kQueueReference : 0));
+    if (type == kJobScheduleReadyNow)
+        AtomicStoreHead(&group->state, AtomicHead{nullptr, version + 1});
+    else
+        AtomicStoreHead(&group->state, AtomicHead{first, version});
+    return version;
 }
 
 void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, uint64_t* tag)
@@ -389,28 +395,23 @@ void* WorkerLoop(void*)
     return nullptr;
 }
 
-// Schedules a created group: answers its fence.
+// Publishes a created and filled group and hands it over; answers its fence.
 void ScheduleGroup(JobFence& fence, JobGroup* group, JobInfo* first, int count, int flags)
 {
     int type = flags & ~kJobScheduleNoImplicitDependency;
-    group->scheduleType.store(type, std::memory_order_relaxed);
-    AtomicHead state = AtomicLoadHead(&group->state);
+    bool queued = type != kJobScheduleReadyNow;
+    uint64_t version = PublishGroup(group, first, count, type, queued);
     fence.group = group;
-    fence.tag = state.tag + 2;
+    fence.tag = version + 2;
     if (type == kJobScheduleReadyNow)
     {
-        AtomicStoreHead(&group->state, AtomicHead{nullptr, state.tag + 1});
         g_Queue->readyStack->PushAll(first->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(count, g_Queue->workerCount));
     }
     else if (type == kJobScheduleMainThread)
-    {
-        group->jobCount.fetch_or(kQueueReference);
         g_Queue->mainThreadQueue->Enqueue(group->queueNode);
-    }
     else
     {
-        group->jobCount.fetch_or(kQueueReference);
         g_Queue->groupQueue->Enqueue(group->queueNode);
         WakeWorkers(std::min(count, g_Queue->workerCount));
     }
@@ -706,11 +707,9 @@ void JobBatcher::Schedule(JobFence& fence, JobFunc func, void* userData, const J
     JobInfo* first;
     JobGroup* group = CreateGroup(1, effective.group, effective.tag, &first);
     FillJob(first, (void*)func, userData, 0);
-    group->scheduleType.store(kJobScheduleGroupQueue, std::memory_order_relaxed);
-    group->jobCount.fetch_or(kQueueReference);
-    AtomicHead state = AtomicLoadHead(&group->state);
+    uint64_t version = PublishGroup(group, first, 1, kJobScheduleGroupQueue, true);
     fence.group = group;
-    fence.tag = state.tag + 2;
+    fence.tag = version + 2;
     group->queueNode->SetNext(nullptr);
     if (m_Last != nullptr)
         m_Last->queueNode->SetNext(group->queueNode);

@@ -53,8 +53,7 @@ void* Thread::RunThreadWrapper(void* argument)
 
     void* result = thread->m_Entry(thread->m_UserData);
 
-    thread->m_Running.store(0);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    thread->m_Running.store(0, std::memory_order_seq_cst); // a full barrier on this platform
     GetMemoryManager().ThreadCleanup();
     return result;
 }
@@ -91,8 +90,7 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
 
 void Thread::SignalQuit()
 {
-    m_QuitRequested.store(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_QuitRequested.store(1, std::memory_order_seq_cst); // a full barrier on this platform
 }
 
 void SetFlagWithBarrier(Thread& thread)
@@ -111,11 +109,17 @@ void Thread::WaitForExit(bool requestQuit)
     {
         if (IsRunning() && requestQuit)
             SignalQuit();
-        if (IsCurrentThread())
+        bool self = IsCurrentThread();
+        if (self)
             LogMessage(FormatString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : "").c_str(), 0, "", 0, kModeError, 0);
-        int error = pthread_join(m_Thread, nullptr);
+        // The system refuses a join of the calling thread with EDEADLK; answer that without the call
+        // (some thread checkers lose track of a thread that joined itself).
+        int error = self ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (error != 0)
             LogMessage(FormatString("Error joining threads: %d", error).c_str(), 0, "", 0, kModeError, 0);
+        // Nobody will join a thread that tried to join itself: let the system reclaim it.
+        if (self)
+            pthread_detach(m_Thread);
     }
     m_HasThread = false;
     m_Thread = pthread_t();

@@ -90,19 +90,24 @@ TEST(Thread, JoiningItselfIsLoggedAndRefusedBySystem)
     struct Data
     {
         Thread thread;
-        LogCapture* capture;
-    } data;
+        std::atomic<bool> started{false};
+        std::atomic<bool> finished{false};
+    };
+    // static: the detached thread still touches its Thread object after its entry function returns
+    static Data data;
     LogCapture capture;
-    data.capture = &capture;
     data.thread.SetName("SelfJoin");
     data.thread.Run([](void* d) -> void* {
-        static_cast<Data*>(d)->thread.WaitForExit(false);
+        Data* self = static_cast<Data*>(d);
+        while (!self->started.load())
+            ThreadSleep(0.0005);
+        self->thread.WaitForExit(false);
+        self->finished.store(true);
         return nullptr;
     }, &data);
-    // the thread cleared its own handle; wait for it through the system
-    while (data.thread.IsRunning())
+    data.started.store(true); // Run has returned: the handle is complete
+    while (!data.finished.load())
         ThreadSleep(0.001);
-    ThreadSleep(0.01);
     EXPECT_TRUE(capture.Contains("***Thread 'SelfJoin' tried to join itself!***"));
     EXPECT_TRUE(capture.Contains("Error joining threads: 35")); // EDEADLK
 }
