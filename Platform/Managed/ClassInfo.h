@@ -668,7 +668,8 @@ ClassInfo* BuildObjectClass(const char* image, const char* ns, const char* name,
         s.parent = T::Super::StaticClass();
     s.size = sizeof(T);
     s.align = alignof(T);
-    s.flags = flags | (std::is_abstract_v<T> ? uint32_t(kClassAbstract) : 0u);
+    s.flags = flags | (std::is_abstract_v<T> ? uint32_t(kClassAbstract) : 0u) |
+              (detail::UsesEngineEquality<T>() ? uint32_t(kClassEngineObject) : 0u);
     s.typeCode = kTypeClass;
     if constexpr (!std::is_abstract_v<T>)
         s.construct = &detail::ConstructObject<T>;

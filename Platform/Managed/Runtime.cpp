@@ -663,6 +663,14 @@ int32_t RuntimeClassArrayElementSize(const ClassInfo* arrayClass) noexcept
     return arrayClass ? arrayClass->elementSize : 0;
 }
 
+std::string RuntimeTypeName(const TypeRef& type)
+{
+    ClassInfo* k = type.Class();
+    if (!k)
+        return std::string();
+    return type.byRef ? k->FullName() + "&" : k->FullName();
+}
+
 // ---- Boxing -------------------------------------------------------------------------------------------
 
 Ref<Object> RuntimeValueBox(ClassInfo* valueClass, const void* value)

@@ -119,6 +119,8 @@ ClassInfo* RuntimeArrayClassOf(ClassInfo* elementClass, int32_t rank);
 Ref<ArrayBase> RuntimeArrayNew(ClassInfo* elementClass, int32_t length);
 Ref<ArrayBase> RuntimeArrayNew2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
 int32_t RuntimeClassArrayElementSize(const ClassInfo* arrayClass) noexcept;
+// The name of a type as the runtime prints it ("System.Int32", "Game.Unit[]"); empty when unknown.
+std::string RuntimeTypeName(const TypeRef& type);
 
 // A boxed copy of a value of a value-type class.
 Ref<Object> RuntimeValueBox(ClassInfo* valueClass, const void* value);

@@ -74,6 +74,35 @@ TEST_F(ManagedRuntime, RefCountsAndFreesObjects)
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
 }
 
+TEST_F(ManagedRuntime, EngineObjectsCompareByIdentityKeyAndDieToNull)
+{
+    using TestGame::EngineThing;
+    int native = 0;
+    Ref<EngineThing> a = New<EngineThing>();
+    Ref<EngineThing> b = New<EngineThing>();
+    a->m_InstanceID = b->m_InstanceID = 42;
+    a->m_CachedPtr = b->m_CachedPtr = &native;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == nullptr);
+    EXPECT_TRUE(static_cast<bool>(a));
+    EXPECT_TRUE(EngineThing::StaticClass()->flags & kClassEngineObject);
+    b->m_InstanceID = 43;
+    EXPECT_FALSE(a == b);
+    // Destroyed: the native pointer is cleared. The reference still holds the object.
+    a->m_CachedPtr = nullptr;
+    a->m_InstanceID = 0;
+    EXPECT_TRUE(a == nullptr);
+    EXPECT_FALSE(static_cast<bool>(a));
+    EXPECT_FALSE(a == b);
+    b->m_CachedPtr = nullptr;
+    EXPECT_TRUE(a == b); // two destroyed objects are both null
+    EXPECT_NE(a.Get(), nullptr);
+    // Through a plain object reference equality is identity.
+    Ref<Object> plain = a;
+    EXPECT_FALSE(plain == nullptr);
+    EXPECT_FALSE(plain == Ref<Object>(b));
+}
+
 TEST_F(ManagedRuntime, WeakRefDoesNotKeepAliveAndLocksWhileAlive)
 {
     WeakRef<Unit> weak;
@@ -171,6 +200,8 @@ TEST_F(ManagedRuntime, ClassRecordsDescribeTheClass)
     EXPECT_TRUE(k->FindMethod("Twice")->IsStatic());
     EXPECT_EQ(k->FindMethod("Damage", 1), nullptr);
     EXPECT_TRUE(k->FindMethod("Rename")->parameters[0].byRef);
+    EXPECT_EQ(RuntimeTypeName(k->FindField("followers")->type), "TestGame.Unit[]");
+    EXPECT_EQ(RuntimeTypeName(hp->type), "System.Int32");
 }
 
 TEST_F(ManagedRuntime, InvokeWithArgumentPointersAndBoxedResults)

@@ -100,6 +100,11 @@ int32_t General::Speak()
     return 2;
 }
 
+ZORVO_DEFINE_CLASS_IN(EngineThing, TESTGAME_IMAGE, "TestGame", "EngineThing")
+{
+    ZORVO_FIELDS(TESTGAME_ENGINE_THING_FIELDS)
+}
+
 ZORVO_DEFINE_CLASS_IN(Marker, TESTGAME_IMAGE, "TestGame", "Marker")
 {
     ZORVO_FIELDS(TESTGAME_MARKER_FIELDS)

@@ -93,6 +93,20 @@ class Marker final : public System::Attribute
     void Ctor(int32_t l) { level = l; }
 };
 
+// An engine-object stand-in: first two fields instance ID and cached native pointer.
+#define TESTGAME_ENGINE_THING_FIELDS(F)                                                          \
+    F(int32_t, m_InstanceID, Private)                                                            \
+    F(void*, m_CachedPtr, Private)
+
+class EngineThing : public System::Object
+{
+    ZORVO_CLASS(EngineThing, System::Object)
+    ZORVO_DECLARE_FIELDS(TESTGAME_ENGINE_THING_FIELDS)
+    static constexpr bool kEngineEquality = true;
+    bool IsAliveForEquality() const override { return m_CachedPtr != nullptr; }
+    int64_t EqualityIdentity() const override { return m_InstanceID; }
+};
+
 } // namespace TestGame
 
 ZORVO_DECLARE_ENUM(TestGame::Weapon)
