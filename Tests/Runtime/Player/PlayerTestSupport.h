@@ -40,3 +40,47 @@ void ReadFields(T& object, const dynamic_array<uint8_t>& bytes, uint32_t flags =
     read.GetCache().Init(&source, 0, bytes.size());
     object.Transfer(read);
 }
+
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+
+// Stored data of a field list: its type tree (root "Base") and its bytes.
+struct StoredFields
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+};
+
+// Wraps an object so that its field list runs under a "Base" node typed by the given name.
+template<class T>
+struct BaseNode
+{
+    T& object;
+    const char* typeName;
+};
+
+template<class T>
+StoredFields StoreFields(T& data)
+{
+    StoredFields stored;
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    build.Transfer(data, "Base");
+    MemoryCacheWriter sink(stored.bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    write.Transfer(data, "Base");
+    write.GetCache().Finish();
+    return stored;
+}
+
+// Reads stored fields into an object through the tolerant read, as its slot does ("Base" node
+// opened with the class name).
+template<class T>
+void ReadFieldsTolerant(T& object, const StoredFields& stored)
+{
+    MemoryCacheReader source(stored.bytes);
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, stored.bytes.size());
+    TransferBaseTolerantRead(transfer, object, [&object](TolerantReadTransfer& t) { object.Transfer(t); });
+}
