@@ -29,8 +29,10 @@ MemoryManager* g_Manager = nullptr;
 // The custom-table lock. Function-local so that it exists whenever the manager does.
 Mutex& CustomTableMutex()
 {
-    static Mutex mutex;
-    return mutex;
+    // Never destroyed: frees during the program's exit still search the tables.
+    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+    static Mutex* mutex = new (storage) Mutex;
+    return *mutex;
 }
 
 template<class T, class... Args>

@@ -1,5 +1,7 @@
 #include "Runtime/Memory/TLSAllocator.h"
 
+#include <new>
+
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
@@ -13,8 +15,10 @@ thread_local StackAllocator* t_ThreadStack = nullptr;
 // process, whatever the order of static initialisation.
 Mutex& TableMutex()
 {
-    static Mutex mutex;
-    return mutex;
+    // Never destroyed: frees during the program's exit still search the tables.
+    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+    static Mutex* mutex = new (storage) Mutex;
+    return *mutex;
 }
 StackAllocator* g_Stacks[TLSAllocator<StackAllocator>::kMaxThreads];
 int g_InstanceCount = 0;
