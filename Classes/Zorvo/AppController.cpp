@@ -251,6 +251,18 @@ void ShellFrameRateChanged(int fps)
         gController->callbackFramerateChange(fps);
 }
 
+static int gContentOrientation = 1;
+
+int GetAppContentOrientation()
+{
+    return gContentOrientation;
+}
+
+void SetAppContentOrientation(int orientation)
+{
+    gContentOrientation = orientation;
+}
+
 void ResetRenderingAPIState()
 {
     gSelectedAPI = apiNone;

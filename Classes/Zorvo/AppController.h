@@ -77,5 +77,9 @@ void SetTargetResolutionQuery(TargetResolutionQuery query);
 int FrameIntervalAtCreation(int targetFrameRate);
 int FrameIntervalForChange(int fps);
 
+// The content orientation of the rendering view (1-4), as the view controller last laid it out.
+int GetAppContentOrientation();
+void SetAppContentOrientation(int orientation);
+
 // Tests: forget the selected API and the shared context.
 void ResetRenderingAPIState();
