@@ -595,6 +595,11 @@ void RunDefaultConstructor(Object* o)
         ctor->thunk(ctor, o, nullptr, nullptr);
 }
 
+namespace
+{
+bool RefuseUnattached(const MethodDef* method);
+}
+
 bool RuntimeObjectInit(Object* o, Ref<Exception>* exception) noexcept
 {
     if (exception)
@@ -602,6 +607,8 @@ bool RuntimeObjectInit(Object* o, Ref<Exception>* exception) noexcept
     const MethodDef* ctor = o ? FindDefaultConstructor(o->m_Class) : nullptr;
     if (!ctor)
         return o != nullptr;
+    if (RefuseUnattached(ctor))
+        return false;
     Ref<Exception> caught;
     RuntimeInvoke(ctor, o, nullptr, &caught);
     if (exception)
@@ -1234,21 +1241,36 @@ struct RuntimeThread
 
 namespace
 {
-thread_local RuntimeThread* t_CurrentThread = nullptr;
 constexpr int kMaxAttachedThreads = 64;
 std::mutex g_ThreadMutex;
 int g_AttachedThreads = 0;
+
+// A thread that ends while attached is detached on its way out.
+struct ThreadSlot
+{
+    RuntimeThread* thread = nullptr;
+    ~ThreadSlot()
+    {
+        if (!thread)
+            return;
+        delete thread;
+        thread = nullptr;
+        std::lock_guard<std::mutex> lock(g_ThreadMutex);
+        --g_AttachedThreads;
+    }
+};
+thread_local ThreadSlot t_Slot;
 } // namespace
 
 RuntimeThread* RuntimeCurrentThread() noexcept
 {
-    return t_CurrentThread;
+    return t_Slot.thread;
 }
 
 RuntimeThread* RuntimeThreadAttach(Domain* domain)
 {
-    if (t_CurrentThread)
-        return t_CurrentThread;
+    if (t_Slot.thread)
+        return t_Slot.thread;
     if (!g_Initialized.load())
     {
         RuntimeLogError("Thread attach refused: the managed runtime is not initialized");
@@ -1263,21 +1285,21 @@ RuntimeThread* RuntimeThreadAttach(Domain* domain)
         }
         ++g_AttachedThreads;
     }
-    t_CurrentThread = new RuntimeThread{std::this_thread::get_id(), domain ? domain : &g_Domain};
-    return t_CurrentThread;
+    t_Slot.thread = new RuntimeThread{std::this_thread::get_id(), domain ? domain : &g_Domain};
+    return t_Slot.thread;
 }
 
 void RuntimeThreadDetach(RuntimeThread* thread)
 {
     if (!thread)
         return;
-    if (thread != t_CurrentThread)
+    if (thread != t_Slot.thread)
     {
         RuntimeLogError("Thread detach refused: a thread can only detach itself from the managed runtime");
         return;
     }
-    delete t_CurrentThread;
-    t_CurrentThread = nullptr;
+    delete t_Slot.thread;
+    t_Slot.thread = nullptr;
     std::lock_guard<std::mutex> lock(g_ThreadMutex);
     --g_AttachedThreads;
 }

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Type.h"
 #include "Tests/Platform/Managed/TestClasses.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,35 @@ TEST_F(ManagedRuntime, WeakRefDoesNotKeepAliveAndLocksWhileAlive)
     }
     EXPECT_EQ(weak.Lock().Get(), nullptr);
     EXPECT_FALSE(weak.IsAlive());
+}
+
+TEST_F(ManagedRuntime, ReferencesAreSharedAcrossThreads)
+{
+    const int64_t before = RuntimeLiveObjectCount();
+    for (int round = 0; round < 50; ++round)
+    {
+        Ref<Unit> shared = New<Unit>();
+        WeakRef<Unit> weak(shared);
+        std::atomic<int> locked{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, copy = shared] {
+                for (int i = 0; i < 200; ++i)
+                {
+                    Ref<Unit> local = copy;
+                    if (weak.Lock().Get())
+                        ++locked;
+                }
+            });
+        // Drop the last strong reference while the weak one is being locked.
+        std::thread dropper([&] { shared = nullptr; });
+        for (std::thread& t : threads)
+            t.join();
+        dropper.join();
+        EXPECT_EQ(weak.Lock().Get(), nullptr);
+        EXPECT_GT(locked.load(), 0);
+    }
+    EXPECT_EQ(RuntimeLiveObjectCount(), before);
 }
 
 TEST_F(ManagedRuntime, NullDereferenceThrowsNullReferenceException)
@@ -449,6 +479,21 @@ TEST_F(ManagedRuntime, HandlesKeepObjectsAlive)
     EXPECT_EQ(RuntimeGCHandleTarget(999999), nullptr);
 }
 
+TEST_F(ManagedRuntime, RefusalsGoToTheEngineLogAsErrors)
+{
+    RuntimeSetLogHandler(nullptr);
+    LogCapture capture;
+    std::thread t([] { RuntimeThreadDetach(RuntimeCurrentThread() ? RuntimeCurrentThread() : RuntimeThreadAttach(nullptr)); });
+    t.join();
+    RuntimeThread* other = nullptr;
+    std::thread u([&] { other = RuntimeThreadAttach(RuntimeGetDomain()); });
+    u.join();
+    RuntimeThreadDetach(other); // not the calling thread's record
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].message, "Thread detach refused: a thread can only detach itself from the managed runtime");
+    EXPECT_EQ(capture.Entries()[0].mode & 1, 1);
+}
+
 TEST_F(ManagedRuntime, UnattachedThreadsRunNoManagedCode)
 {
     Ref<Unit> u = New<Unit>();
@@ -457,7 +502,9 @@ TEST_F(ManagedRuntime, UnattachedThreadsRunNoManagedCode)
     std::thread t([&] {
         EXPECT_EQ(RuntimeCurrentThread(), nullptr);
         Ref<Object> r = RuntimeInvoke(speak, u.Get(), nullptr, nullptr);
-        ran = r.Get() != nullptr;
+        Ref<Object> fresh = RuntimeApiNewObjectSafe(Unit::StaticClass());
+        ran = r.Get() != nullptr || RuntimeObjectInit(fresh.Get(), nullptr) ||
+              static_cast<Unit*>(fresh.Get())->hp != 0;
         RuntimeThread* attached = RuntimeThreadAttach(RuntimeGetDomain());
         ASSERT_NE(attached, nullptr);
         EXPECT_EQ(RuntimeThreadAttach(RuntimeGetDomain()), attached);
@@ -467,8 +514,9 @@ TEST_F(ManagedRuntime, UnattachedThreadsRunNoManagedCode)
     });
     t.join();
     EXPECT_FALSE(ran);
-    ASSERT_EQ(g_Logged.size(), 1u);
+    ASSERT_EQ(g_Logged.size(), 2u);
     EXPECT_NE(g_Logged[0].find("not attached"), std::string::npos);
+    EXPECT_EQ(g_Logged[0], "Managed method 'TestGame.Unit::Speak' was not run: the calling thread is not attached to the runtime");
     EXPECT_NE(RuntimeCurrentThread(), nullptr);
 }
 
