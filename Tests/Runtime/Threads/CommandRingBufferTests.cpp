@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <numeric>
 #include <thread>
@@ -133,4 +135,27 @@ TEST(CommandRingBuffer, ThreadedStreamBlocksBothSidesAndDeliversEverything)
     EXPECT_EQ(sum, (uint64_t)kCount * (kCount - 1) / 2);
     // the writer ran a full ring ahead of the reader at some point
     EXPECT_GE(ring.GetWriterWaitTime(), 0.0);
+}
+
+TEST(CommandRingBuffer, WriterAFullRingAheadWaitsForTheReader)
+{
+    CommandRingBuffer ring;
+    ring.Create(CommandRingBuffer::kModeThreaded, 64);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint64_t i = 0; i < 9; ++i) // the ninth needs space the reader has not given back
+        {
+            ring.WriteValueType<uint64_t>(i);
+            ring.SubmitWrites();
+        }
+        done.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(ring.ReadValueType<uint64_t>(), 0u);
+    ring.ReleaseReadData(); // eight bytes free again: the writer wraps into them
+    writer.join();
+    EXPECT_TRUE(done.load());
+    for (uint64_t i = 1; i < 9; ++i)
+        EXPECT_EQ(ring.ReadValueType<uint64_t>(), i);
 }

@@ -307,6 +307,31 @@ INSTANTIATE_TEST_SUITE_P(Processors, JobQueueFixture, testing::Values(1, 2, 5), 
     return std::to_string(info.param) + "Processors";
 });
 
+TEST(JobQueueWithoutWorkers, TheWaitingThreadRunsEveryJob)
+{
+    SetProcessorCountOverride(1);
+    CreateJobQueue();
+    ASSERT_EQ(GetJobWorkerThreadCount(), 0);
+    static std::atomic<int> elsewhere;
+    static std::atomic<int> calls;
+    elsewhere = 0;
+    calls = 0;
+    auto record = [](void*, unsigned) {
+        calls++;
+        if (!CurrentThreadIsMainThread())
+            elsewhere++;
+    };
+    JobFence fence;
+    ScheduleJobForEach(fence, record, nullptr, 12);
+    ThreadSleep(0.005);
+    EXPECT_EQ(calls.load(), 0); // nobody runs it until someone waits
+    CompleteJob(fence);
+    EXPECT_EQ(calls.load(), 12);
+    EXPECT_EQ(elsewhere.load(), 0);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+
 TEST(JobRangePacker, BlocksNeverExceedTheirCapacity)
 {
     JobRangePacker packer(10);
