@@ -1,0 +1,984 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ScriptComponentBridge.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+using System::Ref;
+
+IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
+
+namespace
+{
+// Alive after a script call: the wrapper still points back at a native object.
+bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePointer(wrapper.Get()) != nullptr; }
+
+void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->EnsureStarted(); }
+
+enum
+{
+    kCoroutineModeNextFrame = 10,
+    kCoroutineModeFixed = 1,
+    kCoroutineModeEndOfFrame = 32,
+};
+
+void ContinueCoroutine(Object* object, void* userData);
+void StepCoroutine(Coroutine* coroutine);
+
+void ScheduleResume(Coroutine* coroutine, int mode, double delay)
+{
+    ++coroutine->refCount;
+    ScheduleDelayedCall(&ContinueCoroutine, coroutine->owner->GetInstanceID(), coroutine, &ReleaseCoroutineReference,
+                        mode, delay, 0.0f);
+}
+
+void HandleYieldInstruction(Coroutine* coroutine, System::Object* yielded)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    System::ClassInfo* klass = yielded->GetClass();
+    if (known.waitForSeconds && klass->IsSubclassOf(known.waitForSeconds, false))
+    {
+        float seconds = static_cast<ZorvoEngine::WaitForSeconds*>(yielded)->m_Seconds;
+        ScheduleResume(coroutine, kCoroutineModeNextFrame, seconds);
+    }
+    else if (known.waitForFixedUpdate && klass->IsSubclassOf(known.waitForFixedUpdate, false))
+        ScheduleResume(coroutine, kCoroutineModeFixed, 0.0);
+    else if (known.waitForEndOfFrame && klass->IsSubclassOf(known.waitForEndOfFrame, false))
+        ScheduleResume(coroutine, kCoroutineModeEndOfFrame, -1.0);
+    else if (known.coroutine && klass->IsSubclassOf(known.coroutine, false))
+    {
+        Coroutine* other = static_cast<Coroutine*>(static_cast<ZorvoEngine::Coroutine*>(yielded)->m_Ptr);
+        if (other == nullptr || other->finished)
+        {
+            ContinueCoroutine(coroutine->owner, coroutine);
+            return;
+        }
+        if (other->waiter != nullptr)
+        {
+            LogStringObject("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                            "can wait for another coroutine!",
+                            coroutine->owner->GetInstanceID());
+            return;
+        }
+        ++coroutine->refCount;
+        other->waiter = coroutine;
+        coroutine->awaited = other;
+    }
+    else
+        ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
+}
+
+void ProcessYield(Coroutine* coroutine)
+{
+    ScriptingInvocation invocation(coroutine->current, coroutine->enumerator.Get());
+    invocation.logContextInstanceID = coroutine->owner->GetInstanceID();
+    Ref<System::Exception> exception;
+    Ref<System::Object> current = invocation.Invoke(&exception);
+    if (exception.Get())
+        return;
+    if (current.Get() == nullptr)
+        ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
+    else
+        HandleYieldInstruction(coroutine, current.Get());
+}
+
+void StepCoroutine(Coroutine* coroutine)
+{
+    ++coroutine->refCount;
+    ScriptingInvocation invocation(coroutine->moveNext, coroutine->enumerator.Get());
+    invocation.logContextInstanceID = coroutine->owner != nullptr ? coroutine->owner->GetInstanceID() : 0;
+    Ref<System::Exception> exception;
+    bool continues = invocation.InvokeReturningBool(&exception);
+    int noted = coroutine->refCount;
+    ReleaseCoroutineReference(coroutine);
+    if (noted == 1 || exception.Get())
+        return;
+    if (continues)
+    {
+        if (coroutine->owner != nullptr)
+            ProcessYield(coroutine);
+        return;
+    }
+    if (Coroutine* waiter = coroutine->waiter)
+    {
+        waiter->awaited = nullptr;
+        coroutine->waiter = nullptr;
+        if (waiter->owner != nullptr)
+            StepCoroutine(waiter);
+        ReleaseCoroutineReference(waiter);
+    }
+}
+
+void ContinueCoroutine(Object* object, void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    if (coroutine->owner != object)
+    {
+        ErrorString("Coroutine continue failure");
+        return;
+    }
+    StepCoroutine(coroutine);
+}
+
+bool SameEnumerator(void* userData, void* enumerator)
+{
+    return static_cast<Coroutine*>(userData)->enumerator.Get() == enumerator;
+}
+bool SameRecord(void* userData, void* record) { return userData == record; }
+
+void InvokeMethodCallback(Object* object, void* userData)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+    if (behaviour->GetInstance() != nullptr)
+        behaviour->CallMethodByName(static_cast<const char*>(userData));
+}
+void FreeInvokeName(void* userData) { std::free(userData); }
+bool SameInvokeName(void* userData, void* name)
+{
+    return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(name)) == 0;
+}
+
+} // namespace
+
+void ReleaseCoroutineReference(void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    if (--coroutine->refCount > 0)
+        return;
+    coroutine->finished = true;
+    if (Coroutine* waiter = coroutine->waiter)
+    {
+        coroutine->waiter = nullptr;
+        waiter->awaited = nullptr;
+        ReleaseCoroutineReference(waiter);
+    }
+    if (coroutine->awaited != nullptr)
+    {
+        coroutine->awaited->waiter = nullptr;
+        coroutine->awaited = nullptr;
+    }
+    if (coroutine->IsInList())
+    {
+        coroutine->prev->next = coroutine->next;
+        coroutine->next->prev = coroutine->prev;
+        coroutine->next = coroutine->prev = nullptr;
+    }
+    if (coroutine->handle != 0)
+    {
+        ScriptingGCHandleFree(coroutine->handle);
+        coroutine->handle = 0;
+    }
+    coroutine->enumerator = nullptr;
+    if (!coroutine->wrapped)
+        delete coroutine;
+}
+
+void StopCoroutineRecord(Coroutine* coroutine)
+{
+    if (coroutine->IsInList())
+    {
+        coroutine->prev->next = coroutine->next;
+        coroutine->next->prev = coroutine->prev;
+        coroutine->next = coroutine->prev = nullptr;
+    }
+    coroutine->owner = nullptr;
+    if (Coroutine* other = coroutine->awaited)
+    {
+        other->waiter = nullptr;
+        coroutine->awaited = nullptr;
+        ReleaseCoroutineReference(coroutine);
+    }
+}
+
+namespace
+{
+// The internal call ZorvoEngine.Coroutine::ReleaseCoroutine: the managed object is gone.
+void ReleaseCoroutineFromManaged(void* record)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(record);
+    if (coroutine == nullptr || !coroutine->wrapped)
+        return;
+    if (coroutine->refCount != 0)
+    {
+        coroutine->wrapped = 0;
+        return;
+    }
+    if (coroutine->IsInList())
+        ErrorString("coroutine->IsInList()");
+    delete coroutine;
+}
+
+Ref<System::Object> MakeCoroutineObject(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return nullptr;
+    Ref<System::Object> object = ScriptingObjectNew(GetKnownScriptingClasses().coroutine);
+    if (!object.Get())
+        return nullptr;
+    coroutine->wrapped = 1;
+    static_cast<ZorvoEngine::Coroutine*>(object.Get())->m_Ptr = coroutine;
+    return object;
+}
+} // namespace
+
+// ---- MonoBehaviour ----
+
+MonoBehaviour::MonoBehaviour(int memLabel)
+    : Behaviour(memLabel)
+    , m_UpdateNode(this)
+    , m_FixedUpdateNode(this)
+    , m_LateUpdateNode(this)
+    , m_GUINode(this)
+    , m_RenderObjectNode(this)
+{
+    m_ActiveCoroutines.next = m_ActiveCoroutines.prev = &m_ActiveCoroutines;
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_ActiveCoroutines.next = m_ActiveCoroutines.prev = nullptr;
+}
+
+void MonoBehaviour::CleanupBeforeDestroy()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+    // Records still listed lose their owner; pending resumptions then only release them.
+    while (m_ActiveCoroutines.next != &m_ActiveCoroutines)
+        StopCoroutineRecord(m_ActiveCoroutines.next);
+    ReleaseScriptCache(m_ScriptCache);
+    m_ScriptCache = nullptr;
+    m_Methods = nullptr;
+    Behaviour::CleanupBeforeDestroy();
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        return Behaviour::GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        Behaviour::SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    return m_Script != 0 ? dynamic_object_cast<MonoScript>(FindObjectInRegistry(m_Script)) : nullptr;
+}
+
+std::string MonoBehaviour::GetScriptClassName() const
+{
+    if (MonoScript* script = GetScript())
+        return script->GetClassNameText();
+    if (ScriptingClass klass = GetScriptClass())
+        return klass->name;
+    return std::string();
+}
+
+std::string MonoBehaviour::GetScriptFullClassName() const
+{
+    if (MonoScript* script = GetScript())
+        return script->GetQualifiedClassName();
+    if (ScriptingClass klass = GetScriptClass())
+        return klass->namespaze && *klass->namespaze ? std::string(klass->namespaze) + "." + klass->name
+                                                     : std::string(klass->name);
+    return std::string();
+}
+
+ScriptingMethod MonoBehaviour::FindMethod(const char* name) const
+{
+    ScriptingClass klass = GetInstance() != nullptr ? GetScriptClass() : nullptr;
+    for (; klass != nullptr; klass = klass->parent)
+        for (const System::MethodDef* m : klass->methods)
+            if (!m->IsStatic() && std::strcmp(m->name, name) == 0)
+                return m;
+    return nullptr;
+}
+
+// ---- Script binding ----
+
+void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingInstance)
+{
+    if (scriptInstanceID == m_Script && (m_ScriptCache != nullptr || scriptInstanceID == 0))
+    {
+        CheckMissingScript();
+        return;
+    }
+    m_Script = scriptInstanceID;
+    MonoScript* script = GetScript();
+    RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
+}
+
+void MonoBehaviour::SetScriptClass(ScriptingClass klass, ScriptingObjectPtr existingInstance)
+{
+    if (klass == nullptr)
+    {
+        CheckMissingScript();
+        return;
+    }
+    if (MonoScript* script = FindMonoScriptForClass(klass))
+    {
+        int type = script->GetScriptType();
+        if (type >= 0 && type <= 2)
+        {
+            if (script->GetClass() != nullptr)
+            {
+                SetScript(script->GetInstanceID(), existingInstance);
+                return;
+            }
+            ErrorString("Instance of " + std::string(klass->name) +
+                        " couldn't be created. All script needs to successfully compile first!");
+        }
+        else
+            ErrorString("Instance of " + std::string(klass->name) +
+                        " couldn't be created. The the script class needs to derive from ScriptableObject.");
+    }
+    RebuildScriptInstance(klass, existingInstance);
+}
+
+void MonoBehaviour::RebuildScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    CreateScriptInstance(klass, existingInstance, GetScript());
+    if (wasAdded && IsAddedToManager())
+        AddToManager();
+}
+
+void MonoBehaviour::ReleaseScriptInstance()
+{
+    if (GetInstance() != nullptr)
+        SetCachedScriptingObject(nullptr);
+    m_Methods = nullptr;
+    ReleaseScriptCache(m_ScriptCache);
+    m_ScriptCache = nullptr;
+}
+
+void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance, MonoScript* script)
+{
+    ReleaseScriptInstance();
+    m_ScriptCache = GetOrCreateScriptCache(script != nullptr ? script->GetClass() : klass, 0, script);
+    RetainScriptCache(m_ScriptCache);
+    if (!IsValidScriptType(m_ScriptCache->scriptType))
+    {
+        LogMessage(ScriptTypeMessage(m_ScriptCache->scriptType, GetScriptFullClassName()).c_str(), 0, "", 0, 0x200,
+                   GetInstanceID());
+        return;
+    }
+    m_Methods = &m_ScriptCache->methods;
+    ScriptingClass instanceClass = m_ScriptCache->klass;
+    auto bind = [this](ScriptingObjectPtr wrapper) {
+        SetManagedInstanceID(wrapper, GetInstanceID());
+        SetCachedNativePointer(wrapper, this);
+        SetCachedScriptingObject(wrapper);
+    };
+    if (existingInstance != nullptr)
+    {
+        bind(existingInstance);
+        return;
+    }
+    Ref<System::Object> instance = ScriptingObjectNew(instanceClass);
+    if (!instance.Get())
+    {
+        LogMessage(("The script behaviour '" + GetScriptFullClassName() + "' could not be instantiated!").c_str(), 0,
+                   "", 0, 0x200, GetInstanceID());
+        return;
+    }
+    bind(instance.Get());
+    Ref<System::Exception> exception;
+    if (!ScriptingRunConstructor(instance.Get(), &exception) && exception.Get())
+        LogScriptingException(exception.Get(), GetManagedInstanceID(instance.Get()), "");
+}
+
+void MonoBehaviour::CheckMissingScript()
+{
+    if (m_ScriptCache == nullptr || m_ScriptCache->klass == nullptr)
+        LogMessage("The referenced script on this Behaviour is missing!", 0, "", 0, 0x200, GetInstanceID());
+}
+
+// ---- Life cycle ----
+
+bool MonoBehaviour::IsTemplate() const
+{
+    return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
+           !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
+}
+
+bool MonoBehaviour::CallMessageMethod(int slot)
+{
+    ScriptingInvocation invocation(GetMethod(slot), GetInstance());
+    invocation.logContextInstanceID = GetManagedInstanceID(GetInstance());
+    Ref<System::Exception> exception;
+    invocation.Invoke(&exception);
+    return exception.Get() == nullptr;
+}
+
+void MonoBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    if (GetMethod(kSlotAwake) == nullptr)
+        return;
+    Ref<System::Object> wrapper(GetInstance());
+    if (!CallMessageMethod(kSlotAwake) && WrapperAlive(wrapper))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::EnsureStarted()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    Ref<System::Object> wrapper(GetInstance());
+    if (ScriptingMethod main = GetMethod(kSlotCoroutineMain))
+    {
+        CallMethodWithArgument(main, nullptr);
+        if (!WrapperAlive(wrapper))
+            return;
+    }
+    if (ScriptingMethod start = GetMethod(kSlotCoroutineStart))
+        CallMethodWithArgument(start, nullptr);
+}
+
+void MonoBehaviour::CallUpdateMethod(int slot)
+{
+    if (IsTemplate() || GetInstance() == nullptr)
+        return;
+    Ref<System::Object> wrapper(GetInstance());
+    EnsureStarted();
+    if (!WrapperAlive(wrapper))
+        return;
+    ScriptingMethod method = GetMethod(slot);
+    if (method == nullptr || GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActiveInHierarchy())
+        return;
+    ScriptingInvocation invocation(method, wrapper.Get());
+    invocation.logContextInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+void MonoBehaviour::PostLoad(int mode)
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+        go->UpdateMessageMask();
+    if (GetInstance() == nullptr)
+    {
+        Behaviour::PostLoad(mode);
+        return;
+    }
+    Ref<System::Object> wrapper(GetInstance());
+    const bool active = go != nullptr && go->IsActiveInHierarchy();
+    if ((mode & 0x10) && active && !IsTemplate() && GetMethod(kSlotOnDidApplyAnimationProperties) != nullptr)
+    {
+        CallMessageMethod(kSlotOnDidApplyAnimationProperties);
+        if (!WrapperAlive(wrapper))
+            return;
+    }
+    if (!IsTemplate() && GetEnabled() && active)
+    {
+        Behaviour::PostLoad(mode);
+        return;
+    }
+    if (!m_DidAwake && !IsTemplate() && (active || IsScriptableObjectKind()))
+    {
+        CallAwake();
+        if (!WrapperAlive(wrapper))
+            return;
+        if (IsScriptableObjectKind() && GetMethod(kSlotOnEnable) != nullptr)
+        {
+            CallMessageMethod(kSlotOnEnable);
+            if (!WrapperAlive(wrapper))
+                return;
+        }
+    }
+    Behaviour::PostLoad(mode);
+}
+
+void MonoBehaviour::AddToManagers()
+{
+    MonoScript* script = GetScript();
+    const int order = script != nullptr ? script->GetExecutionOrder() : 0;
+    if (GetMethod(kSlotUpdate))
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (GetMethod(kSlotFixedUpdate))
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (GetMethod(kSlotLateUpdate))
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    // The camera's render-object list and the GUI list belong to the rendering and GUI modules,
+    // which keep their own behaviour lists through these nodes once they exist.
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr || IsTemplate())
+        return;
+    if (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))
+        ScheduleDelayedCall(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+    AddToManagers();
+    Ref<System::Object> wrapper(GetInstance());
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!WrapperAlive(wrapper) || !GetEnabled())
+            return;
+    }
+    if (GetMethod(kSlotOnEnable) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
+    {
+        ScriptingInvocation invocation(GetMethod(kSlotOnEnable), wrapper.Get());
+        invocation.logContextInstanceID = GetInstanceID();
+        invocation.Invoke();
+        if (!WrapperAlive(wrapper) || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+    if (IsTemplate() || GetInstance() == nullptr)
+        return;
+    Ref<System::Object> wrapper(GetInstance());
+    const int instanceID = GetInstanceID();
+    if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisable) && m_DidAwake)
+    {
+        ScriptingInvocation invocation(GetMethod(kSlotOnDisable), wrapper.Get());
+        invocation.logContextInstanceID = instanceID;
+        invocation.Invoke();
+    }
+    if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
+    {
+        ScriptingInvocation invocation(GetMethod(kSlotOnDisableINTERNAL), wrapper.Get());
+        invocation.logContextInstanceID = instanceID;
+        invocation.Invoke();
+    }
+    if (WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+}
+
+void MonoBehaviour::WillDestroy()
+{
+    if (m_IsDestroying)
+    {
+        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a "
+                          "MonoBehaviour",
+                          GetInstanceID());
+        return;
+    }
+    m_IsDestroying = true;
+    if (GetInstance() == nullptr || !m_DidAwake)
+        return;
+    Ref<System::Object> wrapper(GetInstance());
+    if (IsScriptableObjectKind())
+    {
+        if (GetMethod(kSlotOnDisable))
+            CallMessageMethod(kSlotOnDisable);
+        if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL))
+            CallMessageMethod(kSlotOnDisableINTERNAL);
+    }
+    if (WrapperAlive(wrapper) && GetMethod(kSlotOnDestroy))
+        CallMessageMethod(kSlotOnDestroy);
+}
+
+void MonoBehaviour::Deactivate(int mode)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(mode);
+}
+
+// ---- Calls by name ----
+
+Ref<System::Object> MonoBehaviour::CallMethodWithArgument(ScriptingMethod method, ScriptingObjectPtr argument,
+                                                          Ref<System::Exception>* exceptionOut)
+{
+    Ref<System::Object> wrapper(GetInstance());
+    ScriptingInvocation invocation(method, wrapper.Get());
+    invocation.logContextInstanceID = GetInstanceID();
+    if (method->ParameterCount() == 1)
+        invocation.AddObject(argument);
+    else if (method->ParameterCount() > 1)
+        return nullptr;
+    Ref<System::Exception> exception;
+    Ref<System::Object> result = invocation.Invoke(&exception);
+    if (exceptionOut)
+        *exceptionOut = exception;
+    if (exception.Get() || !WrapperAlive(wrapper))
+        return nullptr;
+    // A method that returns an enumerator becomes a coroutine.
+    if (result.Get() && method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
+        CreateCoroutine(result.Get(), method);
+    return result;
+}
+
+bool MonoBehaviour::CallMethodByName(const char* name)
+{
+    ScriptingMethod method = FindMethod(name);
+    if (method == nullptr || method->ParameterCount() != 0)
+        return false;
+    Ref<System::Exception> exception;
+    CallMethodWithArgument(method, nullptr, &exception);
+    return exception.Get() == nullptr;
+}
+
+// ---- Coroutines ----
+
+void MonoBehaviour::LinkCoroutine(Coroutine* coroutine)
+{
+    coroutine->next = m_ActiveCoroutines.next;
+    coroutine->prev = &m_ActiveCoroutines;
+    m_ActiveCoroutines.next->prev = coroutine;
+    m_ActiveCoroutines.next = coroutine;
+}
+
+int MonoBehaviour::GetActiveCoroutineCount() const
+{
+    int count = 0;
+    for (const Coroutine* c = m_ActiveCoroutines.next; c != &m_ActiveCoroutines; c = c->next)
+        ++count;
+    return count;
+}
+
+Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethod startMethod)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    ScriptingMethod moveNext = enumerator ? ScriptingVirtualMethodOf(enumerator, known.iEnumeratorMoveNext) : nullptr;
+    ScriptingMethod current = enumerator ? ScriptingVirtualMethodOf(enumerator, known.iEnumeratorCurrent) : nullptr;
+    if (moveNext == nullptr || current == nullptr)
+    {
+        if (startMethod != nullptr)
+            LogStringObject("Coroutine '" + std::string(startMethod->name) + "' couldn't be started!", GetInstanceID());
+        else
+            LogStringObject("Coroutine couldn't be started!", GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* coroutine = new Coroutine();
+    coroutine->enumerator = Ref<System::Object>(enumerator);
+    coroutine->handle = ScriptingGCHandleNew(enumerator);
+    coroutine->startMethod = startMethod;
+    coroutine->moveNext = moveNext;
+    coroutine->current = current;
+    coroutine->owner = this;
+    coroutine->refCount = 1;
+    LinkCoroutine(coroutine);
+    StepCoroutine(coroutine);
+    int noted = coroutine->refCount;
+    ReleaseCoroutineReference(coroutine);
+    return noted < 2 ? nullptr : coroutine;
+}
+
+Ref<System::Object> MonoBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActiveInHierarchy())
+    {
+        ErrorStringObject("Coroutine couldn't be started because the the game object '" + std::string(GetName()) +
+                              "' is inactive!",
+                          GetInstanceID());
+        return nullptr;
+    }
+    return MakeCoroutineObject(CreateCoroutine(enumerator, nullptr));
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(GetInstanceID(), &ContinueCoroutine, &SameEnumerator, enumerator);
+    // The earliest started record is the last in the list (new ones go to the front).
+    for (Coroutine* c = m_ActiveCoroutines.prev; c != &m_ActiveCoroutines; c = c->prev)
+        if (c->enumerator.Get() == enumerator)
+        {
+            StopCoroutineRecord(c);
+            return;
+        }
+}
+
+void MonoBehaviour::StopCoroutine(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(GetInstanceID(), &ContinueCoroutine, &SameRecord, coroutine);
+    StopCoroutineRecord(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_ActiveCoroutines.next == &m_ActiveCoroutines)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(GetInstanceID(), &ContinueCoroutine, nullptr, nullptr);
+    while (m_ActiveCoroutines.next != &m_ActiveCoroutines)
+        StopCoroutineRecord(m_ActiveCoroutines.next);
+}
+
+// ---- Timed calls ----
+
+void InvokeFromScript(MonoBehaviour& behaviour, const char* methodName, float delay, float repeatRate)
+{
+    if (!(repeatRate == 0.0f || repeatRate > 0.00001f))
+        RaiseZorvoException("Invoke repeat rate has to be larger than 0.00001F)");
+    char* copy = strdup(methodName);
+    ScheduleDelayedCall(&InvokeMethodCallback, behaviour.GetInstanceID(), copy, &FreeInvokeName, 3, delay, repeatRate);
+}
+
+void CancelInvokeFromScript(MonoBehaviour& behaviour, const char* methodName)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(behaviour.GetInstanceID(), &InvokeMethodCallback, &SameInvokeName,
+                                    const_cast<char*>(methodName));
+}
+
+void CancelAllInvokesFromScript(MonoBehaviour& behaviour)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(behaviour.GetInstanceID(), &InvokeMethodCallback, nullptr, nullptr);
+}
+
+bool IsInvokingFromScript(MonoBehaviour& behaviour, const char* methodName)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    return manager != nullptr && manager->HasDelayedCall(behaviour.GetInstanceID(), &InvokeMethodCallback,
+                                                         &SameInvokeName, const_cast<char*>(methodName));
+}
+
+// ---- Wrappers ----
+
+ScriptingObjectPtr GetScriptingObjectOf(::Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (void* cached = object->GetCachedScriptingObject())
+        return static_cast<ScriptingObjectPtr>(cached);
+    if (object->GetClassID() == ClassID_MonoBehaviour)
+        return nullptr; // a script behaviour's wrapper is its script instance
+    ScriptingClass klass = ClassIDToScriptingClass(object->GetClassID());
+    if (klass == nullptr)
+        return nullptr;
+    ObjectRegistryLock lock;
+    if (void* cached = object->GetCachedScriptingObject())
+        return static_cast<ScriptingObjectPtr>(cached);
+    Ref<System::Object> wrapper = ScriptingObjectNew(klass);
+    if (!wrapper.Get())
+        return nullptr;
+    SetManagedInstanceID(wrapper.Get(), object->GetInstanceID());
+    SetCachedNativePointer(wrapper.Get(), object);
+    object->SetCachedScriptingObject(wrapper.Get());
+    return wrapper.Get();
+}
+
+ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (transferFlags & 0x800000)
+    {
+        ::Object* object = FindLoadedObjectThreadSafe(instanceID, 0);
+        return object != nullptr ? static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject()) : nullptr;
+    }
+    return GetScriptingObjectOf(DerefInstanceID(instanceID));
+}
+
+// ---- Internal calls ----
+
+namespace
+{
+MonoBehaviour* BehaviourOf(ZorvoEngine::MonoBehaviour* self)
+{
+    return ScriptingNativeOrThrow<MonoBehaviour>(self);
+}
+
+Ref<ZorvoEngine::Coroutine> Icall_StartCoroutine(ZorvoEngine::MonoBehaviour* self, System::Object* routine)
+{
+    Ref<System::Object> result = BehaviourOf(self)->StartCoroutineManaged(routine);
+    return Ref<ZorvoEngine::Coroutine>(static_cast<ZorvoEngine::Coroutine*>(result.Get()));
+}
+void Icall_StopCoroutineViaEnumerator(ZorvoEngine::MonoBehaviour* self, System::Object* routine)
+{
+    BehaviourOf(self)->StopCoroutineByEnumerator(routine);
+}
+void Icall_StopCoroutine(ZorvoEngine::MonoBehaviour* self, ZorvoEngine::Coroutine* routine)
+{
+    BehaviourOf(self)->StopCoroutine(routine != nullptr ? static_cast<Coroutine*>(routine->m_Ptr) : nullptr);
+}
+void Icall_StopAllCoroutines(ZorvoEngine::MonoBehaviour* self) { BehaviourOf(self)->StopAllCoroutines(); }
+void Icall_InvokeRepeating(ZorvoEngine::MonoBehaviour* self, System::String* name, float time, float rate)
+{
+    MonoBehaviour* behaviour = BehaviourOf(self);
+    InvokeFromScript(*behaviour, IcallStringToUtf8(name).c_str(), time, rate);
+}
+void Icall_CancelInvoke(ZorvoEngine::MonoBehaviour* self, System::String* name)
+{
+    CancelInvokeFromScript(*BehaviourOf(self), IcallStringToUtf8(name).c_str());
+}
+void Icall_CancelInvokeAll(ZorvoEngine::MonoBehaviour* self) { CancelAllInvokesFromScript(*BehaviourOf(self)); }
+bool Icall_IsInvoking(ZorvoEngine::MonoBehaviour* self, System::String* name)
+{
+    return IsInvokingFromScript(*BehaviourOf(self), IcallStringToUtf8(name).c_str());
+}
+Ref<System::String> Icall_GetName(ZorvoEngine::Object* self)
+{
+    return ScriptingStringNew(ScriptingNativeObjectOrThrow(self)->GetName());
+}
+} // namespace
+
+void RegisterMonoBehaviourInternalCalls()
+{
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StartCoroutine_Auto", &Icall_StartCoroutine);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+                              &Icall_StopCoroutineViaEnumerator);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopCoroutine_Auto", &Icall_StopCoroutine);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopAllCoroutines", &Icall_StopAllCoroutines);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::InvokeRepeating", &Icall_InvokeRepeating);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::CancelInvoke", &Icall_CancelInvoke);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll", &Icall_CancelInvokeAll);
+    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::IsInvoking", &Icall_IsInvoking);
+    RegisterInternalCallTyped("ZorvoEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutineFromManaged);
+    RegisterInternalCallTyped("ZorvoEngine.Object::get_name", &Icall_GetName);
+}
+
+// ---- Serialization of the behaviour's own fields ----
+
+template<class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    // The Behaviour part (game object, enabled flag) travels with the object model's field list.
+    transfer.TransferPPtr(m_Script);
+    transfer.Transfer(m_Name, "m_Name", 0x4000);
+    transfer.Align();
+}
+
+void MonoBehaviour::TransferScriptData(WriteTransfer& transfer)
+{
+    Transfer(transfer);
+    if (GetInstance() != nullptr)
+        TransferScriptFieldsWrite(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptData(ReadTransfer& transfer)
+{
+    int32_t script = m_Script;
+    Transfer(transfer);
+    std::swap(script, m_Script);
+    SetScript(script);
+    if (GetInstance() != nullptr)
+        TransferScriptFieldsRead(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptData(SwappedReadTransfer& transfer)
+{
+    int32_t script = m_Script;
+    Transfer(transfer);
+    std::swap(script, m_Script);
+    SetScript(script);
+    if (GetInstance() != nullptr)
+        TransferScriptFieldsReadSwapped(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+// ---- Registration and the bridge of the object model ----
+
+void RegisterMonoClasses()
+{
+    SetClassImplementation(ClassID_TextAsset, &TextAsset::ProduceInstance, int(sizeof(TextAsset)));
+    SetClassImplementation(ClassID_MonoScript, &MonoScript::ProduceInstance, int(sizeof(MonoScript)));
+    SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)));
+}
+
+namespace
+{
+class MonoComponentBridge : public ScriptComponentBridge
+{
+public:
+    static MonoBehaviour& Mono(Zorvo::Component& c) { return static_cast<MonoBehaviour&>(c); }
+
+    int GetExecutionOrder(Zorvo::Component& behaviour) override
+    {
+        MonoScript* script = Mono(behaviour).GetScript();
+        return script != nullptr ? script->GetExecutionOrder() : 0;
+    }
+    ScriptingClassPtr GetScriptClass(Zorvo::Component& behaviour) override { return Mono(behaviour).GetScriptClass(); }
+    ScriptingClassPtr GetManagedObjectClass(Zorvo::Component& behaviour) override
+    {
+        ScriptingObjectPtr instance = Mono(behaviour).GetInstance();
+        return instance != nullptr ? instance->GetClass() : nullptr;
+    }
+    bool IsDestructionBegun(Zorvo::Component& behaviour) override { return Mono(behaviour).IsDestroying(); }
+    void SetScript(Zorvo::Component& behaviour, Object* monoScript, ScriptingClassPtr scriptClass) override
+    {
+        if (monoScript != nullptr)
+            Mono(behaviour).SetScript(monoScript->GetInstanceID());
+        else
+            Mono(behaviour).SetScriptClass(static_cast<ScriptingClass>(scriptClass));
+    }
+    std::string GetClassName(ScriptingClassPtr klass) override { return Cls(klass)->name; }
+    std::string GetFullClassName(ScriptingClassPtr klass) override { return Cls(klass)->FullName(); }
+    std::string GetClassNamespace(ScriptingClassPtr klass) override { return Cls(klass)->namespaze; }
+    bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override
+    {
+        return ScriptingClassIsSubclassOf(Cls(klass), Cls(base));
+    }
+    ScriptingClassPtr GetClassForClassID(int classID) override { return ClassIDToScriptingClass(classID); }
+    ScriptingClassPtr FindScriptClassByName(const char* name) override
+    {
+        MonoScript* script = FindMonoScriptByClassName(name);
+        return script != nullptr ? script->GetClass() : nullptr;
+    }
+    bool IsBehaviourScriptClass(ScriptingClassPtr klass) override
+    {
+        return ScriptingClassIsSubclassOf(Cls(klass), GetKnownScriptingClasses().monoBehaviour);
+    }
+    void EnsureScriptForClass(ScriptingClassPtr klass) override
+    {
+        if (FindMonoScriptForClass(Cls(klass)) == nullptr)
+            CreateMonoScriptForClass(Cls(klass));
+    }
+    Object* FindMonoScript(ScriptingClassPtr scriptClass) override { return FindMonoScriptForClass(Cls(scriptClass)); }
+    ScriptingClassPtr GetMonoScriptClass(Object& monoScript) override
+    {
+        return static_cast<MonoScript&>(monoScript).GetClass();
+    }
+    int CheckScript(Object& monoScript) override
+    {
+        int type = static_cast<MonoScript&>(monoScript).GetScriptType();
+        return type >= 0 ? 0 : type;
+    }
+    bool IsEditorScript(Object& monoScript) override { return static_cast<MonoScript&>(monoScript).IsEditorScript(); }
+    std::string GetScriptName(Object& monoScript) override { return monoScript.GetName(); }
+    ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr) override { return nullptr; }
+    std::vector<ScriptingClassPtr> GetRequiredComponents(ScriptingClassPtr) override { return {}; }
+    void RaiseNullReferenceException(const char* message) override { ::RaiseNullReferenceException("%s", message); }
+    void RaiseZorvoException(const char* message) override { ::RaiseZorvoException("%s", message); }
+
+private:
+    static ScriptingClass Cls(ScriptingClassPtr p) { return static_cast<ScriptingClass>(p); }
+};
+MonoComponentBridge gComponentBridge;
+} // namespace
+
+void InstallScriptComponentBridge() { SetScriptComponentBridge(&gComponentBridge); }

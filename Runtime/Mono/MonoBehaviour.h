@@ -1,0 +1,158 @@
+#pragma once
+// The script behaviour component: a Behaviour that carries an instance of a managed script class,
+// delivers its life-cycle messages, runs its coroutines and timed calls, and hands its script's
+// fields to the script-field transfers.
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Managed/Object.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+
+class MonoBehaviour;
+class ReadTransfer;
+class WriteTransfer;
+class SwappedReadTransfer;
+
+// One running enumerator of a behaviour.
+struct Coroutine
+{
+    Coroutine* next = nullptr;
+    Coroutine* prev = nullptr;
+    System::Ref<System::Object> enumerator;
+    uint32_t handle = 0;
+    ScriptingMethod startMethod = nullptr;
+    ScriptingMethod moveNext = nullptr;
+    ScriptingMethod current = nullptr;
+    MonoBehaviour* owner = nullptr;
+    int32_t refCount = 0;
+    int32_t wrapped = 0;
+    bool finished = false;
+    Coroutine* waiter = nullptr;
+    Coroutine* awaited = nullptr;
+
+    bool IsInList() const { return next != nullptr; }
+};
+
+class MonoBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, ClassID_MonoBehaviour)
+public:
+    explicit MonoBehaviour(int memLabel);
+    ~MonoBehaviour() override;
+
+    // Object
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void ResetFromContext() override {}
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasPerInstanceTypeTree() const override { return true; }
+    // Component
+    void WillDestroy() override;
+    void Deactivate(int mode) override;
+    // Behaviour
+    void Update() override { CallUpdateMethod(kSlotUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kSlotFixedUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kSlotLateUpdate); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // ---- Script binding ----
+    void SetScript(int scriptInstanceID, ScriptingObjectPtr existingInstance = nullptr);
+    void SetScriptClass(ScriptingClass klass, ScriptingObjectPtr existingInstance = nullptr);
+    void RebuildScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance);
+    void CreateScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance, MonoScript* script);
+    void ReleaseScriptInstance();
+    void CheckMissingScript();
+    int GetScriptInstanceID() const { return m_Script; }
+    MonoScript* GetScript() const;
+    ScriptingClass GetScriptClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
+    int GetScriptType() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : -1; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingObjectPtr GetInstance() const { return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject()); }
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    ScriptingMethod GetMethod(int slot) const
+    {
+        return m_Methods != nullptr && size_t(slot) < m_Methods->size() ? (*m_Methods)[size_t(slot)] : nullptr;
+    }
+    ScriptingMethod FindMethod(const char* name) const;
+
+    // ---- Life cycle ----
+    void CallAwake();
+    void EnsureStarted();
+    void CallUpdateMethod(int slot);
+    // Runs a parameterless message method; true when it raised nothing.
+    bool CallMessageMethod(int slot);
+    bool IsTemplate() const;
+    bool IsScriptableObjectKind() const { return GetScriptType() == kScriptTypeScriptableObject; }
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    // ---- Calls by name ----
+    // Calls a method of that name without arguments; a returned enumerator becomes a coroutine.
+    bool CallMethodByName(const char* name);
+    // Calls the method with no argument (null) or one; starts a coroutine when it returns one.
+    System::Ref<System::Object> CallMethodWithArgument(ScriptingMethod method, ScriptingObjectPtr argument,
+                                                       System::Ref<System::Exception>* exception = nullptr);
+
+    // ---- Coroutines ----
+    Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethod startMethod);
+    System::Ref<System::Object> StartCoroutineManaged(ScriptingObjectPtr enumerator);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutine(Coroutine* coroutine);
+    void StopAllCoroutines();
+    int GetActiveCoroutineCount() const;
+
+    // ---- Script fields ----
+    void TransferScriptData(WriteTransfer& transfer);
+    void TransferScriptData(ReadTransfer& transfer);
+    void TransferScriptData(SwappedReadTransfer& transfer);
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+private:
+    friend void StopCoroutineRecord(Coroutine* coroutine);
+    friend void ReleaseCoroutineReference(void* coroutine);
+    void AddToManagers();
+    void LinkCoroutine(Coroutine* coroutine);
+
+    int32_t m_Script = 0;
+    std::string m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    const std::vector<ScriptingMethod>* m_Methods = nullptr;
+    Coroutine m_ActiveCoroutines; // list head, linked to itself when empty
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_IsDestroying = false;
+};
+
+// Coroutine records: unlink and drop a stop; the clean-up of every resumption.
+void StopCoroutineRecord(Coroutine* coroutine);
+void ReleaseCoroutineReference(void* coroutine);
+
+// The managed object of an instance ID for the script-field transfers (flag 0x800000: loading thread).
+ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags);
+// The wrapper of an engine object, made and bound on first request.
+ScriptingObjectPtr GetScriptingObjectOf(::Object* object);
+
+// Timed calls (the bodies of Invoke, InvokeRepeating, CancelInvoke and IsInvoking).
+void InvokeFromScript(MonoBehaviour& behaviour, const char* methodName, float delay, float repeatRate);
+void CancelInvokeFromScript(MonoBehaviour& behaviour, const char* methodName);
+void CancelAllInvokesFromScript(MonoBehaviour& behaviour);
+bool IsInvokingFromScript(MonoBehaviour& behaviour, const char* methodName);
+
+// Implements class 114 and 115 (and 49) before the class registry is initialised.
+void RegisterMonoClasses();
+void RegisterMonoBehaviourInternalCalls();
+void InstallScriptComponentBridge();

@@ -1,0 +1,577 @@
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/String.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Utilities/Log.h"
+
+using System::Ref;
+
+struct ScriptFieldCommandCache
+{
+    std::mutex mutex;
+    ScriptFieldCommandList* lists[8] = {};
+    ~ScriptFieldCommandCache()
+    {
+        for (ScriptFieldCommandList* list : lists)
+            delete list;
+    }
+};
+
+void DestroyScriptFieldCommandCache(ScriptFieldCommandCache* cache) { delete cache; }
+
+namespace
+{
+constexpr int kMaxDepth = 8;
+
+bool IsCorlib(ScriptingClass klass) { return klass != nullptr && klass->image == System::CorlibImage(); }
+
+// The element class of an array class or of a generic list class.
+ScriptingClass ElementClassOf(ScriptingClass arrayOrList)
+{
+    if (arrayOrList->IsArray())
+        return arrayOrList->elementClass;
+    if (ScriptingField items = ScriptingListItemsField(arrayOrList))
+        if (ScriptingClass arrayClass = items->type.Class())
+            return arrayClass->elementClass;
+    return nullptr;
+}
+
+// The kind of a plain value of a class; false when the class is no plain value.
+bool PlainKindOf(ScriptingClass klass, ScriptFieldKind& kind, int32_t& size, bool reportEnums, ScriptingField field)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    System::TypeCode code = klass->typeCode;
+    if (klass->IsEnum() && klass->enumBaseType != nullptr)
+    {
+        System::TypeCode base = klass->enumBaseType->typeCode;
+        if (base == System::kTypeI4 || base == System::kTypeU4)
+        {
+            kind = kFieldInt32, size = 4;
+            return true;
+        }
+        if (base == System::kTypeU1)
+        {
+            kind = kFieldUInt8, size = 1;
+            return true;
+        }
+        if (reportEnums && field != nullptr)
+            ErrorString(FormatUnsupportedEnumMessage(field));
+        return false;
+    }
+    switch (code)
+    {
+    case System::kTypeBoolean:
+    case System::kTypeU1: kind = kFieldUInt8, size = 1; return true;
+    case System::kTypeI1: kind = kFieldSInt8, size = 1; return true;
+    case System::kTypeI2: kind = kFieldSInt16, size = 2; return true;
+    case System::kTypeChar:
+    case System::kTypeU2: kind = kFieldUInt16, size = 2; return true;
+    case System::kTypeI4:
+    case System::kTypeU4:
+    case System::kTypeR4: kind = kFieldInt32, size = 4; return true;
+    case System::kTypeI8:
+    case System::kTypeU8:
+    case System::kTypeR8: kind = kFieldInt64, size = 8; return true;
+    case System::kTypeString: kind = kFieldString, size = sizeof(void*); return true;
+    default: break;
+    }
+    if (klass->IsValueType())
+    {
+        for (ScriptingClass math : {known.vector2, known.vector3, known.vector4, known.rect, known.quaternion,
+                                    known.matrix4x4, known.bounds, known.color, known.color32, known.layerMask})
+            if (math != nullptr && klass == math)
+            {
+                kind = kFieldPlainStruct, size = klass->valueSize;
+                return true;
+            }
+        return false;
+    }
+    if (known.engineObject != nullptr && klass->IsSubclassOf(known.engineObject, false))
+    {
+        kind = kFieldReference, size = sizeof(void*);
+        return true;
+    }
+    return false;
+}
+
+struct Builder
+{
+    ScriptTransferKind kind;
+    ScriptFieldCommandList& list;
+
+    void AddCallback(ScriptingClass klass, bool before)
+    {
+        const KnownScriptingClasses& known = GetKnownScriptingClasses();
+        if (known.serializationCallbackReceiver == nullptr || !klass->IsSubclassOf(known.serializationCallbackReceiver))
+            return;
+        ScriptingMethod m = System::RuntimeClassVirtualMethod(klass, before ? known.onBeforeSerialize
+                                                                            : known.onAfterDeserialize);
+        if (m == nullptr)
+            return;
+        ScriptFieldInfo info;
+        info.kind = kFieldCallback;
+        info.callback = m;
+        info.before = before;
+        info.after = !before;
+        list.commands.push_back(info);
+    }
+
+    bool IsSerialized(ScriptingClass walked, int depth, ScriptingField field)
+    {
+        const KnownScriptingClasses& known = GetKnownScriptingClasses();
+        if (field->flags & (System::kFieldStatic | System::kFieldInitOnly | System::kFieldNotSerialized))
+            return false;
+        ScriptingClass type = field->type.Class();
+        if (type == nullptr)
+            return false;
+        if (field->type.code == System::kTypeClass)
+        {
+            if (known.multicastDelegate && type->IsSubclassOf(known.multicastDelegate, false))
+                return false;
+            if (type == field->parent && !(known.engineObject && type->IsSubclassOf(known.engineObject, false)))
+                return false;
+        }
+        if (depth >= kMaxDepth && (field->type.code == System::kTypeClass || IsArrayOrListType(type)))
+        {
+            if (!list.depthErrorReported)
+            {
+                list.depthErrorReported = true;
+                std::string name = walked->namespaze && *walked->namespaze
+                                       ? std::string(walked->namespaze) + "::" + walked->name
+                                       : std::string(walked->name);
+                MonoScript* script = FindMonoScriptForClass(walked);
+                ErrorStringObject("Serialization depth limit exceeded at '" + name +
+                                      "'. There may be an object composition cycle in one or more of your "
+                                      "serialized classes.",
+                                  script != nullptr ? script->GetInstanceID() : 0);
+            }
+            return false;
+        }
+        if (std::strchr(field->name, '.') != nullptr)
+            return false;
+        return ScriptingFieldIsPublic(field->flags) ||
+               (known.serializePrivateVariables && walked->HasAttribute(known.serializePrivateVariables)) ||
+               (known.serializeField && field->HasAttribute(known.serializeField));
+    }
+
+    void AddField(ScriptingField field, int depth)
+    {
+        ScriptingClass type = field->type.Class();
+        ScriptFieldInfo info;
+        info.field = field;
+        info.offset = field->offset;
+        info.valueClass = type;
+        if (IsArrayOrListType(type))
+        {
+            ScriptingClass element = ElementClassOf(type);
+            if (element == nullptr)
+                return;
+            info.isList = !type->IsArray();
+            info.valueClass = element;
+            if (PlainKindOf(element, info.elementKind, info.valueSize, true, field))
+            {
+                info.kind = kFieldArray;
+                if (info.elementKind == kFieldUInt8 && element->typeCode == System::kTypeBoolean)
+                    info.metaFlags |= 0x100;
+                list.commands.push_back(info);
+                return;
+            }
+            if (!IsSerializableScriptClass(element))
+                return;
+            info.kind = kFieldClassArray;
+            info.isValueType = element->IsValueType();
+            info.valueSize = element->IsValueType() ? element->valueSize : int32_t(sizeof(void*));
+            AddNested(info, element, depth);
+            return;
+        }
+        if (PlainKindOf(type, info.kind, info.valueSize, true, field))
+        {
+            if (type->typeCode == System::kTypeBoolean)
+                info.metaFlags |= 0x100;
+            if (type->typeCode == System::kTypeChar)
+                info.metaFlags |= 0x2000000;
+            list.commands.push_back(info);
+            return;
+        }
+        if ((field->type.code == System::kTypeValueType || field->type.code == System::kTypeClass) &&
+            IsSerializableScriptClass(type))
+        {
+            info.kind = kFieldNested;
+            info.isValueType = type->IsValueType();
+            AddNested(info, type, depth);
+        }
+    }
+
+    void AddNested(ScriptFieldInfo info, ScriptingClass klass, int depth)
+    {
+        ScriptFieldCommandList nested;
+        nested.depthErrorReported = list.depthErrorReported;
+        Builder inner{kind, nested};
+        inner.BuildClass(klass, depth + 1, false);
+        if (nested.depthErrorReported)
+            list.depthErrorReported = true;
+        info.nestedCount = int32_t(nested.commands.size());
+        list.commands.push_back(info);
+        list.commands.insert(list.commands.end(), nested.commands.begin(), nested.commands.end());
+    }
+
+    void BuildClass(ScriptingClass klass, int depth, bool basePart)
+    {
+        const KnownScriptingClasses& known = GetKnownScriptingClasses();
+        if (!basePart)
+            AddCallback(klass, true);
+        ScriptingClass parent = klass->parent;
+        if (parent != nullptr && parent != known.monoBehaviour && parent != known.scriptableObject &&
+            parent != known.systemObject && !IsCorlib(parent))
+            BuildClass(parent, depth, true);
+        for (ScriptingField field : klass->fields)
+            if (IsSerialized(klass, depth, field))
+                AddField(field, depth);
+        if (!basePart)
+            AddCallback(klass, false);
+    }
+};
+
+// ---- Running the commands ----
+
+struct Context
+{
+    bool isObject;
+    unsigned char* data;
+};
+
+unsigned char* FieldAddress(const Context& c, const ScriptFieldInfo& info)
+{
+    return c.isObject ? c.data + info.offset : c.data + info.offset - System::kObjectHeaderSize;
+}
+
+Ref<System::Object> NewDefaultObject(ScriptingClass klass)
+{
+    Ref<System::Object> object = ScriptingObjectNew(klass);
+    if (object.Get())
+        ScriptingRunConstructorLogged(object.Get());
+    return object;
+}
+
+template<class T>
+constexpr bool kIsWriting = std::is_same_v<T, WriteTransfer>;
+
+template<class T>
+void TransferString(T& t, Ref<System::String>& slot)
+{
+    if constexpr (kIsWriting<T>)
+    {
+        std::string text = ScriptingStringToUtf8(slot.Get());
+        size_t zero = text.find('\0');
+        if (zero != std::string::npos)
+            text.resize(zero);
+        t.TransferEngineString(text);
+        t.Align();
+    }
+    else
+    {
+        std::string text;
+        t.TransferEngineString(text);
+        t.Align();
+        slot = ScriptingStringNewWithLength(text.data(), int(text.size()));
+    }
+}
+
+template<class T>
+void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected)
+{
+    int32_t id = 0;
+    if constexpr (kIsWriting<T>)
+    {
+        id = GetManagedInstanceID(slot.Get());
+        t.TransferPPtr(id);
+    }
+    else
+    {
+        t.TransferPPtr(id);
+        ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
+        // A reference to an object of another class than the field's stays null.
+        if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
+            object = nullptr;
+        slot = Ref<System::Object>(object);
+    }
+}
+
+template<class T>
+void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t size, ScriptingClass klass)
+{
+    switch (kind)
+    {
+    case kFieldUInt8:
+    case kFieldSInt8: t.TransferBasicData(*reinterpret_cast<uint8_t*>(address)); break;
+    case kFieldSInt16:
+    case kFieldUInt16: t.TransferBasicData(*reinterpret_cast<uint16_t*>(address)); break;
+    case kFieldInt32: t.TransferBasicData(*reinterpret_cast<uint32_t*>(address)); break;
+    case kFieldInt64: t.TransferBasicData(*reinterpret_cast<uint64_t*>(address)); break;
+    case kFieldString: TransferString(t, *reinterpret_cast<Ref<System::String>*>(address)); break;
+    case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
+    case kFieldPlainStruct:
+        // Math values are runs of 4-byte floats or words (Color32 one 32-bit word).
+        for (int32_t i = 0; i + 4 <= size; i += 4)
+            t.TransferBasicData(*reinterpret_cast<uint32_t*>(address + i));
+        break;
+    default: break;
+    }
+}
+
+bool IsSmallKind(ScriptFieldKind kind) { return kind <= kFieldUInt16; }
+
+template<class T>
+void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context context);
+
+// The array behind an array or list field, with the number of elements in use.
+struct ArraySlot
+{
+    System::ArrayBase* array = nullptr;
+    int32_t count = 0;
+};
+
+ArraySlot GetArraySlot(unsigned char* address, const ScriptFieldInfo& info)
+{
+    ArraySlot slot;
+    System::Object* holder = *reinterpret_cast<System::Object**>(address);
+    if (holder == nullptr)
+        return slot;
+    if (!info.isList)
+    {
+        slot.array = static_cast<System::ArrayBase*>(holder);
+        slot.count = slot.array->GetLength();
+        return slot;
+    }
+    ScriptingField items = ScriptingListItemsField(holder->GetClass());
+    if (items == nullptr)
+        return slot;
+    slot.array = *reinterpret_cast<System::ArrayBase**>(reinterpret_cast<unsigned char*>(holder) + items->offset);
+    const System::FieldDef* size = holder->GetClass()->FindField("_size");
+    int32_t listCount = size ? *reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(holder) + size->offset) : 0;
+    slot.count = slot.array ? std::min(listCount, slot.array->GetLength()) : 0;
+    return slot;
+}
+
+// Stores a freshly read array into an array field, or into the list of a list field.
+void StoreArray(unsigned char* address, const ScriptFieldInfo& info, const Ref<System::ArrayBase>& array, int32_t count)
+{
+    if (!info.isList)
+    {
+        *reinterpret_cast<Ref<System::Object>*>(address) = Ref<System::Object>(array.Get());
+        return;
+    }
+    Ref<System::Object>& listSlot = *reinterpret_cast<Ref<System::Object>*>(address);
+    if (!listSlot.Get())
+        listSlot = NewDefaultObject(info.field->type.Class());
+    System::Object* list = listSlot.Get();
+    if (list == nullptr)
+        return;
+    ScriptingField items = ScriptingListItemsField(list->GetClass());
+    const System::FieldDef* size = list->GetClass()->FindField("_size");
+    const System::FieldDef* version = list->GetClass()->FindField("_version");
+    if (items == nullptr || size == nullptr)
+        return;
+    unsigned char* base = reinterpret_cast<unsigned char*>(list);
+    *reinterpret_cast<Ref<System::Object>*>(base + items->offset) = Ref<System::Object>(array.Get());
+    *reinterpret_cast<int32_t*>(base + size->offset) = count;
+    if (version)
+        ++*reinterpret_cast<int32_t*>(base + version->offset);
+}
+
+template<class T>
+void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const ScriptFieldInfo* nested)
+{
+    unsigned char* address = FieldAddress(context, info);
+    const bool classArray = info.kind == kFieldClassArray;
+    const int32_t elementSize = classArray ? info.valueSize : info.valueSize;
+    if constexpr (kIsWriting<T>)
+    {
+        ArraySlot slot = GetArraySlot(address, info);
+        int32_t count = slot.count;
+        t.TransferBasicData(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            unsigned char* element = slot.array->DataBytes() + size_t(i) * size_t(elementSize);
+            if (!classArray)
+                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass);
+            else if (info.isValueType)
+                Run(nested, nested + info.nestedCount, t, Context{false, element});
+            else
+            {
+                Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
+                if (!e.Get())
+                    e = NewDefaultObject(info.valueClass);
+                if (e.Get())
+                    Run(nested, nested + info.nestedCount, t, Context{true, reinterpret_cast<unsigned char*>(e.Get())});
+            }
+        }
+        if (!classArray && IsSmallKind(info.elementKind))
+            t.Align();
+    }
+    else
+    {
+        // A count beyond what remains is corrupt data: reported by the reader and read as 0.
+        const size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
+        int32_t count = t.ReadCount(minimum);
+        Ref<System::ArrayBase> array = ScriptingArrayNew(info.valueClass, elementSize, count);
+        if (!array.Get())
+            return;
+        for (int32_t i = 0; i < count && !t.GetCache().IsOutOfBounds(); ++i)
+        {
+            unsigned char* element = array->DataBytes() + size_t(i) * size_t(array->ElementSize());
+            if (!classArray)
+                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass);
+            else if (info.isValueType)
+                Run(nested, nested + info.nestedCount, t, Context{false, element});
+            else
+            {
+                Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
+                e = NewDefaultObject(info.valueClass);
+                if (e.Get())
+                    Run(nested, nested + info.nestedCount, t, Context{true, reinterpret_cast<unsigned char*>(e.Get())});
+            }
+        }
+        if (!classArray && IsSmallKind(info.elementKind))
+            t.Align();
+        StoreArray(address, info, array, count);
+    }
+}
+
+template<class T>
+void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context context)
+{
+    for (const ScriptFieldInfo* p = begin; p < end; ++p)
+    {
+        const ScriptFieldInfo& info = *p;
+        switch (info.kind)
+        {
+        case kFieldCallback:
+            if (context.isObject && context.data != nullptr && (kIsWriting<T> ? info.before : info.after))
+            {
+                ScriptingInvocation invocation(info.callback, reinterpret_cast<System::Object*>(context.data));
+                invocation.Invoke();
+            }
+            break;
+        case kFieldNested:
+        {
+            unsigned char* address = FieldAddress(context, info);
+            if (info.isValueType)
+                Run(p + 1, p + 1 + info.nestedCount, t, Context{false, address});
+            else
+            {
+                Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
+                if (!slot.Get())
+                    slot = NewDefaultObject(info.valueClass);
+                if (slot.Get())
+                    Run(p + 1, p + 1 + info.nestedCount, t, Context{true, reinterpret_cast<unsigned char*>(slot.Get())});
+            }
+            p += info.nestedCount;
+            break;
+        }
+        case kFieldArray: TransferArray(t, info, context, nullptr); break;
+        case kFieldClassArray:
+            TransferArray(t, info, context, p + 1);
+            p += info.nestedCount;
+            break;
+        default:
+        {
+            unsigned char* address = FieldAddress(context, info);
+            TransferValue(t, info.kind, address, info.valueSize, info.valueClass);
+            if (IsSmallKind(info.kind))
+                t.Align();
+            break;
+        }
+        }
+    }
+}
+
+template<class T>
+void TransferScriptFields(T& t, ScriptingObjectPtr instance, ScriptingClass klass, MonoScriptCache* cache,
+                          ScriptTransferKind kind)
+{
+    if (instance == nullptr || klass == nullptr)
+        return;
+    const ScriptFieldCommandList* list = cache != nullptr ? GetCachedScriptFieldCommands(cache, kind) : nullptr;
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        BuildScriptFieldCommands(klass, kind, temporary);
+        list = &temporary;
+    }
+    const ScriptFieldInfo* begin = list->commands.data();
+    Run(begin, begin + list->commands.size(), t, Context{true, reinterpret_cast<unsigned char*>(instance)});
+}
+} // namespace
+
+bool IsArrayOrListType(ScriptingClass klass)
+{
+    return klass != nullptr && ((klass->IsArray() && klass->rank == 1) || ScriptingClassIsGenericList(klass));
+}
+
+bool IsSerializableScriptClass(ScriptingClass klass)
+{
+    if (klass == nullptr || IsCorlib(klass) || klass->IsAbstract() || klass->IsInterface() || klass->IsGeneric() ||
+        klass->IsEnum())
+        return false;
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    if (known.engineObject != nullptr && klass->IsSubclassOf(known.engineObject, false))
+        return false;
+    return (klass->typeAttributes & System::kTypeAttrSerializable) != 0;
+}
+
+void BuildScriptFieldCommands(ScriptingClass klass, ScriptTransferKind kind, ScriptFieldCommandList& list)
+{
+    Builder builder{kind, list};
+    builder.BuildClass(klass, 0, false);
+}
+
+const ScriptFieldCommandList* GetCachedScriptFieldCommands(MonoScriptCache* cache, ScriptTransferKind kind)
+{
+    if (cache == nullptr || cache->klass == nullptr || kind == kScriptTransferReadSwapped)
+        return nullptr;
+    ScriptFieldCommandCache* commands = cache->commandCache.load(std::memory_order_acquire);
+    if (commands == nullptr)
+    {
+        ScriptFieldCommandCache* fresh = new ScriptFieldCommandCache();
+        if (cache->commandCache.compare_exchange_strong(commands, fresh, std::memory_order_acq_rel))
+            commands = fresh;
+        else
+            delete fresh;
+    }
+    const int index = kind & 0xff;
+    std::lock_guard<std::mutex> lock(commands->mutex);
+    if (commands->lists[index] == nullptr)
+    {
+        ScriptFieldCommandList* list = new ScriptFieldCommandList();
+        BuildScriptFieldCommands(cache->klass, kind, *list);
+        commands->lists[index] = list;
+    }
+    return commands->lists[index];
+}
+
+void TransferScriptFieldsWrite(WriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                               MonoScriptCache* cache)
+{
+    TransferScriptFields(transfer, instance, klass, cache, kScriptTransferWrite);
+}
+void TransferScriptFieldsRead(ReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                              MonoScriptCache* cache)
+{
+    TransferScriptFields(transfer, instance, klass, cache, kScriptTransferRead);
+}
+void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                     MonoScriptCache* cache)
+{
+    TransferScriptFields(transfer, instance, klass, cache, kScriptTransferReadSwapped);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The transfer of a script instance's serializable fields. Each script class is turned once per
+// transfer kind into a flat list of field commands (nested classes and class arrays followed by
+// the commands of their class) kept in the class's script cache, and the list is run against the
+// instance.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Mono/ScriptingGlue.h"
+
+struct MonoScriptCache;
+class ReadTransfer;
+class SwappedReadTransfer;
+class WriteTransfer;
+
+enum ScriptTransferKind : uint16_t
+{
+    kScriptTransferRead = 1,
+    kScriptTransferReadSwapped = 2,
+    kScriptTransferWrite = 3,
+    kScriptTransferTolerantRead = 5,
+    kScriptTransferTypeTree = 6,
+    kScriptTransferRemapPPtrs = 263,
+};
+
+// What one command moves.
+enum ScriptFieldKind : uint8_t
+{
+    kFieldUInt8,  // Boolean, Byte, enums over Byte
+    kFieldSInt8,
+    kFieldSInt16,
+    kFieldUInt16, // Char, UInt16
+    kFieldInt32,  // Int32, enums over Int32, UInt32, Single
+    kFieldInt64,  // Int64, UInt64, Double
+    kFieldString,
+    kFieldReference,
+    kFieldPlainStruct, // math value types: a run of 4-byte values
+    kFieldArray,       // array or list of one of the kinds above
+    kFieldClassArray,  // array or list of a serializable class; nested commands follow
+    kFieldNested,      // a serializable class or struct; nested commands follow
+    kFieldCallback,    // OnBeforeSerialize / OnAfterDeserialize of the class
+};
+
+struct ScriptFieldInfo
+{
+    const System::FieldDef* field = nullptr;
+    ScriptingClass valueClass = nullptr; // the field's class, or the element class of an array
+    int32_t offset = 0;                  // from the start of the object, header included
+    uint32_t metaFlags = 0x800;
+    ScriptFieldKind kind = kFieldInt32;
+    ScriptFieldKind elementKind = kFieldInt32;
+    int32_t valueSize = 0;   // bytes of one value (plain structs: their value size)
+    bool isList = false;     // a generic list field instead of an array
+    bool isValueType = false; // nested / class-array element is a struct
+    int32_t nestedCount = 0;
+    ScriptingMethod callback = nullptr;
+    bool before = false;
+    bool after = false;
+};
+
+struct ScriptFieldCommandList
+{
+    std::vector<ScriptFieldInfo> commands;
+    bool depthErrorReported = false;
+};
+
+// The cached lists of one script class (read, write, tolerant read, type tree, reference remap).
+struct ScriptFieldCommandCache;
+void DestroyScriptFieldCommandCache(ScriptFieldCommandCache* cache);
+
+// Builds the command list of a class for a transfer kind.
+void BuildScriptFieldCommands(ScriptingClass klass, ScriptTransferKind kind, ScriptFieldCommandList& list);
+// The cached list of the script's class (built on first use; read-swapped lists are never cached).
+const ScriptFieldCommandList* GetCachedScriptFieldCommands(MonoScriptCache* cache, ScriptTransferKind kind);
+
+void TransferScriptFieldsWrite(WriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                               MonoScriptCache* cache);
+void TransferScriptFieldsRead(ReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                              MonoScriptCache* cache);
+void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObjectPtr instance,
+                                     ScriptingClass klass, MonoScriptCache* cache);
+
+bool IsArrayOrListType(ScriptingClass klass);
+bool IsSerializableScriptClass(ScriptingClass klass);

@@ -1,0 +1,173 @@
+#include "ScriptingAPI/Core/EngineObject.h"
+
+#include "Platform/Managed/Runtime.h"
+
+namespace ZorvoEngine
+{
+namespace
+{
+// An internal call resolved by name on first use; the engine registers them before scripts run.
+template<class Fn>
+Fn* Icall(const char* name)
+{
+    Fn* f = System::ResolveTypedInternalCall<Fn>(name);
+    if (f == nullptr)
+        System::Throw(System::RuntimeExceptionFromName(System::CorlibImage(), "System", "MissingMethodException",
+                                                       name));
+    return f;
+}
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(Object, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Object")
+{
+    ZORVO_FIELDS(ZORVO_ENGINE_OBJECT_FIELDS)
+    ZORVO_CTOR()
+    ZORVO_METHOD(get_name)
+}
+
+Ref<System::String> Object::get_name()
+{
+    using Fn = Ref<System::String>(Object*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.Object::get_name");
+    return f(this);
+}
+
+ZORVO_DEFINE_CLASS_IN(Component, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Component") {}
+ZORVO_DEFINE_CLASS_IN(Behaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Behaviour") {}
+
+ZORVO_DEFINE_CLASS_IN(MonoBehaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MonoBehaviour")
+{
+    ZORVO_METHOD(StartCoroutine_Auto)
+    ZORVO_METHOD(StopAllCoroutines)
+    ZORVO_METHOD(Invoke)
+    ZORVO_METHOD(InvokeRepeating)
+    ZORVO_METHOD(IsInvoking)
+}
+
+Ref<Coroutine> MonoBehaviour::StartCoroutine(const Ref<System::IEnumerator>& routine)
+{
+    using Fn = Ref<Coroutine>(MonoBehaviour*, System::Object*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::StartCoroutine_Auto");
+    return f(this, routine.GetObject());
+}
+void MonoBehaviour::StopCoroutine(const Ref<System::IEnumerator>& routine)
+{
+    using Fn = void(MonoBehaviour*, System::Object*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto");
+    f(this, routine.GetObject());
+}
+void MonoBehaviour::StopCoroutineByObject(const Ref<Coroutine>& routine)
+{
+    using Fn = void(MonoBehaviour*, Coroutine*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::StopCoroutine_Auto");
+    f(this, routine.Get());
+}
+void MonoBehaviour::StopAllCoroutines()
+{
+    using Fn = void(MonoBehaviour*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::StopAllCoroutines");
+    f(this);
+}
+void MonoBehaviour::Invoke(const Ref<System::String>& methodName, float time)
+{
+    using Fn = void(MonoBehaviour*, System::String*, float, float);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::InvokeRepeating");
+    f(this, methodName.Get(), time, 0.0f);
+}
+void MonoBehaviour::InvokeRepeating(const Ref<System::String>& methodName, float time, float repeatRate)
+{
+    using Fn = void(MonoBehaviour*, System::String*, float, float);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::InvokeRepeating");
+    f(this, methodName.Get(), time, repeatRate);
+}
+void MonoBehaviour::CancelInvoke()
+{
+    using Fn = void(MonoBehaviour*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll");
+    f(this);
+}
+void MonoBehaviour::CancelInvokeNamed(const Ref<System::String>& methodName)
+{
+    using Fn = void(MonoBehaviour*, System::String*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::CancelInvoke");
+    f(this, methodName.Get());
+}
+bool MonoBehaviour::IsInvoking(const Ref<System::String>& methodName)
+{
+    using Fn = bool(MonoBehaviour*, System::String*);
+    static Fn* f = Icall<Fn>("ZorvoEngine.MonoBehaviour::IsInvoking");
+    return f(this, methodName.Get());
+}
+
+ZORVO_DEFINE_CLASS_IN(ScriptableObject, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ScriptableObject") {}
+ZORVO_DEFINE_CLASS_IN(StateMachineBehaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "StateMachineBehaviour") {}
+ZORVO_DEFINE_CLASS_IN(YieldInstruction, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "YieldInstruction") {}
+ZORVO_DEFINE_CLASS_IN(WaitForSeconds, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForSeconds")
+{
+    ZORVO_FIELDS(ZORVO_WAIT_FOR_SECONDS_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(WaitForFixedUpdate, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForFixedUpdate") {}
+ZORVO_DEFINE_CLASS_IN(WaitForEndOfFrame, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForEndOfFrame") {}
+ZORVO_DEFINE_CLASS_IN(Coroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Coroutine")
+{
+    ZORVO_FIELDS(ZORVO_COROUTINE_OBJECT_FIELDS)
+}
+
+// The finalizer of the original becomes the destructor: the native record may go now.
+Coroutine::~Coroutine()
+{
+    if (m_Ptr == nullptr)
+        return;
+    using Fn = void(void*);
+    if (Fn* f = System::ResolveTypedInternalCall<Fn>("ZorvoEngine.Coroutine::ReleaseCoroutine"))
+        f(m_Ptr);
+}
+
+ZORVO_DEFINE_CLASS_IN(SerializeField, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SerializeField") {}
+ZORVO_DEFINE_CLASS_IN(SerializePrivateVariables, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SerializePrivateVariables") {}
+ZORVO_DEFINE_CLASS_IN(SharedBetweenAnimatorsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
+                      "SharedBetweenAnimatorsAttribute") {}
+ZORVO_DEFINE_CLASS_IN(ImageEffectTransformsToLDR, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ImageEffectTransformsToLDR") {}
+ZORVO_DEFINE_CLASS_IN(ImageEffectOpaque, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ImageEffectOpaque") {}
+ZORVO_DEFINE_CLASS_IN(RuntimeInitializeOnLoadMethodAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
+                      "RuntimeInitializeOnLoadMethodAttribute") {}
+
+ZORVO_DEFINE_INTERFACE_IN(ISerializationCallbackReceiver, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
+                          "ISerializationCallbackReceiver")
+{
+    ZORVO_METHOD(OnBeforeSerialize)
+    ZORVO_METHOD(OnAfterDeserialize)
+}
+
+ZORVO_DEFINE_CLASS_IN(ZorvoException, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ZorvoException") {}
+const char* ZorvoException::DefaultMessage() const { return "A Zorvo Runtime error occurred!"; }
+
+System::FieldSpec SerializeFieldSpec()
+{
+    return System::Fields::WithAttribute(System::New<SerializeField>());
+}
+
+void RegisterScriptingCoreClasses()
+{
+    Object::StaticClass();
+    Component::StaticClass();
+    Behaviour::StaticClass();
+    MonoBehaviour::StaticClass();
+    ScriptableObject::StaticClass();
+    StateMachineBehaviour::StaticClass();
+    YieldInstruction::StaticClass();
+    WaitForSeconds::StaticClass();
+    WaitForFixedUpdate::StaticClass();
+    WaitForEndOfFrame::StaticClass();
+    Coroutine::StaticClass();
+    SerializeField::StaticClass();
+    SerializePrivateVariables::StaticClass();
+    SharedBetweenAnimatorsAttribute::StaticClass();
+    ImageEffectTransformsToLDR::StaticClass();
+    ImageEffectOpaque::StaticClass();
+    RuntimeInitializeOnLoadMethodAttribute::StaticClass();
+    ISerializationCallbackReceiver::StaticClass();
+    ZorvoException::StaticClass();
+}
+
+} // namespace ZorvoEngine

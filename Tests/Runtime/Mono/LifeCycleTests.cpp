@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+using System::Ref;
+
+namespace
+{
+// A behaviour that records every message it receives; what it does besides is up to each test.
+class TraceBehaviour : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(TraceBehaviour, ZorvoEngine::MonoBehaviour)
+    static inline std::function<void(TraceBehaviour*, const char*)> hook;
+    void Note(const char* what)
+    {
+        Trace().push_back(what);
+        if (hook)
+            hook(this, what);
+    }
+    void Awake() { Note("Awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void FixedUpdate() { Note("FixedUpdate"); }
+    void Update() { Note("Update"); }
+    void LateUpdate() { Note("LateUpdate"); }
+    void OnDisable() { Note("OnDisable"); }
+    void OnDestroy() { Note("OnDestroy"); }
+};
+
+// Start as a coroutine that steps through every yield kind.
+class CoroutineBehaviour : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(CoroutineBehaviour, ZorvoEngine::MonoBehaviour)
+    void Update() { Trace().push_back("Update"); }
+    Ref<System::IEnumerator> Start()
+    {
+        Trace().push_back("co:start");
+        co_yield nullptr;
+        Trace().push_back("co:after-null");
+        co_yield System::New<ZorvoEngine::WaitForFixedUpdate>();
+        Trace().push_back("co:after-fixed");
+        co_yield System::New<ZorvoEngine::WaitForEndOfFrame>();
+        Trace().push_back("co:end-of-frame");
+        co_yield Ref<ZorvoEngine::WaitForSeconds>(System::New<ZorvoEngine::WaitForSeconds>(0.05f));
+        Trace().push_back("co:after-seconds");
+        co_yield StartCoroutine(Inner());
+        Trace().push_back("co:after-inner");
+    }
+    Ref<System::IEnumerator> Inner()
+    {
+        Trace().push_back("inner:1");
+        co_yield nullptr;
+        Trace().push_back("inner:2");
+    }
+    void Ping() { Trace().push_back("Ping"); }
+};
+
+class BadSignatures : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(BadSignatures, ZorvoEngine::MonoBehaviour)
+    void Update(int32_t) {}
+    Ref<System::IEnumerator> Awake() { co_return; }
+};
+
+class ThrowingAwake : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ThrowingAwake, ZorvoEngine::MonoBehaviour)
+    void Awake() { System::ThrowNullReferenceException(); }
+    void OnEnable() { Trace().push_back("OnEnable"); }
+};
+
+class AbstractScript : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(AbstractScript, ZorvoEngine::MonoBehaviour)
+    virtual void Nothing() = 0;
+};
+} // namespace
+
+#define SCRIPTS "Assembly-CSharp.dll"
+ZORVO_DEFINE_CLASS_IN(TraceBehaviour, SCRIPTS, "", "TraceBehaviour")
+{
+    ZORVO_METHOD(Awake)
+    ZORVO_METHOD(OnEnable)
+    ZORVO_METHOD(Start)
+    ZORVO_METHOD(FixedUpdate)
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(LateUpdate)
+    ZORVO_METHOD(OnDisable)
+    ZORVO_METHOD(OnDestroy)
+}
+ZORVO_DEFINE_CLASS_IN(CoroutineBehaviour, SCRIPTS, "Game", "CoroutineBehaviour")
+{
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(Start)
+    ZORVO_METHOD(Inner)
+    ZORVO_METHOD(Ping)
+}
+ZORVO_DEFINE_CLASS_IN(BadSignatures, SCRIPTS, "", "BadSignatures")
+{
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(Awake)
+}
+ZORVO_DEFINE_CLASS_IN(ThrowingAwake, SCRIPTS, "", "ThrowingAwake")
+{
+    ZORVO_METHOD(Awake)
+    ZORVO_METHOD(OnEnable)
+}
+ZORVO_DEFINE_CLASS_IN(AbstractScript, SCRIPTS, "", "AbstractScript") {}
+
+namespace
+{
+class LifeCycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Trace().clear();
+        TraceBehaviour::hook = nullptr;
+    }
+    void TearDown() override
+    {
+        TraceBehaviour::hook = nullptr;
+        for (Zorvo::GameObject* go : objects)
+            if (FindObjectInRegistry(go->GetInstanceID()) != nullptr)
+                DestroyObjectChecked(go);
+        GetDelayedCallManager()->ClearAll();
+    }
+
+    MonoBehaviour* AddScript(Zorvo::GameObject* go, System::ClassInfo* klass, bool enabled = true)
+    {
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+        Zorvo::Component* c = AddComponent(*go, ClassID_MonoBehaviour, klass);
+        MonoBehaviour* b = static_cast<MonoBehaviour*>(c);
+        if (b != nullptr && !enabled)
+            b->SetEnabled(false);
+        return b;
+    }
+    Zorvo::GameObject* NewObject(const char* name)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithHideFlags(name, false, 0, "Transform", nullptr);
+        objects.push_back(go);
+        return go;
+    }
+    std::vector<std::string> TakeTrace()
+    {
+        std::vector<std::string> t = Trace();
+        Trace().clear();
+        return t;
+    }
+
+    std::vector<Zorvo::GameObject*> objects;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LifeCycleTest, MessagesArriveInTheOrderOfTheLoop)
+{
+    Zorvo::GameObject* go = NewObject("Traced");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->GetInstance(), nullptr);
+    go->Activate();
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable"}));
+    Frame();
+    Frame(2);
+    EXPECT_EQ(TakeTrace(), (Strings{"Start", "FixedUpdate", "Update", "LateUpdate", "-", "FixedUpdate", "FixedUpdate",
+                                    "Update", "LateUpdate", "-"}));
+    b->SetEnabled(false);
+    Frame();
+    b->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable", "-", "OnEnable"}));
+    DestroyObjectChecked(go);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable", "OnDestroy"}));
+}
+
+TEST_F(LifeCycleTest, DisabledBehaviourGetsAwakeOnlyAndStartWhenEnabled)
+{
+    Zorvo::GameObject* go = NewObject("Disabled");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass(), false);
+    go->Activate();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "-"}));
+    b->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "-"}));
+}
+
+TEST_F(LifeCycleTest, InactiveObjectGetsNothingNotEvenOnDestroy)
+{
+    Zorvo::GameObject* go = NewObject("Inactive");
+    AddScript(go, TraceBehaviour::StaticClass());
+    Frame();
+    DestroyObjectChecked(go);
+    EXPECT_EQ(TakeTrace(), (Strings{"-"}));
+}
+
+TEST_F(LifeCycleTest, AwakeThatDisablesItsBehaviourSuppressesOnEnable)
+{
+    TraceBehaviour::hook = [](TraceBehaviour* self, const char* what) {
+        if (std::string(what) == "Awake")
+            ScriptingNativeOrThrow<MonoBehaviour>(self)->SetEnabled(false);
+    };
+    Zorvo::GameObject* go = NewObject("SelfDisabling");
+    AddScript(go, TraceBehaviour::StaticClass());
+    go->Activate();
+    Frame();
+    // The disable inside Awake takes the behaviour out again: OnDisable, and never OnEnable.
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnDisable", "-"}));
+}
+
+TEST_F(LifeCycleTest, UpdateThatDestroysItsObjectEndsTheSequence)
+{
+    TraceBehaviour::hook = [](TraceBehaviour* self, const char* what) {
+        if (std::string(what) == "Update")
+            DestroyObjectChecked(ScriptingNativeOrThrow<MonoBehaviour>(self)->GetGameObjectPtr());
+    };
+    Zorvo::GameObject* go = NewObject("SelfDestroying");
+    ScriptingObjectPtr wrapper = AddScript(go, TraceBehaviour::StaticClass())->GetInstance();
+    Ref<System::Object> keep(wrapper);
+    go->Activate();
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeTrace(),
+              (Strings{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "OnDisable", "OnDestroy", "-", "-"}));
+    // The surviving wrapper reads as destroyed.
+    EXPECT_EQ(GetManagedInstanceID(wrapper), 0);
+    EXPECT_EQ(GetCachedNativePointer(wrapper), nullptr);
+    Ref<ZorvoEngine::Object> asEngine(static_cast<ZorvoEngine::Object*>(wrapper));
+    EXPECT_TRUE(asEngine == nullptr);
+}
+
+TEST_F(LifeCycleTest, AwakeThatThrowsIsLoggedAndDisablesTheBehaviour)
+{
+    LogCapture log;
+    Zorvo::GameObject* go = NewObject("Throwing");
+    MonoBehaviour* b = AddScript(go, ThrowingAwake::StaticClass());
+    go->Activate();
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_EQ(TakeTrace(), Strings{});
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_EQ(log.Entries()[0].mode, 0x20104);
+    EXPECT_EQ(log.Entries()[0].instanceID, b->GetInstanceID());
+    EXPECT_NE(log.Entries()[0].message.find("NullReferenceException"), std::string::npos);
+}
+
+TEST_F(LifeCycleTest, CoroutineStepsThroughEveryYieldKind)
+{
+    Zorvo::GameObject* go = NewObject("Coroutines");
+    MonoBehaviour* b = AddScript(go, CoroutineBehaviour::StaticClass());
+    go->Activate();
+    Frame(); // Start runs (first step) before Update
+    EXPECT_EQ(TakeTrace(), (Strings{"co:start", "Update", "-"}));
+    Frame(); // null: resumes after Update of the next frame; then waits for the next fixed step
+    EXPECT_EQ(TakeTrace(), (Strings{"Update", "co:after-null", "-"}));
+    Frame(); // fixed step, then end of frame, then 0.05 s
+    EXPECT_EQ(TakeTrace(), (Strings{"co:after-fixed", "Update", "co:end-of-frame", "-"}));
+    Frame();
+    Frame();
+    Frame();
+    Frame();
+    Strings t = TakeTrace();
+    Strings expected = {"Update", "-", "Update", "-", "Update", "co:after-seconds", "inner:1", "-",
+                        "Update", "inner:2", "co:after-inner", "-"};
+    EXPECT_EQ(t, expected);
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+}
+
+TEST_F(LifeCycleTest, DeactivatingStopsCoroutines)
+{
+    Zorvo::GameObject* go = NewObject("Stopped");
+    MonoBehaviour* b = AddScript(go, CoroutineBehaviour::StaticClass());
+    go->Activate();
+    Frame();
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 1);
+    go->Deactivate(0);
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    go->Activate();
+    TakeTrace();
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"Update", "-", "Update", "-"}));
+}
+
+TEST_F(LifeCycleTest, InvokeRunsByNameAndCancels)
+{
+    Zorvo::GameObject* go = NewObject("Invoker");
+    MonoBehaviour* b = AddScript(go, CoroutineBehaviour::StaticClass());
+    go->Activate();
+    Frame();
+    TakeTrace();
+    InvokeFromScript(*b, "Ping", 0.0f, 0.0f);
+    EXPECT_TRUE(IsInvokingFromScript(*b, "Ping"));
+    Frame();
+    EXPECT_FALSE(IsInvokingFromScript(*b, "Ping"));
+    InvokeFromScript(*b, "Ping", 0.0f, 0.0001f);
+    Frame();
+    Frame();
+    CancelInvokeFromScript(*b, "Other");
+    EXPECT_TRUE(IsInvokingFromScript(*b, "Ping"));
+    CancelAllInvokesFromScript(*b);
+    EXPECT_FALSE(IsInvokingFromScript(*b, "Ping"));
+    Strings t = TakeTrace();
+    EXPECT_GE(std::count(t.begin(), t.end(), "Ping"), 3);
+    // A repeat rate of 0.00001 or less is refused with the engine's exception.
+    try
+    {
+        InvokeFromScript(*b, "Ping", 0.0f, 0.00001f);
+        FAIL();
+    }
+    catch (const System::ManagedException& e)
+    {
+        EXPECT_STREQ(e.Get()->GetClass()->name, "ZorvoException");
+        EXPECT_EQ(ScriptingStringToUtf8(e.Get()->get_Message().Get()), "Invoke repeat rate has to be larger than 0.00001F)");
+    }
+}
+
+TEST_F(LifeCycleTest, SignatureChecksLeaveOutBadMessageMethods)
+{
+    LogCapture log;
+    MonoScriptCache* cache = GetOrCreateScriptCache(BadSignatures::StaticClass(), 0, nullptr);
+    RetainScriptCache(cache);
+    EXPECT_EQ(cache->Method(kSlotUpdate), nullptr);
+    EXPECT_EQ(cache->Method(kSlotAwake), nullptr);
+    EXPECT_TRUE(log.Contains("Script error (BadSignatures): Update() can not take parameters."));
+    EXPECT_TRUE(log.Contains("Script error (BadSignatures): Awake() can not be a coroutine."));
+    MonoScriptCache* coroutineCache = GetOrCreateScriptCache(CoroutineBehaviour::StaticClass(), 0, nullptr);
+    RetainScriptCache(coroutineCache);
+    EXPECT_EQ(coroutineCache->Method(kSlotStart), nullptr);
+    EXPECT_NE(coroutineCache->Method(kSlotCoroutineStart), nullptr);
+    ReleaseScriptCache(coroutineCache);
+    ReleaseScriptCache(cache);
+}
+
+TEST_F(LifeCycleTest, AbstractScriptGetsAWarningAndNoInstance)
+{
+    LogCapture log;
+    MonoBehaviour* b = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    ASSERT_NE(b, nullptr);
+    b->SetScriptClass(AbstractScript::StaticClass());
+    EXPECT_EQ(b->GetInstance(), nullptr);
+    EXPECT_EQ(b->GetScriptType(), kScriptTypeClassIsAbstract);
+    DestroyObjectChecked(b);
+    EXPECT_TRUE(log.Contains("The class named 'AbstractScript' is abstract. The script class can't be abstract!"));
+}
+
+TEST(ScriptingGlueTest, ExceptionsStringsAndThreads)
+{
+    std::string longText(6000, 'x');
+    try
+    {
+        RaiseArgumentException("%s", longText.c_str());
+    }
+    catch (const System::ManagedException& e)
+    {
+        EXPECT_EQ(ScriptingStringToUtf8(e.Get()->get_Message().Get()).size(), 5119u);
+    }
+    EXPECT_EQ(GetScriptingArrayLength(nullptr), 0);
+    EXPECT_EQ(IcallStringToUtf8(nullptr), "");
+    EXPECT_EQ(GetManagedInstanceID(nullptr), 0);
+    try
+    {
+        ScriptingNativeObjectOrThrow(nullptr);
+        FAIL();
+    }
+    catch (const System::ManagedException& e)
+    {
+        EXPECT_STREQ(e.Get()->GetClass()->name, "NullReferenceException");
+        EXPECT_EQ(ScriptingStringToUtf8(e.Get()->get_Message().Get()), "");
+    }
+    uint64_t id = ScriptingThreadAttachCounted();
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(ScriptingThreadAttachCounted(), id);
+    EXPECT_TRUE(ScriptingThreadDetachCounted());
+    EXPECT_TRUE(ScriptingThreadDetachCounted());
+    EXPECT_FALSE(ScriptingThreadDetachCounted());
+}
+} // namespace

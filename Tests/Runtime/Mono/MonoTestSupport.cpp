@@ -1,0 +1,73 @@
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/LogCapture.h"
+
+std::vector<std::string>& Trace()
+{
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+TestClock& Clock()
+{
+    static TestClock clock;
+    return clock;
+}
+
+void Frame(int fixedSteps)
+{
+    const double dt = 0.02;
+    TestClock& clock = Clock();
+    clock.frame += 1;
+    clock.frameTime += dt;
+    DelayedCallManager* calls = GetDelayedCallManager();
+    calls->Update(4);
+    for (int i = 0; i < fixedSteps; ++i)
+    {
+        clock.fixedTime += dt / fixedSteps;
+        GetFixedBehaviourManager().Update();
+        calls->Update(1);
+    }
+    GetBehaviourManager().Update();
+    calls->Update(2);
+    GetLateBehaviourManager().Update();
+    calls->Update(2);
+    calls->Update(32);
+    Trace().push_back("-");
+}
+
+namespace
+{
+class MonoEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterTransformClass();
+        RegisterMonoClasses();
+        RegisterAllClasses();
+        InitializeAllClasses();
+        LogCapture capture;
+        CreateMessageHandlerTables();
+        CallClassInitHooks();
+        CallClassPostInitHooks();
+        CompleteMessageHandlerTables();
+        InitializeScriptingRuntime();
+        SetFrameTimeSource(&Clock());
+        Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
+        SetManagerInSlot(kDelayedCallManager, manager);
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MonoEnvironment());
+} // namespace
