@@ -63,6 +63,14 @@ void* StackAllocator::Allocate(size_t size, int align)
     return ptr;
 }
 
+bool StackAllocator::IsLiveAllocation(const void* ptr) const
+{
+    for (char* allocation = m_Last; allocation != nullptr; allocation = HeaderOf(allocation)->prev)
+        if (allocation == ptr)
+            return (HeaderOf(allocation)->sizeAndFreed & 1) == 0;
+    return false;
+}
+
 void StackAllocator::Deallocate(void* ptr)
 {
     TryDeallocate(ptr);
@@ -74,6 +82,8 @@ bool StackAllocator::TryDeallocate(void* ptr)
         return true;
     if (InBlock(ptr))
     {
+        if (ptr != m_Last && !IsLiveAllocation(ptr))
+            return false;
         Header* header = HeaderOf(ptr);
         size_t size = header->sizeAndFreed >> 1;
         RegisterDeallocation(size, sizeof(Header));
@@ -103,6 +113,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
         return Allocate(size, align);
     if (InBlock(ptr))
     {
+        if (ptr != m_Last && !IsLiveAllocation(ptr))
+            return nullptr;
         size_t oldSize = SizeOf(ptr);
         char* top = Top();
         size_t freeSpace = (size_t)(m_Block + m_BlockSize - top);
@@ -140,8 +152,8 @@ bool StackAllocator::Contains(const void* ptr)
 {
     if (ptr == m_Last && ptr != nullptr)
         return true;
-    if (m_Last != nullptr && InBlock(ptr))
-        return true;
+    if (InBlock(ptr))
+        return IsLiveAllocation(ptr);
     return OverflowAllocator()->Contains(ptr);
 }
 

@@ -38,6 +38,9 @@ private:
     static Header* HeaderOf(const void* ptr) { return (Header*)((char*)ptr - sizeof(Header)); }
     static size_t SizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
     char* Top() const { return m_Last ? m_Last + SizeOf(m_Last) : m_Block; }
+    // Whether the pointer is one of the live allocations (a walk down from the last one): a pointer
+    // into the middle of the block is never taken for an allocation.
+    bool IsLiveAllocation(const void* ptr) const;
     BaseAllocator* OverflowAllocator();
 
     char* m_Block;

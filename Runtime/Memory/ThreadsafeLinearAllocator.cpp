@@ -181,8 +181,18 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr)
     const char* p = (const char*)ptr;
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
+    {
         if (p >= m_Blocks[i].memory && p < m_Blocks[i].memory + m_BlockSize)
-            return true;
+        {
+            // only a handed-out pointer: its header lies in the block and carries the live marker
+            if (p < m_Blocks[i].memory + 16)
+                return false;
+            uint32_t marker, word;
+            memcpy(&marker, p - 4, 4);
+            memcpy(&word, p - 8, 4);
+            return marker == kLiveMarker && (word & 1) == 0 && (int)((word >> 1) & 0xFF) == i;
+        }
+    }
     if (m_OverflowCount.load() > 0)
     {
         Mutex::AutoLock lock(m_Mutex);

@@ -408,3 +408,35 @@ TEST(IphoneNewLabelAllocator, OwnershipIsExact)
     allocator.Deallocate(wide);
     EXPECT_FALSE(allocator.Contains(wide));
 }
+
+TEST_F(StackFixture, PointersIntoTheBlockThatAreNoAllocationAreRefused)
+{
+    char* a = (char*)stack.Allocate(64, 16);
+    char* b = (char*)stack.Allocate(64, 16);
+    EXPECT_FALSE(stack.Contains(a + 16));
+    EXPECT_FALSE(stack.TryDeallocate(a + 16));
+    EXPECT_EQ(stack.GetAllocationCount(), 2);
+    stack.Deallocate(a);
+    EXPECT_FALSE(stack.Contains(a)); // freed already
+    EXPECT_FALSE(stack.TryDeallocate(a));
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetUsedBytes(), 0u);
+}
+
+TEST(MemoryManagerBadFrees, InteriorPointersOfTemporaryBlocksAreLoggedNotFreed)
+{
+    LogCapture capture;
+    char* temp = (char*)ZORVO_MALLOC(kMemTempAlloc, 256);
+    char* job = (char*)ZORVO_MALLOC(kMemTempJobAlloc, 256);
+    ZORVO_FREE(kMemTempAlloc, temp + 32);
+    ZORVO_FREE(kMemTempJobAlloc, job + 48);
+    EXPECT_EQ(capture.Size(), 2u);
+    EXPECT_TRUE(capture.ContainsSubstring("Freeing memory that no allocator owns"));
+    BaseAllocator* jobAllocator = GetMemoryManager().GetAllocatorForLabel(kMemTempJobAlloc);
+    EXPECT_GT(jobAllocator->GetUsedBytes(), 0u);
+    ZORVO_FREE(kMemTempJobAlloc, job);
+    ZORVO_FREE(kMemTempAlloc, temp);
+    EXPECT_EQ(jobAllocator->GetUsedBytes(), 0u);
+    EXPECT_EQ(capture.Size(), 2u);
+}
