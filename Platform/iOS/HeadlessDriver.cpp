@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
+
 #include "Platform/iOS/RunLoop.h"
 
 namespace ios
@@ -34,6 +36,127 @@ void HeadlessDriver::Present(GLContext&, GLLayer&, uint32_t renderbuffer)
 {
     ++m_PresentCount;
     m_LastRenderbuffer = renderbuffer;
+}
+
+int HeadlessDriver::BeginTouch(View* view, Point location, int tapCount)
+{
+    auto touch = std::make_unique<Touch>();
+    touch->view = view;
+    touch->phase = kTouchPhaseBegan;
+    touch->tapCount = tapCount;
+    touch->windowLocation = touch->previousWindowLocation = view->ConvertToWindow(location);
+    int id = m_NextTouch++;
+    Touch* raw = touch.get();
+    m_Touches[id] = std::move(touch);
+    Send(raw);
+    return id;
+}
+
+void HeadlessDriver::MoveTouch(int id, Point location)
+{
+    Touch* t = GetTouch(id);
+    if (t == nullptr)
+        return;
+    t->previousWindowLocation = t->windowLocation;
+    t->windowLocation = t->view->ConvertToWindow(location);
+    t->phase = kTouchPhaseMoved;
+    Send(t);
+}
+
+void HeadlessDriver::StationaryTouch(int id)
+{
+    if (Touch* t = GetTouch(id))
+    {
+        t->previousWindowLocation = t->windowLocation;
+        t->phase = kTouchPhaseStationary;
+        Send(t);
+    }
+}
+
+void HeadlessDriver::EndTouch(int id)
+{
+    if (Touch* t = GetTouch(id))
+    {
+        t->phase = kTouchPhaseEnded;
+        Send(t);
+    }
+}
+
+void HeadlessDriver::CancelTouch(int id)
+{
+    if (Touch* t = GetTouch(id))
+    {
+        t->phase = kTouchPhaseCancelled;
+        Send(t);
+    }
+}
+
+void HeadlessDriver::BeginTouchBatch()
+{
+    m_Batching = true;
+    m_Batch.clear();
+}
+
+void HeadlessDriver::SendTouchBatch()
+{
+    m_Batching = false;
+    TouchEvent event;
+    event.timestamp = m_Time;
+    for (auto& [id, t] : m_Touches)
+        event.allTouches.push_back(t.get());
+    for (Touch* t : m_Batch)
+        t->timestamp = m_Time;
+    DeliverTouches(m_Batch, event);
+    // Ended and cancelled touches are gone after their event.
+    for (auto it = m_Touches.begin(); it != m_Touches.end();)
+    {
+        Touch* t = it->second.get();
+        bool inBatch = std::find(m_Batch.begin(), m_Batch.end(), t) != m_Batch.end();
+        if (inBatch && (t->phase == kTouchPhaseEnded || t->phase == kTouchPhaseCancelled))
+        {
+            // Kept alive: observers may still hold the object until their frame ends.
+            m_Finished.push_back(std::move(it->second));
+            it = m_Touches.erase(it);
+        }
+        else
+            ++it;
+    }
+    m_Batch.clear();
+}
+
+void HeadlessDriver::Send(Touch* touch)
+{
+    if (m_Batching)
+    {
+        if (std::find(m_Batch.begin(), m_Batch.end(), touch) == m_Batch.end())
+            m_Batch.push_back(touch);
+        return;
+    }
+    m_Batch = {touch};
+    SendTouchBatch();
+}
+
+void HeadlessDriver::LoseTouch(int id)
+{
+    auto it = m_Touches.find(id);
+    if (it == m_Touches.end())
+        return;
+    m_Finished.push_back(std::move(it->second));
+    m_Touches.erase(it);
+}
+
+Touch* HeadlessDriver::GetTouch(int id)
+{
+    auto it = m_Touches.find(id);
+    return it == m_Touches.end() ? nullptr : it->second.get();
+}
+
+void HeadlessDriver::ResetTouches()
+{
+    m_Touches.clear();
+    m_Finished.clear();
+    m_Batch.clear();
+    m_Batching = false;
 }
 
 void HeadlessDriver::StepRefresh(int count)

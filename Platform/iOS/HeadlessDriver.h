@@ -3,8 +3,11 @@
 // scripted platform input. Presents are recorded, not shown.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "Platform/iOS/Driver.h"
+#include "Platform/iOS/View.h"
 
 namespace ios
 {
@@ -25,12 +28,34 @@ public:
     void Advance(double seconds) { m_Time += seconds; }
     void ResetClock() { m_Time = 0; }
 
+    // Scripted touches. Each call sends one touch event with the touch's new phase; the event's
+    // full touch set holds every live touch. Positions are in the view's points.
+    int BeginTouch(View* view, Point location, int tapCount = 1);
+    void MoveTouch(int id, Point location);
+    void StationaryTouch(int id);
+    void EndTouch(int id);
+    void CancelTouch(int id);
+    // Several changes in one event (each id with its phase already set by the calls above is sent
+    // together): begin the batch, make the calls, send it.
+    void BeginTouchBatch();
+    void SendTouchBatch();
+    // The platform loses the touch without telling anyone.
+    void LoseTouch(int id);
+    Touch* GetTouch(int id);
+    void ResetTouches();
+
     int PresentCount() const { return m_PresentCount; }
     uint32_t LastPresentedRenderbuffer() const { return m_LastRenderbuffer; }
     void ResetPresents() { m_PresentCount = 0; m_LastRenderbuffer = 0; }
 
 private:
+    void Send(Touch* touch);
     double m_Time = 0;
+    std::map<int, std::unique_ptr<Touch>> m_Touches;
+    std::vector<std::unique_ptr<Touch>> m_Finished;
+    std::vector<Touch*> m_Batch;
+    bool m_Batching = false;
+    int m_NextTouch = 1;
     int m_PresentCount = 0;
     uint32_t m_LastRenderbuffer = 0;
 };

@@ -23,6 +23,73 @@ void View::RemoveFromSuperview()
     superview = nullptr;
 }
 
+View::~View()
+{
+    RemoveFromSuperview();
+    for (View* v : subviews)
+        v->superview = nullptr;
+}
+
+Point View::ConvertToWindow(Point p) const
+{
+    for (const View* v = this; v != nullptr && v->superview != nullptr; v = v->superview)
+    {
+        p.x += v->origin.x - v->superview->bounds.x;
+        p.y += v->origin.y - v->superview->bounds.y;
+    }
+    return p;
+}
+
+Point View::ConvertFromWindow(Point p) const
+{
+    Point zero = ConvertToWindow(Point{});
+    return {p.x - zero.x, p.y - zero.y};
+}
+
+View* View::HitTest(Point p)
+{
+    if (hidden || !userInteractionEnabled)
+        return nullptr;
+    if (p.x < bounds.x || p.y < bounds.y || p.x >= bounds.x + bounds.width || p.y >= bounds.y + bounds.height)
+        return nullptr;
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    {
+        View* child = *it;
+        Point local{p.x - child->origin.x + child->bounds.x, p.y - child->origin.y + child->bounds.y};
+        if (View* hit = child->HitTest(local))
+            return hit;
+    }
+    return this;
+}
+
+void DeliverTouches(const std::vector<Touch*>& changed, const TouchEvent& event)
+{
+    // One callback per view and phase, in the order the touches were given.
+    std::vector<std::pair<std::pair<View*, int>, std::vector<Touch*>>> groups;
+    for (Touch* t : changed)
+    {
+        if (t->view == nullptr)
+            continue;
+        int phase = t->phase == kTouchPhaseStationary ? kTouchPhaseMoved : t->phase;
+        auto key = std::make_pair(t->view, phase);
+        auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == key; });
+        if (it == groups.end())
+            groups.push_back({key, {t}});
+        else
+            it->second.push_back(t);
+    }
+    for (auto& [key, touches] : groups)
+    {
+        switch (key.second)
+        {
+        case kTouchPhaseBegan: key.first->TouchesBegan(touches, event); break;
+        case kTouchPhaseMoved: key.first->TouchesMoved(touches, event); break;
+        case kTouchPhaseEnded: key.first->TouchesEnded(touches, event); break;
+        default: key.first->TouchesCancelled(touches, event); break;
+        }
+    }
+}
+
 void GLView::LayoutLayer()
 {
     m_Layer.bounds = bounds;
@@ -49,7 +116,5 @@ Window::~Window()
 {
     if (gKeyWindow == this)
         gKeyWindow = nullptr;
-    for (View* v : subviews)
-        v->superview = nullptr;
 }
 }

@@ -316,3 +316,47 @@ TEST(Motion, AccelerometerSamplesArriveOnTheQueueThread)
     EXPECT_EQ(rate.y, 2);
     MotionManager::ResetReadings();
 }
+
+TEST(HeadlessDriver, ScriptedTouchesReachTheirViewsWithTheFullTouchSet)
+{
+    struct Recorder : View
+    {
+        std::vector<std::string> log;
+        void Record(const char* what, const std::vector<Touch*>& touches, const TouchEvent& event)
+        {
+            log.push_back(std::string(what) + " " + std::to_string(touches.size()) + "/" +
+                          std::to_string(event.allTouches.size()));
+        }
+        void TouchesBegan(const std::vector<Touch*>& t, const TouchEvent& e) override { Record("began", t, e); }
+        void TouchesMoved(const std::vector<Touch*>& t, const TouchEvent& e) override { Record("moved", t, e); }
+        void TouchesEnded(const std::vector<Touch*>& t, const TouchEvent& e) override { Record("ended", t, e); }
+        void TouchesCancelled(const std::vector<Touch*>& t, const TouchEvent& e) override { Record("cancelled", t, e); }
+    };
+    HeadlessDriver& driver = HeadlessDriver::Instance();
+    driver.ResetTouches();
+    Window window;
+    window.bounds = {0, 0, 100, 50};
+    Recorder view;
+    view.bounds = {0, 0, 50, 50};
+    view.origin = {50, 0};
+    window.AddSubview(&view);
+    EXPECT_EQ(window.HitTest({60, 10}), &view);
+    EXPECT_EQ(window.HitTest({10, 10}), &window);
+
+    int a = driver.BeginTouch(&view, {5, 5});
+    EXPECT_EQ(driver.GetTouch(a)->windowLocation, (Point{55, 5}));
+    EXPECT_EQ(driver.GetTouch(a)->LocationInView(&view), (Point{5, 5}));
+    int b = driver.BeginTouch(&view, {10, 10});
+    driver.BeginTouchBatch();
+    driver.MoveTouch(a, {6, 6});
+    driver.StationaryTouch(b);
+    driver.SendTouchBatch();
+    EXPECT_EQ(driver.GetTouch(a)->PreviousLocationInView(&view), (Point{5, 5}));
+    driver.EndTouch(a);
+    driver.LoseTouch(b);
+    int c = driver.BeginTouch(&view, {1, 1});
+    driver.CancelTouch(c);
+    EXPECT_EQ(view.log, (std::vector<std::string>{"began 1/1", "began 1/2", "moved 2/2", "ended 1/2", "began 1/1",
+                                                  "cancelled 1/1"}));
+    driver.ResetTouches();
+}

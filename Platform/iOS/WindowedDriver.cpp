@@ -1,0 +1,249 @@
+#include "Platform/iOS/WindowedDriver.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/GLContext.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/View.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace ios
+{
+namespace
+{
+double MonotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}
+
+WindowedDriver::WindowedDriver() : m_Start(MonotonicSeconds()) {}
+
+WindowedDriver::~WindowedDriver()
+{
+    Close();
+}
+
+bool WindowedDriver::Open(int width, int height, const std::string& title)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                          height, SDL_WINDOW_SHOWN);
+    if (window == nullptr)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_Window = window;
+    m_NativeDisplay = info.info.x11.display;
+    m_NativeWindow = info.info.x11.window;
+    SetActiveDriver(this);
+
+    EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
+    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (display == EGL_NO_DISPLAY || !eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+    {
+        Close();
+        return false;
+    }
+    EGLSurface surface =
+        eglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(m_NativeWindow), nullptr);
+    if (surface == EGL_NO_SURFACE)
+    {
+        Close();
+        return false;
+    }
+    m_Surface = surface;
+    SDL_StartTextInput();
+    return true;
+}
+
+void WindowedDriver::Close()
+{
+    if (m_Surface != nullptr)
+    {
+        eglDestroySurface(static_cast<EGLDisplay>(GLDisplay()), static_cast<EGLSurface>(m_Surface));
+        m_Surface = nullptr;
+    }
+    if (m_Window != nullptr)
+    {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+        m_Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+double WindowedDriver::Now()
+{
+    return MonotonicSeconds() - m_Start;
+}
+
+int WindowedDriver::EGLPlatform()
+{
+    return EGL_PLATFORM_X11_KHR;
+}
+
+void* WindowedDriver::EGLNativeDisplay()
+{
+    return m_NativeDisplay;
+}
+
+void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer)
+{
+    if (m_Surface == nullptr)
+        return;
+    if (context.API() < kGLESAPI3)
+    {
+        // Scaling the drawable into the window uses the framebuffer blit of OpenGL ES 3.
+        static bool reported = false;
+        if (!reported)
+            LogMessage("The window shows only OpenGL ES 3 drawables", 0, __FILE__, __LINE__, kError, 0);
+        reported = true;
+        return;
+    }
+    EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
+    EGLSurface surface = static_cast<EGLSurface>(m_Surface);
+    GLint readFramebuffer = 0, drawFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    EGLContext egl = static_cast<EGLContext>(context.NativeHandle());
+    if (!eglMakeCurrent(display, surface, surface, egl))
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    if (width <= 0 || height <= 0)
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(layer.DrawableWidth()), static_cast<GLint>(layer.DrawableHeight()), 0,
+                      0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    eglSwapBuffers(display, surface);
+    // Back to no default framebuffer, as everywhere else.
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    ++m_PresentCount;
+}
+
+void WindowedDriver::SendMouseTouch(int phase, double x, double y)
+{
+    Window* key = Window::KeyWindow();
+    if (phase == kTouchPhaseBegan)
+    {
+        if (key == nullptr)
+            return;
+        // Window pixels to the key window's points.
+        int width = 1, height = 1;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+        Point p{x * key->bounds.width / width, y * key->bounds.height / height};
+        View* view = key->HitTest(p);
+        if (view == nullptr)
+            return;
+        m_MouseTouch = std::make_unique<Touch>();
+        m_MouseTouch->view = view;
+        m_MouseTouch->windowLocation = m_MouseTouch->previousWindowLocation = p;
+    }
+    if (!m_MouseTouch)
+        return;
+    Touch* touch = m_MouseTouch.get();
+    if (phase != kTouchPhaseBegan && key != nullptr)
+    {
+        int width = 1, height = 1;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+        touch->previousWindowLocation = touch->windowLocation;
+        touch->windowLocation = {x * key->bounds.width / width, y * key->bounds.height / height};
+    }
+    touch->phase = static_cast<TouchPhase>(phase);
+    touch->timestamp = Now();
+    TouchEvent event;
+    event.timestamp = touch->timestamp;
+    event.allTouches = {touch};
+    DeliverTouches({touch}, event);
+    if (phase == kTouchPhaseEnded || phase == kTouchPhaseCancelled)
+        m_EndedTouch = std::move(m_MouseTouch); // alive until the next touch ends
+}
+
+bool WindowedDriver::PumpEvents()
+{
+    SDL_Event e;
+    bool open = m_Window != nullptr;
+    while (open && SDL_PollEvent(&e))
+    {
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            Application::Terminate();
+            open = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
+                SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                Application::ResignActive();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                Application::BecomeActive();
+            break;
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+bool WindowedDriver::RunOnce()
+{
+    if (!PumpEvents())
+        return false;
+    double now = Now();
+    if (m_NextRefresh == 0)
+        m_NextRefresh = now;
+    for (auto& link : ScheduledDisplayLinks())
+        link->OnRefresh(now);
+    PollRunLoopSources(0);
+    MainQueue::Drain();
+    m_NextRefresh += 1.0 / 60.0;
+    double wait = m_NextRefresh - Now();
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    else
+        m_NextRefresh = Now();
+    return true;
+}
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The windowed driver: an SDL2 window on X11 whose EGL window surface shows every presented
+// drawable, scaled to the window. The mouse acts as one finger on the key window's views; text
+// typed on the keyboard goes to the text input that is first responder. Time is the monotonic
+// clock; display refreshes are paced at 60 per second.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Platform/iOS/Driver.h"
+
+namespace ios
+{
+class Touch;
+
+class WindowedDriver : public Driver
+{
+public:
+    WindowedDriver();
+    ~WindowedDriver() override;
+
+    // Opens the window (pixels) and makes this the active driver. False when no display can be had.
+    bool Open(int width, int height, const std::string& title);
+    void Close();
+    bool IsOpen() const { return m_Window != nullptr; }
+
+    double Now() override;
+    int EGLPlatform() override;
+    void* EGLNativeDisplay() override;
+    void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) override;
+
+    // Handles pending window events; false once the window was closed.
+    bool PumpEvents();
+    // One refresh: events, display links, run-loop sources, the main queue; then waits for the
+    // next refresh time.
+    bool RunOnce();
+    int PresentCount() const { return m_PresentCount; }
+
+private:
+    void SendMouseTouch(int phase, double x, double y);
+    void* m_Window = nullptr;      // SDL_Window
+    void* m_NativeDisplay = nullptr;
+    unsigned long m_NativeWindow = 0;
+    void* m_Surface = nullptr;     // EGLSurface
+    double m_Start = 0;
+    double m_NextRefresh = 0;
+    int m_PresentCount = 0;
+    std::unique_ptr<Touch> m_MouseTouch;
+    std::unique_ptr<Touch> m_EndedTouch;
+};
+}

@@ -1,0 +1,110 @@
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/GLContext.h"
+#include "Platform/iOS/View.h"
+#include "Platform/iOS/WindowedDriver.h"
+
+namespace
+{
+bool OnPath(const char* program)
+{
+    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::string SelfPath()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+struct RecordingView : ios::View
+{
+    std::vector<int> phases;
+    void TouchesBegan(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(0); }
+    void TouchesMoved(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(1); }
+    void TouchesEnded(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(3); }
+};
+}
+
+// The windowed driver needs an X display. It runs in a child process of its own (the EGL display
+// of a process is chosen once), under xvfb-run when no display is set.
+TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
+{
+    if (std::getenv("ZORVO_WINDOWED_CHILD") == nullptr)
+    {
+        const char* display = std::getenv("DISPLAY");
+        bool haveDisplay = display != nullptr && *display != 0;
+        if (!haveDisplay && !OnPath("xvfb-run"))
+            GTEST_SKIP() << "no display and no xvfb-run";
+        std::string command = "ZORVO_WINDOWED_CHILD=1 ";
+        if (!haveDisplay)
+            command += "xvfb-run -a ";
+        command += "'" + SelfPath() + "' --gtest_filter=WindowedDriver.* > /tmp/zorvo-windowed-test.log 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see /tmp/zorvo-windowed-test.log";
+        return;
+    }
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    auto context = ios::GLContext::Create(ios::kGLESAPI3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
+    ios::GLLayer layer;
+    layer.bounds = {0, 0, 32, 16};
+    layer.contentsScale = 2;
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(driver.PresentCount(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer); // bindings survive the present
+
+    ios::Window window;
+    window.bounds = {0, 0, 32, 16};
+    RecordingView view;
+    view.bounds = window.bounds;
+    window.AddSubview(&view);
+    window.MakeKeyAndVisible();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = 20;
+    e.motion.y = 12;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 20;
+    e.button.y = 12;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(driver.RunOnce());
+    EXPECT_EQ(view.phases, (std::vector<int>{0, 1, 3}));
+    ios::GLContext::SetCurrent(nullptr);
+    driver.Close();
+}
