@@ -50,7 +50,7 @@ ScriptingClass ElementClassOf(ScriptingClass arrayOrList)
 bool PlainKindOf(ScriptingClass klass, ScriptFieldKind& kind, int32_t& size, bool reportEnums, ScriptingField field)
 {
     const KnownScriptingClasses& known = GetKnownScriptingClasses();
-    System::TypeCode code = klass->typeCode;
+    System::TypeCode code = klass == System::String::StaticClass() ? System::kTypeString : klass->typeCode;
     if (klass->IsEnum() && klass->enumBaseType != nullptr)
     {
         System::TypeCode base = klass->enumBaseType->typeCode;
@@ -283,7 +283,9 @@ void TransferString(T& t, Ref<System::String>& slot)
         std::string text;
         t.TransferEngineString(text);
         t.Align();
-        slot = ScriptingStringNewWithLength(text.data(), int(text.size()));
+        // A length beyond what remains leaves the field as it was.
+        if (!t.GetCache().IsOutOfBounds())
+            slot = ScriptingStringNewWithLength(text.data(), int(text.size()));
     }
 }
 
@@ -299,6 +301,8 @@ void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected)
     else
     {
         t.TransferPPtr(id);
+        if (t.GetCache().IsOutOfBounds())
+            return;
         ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
         // A reference to an object of another class than the field's stays null.
         if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
@@ -307,23 +311,35 @@ void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected)
     }
 }
 
+// One basic value; a read past the end of the data leaves the value as it was.
+template<class V, class T>
+void TransferBasic(T& t, unsigned char* address)
+{
+    V value;
+    std::memcpy(&value, address, sizeof(V));
+    t.TransferBasicData(value);
+    if constexpr (!kIsWriting<T>)
+        if (!t.GetCache().IsOutOfBounds())
+            std::memcpy(address, &value, sizeof(V));
+}
+
 template<class T>
 void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t size, ScriptingClass klass)
 {
     switch (kind)
     {
     case kFieldUInt8:
-    case kFieldSInt8: t.TransferBasicData(*reinterpret_cast<uint8_t*>(address)); break;
+    case kFieldSInt8: TransferBasic<uint8_t>(t, address); break;
     case kFieldSInt16:
-    case kFieldUInt16: t.TransferBasicData(*reinterpret_cast<uint16_t*>(address)); break;
-    case kFieldInt32: t.TransferBasicData(*reinterpret_cast<uint32_t*>(address)); break;
-    case kFieldInt64: t.TransferBasicData(*reinterpret_cast<uint64_t*>(address)); break;
+    case kFieldUInt16: TransferBasic<uint16_t>(t, address); break;
+    case kFieldInt32: TransferBasic<uint32_t>(t, address); break;
+    case kFieldInt64: TransferBasic<uint64_t>(t, address); break;
     case kFieldString: TransferString(t, *reinterpret_cast<Ref<System::String>*>(address)); break;
     case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
     case kFieldPlainStruct:
         // Math values are runs of 4-byte floats or words (Color32 one 32-bit word).
         for (int32_t i = 0; i + 4 <= size; i += 4)
-            t.TransferBasicData(*reinterpret_cast<uint32_t*>(address + i));
+            TransferBasic<uint32_t>(t, address + i);
         break;
     default: break;
     }
@@ -424,6 +440,8 @@ void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const Scr
         // A count beyond what remains is corrupt data: reported by the reader and read as 0.
         const size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
         int32_t count = t.ReadCount(minimum);
+        if (t.GetCache().IsOutOfBounds())
+            return; // the field keeps its value
         Ref<System::ArrayBase> array = ScriptingArrayNew(info.valueClass, elementSize, count);
         if (!array.Get())
             return;
@@ -453,6 +471,10 @@ void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context
 {
     for (const ScriptFieldInfo* p = begin; p < end; ++p)
     {
+        // Once the data ran out, the remaining fields keep their values.
+        if constexpr (!kIsWriting<T>)
+            if (t.GetCache().IsOutOfBounds())
+                return;
         const ScriptFieldInfo& info = *p;
         switch (info.kind)
         {

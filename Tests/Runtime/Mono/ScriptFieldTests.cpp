@@ -1,1 +1,331 @@
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/List.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/Support/LogCapture.h"
+
+using System::Array;
+using System::Ref;
+using System::String;
+
+namespace
+{
+struct Point
+{
+    ZORVO_VALUE_TYPE(Point)
+    int32_t x;
+    int16_t y;
+};
+
+class InnerData : public System::Object
+{
+    ZORVO_CLASS(InnerData, System::Object)
+#define INNER_FIELDS(F) F(int32_t, value, Public) F(Ref<String>, label, Public)
+    ZORVO_DECLARE_FIELDS(INNER_FIELDS)
+    void Ctor() { value = 7; }
+};
+
+// One field of every kind the serializer moves, and a few it must leave alone.
+class AllFields : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(AllFields, ZorvoEngine::MonoBehaviour)
+#define ALL_FIELDS(F)                                                                                                  \
+    F(System::Boolean, flag, Public)                                                                                   \
+    F(uint8_t, byteValue, Public)                                                                                      \
+    F(int8_t, sbyteValue, Public)                                                                                      \
+    F(int16_t, shortValue, Public)                                                                                     \
+    F(char16_t, charValue, Public)                                                                                     \
+    F(uint16_t, ushortValue, Public)                                                                                   \
+    F(int32_t, intValue, Public)                                                                                       \
+    F(uint32_t, uintValue, Public)                                                                                     \
+    F(float, floatValue, Public)                                                                                       \
+    F(int64_t, longValue, Public)                                                                                      \
+    F(uint64_t, ulongValue, Public)                                                                                    \
+    F(double, doubleValue, Public)                                                                                     \
+    F(Ref<String>, text, Public)                                                                                       \
+    F(Ref<ZorvoEngine::Object>, target, Public)                                                                        \
+    F(Ref<ZorvoEngine::Behaviour>, behaviourTarget, Public)                                                            \
+    F(Ref<Array<int32_t>>, ints, Public)                                                                               \
+    F(Ref<Array<uint8_t>>, bytes, Public)                                                                              \
+    F(Ref<Array<char16_t>>, chars, Public)                                                                             \
+    F(Ref<Array<Ref<String>>>, names, Public)                                                                          \
+    F(Ref<System::List<int32_t>>, list, Public)                                                                        \
+    F(Ref<InnerData>, inner, Public)                                                                                   \
+    F(Point, point, Public)                                                                                            \
+    F(Ref<Array<Ref<InnerData>>>, inners, Public)                                                                      \
+    F(Ref<Array<Point>>, points, Public)                                                                               \
+    F(int32_t, hidden, Private)                                                                                        \
+    F(int32_t, kept, Private | ZorvoEngine::SerializeFieldSpec())                                                      \
+    F(int32_t, skipped, Public | NotSerialized)                                                                        \
+    F(int32_t, tail, Public)
+    ZORVO_DECLARE_FIELDS(ALL_FIELDS)
+};
+} // namespace
+
+ZORVO_DEFINE_VALUE_TYPE_IN(Point, "Assembly-CSharp.dll", "", "Point")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    b.AddField("x", offsetof(Point, x), System::TypeRefOf<int32_t>(), System::kFieldPublic);
+    b.AddField("y", offsetof(Point, y), System::TypeRefOf<int16_t>(), System::kFieldPublic);
+}
+ZORVO_DEFINE_CLASS_IN(InnerData, "Assembly-CSharp.dll", "", "InnerData")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(INNER_FIELDS)
+    ZORVO_CTOR()
+}
+ZORVO_DEFINE_CLASS_IN(AllFields, "Assembly-CSharp.dll", "", "AllFields") { ZORVO_FIELDS(ALL_FIELDS) }
+
+namespace
+{
+Ref<AllFields> NewAllFields() { return System::NewUninitialized<AllFields>(); }
+
+dynamic_array<uint8_t> WriteFields(AllFields* instance, MonoScriptCache* cache = nullptr)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer transfer;
+    transfer.GetCache().Init(&sink);
+    TransferScriptFieldsWrite(transfer, instance, AllFields::StaticClass(), cache);
+    EXPECT_TRUE(transfer.GetCache().Finish());
+    return bytes;
+}
+
+template<class Transfer>
+size_t ReadFields(AllFields* instance, const void* data, size_t size)
+{
+    MemoryCacheReader source(data, size);
+    Transfer transfer;
+    transfer.GetCache().Init(&source, 0, size);
+    if constexpr (std::is_same_v<Transfer, ReadTransfer>)
+        TransferScriptFieldsRead(transfer, instance, AllFields::StaticClass(), nullptr);
+    else
+        TransferScriptFieldsReadSwapped(transfer, instance, AllFields::StaticClass(), nullptr);
+    return transfer.GetCache().End();
+}
+
+class ScriptFieldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gameObject = CreateGameObjectWithHideFlags("Target", false, 0, "Transform", nullptr);
+        wrapper = GetScriptingObjectOf(gameObject);
+    }
+    void TearDown() override { DestroyObjectChecked(gameObject); }
+
+    Ref<AllFields> Filled()
+    {
+        Ref<AllFields> a = NewAllFields();
+        a->flag = System::Boolean::FromByte(2);
+        a->byteValue = 200;
+        a->sbyteValue = -5;
+        a->shortValue = -1234;
+        a->charValue = u'\u00e9';
+        a->ushortValue = 65000;
+        a->intValue = -123456789;
+        a->uintValue = 4000000000u;
+        a->floatValue = 1.5f;
+        a->longValue = -1234567890123LL;
+        a->ulongValue = 0xfedcba9876543210ull;
+        a->doubleValue = 0.125;
+        a->text = String::New("H\xc3\xa9llo");
+        a->target = Ref<ZorvoEngine::Object>(static_cast<ZorvoEngine::Object*>(wrapper));
+        a->ints = Array<int32_t>::From({1, -2, 3});
+        a->bytes = Array<uint8_t>::From({9, 8, 7});
+        a->chars = Array<char16_t>::From({u'a', u'b', u'c'});
+        a->names = Array<Ref<String>>::From({String::New("x"), nullptr});
+        a->list = System::New<System::List<int32_t>>();
+        for (int i = 0; i < 5; ++i)
+            a->list->Add(i * 10);
+        a->inner = System::New<InnerData>();
+        a->inner->value = 42;
+        a->inner->label = String::New("in");
+        a->point = Point{11, -3};
+        a->inners = Array<Ref<InnerData>>::From({System::New<InnerData>(), nullptr});
+        a->points = Array<Point>::From({Point{1, 2}, Point{3, 4}});
+        a->hidden = 99;
+        a->kept = 77;
+        a->skipped = 55;
+        a->tail = 0x01020304;
+        return a;
+    }
+
+    static void ExpectSame(AllFields& a, AllFields& b)
+    {
+        EXPECT_EQ(a.flag.m_Value, b.flag.m_Value);
+        EXPECT_EQ(a.byteValue, b.byteValue);
+        EXPECT_EQ(a.sbyteValue, b.sbyteValue);
+        EXPECT_EQ(a.shortValue, b.shortValue);
+        EXPECT_EQ(a.charValue, b.charValue);
+        EXPECT_EQ(a.ushortValue, b.ushortValue);
+        EXPECT_EQ(a.intValue, b.intValue);
+        EXPECT_EQ(a.uintValue, b.uintValue);
+        EXPECT_EQ(a.floatValue, b.floatValue);
+        EXPECT_EQ(a.longValue, b.longValue);
+        EXPECT_EQ(a.ulongValue, b.ulongValue);
+        EXPECT_EQ(a.doubleValue, b.doubleValue);
+        EXPECT_EQ(ScriptingStringToUtf8(a.text.Get()), ScriptingStringToUtf8(b.text.Get()));
+        EXPECT_EQ(a.target.Get(), b.target.Get());
+        ASSERT_TRUE(b.ints.Get() && b.bytes.Get() && b.chars.Get() && b.names.Get() && b.list.Get());
+        EXPECT_EQ(std::vector<int32_t>(a.ints->begin(), a.ints->end()), std::vector<int32_t>(b.ints->begin(), b.ints->end()));
+        EXPECT_EQ(std::vector<uint8_t>(a.bytes->begin(), a.bytes->end()), std::vector<uint8_t>(b.bytes->begin(), b.bytes->end()));
+        EXPECT_EQ(std::u16string(a.chars->begin(), a.chars->end()), std::u16string(b.chars->begin(), b.chars->end()));
+        ASSERT_EQ(b.names->GetLength(), 2);
+        EXPECT_EQ(ScriptingStringToUtf8((*b.names)[0].Get()), "x");
+        EXPECT_EQ(ScriptingStringToUtf8((*b.names)[1].Get()), "");
+        EXPECT_EQ(b.list->get_Count(), 5);
+        EXPECT_EQ(b.list->get_Item(4), 40);
+        ASSERT_TRUE(b.inner.Get());
+        EXPECT_EQ(b.inner->value, a.inner->value);
+        EXPECT_EQ(ScriptingStringToUtf8(b.inner->label.Get()), "in");
+        EXPECT_EQ(b.point.x, a.point.x);
+        EXPECT_EQ(b.point.y, a.point.y);
+        ASSERT_TRUE(b.inners.Get());
+        ASSERT_EQ(b.inners->GetLength(), 2);
+        EXPECT_EQ((*b.inners)[1]->value, 7); // the null element was written as a new default object
+        ASSERT_TRUE(b.points.Get());
+        EXPECT_EQ((*b.points)[1].y, 4);
+        EXPECT_EQ(b.kept, 77);
+        EXPECT_EQ(b.hidden, 0);
+        EXPECT_EQ(b.skipped, 0);
+        EXPECT_EQ(b.tail, a.tail);
+    }
+
+    Zorvo::GameObject* gameObject = nullptr;
+    ScriptingObjectPtr wrapper = nullptr;
+};
+
+TEST_F(ScriptFieldTest, EveryFieldKindRoundTrips)
+{
+    Ref<AllFields> a = Filled();
+    dynamic_array<uint8_t> bytes = WriteFields(a.Get());
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    Ref<AllFields> b = NewAllFields();
+    EXPECT_EQ(ReadFields<ReadTransfer>(b.Get(), bytes.data(), bytes.size()), bytes.size());
+    ExpectSame(*a, *b);
+    // Writing filled the null class-array element of the source with a default object.
+    EXPECT_EQ((*a->inners)[1]->value, 7);
+}
+
+TEST_F(ScriptFieldTest, CachedCommandListsWriteTheSameBytes)
+{
+    Ref<AllFields> a = Filled();
+    MonoScriptCache* cache = GetOrCreateScriptCache(AllFields::StaticClass(), 0, nullptr);
+    RetainScriptCache(cache);
+    dynamic_array<uint8_t> plain = WriteFields(a.Get());
+    dynamic_array<uint8_t> cached = WriteFields(a.Get(), cache);
+    dynamic_array<uint8_t> again = WriteFields(a.Get(), cache);
+    EXPECT_TRUE(plain == cached);
+    EXPECT_TRUE(cached == again);
+    ReleaseScriptCache(cache);
+}
+
+TEST_F(ScriptFieldTest, StreamLayoutOfSmallValuesStringsAndArrays)
+{
+    Ref<AllFields> a = NewAllFields();
+    a->flag = System::Boolean::FromByte(2);
+    a->text = String::New("abcde");
+    dynamic_array<uint8_t> bytes = WriteFields(a.Get());
+    // flag 2 + 3 padding bytes, then byte + 3, sbyte + 3, short + 2, char + 2, ushort + 2.
+    const uint8_t head[] = {2, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(bytes.data(), head, 4), 0);
+    // After the 12 bytes of int, uint, float and 24 of the 8-byte values the string begins at 60.
+    int32_t length;
+    std::memcpy(&length, bytes.data() + 60, 4);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(std::memcmp(bytes.data() + 64, "abcde\0\0\0", 8), 0);
+}
+
+// Reverses every value of a stream written by WriteFields for AllFields, so that the swapped reader
+// sees the data of the other byte order.
+TEST_F(ScriptFieldTest, SwappedReadReadsTheOtherByteOrder)
+{
+    Ref<AllFields> a = NewAllFields();
+    a->shortValue = 0x0102;
+    a->intValue = 0x01020304;
+    a->longValue = 0x0102030405060708LL;
+    a->text = String::New("ab");
+    a->ints = Array<int32_t>::From({0x0a0b0c0d});
+    a->tail = 5;
+    dynamic_array<uint8_t> bytes = WriteFields(a.Get());
+    std::vector<uint8_t> swapped(bytes.begin(), bytes.end());
+    auto swap = [&](size_t at, size_t n) { std::reverse(swapped.begin() + long(at), swapped.begin() + long(at + n)); };
+    // Offsets of the fields in the little-endian stream (see StreamLayoutOfSmallValuesStringsAndArrays).
+    swap(12, 2);  // shortValue
+    swap(16, 2);  // charValue
+    swap(20, 2);  // ushortValue
+    swap(24, 4);  // intValue
+    swap(28, 4);  // uintValue
+    swap(32, 4);  // floatValue
+    swap(36, 8);  // longValue
+    swap(44, 8);  // ulongValue
+    // doubleValue is 0: no change; string "ab": length at 60, padded to 68
+    swap(60, 4);
+    size_t at = 68;
+    swap(at, 12 - 8); // target: instance ID (4 bytes) and 8 zero bytes
+    at += 12;
+    swap(at, 4); // behaviourTarget
+    at += 12;
+    swap(at, 4); // ints count 1
+    swap(at + 4, 4);
+    at += 8;
+    ReadFields<SwappedReadTransfer>(NewAllFields().Get(), swapped.data(), swapped.size()); // must not crash
+    Ref<AllFields> b = NewAllFields();
+    MemoryCacheReader source(swapped.data(), swapped.size());
+    SwappedReadTransfer transfer;
+    transfer.GetCache().Init(&source, 0, swapped.size());
+    TransferScriptFieldsReadSwapped(transfer, b.Get(), AllFields::StaticClass(), nullptr);
+    EXPECT_EQ(b->shortValue, 0x0102);
+    EXPECT_EQ(b->intValue, 0x01020304);
+    EXPECT_EQ(b->longValue, 0x0102030405060708LL);
+    EXPECT_EQ(ScriptingStringToUtf8(b->text.Get()), "ab");
+    ASSERT_TRUE(b->ints.Get());
+    ASSERT_EQ(b->ints->GetLength(), 1);
+    EXPECT_EQ((*b->ints)[0], 0x0a0b0c0d);
+}
+
+TEST_F(ScriptFieldTest, CorruptCountsAndWrongReferencesLeaveDefaults)
+{
+    Ref<AllFields> a = Filled();
+    a->target = nullptr;
+    // The game object's wrapper is no Behaviour: the reference is of the wrong class.
+    int32_t wrongID = gameObject->GetInstanceID();
+    dynamic_array<uint8_t> bytes = WriteFields(a.Get());
+    // text "H\xc3\xa9llo" takes 60..72, target 72..84, behaviourTarget 84..96, the ints count at 96.
+    std::memcpy(bytes.data() + 84, &wrongID, 4);
+    Ref<AllFields> b = NewAllFields();
+    ReadFields<ReadTransfer>(b.Get(), bytes.data(), bytes.size());
+    EXPECT_EQ(b->behaviourTarget.Get(), nullptr);
+    EXPECT_EQ(b->tail, a->tail);
+
+    // The ints array claims a million elements.
+    dynamic_array<uint8_t> bad = WriteFields(a.Get());
+    const int32_t huge = 1000000;
+    std::memcpy(bad.data() + 96, &huge, 4);
+    LogCapture log;
+    Ref<AllFields> c = NewAllFields();
+    ReadFields<ReadTransfer>(c.Get(), bad.data(), bad.size());
+    EXPECT_GE(log.Size(), 1u);
+    EXPECT_EQ(c->ints.Get(), nullptr);
+    EXPECT_EQ(c->tail, 0);
+    EXPECT_EQ(ScriptingStringToUtf8(c->text.Get()), "H\xc3\xa9llo");
+
+    // Data that ends early: the fields after the end keep their values.
+    Ref<AllFields> d = NewAllFields();
+    d->tail = 31;
+    ReadFields<ReadTransfer>(d.Get(), bad.data(), 30);
+    EXPECT_EQ(d->tail, 31);
+}
+} // namespace
