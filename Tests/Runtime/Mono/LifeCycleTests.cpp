@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -377,11 +379,19 @@ TEST(ScriptingGlueTest, ExceptionsStringsAndThreads)
         EXPECT_STREQ(e.Get()->GetClass()->name, "NullReferenceException");
         EXPECT_EQ(ScriptingStringToUtf8(e.Get()->get_Message().Get()), "");
     }
-    uint64_t id = ScriptingThreadAttachCounted();
-    EXPECT_NE(id, 0u);
-    EXPECT_EQ(ScriptingThreadAttachCounted(), id);
-    EXPECT_TRUE(ScriptingThreadDetachCounted());
-    EXPECT_TRUE(ScriptingThreadDetachCounted());
-    EXPECT_FALSE(ScriptingThreadDetachCounted());
+    // Attaching is counted per thread: two attaches need two detaches (on a thread of its own, so
+    // that the main thread stays attached).
+    std::thread worker([] {
+        uint64_t id = ScriptingThreadAttachCounted();
+        EXPECT_NE(id, 0u);
+        EXPECT_NE(System::RuntimeCurrentThread(), nullptr);
+        EXPECT_EQ(ScriptingThreadAttachCounted(), id);
+        EXPECT_TRUE(ScriptingThreadDetachCounted());
+        EXPECT_NE(System::RuntimeCurrentThread(), nullptr);
+        EXPECT_TRUE(ScriptingThreadDetachCounted());
+        EXPECT_EQ(System::RuntimeCurrentThread(), nullptr);
+        EXPECT_FALSE(ScriptingThreadDetachCounted());
+    });
+    worker.join();
 }
 } // namespace
