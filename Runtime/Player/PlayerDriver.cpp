@@ -1,0 +1,70 @@
+// A headless player: starts the engine from a data folder in its stages, runs a number of frames (or
+// until a quit is requested) on a virtual 60 Hz clock and shuts down. Each failed stage prints its
+// line and the process ends with status 1.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+double gClock = 0;
+double ReadClock() { return gClock; }
+
+int Fail(const char* text)
+{
+    ConsolePrintf("   %s\n", text);
+    return 1;
+}
+}
+
+int main(int argc, const char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s <data folder> [frames]\n", argv[0]);
+        return 1;
+    }
+    std::string dataFolder = argv[1];
+    long frames = 60;
+    if (argc >= 3)
+    {
+        char* end = nullptr;
+        frames = std::strtol(argv[2], &end, 10);
+        // A frame count that is not a number, or out of range, is refused.
+        if (end == argv[2] || *end != '\0' || frames < 0 || frames > 100000000)
+        {
+            std::fprintf(stderr, "frames must be a number from 0 to 100000000\n");
+            return 1;
+        }
+    }
+
+    SetPlatformTimeQuery(&ReadClock);
+    EngineProcessInitialize(argc, argv);
+    SetCommandLine(argc, argv);
+    if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder + "/.."))
+        return Fail("engine intialization failed");
+    // No graphics device is created: the loop runs with the null device.
+    if (!PlayerInitEngineGraphics())
+        return Fail("gfx intialization failed");
+    PlayerLoadFirstScene();
+
+    for (long frame = 0; frame < frames; ++frame)
+    {
+        gClock += 1.0 / 60.0;
+        PlayerLoop();
+        InputManager* input = GetInputManagerPtr();
+        if (input != nullptr && input->GetShouldQuit())
+            break;
+    }
+    PlayerShutdown(true);
+    EngineProcessShutdown();
+    return 0;
+}

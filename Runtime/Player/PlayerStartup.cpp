@@ -1,0 +1,316 @@
+#include "Runtime/Player/PlayerStartup.h"
+
+#include <vector>
+
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/ModuleRegistration.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/AsyncReadManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/InitAndCleanup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+bool gProcessInitialized = false;
+bool gGraphicsInitialized = false;
+bool gClassesInitialized = false;
+int gPlayerPause = 0;
+int gFocusGate = -1; // computed on the first focus change
+std::string gDataFolder;
+
+const char kMainData[] = "mainData";
+const char kSharedAssets[] = "sharedassets0.assets";
+
+// The global managers are listed from "mainData" through the persistent manager.
+class PersistentManagerFileSource : public GlobalManagerFileSource
+{
+public:
+    void Lock() override { GetPersistentManager().Lock(); }
+    void Unlock() override { GetPersistentManager().Unlock(); }
+    void GetLoadableObjectsAtPath(const std::string& path, std::vector<int64_t>& localFileIDs, std::vector<int>& classIDs) override
+    {
+        PersistentManager& manager = GetPersistentManager();
+        manager.InsertPathName(path, true);
+        manager.GetLoadableLocalIDsAtPath(path, localFileIDs);
+        for (int64_t localID : localFileIDs)
+            classIDs.push_back(manager.GetSerializedClassIDAtPath(path, localID));
+    }
+    int GetInstanceIDForFileObject(const std::string& path, int64_t localFileID) override
+    {
+        return GetPersistentManager().GetInstanceIDForFileObject(path, localFileID);
+    }
+    void ReserveLowInstanceIDs() override { GetPersistentManager().ReserveLowInstanceIDs(); }
+};
+
+PersistentManagerFileSource gFileSource;
+
+void SendToEveryActiveGameObject(const MessageDescriptor& message, const MessageData& data)
+{
+    std::vector<int> ids;
+    FindObjectIDsOfType(ClassID_GameObject, ids, false);
+    for (int id : ids)
+    {
+        // A receiver may destroy other game objects: each is looked up again.
+        Zorvo::GameObject* gameObject = dynamic_object_cast<Zorvo::GameObject>(FindObjectInRegistry(id));
+        if (gameObject != nullptr && gameObject->IsActive())
+            gameObject->SendMessage(message, data);
+    }
+}
+
+void ReleaseCursor()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->ChangeCursorLocked(false);
+        screen->ChangeCursorInWindow(false);
+    }
+}
+}
+
+const char* GetEngineVersionText() { return "5.2.5f1 (zorvo-1)"; }
+bool IsEngineProcessInitialized() { return gProcessInitialized; }
+bool IsGraphicsInitialized() { return gGraphicsInitialized; }
+const std::string& GetPlayerDataFolder() { return gDataFolder; }
+
+void EngineProcessInitialize(int, const char**)
+{
+    if (gProcessInitialized)
+        return;
+    gProcessInitialized = true;
+    RecordMainThread();
+    GetMemoryManager().ThreadInitialize();
+    CreateFileSystem();
+    RunInitializers();
+}
+
+void EngineProcessShutdown()
+{
+    if (!gProcessInitialized)
+        return;
+    gProcessInitialized = false;
+    RunCleanups();
+    DestroyFileSystem();
+    GetMemoryManager().FrameMaintenance(true);
+}
+
+void SetupDefaultResources(const std::string& applicationFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap("library/zorvo default resources", AppendPathName(applicationFolder, "Data/zorvo default resources"));
+    std::string extra = "Resources/zorvo_builtin_extra";
+    for (char& c : extra)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    manager.SetPathRemap(extra, AppendPathName(applicationFolder, "Resources/zorvo_builtin_extra"));
+}
+
+bool InitializeEngine()
+{
+    RecordMainThread();
+    if (!gClassesInitialized)
+    {
+        // Classes and modules register once per process.
+        gClassesInitialized = true;
+        RegisterPlayerClassImplementations();
+        RegisterModuleClasses();
+        RegisterAllClasses();
+        InitializeAllClasses();
+    }
+    CreateAsyncReadManager();
+    CreateMessageHandlerTables();
+    InitializeManagerContext();
+    InitializeModules(GetModuleCallbacks());
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+    CallClassInitHooks();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    std::string mainData = AppendPathName(dataFolder, kMainData);
+    if (!EngineFileExists(mainData))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    gDataFolder = dataFolder;
+    CreatePersistentManager();
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kMainData, mainData);
+    manager.SetPathRemap(kSharedAssets, AppendPathName(dataFolder, kSharedAssets));
+    SetGlobalManagerFileSource(&gFileSource);
+    SetupDefaultResources(applicationFolder);
+
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    std::string error = PreloadGlobalManagers(kMainData);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks()[kCallbackInitializedEngineNoGraphics].Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", GetEngineVersionText());
+    if (!JobQueueExists())
+        CreateJobQueue();
+    CallClassPostInitHooks();
+    CompleteMessageHandlerTables();
+    gGraphicsInitialized = true;
+    GetGlobalCallbacks()[kCallbackInitializedEngineGraphics].Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // Slots whose class this build cannot produce (its subsystem is not part of it) stay empty.
+    uint32_t slots = 0;
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        int classID = GetManagerContext().m_ManagerClassIDs[slot];
+        const ClassInfo* info = classID >= 0 ? FindClassInfo(classID) : nullptr;
+        if (classID < 0 || (info != nullptr && info->factory != nullptr))
+            slots |= 1u << slot;
+    }
+    std::string error = PlayerLoadGlobalManagers(kMainData, slots);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
+{
+    GetSceneManager().Reset(0);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    if (async)
+        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, 0, 2, false, nullptr);
+    GetSceneManager().LoadScene(kMainData, kSharedAssets, 0, 2);
+    return nullptr;
+}
+
+void PlayerLoadFirstScene()
+{
+    ResetAndLoadFirstScene(false);
+}
+
+bool BroadcastPlayerQuit(bool forceQuit)
+{
+    if (GetPlayerSettingsPtr() == nullptr)
+        return true;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr)
+        input->SetShouldQuit(true);
+    SendToEveryActiveGameObject(kOnApplicationQuit, MessageData{});
+    if (forceQuit || (input != nullptr && input->GetShouldQuit()))
+    {
+        for (int slot : {int(kNetworkManager), int(kMasterServerInterface)})
+            if (GameManager* manager = static_cast<GameManager*>(GetManagerPtrFromSlot(slot)))
+                manager->GameManagerSlot24();
+        ReleaseCursor();
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->ChangeCursorVisible(true);
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->Stop();
+        return true;
+    }
+    return false;
+}
+
+bool PlayerShutdown(bool forceQuit)
+{
+    gPlayerPause = 2;
+    if (!BroadcastPlayerQuit(forceQuit))
+    {
+        gPlayerPause = 0;
+        return false;
+    }
+    GetGlobalCallbacks()[kCallbackPlayerShutdown].Invoke();
+    DestroyPreloadManager();
+    EngineCleanup();
+    DestroyPersistentManager();
+    SetGlobalManagerFileSource(nullptr);
+    return true;
+}
+
+void EngineCleanup()
+{
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
+    CleanupAllClasses();
+    CleanupModules(GetModuleCallbacks());
+    gGraphicsInitialized = false;
+    if (JobQueueExists())
+        DestroyJobQueue();
+    ReleaseScreenManager();
+}
+
+void SetPlayerPause(int state, int)
+{
+    if (state == gPlayerPause || (state == 1 && gPlayerPause == 2))
+        return;
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetFirstFrameAfterPause();
+    if (state == 2)
+    {
+        ReleaseCursor();
+        gPlayerPause = 2;
+    }
+    else if (state == 1)
+        gPlayerPause = 1;
+    else
+        gPlayerPause = 0;
+}
+
+int GetPlayerPause() { return gPlayerPause; }
+
+void SetPlayerFocus(bool focus)
+{
+    BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr)
+        return;
+    if (gFocusGate < 0)
+        gFocusGate = build->buildVersionNumber > VersionStringToNumber("2.6.1f3") ? 1 : 0;
+    if (gFocusGate == 1)
+        SendToEveryActiveGameObject(kOnApplicationFocus, MessageData::Bool(focus));
+}

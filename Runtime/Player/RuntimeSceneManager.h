@@ -1,0 +1,65 @@
+#pragma once
+// The loaded and loading scenes with their handles, the queueing of scene loads as operations on the
+// preload manager, and the objects marked to survive scene loads.
+
+#include <set>
+#include <string>
+#include <vector>
+
+class Object;
+class PreloadManagerOperation;
+
+struct SceneInfo
+{
+    int handle = 0;
+    std::string path;
+    std::string assetPath;
+    int loadMode = 0;
+    bool loaded = false;
+    std::vector<int> roots; // instance IDs of the root game objects
+};
+
+// The scene-load operation comes from the resource-loading layer, which installs its factory; the
+// unused-asset unloading likewise. Without a factory a scene record is created but nothing is queued.
+typedef PreloadManagerOperation* (*LoadSceneOperationFactory)(SceneInfo& scene, const std::string& path, int operationLoadMode,
+                                                             bool mustCompleteNextFrame);
+typedef PreloadManagerOperation* (*UnloadUnusedAssetsOperationFactory)();
+void SetSceneOperationFactories(LoadSceneOperationFactory loadScene, UnloadUnusedAssetsOperationFactory unloadUnused);
+
+class RuntimeSceneManager
+{
+public:
+    RuntimeSceneManager();
+    ~RuntimeSceneManager();
+
+    void Reset(int activeHandle);
+    // The queued operation (the caller owns one reference), or null without an operation factory.
+    PreloadManagerOperation* LoadSceneAsync(const std::string& path, const std::string& assetPath, int sceneLoadMode,
+                                            int operationLoadMode, bool mustCompleteNextFrame, SceneInfo** scene);
+    SceneInfo* LoadScene(const std::string& path, const std::string& assetPath, int sceneLoadMode, int operationLoadMode);
+    SceneInfo* FindSceneByHandle(int handle);
+    void AddLoadingScene(SceneInfo* scene);
+    void FinishLastLoadingScene();
+    void AddDontDestroyOnLoad(Object& object);
+    // The live objects marked to survive; IDs of objects that are gone leave the list.
+    void CollectDontDestroyOnLoad(std::set<int>& instanceIDs);
+    bool UnloadScene(SceneInfo& scene, bool destroyRoots);
+    // Loaded records of the list are unloaded (roots kept) and deleted; the others stay, in order.
+    void RemoveLoadedScenes(std::vector<SceneInfo*>& scenes);
+
+    int GetActiveSceneHandle() const { return m_ActiveHandle; }
+    size_t GetSceneCount() const { return m_Scenes.size(); }
+    SceneInfo* GetSceneAt(size_t index) { return m_Scenes[index]; }
+    const std::vector<int>& GetDontDestroyOnLoadIDs() const { return m_DontDestroyOnLoad; }
+
+private:
+    std::vector<SceneInfo*> m_Scenes;
+    int m_NextHandle;
+    std::vector<SceneInfo*> m_LoadingScenes;
+    std::vector<int> m_DontDestroyOnLoad;
+    int m_ActiveHandle;
+    int m_ResetValue;
+    std::string m_ResetStrings[2];
+};
+
+RuntimeSceneManager& GetSceneManager();

@@ -1,0 +1,177 @@
+// Start-up runs once per process: every scenario runs in a child process of its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace
+{
+// Managers that other subsystems own; the start-up only needs them to exist.
+template<int ID>
+class StandInManager : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    static constexpr int kClassID = ID;
+    explicit StandInManager(int label) : GlobalGameManager(label) {}
+    int GetClassID() const override { return ID; }
+    static Object* ProduceInstance(int label, int) { return ConstructObject<StandInManager>(label); }
+};
+
+// A stored manager: only its class matters to the start-up.
+struct StoredManager
+{
+    static const char* GetTypeString() { return "GlobalGameManager"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TF>
+    void Transfer(TF&) {}
+};
+
+std::string MakeDataFolder(const std::vector<int>& classIDs)
+{
+    char pattern[] = "/tmp/zorvo-player-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    if (classIDs.empty())
+        return folder;
+    SerializedFileWriter writer(15, false);
+    StoredManager manager;
+    int64_t localID = 1;
+    for (int classID : classIDs)
+        writer.AddObject(localID++, int16_t(classID), manager, classID);
+    std::vector<uint8_t> bytes = writer.Finish();
+    std::ofstream(folder + "/mainData", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return folder;
+}
+
+const std::vector<int> kAllManagers = {ClassID_PlayerSettings, ClassID_InputManager, ClassID_BuildSettings,
+                                       ClassID_GraphicsSettings, ClassID_QualitySettings,
+                                       ClassID_RuntimeInitializeOnLoadManager, ClassID_TimeManager};
+
+double gClock = 0;
+double ReadClock() { return gClock; }
+
+void Prepare()
+{
+    SetPlatformTimeQuery(&ReadClock);
+    SetClassImplementation(ClassID_GraphicsSettings, &StandInManager<ClassID_GraphicsSettings>::ProduceInstance,
+                           int(sizeof(StandInManager<ClassID_GraphicsSettings>)));
+    SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager,
+                           &StandInManager<ClassID_RuntimeInitializeOnLoadManager>::ProduceInstance,
+                           int(sizeof(StandInManager<ClassID_RuntimeInitializeOnLoadManager>)));
+    EngineProcessInitialize(0, nullptr);
+}
+
+#define CHILD_CHECK(condition)                                                                        \
+    do                                                                                                \
+    {                                                                                                 \
+        if (!(condition))                                                                             \
+        {                                                                                             \
+            std::fprintf(stderr, "check failed: %s\n", #condition);                                  \
+            std::exit(2);                                                                             \
+        }                                                                                             \
+    } while (0)
+}
+
+TEST(PlayerStartup, MissingMainDataFailsBeforeAnyClassIsRegistered)
+{
+    std::string folder = MakeDataFolder({});
+    EXPECT_EXIT(
+        {
+            Prepare();
+            LogCapture capture;
+            CHILD_CHECK(!PlayerInitEngineNoGraphics(folder, folder));
+            CHILD_CHECK(capture.ConsoleText() == "No mainData file was found, quitting player!\n");
+            CHILD_CHECK(capture.Size() == 0);
+            CHILD_CHECK(!IsClassRegistered(ClassID_TimeManager));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerStartup, MissingBuildSettingsNamesSlotTenAndCountTwo)
+{
+    std::string folder = MakeDataFolder({ClassID_PlayerSettings, ClassID_InputManager, ClassID_GraphicsSettings,
+                                         ClassID_QualitySettings, ClassID_RuntimeInitializeOnLoadManager});
+    EXPECT_EXIT(
+        {
+            Prepare();
+            LogCapture capture;
+            CHILD_CHECK(!PlayerInitEngineNoGraphics(folder, folder));
+            CHILD_CHECK(capture.ConsoleText() ==
+                        "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #10   i=2\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerStartup, StagesFramesAndShutdown)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            Prepare();
+            LogCapture capture;
+            bool started = PlayerInitEngineNoGraphics(folder, folder);
+            CHILD_CHECK(started);
+            CHILD_CHECK(capture.ConsoleText().empty());
+            CHILD_CHECK(GetManagerPtrFromSlot(kBuildSettings) != nullptr);
+            CHILD_CHECK(GetManagerPtrFromSlot(kTimeManager) == nullptr);
+
+            CHILD_CHECK(PlayerInitEngineGraphics());
+            // The delayed-call manager is not in the file: it is created from code.
+            const std::string expected = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
+                                         "Loading manager failed, creating from code 98\n";
+            CHILD_CHECK(capture.ConsoleText() == expected);
+            CHILD_CHECK(InitializeEngineGraphics());
+            CHILD_CHECK(capture.ConsoleText() == expected);
+            CHILD_CHECK(GetTimeManagerPtr() != nullptr);
+            CHILD_CHECK(GetManagerPtrFromSlot(kDelayedCallManager) != nullptr);
+
+            PlayerLoadFirstScene();
+            CHILD_CHECK(GetSceneManager().FindSceneByHandle(100) != nullptr);
+            for (int i = 0; i < 10; ++i)
+            {
+                gClock += 1.0 / 60.0;
+                PlayerLoop();
+            }
+            CHILD_CHECK(GetTimeManager().GetFrameCount() == 10);
+            CHILD_CHECK(GetTimeManager().GetCurTime() > 0.1);
+
+            // Pause: state 1 after 2 stays 2.
+            SetPlayerPause(2);
+            SetPlayerPause(1);
+            CHILD_CHECK(GetPlayerPause() == 2);
+            SetPlayerPause(0);
+            CHILD_CHECK(GetPlayerPause() == 0);
+            SetPlayerPause(1);
+            CHILD_CHECK(GetPlayerPause() == 1);
+            SetPlayerPause(0);
+
+            CHILD_CHECK(PlayerShutdown(true));
+            CHILD_CHECK(GetPlayerPause() == 2);
+            EngineProcessShutdown();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
