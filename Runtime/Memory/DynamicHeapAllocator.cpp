@@ -25,7 +25,8 @@ size_t RoundUp(size_t value, size_t multiple)
 
 template<class LL>
 DynamicHeapAllocator<LL>::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, uint64_t, const char* name)
-    : BaseAllocator(name), m_PoolSize(poolSize), m_SplitLimit(splitLimit), m_UseLocking(useLocking), m_Lists{}, m_Large(nullptr)
+    : BaseAllocator(name), m_PoolSize(poolSize), m_SplitLimit(splitLimit), m_UseLocking(useLocking), m_Lists{}, m_Large(nullptr),
+      m_RegistryOverhead(0), m_PoolBlocks(&m_RegistryOverhead)
 {
 }
 
@@ -101,6 +102,8 @@ void* DynamicHeapAllocator<LL>::Allocate(size_t size, int align)
 template<class LL>
 void* DynamicHeapAllocator<LL>::AllocateLocked(size_t size, int align)
 {
+    if (align < 16)
+        align = 16; // block records are kept per 16-byte unit
     size_t rounded = RoundedSize(size, align);
     PoolList& list = ListFor(rounded);
     void* ptr = nullptr;
@@ -165,6 +168,7 @@ void* DynamicHeapAllocator<LL>::AllocateLocked(size_t size, int align)
 
     if (ptr != nullptr)
     {
+        m_PoolBlocks.Insert(ptr);
         ++from->live;
         m_UsedBytes += TlsfBlockSize(ptr);
         UpdatePeak();
@@ -257,6 +261,8 @@ bool DynamicHeapAllocator<LL>::TryDeallocateLocked(void* ptr)
     PoolList* list = nullptr;
     if (Pool* pool = FindPool(ptr, &list))
     {
+        if (!m_PoolBlocks.Remove(ptr))
+            return false; // inside the pool, but no block of it
         m_UsedBytes -= TlsfBlockSize(ptr);
         --m_AllocationCount;
         --pool->live;
@@ -302,12 +308,18 @@ void* DynamicHeapAllocator<LL>::Reallocate(void* ptr, size_t size, int align)
     }
     OptionalLock lock(m_Mutex, m_UseLocking);
     size_t oldSize;
+    if (align < 16)
+        align = 16;
     if (Pool* pool = FindPool(ptr))
     {
+        if (!m_PoolBlocks.Contains(ptr))
+            return nullptr;
         oldSize = TlsfBlockSize(ptr);
         void* moved = TlsfRealloc(pool->tlsf, ptr, (size_t)align, RoundUp(size, (size_t)align));
         if (moved != nullptr)
         {
+            m_PoolBlocks.Remove(ptr);
+            m_PoolBlocks.Insert(moved);
             m_UsedBytes += TlsfBlockSize(moved);
             UpdatePeak();
             m_UsedBytes -= oldSize;
@@ -331,7 +343,9 @@ template<class LL>
 bool DynamicHeapAllocator<LL>::Contains(const void* ptr)
 {
     OptionalLock lock(m_Mutex, m_UseLocking || !CurrentThreadIsMainThread());
-    return FindPool(ptr) != nullptr || FindLarge(ptr) != nullptr;
+    if (FindPool(ptr) != nullptr)
+        return m_PoolBlocks.Contains(ptr);
+    return FindLarge(ptr) != nullptr;
 }
 
 template<class LL>

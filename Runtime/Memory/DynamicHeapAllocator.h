@@ -2,6 +2,7 @@
 // Pooled heap: pools of a fixed size managed by a TLSF instance each, and direct system blocks for
 // large requests. Serves every label while the memory manager boots and after it shuts down.
 #include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/PointerRegistry.h"
 #include "Runtime/Threads/Mutex.h"
 
 template<class LLAllocator>
@@ -82,6 +83,10 @@ private:
     Mutex m_Mutex;
     PoolList m_Lists[2];
     LargeAllocation* m_Large;
+    // Exact record of the blocks handed out from pools, so that a pointer into a pool that is no
+    // block of it is never handed to the pool's free.
+    size_t m_RegistryOverhead;
+    PointerRegistry m_PoolBlocks;
 };
 
 extern template class DynamicHeapAllocator<LowLevelAllocator>;

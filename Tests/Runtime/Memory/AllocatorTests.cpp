@@ -440,3 +440,17 @@ TEST(MemoryManagerBadFrees, InteriorPointersOfTemporaryBlocksAreLoggedNotFreed)
     EXPECT_EQ(jobAllocator->GetUsedBytes(), 0u);
     EXPECT_EQ(capture.Size(), 2u);
 }
+
+TEST(DynamicHeapAllocator, PointerIntoAPoolThatIsNoBlockIsRefused)
+{
+    HeapAllocator heap(64 * 1024, 0, true, 0, "ALLOC_TEST_EXACT");
+    char* block = (char*)heap.Allocate(256, 16);
+    EXPECT_FALSE(heap.Contains(block + 32));
+    EXPECT_FALSE(heap.TryDeallocate(block + 32));
+    EXPECT_EQ(heap.Reallocate(block + 32, 512, 16), nullptr);
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    EXPECT_TRUE(heap.TryDeallocate(block));
+    EXPECT_FALSE(heap.TryDeallocate(block)); // a second free of the same block
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
