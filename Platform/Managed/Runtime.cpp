@@ -753,6 +753,15 @@ Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args)
     if (method->isGeneric)
         ThrowWithMessage(ImageClassByName(CorlibImage(), "System", "InvalidOperationException"),
                          "Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true.");
+    // Value and by-reference arguments are read through their pointers: a missing one is refused.
+    const size_t count = method->parameters.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TypeRef& p = method->parameters[i];
+        if ((!args || !args[i]) && (p.byRef || !p.IsReference()))
+            ThrowWithMessage(ImageClassByName(CorlibImage(), "System.Reflection", "TargetParameterCountException"),
+                             "Parameter count mismatch.");
+    }
     const TypeRef& rt = method->returnType;
     if (rt.code == kTypeVoid)
     {

@@ -295,6 +295,10 @@ TEST_F(ManagedRuntime, InvokeCatchesManagedExceptionsIntoTheOutArgument)
     void* wrong[] = {other.Get()};
     RuntimeInvoke(Unit::StaticClass()->FindMethod("SetName"), u.Get(), wrong, &exception);
     EXPECT_EQ(exception->GetClass(), InvalidCastException::StaticClass());
+    // Missing argument pointers are refused, not read.
+    RuntimeInvoke(Unit::StaticClass()->FindMethod("Damage"), u.Get(), nullptr, &exception);
+    ASSERT_NE(exception.Get(), nullptr);
+    EXPECT_STREQ(exception->GetClass()->name, "TargetParameterCountException");
     // No method: nothing runs, null result.
     EXPECT_EQ(RuntimeInvoke(nullptr, u.Get(), nullptr, &exception).Get(), nullptr);
     EXPECT_EQ(exception.Get(), nullptr);
@@ -345,9 +349,8 @@ TEST_F(ManagedRuntime, VirtualMethodLookupFindsOverridesAndInterfaceMethods)
 
 TEST_F(ManagedRuntime, InternalCallTableAddsReplacesAndResolvesByPrefix)
 {
-    static int calls = 0;
-    auto first = +[](int32_t) { calls = 1; };
-    auto second = +[](int32_t) { calls = 2; };
+    auto first = +[](int32_t) {};
+    auto second = +[](int32_t v) { (void)v; };
     RuntimeAddInternalCall("ZorvoEngine.Input::GetKeyInt", reinterpret_cast<const void*>(first));
     RuntimeAddInternalCall("ZorvoEngine.Input::GetKeyInt", reinterpret_cast<const void*>(second));
     EXPECT_EQ(ResolveInternalCall("ZorvoEngine.Input::GetKeyInt"), reinterpret_cast<const void*>(second));
@@ -588,13 +591,17 @@ TEST_F(ManagedRuntime, EveryRegisteredClassHasSoundRecords)
         ASSERT_NE(k->name, nullptr);
         ASSERT_NE(k->image, nullptr);
         if (k != Object::StaticClass() && !k->IsInterface())
+        {
             EXPECT_NE(k->parent, nullptr);
+        }
         // Field names are unique within the class and its bases; instance offsets increase and lie
         // inside the instance.
         std::set<std::string> names;
         for (const ClassInfo* c = k; c; c = c->parent)
             for (const FieldDef* f : c->fields)
+            {
                 EXPECT_TRUE(names.insert(f->name).second) << f->name;
+            }
         int32_t last = -1;
         for (const FieldDef* f : k->fields)
         {
@@ -607,7 +614,9 @@ TEST_F(ManagedRuntime, EveryRegisteredClassHasSoundRecords)
             EXPECT_GT(f->offset, last) << f->name;
             last = f->offset;
             if (!(k->flags & kClassVariableSize))
+            {
                 EXPECT_LT(f->offset, k->instanceSize) << f->name;
+            }
             EXPECT_GE(f->offset, static_cast<int32_t>(kObjectHeaderSize)) << f->name;
             EXPECT_NE(f->type.Class(), nullptr) << f->name;
         }
@@ -616,16 +625,22 @@ TEST_F(ManagedRuntime, EveryRegisteredClassHasSoundRecords)
                 if (!f->IsStatic())
                     for (const FieldDef* own : k->fields)
                         if (!own->IsStatic())
+                        {
                             EXPECT_GT(own->offset, f->offset);
+                        }
         std::set<std::string> signatures;
         for (const MethodDef* m : k->methods)
         {
             EXPECT_EQ(m->klass, k);
             EXPECT_NE(m->thunk, nullptr) << m->name;
             for (const TypeRef& p : m->parameters)
+            {
                 EXPECT_NE(p.Class(), nullptr) << m->name;
+            }
             if (m->returnType.code != kTypeVoid)
+            {
                 EXPECT_NE(m->returnType.Class(), nullptr) << m->name;
+            }
         }
     }
 }
@@ -665,8 +680,10 @@ TEST_F(ManagedRuntime, EveryMethodIsInvocableThroughItsThunk)
             Ref<Exception> exception;
             RuntimeInvoke(m, target.Get(), args.data(), &exception);
             if (std::strcmp(m->name, "Fail") != 0 && exception.Get())
+            {
                 EXPECT_TRUE(exception->GetClass()->IsSubclassOf(SystemException::StaticClass(), false) ||
                             exception->GetClass()->IsSubclassOf(Exception::StaticClass(), false));
+            }
         }
     }
 }
