@@ -130,7 +130,11 @@ void ZorvoAppController::repaint()
     Engine().DeliverDeferredUIEvents();
     if (Engine().IsPaused())
         return;
+    produceFrame();
+}
 
+void ZorvoAppController::produceFrame()
+{
     ZorvoDisplaySurfaceGLES* main = MainSurface();
     ContextScope scope(main);
     Engine().ProcessInput();
@@ -252,6 +256,17 @@ void ShellFrameRateChanged(int fps)
 }
 
 static int gContentOrientation = 1;
+static ios::View* gRenderingView = nullptr;
+
+ios::View* GetAppRenderingView()
+{
+    return gRenderingView;
+}
+
+void SetAppRenderingView(ios::View* view)
+{
+    gRenderingView = view;
+}
 
 int GetAppContentOrientation()
 {

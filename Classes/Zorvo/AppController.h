@@ -25,6 +25,8 @@ public:
     void createDisplayLink();
     void repaintDisplayLink();
     void repaint();
+    // One frame: input, frame start on the main display surface, a player-loop step, frame end.
+    void produceFrame();
     void callbackGfxInited();
     void callbackPresent(const void* frameStats);
     void callbackFramerateChange(int fps);
@@ -80,6 +82,14 @@ int FrameIntervalForChange(int fps);
 // The content orientation of the rendering view (1-4), as the view controller last laid it out.
 int GetAppContentOrientation();
 void SetAppContentOrientation(int orientation);
+
+namespace ios
+{
+class View;
+}
+// The main rendering view.
+ios::View* GetAppRenderingView();
+void SetAppRenderingView(ios::View* view);
 
 // Tests: forget the selected API and the shared context.
 void ResetRenderingAPIState();

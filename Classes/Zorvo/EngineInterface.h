@@ -64,6 +64,18 @@ public:
     virtual void UpdateDisplayList(DisplayManager* manager) = 0;
     // The player setting disableDepthAndStencilBuffers.
     virtual bool DisableDepthAndStencilBuffers() = 0;
+    virtual void SetMainRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
+    // Each dimension: the requested one when above 0, else the screen size the engine sees.
+    virtual void GetRequestedResolution(int& width, int& height) = 0;
+    virtual int AntiAliasingSamples(int defaultSamples) = 0;
+    virtual bool UsesLinearColorSpace() = 0;
+
+    // Screen manager: the screen size in pixels, and the view's size and orientation report
+    // (answers the orientation the content is drawn in).
+    virtual void GetScreenSize(int& width, int& height) = 0;
+    virtual int UpdateScreenFromView(unsigned width, unsigned height, int orientation) = 0;
+    // The touch-driven mouse emulation, run after the touches of a frame are published.
+    virtual void UpdateTouchMouseEmulation() = 0;
 
     // Sensors and controllers.
     virtual void QueueAcceleration(float x, float y, float z, double timestamp) = 0;
@@ -88,10 +100,15 @@ ShellEngine& Engine();
 bool HasShellEngine();
 
 // The application controller's render delegate (plugins); optional.
+struct RenderingSurfaceParams;
+
 class ShellRenderDelegate
 {
 public:
     virtual ~ShellRenderDelegate() = default;
+    // Answer true when handled; the parameters may be changed before the main surface is rebuilt.
+    virtual bool OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) { return false; }
+    virtual bool OnAfterMainDisplaySurfaceRecreate() { return false; }
     virtual void MainDisplayInited(void* surface) {}
     virtual bool RespondsToOnFrameResolved() { return false; }
     virtual void OnFrameResolved() {}

@@ -21,6 +21,7 @@ struct DeviceProfile
     bool hasGyroscope = true;
     bool hasDeviceMotion = true;
     bool hasGameControllerFramework = false;
+    bool forceTouchAvailable = false;
     bool hasMetal = false; // never on this platform
 };
 

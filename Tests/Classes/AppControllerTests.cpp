@@ -44,7 +44,9 @@ TEST_F(AppControllerTest, RenderingApiWalk)
         EXPECT_EQ(controller.renderingAPI(), c.expected);
         EXPECT_EQ(GetSharedEAGLContext() != nullptr, c.expected != apiNone);
         if (GetSharedEAGLContext())
+        {
             EXPECT_EQ(GetSharedEAGLContext()->API(), c.expected);
+        }
         EXPECT_EQ(GetMetalDevice(), nullptr);
         EXPECT_EQ(capture.Contains("[ZorvoAppController renderingAPI] called before [ZorvoAppController selectRenderingApi]"),
                   c.expected == apiNone);

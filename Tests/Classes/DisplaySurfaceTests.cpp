@@ -1,3 +1,4 @@
+#include "Classes/Zorvo/ZorvoView.h"
 #include "Tests/Classes/ShellFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -190,4 +191,47 @@ TEST_F(DisplaySurfaceTest, GLErrorsArePrintedAndExecutionContinues)
     glBindTexture(0x1234, 1); // invalid enum
     CheckGLError("Classes/Zorvo/GlesHelper.mm", 42);
     EXPECT_EQ(capture.ConsoleText(), "OpenGLES error 0x0500 in Classes/Zorvo/GlesHelper.mm:42\n");
+}
+
+TEST_F(DisplaySurfaceTest, TheRenderingViewRebuildsTheMainSurfaceOnlyWhenSomethingChanged)
+{
+    StartGraphics({apiOpenGLES3});
+    ZorvoRenderingView::InitializeForAPI(apiOpenGLES3);
+    ZorvoView zorvoView(ios::Rect{0, 0, 8, 4}, 2.0);
+    EXPECT_NE(zorvoView.Layer(), nullptr);
+    engine.calls.clear();
+    zorvoView.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(engine.CountCalls("SetMainRenderSurfaces"), 0);
+
+    engine.requestedWidth = 8;
+    engine.requestedHeight = 4;
+    controller.engineReady = true;
+    zorvoView.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(engine.CountCalls("SetMainRenderSurfaces"), 1);
+    EXPECT_EQ(MainSurface()->targetWidth, 8u);
+    EXPECT_EQ(engine.CountCalls("RunFrame"), 1); // one frame at once, with presents suppressed
+    EXPECT_FALSE(controller.firstFrameInProgress);
+    zorvoView.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(engine.CountCalls("SetMainRenderSurfaces"), 1);
+    engine.linear = true; // an sRGB request differs
+    zorvoView.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(engine.CountCalls("SetMainRenderSurfaces"), 2);
+
+    // A new size marks the view; the rotation's end rebuilds and draws.
+    zorvoView.bounds = {0, 0, 4, 8};
+    zorvoView.layoutSubviews();
+    EXPECT_TRUE(zorvoView.recreateView());
+    zorvoView.didRotate();
+    EXPECT_FALSE(zorvoView.recreateView());
+    EXPECT_EQ(engine.CountCalls("SetMainRenderSurfaces"), 3);
+
+    zorvoView.willRotateToOrientation(3, 1);
+    EXPECT_EQ(zorvoView.contentOrientation(), 3);
+    zorvoView.willRotateToOrientation(4, 3);
+    EXPECT_EQ(zorvoView.contentOrientation(), 4);
+    zorvoView.willRotateToOrientation(2, 0);
+    EXPECT_EQ(zorvoView.contentOrientation(), 2);
+    zorvoView.willRotateToOrientation(5, 6); // both count as portrait: no turn
+    EXPECT_EQ(zorvoView.contentOrientation(), 2);
+    ZorvoRenderingView::InitializeForAPI(-1);
 }

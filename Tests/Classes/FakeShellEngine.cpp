@@ -147,3 +147,9 @@ int FakeShellEngine::CountCalls(const std::string& name) const
 {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
+
+void FakeShellEngine::GetRequestedResolution(int& width, int& height)
+{
+    width = requestedWidth > 0 ? requestedWidth : screenWidth;
+    height = requestedHeight > 0 ? requestedHeight : screenHeight;
+}

@@ -85,6 +85,24 @@ public:
                              RenderSurfaceBase* systemDepth) override;
     void UpdateDisplayList(DisplayManager*) override { calls.push_back("UpdateDisplayList"); }
     bool DisableDepthAndStencilBuffers() override { return disableDepthAndStencil; }
+    void SetMainRenderSurfaces(RenderSurfaceBase*, RenderSurfaceBase*) override { calls.push_back("SetMainRenderSurfaces"); }
+    void GetRequestedResolution(int& width, int& height) override;
+    int AntiAliasingSamples(int defaultSamples) override { return antiAliasing; }
+    bool UsesLinearColorSpace() override { return linear; }
+    void GetScreenSize(int& width, int& height) override { width = screenWidth; height = screenHeight; }
+    int UpdateScreenFromView(unsigned width, unsigned height, int orientation) override
+    {
+        reportedViewWidth = width;
+        reportedViewHeight = height;
+        return orientation;
+    }
+    void UpdateTouchMouseEmulation() override {}
+
+    int requestedWidth = 0, requestedHeight = 0;
+    int antiAliasing = 0;
+    bool linear = false;
+    int screenWidth = 16, screenHeight = 8;
+    unsigned reportedViewWidth = 0, reportedViewHeight = 0;
 
     void QueueAcceleration(float x, float y, float z, double timestamp) override;
     void SetGyroRotationRate(float x, float y, float z) override { published["gyro"] = {x, y, z}; }
