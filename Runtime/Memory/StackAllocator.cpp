@@ -65,10 +65,21 @@ void* StackAllocator::Allocate(size_t size, int align)
 
 bool StackAllocator::IsLiveAllocation(const void* ptr) const
 {
-    for (char* allocation = m_Last; allocation != nullptr; allocation = HeaderOf(allocation)->prev)
-        if (allocation == ptr)
-            return (HeaderOf(allocation)->sizeAndFreed & 1) == 0;
-    return false;
+    if (m_Last == nullptr)
+        return false;
+    if (ptr == m_Last)
+        return true;
+    const char* p = (const char*)ptr;
+    if (((uintptr_t)p & 15) != 0 || p < m_Block + sizeof(Header) || p >= m_Last)
+        return false;
+    const Header* header = HeaderOf(p);
+    size_t size = header->sizeAndFreed >> 1;
+    if ((header->sizeAndFreed & 1) || size == 0 || p + size > m_Last - sizeof(Header))
+        return false;
+    const char* previous = header->prev;
+    if (previous == nullptr)
+        return true; // the bottom allocation
+    return previous >= m_Block + sizeof(Header) && previous < p && previous + SizeOf(previous) <= p - sizeof(Header);
 }
 
 void StackAllocator::Deallocate(void* ptr)

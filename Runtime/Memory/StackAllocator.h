@@ -38,8 +38,9 @@ private:
     static Header* HeaderOf(const void* ptr) { return (Header*)((char*)ptr - sizeof(Header)); }
     static size_t SizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
     char* Top() const { return m_Last ? m_Last + SizeOf(m_Last) : m_Block; }
-    // Whether the pointer is one of the live allocations (a walk down from the last one): a pointer
-    // into the middle of the block is never taken for an allocation.
+    // Whether the pointer looks like one of the live allocations: aligned, below the top, its header
+    // not marked freed and chained to an earlier allocation. Keeps a pointer into the middle of the
+    // block or a second free from corrupting the stack, in constant time.
     bool IsLiveAllocation(const void* ptr) const;
     BaseAllocator* OverflowAllocator();
 
