@@ -413,6 +413,7 @@ TEST_F(StackFixture, PointersIntoTheBlockThatAreNoAllocationAreRefused)
 {
     char* a = (char*)stack.Allocate(64, 16);
     char* b = (char*)stack.Allocate(64, 16);
+    memset(a, 0xAB, 64);
     EXPECT_FALSE(stack.Contains(a + 16));
     EXPECT_FALSE(stack.TryDeallocate(a + 16));
     EXPECT_EQ(stack.GetAllocationCount(), 2);
