@@ -131,6 +131,8 @@ TEST_F(CloneObjectTest, CloningAComponentClonesItsGameObject)
     EXPECT_NE(&recorder, clone);
     EXPECT_EQ(&copy.GetGameObject(), static_cast<Zorvo::Component*>(clone)->GetGameObjectPtr());
     EXPECT_EQ(std::vector<std::string>{"Child"}, ChildNames(copy));
+    EXPECT_STREQ("Holder(Clone)", copy.GetGameObject().GetName());
+    EXPECT_STREQ("Child", copy.GetChild(0).GetGameObject().GetName());
 }
 
 TEST_F(CloneObjectTest, InstantiateAtAPositionAndRotation)

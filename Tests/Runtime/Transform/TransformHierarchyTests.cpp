@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Tests/Runtime/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -358,4 +359,18 @@ TEST_F(TransformHierarchyTest, ReparentingDuringDeactivationIsRefused)
     EXPECT_EQ("Cannot change GameObject hierarchy while activating or deactivating the parent.", entries[0].message);
     EXPECT_EQ(t.GetInstanceID(), entries[0].instanceID);
     EXPECT_EQ(1, entries[0].mode);
+}
+
+TEST_F(TransformHierarchyTest, MessagesToTheHierarchyGoPreOrder)
+{
+    Transform& root = Root("R", true);
+    Transform& a = MakeTransform("A", &root, true);
+    MakeTransform("A1", &a, true);
+    MakeTransform("B", &root, true);
+    TransformMessageRecorder::Clear();
+    root.SendMessageToHierarchy(kOnRectTransformDimensionsChange, MessageData::None());
+    std::vector<std::string> order;
+    for (const RecordedMessage& m : TransformMessageRecorder::Of("OnRectTransformDimensionsChange"))
+        order.push_back(m.gameObject);
+    EXPECT_EQ((std::vector<std::string>{"R", "A", "A1", "B"}), order);
 }
