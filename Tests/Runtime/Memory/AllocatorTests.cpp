@@ -430,6 +430,8 @@ TEST(MemoryManagerBadFrees, InteriorPointersOfTemporaryBlocksAreLoggedNotFreed)
     LogCapture capture;
     char* temp = (char*)ZORVO_MALLOC(kMemTempAlloc, 256);
     char* job = (char*)ZORVO_MALLOC(kMemTempJobAlloc, 256);
+    memset(temp, 0x5C, 256);
+    memset(job, 0x5C, 256);
     ZORVO_FREE(kMemTempAlloc, temp + 32);
     ZORVO_FREE(kMemTempJobAlloc, job + 48);
     EXPECT_EQ(capture.Size(), 2u);
