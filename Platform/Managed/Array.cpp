@@ -44,7 +44,15 @@ void CheckRange(const ArrayBase* a, int32_t index, int32_t length, const char* i
     if (length < 0)
         ThrowArgumentOutOfRangeException("length", "Value has to be >= 0.");
     if (index > a->GetLength() - length)
-        ThrowArgumentException("length");
+    {
+        if (std::strcmp(indexName, "sourceIndex") == 0)
+            ThrowArgumentException("Source array was not long enough. Check srcIndex and length, and the array's lower bounds.", nullptr);
+        if (std::strcmp(indexName, "destinationIndex") == 0)
+            ThrowArgumentException("Destination array was not long enough. Check destIndex and length, and the array's lower bounds.", nullptr);
+        ThrowArgumentException("Offset and length were out of bounds for the array or count is greater than the number of "
+                               "elements from index to the end of the source collection.",
+                               nullptr);
+    }
 }
 } // namespace
 

@@ -17,7 +17,8 @@ namespace System
 {
 [[noreturn]] void ThrowIndexOutOfRangeException();
 [[noreturn]] void ThrowArgumentOutOfRangeException(const char* paramName);
-[[noreturn]] void ThrowArgumentException(const char* message, const char* paramName = nullptr);
+[[noreturn]] void ThrowArgumentException(const char* message, const char* paramName);
+[[noreturn]] void ThrowArgumentNullException(const char* paramName);
 
 class ArrayBase : public Object
 {
@@ -128,6 +129,72 @@ public:
             if (a.Data()[i] == value)
                 return i;
         return -1;
+    }
+    // Array.ConvertAll: a new array of every element converted.
+    template<class U, class Converter>
+    static Ref<Array<U>> ConvertAll(const Ref<Array>& array, Converter convert)
+    {
+        if (!array.Get())
+            ThrowArgumentNullException("array");
+        Ref<Array<U>> result = Array<U>::New(array->m_Length);
+        for (int32_t i = 0; i < array->m_Length; ++i)
+            result->Data()[i] = convert(array->Data()[i]);
+        return result;
+    }
+    // Array.FindAll: a new array of the elements that match, in order.
+    template<class Pred>
+    static Ref<Array> FindAll(const Ref<Array>& array, Pred match)
+    {
+        if (!array.Get())
+            ThrowArgumentNullException("array");
+        int32_t count = 0;
+        for (int32_t i = 0; i < array->m_Length; ++i)
+            count += match(array->Data()[i]) ? 1 : 0;
+        Ref<Array> result = New(count);
+        for (int32_t i = 0, n = 0; i < array->m_Length; ++i)
+            if (match(array->Data()[i]))
+                result->Data()[n++] = array->Data()[i];
+        return result;
+    }
+    // Array.Sort with a comparison returning <0, 0, >0 (not stable).
+    template<class Comparison>
+    static void Sort(const Ref<Array>& array, Comparison compare)
+    {
+        if (!array.Get())
+            ThrowArgumentNullException("array");
+        std::sort(array->begin(), array->end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
+    }
+    // Array.Sort(keys, items): sorts the keys and moves each item with its key (not stable).
+    template<class Item>
+    static void Sort(const Ref<Array>& keys, const Ref<Array<Item>>& items)
+    {
+        if (!keys.Get())
+            ThrowArgumentNullException("keys");
+        if (!items.Get())
+        {
+            std::sort(keys->begin(), keys->end());
+            return;
+        }
+        if (items->m_Length < keys->m_Length)
+            ThrowArgumentException("Keys length cannot be larger than items length.", nullptr);
+        const int32_t n = keys->m_Length;
+        Ref<Array<int32_t>> order = Array<int32_t>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+            order->Data()[i] = i;
+        T* k = keys->Data();
+        std::sort(order->begin(), order->end(), [&](int32_t a, int32_t b) { return k[a] < k[b]; });
+        Ref<Array> sortedKeys = New(n);
+        Ref<Array<Item>> sortedItems = Array<Item>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            sortedKeys->Data()[i] = k[order->Data()[i]];
+            sortedItems->Data()[i] = items->Data()[order->Data()[i]];
+        }
+        for (int32_t i = 0; i < n; ++i)
+        {
+            k[i] = sortedKeys->Data()[i];
+            items->Data()[i] = sortedItems->Data()[i];
+        }
     }
 };
 

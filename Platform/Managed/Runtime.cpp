@@ -1027,6 +1027,7 @@ struct HandleTable
 {
     std::mutex mutex;
     std::vector<Ref<Object>> slots{Ref<Object>()}; // slot 0 is never handed out
+    std::vector<uint8_t> inUse{0};
     std::vector<uint32_t> freeSlots;
     int32_t used = 0;
 };
@@ -1047,11 +1048,13 @@ uint32_t RuntimeGCHandleNew(Object* o, bool)
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
         t.slots[index] = Ref<Object>(o);
+        t.inUse[index] = 1;
     }
     else
     {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back(o);
+        t.inUse.push_back(1);
     }
     ++t.used;
     return index;
@@ -1068,11 +1071,9 @@ void RuntimeGCHandleFree(uint32_t handle) noexcept
     {
         HandleTable& t = Handles();
         std::lock_guard<std::mutex> lock(t.mutex);
-        if (handle == 0 || handle >= t.slots.size())
-            return;
-        for (uint32_t f : t.freeSlots)
-            if (f == handle)
-                return; // already free
+        if (handle == 0 || handle >= t.slots.size() || !t.inUse[handle])
+            return; // unknown or already free
+        t.inUse[handle] = 0;
         dropped = std::move(t.slots[handle]);
         t.freeSlots.push_back(handle);
         --t.used;

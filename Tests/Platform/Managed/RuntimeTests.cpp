@@ -397,6 +397,11 @@ TEST_F(ManagedRuntime, ArraysHaveLengthsElementsAndBoundsChecks)
     ExpectManaged<IndexOutOfRangeException>([&] { (*a)[3] = 1; });
     ExpectManaged<IndexOutOfRangeException>([&] { (*a)[-1] = 1; });
     EXPECT_EQ(RuntimeArrayLength(nullptr), 0);
+    Ref<Array<int32_t>> small = Array<int32_t>::New(2);
+    EXPECT_EQ(ExpectManaged<ArgumentException>([&] { ArrayBase::Copy(a.Get(), 0, small.Get(), 0, 3); }),
+              "Destination array was not long enough. Check destIndex and length, and the array's lower bounds.");
+    ExpectManaged<ArgumentOutOfRangeException>([&] { ArrayBase::Copy(a.Get(), -1, small.Get(), 0, 1); });
+    ExpectManaged<ArgumentNullException>([&] { ArrayBase::Copy(nullptr, 0, small.Get(), 0, 1); });
     ExpectManaged<OverflowException>([&] { Array<int32_t>::New(-1); });
 
     Ref<Array2D<float>> grid = Array2D<float>::New(2, 3);
@@ -420,6 +425,33 @@ TEST_F(ManagedRuntime, ArraysHaveLengthsElementsAndBoundsChecks)
         EXPECT_EQ(resized->GetLength(), 2);
     }
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
+}
+
+TEST_F(ManagedRuntime, ArrayHelpersConvertFilterAndSortWithItems)
+{
+    Ref<Array<int32_t>> keys = Array<int32_t>::From({5, 1, 4, 2});
+    Ref<Array<Ref<String>>> items = Array<Ref<String>>::From({String::New("e"), String::New("a"), String::New("d"), String::New("b")});
+    Array<int32_t>::Sort(keys, items);
+    EXPECT_EQ((*keys)[0], 1);
+    EXPECT_EQ((*keys)[3], 5);
+    EXPECT_EQ((*items)[0]->ToUtf8(), "a");
+    EXPECT_EQ((*items)[3]->ToUtf8(), "e");
+    Ref<Array<double>> halves = Array<int32_t>::ConvertAll<double>(keys, [](int32_t v) { return v / 2.0; });
+    EXPECT_EQ((*halves)[3], 2.5);
+    Ref<Array<int32_t>> even = Array<int32_t>::FindAll(keys, [](int32_t v) { return v % 2 == 0; });
+    EXPECT_EQ(even->GetLength(), 2);
+    Array<int32_t>::Sort(keys, [](int32_t a, int32_t b) { return b - a; });
+    EXPECT_EQ((*keys)[0], 5);
+    Ref<Array<Ref<String>>> shortItems = Array<Ref<String>>::New(1);
+    try
+    {
+        Array<int32_t>::Sort(keys, shortItems);
+        ADD_FAILURE();
+    }
+    catch (const ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->GetClass(), ArgumentException::StaticClass());
+    }
 }
 
 TEST_F(ManagedRuntime, BoxingKeepsTheValueClass)
