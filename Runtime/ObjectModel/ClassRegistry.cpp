@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -92,7 +93,8 @@ const uint32_t* gDerivedFromMatrix = nullptr;
 void RegisterClassCallbacks(int classID, ClassRegisterFunction registerFunction, ClassHookFunction initHook,
                             ClassHookFunction postInitHook, ClassHookFunction cleanupHook)
 {
-    if (classID < 0)
+    // The flag word keeps 11 bits of class ID; anything outside cannot name a class.
+    if (classID < 0 || classID >= (1 << Object::kClassIDBitCount))
         return;
     ClassRegistryState& registry = Registry();
     if (registry.callbacks == nullptr)
@@ -118,9 +120,11 @@ void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
                        bool isAbstract)
 {
     ClassRegistryState& registry = Registry();
-    if (registry.idToInfo.count(classID) != 0)
+    if (classID < 0 || classID >= (1 << Object::kClassIDBitCount) || name == nullptr ||
+        registry.idToInfo.count(classID) != 0)
         return;
-    ClassInfo* info = new ClassInfo();
+    // Kept for the whole run: permanent memory, never freed.
+    ClassInfo* info = ZORVO_NEW(ClassInfo, kMemPermanent)();
     info->base = FindClassInfo(baseClassID);
     info->factory = factory;
     info->classID = classID;

@@ -39,6 +39,13 @@ void DelayedCallManager::CleanupBeforeDestroy()
 void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
                                   DelayedCallCleanup cleanup, int modeFlags, double delay, float repeatRate)
 {
+    if (callback == nullptr)
+    {
+        // Nothing could ever run: only the cleanup is owed.
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
     double base = DBL_MAX;
     if (modeFlags & kDelayedCallFixedClock)
         base = std::min(base, FixedTime());

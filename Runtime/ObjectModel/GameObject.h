@@ -58,8 +58,15 @@ public:
     // ---- Component list ----
     int GetComponentCount() const { return int(m_Component.size()); }
     Component& GetComponentAtIndex(int index) const { return *m_Component[size_t(index)].component; }
-    Component* GetComponentPtrAtIndex(int index) const { return m_Component[size_t(index)].component; }
-    int GetComponentClassIDAtIndex(int index) const { return m_Component[size_t(index)].classID; }
+    // Null and -1 for an index outside the list.
+    Component* GetComponentPtrAtIndex(int index) const
+    {
+        return size_t(index) < m_Component.size() ? m_Component[size_t(index)].component : nullptr;
+    }
+    int GetComponentClassIDAtIndex(int index) const
+    {
+        return size_t(index) < m_Component.size() ? m_Component[size_t(index)].classID : -1;
+    }
     const std::vector<ComponentPair>& GetComponentContainer() const { return m_Component; }
     std::vector<ComponentPair>& GetComponentContainerInternal() { return m_Component; }
 

@@ -132,6 +132,20 @@ TEST(ProduceObjectTest, LoadingThreadModeDoesNotRegisterAGivenID)
     EXPECT_EQ(FindObjectInRegistry(20002), nullptr);
 }
 
+TEST(ProduceObjectTest, ReservedMapKeysAreNeverRegistered)
+{
+    // -1 and -2 mark empty and deleted buckets of the instance-ID map; IDs from files may carry them.
+    for (int id : {-1, -2})
+    {
+        Object* object = ProduceObject(ClassID_EditorExtension, id, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+        EXPECT_EQ(DerefInstanceID(id), nullptr);
+        EXPECT_FALSE(IsObjectAvailable(id));
+        DeleteObject(object);
+    }
+}
+
 TEST(ProduceObjectTest, HideFlagsTakeSixBits)
 {
     Object* object = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
