@@ -22,6 +22,8 @@ struct DeviceProfile
     bool hasDeviceMotion = true;
     bool hasGameControllerFramework = false;
     bool forceTouchAvailable = false;
+    double dpi = 326;
+    double statusBarHeight = 20; // points, while the status bar shows
     bool hasMetal = false; // never on this platform
 };
 

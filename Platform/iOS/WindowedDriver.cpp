@@ -12,6 +12,7 @@
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/TextInput.h"
 #include "Platform/iOS/View.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -213,6 +214,15 @@ bool WindowedDriver::PumpEvents()
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
                 SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y);
+            break;
+        case SDL_TEXTINPUT:
+            TypeText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                PressReturn();
+            else if (e.key.keysym.sym == SDLK_BACKSPACE)
+                DeleteBackward();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

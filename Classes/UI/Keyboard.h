@@ -1,0 +1,115 @@
+#pragma once
+// The on-screen keyboard: one shell object owning a one-line text field and a multi-line text
+// view, showing one of them with the system keyboard and an edit bar above it, tracking the
+// keyboard's area and answering done, canceled and active; the C interface the engine calls; and
+// the engine's keyboard object.
+
+#include <memory>
+#include <string>
+
+#include "Platform/iOS/NotificationCenter.h"
+#include "Platform/iOS/TextInput.h"
+
+struct KeyboardParams
+{
+    const char* text = nullptr;
+    const char* placeholder = nullptr;
+    int keyboardType = 0;
+    int autocorrectionType = 0;
+    int keyboardAppearance = 0;
+    bool multiline = false;
+    bool secure = false;
+};
+
+class KeyboardDelegate : public ios::TextInputDelegate
+{
+public:
+    static void Initialize();
+    static KeyboardDelegate& Instance();
+    static bool Exists();
+    static void StartReorientation();
+    static void FinishReorientation();
+    // Tests: drop the instance.
+    static void Destroy();
+
+    KeyboardDelegate();
+    ~KeyboardDelegate() override;
+
+    void setKeyboardParams(const KeyboardParams& params);
+    void show();
+    void hide();
+    void showUI();
+    void hideUI();
+    void systemHideKeyboard();
+    bool TextFieldShouldReturn(ios::TextField&) override;
+    void textInputDone();
+    void textInputCancel();
+    void keyboardDidShow(const ios::Notification& notification);
+    void keyboardWillHide(const ios::Notification& notification);
+    void keyboardDidChangeFrame(const ios::Notification& notification);
+    void positionInput(const ios::Rect& keyboard, double x, double y);
+    void updateInputHidden();
+    void shouldHideInput(bool hide);
+    ios::Rect queryArea() const;
+    std::string getText() const;
+    void setText(const std::string& text);
+
+    bool active() const { return _active; }
+    bool done() const { return _done; }
+    bool canceled() const { return _canceled; }
+
+    ios::TextView textView;
+    ios::TextField textField;
+    ios::Toolbar viewToolbar;
+    ios::Toolbar fieldToolbar;
+    ios::TextInput* inputView = nullptr;
+    ios::View* editView = nullptr;
+
+private:
+    ios::Rect _area;
+    std::string initialText;
+    int keyboardType = 0;
+    bool _multiline = false;
+    bool _inputHidden = false;
+    bool _active = false;
+    bool _done = false;
+    bool _canceled = false;
+    bool _rotating = false;
+    ios::NotificationCenter::ObserverID _observers[3] = {};
+};
+
+// C interface of the shell.
+void OpenKeyboard(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                  const char* placeholder);
+void ShowKeyboard();
+void HideKeyboard();
+void SetKeyboardText(const char* text);
+std::string GetKeyboardText();
+bool IsKeyboardActive();
+bool IsKeyboardDone();
+bool WasKeyboardCanceled();
+void SetKeyboardInputHidden(bool hidden);
+
+// The engine's keyboard object.
+class KeyboardOnScreen
+{
+public:
+    KeyboardOnScreen(const std::string& text, int keyboardType, bool autocorrection, bool multiline, bool secure,
+                     bool alert, const std::string& placeholder);
+    bool isActive() const { return IsKeyboardActive(); }
+    bool isDone() const { return IsKeyboardDone(); }
+    bool wasCanceled() const { return WasKeyboardCanceled(); }
+    std::string getText() const { return GetKeyboardText(); }
+    void setText(const std::string& text) { SetKeyboardText(text.c_str()); }
+    void setActive(bool active);
+    static void setInputHidden(bool hidden) { SetKeyboardInputHidden(hidden); }
+
+private:
+    int m_KeyboardType;
+    std::string m_Placeholder;
+    bool m_Autocorrection, m_Multiline, m_Secure, m_Alert;
+};
+
+// At the start of a repaint: shows the keyboard that script code opened since the last one.
+void DeliverDeferredKeyboardShow();
+bool IsKeyboardShowDeferred();
