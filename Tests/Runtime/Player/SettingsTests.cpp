@@ -258,7 +258,7 @@ TEST_F(SettingsTest, LevelNamesAndBuildVersion)
     EXPECT_EQ(build->levelNames, std::vector<std::string>{"mainData"});
     EXPECT_EQ(build->scenes, std::vector<std::string>{""});
 
-    build->scenes = {"Assets/Start.unity", "Assets/Home.unity", "Assets/Battle.unity"};
+    build->scenes = {"Scenes/Start.scene", "Scenes/Home.scene", "Scenes/Battle.scene"};
     build->PostLoad(3);
     EXPECT_EQ(build->levelNames, (std::vector<std::string>{"mainData", "level0", "level1"}));
 
