@@ -464,18 +464,25 @@ void MonoBehaviour::EnsureStarted()
 
 void MonoBehaviour::CallUpdateMethod(int slot)
 {
-    if (IsTemplate() || GetInstance() == nullptr)
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsTemplate())
         return;
-    Ref<System::Object> wrapper(GetInstance());
-    EnsureStarted();
-    if (!WrapperAlive(wrapper))
-        return;
+    if (!m_DidStart)
+    {
+        Ref<System::Object> wrapper(instance);
+        EnsureStarted();
+        if (!WrapperAlive(wrapper))
+            return;
+    }
+    // The per-frame path: nothing follows the call, so no liveness test is needed after it.
     ScriptingMethod method = GetMethod(slot);
-    if (method == nullptr || GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActiveInHierarchy())
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (method == nullptr || go == nullptr || !go->IsActiveInHierarchy())
         return;
-    ScriptingInvocation invocation(method, wrapper.Get());
-    invocation.logContextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    Ref<System::Exception> exception;
+    System::RuntimeInvoke(method, instance, nullptr, &exception);
+    if (exception.Get())
+        LogScriptingException(exception.Get(), GetInstanceID(), "");
 }
 
 void MonoBehaviour::PostLoad(int mode)

@@ -1,0 +1,178 @@
+// Delivery of Update to script behaviours against plain virtual calls, and reading the script fields
+// of small behaviours from bytes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+using System::Ref;
+
+namespace
+{
+class Counter : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Counter, ZorvoEngine::MonoBehaviour)
+#define COUNTER_FIELDS(F) F(int32_t, count, Public) F(float, speed, Public) F(Ref<System::String>, label, Public)
+    ZORVO_DECLARE_FIELDS(COUNTER_FIELDS)
+    void Update() { ++count; }
+};
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(Counter, "Assembly-CSharp.dll", "", "Counter")
+{
+    ZORVO_FIELDS(COUNTER_FIELDS)
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+void SetUpEngine()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterTransformClass();
+    RegisterMonoClasses();
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandlerTables();
+    CallClassInitHooks();
+    CallClassPostInitHooks();
+    CompleteMessageHandlerTables();
+    InitializeScriptingRuntime();
+    CreateMonoScriptForClass(Counter::StaticClass());
+}
+
+constexpr int kBehaviours = 10000;
+
+void BM_ScriptUpdate(benchmark::State& state)
+{
+    SetUpEngine();
+    std::vector<Zorvo::GameObject*> objects;
+    for (int i = 0; i < kBehaviours; ++i)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Counter", false, 0, "Transform", nullptr);
+        AddComponent(*go, ClassID_MonoBehaviour, Counter::StaticClass());
+        go->Activate();
+        objects.push_back(go);
+    }
+    GetBehaviourManager().Update(); // first call runs Start checks
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    for (Zorvo::GameObject* go : objects)
+        DestroyObjectChecked(go);
+}
+BENCHMARK(BM_ScriptUpdate)->Unit(benchmark::kMicrosecond);
+
+// Native behaviours doing the same work, called by the same manager: the cost of the bridge alone.
+class NativeCounter : public Behaviour
+{
+public:
+    explicit NativeCounter(int label) : Behaviour(label), node(this) {}
+    int GetClassID() const override { return ClassID_Light; }
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
+    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
+    void Update() override { ++count; }
+    BehaviourListNode node;
+    int count = 0;
+};
+
+void BM_NativeBehaviourUpdate(benchmark::State& state)
+{
+    SetUpEngine();
+    std::vector<Zorvo::GameObject*> objects;
+    for (int i = 0; i < kBehaviours; ++i)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Native", false, 0, "Transform", nullptr);
+        NativeCounter* b = static_cast<NativeCounter*>(ConstructObject<NativeCounter>(kMemBaseObject));
+        b->AssignNewInstanceID();
+        go->AddComponentInternal(b);
+        go->Activate();
+        objects.push_back(go);
+    }
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    for (Zorvo::GameObject* go : objects)
+        DestroyObjectChecked(go);
+}
+BENCHMARK(BM_NativeBehaviourUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same work through a plain virtual call per object.
+struct PlainBase
+{
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+};
+struct PlainCounter final : PlainBase
+{
+    int count = 0;
+    void Update() override { ++count; }
+};
+
+void BM_PlainVirtualUpdate(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    for (int i = 0; i < kBehaviours; ++i)
+        objects.push_back(std::make_unique<PlainCounter>());
+    for (auto _ : state)
+        for (auto& o : objects)
+        {
+            o->Update();
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+BENCHMARK(BM_PlainVirtualUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadScriptFields(benchmark::State& state)
+{
+    SetUpEngine();
+    MonoScriptCache* cache = GetOrCreateScriptCache(Counter::StaticClass(), 0, nullptr);
+    RetainScriptCache(cache);
+    Ref<Counter> source = System::New<Counter>();
+    source->count = 12;
+    source->speed = 2.5f;
+    source->label = System::String::New("counter");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer writer;
+    writer.GetCache().Init(&sink);
+    for (int i = 0; i < 100000; ++i)
+        TransferScriptFieldsWrite(writer, source.Get(), Counter::StaticClass(), cache);
+    writer.GetCache().Finish();
+    std::vector<Ref<Counter>> targets;
+    for (int i = 0; i < 100000; ++i)
+        targets.push_back(System::NewUninitialized<Counter>());
+    for (auto _ : state)
+    {
+        MemoryCacheReader input(bytes);
+        ReadTransfer reader;
+        reader.GetCache().Init(&input, 0, bytes.size());
+        for (Ref<Counter>& target : targets)
+            TransferScriptFieldsRead(reader, target.Get(), Counter::StaticClass(), cache);
+        reader.GetCache().End();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(targets.size()));
+    ReleaseScriptCache(cache);
+}
+BENCHMARK(BM_ReadScriptFields)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
