@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
 using System::Ref;
@@ -596,4 +597,215 @@ void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObj
                                      MonoScriptCache* cache)
 {
     TransferScriptFields(transfer, instance, klass, cache, kScriptTransferReadSwapped);
+}
+
+// ---- Type tree ----
+
+namespace
+{
+const char* BasicTypeName(ScriptingClass klass)
+{
+    System::TypeCode code = klass->typeCode;
+    if (klass->IsEnum() && klass->enumBaseType != nullptr)
+        code = klass->enumBaseType->typeCode;
+    switch (code)
+    {
+    case System::kTypeI1: return "SInt8";
+    case System::kTypeBoolean:
+    case System::kTypeU1: return "UInt8";
+    case System::kTypeI2: return "SInt16";
+    case System::kTypeChar:
+    case System::kTypeU2: return "UInt16";
+    case System::kTypeI4: return "int";
+    case System::kTypeU4: return "unsigned int";
+    case System::kTypeI8: return "SInt64";
+    case System::kTypeU8: return "UInt64";
+    case System::kTypeR4: return "float";
+    case System::kTypeR8: return "double";
+    default: return "int";
+    }
+}
+
+void FloatMembers(TypeTreeBuildTransfer& t, std::initializer_list<const char*> names, uint32_t flags = 0)
+{
+    for (const char* name : names)
+    {
+        t.BeginField(name, "float", nullptr, flags);
+        t.SetByteSize(4);
+        t.EndField();
+    }
+}
+
+void PPtrMembers(TypeTreeBuildTransfer& t)
+{
+    t.BeginField("m_FileID", "int", nullptr, 1);
+    t.SetByteSize(4);
+    t.EndField();
+    t.BeginField("m_PathID", "SInt64", nullptr, 1);
+    t.SetByteSize(8);
+    t.EndField();
+}
+
+// The node of one value of a kind; the caller aligns single values of 1 or 2 bytes.
+void ValueNode(TypeTreeBuildTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
+               uint32_t metaFlags, const void* address)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    switch (kind)
+    {
+    case kFieldString:
+    {
+        t.BeginField(name, "string", nullptr, metaFlags);
+        t.BeginArray("Array", "Array", nullptr, 1);
+        t.BeginField("data", "char", nullptr, 0);
+        t.SetByteSize(1);
+        t.EndField();
+        t.EndArray();
+        t.Align();
+        t.EndField();
+        return;
+    }
+    case kFieldReference:
+    {
+        std::string typeName = "PPtr<$" + std::string(klass->name) + ">";
+        t.BeginField(name, typeName.c_str(), nullptr, metaFlags);
+        PPtrMembers(t);
+        t.EndField();
+        return;
+    }
+    case kFieldPlainStruct:
+    {
+        if (klass == known.vector2 || klass == known.vector3 || klass == known.vector4 || klass == known.quaternion)
+        {
+            const bool q = klass == known.quaternion;
+            const char* type = klass == known.vector2 ? "Vector2f" : klass == known.vector3 ? "Vector3f" : q ? "Quaternionf" : "Vector4f";
+            t.BeginField(name, type, address, metaFlags | 0x200000);
+            if (klass == known.vector2)
+                FloatMembers(t, {"x", "y"});
+            else if (klass == known.vector3)
+                FloatMembers(t, {"x", "y", "z"});
+            else
+                FloatMembers(t, {"x", "y", "z", "w"});
+        }
+        else if (klass == known.rect)
+        {
+            t.BeginField(name, "Rectf", address, metaFlags);
+            t.SetVersion(2);
+            FloatMembers(t, {"x", "y", "width", "height"});
+        }
+        else if (klass == known.matrix4x4)
+        {
+            t.BeginField(name, "Matrix4x4f", address, metaFlags);
+            FloatMembers(t, {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22", "e23",
+                             "e30", "e31", "e32", "e33"});
+        }
+        else if (klass == known.bounds)
+        {
+            t.BeginField(name, "AABB", address, metaFlags);
+            for (const char* member : {"m_Center", "m_Extent"})
+            {
+                t.BeginField(member, "Vector3f", nullptr, 0x200000);
+                FloatMembers(t, {"x", "y", "z"});
+                t.EndField();
+            }
+        }
+        else if (klass == known.color)
+        {
+            t.BeginField(name, "ColorRGBA", address, metaFlags | 0x200000);
+            FloatMembers(t, {"r", "g", "b", "a"}, 1);
+        }
+        else
+        {
+            const bool mask = klass == known.layerMask;
+            t.BeginField(name, mask ? "BitField" : "ColorRGBA", address, metaFlags);
+            t.SetVersion(2);
+            t.BeginField(mask ? "m_Bits" : "rgba", "unsigned int", nullptr, mask ? 0x400001 : 1);
+            t.SetByteSize(4);
+            t.EndField();
+        }
+        t.EndField();
+        return;
+    }
+    default:
+        t.BeginField(name, BasicTypeName(klass), address, metaFlags);
+        t.SetByteSize(kind == kFieldInt64 ? 8 : kind == kFieldInt32 ? 4 : IsSmallKind(kind) && kind >= kFieldSInt16 ? 2 : 1);
+        t.EndField();
+        return;
+    }
+}
+
+void RunTypeTree(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, TypeTreeBuildTransfer& t, Context context)
+{
+    for (const ScriptFieldInfo* p = begin; p < end; ++p)
+    {
+        const ScriptFieldInfo& info = *p;
+        const char* name = info.field != nullptr ? info.field->name : "";
+        unsigned char* address = context.data != nullptr ? FieldAddress(context, info) : nullptr;
+        switch (info.kind)
+        {
+        case kFieldCallback: break;
+        case kFieldNested:
+        {
+            Context nested{true, nullptr};
+            if (address != nullptr && info.isValueType)
+                nested = Context{false, address};
+            else if (address != nullptr)
+            {
+                Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
+                if (!slot.Get())
+                    slot = NewDefaultObject(info.valueClass);
+                nested = Context{true, reinterpret_cast<unsigned char*>(slot.Get())};
+            }
+            t.BeginField(name, info.valueClass->name, nullptr, info.metaFlags);
+            RunTypeTree(p + 1, p + 1 + info.nestedCount, t, nested);
+            t.EndField();
+            p += info.nestedCount;
+            break;
+        }
+        case kFieldClassArray:
+            t.BeginField(name, info.valueClass->name, nullptr, info.metaFlags);
+            t.BeginArray("Array", "Array", nullptr, 0);
+            t.BeginField("data", "Generic Mono", nullptr, 0);
+            RunTypeTree(p + 1, p + 1 + info.nestedCount, t, Context{true, nullptr});
+            t.EndField();
+            t.EndArray();
+            t.EndField();
+            p += info.nestedCount;
+            break;
+        case kFieldArray:
+            t.BeginField(name, "vector", nullptr, info.metaFlags);
+            t.BeginArray("Array", "Array", nullptr, 0);
+            ValueNode(t, "data", info.elementKind, info.valueClass, 0, nullptr);
+            t.EndArray();
+            if (info.elementKind == kFieldUInt8)
+                t.Align();
+            t.EndField();
+            if (IsSmallKind(info.elementKind))
+                t.Align();
+            break;
+        default:
+            ValueNode(t, name, info.kind, info.valueClass, info.metaFlags, address);
+            if (IsSmallKind(info.kind))
+                t.Align();
+            break;
+        }
+    }
+}
+} // namespace
+
+void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                  MonoScriptCache* cache)
+{
+    if (klass == nullptr)
+        return;
+    const ScriptFieldCommandList* list = cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferTypeTree) : nullptr;
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        BuildScriptFieldCommands(klass, kScriptTransferTypeTree, temporary);
+        list = &temporary;
+    }
+    const ScriptFieldInfo* begin = list->commands.data();
+    RunTypeTree(begin, begin + list->commands.size(), transfer,
+                Context{true, reinterpret_cast<unsigned char*>(instance)});
 }

@@ -13,6 +13,7 @@ struct MonoScriptCache;
 class ReadTransfer;
 class SwappedReadTransfer;
 class WriteTransfer;
+class TypeTreeBuildTransfer;
 
 enum ScriptTransferKind : uint16_t
 {
@@ -80,6 +81,10 @@ void TransferScriptFieldsRead(ReadTransfer& transfer, ScriptingObjectPtr instanc
                               MonoScriptCache* cache);
 void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObjectPtr instance,
                                      ScriptingClass klass, MonoScriptCache* cache);
+
+// The nodes of the script fields under the transfer's current node (instance may be null).
+void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                  MonoScriptCache* cache);
 
 bool IsArrayOrListType(ScriptingClass klass);
 bool IsSerializableScriptClass(ScriptingClass klass);

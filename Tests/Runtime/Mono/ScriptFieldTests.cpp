@@ -329,3 +329,80 @@ TEST_F(ScriptFieldTest, CorruptCountsAndWrongReferencesLeaveDefaults)
     EXPECT_EQ(d->tail, 31);
 }
 } // namespace
+
+namespace
+{
+class TreeShapes : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(TreeShapes, ZorvoEngine::MonoBehaviour)
+#define TREE_FIELDS(F)                                                                                                 \
+    F(System::Boolean, flag, Public)                                                                                   \
+    F(char16_t, letter, Public)                                                                                        \
+    F(Ref<Array<uint8_t>>, bytes, Public)                                                                              \
+    F(Ref<Array<int8_t>>, signedBytes, Public)                                                                         \
+    F(Ref<String>, text, Public)                                                                                       \
+    F(Ref<ZorvoEngine::Behaviour>, target, Public)                                                                     \
+    F(Ref<InnerData>, inner, Public)                                                                                   \
+    F(Ref<System::List<Ref<InnerData>>>, inners, Public)
+    ZORVO_DECLARE_FIELDS(TREE_FIELDS)
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(TreeShapes, "Assembly-CSharp.dll", "", "TreeShapes") { ZORVO_FIELDS(TREE_FIELDS) }
+
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+
+namespace
+{
+TEST(ScriptFieldTypeTreeTest, NodeShapesOfEachFieldKind)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer transfer(tree, 0);
+    transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+    TransferScriptFieldsTypeTree(transfer, nullptr, TreeShapes::StaticClass(), nullptr);
+    transfer.EndField();
+    std::vector<std::string> lines;
+    for (const TypeTreeNode& node : tree.Nodes())
+    {
+        char line[256];
+        snprintf(line, sizeof(line), "%d %s %s %d %x", node.m_Depth, tree.GetString(node.m_NameStrOffset),
+                 tree.GetString(node.m_TypeStrOffset), node.m_ByteSize, node.m_MetaFlag);
+        lines.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "0 Base MonoBehaviour -1 8000",
+        "1 flag UInt8 1 4900",
+        "1 letter UInt16 2 2004800",
+        "1 bytes vector -1 c800",
+        "2 Array Array -1 4800",
+        "3 size int 4 800",
+        "3 data UInt8 1 800",
+        "1 signedBytes vector -1 4800",
+        "2 Array Array -1 800",
+        "3 size int 4 800",
+        "3 data SInt8 1 800",
+        "1 text string -1 8800",
+        "2 Array Array -1 4801",
+        "3 size int 4 801",
+        "3 data char 1 801",
+        "1 target PPtr<$Behaviour> 12 800",
+        "2 m_FileID int 4 801",
+        "2 m_PathID SInt64 8 801",
+        "1 inner InnerData -1 8800",
+        "2 value int 4 800",
+        "2 label string -1 8800",
+        "3 Array Array -1 4801",
+        "4 size int 4 801",
+        "4 data char 1 801",
+        "1 inners InnerData -1 8800",
+        "2 Array Array -1 8800",
+        "3 size int 4 800",
+        "3 data Generic Mono -1 8800",
+        "4 value int 4 800",
+        "4 label string -1 8800",
+        "5 Array Array -1 4801",
+        "6 size int 4 801",
+        "6 data char 1 801",
+    };
+    EXPECT_EQ(lines, expected);
+}
+} // namespace
