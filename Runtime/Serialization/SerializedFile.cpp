@@ -158,7 +158,7 @@ bool ReadPerNode(TypeTree& tree, MetadataReader& in, uint32_t version, int depth
     }
     if (in.Failed())
         return false;
-    if (childCount > kMaxTypeTreeChildren)
+    if (childCount > kMaxTypeTreeChildren || node.m_ByteSize < -1)
     {
         LogMessage(kHeaderInvalid, 0, __FILE__, __LINE__, kModeError, 0);
         return false;
@@ -219,6 +219,8 @@ bool ReadNodeArray(TypeTree& tree, MetadataReader& in)
             node.m_MetaFlag = __builtin_bswap32(node.m_MetaFlag);
         }
         if (!ValidNameReference(node.m_TypeStrOffset, stringSize) || !ValidNameReference(node.m_NameStrOffset, stringSize))
+            valid = false;
+        else if (node.m_ByteSize < -1)
             valid = false;
         else if (i == 0 ? node.m_Depth != 0 : (node.m_Depth == 0 || node.m_Depth > nodes[i - 1].m_Depth + 1))
             valid = false;

@@ -398,7 +398,7 @@ TEST(SerializedFile, NodeArrayTreesWithBadReferencesOrDepthsAreRefused)
     {
         const char* what;
         size_t node;
-        int field; // 0 type reference, 1 name reference, 2 depth
+        int field; // 0 type reference, 1 name reference, 2 depth, 3 byte size
         uint32_t value;
     };
     const Case cases[] = {
@@ -407,6 +407,7 @@ TEST(SerializedFile, NodeArrayTreesWithBadReferencesOrDepthsAreRefused)
         {"second root", 1, 2, 0},
         {"depth jumping two levels", 1, 2, 2},
         {"root not at depth 0", 0, 2, 1},
+        {"negative byte size other than -1", 1, 3, uint32_t(-4)},
     };
     for (const Case& c : cases)
     {
@@ -416,8 +417,10 @@ TEST(SerializedFile, NodeArrayTreesWithBadReferencesOrDepthsAreRefused)
             node.m_TypeStrOffset = c.value;
         else if (c.field == 1)
             node.m_NameStrOffset = c.value;
-        else
+        else if (c.field == 2)
             node.m_Depth = uint8_t(c.value);
+        else
+            node.m_ByteSize = int32_t(c.value);
         SerializedFileWriter writer(15, false);
         writer.SetType(1, bad);
         std::vector<uint8_t> bytes = writer.Finish();
