@@ -12,10 +12,12 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
 using System::Ref;
+using System::String;
 
 struct ScriptFieldCommandCache
 {
@@ -807,5 +809,334 @@ void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObje
     }
     const ScriptFieldInfo* begin = list->commands.data();
     RunTypeTree(begin, begin + list->commands.size(), transfer,
+                Context{true, reinterpret_cast<unsigned char*>(instance)});
+}
+
+// ---- Tolerant read ----
+
+namespace
+{
+std::string ValueTypeName(ScriptFieldKind kind, ScriptingClass klass)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    switch (kind)
+    {
+    case kFieldString: return "string";
+    case kFieldReference: return "PPtr<$" + std::string(klass != nullptr ? klass->name : "") + ">";
+    case kFieldPlainStruct:
+        if (klass == known.vector2) return "Vector2f";
+        if (klass == known.vector3) return "Vector3f";
+        if (klass == known.vector4) return "Vector4f";
+        if (klass == known.quaternion) return "Quaternionf";
+        if (klass == known.rect) return "Rectf";
+        if (klass == known.matrix4x4) return "Matrix4x4f";
+        if (klass == known.bounds) return "AABB";
+        if (klass == known.layerMask) return "BitField";
+        return "ColorRGBA";
+    default: return BasicTypeName(klass);
+    }
+}
+
+// A float (or 32-bit word) member looked up by name; a missing member keeps its value.
+template<class V>
+void TolerantMember(TolerantReadTransfer& t, const char* name, const char* typeName, unsigned char* address)
+{
+    ConversionFunction conversion = nullptr;
+    int result = t.BeginField(name, typeName, &conversion, false);
+    if (result == TolerantReadTransfer::kNotFound)
+        return;
+    if (result == TolerantReadTransfer::kFoundOtherType)
+    {
+        if (conversion != nullptr)
+            conversion(address, t);
+    }
+    else
+    {
+        V value;
+        t.ReadStored(value, t.GetCurrentPosition());
+        if (!t.GetCache().IsOutOfBounds())
+            std::memcpy(address, &value, sizeof(V));
+    }
+    t.EndField();
+}
+
+void TolerantStructMembers(TolerantReadTransfer& t, ScriptingClass klass, unsigned char* address)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    auto floats = [&](std::initializer_list<const char*> names) {
+        int i = 0;
+        for (const char* name : names)
+            TolerantMember<float>(t, name, "float", address + 4 * i++);
+    };
+    if (klass == known.vector2)
+        floats({"x", "y"});
+    else if (klass == known.vector3)
+        floats({"x", "y", "z"});
+    else if (klass == known.vector4 || klass == known.quaternion)
+        floats({"x", "y", "z", "w"});
+    else if (klass == known.rect)
+        floats({"x", "y", "width", "height"});
+    else if (klass == known.color)
+        floats({"r", "g", "b", "a"});
+    else if (klass == known.matrix4x4)
+    {
+        // Stored row by row; the managed matrix keeps its elements column by column.
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                char name[4] = {'e', char('0' + r), char('0' + c), 0};
+                TolerantMember<float>(t, name, "float", address + 4 * (c * 4 + r));
+            }
+    }
+    else if (klass == known.bounds)
+    {
+        int part = 0;
+        for (const char* member : {"m_Center", "m_Extent"})
+        {
+            ConversionFunction conversion = nullptr;
+            int result = t.BeginField(member, "Vector3f", &conversion, true);
+            if (result != TolerantReadTransfer::kNotFound)
+            {
+                if (result != TolerantReadTransfer::kFoundOtherType)
+                {
+                    unsigned char* base = address + 12 * part;
+                    TolerantMember<float>(t, "x", "float", base);
+                    TolerantMember<float>(t, "y", "float", base + 4);
+                    TolerantMember<float>(t, "z", "float", base + 8);
+                }
+                t.EndField();
+            }
+            ++part;
+        }
+    }
+    else
+        TolerantMember<uint32_t>(t, klass == known.layerMask ? "m_Bits" : "rgba", "unsigned int", address);
+}
+
+// One value of a plain kind under a name; true when the stored data had it.
+bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
+                   unsigned char* address)
+{
+    const std::string typeName = ValueTypeName(kind, klass);
+    const bool composite = kind == kFieldReference || kind == kFieldPlainStruct;
+    ConversionFunction conversion = nullptr;
+    int result = t.BeginField(name, typeName.c_str(), &conversion, composite);
+    if (result == TolerantReadTransfer::kNotFound)
+        return false;
+    switch (kind)
+    {
+    case kFieldString:
+    {
+        std::string text;
+        if (result == TolerantReadTransfer::kFoundOtherType)
+        {
+            if (conversion != nullptr)
+                conversion(&text, t);
+        }
+        else
+            t.TransferEngineString(text);
+        t.EndField();
+        if (!t.GetCache().IsOutOfBounds())
+            *reinterpret_cast<Ref<String>*>(address) = ScriptingStringNewWithLength(text.data(), int(text.size()));
+        return true;
+    }
+    case kFieldReference:
+    {
+        int32_t id = 0;
+        if (result != TolerantReadTransfer::kFoundOtherType)
+            t.TransferPPtr(id);
+        else if (conversion != nullptr)
+            conversion(&id, t);
+        t.EndField();
+        ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
+        if (object != nullptr && klass != nullptr && !object->GetClass()->IsSubclassOf(klass, true))
+            object = nullptr;
+        *reinterpret_cast<Ref<System::Object>*>(address) = Ref<System::Object>(object);
+        return true;
+    }
+    case kFieldPlainStruct:
+        if (result == TolerantReadTransfer::kFoundOtherType)
+        {
+            if (conversion != nullptr)
+                conversion(address, t);
+        }
+        else
+            TolerantStructMembers(t, klass, address);
+        t.EndField();
+        return true;
+    default:
+        break;
+    }
+    if (result == TolerantReadTransfer::kFoundOtherType)
+    {
+        if (conversion != nullptr)
+            conversion(address, t);
+    }
+    else
+    {
+        switch (kind)
+        {
+        case kFieldUInt8:
+        case kFieldSInt8:
+        {
+            uint8_t v;
+            t.ReadStored(v, t.GetCurrentPosition());
+            if (!t.GetCache().IsOutOfBounds())
+                *address = v;
+            break;
+        }
+        case kFieldSInt16:
+        case kFieldUInt16:
+        {
+            uint16_t v;
+            t.ReadStored(v, t.GetCurrentPosition());
+            if (!t.GetCache().IsOutOfBounds())
+                std::memcpy(address, &v, 2);
+            break;
+        }
+        case kFieldInt32:
+        {
+            uint32_t v;
+            t.ReadStored(v, t.GetCurrentPosition());
+            if (!t.GetCache().IsOutOfBounds())
+                std::memcpy(address, &v, 4);
+            break;
+        }
+        default:
+        {
+            uint64_t v;
+            t.ReadStored(v, t.GetCurrentPosition());
+            if (!t.GetCache().IsOutOfBounds())
+                std::memcpy(address, &v, 8);
+            break;
+        }
+        }
+    }
+    t.EndField();
+    return true;
+}
+
+void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, TolerantReadTransfer& t, Context context);
+
+void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context context, const ScriptFieldInfo* nested)
+{
+    unsigned char* address = FieldAddress(context, info);
+    const bool classArray = info.kind == kFieldClassArray;
+    ConversionFunction conversion = nullptr;
+    int result = t.BeginField(info.field->name, classArray ? info.valueClass->name : "vector", &conversion, true);
+    if (result == TolerantReadTransfer::kNotFound)
+        return;
+    if (result == TolerantReadTransfer::kFoundOtherType)
+    {
+        t.EndField();
+        return;
+    }
+    int32_t count = 0;
+    if (!t.BeginArray("Array", "Array", count))
+    {
+        t.EndField();
+        return;
+    }
+    Ref<System::ArrayBase> array;
+    ArraySlot current = GetArraySlot(address, info);
+    if (current.array != nullptr && current.count == count && !info.isList)
+        array = Ref<System::ArrayBase>(current.array); // an array of the stored length is reused
+    else
+        array = ScriptingArrayNew(info.valueClass, info.valueSize, count);
+    if (array.Get())
+        for (int32_t i = 0; i < count && !t.GetCache().IsOutOfBounds(); ++i)
+        {
+            unsigned char* element = array->DataBytes() + size_t(i) * size_t(array->ElementSize());
+            if (!classArray)
+            {
+                TolerantValue(t, "data", info.elementKind, info.valueClass, element);
+                continue;
+            }
+            Context elementContext{false, element};
+            if (!info.isValueType)
+            {
+                Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
+                if (!e.Get())
+                    e = NewDefaultObject(info.valueClass);
+                if (!e.Get())
+                    continue;
+                elementContext = Context{true, reinterpret_cast<unsigned char*>(e.Get())};
+            }
+            ConversionFunction elementConversion = nullptr;
+            int found = t.BeginField("data", info.valueClass->name, &elementConversion, true);
+            if (found == TolerantReadTransfer::kNotFound)
+                continue;
+            if (found != TolerantReadTransfer::kFoundOtherType)
+                RunTolerant(nested, nested + info.nestedCount, t, elementContext);
+            t.EndField();
+        }
+    t.EndArray();
+    t.EndField();
+    if (array.Get() && !t.GetCache().IsOutOfBounds())
+        StoreArray(address, info, array, count);
+}
+
+void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, TolerantReadTransfer& t, Context context)
+{
+    for (const ScriptFieldInfo* p = begin; p < end; ++p)
+    {
+        if (t.GetCache().IsOutOfBounds())
+            return;
+        const ScriptFieldInfo& info = *p;
+        switch (info.kind)
+        {
+        case kFieldCallback:
+            if (info.after && context.isObject && context.data != nullptr)
+                ScriptingInvocation(info.callback, reinterpret_cast<System::Object*>(context.data)).Invoke();
+            break;
+        case kFieldNested:
+        {
+            unsigned char* address = FieldAddress(context, info);
+            Context nested{false, address};
+            if (!info.isValueType)
+            {
+                // A null field receives its object even when the data lacks the field.
+                Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
+                if (!slot.Get())
+                    slot = NewDefaultObject(info.valueClass);
+                nested = Context{true, reinterpret_cast<unsigned char*>(slot.Get())};
+            }
+            ConversionFunction conversion = nullptr;
+            int result = t.BeginField(info.field->name, info.valueClass->name, &conversion, true);
+            if (result != TolerantReadTransfer::kNotFound)
+            {
+                if (result != TolerantReadTransfer::kFoundOtherType && nested.data != nullptr)
+                    RunTolerant(p + 1, p + 1 + info.nestedCount, t, nested);
+                t.EndField();
+            }
+            p += info.nestedCount;
+            break;
+        }
+        case kFieldArray: TolerantArray(t, info, context, nullptr); break;
+        case kFieldClassArray:
+            TolerantArray(t, info, context, p + 1);
+            p += info.nestedCount;
+            break;
+        default: TolerantValue(t, info.field->name, info.kind, info.valueClass, FieldAddress(context, info)); break;
+        }
+    }
+}
+} // namespace
+
+void TransferScriptFieldsTolerantRead(TolerantReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                      MonoScriptCache* cache)
+{
+    if (instance == nullptr || klass == nullptr)
+        return;
+    const ScriptFieldCommandList* list =
+        cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferTolerantRead) : nullptr;
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        BuildScriptFieldCommands(klass, kScriptTransferTolerantRead, temporary);
+        list = &temporary;
+    }
+    const ScriptFieldInfo* begin = list->commands.data();
+    RunTolerant(begin, begin + list->commands.size(), transfer,
                 Context{true, reinterpret_cast<unsigned char*>(instance)});
 }

@@ -14,6 +14,7 @@ class ReadTransfer;
 class SwappedReadTransfer;
 class WriteTransfer;
 class TypeTreeBuildTransfer;
+class TolerantReadTransfer;
 
 enum ScriptTransferKind : uint16_t
 {
@@ -85,6 +86,10 @@ void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObj
 // The nodes of the script fields under the transfer's current node (instance may be null).
 void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
                                   MonoScriptCache* cache);
+
+// Reads data stored with another layout of the class, guided by the stored type tree.
+void TransferScriptFieldsTolerantRead(TolerantReadTransfer& transfer, ScriptingObjectPtr instance,
+                                      ScriptingClass klass, MonoScriptCache* cache);
 
 bool IsArrayOrListType(ScriptingClass klass);
 bool IsSerializableScriptClass(ScriptingClass klass);

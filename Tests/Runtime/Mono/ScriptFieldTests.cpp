@@ -406,3 +406,100 @@ TEST(ScriptFieldTypeTreeTest, NodeShapesOfEachFieldKind)
     EXPECT_EQ(lines, expected);
 }
 } // namespace
+
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+
+namespace
+{
+// The same script in two versions: fields renamed by type, removed, added and reordered.
+class OldLayout : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(OldLayout, ZorvoEngine::MonoBehaviour)
+#define OLD_FIELDS(F)                                                                                                  \
+    F(int32_t, speed, Public)                                                                                          \
+    F(Ref<String>, title, Public)                                                                                      \
+    F(int32_t, removed, Public)                                                                                        \
+    F(Ref<Array<int32_t>>, values, Public)                                                                             \
+    F(Ref<Array<Ref<InnerData>>>, items, Public)                                                                       \
+    F(Ref<InnerData>, inner, Public)
+    ZORVO_DECLARE_FIELDS(OLD_FIELDS)
+};
+class NewLayout : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(NewLayout, ZorvoEngine::MonoBehaviour)
+#define NEW_FIELDS(F)                                                                                                  \
+    F(Ref<InnerData>, inner, Public)                                                                                   \
+    F(float, speed, Public)                                                                                            \
+    F(int32_t, added, Public)                                                                                          \
+    F(Ref<Array<Ref<InnerData>>>, items, Public)                                                                       \
+    F(Ref<Array<int32_t>>, values, Public)                                                                             \
+    F(Ref<String>, title, Public)                                                                                      \
+    F(Ref<InnerData>, missing, Public)
+    ZORVO_DECLARE_FIELDS(NEW_FIELDS)
+    void Ctor() { added = 5; }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(OldLayout, "Assembly-CSharp.dll", "", "OldLayout") { ZORVO_FIELDS(OLD_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(NewLayout, "Assembly-CSharp.dll", "", "NewLayout")
+{
+    ZORVO_FIELDS(NEW_FIELDS)
+    ZORVO_CTOR()
+}
+
+namespace
+{
+TEST(ScriptFieldTolerantReadTest, DataOfAnotherLayoutReadsByName)
+{
+    RegisterBuiltinConverters();
+    Ref<OldLayout> old = System::NewUninitialized<OldLayout>();
+    old->speed = 12;
+    old->title = String::New("old");
+    old->removed = 99;
+    old->values = Array<int32_t>::From({4, 5, 6});
+    Ref<InnerData> item = System::New<InnerData>();
+    item->value = 31;
+    old->items = Array<Ref<InnerData>>::From({item});
+    old->inner = System::New<InnerData>();
+    old->inner->value = 8;
+
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptFieldsTypeTree(build, old.Get(), OldLayout::StaticClass(), nullptr);
+        build.EndField();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write;
+        write.GetCache().Init(&sink);
+        TransferScriptFieldsWrite(write, old.Get(), OldLayout::StaticClass(), nullptr);
+        write.GetCache().Finish();
+    }
+
+    Ref<NewLayout> fresh = System::New<NewLayout>();
+    MemoryCacheReader source(bytes);
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    ConversionFunction conversion = nullptr;
+    ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", &conversion, true), 0);
+    TransferScriptFieldsTolerantRead(transfer, fresh.Get(), NewLayout::StaticClass(), nullptr);
+    transfer.EndField();
+
+    EXPECT_EQ(fresh->speed, 12.0f); // stored as "int", converted
+    EXPECT_EQ(fresh->added, 5);     // not in the data: the constructor's value stays
+    EXPECT_EQ(ScriptingStringToUtf8(fresh->title.Get()), "old");
+    ASSERT_TRUE(fresh->values.Get());
+    EXPECT_EQ(std::vector<int32_t>(fresh->values->begin(), fresh->values->end()), (std::vector<int32_t>{4, 5, 6}));
+    ASSERT_TRUE(fresh->items.Get());
+    ASSERT_EQ(fresh->items->GetLength(), 1);
+    EXPECT_EQ((*fresh->items)[0]->value, 31);
+    ASSERT_TRUE(fresh->inner.Get());
+    EXPECT_EQ(fresh->inner->value, 8);
+    // A null nested field missing from the data holds a new default object.
+    ASSERT_TRUE(fresh->missing.Get());
+    EXPECT_EQ(fresh->missing->value, 7);
+}
+} // namespace
