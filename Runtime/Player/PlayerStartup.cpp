@@ -19,6 +19,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/TimeBindings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -135,6 +136,7 @@ bool InitializeEngine()
         RegisterModuleClasses();
         RegisterAllClasses();
         InitializeAllClasses();
+        RegisterTimeInternalCalls();
     }
     CreateAsyncReadManager();
     CreateMessageHandlerTables();

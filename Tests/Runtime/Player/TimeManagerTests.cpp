@@ -220,3 +220,22 @@ TEST_F(TimeManagerTest, FieldListRoundTrip)
     EXPECT_FLOAT_EQ(other->GetFixedTimeState().inverseDeltaTime, 25.0f);
     DeleteObject(other);
 }
+
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Player/TimeBindings.h"
+
+TEST_F(TimeManagerTest, ScriptVisibleTimeValues)
+{
+    RegisterTimeInternalCalls();
+    typedef float Getter();
+    Frame(0.02);
+    Frame(0.02);
+    Frame(0.05);
+    EXPECT_EQ(System::ResolveTypedInternalCall<Getter>("ZorvoEngine.Time::get_time")(), float(time->GetCurTime()));
+    EXPECT_EQ(System::ResolveTypedInternalCall<Getter>("ZorvoEngine.Time::get_deltaTime")(), time->GetDeltaTime());
+    EXPECT_EQ(System::ResolveTypedInternalCall<int()>("ZorvoEngine.Time::get_frameCount")(), 3);
+    System::ResolveTypedInternalCall<void(float)>("ZorvoEngine.Time::set_timeScale")(0.5f);
+    EXPECT_EQ(System::ResolveTypedInternalCall<Getter>("ZorvoEngine.Time::get_timeScale")(), 0.5f);
+    EXPECT_NEAR(System::ResolveTypedInternalCall<Getter>("ZorvoEngine.Time::get_realtimeSinceStartup")(), 0.09f, 1e-5);
+    EXPECT_EQ(System::ResolveTypedInternalCall<Getter>("ZorvoEngine.Time::get_fixedDeltaTime")(), 0.02f);
+}
