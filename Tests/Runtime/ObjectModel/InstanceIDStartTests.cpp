@@ -1,4 +1,5 @@
-// Run as a program of its own: the first instance IDs of a process.
+// Run as a program of its own: class registration out of order and the first instance IDs of a
+// process.
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,16 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Object.h"
 
-TEST(InstanceIDStartTest, RunTimeIDsStartAtMinusTwelveAndMoveBelowTheReservedRange)
+TEST(StartUpTest, ClassesRegisterAfterTheirBasesAndRunTimeIDsStartAtMinusTwelve)
 {
     RegisterAllClasses();
+    // A class registered before its base still finds the base registered first.
+    RegisterClassFromTable(ClassID_RectTransform);
+    ASSERT_NE(FindClassInfo(ClassID_Transform), nullptr);
+    EXPECT_EQ(FindClassInfo(ClassID_RectTransform)->base, FindClassInfo(ClassID_Transform));
+    EXPECT_EQ(FindClassInfo(ClassID_Transform)->base, FindClassInfo(ClassID_Component));
     InitializeAllClasses();
+    EXPECT_TRUE(IsDerivedFromClassID(ClassID_RectTransform, ClassID_EditorExtension));
     Object* first = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
     Object* second = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, kCreateObjectDefault);
     EXPECT_EQ(first->GetInstanceID(), -12);
