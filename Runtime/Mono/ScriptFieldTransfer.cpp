@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
@@ -112,6 +113,8 @@ struct Builder
     ScriptTransferKind kind;
     ScriptFieldCommandList& list;
 
+    bool ReferencesOnly() const { return (kind >> 8) != 0; }
+
     void AddCallback(ScriptingClass klass, bool before)
     {
         const KnownScriptingClasses& known = GetKnownScriptingClasses();
@@ -183,6 +186,8 @@ struct Builder
             info.valueClass = element;
             if (PlainKindOf(element, info.elementKind, info.valueSize, true, field))
             {
+                if (ReferencesOnly() && info.elementKind != kFieldReference)
+                    return;
                 info.kind = kFieldArray;
                 if (info.elementKind == kFieldUInt8 && element->typeCode == System::kTypeBoolean)
                     info.metaFlags |= 0x100;
@@ -199,6 +204,8 @@ struct Builder
         }
         if (PlainKindOf(type, info.kind, info.valueSize, true, field))
         {
+            if (ReferencesOnly() && info.kind != kFieldReference)
+                return;
             if (type->typeCode == System::kTypeBoolean)
                 info.metaFlags |= 0x100;
             if (type->typeCode == System::kTypeChar)
@@ -224,6 +231,8 @@ struct Builder
         if (nested.depthErrorReported)
             list.depthErrorReported = true;
         info.nestedCount = int32_t(nested.commands.size());
+        if (ReferencesOnly() && nested.commands.empty())
+            return;
         list.commands.push_back(info);
         list.commands.insert(list.commands.end(), nested.commands.begin(), nested.commands.end());
     }
@@ -1139,4 +1148,125 @@ void TransferScriptFieldsTolerantRead(TolerantReadTransfer& transfer, ScriptingO
     const ScriptFieldInfo* begin = list->commands.data();
     RunTolerant(begin, begin + list->commands.size(), transfer,
                 Context{true, reinterpret_cast<unsigned char*>(instance)});
+}
+
+// ---- Reference remapping ----
+
+namespace
+{
+int32_t RemapID(PPtrRemapTransfer& t, int32_t id)
+{
+    int32_t result = t.GetGenerateIDFunctor()->GenerateInstanceID(id, t.GetMetaFlags());
+    return t.IsWriteBack() ? result : id;
+}
+
+ScriptingObjectPtr ResolveForField(int32_t id, uint32_t flags, ScriptingClass expected)
+{
+    ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, flags);
+    if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
+        return nullptr;
+    return object;
+}
+
+void RunRemap(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, PPtrRemapTransfer& t, Context context)
+{
+    for (const ScriptFieldInfo* p = begin; p < end; ++p)
+    {
+        const ScriptFieldInfo& info = *p;
+        switch (info.kind)
+        {
+        case kFieldCallback:
+            if (context.isObject && context.data != nullptr && (info.before || t.IsWriteBack()))
+                ScriptingInvocation(info.callback, reinterpret_cast<System::Object*>(context.data)).Invoke();
+            break;
+        case kFieldReference:
+        {
+            Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(FieldAddress(context, info));
+            t.PushMetaFlags(info.metaFlags);
+            int32_t id = RemapID(t, GetManagedInstanceID(slot.Get()));
+            t.PopMetaFlags();
+            slot = Ref<System::Object>(ResolveForField(id, t.GetFlags(), info.valueClass));
+            break;
+        }
+        case kFieldArray:
+        {
+            unsigned char* address = FieldAddress(context, info);
+            ArraySlot current = GetArraySlot(address, info);
+            std::vector<int32_t> ids(size_t(current.count));
+            for (int32_t i = 0; i < current.count; ++i)
+                ids[size_t(i)] = GetManagedInstanceID(
+                    *reinterpret_cast<System::Object**>(current.array->DataBytes() + size_t(i) * sizeof(void*)));
+            t.PushMetaFlags(info.metaFlags);
+            for (int32_t& id : ids)
+                id = RemapID(t, id);
+            t.PopMetaFlags();
+            Ref<System::ArrayBase> array = current.array != nullptr && !info.isList
+                                               ? Ref<System::ArrayBase>(current.array)
+                                               : ScriptingArrayNew(info.valueClass, sizeof(void*), current.count);
+            if (!array.Get())
+                break;
+            for (int32_t i = 0; i < current.count; ++i)
+                *reinterpret_cast<Ref<System::Object>*>(array->DataBytes() + size_t(i) * sizeof(void*)) =
+                    Ref<System::Object>(ResolveForField(ids[size_t(i)], t.GetFlags(), info.valueClass));
+            if (t.IsWriteBack() && (current.array == nullptr || info.isList))
+                StoreArray(address, info, array, current.count);
+            break;
+        }
+        case kFieldNested:
+        {
+            unsigned char* address = FieldAddress(context, info);
+            Context nested{false, address};
+            if (!info.isValueType)
+            {
+                Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
+                if (!slot.Get())
+                    slot = NewDefaultObject(info.valueClass);
+                nested = Context{true, reinterpret_cast<unsigned char*>(slot.Get())};
+            }
+            if (nested.data != nullptr)
+                RunRemap(p + 1, p + 1 + info.nestedCount, t, nested);
+            p += info.nestedCount;
+            break;
+        }
+        case kFieldClassArray:
+        {
+            ArraySlot current = GetArraySlot(FieldAddress(context, info), info);
+            for (int32_t i = 0; i < current.count; ++i)
+            {
+                unsigned char* element = current.array->DataBytes() + size_t(i) * size_t(current.array->ElementSize());
+                if (info.isValueType)
+                {
+                    RunRemap(p + 1, p + 1 + info.nestedCount, t, Context{false, element});
+                    continue;
+                }
+                Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
+                if (!e.Get())
+                    e = NewDefaultObject(info.valueClass);
+                if (e.Get())
+                    RunRemap(p + 1, p + 1 + info.nestedCount, t, Context{true, reinterpret_cast<unsigned char*>(e.Get())});
+            }
+            p += info.nestedCount;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+} // namespace
+
+void TransferScriptFieldsRemapPPtrs(PPtrRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                    MonoScriptCache* cache)
+{
+    if (instance == nullptr || klass == nullptr || transfer.GetGenerateIDFunctor() == nullptr)
+        return;
+    const ScriptFieldCommandList* list =
+        cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferRemapPPtrs) : nullptr;
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        BuildScriptFieldCommands(klass, kScriptTransferRemapPPtrs, temporary);
+        list = &temporary;
+    }
+    const ScriptFieldInfo* begin = list->commands.data();
+    RunRemap(begin, begin + list->commands.size(), transfer, Context{true, reinterpret_cast<unsigned char*>(instance)});
 }

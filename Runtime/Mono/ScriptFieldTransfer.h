@@ -15,6 +15,7 @@ class SwappedReadTransfer;
 class WriteTransfer;
 class TypeTreeBuildTransfer;
 class TolerantReadTransfer;
+class PPtrRemapTransfer;
 
 enum ScriptTransferKind : uint16_t
 {
@@ -90,6 +91,11 @@ void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObje
 // Reads data stored with another layout of the class, guided by the stored type tree.
 void TransferScriptFieldsTolerantRead(TolerantReadTransfer& transfer, ScriptingObjectPtr instance,
                                       ScriptingClass klass, MonoScriptCache* cache);
+
+// Hands every reference of the script fields to the transfer's functor (and stores its answers when
+// the transfer writes back).
+void TransferScriptFieldsRemapPPtrs(PPtrRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
+                                    MonoScriptCache* cache);
 
 bool IsArrayOrListType(ScriptingClass klass);
 bool IsSerializableScriptClass(ScriptingClass klass);

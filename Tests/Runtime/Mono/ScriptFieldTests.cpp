@@ -503,3 +503,51 @@ TEST(ScriptFieldTolerantReadTest, DataOfAnotherLayoutReadsByName)
     EXPECT_EQ(fresh->missing->value, 7);
 }
 } // namespace
+
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+
+namespace
+{
+struct SwapIDs : GenerateIDFunctor
+{
+    int32_t from = 0, to = 0;
+    std::vector<std::pair<int32_t, uint32_t>> seen;
+    int32_t GenerateInstanceID(int32_t id, uint32_t flags) override
+    {
+        seen.push_back({id, flags});
+        return id == from ? to : id;
+    }
+};
+
+TEST_F(ScriptFieldTest, RemapVisitsOnlyReferencesAndStoresAnswers)
+{
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands(AllFields::StaticClass(), kScriptTransferRemapPPtrs, list);
+    for (const ScriptFieldInfo& info : list.commands)
+        EXPECT_TRUE(info.kind == kFieldReference || (info.kind == kFieldArray && info.elementKind == kFieldReference));
+    EXPECT_EQ(list.commands.size(), 2u);
+
+    Zorvo::GameObject* other = CreateGameObjectWithHideFlags("Other", false, 0, "Transform", nullptr);
+    ScriptingObjectPtr otherWrapper = GetScriptingObjectOf(other);
+    Ref<AllFields> a = Filled();
+    SwapIDs functor;
+    functor.from = gameObject->GetInstanceID();
+    functor.to = other->GetInstanceID();
+    {
+        PPtrRemapTransfer collect(0, false);
+        collect.SetGenerateIDFunctor(&functor);
+        TransferScriptFieldsRemapPPtrs(collect, a.Get(), AllFields::StaticClass(), nullptr);
+    }
+    ASSERT_EQ(functor.seen.size(), 2u);
+    EXPECT_EQ(functor.seen[0].first, gameObject->GetInstanceID());
+    EXPECT_TRUE(functor.seen[0].second & 0x800);
+    EXPECT_EQ(a->target.Get(), static_cast<ZorvoEngine::Object*>(wrapper)); // not written back
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    TransferScriptFieldsRemapPPtrs(remap, a.Get(), AllFields::StaticClass(), nullptr);
+    EXPECT_EQ(a->target.Get(), static_cast<ZorvoEngine::Object*>(otherWrapper));
+    DestroyObjectChecked(other);
+    // The wrapper of a destroyed object reads as null.
+    EXPECT_TRUE(a->target == nullptr);
+}
+} // namespace
