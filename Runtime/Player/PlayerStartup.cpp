@@ -24,6 +24,7 @@
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/InitAndCleanup.h"
 #include "Runtime/Utilities/Log.h"
@@ -133,6 +134,7 @@ bool InitializeEngine()
         // Classes and modules register once per process.
         gClassesInitialized = true;
         RegisterPlayerClassImplementations();
+        RegisterTransformClass();
         RegisterModuleClasses();
         RegisterAllClasses();
         InitializeAllClasses();

@@ -12,7 +12,11 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlatformClock.h"
@@ -174,4 +178,84 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+std::vector<std::string> gMessages;
+
+// A behaviour that hears the application messages; it may take back a quit.
+class ListeningBehaviour : public Behaviour
+{
+public:
+    static constexpr int kClassID = ClassID_AudioListener;
+    explicit ListeningBehaviour(int label) : Behaviour(label) {}
+    int GetClassID() const override { return kClassID; }
+    static Object* ProduceInstance(int label, int) { return ConstructObject<ListeningBehaviour>(label); }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    static inline bool cancelQuit = false;
+};
+
+void OnQuit(Zorvo::Component&, int, MessageData&)
+{
+    gMessages.push_back("quit");
+    if (ListeningBehaviour::cancelQuit)
+        GetInputManager().SetShouldQuit(false);
+}
+void OnFocus(Zorvo::Component&, int, MessageData& data) { gMessages.push_back(data.GetBool() ? "focus" : "blur"); }
+void ListeningInit()
+{
+    RegisterMessageHandler(ClassID_AudioListener, kOnApplicationQuit, &OnQuit, kMessageParamNone);
+    RegisterMessageHandler(ClassID_AudioListener, kOnApplicationFocus, &OnFocus, kMessageParamBool);
+}
+
+void StartWithListener(const std::string& folder)
+{
+    Prepare();
+    SetClassImplementation(ClassID_AudioListener, &ListeningBehaviour::ProduceInstance, int(sizeof(ListeningBehaviour)),
+                           &ListeningInit);
+    CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+    CHILD_CHECK(PlayerInitEngineGraphics());
+    PlayerLoadFirstScene();
+    CreateGameObjectWithComponents("Listener", "Transform", "AudioListener", nullptr);
+}
+}
+
+TEST(PlayerStartup, ScriptsMayTakeBackANonForcedQuit)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            StartWithListener(folder);
+            ListeningBehaviour::cancelQuit = true;
+            CHILD_CHECK(!PlayerShutdown(false));
+            CHILD_CHECK(GetPlayerPause() == 0);
+            CHILD_CHECK(gMessages == std::vector<std::string>{"quit"});
+            // The shell's termination path forces it.
+            CHILD_CHECK(PlayerShutdown(true));
+            CHILD_CHECK(gMessages.size() == 2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlayerStartup, FocusMessagesNeedContentNewerThanTheGate)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    for (const char* version : {"2.6.1f3", "5.2.5f1"})
+    {
+        EXPECT_EXIT(
+            {
+                StartWithListener(folder);
+                GetBuildSettings().m_Version = version;
+                GetBuildSettings().PostLoad(3);
+                SetPlayerFocus(false);
+                SetPlayerFocus(true);
+                bool newer = std::string(version) == "5.2.5f1";
+                CHILD_CHECK(gMessages == (newer ? std::vector<std::string>{"blur", "focus"} : std::vector<std::string>{}));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
