@@ -3,6 +3,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -89,14 +90,16 @@ ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank)
     return k;
 }
 
-static Ref<ArrayBase> NewArrayOf(ClassInfo* arrayClass, int64_t total, int32_t length0, int32_t length1)
+static Ref<ArrayBase> NewArrayOf(ClassInfo* arrayClass, int64_t total, int32_t length0, int32_t length1,
+                                 size_t skipBytes = 0)
 {
     if (!arrayClass)
         ThrowArgumentNullException("elementType");
     const int64_t bytes = total * arrayClass->elementSize;
     if (bytes > (int64_t(1) << 40))
         throw std::bad_alloc();
-    Object* raw = AllocateObject(arrayClass, static_cast<size_t>(bytes));
+    Object* raw = AllocateObjectPartlyZeroed(arrayClass, static_cast<size_t>(bytes), ArrayBase::kDataOffset,
+                                             ArrayBase::kDataOffset + skipBytes);
     if (!raw)
         throw std::bad_alloc();
     raw->AddRef();
@@ -112,6 +115,25 @@ Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length)
     if (length < 0)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
     return NewArrayOf(ArrayClassOf(elementClass, 1), length, length, 0);
+}
+
+Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount)
+{
+    if (length < 0)
+        ThrowOverflowException("Arithmetic operation resulted in an overflow.");
+    ClassInfo* arrayClass = ArrayClassOf(elementClass, 1);
+    if (!source || prefixCount <= 0 || source->GetClass() != arrayClass || prefixCount > source->GetLength() ||
+        prefixCount > length)
+    {
+        Ref<ArrayBase> fresh = NewArrayOf(arrayClass, length, length, 0);
+        if (source && prefixCount > 0)
+            ArrayBase::Relocate(source, fresh.Get(), std::min(prefixCount, std::min(length, source->GetLength())));
+        return fresh;
+    }
+    const size_t prefixBytes = static_cast<size_t>(prefixCount) * static_cast<size_t>(arrayClass->elementSize);
+    Ref<ArrayBase> next = NewArrayOf(arrayClass, length, length, 0, prefixBytes);
+    ArrayBase::Relocate(source, next.Get(), prefixCount);
+    return next;
 }
 
 Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1)
@@ -271,7 +293,10 @@ void ArrayBase::Relocate(ArrayBase* source, ArrayBase* destination, int32_t coun
 {
     const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(source->ElementSize());
     std::memcpy(destination->DataBytes(), source->DataBytes(), bytes);
-    std::memset(source->DataBytes(), 0, bytes);
+    // Only elements that own something must leave the source empty (they moved).
+    const ClassInfo* e = source->ElementClass();
+    if (e && (IsReferenceElement(e) || e->valueDestroy))
+        std::memset(source->DataBytes(), 0, bytes);
 }
 
 Ref<ArrayBase> ArrayBase::Clone()

@@ -64,6 +64,9 @@ static_assert(sizeof(ArrayBase) <= ArrayBase::kDataOffset);
 ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank);
 // New zeroed arrays; null when the memory cannot be had. Negative lengths throw OverflowException.
 Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length);
+// A new array whose first prefixCount elements are moved bitwise from source (which is left with
+// them zeroed when they own something).
+Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount);
 Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
 
 template<class T>

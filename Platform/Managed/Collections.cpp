@@ -24,10 +24,7 @@ Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t
         }
         capacity *= 2;
     }
-    Ref<ArrayBase> next = NewArray(elementClass, capacity);
-    if (old && count > 0)
-        ArrayBase::Relocate(old, next.Get(), count);
-    return next;
+    return NewArrayRelocating(elementClass, capacity, old, count);
 }
 
 bool ObjectsEqual(Object* a, Object* b)

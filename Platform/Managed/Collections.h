@@ -92,4 +92,13 @@ struct DefaultComparer<Ref<T>>
     }
 };
 
+// Strings compare and hash by text without going through the object's virtuals.
+template<>
+struct DefaultComparer<Ref<String>>
+{
+    static bool Equals(const Ref<String>& a, const Ref<String>& b) { return String::Equals(a, b); }
+    static int32_t Hash(const Ref<String>& v) { return v.Get() ? v.Get()->GetHashCode() : 0; }
+    static int32_t Compare(const Ref<String>& a, const Ref<String>& b) { return String::CompareOrdinal(a, b); }
+};
+
 } // namespace System

@@ -547,7 +547,7 @@ const char* RuntimeImageName(Image* image)
 
 // ---- Objects ---------------------------------------------------------------------------------------
 
-Object* AllocateObject(ClassInfo* klass, size_t extraBytes) noexcept
+Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd) noexcept
 {
     if (!klass || !klass->construct || klass->IsAbstract() || klass->IsInterface())
         return nullptr;
@@ -557,11 +557,24 @@ Object* AllocateObject(ClassInfo* klass, size_t extraBytes) noexcept
                                      __FILE__, __LINE__);
     if (!memory)
         return nullptr;
-    std::memset(memory, 0, bytes);
+    if (skipEnd > bytes)
+        skipEnd = bytes;
+    if (skipBegin >= skipEnd)
+        std::memset(memory, 0, bytes);
+    else
+    {
+        std::memset(memory, 0, skipBegin);
+        std::memset(static_cast<char*>(memory) + skipEnd, 0, bytes - skipEnd);
+    }
     Object* o = klass->construct(memory);
     o->m_Class = klass;
     g_LiveObjects.fetch_add(1, std::memory_order_relaxed);
     return o;
+}
+
+Object* AllocateObject(ClassInfo* klass, size_t extraBytes) noexcept
+{
+    return AllocateObjectPartlyZeroed(klass, extraBytes, 0, 0);
 }
 
 Ref<Object> RuntimeApiNewObjectSafe(ClassInfo* klass) noexcept

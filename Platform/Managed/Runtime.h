@@ -72,6 +72,9 @@ std::vector<ClassInfo*> RuntimeAllClasses();
 // null for abstract classes, interfaces and when the memory cannot be had. extraBytes adds room
 // after the instance (strings).
 Object* AllocateObject(ClassInfo* klass, size_t extraBytes = 0) noexcept;
+// The same, leaving the bytes [skipBegin, skipEnd) of the allocation unzeroed: the caller fills
+// them at once (a growing array's moved elements).
+Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd) noexcept;
 Ref<Object> RuntimeApiNewObjectSafe(ClassInfo* klass) noexcept;
 ClassInfo* RuntimeObjectClass(const Object* o) noexcept;
 // Runs the parameterless constructor (the nearest one declared by the class or its bases);
