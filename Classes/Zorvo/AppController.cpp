@@ -4,6 +4,8 @@
 
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/GlesHelper.h"
+#include "Classes/Zorvo/ZorvoView.h"
+#include "Platform/iOS/View.h"
 #include "Platform/iOS/Assert.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/GLContext.h"
@@ -123,10 +125,14 @@ void ZorvoAppController::repaintDisplayLink()
 
 void ZorvoAppController::repaint()
 {
-    if (checkOrientationRequest)
+    if (checkOrientationRequestHook)
+        checkOrientationRequestHook();
+    else if (_rootController != nullptr)
         checkOrientationRequest();
-    if (recreateGLESSurfaceIfNeeded)
-        recreateGLESSurfaceIfNeeded();
+    if (recreateGLESSurfaceIfNeededHook)
+        recreateGLESSurfaceIfNeededHook();
+    else if (_zorvoView != nullptr)
+        _zorvoView->recreateGLESSurfaceIfNeeded();
     Engine().DeliverDeferredUIEvents();
     if (Engine().IsPaused())
         return;
@@ -152,8 +158,10 @@ void ZorvoAppController::callbackGfxInited()
     ZorvoDisplaySurfaceGLES* main = MainSurface();
     if (ShellRenderDelegate* delegate = GetShellRenderDelegate())
         delegate->MainDisplayInited(main);
-    if (recreateGLESSurface)
-        recreateGLESSurface();
+    if (recreateGLESSurfaceHook)
+        recreateGLESSurfaceHook();
+    else if (_zorvoView != nullptr)
+        _zorvoView->recreateGLESSurface();
     if (main = MainSurface(); main != nullptr)
         main->allowScreenshot = 1;
 }

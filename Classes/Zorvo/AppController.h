@@ -9,6 +9,14 @@
 
 #include "Classes/Zorvo/EngineInterface.h"
 
+class ZorvoView;
+namespace ios
+{
+class View;
+class ViewController;
+class Window;
+}
+
 namespace ios
 {
 class DisplayLink;
@@ -36,10 +44,35 @@ public:
     // A hook for subclasses to set the render delegate.
     virtual void shouldAttachRenderDelegate() {}
 
-    // Steps of the repaint owned by the view controller and the rendering view.
-    std::function<void()> checkOrientationRequest;
-    std::function<void()> recreateGLESSurfaceIfNeeded;
-    std::function<void()> recreateGLESSurface;
+    // Steps of the repaint: when set, these replace the view controllers' orientation check and the
+    // rendering view's surface checks (used before the views exist, and by tests).
+    std::function<void()> checkOrientationRequestHook;
+    std::function<void()> recreateGLESSurfaceIfNeededHook;
+    std::function<void()> recreateGLESSurfaceHook;
+
+    // View handling.
+    void setWindow(ios::Window* window) { _window = window; }
+    void setZorvoView(ZorvoView* view) { _zorvoView = view; }
+    ios::Window* window() const { return _window; }
+    ios::View* rootView() const { return _rootView; }
+    ios::ViewController* rootViewController() const { return _rootController; }
+    int interfaceOrientation() const { return _curOrientation; }
+    ios::ViewController* viewControllerForOrientation(int slot) const;
+    void createUI();
+    ios::ViewController* createRootViewController();
+    ios::ViewController* createRootViewControllerForOrientation(int orientation);
+    std::unique_ptr<ios::ViewController> createZorvoViewControllerForOrientation(int orientation);
+    std::unique_ptr<ios::ViewController> createAutorotatingZorvoViewController();
+    void willStartWithViewController(ios::ViewController* controller);
+    void willTransitionToViewController(ios::ViewController* to, ios::ViewController* from);
+    void transitionToViewController(ios::ViewController* controller);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation);
+    void updateAppOrientation(int orientation);
+    void orientInterface(int orientation);
+    void orientZorvo(int orientation);
+    void checkOrientationRequest();
+    void layoutRootView();
 
     ios::DisplayLink* displayLink() const { return _displayLink.get(); }
 
@@ -50,6 +83,12 @@ public:
 
 protected:
     std::shared_ptr<ios::DisplayLink> _displayLink;
+    ios::Window* _window = nullptr;
+    ZorvoView* _zorvoView = nullptr;
+    ios::View* _rootView = nullptr;
+    ios::ViewController* _rootController = nullptr;
+    std::unique_ptr<ios::ViewController> _viewControllerForOrientation[5];
+    int _curOrientation = 0;
 };
 
 // The shared application's delegate.

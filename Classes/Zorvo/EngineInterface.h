@@ -74,6 +74,14 @@ public:
     // (answers the orientation the content is drawn in).
     virtual void GetScreenSize(int& width, int& height) = 0;
     virtual int UpdateScreenFromView(unsigned width, unsigned height, int orientation) = 0;
+    // Orientation requests of the game (engine numbering 1-4; 5 autorotation).
+    virtual bool IsAutorotating() = 0;
+    virtual int RequestedOrientation() = 0;
+    virtual bool IsOrientationAllowed(int orientation) = 0;
+    virtual void FinishRendering() = 0;
+    // The player setting useOSAutorotation.
+    virtual bool UseOSAutorotation() = 0;
+
     // The touch-driven mouse emulation, run after the touches of a frame are published.
     virtual void UpdateTouchMouseEmulation() = 0;
 

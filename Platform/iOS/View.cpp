@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/iOS/NotificationCenter.h"
+
 namespace ios
 {
 static Window* gKeyWindow = nullptr;
@@ -116,5 +118,113 @@ Window::~Window()
 {
     if (gKeyWindow == this)
         gKeyWindow = nullptr;
+}
+}
+
+namespace ios
+{
+namespace
+{
+int gStatusBarOrientation = kOrientationPortrait;
+int gDeviceOrientation = kOrientationPortrait;
+}
+
+int QuarterTurnsOf(int orientation)
+{
+    switch (orientation)
+    {
+    case kOrientationPortraitUpsideDown: return 2;
+    case kOrientationLandscapeRight: return 1;
+    case kOrientationLandscapeLeft: return 3;
+    default: return 0;
+    }
+}
+
+int OrientationAfterTurns(int orientation, int quarterTurns)
+{
+    static const int orientations[4] = {kOrientationPortrait, kOrientationLandscapeRight,
+                                        kOrientationPortraitUpsideDown, kOrientationLandscapeLeft};
+    return orientations[(((QuarterTurnsOf(orientation) + quarterTurns) % 4) + 4) % 4];
+}
+
+void TransitionCoordinator::Complete()
+{
+    auto completions = std::move(m_Completions);
+    m_Completions.clear();
+    for (auto& c : completions)
+        c();
+}
+
+int ViewController::InterfaceOrientation() const
+{
+    return gStatusBarOrientation;
+}
+
+void Window::SetRootViewController(ViewController* controller)
+{
+    if (controller == m_Root)
+        return;
+    ViewController* old = m_Root;
+    if (old)
+        old->ViewWillDisappear(false);
+    if (controller)
+        controller->ViewWillAppear(false);
+    if (old && old->view && old->view->superview == this)
+        old->view->RemoveFromSuperview();
+    m_Root = controller;
+    if (controller && controller->view)
+    {
+        controller->view->origin = {0, 0};
+        AddSubview(controller->view);
+    }
+    if (old)
+        old->ViewDidDisappear(false);
+    if (controller)
+        controller->ViewDidAppear(false);
+}
+
+int StatusBarOrientation()
+{
+    return gStatusBarOrientation;
+}
+
+void SetStatusBarOrientation(int orientation)
+{
+    gStatusBarOrientation = orientation;
+}
+
+int DeviceOrientation()
+{
+    return gDeviceOrientation;
+}
+
+void AttemptRotationToDeviceOrientation()
+{
+    Window* window = Window::KeyWindow();
+    ViewController* root = window ? window->RootViewController() : nullptr;
+    const int target = gDeviceOrientation;
+    if (root == nullptr || target < 1 || target > 4 || target == gStatusBarOrientation || !root->ShouldAutorotate() ||
+        (root->SupportedInterfaceOrientations() & OrientationMaskOf(target)) == 0)
+        return;
+    TransitionCoordinator coordinator;
+    coordinator.targetQuarterTurns = (QuarterTurnsOf(target) - QuarterTurnsOf(gStatusBarOrientation) + 4) % 4;
+    Size size = window->bounds.size();
+    if (coordinator.targetQuarterTurns % 2 == 1)
+        size = {size.height, size.width};
+    root->ViewWillTransitionToSize(size, &coordinator);
+    gStatusBarOrientation = target;
+    coordinator.Complete();
+}
+
+void RotateDevice(int orientation)
+{
+    gDeviceOrientation = orientation;
+    NotificationCenter::Post(kDeviceOrientationDidChangeNotification);
+    AttemptRotationToDeviceOrientation();
+}
+
+void ResetOrientation()
+{
+    gStatusBarOrientation = gDeviceOrientation = kOrientationPortrait;
 }
 }

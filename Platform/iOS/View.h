@@ -1,6 +1,7 @@
 #pragma once
 // Windows, views and view controllers, with the interface orientations they may take.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,13 +111,64 @@ struct TouchEvent
 // Sends one touch event: the changed touches go to their views' callbacks by phase.
 void DeliverTouches(const std::vector<Touch*>& changed, const TouchEvent& event);
 
+// Quarter turns clockwise from portrait, and back.
+int QuarterTurnsOf(int orientation);
+int OrientationAfterTurns(int orientation, int quarterTurns);
+
+// What a size transition animates: the rotation (in quarter turns) and the blocks run when it ends.
+class TransitionCoordinator
+{
+public:
+    int targetQuarterTurns = 0;
+    void AnimateAlongside(std::function<void()> completion) { m_Completions.push_back(std::move(completion)); }
+    void Complete();
+
+private:
+    std::vector<std::function<void()>> m_Completions;
+};
+
+class ViewController
+{
+public:
+    virtual ~ViewController() = default;
+    View* view = nullptr;
+    bool wantsFullScreenLayout = false;
+    virtual unsigned SupportedInterfaceOrientations() { return 0x1E; }
+    virtual bool ShouldAutorotate() { return true; }
+    virtual bool PrefersStatusBarHidden() { return false; }
+    virtual int PreferredStatusBarStyle() { return 0; }
+    virtual void ViewWillAppear(bool animated) {}
+    virtual void ViewDidAppear(bool animated) {}
+    virtual void ViewWillDisappear(bool animated) {}
+    virtual void ViewDidDisappear(bool animated) {}
+    virtual void ViewWillTransitionToSize(Size size, TransitionCoordinator* coordinator) {}
+    // The orientation the interface is shown in (the status bar's).
+    int InterfaceOrientation() const;
+};
+
 class Window : public View
 {
 public:
     Screen* screen = nullptr;
+    ViewController* RootViewController() const { return m_Root; }
+    // Swaps the root controller: its view becomes the window's content; appearance calls follow.
+    void SetRootViewController(ViewController* controller);
     void MakeKeyAndVisible();
     bool IsKey() const;
     static Window* KeyWindow();
     ~Window() override;
+
+private:
+    ViewController* m_Root = nullptr;
 };
+
+// The interface orientation of the status bar, and the device's physical orientation.
+int StatusBarOrientation();
+void SetStatusBarOrientation(int orientation);
+int DeviceOrientation();
+// Rotates the key window's root controller to the device orientation when it may.
+void AttemptRotationToDeviceOrientation();
+// Driver side: the device turns; the notification is posted and the interface follows when it may.
+void RotateDevice(int orientation);
+void ResetOrientation();
 }

@@ -104,8 +104,8 @@ TEST_F(AppControllerTest, RepaintOrderAndNothingButTheChecksWhilePaused)
 {
     StartGraphics({apiOpenGLES3});
     std::vector<std::string>& calls = engine.calls;
-    controller.checkOrientationRequest = [&] { calls.push_back("checkOrientationRequest"); };
-    controller.recreateGLESSurfaceIfNeeded = [&] { calls.push_back("recreateGLESSurfaceIfNeeded"); };
+    controller.checkOrientationRequestHook = [&] { calls.push_back("checkOrientationRequest"); };
+    controller.recreateGLESSurfaceIfNeededHook = [&] { calls.push_back("recreateGLESSurfaceIfNeeded"); };
     calls.clear();
     engine.paused = true;
     controller.repaint();

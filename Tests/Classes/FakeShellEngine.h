@@ -97,6 +97,13 @@ public:
         return orientation;
     }
     void UpdateTouchMouseEmulation() override {}
+    bool IsAutorotating() override { return requestedOrientation == 5; }
+    int RequestedOrientation() override { return requestedOrientation; }
+    bool IsOrientationAllowed(int orientation) override { return (allowedOrientations >> (orientation - 1)) & 1; }
+    void FinishRendering() override { calls.push_back("FinishRendering"); }
+    bool UseOSAutorotation() override { return false; }
+    int requestedOrientation = 1;
+    unsigned allowedOrientations = 0xF; // bit o-1 for orientation o
 
     int requestedWidth = 0, requestedHeight = 0;
     int antiAliasing = 0;

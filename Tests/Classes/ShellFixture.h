@@ -61,7 +61,7 @@ protected:
         DisplayManager::Instance().mainDisplay()->CreateWithWindow(&window, &view);
         ShellInitMainDisplayRendering();
         ios::GLContext::SetCurrent(GetMainDisplayGLESContext());
-        controller.recreateGLESSurface = [this] { RecreateMain(params); };
+        controller.recreateGLESSurfaceHook = [this] { RecreateMain(params); };
         ShellGfxInited();
     }
 
