@@ -96,9 +96,11 @@ void CollectHierarchy(GameObject& h, DeleteBatch& batch)
         LogError(kCannotDestroyActivatingGameObject, h.GetInstanceID());
         return;
     }
-    for (int i = 0; i < h.GetComponentCount(); ++i)
-        if (Component* component = h.GetComponentPtrAtIndex(i))
-            AddDestroyed(batch, component);
+    // Taken first as well: a batch committed on the way takes its components out of the list.
+    std::vector<Zorvo::ComponentPair> components = h.GetComponentContainer();
+    for (const Zorvo::ComponentPair& pair : components)
+        if (pair.component != nullptr)
+            AddDestroyed(batch, pair.component);
     AddDestroyed(batch, &h);
 }
 
@@ -198,6 +200,18 @@ void CommitDeleteBatch(DeleteBatch& batch)
         ObjectRegistryLock lock;
         for (Object* object : batch.objects)
         {
+            // A component leaves its game object's list before it goes, so that whatever runs while
+            // the rest of the batch is deleted never meets a freed component there.
+            if (object->IsDerivedFrom(ClassID_Component))
+            {
+                Component* component = static_cast<Component*>(object);
+                if (GameObject* owner = component->GetGameObjectPtr())
+                {
+                    int index = owner->GetComponentIndex(component);
+                    if (index >= 0)
+                        owner->GetComponentContainerInternal().erase(owner->GetComponentContainerInternal().begin() + index);
+                }
+            }
             UnregisterObject(object);
             DeleteObjectMemory(object);
         }

@@ -298,6 +298,28 @@ TEST(DestroyTest, HierarchyIsDeletedChildrenFirstInBatches)
         EXPECT_LT(position[link.first], position[link.second]);
 }
 
+void CountSurvivors(void* userData, Object* object, int kind)
+{
+    GameObject* owner = static_cast<Component*>(object)->GetGameObjectPtr();
+    *static_cast<int*>(userData) = owner->GetComponentCount();
+    owner->SendMessage(kOnLayersChanged, MessageData::None()); // must not reach freed components
+}
+
+TEST(DestroyTest, ComponentsDeletedInABatchLeaveTheirGameObjectsList)
+{
+    GameObject* g = NewGameObject("Batch");
+    AddComponent(*g, ClassID_MeshFilter);
+    Component* last = AddComponent(*g, ClassID_MeshRenderer);
+    int survivors = -1;
+    last->AddEvent(&CountSurvivors, &survivors);
+    ClearCalls();
+    DestroyObjectChecked(g);
+    // The transform and the mesh filter went before it, and it left the list itself.
+    EXPECT_EQ(survivors, 0);
+    for (const CallRecord& call : Calls())
+        EXPECT_NE(call.what, "OnLayersChanged");
+}
+
 // ---- Queries ----------------------------------------------------------------------------------------------
 
 TEST(QueryTest, SendMessageToAllActiveGameObjectsSkipsInactiveHierarchies)
