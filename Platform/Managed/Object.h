@@ -198,7 +198,8 @@ private:
 template<class T, class U>
 inline bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept
 {
-    if constexpr (detail::UsesEngineEquality<T>() || detail::UsesEngineEquality<U>())
+    // As the managed == picks: engine-object equality only when both sides are engine objects.
+    if constexpr (detail::UsesEngineEquality<T>() && detail::UsesEngineEquality<U>())
         return detail::EngineRefEquals(a.GetObject(), b.GetObject());
     else
         return a.GetObject() == b.GetObject();
