@@ -4,7 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Classes/Zorvo/PlatformServices.h"
 #include "Classes/Zorvo/Preferences.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystem.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Utilities/PlatformSettings.h"
@@ -111,4 +114,26 @@ TEST(PlatformUtilities, StringsHeadersSemaphoreAndMatrices)
     EXPECT_EQ(std::memcmp(m, t, sizeof(m)), 0);
     CopyMatrix4x4(t, c);
     EXPECT_EQ(std::memcmp(c, t, sizeof(c)), 0);
+}
+
+TEST_F(PreferencesTest, PlatformServicesReachTheEngine)
+{
+    InstallPlatformServices();
+    EXPECT_EQ(GetLocalFileSystemPlatformServices().getBundlePath(), ios::BundlePath());
+    EXPECT_EQ(GetLocalFileSystemPlatformServices().getCachesDirectory(), m_Home + "/Library/Caches");
+    ASSERT_TRUE(ios::EnsureDirectory(m_Home + "/Documents"));
+    std::string file = m_Home + "/Documents/save.dat";
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    if (!ios::SetExcludedFromBackup(file, false))
+        GTEST_SKIP() << "no user extended attributes here";
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagExcludeFromBackup | kFileFlagDontIndex,
+                                   kFileFlagExcludeFromBackup));
+    EXPECT_TRUE(ios::IsExcludedFromBackup(file));
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagDontIndex, 0)); // nothing to do
+    EXPECT_TRUE(ios::IsExcludedFromBackup(file));
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagExcludeFromBackup, 0));
+    EXPECT_FALSE(ios::IsExcludedFromBackup(file));
+    SetPlatformSettingsStore(nullptr);
 }

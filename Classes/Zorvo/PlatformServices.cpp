@@ -1,0 +1,32 @@
+#include "Classes/Zorvo/PlatformServices.h"
+
+#include "Classes/Zorvo/Preferences.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Runtime/Core/DataFolders.h"
+#include "Runtime/Core/EngineHelpers.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystem.h"
+
+bool SetFileFlagsNative(const char* path, unsigned mask, unsigned values)
+{
+    if (path == nullptr)
+        return false;
+    if ((mask & kFileFlagExcludeFromBackup) == 0)
+        return true;
+    return ios::SetExcludedFromBackup(path, (values & kFileFlagExcludeFromBackup) != 0);
+}
+
+void InstallPlatformServices()
+{
+    InstallPreferenceSettingsStore();
+    SetDocumentsDirectoryQuery([] { return ios::DocumentsDirectory(); });
+    SetTimeSinceStartupQuery([] { return ios::MediaTime(); });
+    LocalFileSystemPlatformServices services;
+    services.getBundlePath = [] { return ios::BundlePath(); };
+    services.getCachesDirectory = [] { return ios::CachesDirectory(); };
+    services.setFileFlagsNative = [](const char* path, uint32_t mask, uint32_t values) {
+        return SetFileFlagsNative(path, mask, values);
+    };
+    SetLocalFileSystemPlatformServices(services);
+}
