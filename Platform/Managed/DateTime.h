@@ -2,6 +2,7 @@
 // System.DateTime and System.TimeSpan (value types), with OLE automation dates.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Enum.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
@@ -121,3 +122,6 @@ struct DateTime
 };
 
 } // namespace System
+
+ZORVO_DECLARE_ENUM(System::DayOfWeek)
+ZORVO_DECLARE_ENUM(System::DateTimeKind)

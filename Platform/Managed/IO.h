@@ -2,6 +2,7 @@
 // System.IO: Stream, MemoryStream, FileStream, BinaryReader and BinaryWriter.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Enum.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
@@ -209,3 +210,7 @@ private:
 
 } // namespace IO
 } // namespace System
+
+ZORVO_DECLARE_ENUM(System::IO::SeekOrigin)
+ZORVO_DECLARE_ENUM(System::IO::FileMode)
+ZORVO_DECLARE_ENUM(System::IO::FileAccess)

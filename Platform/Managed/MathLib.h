@@ -2,6 +2,7 @@
 // System.Math, System.Convert and System.Random of the class library.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Enum.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
@@ -130,3 +131,5 @@ private:
 };
 
 } // namespace System
+
+ZORVO_DECLARE_ENUM(System::MidpointRounding)

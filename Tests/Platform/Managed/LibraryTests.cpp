@@ -196,6 +196,7 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_EQ(d.get_Month(), 1);
     EXPECT_EQ(d.get_Day(), 31);
     EXPECT_EQ(d.get_DayOfWeek(), DayOfWeek::Wednesday);
+    EXPECT_EQ(String::Format(u"{0}", d.get_DayOfWeek())->ToUtf8(), "Wednesday");
     EXPECT_EQ(d.get_DayOfYear(), 31);
     EXPECT_EQ(d.AddMonths(1).get_Day(), 29); // clamped to the leap day
     EXPECT_EQ(d.AddDays(1.5).get_Hour(), 1);
