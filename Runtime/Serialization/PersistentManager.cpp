@@ -349,7 +349,10 @@ int PersistentManager::LocalFileIDToInstanceID(int localFileID, int64_t localPat
         else
             return 0;
     }
-    return RemapFileObjectToInstanceID(fileIndex, localPathID);
+    int instanceID = RemapFileObjectToInstanceID(fileIndex, localPathID);
+    if (m_Preallocate && instanceID != 0)
+        PreallocateObject(instanceID);
+    return instanceID;
 }
 
 // ---- Objects -------------------------------------------------------------------------------------
@@ -574,6 +577,67 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
         m_RangeFile = -1;
     }
     return false;
+}
+
+Object* PersistentManager::PreallocateObject(int instanceID)
+{
+    if (Object* registered = FindObjectInRegistry(instanceID))
+        return registered;
+    Mutex::AutoLock lock(m_ManagerMutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        auto it = m_Integration.find(instanceID);
+        if (it != m_Integration.end())
+            return it->second.object;
+    }
+    SerializedObjectIdentifier identifier;
+    if (!InstanceIDToSerializedObject(instanceID, identifier))
+        return nullptr;
+    // Not while the file being read is opened for the first time: GetStream keeps it.
+    SerializedDataFile* file = GetStream(identifier.fileIndex);
+    if (file == nullptr || !file->HasObject(identifier.localIdentifier))
+        return nullptr;
+    const std::set<int64_t>* destroyed = m_Streams[size_t(identifier.fileIndex)].destroyed;
+    if (destroyed != nullptr && destroyed->count(identifier.localIdentifier))
+        return nullptr;
+    Object* object = ProduceStoredObject(*file, identifier.localIdentifier, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_Integration[instanceID].object = object;
+    return object;
+}
+
+Object* PersistentManager::FindProducedObject(int instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    auto it = m_Integration.find(instanceID);
+    return it != m_Integration.end() ? it->second.object : nullptr;
+}
+
+void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& instanceIDs)
+{
+    Mutex::AutoLock lock(m_ManagerMutex);
+    int index = InsertPathName(path, false);
+    if (index < 0)
+        return;
+    for (auto it = m_FileToInstance.lower_bound(SerializedObjectIdentifier{index, INT64_MIN});
+         it != m_FileToInstance.end() && it->first.fileIndex == index; ++it)
+        if (FindObjectInRegistry(it->second) != nullptr)
+            instanceIDs.insert(it->second);
+}
+
+void PersistentManager::GetLoadableObjectsAtPath(const std::string& path, std::vector<int64_t>& localIDs, std::vector<int>& classIDs)
+{
+    Mutex::AutoLock lock(m_ManagerMutex);
+    std::vector<int64_t> ids;
+    GetLoadableLocalIDsAtPath(path, ids);
+    SerializedDataFile* file = GetStream(InsertPathName(path, false));
+    for (int64_t id : ids)
+    {
+        localIDs.push_back(id);
+        classIDs.push_back(file->GetClassID(id));
+    }
 }
 
 bool PersistentManager::IsObjectAvailable(int instanceID)

@@ -65,6 +65,14 @@ public:
     // them in one fresh ID range and reads them as non-persistent. True when the file is unknown or
     // cannot be opened.
     bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options);
+    // The object when it is in the registry or already created for integration; otherwise it is
+    // created from its file without being read (loaded later with the pending objects).
+    Object* PreallocateObject(int instanceID);
+    Object* FindProducedObject(int instanceID);
+    // While set, references translated during a read also preallocate the objects they name.
+    void SetAllowPreallocation(bool allow) { m_Preallocate = allow; }
+    void GetLoadedInstanceIDsAtPath(const std::string& path, std::set<int>& instanceIDs);
+    void GetLoadableObjectsAtPath(const std::string& path, std::vector<int64_t>& localIDs, std::vector<int>& classIDs);
     int GetSerializedClassID(int instanceID);
     int GetSerializedClassIDAtPath(const std::string& path, int64_t localIdentifier);
     void GetLoadableLocalIDsAtPath(const std::string& path, std::vector<int64_t>& out);
@@ -117,6 +125,7 @@ private:
     std::unordered_map<int, IntegrationEntry> m_Integration;
     int m_CurrentFileIndex = -1;
     int m_WritingFileIndex = -1;
+    bool m_Preallocate = false;
 };
 
 class PathNamePersistentManager : public PersistentManager

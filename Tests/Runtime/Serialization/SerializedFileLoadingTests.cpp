@@ -510,3 +510,30 @@ TEST_F(ManagerTest, DereferencingWhileReadingIsRefused)
     EXPECT_TRUE(log.ContainsSubstring("Recursive Serialization is not supported. You can't dereference a PPtr while loading."));
     DeleteObject(mesh);
 }
+
+TEST_F(ManagerTest, PreallocatedReferencesLoadWithTheObjectThatNamesThem)
+{
+    std::string path = WriteAssets("prealloc.assets");
+    PersistentManager& pm = GetPersistentManager();
+    pm.SetAllowPreallocation(true);
+    int id1 = pm.GetInstanceIDForFileObject(path, 1);
+    LoadTestAsset* first = dynamic_cast<LoadTestAsset*>(DerefInstanceID(id1));
+    pm.SetAllowPreallocation(false);
+    ASSERT_NE(first, nullptr);
+    // The reference was created while reading and loaded and integrated with the first asset.
+    LoadTestAsset* second = dynamic_cast<LoadTestAsset*>(FindObjectInRegistry(first->m_Ref.GetInstanceID()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_Name, "asset2");
+    EXPECT_EQ(second->postLoadMode, 3);
+    EXPECT_EQ(pm.FindProducedObject(id1), nullptr); // integrated: no longer pending
+    std::set<int> loaded;
+    pm.GetLoadedInstanceIDsAtPath(path, loaded);
+    EXPECT_EQ(loaded, (std::set<int>{id1, second->GetInstanceID()}));
+    std::vector<int64_t> localIDs;
+    std::vector<int> classIDs;
+    pm.GetLoadableObjectsAtPath(path, localIDs, classIDs);
+    EXPECT_EQ(localIDs, (std::vector<int64_t>{1, 2, 7}));
+    EXPECT_EQ(classIDs, (std::vector<int>{ClassID_TextAsset, ClassID_TextAsset, ClassID_TextAsset}));
+    DeleteObject(first);
+    DeleteObject(second);
+}
