@@ -12,6 +12,9 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
@@ -621,36 +624,227 @@ void MonoBehaviour::Deactivate(int mode)
 
 // ---- Calls by name ----
 
+Ref<System::Object> MonoBehaviour::CallMethodWithArgumentChecked(ScriptingMethod method, ScriptingObjectPtr argument,
+                                                                 Ref<System::Exception>* exception)
+{
+    const int n = method->ParameterCount();
+    if (n > 0 && (argument == nullptr || n > 1))
+    {
+        char text[1024];
+        int used = snprintf(text, sizeof(text), "Failed to call function %s of class %s\n", method->name,
+                            GetScriptClassName().c_str());
+        if (argument == nullptr)
+            snprintf(text + used, sizeof(text) - size_t(used),
+                     "Calling function %s with no parameters but the function requires %d.", method->name, n);
+        else
+            snprintf(text + used, sizeof(text) - size_t(used),
+                     "Calling function %s with 1 parameter but the function requires %d.", method->name, n);
+        ErrorStringObject(text, GetInstanceID());
+        return nullptr;
+    }
+    ScriptingInvocation invocation(method, GetInstance());
+    invocation.logException = false;
+    if (n == 0)
+        return invocation.Invoke(exception);
+
+    // One parameter: the argument is matched to the parameter's type.
+    const System::TypeRef& parameter = method->parameters[0];
+    System::ClassInfo* parameterClass = parameter.Class();
+    System::ClassInfo* argumentClass = argument->GetClass();
+    union
+    {
+        double d;
+        float f;
+        int32_t i;
+    } converted;
+    void* passed = nullptr;
+    const System::TypeCode code = parameterClass ? parameterClass->typeCode : parameter.code;
+    if (parameter.code >= System::kTypeBoolean && parameter.code <= System::kTypeR8)
+    {
+        void* value = System::RuntimeObjectUnbox(argument);
+        System::TypeCode from = argumentClass->typeCode;
+        if (value != nullptr && from == code)
+            passed = value;
+        else if (value != nullptr && code == System::kTypeR8 && (from == System::kTypeR4 || from == System::kTypeI4))
+        {
+            converted.d = from == System::kTypeR4 ? double(*static_cast<float*>(value)) : double(*static_cast<int32_t*>(value));
+            passed = &converted;
+        }
+        else if (value != nullptr && code == System::kTypeR4 && (from == System::kTypeR8 || from == System::kTypeI4))
+        {
+            converted.f = from == System::kTypeR8 ? float(*static_cast<double*>(value)) : float(*static_cast<int32_t*>(value));
+            passed = &converted;
+        }
+        else if (value != nullptr && code == System::kTypeI4 && (from == System::kTypeR4 || from == System::kTypeR8))
+        {
+            double v = from == System::kTypeR4 ? double(*static_cast<float*>(value)) : *static_cast<double*>(value);
+            converted.i = (v >= -2147483648.0 && v < 2147483648.0) ? int32_t(v) : int32_t(0x80000000u);
+            passed = &converted;
+        }
+    }
+    else if (parameter.code == System::kTypeString)
+        passed = argumentClass == System::String::StaticClass() ? argument : nullptr;
+    else if (parameter.code == System::kTypeValueType)
+        passed = argumentClass == parameterClass ? System::RuntimeObjectUnbox(argument) : nullptr;
+    else if (parameter.code == System::kTypeClass)
+        passed = parameterClass != nullptr && argumentClass->IsSubclassOf(parameterClass, true) ? argument : nullptr;
+    else if (parameter.code == System::kTypeObject)
+        passed = argument;
+    if (passed == nullptr)
+    {
+        // The call by reflection of the script API's coroutine helper takes over when it exists.
+        if (ScriptingClass setup = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "SetupCoroutine"))
+            if (ScriptingMethod invokeMember = setup->FindMethod("InvokeMember", 3))
+            {
+                Ref<System::String> name = ScriptingStringNew(method->name);
+                ScriptingInvocation reflective(invokeMember, nullptr);
+                reflective.logException = false;
+                reflective.AddObject(GetInstance());
+                reflective.AddObject(name.Get());
+                reflective.AddObject(argument);
+                return reflective.Invoke(exception);
+            }
+        return nullptr;
+    }
+    invocation.AddArgument(passed);
+    return invocation.Invoke(exception);
+}
+
 Ref<System::Object> MonoBehaviour::CallMethodWithArgument(ScriptingMethod method, ScriptingObjectPtr argument,
                                                           Ref<System::Exception>* exceptionOut)
 {
     Ref<System::Object> wrapper(GetInstance());
-    ScriptingInvocation invocation(method, wrapper.Get());
-    invocation.logContextInstanceID = GetInstanceID();
-    if (method->ParameterCount() == 1)
-        invocation.AddObject(argument);
-    else if (method->ParameterCount() > 1)
-        return nullptr;
     Ref<System::Exception> exception;
-    Ref<System::Object> result = invocation.Invoke(&exception);
+    Ref<System::Object> result = CallMethodWithArgumentChecked(method, argument, &exception);
     if (exceptionOut)
         *exceptionOut = exception;
-    if (exception.Get() || !WrapperAlive(wrapper))
+    if (exception.Get())
+    {
+        LogScriptingException(exception.Get(), GetManagedInstanceID(wrapper.Get()), "");
         return nullptr;
-    // A method that returns an enumerator becomes a coroutine.
+    }
+    if (!WrapperAlive(wrapper))
+        return nullptr;
+    // A method declared to return an enumerator becomes a coroutine.
     if (result.Get() && method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
         CreateCoroutine(result.Get(), method);
     return result;
 }
 
+uint32_t MonoBehaviour::CollectMessageMask()
+{
+    if (GetInstance() == nullptr)
+        return 0;
+    auto has = [this](const MessageDescriptor& m) {
+        return m.messageIndex >= 0 && GetMethod(kSlotFixedCount + m.messageIndex) != nullptr;
+    };
+    uint32_t mask = 0;
+    if (has(kOnCollisionStay))
+        mask |= 0x1;
+    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
+        mask |= 0x2;
+    if (has(kOnWillRenderObject))
+        mask |= 0x10;
+    if (has(kOnAnimatorMove))
+        mask |= 0x40;
+    if (has(kOnAnimatorIK))
+        mask |= 0x80;
+    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
+        mask |= 0x100;
+    if (has(kOnTriggerStay))
+        mask |= 0x200;
+    return mask;
+}
+
+bool MonoBehaviour::CanHandleNotifyMessage(int messageIndex) const
+{
+    return GetInstance() != nullptr && GetMethod(kSlotFixedCount + messageIndex) != nullptr;
+}
+
+void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
+{
+    if (IsTemplate() || GetInstance() == nullptr)
+        return;
+    ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
+    if (method == nullptr)
+        return;
+    const MessageDescriptor message = GetMessageHandlerTables().GetMessageDescriptor(messageIndex);
+    if (!GetEnabled() && (message.options & kDontSendToDisabledScripts))
+        return;
+    ScriptingInvocation invocation(method, GetInstance());
+    invocation.logContextInstanceID = GetInstanceID();
+    int32_t intValue;
+    uint8_t boolValue;
+    float floatValue;
+    if (method->ParameterCount() >= 1)
+    {
+        switch (data.kind)
+        {
+        case kMessageParamNone: break;
+        case kMessageParamInt:
+            intValue = data.GetInt();
+            invocation.AddArgument(&intValue);
+            break;
+        case kMessageParamBool:
+            boolValue = data.GetBool() ? 1 : 0;
+            invocation.AddArgument(&boolValue);
+            break;
+        case kMessageParamFloat:
+            floatValue = data.GetFloat();
+            invocation.AddArgument(&floatValue);
+            break;
+        case kMessageParamManagedObject:
+        {
+            ScriptingObjectPtr object = static_cast<ScriptingObjectPtr>(data.managedObject);
+            System::ClassInfo* expected = method->parameters[0].Class();
+            if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
+            {
+                char text[1024];
+                snprintf(text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
+                         method->name, expected->name, object->GetClass()->name);
+                ErrorStringObject(text, GetInstanceID());
+                return;
+            }
+            invocation.AddObject(object);
+            break;
+        }
+        case kMessageParamCollision:
+        case kMessageParamCollision2D:
+            // The physics modules hand over the converted collision object.
+            invocation.AddObject(static_cast<ScriptingObjectPtr>(data.managedObject));
+            break;
+        default:
+            invocation.AddObject(GetScriptingObjectOf(static_cast<::Object*>(data.GetPointer())));
+            break;
+        }
+        if (invocation.argCount == 0)
+            return; // the check of the script cache keeps such methods out
+    }
+    Ref<System::Object> wrapper(GetInstance());
+    Ref<System::Exception> exception;
+    Ref<System::Object> result = invocation.Invoke(&exception);
+    if (result.Get() && !exception.Get() && WrapperAlive(wrapper) &&
+        method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
+        CreateCoroutine(result.Get(), method);
+}
+
 bool MonoBehaviour::CallMethodByName(const char* name)
 {
-    ScriptingMethod method = FindMethod(name);
-    if (method == nullptr || method->ParameterCount() != 0)
+    ScriptingMethod method = nullptr;
+    for (ScriptingClass klass = GetInstance() ? GetScriptClass() : nullptr; klass && !method; klass = klass->parent)
+        for (const System::MethodDef* m : klass->methods)
+            if (!m->IsStatic() && m->ParameterCount() == 0 && std::strcmp(m->name, name) == 0)
+            {
+                method = m;
+                break;
+            }
+    if (method == nullptr)
         return false;
-    Ref<System::Exception> exception;
-    CallMethodWithArgument(method, nullptr, &exception);
-    return exception.Get() == nullptr;
+    // Called as a message: an enumerator it returns does not become a coroutine.
+    ScriptingInvocation invocation(method, GetInstance());
+    invocation.logContextInstanceID = GetManagedInstanceID(GetInstance());
+    invocation.Invoke();
+    return true;
 }
 
 // ---- Coroutines ----
@@ -910,11 +1104,31 @@ void MonoBehaviour::TransferScriptData(SwappedReadTransfer& transfer)
 
 // ---- Registration and the bridge of the object model ----
 
+namespace
+{
+void NotifyMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data)
+{
+    static_cast<MonoBehaviour&>(receiver).HandleNotifyMessage(messageIndex, data);
+}
+bool CanNotifyMessage(Zorvo::Component& receiver, int messageIndex, MessageData&)
+{
+    return static_cast<MonoBehaviour&>(receiver).CanHandleNotifyMessage(messageIndex);
+}
+
+void InitializeMonoBehaviourClass()
+{
+    RegisterAllMessagesHandler(ClassID_MonoBehaviour, &NotifyMessage, &CanNotifyMessage);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+} // namespace
+
 void RegisterMonoClasses()
 {
     SetClassImplementation(ClassID_TextAsset, &TextAsset::ProduceInstance, int(sizeof(TextAsset)));
     SetClassImplementation(ClassID_MonoScript, &MonoScript::ProduceInstance, int(sizeof(MonoScript)));
-    SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)));
+    SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)),
+                           &InitializeMonoBehaviourClass);
 }
 
 namespace

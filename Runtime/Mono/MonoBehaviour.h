@@ -52,6 +52,7 @@ public:
     void SetName(const char* name) override;
     bool HasPerInstanceTypeTree() const override { return true; }
     // Component
+    uint32_t CollectMessageMask() override;
     void WillDestroy() override;
     void Deactivate(int mode) override;
     // Behaviour
@@ -97,9 +98,16 @@ public:
     // ---- Calls by name ----
     // Calls a method of that name without arguments; a returned enumerator becomes a coroutine.
     bool CallMethodByName(const char* name);
+    // The call itself: parameter checks and argument conversion; exceptions are handed back, not logged.
+    System::Ref<System::Object> CallMethodWithArgumentChecked(ScriptingMethod method, ScriptingObjectPtr argument,
+                                                              System::Ref<System::Exception>* exception);
     // Calls the method with no argument (null) or one; starts a coroutine when it returns one.
     System::Ref<System::Object> CallMethodWithArgument(ScriptingMethod method, ScriptingObjectPtr argument,
                                                        System::Ref<System::Exception>* exception = nullptr);
+
+    // ---- Native messages ----
+    bool CanHandleNotifyMessage(int messageIndex) const;
+    void HandleNotifyMessage(int messageIndex, struct MessageData& data);
 
     // ---- Coroutines ----
     Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethod startMethod);

@@ -7,6 +7,8 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -140,6 +142,55 @@ bool CheckMessageSignature(ScriptingMethod method, ScriptingClass scriptClass,
 ScriptingClass EngineClassNamed(const char* name)
 {
     return ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", name);
+}
+
+// The native class ID of a managed class for the message checks: its own engine class, walking up.
+int NativeClassIDOf(ScriptingClass klass)
+{
+    for (; klass != nullptr; klass = klass->parent)
+    {
+        int id = ClassIDForScriptingClass(klass);
+        if (id >= 0)
+            return id;
+    }
+    return -1;
+}
+
+bool MessageParameterAccepted(const MessageDescriptor& message, ScriptingClass parameter)
+{
+    if (parameter == nullptr)
+        return false;
+    if (message.scriptParameterClass != nullptr && parameter == EngineClassNamed(message.scriptParameterClass))
+        return true;
+    if (parameter == System::Object::StaticClass())
+        return true;
+    const int kind = message.parameterKind;
+    if ((kind == kMessageParamCollision2D && parameter == EngineClassNamed("Collision2D")) ||
+        (kind == kMessageParamCollision && parameter == EngineClassNamed("Collision")))
+        return true;
+    if (kind >= 0 && kind < 100000)
+    {
+        int id = NativeClassIDOf(parameter);
+        if (id >= 0 && IsDerivedFromClassID(kind, id))
+            return true;
+    }
+    if (kind == kMessageParamManagedObject)
+        return true;
+    return (parameter->typeCode == System::kTypeBoolean && kind == kMessageParamBool) ||
+           (parameter->typeCode == System::kTypeI4 && kind == kMessageParamInt) ||
+           (parameter->typeCode == System::kTypeR4 && kind == kMessageParamFloat);
+}
+
+std::string ExpectedParameterName(const MessageDescriptor& message)
+{
+    if (message.scriptParameterClass != nullptr)
+        return message.scriptParameterClass;
+    if (message.parameterKind == kMessageParamCollision)
+        return "Collision";
+    if (message.parameterKind == kMessageParamCollision2D)
+        return "Collision2D";
+    const char* name = message.parameterKind < 100000 ? ClassIDToName(message.parameterKind) : nullptr;
+    return name != nullptr ? name : "";
 }
 } // namespace
 
@@ -279,6 +330,47 @@ MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int, Object* reque
         auto it = map.find(kSlotNames[slot].name);
         if (it != map.end())
             cache->methods[size_t(slot)] = it->second;
+    }
+    // Engine messages sent to scripts: slot 28 + the message's index.
+    const std::vector<MessageDescriptor*>& messages = GetRegisteredMessages();
+    cache->methods.resize(kSlotFixedCount + messages.size(), nullptr);
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        const MessageDescriptor& message = *messages[i];
+        if (!(message.options & kSendToScripts) || message.messageIndex < 0)
+            continue;
+        auto it = map.find(message.name);
+        if (it == map.end())
+            continue;
+        ScriptingMethod method = it->second;
+        const size_t slot = kSlotFixedCount + size_t(message.messageIndex);
+        if (slot >= cache->methods.size())
+            cache->methods.resize(slot + 1, nullptr);
+        if (method->ParameterCount() == 0)
+        {
+            cache->methods[slot] = method;
+            continue;
+        }
+        if (method->ParameterCount() >= 2)
+        {
+            LogCacheMessage("Script error: " + std::string(message.name) + "\nThe message must have 0 or 1 parameters.\n" +
+                                "The message will be ignored.",
+                            requester);
+            continue;
+        }
+        if (message.parameterKind == kMessageParamNone)
+        {
+            LogCacheMessage("Script error: " + std::string(message.name) +
+                                "\nThe message may not have any parameters.\nThe message will be ignored.",
+                            requester);
+            continue;
+        }
+        if (MessageParameterAccepted(message, method->parameters[0].Class()))
+            cache->methods[slot] = method;
+        else
+            LogCacheMessage("Script error: " + std::string(message.name) + "\nThis message parameter has to be of type: " +
+                                ExpectedParameterName(message) + "\nThe message will be ignored.",
+                            requester);
     }
     cache->isStateMachineBehaviour =
         known.stateMachineBehaviour != nullptr && klass->IsSubclassOf(known.stateMachineBehaviour, false);

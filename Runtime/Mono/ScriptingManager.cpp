@@ -10,6 +10,7 @@
 #include "Platform/Managed/String.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -85,6 +86,7 @@ bool InitializeScriptingRuntime()
     {
         System::RuntimeSetStartupOption(0);
         RegisterMonoBehaviourInternalCalls();
+        RegisterScriptingObjectInternalCalls();
         System::RuntimeInitialize("Brelun Root Domain");
     }
     InstallScriptingObjectBridge();

@@ -1,0 +1,424 @@
+#include "Runtime/Mono/ScriptingObjects.h"
+
+#include <vector>
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/Type.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/TransformHierarchyAccess.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+using System::Ref;
+
+ScriptingObjectPtr InstanceIDToScriptingObject(int instanceID)
+{
+    return instanceID != 0 ? GetScriptingObjectOf(DerefInstanceID(instanceID)) : nullptr;
+}
+
+// ---- Destruction ----
+
+namespace
+{
+void DisableBehaviours(Zorvo::GameObject& go)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (Behaviour* b = dynamic_object_cast<Behaviour>(go.GetComponentPtrAtIndex(i)))
+            b->SetEnabled(false);
+}
+} // namespace
+
+void DestroyObjectFromScript(int instanceID, float delay)
+{
+    ::Object* object = FindObjectInRegistry(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (Behaviour* behaviour = dynamic_object_cast<Behaviour>(object))
+            behaviour->SetEnabled(false);
+        else if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(object))
+        {
+            DisableBehaviours(*go);
+            TransformHierarchyAccess* hierarchy = GetTransformHierarchyAccess();
+            Zorvo::Component* transform = go->GetTransform();
+            if (hierarchy != nullptr && transform != nullptr)
+                for (int i = 0; i < hierarchy->GetChildCount(*transform); ++i)
+                    if (Zorvo::Component* child = hierarchy->GetChild(*transform, i))
+                        if (child->GetGameObjectPtr() != nullptr)
+                            DisableBehaviours(*child->GetGameObjectPtr());
+        }
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectImmediateFromScript(::Object* object) { DestroyObjectChecked(object, false); }
+
+void UnloadAssetFromScript(::Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectRegistryLock lock;
+    DeleteObjectUnlocked(object);
+}
+
+// ---- Script-only objects ----
+
+namespace
+{
+void FinishCreatedObject(::Object& object)
+{
+    object.ResetToDefaults();
+    object.ResetFromContext();
+    object.PostLoad(kPostLoadCreated);
+}
+
+MonoBehaviour* NewScriptObject()
+{
+    MonoBehaviour* b = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    return b;
+}
+} // namespace
+
+ScriptingObjectPtr CreateScriptableObjectFromType(System::Type* type)
+{
+    ScriptingClass klass = type != nullptr ? type->GetClassInfo() : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    MonoBehaviour* b = NewScriptObject();
+    if (b == nullptr)
+        return nullptr;
+    b->SetScriptClass(klass);
+    FinishCreatedObject(*b);
+    return b->GetInstance();
+}
+
+ScriptingObjectPtr CreateScriptableObjectFromName(const char* className)
+{
+    MonoScript* script = FindMonoScriptByClassName(className);
+    std::string name = className;
+    if (script == nullptr)
+    {
+        ErrorString("Instance of " + name + " couldn't be created because there is no script with that name.");
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString("Instance of " + name +
+                    " couldn't be created. The the script class needs to derive from ScriptableObject.");
+        return nullptr;
+    }
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString("Instance of " + name + " couldn't be created. All script needs to successfully compile first!");
+        return nullptr;
+    }
+    MonoBehaviour* b = NewScriptObject();
+    if (b == nullptr)
+        return nullptr;
+    b->SetScript(script->GetInstanceID());
+    FinishCreatedObject(*b);
+    return b->GetInstance();
+}
+
+void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr || GetManagedInstanceID(wrapper) != 0)
+        return;
+    ScriptingClass klass = wrapper->GetClass();
+    const std::string ns = klass->namespaze ? klass->namespaze : "";
+    WarningString(ns + (ns.empty() ? "" : ".") + klass->name +
+                  " must be instantiated using the ScriptableObject.CreateInstance method instead of new " +
+                  klass->name + ".");
+    MonoBehaviour* b = NewScriptObject();
+    if (b == nullptr)
+        return;
+    b->SetScriptClass(klass, wrapper);
+    FinishCreatedObject(*b);
+}
+
+// ---- Class lookups and searches ----
+
+int ScriptingClassToClassID(ScriptingClass klass)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    for (; klass != nullptr && known.engineObject != nullptr && klass->IsSubclassOf(known.engineObject, false);
+         klass = klass->parent)
+    {
+        std::string name = klass->name;
+        if (name == "ScriptableObject" && std::string(klass->namespaze) == "ZorvoEngine")
+            name = "MonoBehaviour";
+        int id = NameToClassID(name.c_str());
+        if (id < 0)
+            continue;
+        const bool managedScript = ScriptingClassIsSubclassOf(klass, known.monoBehaviour) ||
+                                   ScriptingClassIsSubclassOf(klass, known.scriptableObject);
+        const bool nativeScript = IsDerivedFromClassID(id, ClassID_MonoBehaviour);
+        return managedScript == nativeScript ? id : -1;
+    }
+    return -1;
+}
+
+Ref<System::ArrayBase> FindAllObjectsOfType(System::Type* type)
+{
+    ScriptingClass klass = type != nullptr ? type->GetClassInfo() : nullptr;
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    int classID = ScriptingClassToClassID(klass);
+    if (classID < 0)
+    {
+        ErrorString("FindAllObjectsOfType: The type has to be derived from ZorvoEngine.Object. Type is " +
+                    std::string(klass->name) + ".");
+        return nullptr;
+    }
+    std::vector<::Object*> candidates;
+    FindObjectsOfType(classID, candidates, true);
+    std::vector<ScriptingObjectPtr> taken;
+    for (::Object* o : candidates)
+    {
+        if ((o->GetHideFlags() & 4) || o->IsPersistent())
+            continue;
+        if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(o))
+        {
+            if (!go->IsActiveInHierarchy())
+                continue;
+        }
+        else if (MonoBehaviour* b = dynamic_object_cast<MonoBehaviour>(o))
+        {
+            if (b->GetScriptType() != kScriptTypeScriptableObject &&
+                (b->GetGameObjectPtr() == nullptr || !b->GetGameObjectPtr()->IsActiveInHierarchy()))
+                continue;
+        }
+        else if (Zorvo::Component* c = dynamic_object_cast<Zorvo::Component>(o))
+        {
+            if (c->GetGameObjectPtr() == nullptr || !c->GetGameObjectPtr()->IsActiveInHierarchy())
+                continue;
+        }
+        ScriptingObjectPtr wrapper = GetScriptingObjectOf(o);
+        if (wrapper != nullptr && wrapper->GetClass()->IsSubclassOf(klass, true))
+            taken.push_back(wrapper);
+    }
+    Ref<System::ArrayBase> result = ScriptingArrayNew(klass, sizeof(void*), int(taken.size()));
+    for (size_t i = 0; i < taken.size() && result.Get(); ++i)
+        ScriptingArraySetElement(result.Get(), int(i), taken[i]);
+    return result;
+}
+
+Behaviour* GetBehaviourFromInstanceID(int instanceID)
+{
+    return dynamic_object_cast<Behaviour>(FindObjectInRegistry(instanceID));
+}
+
+// ---- Messages by name ----
+
+bool SendMessageToBehaviours(Zorvo::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    if (!gameObject.IsActiveInHierarchy() || gameObject.GetComponentCount() == 0)
+        return false;
+    const int id = gameObject.GetInstanceID();
+    bool called = false;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAtIndex(i) != ClassID_MonoBehaviour)
+            continue;
+        MonoBehaviour* b = static_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(i));
+        if (b->GetInstance() == nullptr)
+            continue;
+        ScriptingMethod method = b->FindMethod(methodName);
+        if (method == nullptr)
+            continue;
+        b->CallMethodWithArgument(method, argument);
+        called = true;
+        if (FindObjectInRegistry(id) == nullptr)
+            return true;
+    }
+    return called;
+}
+
+// ---- Component queries ----
+
+namespace
+{
+struct QueryMatch
+{
+    int classID = -1;           // an engine class: match by class ID (derived included)
+    ScriptingClass klass = nullptr; // otherwise: script classes
+};
+
+bool Matches(Zorvo::GameObject& go, int index, const QueryMatch& match)
+{
+    const int id = go.GetComponentClassIDAtIndex(index);
+    if (match.classID >= 0)
+        return IsDerivedFromClassID(id, match.classID);
+    if (id != ClassID_MonoBehaviour)
+        return false;
+    MonoBehaviour* b = static_cast<MonoBehaviour*>(go.GetComponentPtrAtIndex(index));
+    return b->GetScriptClass() != nullptr && b->GetScriptClass()->IsSubclassOf(match.klass, true);
+}
+
+// Collects matches of one game object; true when the search may stop (single mode, found).
+bool Visit(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match, std::vector<Zorvo::Component*>& out)
+{
+    if (!q.includeInactive && !go.IsActiveInHierarchy())
+        return false;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (Matches(go, i, match))
+        {
+            out.push_back(go.GetComponentPtrAtIndex(i));
+            if (q.single)
+                return true;
+        }
+    return false;
+}
+
+bool VisitDown(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match,
+               std::vector<Zorvo::Component*>& out)
+{
+    if (Visit(go, q, match, out))
+        return true;
+    TransformHierarchyAccess* hierarchy = GetTransformHierarchyAccess();
+    Zorvo::Component* transform = go.GetTransform();
+    if (hierarchy == nullptr || transform == nullptr)
+        return false;
+    for (int i = 0; i < hierarchy->GetChildCount(*transform); ++i)
+    {
+        Zorvo::Component* child = hierarchy->GetChild(*transform, i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr && VisitDown(*child->GetGameObjectPtr(), q, match, out))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
+{
+    ScriptingClass klass = q.type != nullptr ? q.type->GetClassInfo() : nullptr;
+    if (klass == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    QueryMatch match;
+    match.classID = ClassIDForScriptingClass(klass);
+    match.klass = klass;
+    std::vector<Zorvo::Component*> found;
+    if (q.gameObject != nullptr)
+    {
+        if (!q.recursive)
+            Visit(*q.gameObject, q, match, found);
+        else if (q.direction == 1)
+        {
+            TransformHierarchyAccess* hierarchy = GetTransformHierarchyAccess();
+            for (Zorvo::GameObject* go = q.gameObject; go != nullptr;)
+            {
+                if (Visit(*go, q, match, found))
+                    break;
+                Zorvo::Component* transform = go->GetTransform();
+                Zorvo::Component* parent = hierarchy && transform ? hierarchy->GetParent(*transform) : nullptr;
+                go = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+            }
+        }
+        else
+            VisitDown(*q.gameObject, q, match, found);
+    }
+    if (q.single)
+        return found.empty() ? nullptr : Ref<System::Object>(GetScriptingObjectOf(found[0]));
+    // Arrays of an interface type hold interface references, which wrappers are not: such results
+    // are arrays of Component.
+    ScriptingClass resultClass = q.typedArray && !klass->IsInterface()
+                                     ? klass
+                                     : ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "Component");
+    if (q.resultList == nullptr)
+    {
+        Ref<System::ArrayBase> array = ScriptingArrayNew(resultClass, sizeof(void*), int(found.size()));
+        for (size_t i = 0; i < found.size() && array.Get(); ++i)
+            ScriptingArraySetElement(array.Get(), int(i), GetScriptingObjectOf(found[i]));
+        return Ref<System::Object>(array.Get());
+    }
+    // Fill the caller's list: items array, size and version.
+    unsigned char* list = reinterpret_cast<unsigned char*>(q.resultList);
+    ScriptingField items = ScriptingListItemsField(q.resultList->GetClass());
+    const System::FieldDef* size = q.resultList->GetClass()->FindField("_size");
+    const System::FieldDef* version = q.resultList->GetClass()->FindField("_version");
+    if (items == nullptr || size == nullptr || version == nullptr)
+        return nullptr;
+    Ref<System::Object>& itemSlot = *reinterpret_cast<Ref<System::Object>*>(list + items->offset);
+    System::ArrayBase* array = static_cast<System::ArrayBase*>(itemSlot.Get());
+    if (array == nullptr || array->GetLength() < int(found.size()))
+    {
+        itemSlot = Ref<System::Object>(ScriptingArrayNew(resultClass, sizeof(void*), int(found.size())).Get());
+        array = static_cast<System::ArrayBase*>(itemSlot.Get());
+    }
+    if (array == nullptr)
+        return nullptr;
+    for (int i = 0; i < array->GetLength(); ++i)
+        ScriptingArraySetElement(array, i, size_t(i) < found.size() ? GetScriptingObjectOf(found[size_t(i)]) : nullptr);
+    *reinterpret_cast<int32_t*>(list + size->offset) = int32_t(found.size());
+    ++*reinterpret_cast<int32_t*>(list + version->offset);
+    return nullptr;
+}
+
+ScriptingObjectPtr GetComponentOfType(Zorvo::GameObject& gameObject, System::Type* type)
+{
+    ScriptingClass klass = type != nullptr ? type->GetClassInfo() : nullptr;
+    int classID = ClassIDForScriptingClass(klass);
+    if (klass != nullptr && classID >= 0)
+        return GetScriptingObjectOf(gameObject.GetComponentDerivedFrom(classID));
+    ComponentQuery q;
+    q.gameObject = &gameObject;
+    q.type = type;
+    q.single = true;
+    q.includeInactive = true;
+    return FindComponentsOfType(q).Get();
+}
+
+// ---- Internal calls ----
+
+namespace
+{
+void Icall_Destroy(ZorvoEngine::Object* object, float delay)
+{
+    DestroyObjectFromScript(GetManagedInstanceID(object), delay);
+}
+void Icall_DestroyImmediate(ZorvoEngine::Object* object, bool)
+{
+    DestroyObjectImmediateFromScript(ScriptingNativeObjectOrThrow(object));
+}
+Ref<System::Object> Icall_FindObjectsOfType(System::Type* type)
+{
+    return Ref<System::Object>(FindAllObjectsOfType(type).Get());
+}
+Ref<System::Object> Icall_CreateInstanceFromType(System::Type* type)
+{
+    return Ref<System::Object>(CreateScriptableObjectFromType(type));
+}
+Ref<System::Object> Icall_CreateInstanceFromName(System::String* name)
+{
+    return Ref<System::Object>(CreateScriptableObjectFromName(IcallStringToUtf8(name).c_str()));
+}
+void Icall_CreateScriptableObject(ZorvoEngine::Object* self) { CreateScriptableObjectForWrapper(self); }
+void Icall_SendMessage(ZorvoEngine::Object* self, System::String* name, System::Object* value, int32_t)
+{
+    SendMessageToBehaviours(*ScriptingNativeOrThrow<Zorvo::GameObject>(self), IcallStringToUtf8(name).c_str(), value);
+}
+} // namespace
+
+void RegisterScriptingObjectInternalCalls()
+{
+    RegisterInternalCallTyped("ZorvoEngine.Object::Destroy", &Icall_Destroy);
+    RegisterInternalCallTyped("ZorvoEngine.Object::DestroyObject", &Icall_Destroy);
+    RegisterInternalCallTyped("ZorvoEngine.Object::DestroyImmediate", &Icall_DestroyImmediate);
+    RegisterInternalCallTyped("ZorvoEngine.Object::FindObjectsOfType", &Icall_FindObjectsOfType);
+    RegisterInternalCallTyped("ZorvoEngine.ScriptableObject::CreateInstanceFromType", &Icall_CreateInstanceFromType);
+    RegisterInternalCallTyped("ZorvoEngine.ScriptableObject::CreateInstance", &Icall_CreateInstanceFromName);
+    RegisterInternalCallTyped("ZorvoEngine.ScriptableObject::Internal_CreateScriptableObject",
+                              &Icall_CreateScriptableObject);
+    RegisterInternalCallTyped("ZorvoEngine.GameObject::SendMessage", &Icall_SendMessage);
+}
