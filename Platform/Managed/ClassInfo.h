@@ -218,6 +218,8 @@ struct ClassInfo
     // Places the C++ object of an array of this class (rank 1 and 2), so that typed views of
     // arrays made from class records alone are the objects' real types.
     Object* (*arrayConstruct[2])(void* memory) = {nullptr, nullptr};
+    // Interfaces: the interface pointer of an object that implements it (null otherwise).
+    void* (*fromObject)(Object* o) = nullptr;
 
     std::atomic<Type*> typeObject{nullptr};
     std::atomic<ClassInfo*> arrayClasses[2] = {nullptr, nullptr};
@@ -691,7 +693,9 @@ ClassInfo* BuildInterfaceClass(const char* image, const char* ns, const char* na
     s.arrayConstruct[0] = &detail::ConstructArrayOf<Ref<T>>;
     s.arrayConstruct[1] = &detail::ConstructArray2DOf<Ref<T>>;
     s.describe = &T::DescribeClass;
-    return BuildClass(s);
+    ClassInfo* k = BuildClass(s);
+    k->fromObject = [](Object* o) -> void* { return static_cast<Interface*>(dynamic_cast<T*>(o)); };
+    return k;
 }
 
 template<class T>

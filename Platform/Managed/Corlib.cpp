@@ -387,13 +387,7 @@ Ref<Object> FieldInfo::GetValue(const Ref<Object>& target) const
 {
     void* address = FieldAddress(F(), target.Get());
     if (F()->type.IsReference())
-    {
-        void* p = *static_cast<void**>(address);
-        ClassInfo* k = F()->type.Class();
-        if (!p)
-            return nullptr;
-        return Ref<Object>(k && k->IsInterface() ? static_cast<Interface*>(p)->InterfaceObject() : static_cast<Object*>(p));
-    }
+        return Ref<Object>(RuntimeLoadReference(address, F()->type.Class()));
     return RuntimeValueBox(F()->type.Class(), address);
 }
 
@@ -403,16 +397,9 @@ void FieldInfo::SetValue(const Ref<Object>& target, const Ref<Object>& value) co
     ClassInfo* k = F()->type.Class();
     if (F()->type.IsReference())
     {
-        if (value.Get() && !value->GetClass()->IsSubclassOf(k, true))
+        if (value.Get() && !detail::ObjectIsInstanceOf(value.Get(), k))
             ThrowArgumentException("Object type cannot be converted to target type.", "value");
-        if (k && k->IsInterface())
-            ThrowNotSupportedException("Setting interface-typed fields by reflection is not supported.");
-        Object* old = *static_cast<Object**>(address);
-        if (value.Get())
-            value->AddRef();
-        *static_cast<Object**>(address) = value.Get();
-        if (old)
-            old->Release();
+        RuntimeStoreReference(address, k, value.Get());
         return;
     }
     if (!value.Get())

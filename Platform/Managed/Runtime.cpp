@@ -629,6 +629,40 @@ bool RuntimeObjectInit(Object* o, Ref<Exception>* exception) noexcept
     return caught.Get() == nullptr;
 }
 
+// ---- Reference slots ------------------------------------------------------------------------------
+
+Object* RuntimeLoadReference(const void* slot, const ClassInfo* declaredClass) noexcept
+{
+    void* p = *static_cast<void* const*>(slot);
+    if (!p)
+        return nullptr;
+    if (declaredClass && declaredClass->IsInterface())
+        return static_cast<Interface*>(p)->InterfaceObject();
+    return static_cast<Object*>(p);
+}
+
+void RuntimeStoreReference(void* slot, const ClassInfo* declaredClass, Object* value)
+{
+    void* stored = value;
+    if (value && declaredClass)
+    {
+        if (!detail::ObjectIsInstanceOf(value, declaredClass))
+            ThrowInvalidCastException();
+        if (declaredClass->IsInterface())
+        {
+            stored = declaredClass->fromObject ? declaredClass->fromObject(value) : nullptr;
+            if (!stored)
+                ThrowInvalidCastException();
+        }
+    }
+    Object* old = RuntimeLoadReference(slot, declaredClass);
+    if (value)
+        value->AddRef();
+    *static_cast<void**>(slot) = stored;
+    if (old)
+        old->Release();
+}
+
 // ---- Strings and arrays ---------------------------------------------------------------------------------
 
 Ref<String> RuntimeStringNew(const char* utf8)

@@ -109,6 +109,14 @@ Ref<T> NewUninitialized()
     return Ref<T>::Adopt(static_cast<T*>(raw));
 }
 
+// ---- Reference slots ----------------------------------------------------------------------------------
+// A reference field or array element holds its object counted. These read and write such a slot
+// for code that knows only the declared class (the serializer, reflection): loading gives the
+// object (null for null); storing checks the class (InvalidCastException), counts the new object
+// and releases the old one. A null declared class means System.Object.
+Object* RuntimeLoadReference(const void* slot, const ClassInfo* declaredClass) noexcept;
+void RuntimeStoreReference(void* slot, const ClassInfo* declaredClass, Object* value);
+
 // ---- Strings, arrays, boxing -------------------------------------------------------------------------
 Ref<String> RuntimeStringNew(const char* utf8);
 Ref<String> RuntimeStringNewLen(const char* utf8, int32_t byteLength);

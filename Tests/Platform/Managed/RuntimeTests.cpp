@@ -427,6 +427,29 @@ TEST_F(ManagedRuntime, ArraysHaveLengthsElementsAndBoundsChecks)
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
 }
 
+TEST_F(ManagedRuntime, ReferenceSlotsAreWrittenWithCountsAndClassChecks)
+{
+    Ref<Unit> u = New<Unit>();
+    Ref<Unit> leader = New<Unit>();
+    const FieldDef* f = Unit::StaticClass()->FindField("leader");
+    void* slot = f->AddressIn(u.Get());
+    RuntimeStoreReference(slot, f->type.Class(), leader.Get());
+    EXPECT_EQ(u->leader.Get(), leader.Get());
+    EXPECT_EQ(leader->GetRefCount(), 2);
+    EXPECT_EQ(RuntimeLoadReference(slot, f->type.Class()), leader.Get());
+    Ref<String> text = String::New("no");
+    ExpectManaged<InvalidCastException>([&] { RuntimeStoreReference(slot, f->type.Class(), text.Get()); });
+    RuntimeStoreReference(slot, f->type.Class(), nullptr);
+    EXPECT_EQ(leader->GetRefCount(), 1);
+    // An interface-typed slot holds the interface pointer.
+    Ref<TestGame::Counter> counter;
+    RuntimeStoreReference(&counter, TestGame::Counter::StaticClass(), u.Get());
+    ASSERT_NE(counter.Get(), nullptr);
+    EXPECT_EQ(counter->Count(), 100);
+    EXPECT_EQ(RuntimeLoadReference(&counter, TestGame::Counter::StaticClass()), u.Get());
+    ExpectManaged<InvalidCastException>([&] { RuntimeStoreReference(&counter, TestGame::Counter::StaticClass(), text.Get()); });
+}
+
 TEST_F(ManagedRuntime, ArrayHelpersConvertFilterAndSortWithItems)
 {
     Ref<Array<int32_t>> keys = Array<int32_t>::From({5, 1, 4, 2});
