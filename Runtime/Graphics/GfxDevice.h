@@ -18,7 +18,8 @@ public:
     virtual uint32_t PlaceCPUFence() { return 0; }
     virtual void WaitCPUFence(uint32_t /*fence*/) {}
 
-    // Copies the pixels of the current frame in the rectangle into width x height RGBA pixels.
+    // Copies the pixels of the current frame in the rectangle into width x height RGBA pixels, the top
+    // row of the frame first (the order in which picture files store rows).
     virtual bool ReadbackImage(int x, int y, int width, int height, uint8_t* rgbaPixels) = 0;
 };
 

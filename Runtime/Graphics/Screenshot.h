@@ -1,0 +1,15 @@
+#pragma once
+// Screenshots: a request names a file in the documents directory; the platform shell captures the
+// next frame before presenting it (read back, or rendered super size x super size times with sub-pixel
+// camera offsets and interleaved), and a background thread stores it as an 8-bit RGB PNG file.
+
+// Replaces any earlier request; the super size is clamped to [0, 16].
+void QueueScreenshot(const char* fileName, int superSize);
+bool IsScreenshotQueued();
+// The full path and super size of the pending request (empty and 0 when none).
+const char* GetQueuedScreenshotPath();
+int GetQueuedScreenshotSuperSize();
+// Main thread, before a frame is presented; nothing happens when no request is pending.
+void CaptureQueuedScreenshot();
+// Raises the writer thread's quit request and joins it (shutdown, and before each new writer run).
+void WaitForScreenshotWriter();

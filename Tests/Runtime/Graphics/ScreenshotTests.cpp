@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <png.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Core/DataFolders.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/PixelImage.h"
+#include "Runtime/Graphics/Screenshot.h"
+#include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::string& DocumentsFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string QueryDocuments() { return DocumentsFolder(); }
+
+struct PngFile
+{
+    bool ok = false;
+    int width = 0, height = 0;
+    bool hasAlpha = false, isColor = false;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* Pixel(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+
+PngFile ReadPng(const std::string& path)
+{
+    PngFile file;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return file;
+    file.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    file.isColor = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
+    image.format = PNG_FORMAT_RGB;
+    file.rgb.resize(PNG_IMAGE_SIZE(image));
+    file.width = int(image.width);
+    file.height = int(image.height);
+    file.ok = png_image_finish_read(&image, nullptr, file.rgb.data(), 0, nullptr) != 0;
+    return file;
+}
+
+class ScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsStandIns();
+        char pattern[] = "/tmp/zorvo-screenshot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        DocumentsFolder() = pattern;
+        CreateFileSystem();
+        SetDocumentsDirectoryQuery(&QueryDocuments);
+    }
+    void TearDown() override
+    {
+        WaitForScreenshotWriter();
+        SetDocumentsDirectoryQuery(nullptr);
+        DestroyFileSystem();
+        std::filesystem::remove_all(DocumentsFolder());
+    }
+
+    std::string PathOf(const char* name) { return DocumentsFolder() + "/" + name; }
+
+    // Captures the pending request and waits for the file.
+    void Capture()
+    {
+        CaptureQueuedScreenshot();
+        WaitForScreenshotWriter();
+    }
+};
+
+TEST_F(ScreenshotTest, RequestIsRecordedUntilTheCapture)
+{
+    EXPECT_FALSE(IsScreenshotQueued());
+    QueueScreenshot("shot.png", 0);
+    EXPECT_TRUE(IsScreenshotQueued());
+    EXPECT_EQ(std::string(GetQueuedScreenshotPath()), PathOf("shot.png"));
+    EXPECT_EQ(TestDevice().readbacks, 0);
+    Capture();
+    EXPECT_FALSE(IsScreenshotQueued());
+    EXPECT_EQ(TestDevice().readbacks, 1);
+    CaptureQueuedScreenshot();
+    EXPECT_EQ(TestDevice().readbacks, 1) << "nothing pending: nothing captured";
+}
+
+TEST_F(ScreenshotTest, SuperSizeIsClamped)
+{
+    const int cases[][2] = {{-3, 0}, {0, 0}, {1, 1}, {16, 16}, {20, 16}};
+    for (const auto& c : cases)
+    {
+        QueueScreenshot("shot.png", c[0]);
+        EXPECT_EQ(GetQueuedScreenshotSuperSize(), c[1]) << c[0];
+    }
+}
+
+TEST_F(ScreenshotTest, SmallSuperSizesCaptureAtScreenSizeAsRGB)
+{
+    TestDevice().painter = [](int x, int y) { return 0x80000000u | uint32_t(x * 10) | uint32_t(y * 20) << 8 | 0x330000u; };
+    for (int superSize : {1, 0, -2})
+    {
+        QueueScreenshot("small.png", superSize);
+        Capture();
+        PngFile file = ReadPng(PathOf("small.png"));
+        ASSERT_TRUE(file.ok) << superSize;
+        EXPECT_EQ(file.width, 4);
+        EXPECT_EQ(file.height, 3);
+        EXPECT_FALSE(file.hasAlpha);
+        EXPECT_TRUE(file.isColor);
+        const uint8_t* pixel = file.Pixel(3, 2);
+        EXPECT_EQ(pixel[0], 30);
+        EXPECT_EQ(pixel[1], 40);
+        EXPECT_EQ(pixel[2], 0x33);
+        std::filesystem::remove(PathOf("small.png"));
+    }
+}
+
+TEST_F(ScreenshotTest, OnlyTheLastRequestOfAFrameIsWritten)
+{
+    QueueScreenshot("first.png", 0);
+    QueueScreenshot("second.png", 0);
+    Capture();
+    EXPECT_FALSE(std::filesystem::exists(PathOf("first.png")));
+    EXPECT_TRUE(ReadPng(PathOf("second.png")).ok);
+}
+
+TEST_F(ScreenshotTest, ReadbackFailureIsReported)
+{
+    TestDevice().failReadback = true;
+    LogCapture capture;
+    QueueScreenshot("failed.png", 1);
+    Capture();
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].message, "Failed to capture screen shot");
+    EXPECT_EQ(capture.Entries()[0].mode, 1);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("failed.png")));
+    EXPECT_FALSE(IsScreenshotQueued());
+}
+
+TEST_F(ScreenshotTest, WriteFailureIsReportedByTheWriter)
+{
+    LogCapture capture;
+    QueueScreenshot("missing-folder/shot.png", 1);
+    Capture();
+    EXPECT_TRUE(capture.Contains("Failed to store screen shot"));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("missing-folder/shot.png")));
+}
+
+TEST_F(ScreenshotTest, SuperSamplingInterleavesShiftedRenders)
+{
+    FakeRenderingServices& services = TestServices();
+    // Two stand-in camera objects (any registered object serves as a camera for the services).
+    FakeTexture2D* perspective = NewTestObject<FakeTexture2D>();
+    FakeTexture2D* orthographic = NewTestObject<FakeTexture2D>();
+    int perspectiveID = perspective->GetInstanceID(), orthographicID = orthographic->GetInstanceID();
+    services.cameras = {perspectiveID, orthographicID};
+    services.state[orthographicID].orthographic = true;
+    services.state[perspectiveID].viewport = Rectf(0.25f, 0, 0.5f, 1);
+
+    FakeTexture2D* mipmapped = NewTestObject<FakeTexture2D>();
+    mipmapped->mipMaps = true;
+    mipmapped->GetSettings().mipBias = 0.5f;
+
+    std::vector<float> biasDuringRender;
+    std::vector<int> anisoDuringRender;
+    int render = 0;
+    services.onRender = [&] {
+        ++render;
+        // The viewport is changed by the frame; the capture restores it.
+        services.state[perspectiveID].viewport = Rectf(0, 0, 1, 1);
+        biasDuringRender.push_back(mipmapped->GetSettings().mipBias);
+        int minimum = 0, maximum = 0;
+        Texture::GetAnisoLimits(minimum, maximum);
+        anisoDuringRender.push_back(minimum);
+    };
+    TestDevice().painter = [&](int x, int y) { return 0xFF000000u | uint32_t(render) | uint32_t(x) << 8 | uint32_t(y) << 16; };
+
+    QueueScreenshot("super.png", 2);
+    Capture();
+
+    PngFile file = ReadPng(PathOf("super.png"));
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.width, 8);
+    EXPECT_EQ(file.height, 6);
+    // Renders run j outer, k inner: (k, j) = (1, 1) is the fourth.
+    const uint8_t* pixel = file.Pixel(1, 1);
+    EXPECT_EQ(pixel[0], 4);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    pixel = file.Pixel(7, 4); // x 3, k 1, y 2, j 0: the second render
+    EXPECT_EQ(pixel[0], 2);
+    EXPECT_EQ(pixel[1], 3);
+    EXPECT_EQ(pixel[2], 2);
+
+    // Sub-pixel offsets: the pixel rectangle is the 4 x 3 screen.
+    ASSERT_EQ(services.renders.size(), 4u);
+    const Matrix4x4f& last = services.renders[3][perspectiveID];
+    EXPECT_FLOAT_EQ(last.Get(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(last.Get(1, 2), 0.0f);
+    const Matrix4x4f& first = services.renders[0][perspectiveID];
+    EXPECT_FLOAT_EQ(first.Get(0, 2), -0.5f / 2.0f);
+    EXPECT_FLOAT_EQ(first.Get(1, 2), -0.5f / 1.5f);
+    const Matrix4x4f& firstOrtho = services.renders[0][orthographicID];
+    EXPECT_FLOAT_EQ(firstOrtho.Get(0, 3), 0.5f / 2.0f);
+    EXPECT_FLOAT_EQ(firstOrtho.Get(1, 3), 0.5f / 1.5f);
+    EXPECT_FLOAT_EQ(firstOrtho.Get(0, 2), 0.0f);
+
+    // During the renders: bias lowered by 1 + log2(2), anisotropy forced to 16. Afterwards restored.
+    EXPECT_EQ(biasDuringRender, std::vector<float>(4, -1.5f));
+    EXPECT_EQ(anisoDuringRender, std::vector<int>(4, 16));
+    EXPECT_FLOAT_EQ(mipmapped->GetSettings().mipBias, 0.5f);
+    EXPECT_EQ(mipmapped->appliedBiases, (std::vector<float>{-1.5f, 0.5f}));
+    EXPECT_EQ(perspective->GetSettings().mipBias, 0.0f) << "a texture without mip levels keeps its bias";
+    EXPECT_EQ(perspective->appliedBiases, (std::vector<float>{0.0f, 0.0f}));
+    int minimum = 0, maximum = 0;
+    Texture::GetAnisoLimits(minimum, maximum);
+    EXPECT_EQ(minimum, 1);
+    EXPECT_EQ(maximum, 16);
+    EXPECT_FLOAT_EQ(services.state[perspectiveID].viewport.x, 0.25f);
+    EXPECT_FLOAT_EQ(services.state[perspectiveID].viewport.width, 0.5f);
+    EXPECT_FALSE(services.state[perspectiveID].custom);
+    EXPECT_FALSE(services.state[orthographicID].custom);
+
+    DeleteObject(perspective);
+    DeleteObject(orthographic);
+    DeleteObject(mipmapped);
+}
+
+TEST_F(ScreenshotTest, CamerasDestroyedDuringTheCaptureAreSkipped)
+{
+    FakeRenderingServices& services = TestServices();
+    FakeTexture2D* camera = NewTestObject<FakeTexture2D>();
+    int id = camera->GetInstanceID();
+    services.cameras = {id};
+    services.onRender = [&] {
+        if (camera != nullptr)
+        {
+            DeleteObject(camera);
+            camera = nullptr;
+        }
+    };
+    QueueScreenshot("gone.png", 2);
+    Capture();
+    EXPECT_EQ(services.renders.size(), 4u);
+    EXPECT_TRUE(ReadPng(PathOf("gone.png")).ok);
+}
+
+TEST(PixelImage, ReformatsBetweenRGBAAndRGB)
+{
+    PixelImage image;
+    ASSERT_TRUE(image.Init(2, 1, kImageFormatRGBA32));
+    const uint8_t rgba[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::copy(rgba, rgba + 8, image.GetPixels());
+    image.ReformatInPlace(2, 1, kImageFormatRGB24);
+    EXPECT_EQ(image.GetFormat(), kImageFormatRGB24);
+    EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 6), (std::vector<uint8_t>{1, 2, 3, 5, 6, 7}));
+    image.ReformatInPlace(2, 1, kImageFormatRGBA32);
+    EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 8),
+              (std::vector<uint8_t>{1, 2, 3, 255, 5, 6, 7, 255}));
+    EXPECT_FALSE(image.Init(1, 1, 9));
+}
+} // namespace
