@@ -66,6 +66,13 @@ protected:
     }
     void TearDown() override
     {
+        if (IsScreenshotQueued())
+        {
+            // Drop a request a test left pending.
+            LogCapture quiet;
+            TestDevice().failReadback = true;
+            CaptureQueuedScreenshot();
+        }
         WaitForScreenshotWriter();
         SetDocumentsDirectoryQuery(nullptr);
         DestroyFileSystem();
