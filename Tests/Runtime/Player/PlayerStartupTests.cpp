@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -111,6 +112,7 @@ TEST(PlayerStartup, MissingMainDataFailsBeforeAnyClassIsRegistered)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PlayerStartup, MissingBuildSettingsNamesSlotTenAndCountTwo)
@@ -127,6 +129,7 @@ TEST(PlayerStartup, MissingBuildSettingsNamesSlotTenAndCountTwo)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PlayerStartup, StagesFramesAndShutdown)
@@ -178,6 +181,7 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 namespace
@@ -238,6 +242,7 @@ TEST(PlayerStartup, ScriptsMayTakeBackANonForcedQuit)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PlayerStartup, FocusMessagesNeedContentNewerThanTheGate)
@@ -258,4 +263,5 @@ TEST(PlayerStartup, FocusMessagesNeedContentNewerThanTheGate)
             },
             ::testing::ExitedWithCode(0), "");
     }
+    std::filesystem::remove_all(folder);
 }
