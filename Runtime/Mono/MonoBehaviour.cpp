@@ -7,6 +7,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -1127,6 +1128,8 @@ void RegisterMonoClasses()
 {
     SetClassImplementation(ClassID_TextAsset, &TextAsset::ProduceInstance, int(sizeof(TextAsset)));
     SetClassImplementation(ClassID_MonoScript, &MonoScript::ProduceInstance, int(sizeof(MonoScript)));
+    SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::ProduceInstance,
+                           int(sizeof(RuntimeInitializeOnLoadManager)));
     SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)),
                            &InitializeMonoBehaviourClass);
 }

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/Runtime/Mono/MonoTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class StartUpHooks : public System::Object
+{
+    ZORVO_CLASS(StartUpHooks, System::Object)
+    static void First() { Trace().push_back("First"); }
+    static void Second() { Trace().push_back("Second"); }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(StartUpHooks, "Assembly-CSharp.dll", "Game", "StartUpHooks")
+{
+    b.Method<&StartUpHooks::First>("First");
+    b.Method<&StartUpHooks::Second>("Second");
+}
+
+namespace
+{
+template<class T>
+dynamic_array<uint8_t> WriteObject(T& object)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer transfer;
+    transfer.GetCache().Init(&sink);
+    object.Transfer(transfer);
+    transfer.GetCache().Finish();
+    return bytes;
+}
+template<class T>
+void ReadObject(T& object, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    object.Transfer(transfer);
+}
+
+TEST(AssetTest, TextAssetKeepsBytesAndPadsToFour)
+{
+    TextAsset* text = static_cast<TextAsset*>(ProduceObject(ClassID_TextAsset, 0, kMemBaseObject, 0));
+    text->SetText(std::string("ab\0de", 5));
+    dynamic_array<uint8_t> bytes = WriteObject(*text);
+    // m_Name (empty: 4 bytes), then the length 5, five bytes, three zero bytes, then m_PathName.
+    ASSERT_EQ(bytes.size(), 4u + 4u + 8u + 4u);
+    int32_t length;
+    std::memcpy(&length, bytes.data() + 4, 4);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, "ab\0de\0\0\0", 8), 0);
+    TextAsset* copy = static_cast<TextAsset*>(ProduceObject(ClassID_TextAsset, 0, kMemBaseObject, 0));
+    ReadObject(*copy, bytes);
+    EXPECT_EQ(copy->GetScriptText(), std::string("ab\0de", 5));
+    DestroyObjectChecked(text);
+    DestroyObjectChecked(copy);
+}
+
+TEST(AssetTest, ScriptsShareOneCachePerClass)
+{
+    MonoScript* a = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+    MonoScript* b = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+    a->Init("", "MonoBehaviour", "ZorvoEngine", "ZorvoEngine.dll", false);
+    b->Init("", "MonoBehaviour", "ZorvoEngine", "ZorvoEngine.dll", false);
+    a->PostLoad(0);
+    b->PostLoad(0);
+    ASSERT_NE(a->GetScriptCache(), nullptr);
+    EXPECT_EQ(a->GetScriptCache(), b->GetScriptCache());
+    EXPECT_EQ(a->GetScriptType(), kScriptTypeMonoBehaviour);
+    dynamic_array<uint8_t> bytes = WriteObject(*a);
+    MonoScript* c = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+    ReadObject(*c, bytes);
+    EXPECT_EQ(c->GetQualifiedClassName(), "ZorvoEngine.MonoBehaviour");
+    EXPECT_EQ(c->GetAssemblyName(), "ZorvoEngine.dll");
+    DestroyObjectChecked(a);
+    DestroyObjectChecked(b);
+    DestroyObjectChecked(c);
+
+    MonoScript* missing = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+    missing->Init("", "", "", "Assembly-CSharp.dll", false);
+    missing->PostLoad(0);
+    EXPECT_EQ(missing->GetScriptType(), kScriptTypeNoClass);
+    EXPECT_EQ(ScriptTypeMessage(missing->GetScriptType(), ""), "The referenced script on this Behaviour is missing!");
+    DestroyObjectChecked(missing);
+}
+
+TEST(RuntimeInitializeOnLoadTest, ListsRunOnTheirSideOfTheFirstScene)
+{
+    RuntimeInitializeOnLoadManager* m = static_cast<RuntimeInitializeOnLoadManager*>(
+        ProduceObject(ClassID_RuntimeInitializeOnLoadManager, 0, kMemBaseObject, 0));
+    m->m_AssemblyNames = {"Assembly-CSharp.dll"};
+    m->m_NamespaceNames = {"Game", "Gone"};
+    RuntimeInitializeOnLoadManager::ClassInfo hooks;
+    hooks.m_ClassName = "StartUpHooks";
+    RuntimeInitializeOnLoadManager::ClassInfo stripped;
+    stripped.m_NamespaceIndex = 1;
+    stripped.m_ClassName = "Stripped";
+    m->m_ClassInfos = {hooks, stripped};
+    m->m_ClassMethodInfos = {{0, "First", 0}, {1, "Lost", 1}, {0, "Second", 2}};
+    m->m_BeforeMethodExecutionOrders = {0, 1, 2};
+    m->m_AfterMethodExecutionOrders = {2, 7};
+
+    // The stored form reads back unchanged.
+    dynamic_array<uint8_t> bytes = WriteObject(*m);
+    RuntimeInitializeOnLoadManager* copy = static_cast<RuntimeInitializeOnLoadManager*>(
+        ProduceObject(ClassID_RuntimeInitializeOnLoadManager, 0, kMemBaseObject, 0));
+    ReadObject(*copy, bytes);
+    EXPECT_EQ(copy->m_ClassInfos.size(), 2u);
+    EXPECT_EQ(copy->m_ClassMethodInfos[2].m_MethodName, "Second");
+
+    Trace().clear();
+    LogCapture log;
+    copy->ExecuteInitializeOnLoad(1);
+    copy->ExecuteInitializeOnLoad(0);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"First", "Second", "Second"}));
+    EXPECT_EQ(log.Size(), 0u);
+    DestroyObjectChecked(m);
+    DestroyObjectChecked(copy);
+}
+} // namespace
