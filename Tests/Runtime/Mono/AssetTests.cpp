@@ -129,3 +129,39 @@ TEST(RuntimeInitializeOnLoadTest, ListsRunOnTheirSideOfTheFirstScene)
     DestroyObjectChecked(copy);
 }
 } // namespace
+
+#include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+namespace
+{
+TEST(BuiltinResourceTest, EntriesByClassAndNameAndTheEarlyNames)
+{
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        CreatePersistentManager();
+    BuiltinResourceManager resources;
+    LogCapture log;
+    EXPECT_EQ(resources.GetResource(48, "Internal-ErrorShader.shader"), nullptr);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(resources.GetResource(48, "Internal-Halo.shader"), nullptr);
+    EXPECT_TRUE(log.Contains("The resource Internal-Halo.shader could not be loaded from the resource file!"));
+
+    resources.InitializeResources();
+    const int material = resources.GetResourceInstanceID(21, "Arial.ttf");
+    const int font = resources.GetResourceInstanceID(128, "Arial.ttf");
+    const int texture = resources.GetResourceInstanceID(28, "Arial.ttf");
+    EXPECT_NE(material, 0);
+    EXPECT_NE(material, font);
+    EXPECT_NE(font, texture);
+    EXPECT_NE(resources.GetResourceInstanceID(28, "GameSkin/textfield hover.png"), 0);
+    EXPECT_EQ(resources.GetResourceInstanceID(28, "Internal-Halo.shader"), 0);
+    log.Clear();
+    EXPECT_EQ(resources.GetResource(28, "Internal-Halo.shader"), nullptr);
+    EXPECT_TRUE(log.Contains("The resource Internal-Halo.shader could not be loaded from the resource file!"));
+    resources.UnloadAllResources();
+    EXPECT_EQ(resources.GetResourceInstanceID(21, "Arial.ttf"), 0);
+    if (ownManager)
+        DestroyPersistentManager();
+}
+} // namespace
