@@ -1,0 +1,194 @@
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace ZorvoEngine
+{
+const std::vector<InternalCallClass>& InternalCallClasses()
+{
+    static const std::vector<InternalCallClass> classes = {
+        {"ZorvoEngine.Advertisements.ZorvoAdsInternal", 6},
+        {"ZorvoEngine.Animation", 7},
+        {"ZorvoEngine.AnimationClip", 1},
+        {"ZorvoEngine.AnimationCurve", 2},
+        {"ZorvoEngine.AnimationState", 5},
+        {"ZorvoEngine.Animator", 21},
+        {"ZorvoEngine.Application", 13},
+        {"ZorvoEngine.AssetBundle", 2},
+        {"ZorvoEngine.AssetBundleCreateRequest", 2},
+        {"ZorvoEngine.AssetBundleRequest", 2},
+        {"ZorvoEngine.AsyncOperation", 2},
+        {"ZorvoEngine.AudioClip", 7},
+        {"ZorvoEngine.AudioSource", 13},
+        {"ZorvoEngine.Behaviour", 3},
+        {"ZorvoEngine.Bounds", 4},
+        {"ZorvoEngine.BoxCollider", 4},
+        {"ZorvoEngine.Camera", 31},
+        {"ZorvoEngine.Canvas", 20},
+        {"ZorvoEngine.CanvasGroup", 5},
+        {"ZorvoEngine.CanvasRenderer", 20},
+        {"ZorvoEngine.CapsuleCollider", 6},
+        {"ZorvoEngine.CharacterController", 11},
+        {"ZorvoEngine.Collider", 6},
+        {"ZorvoEngine.Collider2D", 1},
+        {"ZorvoEngine.Component", 5},
+        {"ZorvoEngine.Coroutine", 1},
+        {"ZorvoEngine.CullingGroup", 2},
+        {"ZorvoEngine.Debug", 5},
+        {"ZorvoEngine.Display", 8},
+        {"ZorvoEngine.Event", 30},
+        {"ZorvoEngine.Experimental.Director.DirectorPlayer", 1},
+        {"ZorvoEngine.Font", 16},
+        {"ZorvoEngine.GameObject", 17},
+        {"ZorvoEngine.Gizmos", 8},
+        {"ZorvoEngine.Gradient", 2},
+        {"ZorvoEngine.Graphics", 1},
+        {"ZorvoEngine.GUI", 17},
+        {"ZorvoEngine.GUIClip", 2},
+        {"ZorvoEngine.GUILayer", 1},
+        {"ZorvoEngine.GUILayoutUtility", 2},
+        {"ZorvoEngine.GUISettings", 1},
+        {"ZorvoEngine.GUIStyle", 38},
+        {"ZorvoEngine.GUIStyleState", 5},
+        {"ZorvoEngine.GUIUtility", 15},
+        {"ZorvoEngine.Handheld", 1},
+        {"ZorvoEngine.Input", 16},
+        {"ZorvoEngine.iOS.Device", 3},
+        {"ZorvoEngine.LayerMask", 2},
+        {"ZorvoEngine.Light", 6},
+        {"ZorvoEngine.Material", 16},
+        {"ZorvoEngine.Mathf", 2},
+        {"ZorvoEngine.Matrix4x4", 7},
+        {"ZorvoEngine.Mesh", 39},
+        {"ZorvoEngine.MeshCollider", 1},
+        {"ZorvoEngine.MeshFilter", 4},
+        {"ZorvoEngine.Microphone", 4},
+        {"ZorvoEngine.MonoBehaviour", 9},
+        {"ZorvoEngine.Network", 1},
+        {"ZorvoEngine.NetworkPlayer", 3},
+        {"ZorvoEngine.Object", 11},
+        {"ZorvoEngine.ParticleSystem", 7},
+        {"ZorvoEngine.Physics", 6},
+        {"ZorvoEngine.Physics2D", 6},
+        {"ZorvoEngine.PlayerPrefs", 3},
+        {"ZorvoEngine.Profiler", 1},
+        {"ZorvoEngine.QualitySettings", 5},
+        {"ZorvoEngine.Quaternion", 7},
+        {"ZorvoEngine.Random", 5},
+        {"ZorvoEngine.RectOffset", 14},
+        {"ZorvoEngine.RectTransform", 11},
+        {"ZorvoEngine.RectTransformUtility", 3},
+        {"ZorvoEngine.Renderer", 14},
+        {"ZorvoEngine.Rendering.SphericalHarmonicsL2", 3},
+        {"ZorvoEngine.RenderTexture", 8},
+        {"ZorvoEngine.Resources", 5},
+        {"ZorvoEngine.Rigidbody", 3},
+        {"ZorvoEngine.RuntimeAnimatorController", 1},
+        {"ZorvoEngine.Screen", 7},
+        {"ZorvoEngine.ScriptableObject", 3},
+        {"ZorvoEngine.Shader", 2},
+        {"ZorvoEngine.SkinnedMeshRenderer", 7},
+        {"ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", 18},
+        {"ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard", 4},
+        {"ZorvoEngine.SortingLayer", 1},
+        {"ZorvoEngine.SphereCollider", 2},
+        {"ZorvoEngine.Sprite", 5},
+        {"ZorvoEngine.Sprites.DataUtility", 4},
+        {"ZorvoEngine.SystemInfo", 29},
+        {"ZorvoEngine.Terrain", 2},
+        {"ZorvoEngine.TerrainData", 7},
+        {"ZorvoEngine.TextAsset", 2},
+        {"ZorvoEngine.TextGenerator", 14},
+        {"ZorvoEngine.Texture", 4},
+        {"ZorvoEngine.Texture2D", 9},
+        {"ZorvoEngine.Time", 11},
+        {"ZorvoEngine.TouchScreenKeyboard", 9},
+        {"ZorvoEngine.Transform", 31},
+        {"ZorvoEngine.UnhandledExceptionHandler", 1},
+        {"ZorvoEngine.WWW", 8},
+    };
+    return classes;
+}
+
+const std::vector<const char*>& BuiltInternalCallNames()
+{
+    static const std::vector<const char*> names = {
+        "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_Contains",
+        "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",
+        "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
+        "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint",
+        "ZorvoEngine.Coroutine::ReleaseCoroutine",
+        "ZorvoEngine.LayerMask::LayerToName",
+        "ZorvoEngine.LayerMask::NameToLayer",
+        "ZorvoEngine.Mathf::GammaToLinearSpace",
+        "ZorvoEngine.Mathf::LinearToGammaSpace",
+        "ZorvoEngine.Matrix4x4::INTERNAL_CALL_Inverse",
+        "ZorvoEngine.Matrix4x4::INTERNAL_CALL_Transpose",
+        "ZorvoEngine.Matrix4x4::INTERNAL_CALL_Invert",
+        "ZorvoEngine.Matrix4x4::get_isIdentity",
+        "ZorvoEngine.Matrix4x4::INTERNAL_CALL_TRS",
+        "ZorvoEngine.Matrix4x4::Ortho",
+        "ZorvoEngine.Matrix4x4::Perspective",
+        "ZorvoEngine.MonoBehaviour::StartCoroutine_Auto",
+        "ZorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+        "ZorvoEngine.MonoBehaviour::StopCoroutine_Auto",
+        "ZorvoEngine.MonoBehaviour::StopAllCoroutines",
+        "ZorvoEngine.MonoBehaviour::InvokeRepeating",
+        "ZorvoEngine.MonoBehaviour::CancelInvoke",
+        "ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll",
+        "ZorvoEngine.MonoBehaviour::IsInvoking",
+        "ZorvoEngine.Object::get_name",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_AngleAxis",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_LookRotation",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_Slerp",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_Lerp",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_Inverse",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+        "ZorvoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+        "ZorvoEngine.Time::get_time",
+        "ZorvoEngine.Time::get_timeSinceLevelLoad",
+        "ZorvoEngine.Time::get_deltaTime",
+        "ZorvoEngine.Time::get_unscaledTime",
+        "ZorvoEngine.Time::get_unscaledDeltaTime",
+        "ZorvoEngine.Time::get_fixedDeltaTime",
+        "ZorvoEngine.Time::get_smoothDeltaTime",
+        "ZorvoEngine.Time::get_timeScale",
+        "ZorvoEngine.Time::set_timeScale",
+        "ZorvoEngine.Time::get_frameCount",
+        "ZorvoEngine.Time::get_realtimeSinceStartup",
+    };
+    return names;
+}
+
+void RegisterAllInternalCalls()
+{
+    RegisterMathInternalCalls();
+    RegisterMonoBehaviourInternalCalls();
+    RegisterTimeInternalCalls();
+}
+
+std::vector<InternalCallGap> InternalCallGaps()
+{
+    std::vector<InternalCallGap> gaps;
+    for (const InternalCallClass& c : InternalCallClasses())
+    {
+        InternalCallGap gap{c.className, c.count, 0};
+        const std::string_view cls(c.className);
+        for (const char* name : BuiltInternalCallNames())
+        {
+            const std::string_view n(name);
+            if (n.size() > cls.size() + 2 && n.substr(0, cls.size()) == cls && n.substr(cls.size(), 2) == "::" &&
+                System::ResolveInternalCall(name) != nullptr)
+                ++gap.resolved;
+        }
+        gaps.push_back(gap);
+    }
+    return gaps;
+}
+} // namespace ZorvoEngine

@@ -1,0 +1,34 @@
+#pragma once
+// The engine's list of internal calls: every call that script code reaches natively is registered
+// here, once, before the managed runtime starts. The class table below is the contract (how many
+// calls each class owns); each class's names resolve once that class's bindings are built.
+
+#include <vector>
+
+namespace ZorvoEngine
+{
+struct InternalCallClass
+{
+    const char* className; // full managed name, "ZorvoEngine.Transform"
+    int count;             // internal calls the class owns
+};
+
+// The 99 classes in registration order (alphabetical by full name, case ignored); 778 calls.
+const std::vector<InternalCallClass>& InternalCallClasses();
+
+// The registration-form names this build provides ("ZorvoEngine.Time::get_time" ...).
+const std::vector<const char*>& BuiltInternalCallNames();
+
+// Registers every internal call of the engine API built so far. Safe to call again (a second
+// registration of a name replaces the first with the same function).
+void RegisterAllInternalCalls();
+
+struct InternalCallGap
+{
+    const char* className;
+    int expected;
+    int resolved; // names of the class that resolve in the runtime's table
+};
+// Per class, how many of its calls resolve now; classes with resolved < expected are still open.
+std::vector<InternalCallGap> InternalCallGaps();
+} // namespace ZorvoEngine

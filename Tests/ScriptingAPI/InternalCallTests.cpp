@@ -1,0 +1,106 @@
+#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+
+#include "Platform/Managed/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+using namespace ZorvoEngine;
+
+namespace
+{
+int32_t ReturnsOne(int32_t) { return 1; }
+int32_t ReturnsTwo(int32_t) { return 2; }
+float ReturnsFloat(float v) { return v; }
+} // namespace
+
+TEST(InternalCalls, ClassTableMatchesTheContract)
+{
+    const auto& classes = InternalCallClasses();
+    EXPECT_EQ(classes.size(), 99u);
+    int total = 0;
+    std::set<std::string> seen;
+    std::string previous;
+    for (const auto& c : classes)
+    {
+        total += c.count;
+        EXPECT_TRUE(seen.insert(c.className).second) << c.className;
+        std::string lower(c.className);
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_LT(previous, lower) << "order at " << c.className;
+        previous = lower;
+    }
+    EXPECT_EQ(total, 778);
+}
+
+TEST(InternalCalls, EveryBuiltNameResolvesAndBelongsToAListedClass)
+{
+    for (const char* name : BuiltInternalCallNames())
+    {
+        EXPECT_NE(System::ResolveInternalCall(name), nullptr) << name;
+        const std::string n(name);
+        const std::string cls = n.substr(0, n.find("::"));
+        bool listed = false;
+        for (const auto& c : InternalCallClasses())
+            listed = listed || cls == c.className;
+        EXPECT_TRUE(listed) << name;
+    }
+}
+
+// Lists the classes whose calls are not all built yet, so the gap stays visible.
+TEST(InternalCalls, GapByClass)
+{
+    int open = 0, missing = 0;
+    std::string text;
+    for (const InternalCallGap& gap : InternalCallGaps())
+    {
+        EXPECT_LE(gap.resolved, gap.expected) << gap.className;
+        if (gap.resolved < gap.expected)
+        {
+            ++open;
+            missing += gap.expected - gap.resolved;
+            text += std::string(gap.className) + " " + std::to_string(gap.resolved) + "/" +
+                    std::to_string(gap.expected) + "\n";
+        }
+    }
+    std::printf("Internal calls not yet built, by class (%d classes, %d calls):\n%s", open, missing, text.c_str());
+    for (const char* complete : {"ZorvoEngine.Quaternion", "ZorvoEngine.Matrix4x4", "ZorvoEngine.Bounds",
+                                 "ZorvoEngine.Mathf", "ZorvoEngine.LayerMask", "ZorvoEngine.Time"})
+        for (const InternalCallGap& gap : InternalCallGaps())
+            if (std::strcmp(gap.className, complete) == 0)
+                EXPECT_EQ(gap.resolved, gap.expected) << complete;
+}
+
+TEST(InternalCalls, LookupFormAndReplacement)
+{
+    System::RegisterTypedInternalCall("ZorvoEngine.Test::Pick", &ReturnsOne);
+    System::RegisterTypedInternalCall("ZorvoEngine.Test::Pick", &ReturnsTwo);
+    // The parameter list differs from any registration: the part before "(" resolves.
+    auto* fn = System::ResolveTypedInternalCall<int32_t(int32_t)>("ZorvoEngine.Test::Pick(System.Int64,Foo&)");
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn(0), 2);
+    // A name bound to another C++ signature does not resolve for this one.
+    System::RegisterTypedInternalCall("ZorvoEngine.Test::Typed", &ReturnsFloat);
+    EXPECT_EQ(System::ResolveTypedInternalCall<int32_t(int32_t)>("ZorvoEngine.Test::Typed(System.Single)"), nullptr);
+}
+
+TEST(InternalCalls, CallSiteSlotResolvesOnce)
+{
+    System::RegisterTypedInternalCall("ZorvoEngine.Test::Slot", &ReturnsOne);
+    auto call = [] { return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Test::Slot(System.Int32)")(0); };
+    EXPECT_EQ(call(), 1);
+    // The slot keeps the first function: a later registration does not reach this call site.
+    System::RegisterTypedInternalCall("ZorvoEngine.Test::Slot", &ReturnsTwo);
+    EXPECT_EQ(call(), 1);
+}
+
+TEST(InternalCallsDeathTest, MissingNameStopsWithItsName)
+{
+    EXPECT_DEATH(ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Test::Absent(System.Int32)")(0),
+                 "Internal call not registered: ZorvoEngine.Test::Absent");
+}
