@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlayerTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"

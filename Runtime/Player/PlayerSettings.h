@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Player/SettingsFieldTypes.h"
 
 // Stored as "4:3", "5:4", "16:10", "16:9", "Others"; kept with "Others" first.
@@ -136,7 +137,7 @@ public:
     AspectRatios m_SupportedAspectRatios;
     std::string bundleIdentifier;
     std::string bundleVersion;
-    dynamic_array<ObjectReference> preloadedAssets;
+    dynamic_array<PPtr<Object>> preloadedAssets;
     bool metroEnableIndependentInputSource = false;
     bool metroEnableLowLatencyPresentationAPI = false;
     bool xboxOneDisableKinectGpuReservation = false;

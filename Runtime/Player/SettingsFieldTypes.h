@@ -7,7 +7,8 @@
 
 #include "Runtime/Serialization/SerializeTraits.h"
 
-// A persistent object reference (instance ID in memory; file ID and path ID in serialized files).
+// A persistent object reference (instance ID in memory; file ID and path ID in serialized files) to a
+// class this build does not implement; references to implemented classes use PPtr<T>.
 #define DECLARE_REFERENCE_FIELD(Name, TypeString)                                                    \
     struct Name                                                                                      \
     {                                                                                                \
@@ -21,7 +22,6 @@
     };
 
 DECLARE_REFERENCE_FIELD(TextureReference, "PPtr<Texture2D>")
-DECLARE_REFERENCE_FIELD(ObjectReference, "PPtr<Object>")
 
 // Sixteen bytes without byte order, moved byte by byte as "bytes[0]".."bytes[15]".
 struct Hash128

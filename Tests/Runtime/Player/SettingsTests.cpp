@@ -169,7 +169,7 @@ TEST_F(SettingsTest, PlayerSettingsRoundTripInBothByteOrders)
     settings->productName = "Kingdoms";
     settings->defaultCursor.instanceID = 42;
     settings->cursorHotspot = Vector2f(3.0f, 4.0f);
-    settings->preloadedAssets.push_back(ObjectReference{7});
+    settings->preloadedAssets.push_back(PPtr<Object>(7));
     settings->m_SupportedAspectRatios.ratio16x9 = false;
     settings->cloudEnabled = true;
     dynamic_array<uint8_t> bytes = WriteFields(*settings);
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, PlayerSettingsRoundTripInBothByteOrders)
     EXPECT_EQ(loaded->defaultCursor.instanceID, 42);
     EXPECT_EQ(loaded->cursorHotspot.y, 4.0f);
     ASSERT_EQ(loaded->preloadedAssets.size(), 1u);
-    EXPECT_EQ(loaded->preloadedAssets[0].instanceID, 7);
+    EXPECT_EQ(loaded->preloadedAssets[0].GetInstanceID(), 7);
     EXPECT_FALSE(loaded->m_SupportedAspectRatios.ratio16x9);
     EXPECT_TRUE(loaded->m_SupportedAspectRatios.others);
     EXPECT_TRUE(loaded->cloudEnabled);
