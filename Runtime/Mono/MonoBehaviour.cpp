@@ -7,6 +7,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -1121,6 +1122,7 @@ void InitializeMonoBehaviourClass()
     RegisterAllMessagesHandler(ClassID_MonoBehaviour, &NotifyMessage, &CanNotifyMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InitializeMonoBehaviourBinding();
 }
 } // namespace
 
@@ -1131,7 +1133,7 @@ void RegisterMonoClasses()
     SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::ProduceInstance,
                            int(sizeof(RuntimeInitializeOnLoadManager)));
     SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)),
-                           &InitializeMonoBehaviourClass);
+                           &InitializeMonoBehaviourClass, nullptr, &CleanupMonoBehaviourBinding);
 }
 
 namespace

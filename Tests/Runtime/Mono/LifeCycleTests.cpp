@@ -395,3 +395,25 @@ TEST(ScriptingGlueTest, ExceptionsStringsAndThreads)
     worker.join();
 }
 } // namespace
+
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+
+namespace
+{
+TEST_F(LifeCycleTest, AnimatedEnabledFlag)
+{
+    Zorvo::GameObject* go = NewObject("Animated");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    go->Activate();
+    MonoBehaviourPropertyBinding binding;
+    EXPECT_EQ(binding.ReadCurveValue(*b), 1.0f);
+    binding.WriteCurveValue(*b, 0.0005f);
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_EQ(binding.ReadCurveValue(*b), 0.0f);
+    binding.WriteCurveValue(*b, -0.5f);
+    EXPECT_TRUE(b->GetEnabled());
+    EXPECT_TRUE(binding.MatchAttribute("m_Enabled", false));
+    EXPECT_FALSE(binding.MatchAttribute("m_Enabled", true));
+    EXPECT_EQ(binding.ValueTypeCode(), 100001);
+}
+} // namespace
