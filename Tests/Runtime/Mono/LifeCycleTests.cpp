@@ -417,3 +417,79 @@ TEST_F(LifeCycleTest, AnimatedEnabledFlag)
     EXPECT_EQ(binding.ValueTypeCode(), 100001);
 }
 } // namespace
+
+namespace
+{
+class Waiters : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Waiters, ZorvoEngine::MonoBehaviour)
+    Ref<System::IEnumerator> Quick()
+    {
+        Trace().push_back("quick");
+        co_return;
+    }
+    Ref<System::IEnumerator> Long()
+    {
+        Trace().push_back("long:1");
+        co_yield nullptr;
+        Trace().push_back("long:2");
+        co_yield nullptr;
+        Trace().push_back("long:3");
+    }
+    Ref<System::IEnumerator> WaitFor(Ref<ZorvoEngine::Coroutine> other, std::string tag)
+    {
+        Trace().push_back(tag + ":wait");
+        co_yield other;
+        Trace().push_back(tag + ":done");
+    }
+    Ref<System::IEnumerator> ZeroSeconds()
+    {
+        co_yield Ref<ZorvoEngine::WaitForSeconds>(System::New<ZorvoEngine::WaitForSeconds>(0.0f));
+        Trace().push_back("zero:done");
+    }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(Waiters, SCRIPTS, "", "Waiters") {}
+
+namespace
+{
+TEST_F(LifeCycleTest, CoroutinesWaitingForCoroutines)
+{
+    Zorvo::GameObject* go = NewObject("Waiters");
+    MonoBehaviour* b = AddScript(go, Waiters::StaticClass());
+    go->Activate();
+    Waiters* self = static_cast<Waiters*>(b->GetInstance());
+    // A coroutine that ends in its first step gives no Coroutine object.
+    EXPECT_EQ(self->StartCoroutine(self->Quick()).Get(), nullptr);
+    Ref<ZorvoEngine::Coroutine> longRunning = self->StartCoroutine(self->Long());
+    ASSERT_TRUE(longRunning.Get());
+    self->StartCoroutine(self->WaitFor(longRunning, "a"));
+    LogCapture log;
+    self->StartCoroutine(self->WaitFor(longRunning, "b"));
+    EXPECT_TRUE(log.Contains("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                             "can wait for another coroutine!"));
+    // Stopping an enumerator that is not running changes nothing.
+    self->StopCoroutine(self->Long());
+    self->StartCoroutine(self->ZeroSeconds());
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"quick", "long:1", "a:wait", "b:wait", "long:2", "zero:done", "-", "long:3",
+                                    "a:done", "-", "-"}));
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    // A finished coroutine yielded again lets the waiter go on at once.
+    self->StartCoroutine(self->WaitFor(longRunning, "c"));
+    EXPECT_EQ(TakeTrace(), (Strings{"c:wait", "c:done"}));
+}
+
+TEST_F(LifeCycleTest, StartingACoroutineOnAnInactiveObjectFails)
+{
+    Zorvo::GameObject* go = NewObject("Asleep");
+    MonoBehaviour* b = AddScript(go, Waiters::StaticClass());
+    LogCapture log;
+    Waiters* self = static_cast<Waiters*>(b->GetInstance());
+    EXPECT_EQ(self->StartCoroutine(self->Long()).Get(), nullptr);
+    EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the the game object 'Asleep' is inactive!"));
+    EXPECT_EQ(TakeTrace(), Strings{});
+}
+} // namespace
