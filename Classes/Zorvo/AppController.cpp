@@ -46,7 +46,7 @@ void ZorvoAppController::selectRenderingAPI()
         ios::AssertionFailure("[ZorvoAppController selectRenderingApi] called twice", kSourcePath, __LINE__);
 
     int wanted[3] = {};
-    const int count = Engine().GetWantedRenderingAPIs(3, wanted);
+    const int count = GetShellEngine().GetWantedRenderingAPIs(3, wanted);
     int selected = apiNone;
     for (int i = 0; i < count && i < 3 && selected == apiNone; ++i)
     {
@@ -105,7 +105,7 @@ int FrameIntervalForChange(int fps)
 
 void ZorvoAppController::createDisplayLink()
 {
-    const int interval = FrameIntervalAtCreation(Engine().TargetFrameRate());
+    const int interval = FrameIntervalAtCreation(GetShellEngine().TargetFrameRate());
     assert(interval >= 1 && "animationFrameInterval >= 1");
     _displayLink = ios::DisplayLink::Create([this](ios::DisplayLink&) { repaintDisplayLink(); });
     _displayLink->SetFrameInterval(interval);
@@ -133,8 +133,8 @@ void ZorvoAppController::repaint()
         recreateGLESSurfaceIfNeededHook();
     else if (_zorvoView != nullptr)
         _zorvoView->recreateGLESSurfaceIfNeeded();
-    Engine().DeliverDeferredUIEvents();
-    if (Engine().IsPaused())
+    GetShellEngine().DeliverDeferredUIEvents();
+    if (GetShellEngine().IsPaused())
         return;
     produceFrame();
 }
@@ -143,11 +143,11 @@ void ZorvoAppController::produceFrame()
 {
     ZorvoDisplaySurfaceGLES* main = MainSurface();
     ContextScope scope(main);
-    Engine().ProcessInput();
-    Engine().StartFrame(main ? main->engineColorSurface : nullptr, main ? main->engineDepthSurface : nullptr);
-    Engine().RunFrame();
+    GetShellEngine().ProcessInput();
+    GetShellEngine().StartFrame(main ? main->engineColorSurface : nullptr, main ? main->engineDepthSurface : nullptr);
+    GetShellEngine().RunFrame();
     DisplayManager::Instance().EndFrameRendering();
-    Engine().EndFrame();
+    GetShellEngine().EndFrame();
 }
 
 void ZorvoAppController::callbackGfxInited()
@@ -180,12 +180,12 @@ void ZorvoAppController::callbackFramerateChange(int fps)
 
 bool ZorvoAppController::paused()
 {
-    return Engine().IsPaused();
+    return GetShellEngine().IsPaused();
 }
 
 void ZorvoAppController::setPaused(bool paused)
 {
-    Engine().SetPaused(paused);
+    GetShellEngine().SetPaused(paused);
 }
 
 void SetAppController(ZorvoAppController* controller)
@@ -240,7 +240,7 @@ void ShellInitMainDisplayRendering()
     unsigned width = 0, height = 0;
     if (gTargetResolution != nullptr)
         gTargetResolution(width, height);
-    Engine().RequestResolution(width, height);
+    GetShellEngine().RequestResolution(width, height);
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
         main->InitRendering();
 }

@@ -257,7 +257,7 @@ void DisplayManager::Present()
 
 void DisplayManager::UpdateDisplayListInZorvo()
 {
-    Engine().UpdateDisplayList(this);
+    GetShellEngine().UpdateDisplayList(this);
 }
 
 void DisplayManager::ScreenDidConnect(const ios::Notification& notification)
@@ -273,7 +273,7 @@ void DisplayManager::ScreenDidDisconnect(const ios::Notification& notification)
     if (connection == nullptr)
         return;
     if (ZorvoDisplaySurfaceBase* surface = connection->surface())
-        Engine().ForgetRenderSurfaces(surface->engineColorSurface, surface->engineDepthSurface);
+        GetShellEngine().ForgetRenderSurfaces(surface->engineColorSurface, surface->engineDepthSurface);
     std::erase_if(_displayConnection, [screen](auto& entry) { return entry.first == screen; });
     UpdateDisplayListInZorvo();
 }
@@ -288,7 +288,7 @@ void EnsureDisplayReady(DisplayConnection* display)
         RenderingSurfaceParams params;
         params.msaaSampleCount = 0;
         params.renderW = params.renderH = -1;
-        params.disableDepthAndStencil = Engine().DisableDepthAndStencilBuffers();
+        params.disableDepthAndStencil = GetShellEngine().DisableDepthAndStencilBuffers();
         params.useCVTextureCache = 0;
         display->RecreateSurface(params);
         ios::GLContext::SetCurrent(GetMainDisplayGLESContext());
@@ -343,7 +343,7 @@ void SetDisplayRenderingResolution(ios::Screen* screen, int width, int height)
         return;
     EnsureDisplayReady(display);
     if (screen == ios::Screen::MainScreen())
-        Engine().RequestResolution(static_cast<unsigned>(width), static_cast<unsigned>(height));
+        GetShellEngine().RequestResolution(static_cast<unsigned>(width), static_cast<unsigned>(height));
     else
         display->RequestRenderingResolution({static_cast<double>(width), static_cast<double>(height)});
 }

@@ -14,7 +14,7 @@ void SetShellEngine(ShellEngine* engine)
     gEngine = engine;
 }
 
-ShellEngine& Engine()
+ShellEngine& GetShellEngine()
 {
     if (gEngine == nullptr)
     {

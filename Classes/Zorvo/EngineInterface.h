@@ -104,7 +104,7 @@ public:
 
 void SetShellEngine(ShellEngine* engine);
 // The installed engine; calling it before one is installed is a programming error.
-ShellEngine& Engine();
+ShellEngine& GetShellEngine();
 bool HasShellEngine();
 
 // The application controller's render delegate (plugins); optional.

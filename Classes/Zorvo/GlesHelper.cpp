@@ -96,9 +96,9 @@ void InitRenderingGLES()
     }
     if (api == apiOpenGLES2)
     {
-        discardFramebufferSupported = Engine().HasGLExtension("GL_EXT_discard_framebuffer");
-        msaaSupported = Engine().HasGLExtension("GL_APPLE_framebuffer_multisample");
-        packedDepthStencilSupported = Engine().HasGLExtension("GL_OES_packed_depth_stencil");
+        discardFramebufferSupported = GetShellEngine().HasGLExtension("GL_EXT_discard_framebuffer");
+        msaaSupported = GetShellEngine().HasGLExtension("GL_APPLE_framebuffer_multisample");
+        packedDepthStencilSupported = GetShellEngine().HasGLExtension("GL_OES_packed_depth_stencil");
     }
     else
         discardFramebufferSupported = msaaSupported = packedDepthStencilSupported = true;
@@ -152,7 +152,7 @@ void BuildSystemBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
     surface->context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, surface->layer);
 
     GLESCHK(glGenFramebuffers(1, &surface->systemFramebuffer));
-    Engine().BindGLFramebuffer(0, surface->systemFramebuffer);
+    GetShellEngine().BindGLFramebuffer(0, surface->systemFramebuffer);
     GLESCHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       surface->systemColorRenderbuffer));
 }
@@ -161,7 +161,7 @@ void ReleaseSystemBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface);
     GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
-    Engine().BindGLFramebuffer(0, 0);
+    GetShellEngine().BindGLFramebuffer(0, 0);
     if (surface->systemColorRenderbuffer != 0)
     {
         GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer));
@@ -195,7 +195,7 @@ void BuildTargetBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
         GLESCHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->targetWidth, surface->targetHeight, 0, GL_RGBA,
                              GL_UNSIGNED_BYTE, nullptr));
         GLESCHK(glGenFramebuffers(1, &surface->targetFramebuffer));
-        Engine().BindGLFramebuffer(0, surface->targetFramebuffer);
+        GetShellEngine().BindGLFramebuffer(0, surface->targetFramebuffer);
         GLESCHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                        surface->targetColorTexture, 0));
         GLESCHK(glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous)));
@@ -206,7 +206,7 @@ void BuildTargetBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
         GLESCHK(glGenRenderbuffers(1, &surface->msaaColorRenderbuffer));
         GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRenderbuffer));
         GLESCHK(glGenFramebuffers(1, &surface->msaaFramebuffer));
-        Engine().BindGLFramebuffer(0, surface->msaaFramebuffer);
+        GetShellEngine().BindGLFramebuffer(0, surface->msaaFramebuffer);
         MultisampleStorage(surface, surface->sampleCount, surface->colorFormat);
         GLESCHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                           surface->msaaColorRenderbuffer));
@@ -219,8 +219,8 @@ void ReleaseTargetBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
     if (surface->targetColorTexture != 0 && surface->cvTexture == nullptr)
         GLESCHK(glDeleteTextures(1, &surface->targetColorTexture));
     surface->targetColorTexture = 0;
-    Engine().BindGLFramebuffer(0, 0);
-    Engine().BindGLFramebuffer(1, 0);
+    GetShellEngine().BindGLFramebuffer(0, 0);
+    GetShellEngine().BindGLFramebuffer(1, 0);
     surface->cvTexture = surface->cvPixelBuffer = surface->cvTextureCache = nullptr;
     DeleteFramebuffer(surface->targetFramebuffer);
     DeleteRenderbuffer(surface->msaaColorRenderbuffer);
@@ -244,7 +244,7 @@ void BuildDepthBufferGLES(ZorvoDisplaySurfaceGLES* surface)
     uint32_t framebuffer = surface->msaaFramebuffer    ? surface->msaaFramebuffer
                            : surface->targetFramebuffer ? surface->targetFramebuffer
                                                         : surface->systemFramebuffer;
-    Engine().BindGLFramebuffer(0, framebuffer);
+    GetShellEngine().BindGLFramebuffer(0, framebuffer);
     GLESCHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                       surface->depthRenderbuffer));
     if (packedDepthStencilSupported)
@@ -275,29 +275,29 @@ void BuildEngineSurfacesGLES(ZorvoDisplaySurfaceGLES* surface)
                            : surface->targetFramebuffer ? surface->targetFramebuffer
                                                         : surface->systemFramebuffer;
 
-    surface->engineColorSurface = Engine().CreateGLRenderSurface(surface->engineColorSurface, true, texture,
+    surface->engineColorSurface = GetShellEngine().CreateGLRenderSurface(surface->engineColorSurface, true, texture,
                                                                  renderbuffer, surface->colorFormat, target);
     if (surface->depthRenderbuffer)
-        surface->engineDepthSurface = Engine().CreateGLRenderSurface(surface->engineDepthSurface, false, 0,
+        surface->engineDepthSurface = GetShellEngine().CreateGLRenderSurface(surface->engineDepthSurface, false, 0,
                                                                      surface->depthRenderbuffer, surface->depthFormat,
                                                                      target);
     else
-        surface->engineDepthSurface = Engine().CreateDummyRenderSurface(surface->engineDepthSurface, false, target);
-    Engine().SetFramebufferForSurfaces(surface->engineColorSurface, surface->engineDepthSurface, framebuffer);
+        surface->engineDepthSurface = GetShellEngine().CreateDummyRenderSurface(surface->engineDepthSurface, false, target);
+    GetShellEngine().SetFramebufferForSurfaces(surface->engineColorSurface, surface->engineDepthSurface, framebuffer);
 
     if (!surface->msaaFramebuffer && !surface->targetFramebuffer)
     {
         surface->systemColorBuffer = surface->systemDepthBuffer = surface->resolvedColorSurface = nullptr;
         return;
     }
-    surface->systemColorBuffer = Engine().CreateGLRenderSurface(nullptr, true, 0, surface->systemColorRenderbuffer,
+    surface->systemColorBuffer = GetShellEngine().CreateGLRenderSurface(nullptr, true, 0, surface->systemColorRenderbuffer,
                                                                 surface->colorFormat, system);
-    surface->systemDepthBuffer = Engine().CreateDummyRenderSurface(nullptr, false, system);
-    Engine().SetFramebufferForSurfaces(surface->systemColorBuffer, surface->systemDepthBuffer,
+    surface->systemDepthBuffer = GetShellEngine().CreateDummyRenderSurface(nullptr, false, system);
+    GetShellEngine().SetFramebufferForSurfaces(surface->systemColorBuffer, surface->systemDepthBuffer,
                                        surface->systemFramebuffer);
     surface->resolvedColorSurface = nullptr;
     if (surface->msaaFramebuffer && surface->targetFramebuffer)
-        surface->resolvedColorSurface = Engine().CreateGLRenderSurface(nullptr, true, surface->targetColorTexture, 0,
+        surface->resolvedColorSurface = GetShellEngine().CreateGLRenderSurface(nullptr, true, surface->targetColorTexture, 0,
                                                                        surface->colorFormat, target);
 }
 
@@ -309,7 +309,7 @@ void ReleaseEngineSurfacesGLES(ZorvoDisplaySurfaceGLES* surface)
                                   &surface->resolvedColorSurface})
     {
         if (*s != nullptr)
-            Engine().DestroyRenderSurface(*s);
+            GetShellEngine().DestroyRenderSurface(*s);
         *s = nullptr;
     }
 }
@@ -324,8 +324,8 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
         if (msaaSupported && surface->sampleCount > 1)
         {
             const GLenum readTarget = ReadTarget(surface);
-            Engine().BindGLFramebuffer(1, surface->msaaFramebuffer);
-            Engine().BindGLFramebuffer(0, surface->targetFramebuffer ? surface->targetFramebuffer
+            GetShellEngine().BindGLFramebuffer(1, surface->msaaFramebuffer);
+            GetShellEngine().BindGLFramebuffer(0, surface->targetFramebuffer ? surface->targetFramebuffer
                                                                      : surface->systemFramebuffer);
             const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
             Discard(surface, readTarget, 2, depthStencil);
@@ -341,11 +341,11 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
                 GLESCHK(resolve());
             }
         }
-        if (surface->allowScreenshot && Engine().IsScreenshotRequested())
+        if (surface->allowScreenshot && GetShellEngine().IsScreenshotRequested())
         {
-            Engine().BindGLFramebuffer(1, surface->targetFramebuffer ? surface->targetFramebuffer
+            GetShellEngine().BindGLFramebuffer(1, surface->targetFramebuffer ? surface->targetFramebuffer
                                                                      : surface->systemFramebuffer);
-            Engine().CaptureScreenshot();
+            GetShellEngine().CaptureScreenshot();
         }
     }
 
@@ -360,7 +360,7 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
                                   "Classes/Zorvo/GlesHelper", __LINE__);
         else
             // The engine copies its back buffer (the resolved colour when multisampled) into the pair.
-            Engine().BlitToSystemSurface(surface, surface->systemColorBuffer, surface->systemDepthBuffer);
+            GetShellEngine().BlitToSystemSurface(surface, surface->systemColorBuffer, surface->systemDepthBuffer);
     }
 
     if (discardFramebufferSupported)
@@ -371,15 +371,15 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
         const GLenum drawTarget = GL_FRAMEBUFFER; // the bound draw framebuffer
         if (surface->msaaFramebuffer)
         {
-            Engine().BindGLFramebuffer(1, surface->msaaFramebuffer);
+            GetShellEngine().BindGLFramebuffer(1, surface->msaaFramebuffer);
             Discard(surface, ReadTarget(surface), 3, all);
         }
         if (surface->targetFramebuffer)
         {
-            Engine().BindGLFramebuffer(0, surface->targetFramebuffer);
+            GetShellEngine().BindGLFramebuffer(0, surface->targetFramebuffer);
             Discard(surface, drawTarget, 3, all);
         }
-        Engine().BindGLFramebuffer(0, surface->systemFramebuffer);
+        GetShellEngine().BindGLFramebuffer(0, surface->systemFramebuffer);
         Discard(surface, drawTarget, 2, depthStencil); // never the system colour
     }
 }

@@ -105,7 +105,7 @@ void StartMotionSensors()
     }
     if (created && gMotionManager->AccelerometerAvailable())
     {
-        const int frequency = Engine().AccelerometerFrequency();
+        const int frequency = GetShellEngine().AccelerometerFrequency();
         if (frequency >= 1)
         {
             gMotionManager->StartAccelerometerUpdates(gMotionQueue.get(), OnAccelerometerData);
@@ -132,7 +132,7 @@ void OnAccelerometerData(const ios::AccelerometerData& data)
     float y = static_cast<float>(data.acceleration.y);
     float z = static_cast<float>(data.acceleration.z);
     Compensate(x, y);
-    Engine().QueueAcceleration(x, y, z, data.timestamp);
+    GetShellEngine().QueueAcceleration(x, y, z, data.timestamp);
 }
 
 void UpdateMotionData()
@@ -153,17 +153,17 @@ void UpdateMotionData()
     Compensate(rx, ry);
     Compensate(ux, uy);
     Compensate(vx, vy);
-    Engine().SetGyroRotationRate(gx, gy, gz);
-    Engine().SetGyroRotationRateUnbiased(rx, ry, rz);
-    Engine().SetUserAcceleration(ux, uy, uz);
-    Engine().SetGravity(vx, vy, vz);
+    GetShellEngine().SetGyroRotationRate(gx, gy, gz);
+    GetShellEngine().SetGyroRotationRateUnbiased(rx, ry, rz);
+    GetShellEngine().SetUserAcceleration(ux, uy, uz);
+    GetShellEngine().SetGravity(vx, vy, vz);
 
     Quaternion attitude{float(motion.attitude.x), float(motion.attitude.y), float(motion.attitude.z),
                         float(motion.attitude.w)};
     const int orientation = GetAppContentOrientation();
     if (orientation >= 2 && orientation <= 4)
         attitude = Multiply(kOrientationQuaternions[orientation - 1], attitude);
-    Engine().SetAttitude(attitude.x, attitude.y, attitude.z, attitude.w);
+    GetShellEngine().SetAttitude(attitude.x, attitude.y, attitude.z, attitude.w);
 }
 
 void InitGameControllerSupport()
@@ -176,9 +176,9 @@ void SetJoystickButton(int joystick, int button, bool pressed)
 {
     char name[64];
     std::snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
-    Engine().SetJoystickButton(Engine().KeyCodeForName(name), pressed);
+    GetShellEngine().SetJoystickButton(GetShellEngine().KeyCodeForName(name), pressed);
     std::snprintf(name, sizeof(name), "joystick button %d", button);
-    Engine().SetJoystickButton(Engine().KeyCodeForName(name), pressed);
+    GetShellEngine().SetJoystickButton(GetShellEngine().KeyCodeForName(name), pressed);
 }
 
 namespace
@@ -186,7 +186,7 @@ namespace
 void ReportButton(int joystick, int index, const ios::ControllerButtonInput& button)
 {
     SetJoystickButton(joystick, index, button.pressed);
-    Engine().SetJoystickAxis(joystick, index, button.value != 0 ? 1.0f : 0.0f);
+    GetShellEngine().SetJoystickAxis(joystick, index, button.value != 0 ? 1.0f : 0.0f);
 }
 
 void ReportCommon(int joystick, const ios::Gamepad& pad)
@@ -228,10 +228,10 @@ void UpdateGameControllers()
         }
         if (const ios::ExtendedGamepad* pad = controller->extendedGamepad.get())
         {
-            Engine().SetJoystickAxis(joystick, 0, pad->leftThumbstick.xAxis.value);
-            Engine().SetJoystickAxis(joystick, 1, -pad->leftThumbstick.yAxis.value);
-            Engine().SetJoystickAxis(joystick, 2, pad->rightThumbstick.xAxis.value);
-            Engine().SetJoystickAxis(joystick, 3, -pad->rightThumbstick.yAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 0, pad->leftThumbstick.xAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 1, -pad->leftThumbstick.yAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 2, pad->rightThumbstick.xAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 3, -pad->rightThumbstick.yAxis.value);
             ReportCommon(joystick, *pad);
             ReportButton(joystick, 10, pad->leftTrigger);
             ReportButton(joystick, 11, pad->rightTrigger);
@@ -239,8 +239,8 @@ void UpdateGameControllers()
         }
         else if (const ios::Gamepad* pad = controller->gamepad.get())
         {
-            Engine().SetJoystickAxis(joystick, 0, pad->dpad.xAxis.value);
-            Engine().SetJoystickAxis(joystick, 1, -pad->dpad.yAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 0, pad->dpad.xAxis.value);
+            GetShellEngine().SetJoystickAxis(joystick, 1, -pad->dpad.yAxis.value);
             ReportCommon(joystick, *pad);
             ReportFace(joystick, *pad);
         }
@@ -257,7 +257,7 @@ void LocationServiceDelegate::DidUpdateLocations(const std::vector<ios::Location
     if (locations.empty())
         return;
     const ios::Location& l = locations.back();
-    Engine().SetLastLocation(l.timestamp, float(l.latitude), float(l.longitude), float(l.altitude),
+    GetShellEngine().SetLastLocation(l.timestamp, float(l.latitude), float(l.longitude), float(l.altitude),
                              float(l.horizontalAccuracy), float(l.verticalAccuracy));
 }
 
@@ -267,7 +267,7 @@ void LocationServiceDelegate::DidUpdateHeading(const ios::Heading& heading)
     float x = float(heading.x), y = float(heading.y), z = float(heading.z);
     const int orientation = GetAppContentOrientation();
     CompensateVector(orientation, x, y);
-    Engine().SetLastHeading(CompensateHeading(orientation, float(heading.magneticHeading)),
+    GetShellEngine().SetLastHeading(CompensateHeading(orientation, float(heading.magneticHeading)),
                             CompensateHeading(orientation, float(heading.trueHeading)), x, y, z, heading.timestamp);
 }
 

@@ -232,7 +232,7 @@ void UpdateTouchesForFrame()
     while (gTouches.count > 0 && gTouches.slots[gTouches.count - 1].touch == nullptr)
         --gTouches.count;
     if (HasShellEngine())
-        Engine().UpdateTouchMouseEmulation();
+        GetShellEngine().UpdateTouchMouseEmulation();
     UpdateGameControllers();
 }
 
@@ -292,7 +292,7 @@ uint32_t GetInputFrameNumber()
 void ConvertToScreenPosition(const ios::View* view, double x, double y, float& outX, float& outY)
 {
     int width = 0, height = 0;
-    Engine().GetScreenSize(width, height);
+    GetShellEngine().GetScreenSize(width, height);
     const float w = view != nullptr ? static_cast<float>(view->bounds.width) : 1.0f;
     const float h = view != nullptr ? static_cast<float>(view->bounds.height) : 1.0f;
     outX = static_cast<float>(width) * (static_cast<float>(x) / w);

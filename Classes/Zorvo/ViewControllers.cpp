@@ -84,12 +84,12 @@ void ZorvoViewControllerBase::ViewWillTransitionToSize(ios::Size, ios::Transitio
 
 unsigned ZorvoDefaultViewController::SupportedInterfaceOrientations()
 {
-    if (!Engine().IsAutorotating())
+    if (!GetShellEngine().IsAutorotating())
         ios::AssertionFailure("ZorvoDefaultViewController should be used only if zorvo is set to autorotate",
                               kSourcePath, __LINE__);
     unsigned mask = 0;
     for (int o = 1; o <= 4; ++o)
-        if (Engine().IsOrientationAllowed(o))
+        if (GetShellEngine().IsOrientationAllowed(o))
             mask += 1u << o;
     return mask;
 }
@@ -130,7 +130,7 @@ ios::ViewController* ZorvoAppController::createRootViewController()
 {
     ios::ViewController* chosen = nullptr;
     int chosenOrientation = ios::StatusBarOrientation();
-    if (Engine().IsAutorotating())
+    if (GetShellEngine().IsAutorotating())
     {
         if (!_viewControllerForOrientation[0])
             _viewControllerForOrientation[0] = createAutorotatingZorvoViewController();
@@ -138,7 +138,7 @@ ios::ViewController* ZorvoAppController::createRootViewController()
     }
     else
     {
-        int requested = Engine().RequestedOrientation();
+        int requested = GetShellEngine().RequestedOrientation();
         chosenOrientation = requested > 4 ? 1 : requested;
         chosen = createRootViewControllerForOrientation(chosenOrientation);
     }
@@ -248,7 +248,7 @@ void ZorvoAppController::orientInterface(int orientation)
     if (orientation == _curOrientation && _rootController != _viewControllerForOrientation[0].get())
         return;
     if (engineReady)
-        Engine().FinishRendering();
+        GetShellEngine().FinishRendering();
     KeyboardDelegate::StartReorientation();
     const int previous = _curOrientation;
     interfaceWillChangeOrientationTo(orientation);
@@ -265,7 +265,7 @@ void ZorvoAppController::orientZorvo(int orientation)
 
 void ZorvoAppController::checkOrientationRequest()
 {
-    if (Engine().IsAutorotating())
+    if (GetShellEngine().IsAutorotating())
     {
         if (_rootController != _viewControllerForOrientation[0].get())
         {
@@ -274,5 +274,5 @@ void ZorvoAppController::checkOrientationRequest()
         }
     }
     else
-        orientZorvo(Engine().RequestedOrientation());
+        orientZorvo(GetShellEngine().RequestedOrientation());
 }

@@ -56,7 +56,7 @@ void ZorvoView::onUpdateSurfaceSize(ios::Size size)
     _surfaceSize = size;
     const unsigned width = static_cast<unsigned>(size.width * contentScaleFactor);
     const unsigned height = static_cast<unsigned>(size.height * contentScaleFactor);
-    _curOrientation = Engine().UpdateScreenFromView(width, height, _curOrientation);
+    _curOrientation = GetShellEngine().UpdateScreenFromView(width, height, _curOrientation);
 }
 
 void ZorvoView::layoutSubviews()
@@ -107,13 +107,13 @@ void ZorvoView::didRotate()
         return;
     recreateGLESSurface();
     ZorvoAppController* controller = GetAppController();
-    if (controller != nullptr && controller->engineReady && !Engine().IsPaused())
+    if (controller != nullptr && controller->engineReady && !GetShellEngine().IsPaused())
         controller->produceFrame();
 }
 
 int DesiredSampleCount()
 {
-    return std::clamp(Engine().AntiAliasingSamples(0), 0, 4);
+    return std::clamp(GetShellEngine().AntiAliasingSamples(0), 0, 4);
 }
 
 void ZorvoView::recreateGLESSurfaceIfNeeded()
@@ -124,11 +124,11 @@ void ZorvoView::recreateGLESSurfaceIfNeeded()
     if (upToDate)
     {
         int width = 0, height = 0;
-        Engine().GetRequestedResolution(width, height);
+        GetShellEngine().GetRequestedResolution(width, height);
         upToDate = s->targetWidth == static_cast<uint32_t>(width) && s->targetHeight == static_cast<uint32_t>(height) &&
-                   (s->disableDepthAndStencil != 0) == Engine().DisableDepthAndStencilBuffers() &&
+                   (s->disableDepthAndStencil != 0) == GetShellEngine().DisableDepthAndStencilBuffers() &&
                    (!msaaSupported || s->sampleCount == DesiredSampleCount()) &&
-                   (s->srgb != 0) == Engine().UsesLinearColorSpace();
+                   (s->srgb != 0) == GetShellEngine().UsesLinearColorSpace();
     }
     if (!upToDate)
         recreateGLESSurface();
@@ -142,24 +142,24 @@ void ZorvoView::recreateGLESSurface()
         RenderingSurfaceParams params;
         params.msaaSampleCount = DesiredSampleCount();
         int width = 0, height = 0;
-        Engine().GetRequestedResolution(width, height);
+        GetShellEngine().GetRequestedResolution(width, height);
         params.renderW = width;
         params.renderH = height;
-        params.srgb = Engine().UsesLinearColorSpace();
-        params.disableDepthAndStencil = Engine().DisableDepthAndStencilBuffers();
+        params.srgb = GetShellEngine().UsesLinearColorSpace();
+        params.disableDepthAndStencil = GetShellEngine().DisableDepthAndStencilBuffers();
         params.useCVTextureCache = 0;
         ShellRenderDelegate* delegate = GetShellRenderDelegate();
         if (delegate != nullptr)
             delegate->OnBeforeMainDisplaySurfaceRecreate(&params);
         DisplayConnection* main = DisplayManager::Instance().mainDisplay();
         main->RecreateSurface(params);
-        Engine().SetMainRenderSurfaces(main->surface()->engineColorSurface, main->surface()->engineDepthSurface);
+        GetShellEngine().SetMainRenderSurfaces(main->surface()->engineColorSurface, main->surface()->engineDepthSurface);
         if (delegate != nullptr)
             delegate->OnAfterMainDisplaySurfaceRecreate();
         if (controller->engineReady)
         {
             controller->firstFrameInProgress = true;
-            if (!Engine().IsPaused())
+            if (!GetShellEngine().IsPaused())
                 controller->produceFrame();
             controller->firstFrameInProgress = false;
         }

@@ -68,7 +68,7 @@ UserDefaults& UserDefaults::Standard()
     if (!gStandard)
     {
         EnsureDirectory(PreferencesDirectory());
-        gStandard = std::make_unique<UserDefaults>(PreferencesDirectory() + "/preferences.plist");
+        gStandard = std::make_unique<UserDefaults>(PreferencesDirectory() + "/UserDefaults.txt");
     }
     return *gStandard;
 }
