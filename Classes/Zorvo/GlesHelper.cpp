@@ -392,3 +392,59 @@ void PresentGLES(ZorvoDisplaySurfaceGLES* surface)
     GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer));
     surface->context->PresentRenderbuffer(GL_RENDERBUFFER);
 }
+
+namespace
+{
+ios::GLContext* gDeviceSharedContext = nullptr;
+ios::GLContext* gDeviceMainContext = nullptr;
+}
+
+bool GLESDeviceInitContext(void (*onMainContextCurrent)(ios::GLContext* mainContext))
+{
+    gDeviceSharedContext = GetSharedEAGLContext();
+    ShellInitMainDisplayRendering();
+    gDeviceMainContext = GetMainDisplayGLESContext();
+    ios::GLContext::SetCurrent(gDeviceMainContext);
+    if (onMainContextCurrent != nullptr)
+        onMainContextCurrent(gDeviceMainContext);
+    return gDeviceSharedContext != nullptr;
+}
+
+bool GLESContextIsValid()
+{
+    return true;
+}
+
+bool GLESCheckContextLost(bool* lost)
+{
+    if (lost != nullptr)
+        *lost = false;
+    return true;
+}
+
+void GLESMakeMainContextCurrent()
+{
+    if (gDeviceMainContext == nullptr)
+        gDeviceMainContext = GetMainDisplayGLESContext();
+    ios::GLContext::SetCurrent(gDeviceMainContext);
+}
+
+void GLESReleaseCurrentContext()
+{
+    ios::GLContext::SetCurrent(nullptr);
+}
+
+ios::GLContext* GLESCurrentContext()
+{
+    return ios::GLContext::Current();
+}
+
+ios::GLContext* GLESSharedContext()
+{
+    return gDeviceSharedContext;
+}
+
+void GLESDeviceReportPresent(const void* frameStats)
+{
+    ShellFramePresented(frameStats);
+}

@@ -108,3 +108,17 @@ void CheckGLError(const char* file, int line);
         call;                              \
         CheckGLError(__FILE__, __LINE__);  \
     } while (0)
+
+// Context functions for the engine's OpenGL ES graphics device. The device's own state record and
+// its cameras stay on the engine side: it passes what to run once the main context is current.
+// Answers whether a shared context exists.
+bool GLESDeviceInitContext(void (*onMainContextCurrent)(ios::GLContext* mainContext));
+// The OpenGL ES context is never lost here.
+bool GLESContextIsValid();
+bool GLESCheckContextLost(bool* lost);
+void GLESMakeMainContextCurrent();
+void GLESReleaseCurrentContext();
+ios::GLContext* GLESCurrentContext();
+ios::GLContext* GLESSharedContext();
+// Hands the frame's statistics on to the shell, which presents the displays.
+void GLESDeviceReportPresent(const void* frameStats);

@@ -181,3 +181,32 @@ TEST_F(AppControllerTest, InitRenderingWithoutAnOpenGLESApiIsAnAssertion)
     InitRenderingGLES();
     EXPECT_TRUE(capture.Contains("api == apiOpenGLES2 || api == apiOpenGLES3"));
 }
+
+namespace
+{
+ios::GLContext* gSeenMainContext = nullptr;
+}
+
+TEST_F(AppControllerTest, TheGraphicsDeviceGetsTheMainDisplayContext)
+{
+    engine.wantedAPIs = {apiOpenGLES3};
+    controller.selectRenderingAPI();
+    view.bounds = window.bounds = ios::Screen::MainScreen()->Bounds();
+    view.LayoutLayer();
+    DisplayManager::Instance().mainDisplay()->CreateWithWindow(&window, &view);
+    EXPECT_TRUE(GLESDeviceInitContext([](ios::GLContext* main) { gSeenMainContext = main; }));
+    ASSERT_NE(GetMainDisplayGLESContext(), nullptr);
+    EXPECT_EQ(gSeenMainContext, GetMainDisplayGLESContext());
+    EXPECT_EQ(GLESCurrentContext(), GetMainDisplayGLESContext());
+    EXPECT_EQ(GLESSharedContext(), GetSharedEAGLContext());
+    EXPECT_EQ(GetMainDisplayGLESContext()->ShareGroup(), GetSharedEAGLContext()->ShareGroup());
+    bool lost = true;
+    EXPECT_TRUE(GLESCheckContextLost(&lost));
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(GLESContextIsValid());
+    GLESReleaseCurrentContext();
+    EXPECT_EQ(GLESCurrentContext(), nullptr);
+    GLESMakeMainContextCurrent();
+    EXPECT_EQ(GLESCurrentContext(), GetMainDisplayGLESContext());
+    EXPECT_EQ(engine.calls.front(), "RequestResolution(0,0)");
+}
