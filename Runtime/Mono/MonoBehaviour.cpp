@@ -1130,6 +1130,7 @@ void RegisterMonoClasses()
 {
     SetClassImplementation(ClassID_TextAsset, &TextAsset::ProduceInstance, int(sizeof(TextAsset)));
     SetClassImplementation(ClassID_MonoScript, &MonoScript::ProduceInstance, int(sizeof(MonoScript)));
+    SetClassImplementation(ClassID_MonoManager, &MonoManager::ProduceInstance, int(sizeof(MonoManager)));
     SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::ProduceInstance,
                            int(sizeof(RuntimeInitializeOnLoadManager)));
     SetClassImplementation(ClassID_MonoBehaviour, &MonoBehaviour::ProduceInstance, int(sizeof(MonoBehaviour)),

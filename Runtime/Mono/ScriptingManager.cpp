@@ -12,6 +12,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -70,11 +72,7 @@ void LookUpKnownClasses()
     if (ScriptingClass utility = EngineClass("StackTraceUtility"))
         k.extractStringFromException = utility->FindMethod("ExtractStringFromExceptionInternal");
 
-    // Engine classes whose managed class carries the same name.
-    RegisterClassIDScriptingClass(ClassID_Object, k.engineObject);
-    RegisterClassIDScriptingClass(ClassID_Component, EngineClass("Component"));
-    RegisterClassIDScriptingClass(ClassID_Behaviour, EngineClass("Behaviour"));
-    RegisterClassIDScriptingClass(ClassID_MonoBehaviour, k.monoBehaviour);
+    RebuildClassIDTables();
 }
 } // namespace
 
@@ -101,12 +99,99 @@ void CleanupScriptingRuntime()
     gClassToClassID.clear();
 }
 
-ScriptingClass ScriptingClassByName(const char* assemblyName, const char* namespaze, const char* name)
+// The core library first, then the manager's assemblies in their order (the default list without a
+// manager); the assembly name given is not part of the search.
+ScriptingClass ScriptingClassByName(const char*, const char* namespaze, const char* name)
 {
-    System::Image* image = System::RuntimeAssemblyOpen(System::RuntimeGetDomain(), assemblyName);
-    if (image == nullptr)
+    if (ScriptingClass k = System::ImageClassByName(System::CorlibImage(), namespaze, name))
+        return k;
+    MonoManager* manager = GetMonoManager();
+    const std::vector<std::string>& names = manager != nullptr ? manager->m_AssemblyNames : kAssemblies;
+    for (const std::string& assembly : names)
+    {
+        if (assembly.empty())
+            continue;
+        System::Image* image = System::RuntimeAssemblyOpen(System::RuntimeGetDomain(), assembly.c_str());
+        if (image == nullptr)
+            continue;
+        if (ScriptingClass k = System::ImageClassByName(image, namespaze, name))
+            return k;
+    }
+    return nullptr;
+}
+
+void RebuildClassIDTables()
+{
+    gClassIDToClass.clear();
+    gClassToClassID.clear();
+    std::vector<int> ids;
+    ClassRegistry::FindDerivedClasses(ClassID_Object, ids, false);
+    std::sort(ids.begin(), ids.end());
+    auto own = [](int id) -> ScriptingClass {
+        const char* name = ClassIDToName(id);
+        if (name == nullptr)
+            return nullptr;
+        for (const char* ns : {"ZorvoEngine", "ZorvoEngine.Audio", "ZorvoEngine.Experimental.Director"})
+            if (ScriptingClass k = ScriptingClassByName("ZorvoEngine.dll", ns, name))
+                if (gKnown.engineObject != nullptr && k->IsSubclassOf(gKnown.engineObject, false))
+                    return k;
         return nullptr;
-    return System::ImageClassByName(image, namespaze, name);
+    };
+    for (int id : ids)
+        if (ScriptingClass k = own(id))
+            if (gClassToClassID.find(k) == gClassToClassID.end())
+            {
+                gClassIDToClass[id] = k;
+                gClassToClassID[k] = id;
+            }
+}
+
+// ---- MonoManager ----
+
+IMPLEMENT_OBJECT_CLASS(MonoManager)
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_Scripts.clear();
+        int32_t count = transfer.ReadCount(12);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            int32_t id = 0;
+            transfer.TransferPPtr(id);
+            m_Scripts.insert(id);
+        }
+    }
+    else
+    {
+        int32_t count = int32_t(m_Scripts.size());
+        transfer.TransferBasicData(count);
+        for (int32_t id : m_Scripts)
+            transfer.TransferPPtr(id);
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+template void MonoManager::Transfer(WriteTransfer&);
+template void MonoManager::Transfer(ReadTransfer&);
+template void MonoManager::Transfer(SwappedReadTransfer&);
+
+void MonoManager::PostLoad(int)
+{
+    m_AssemblyImages.assign(m_AssemblyNames.size(), nullptr);
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+        if (!m_AssemblyNames[i].empty())
+            m_AssemblyImages[i] = System::RuntimeAssemblyOpen(System::RuntimeGetDomain(), m_AssemblyNames[i].c_str());
+    if (ScriptingClass catcher = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "UnhandledExceptionHandler"))
+        if (ScriptingMethod registerCatcher = catcher->FindMethod("RegisterUECatcher"))
+            ScriptingInvocation(registerCatcher, nullptr).Invoke();
+    LookUpKnownClasses();
+}
+
+MonoManager* GetMonoManager()
+{
+    return dynamic_object_cast<MonoManager>(GetManagerPtrFromSlot(kMonoManager));
 }
 
 const std::vector<std::string>& GetScriptingAssemblyNames() { return kAssemblies; }

@@ -52,6 +52,28 @@ struct KnownScriptingClasses
 
 const KnownScriptingClasses& GetKnownScriptingClasses();
 
+// The scripting manager of manager slot 5: the script assets and the assemblies of the player.
+#include <set>
+#include "Runtime/ObjectModel/GameManager.h"
+
+class MonoManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager, ClassID_MonoManager)
+public:
+    explicit MonoManager(int memLabel) : GlobalGameManager(memLabel) {}
+    // Opens the assemblies, looks up the known classes and rebuilds the class-ID tables.
+    void PostLoad(int mode) override;
+    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    std::set<int32_t> m_Scripts;
+    std::vector<std::string> m_AssemblyNames;
+    std::vector<System::Image*> m_AssemblyImages;
+};
+MonoManager* GetMonoManager();
+
+// Rebuilds the tables between native class IDs and their managed classes from the registered classes.
+void RebuildClassIDTables();
+
 // Starts the runtime (set-up options, internal calls, "Brelun Root Domain"), installs the bridges
 // of the object model and looks up the known classes. A second call only refreshes the lookups.
 bool InitializeScriptingRuntime();

@@ -165,3 +165,43 @@ TEST(BuiltinResourceTest, EntriesByClassAndNameAndTheEarlyNames)
         DestroyPersistentManager();
 }
 } // namespace
+
+namespace
+{
+TEST(ScriptingManagerTest, ClassIDTablesFollowTheNearestBase)
+{
+    ScriptingClass behaviour = ZorvoEngine::Behaviour::StaticClass();
+    EXPECT_EQ(ClassIDToScriptingClass(ClassID_Behaviour), behaviour);
+    EXPECT_EQ(ClassIDToScriptingClass(ClassID_Light), behaviour); // no managed Light here
+    EXPECT_EQ(ClassIDForScriptingClass(behaviour), ClassID_Behaviour);
+    EXPECT_EQ(ClassIDForScriptingClass(ZorvoEngine::MonoBehaviour::StaticClass()), ClassID_MonoBehaviour);
+    EXPECT_EQ(ClassIDForScriptingClass(ZorvoEngine::ScriptableObject::StaticClass()), -1);
+    EXPECT_EQ(ScriptingClassByName("any.dll", "ZorvoEngine", "MonoBehaviour"), ZorvoEngine::MonoBehaviour::StaticClass());
+    EXPECT_EQ(ScriptingClassByName("ZorvoEngine.dll", "System", "String"), System::String::StaticClass());
+}
+
+TEST(ScriptingManagerTest, MonoManagerStoresScriptsAndAssemblies)
+{
+    MonoManager* m = static_cast<MonoManager*>(ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0));
+    m->m_Scripts = {12, 4};
+    m->m_AssemblyNames = {"ZorvoEngine.dll", "", "Assembly-CSharp.dll"};
+    dynamic_array<uint8_t> bytes = WriteObject(*m);
+    // Count 2, then per script 4 + 8 bytes; the names follow.
+    int32_t count, first;
+    std::memcpy(&count, bytes.data(), 4);
+    std::memcpy(&first, bytes.data() + 4, 4);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(first, 4);
+    MonoManager* copy = static_cast<MonoManager*>(ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0));
+    copy->m_Scripts = {99};
+    ReadObject(*copy, bytes);
+    EXPECT_EQ(copy->m_Scripts, (std::set<int32_t>{4, 12}));
+    EXPECT_EQ(copy->m_AssemblyNames, m->m_AssemblyNames);
+    copy->PostLoad(0);
+    ASSERT_EQ(copy->m_AssemblyImages.size(), 3u);
+    EXPECT_NE(copy->m_AssemblyImages[0], nullptr);
+    EXPECT_EQ(copy->m_AssemblyImages[1], nullptr);
+    DestroyObjectChecked(m);
+    DestroyObjectChecked(copy);
+}
+} // namespace
