@@ -21,7 +21,9 @@ DisplayConnection::DisplayConnection(ios::Screen* screen) : _screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (auto* gles = dynamic_cast<ZorvoDisplaySurfaceGLES*>(_surface.get()))
+    // At process exit the engine may be gone already; its surfaces and GL objects go with it.
+    auto* gles = dynamic_cast<ZorvoDisplaySurfaceGLES*>(_surface.get());
+    if (gles != nullptr && HasShellEngine())
     {
         ReleaseSystemBuffersGLES(gles);
         ReleaseTargetBuffersGLES(gles);
