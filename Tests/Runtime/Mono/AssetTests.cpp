@@ -205,3 +205,47 @@ TEST(ScriptingManagerTest, MonoManagerStoresScriptsAndAssemblies)
     DestroyObjectChecked(copy);
 }
 } // namespace
+
+#include "Runtime/Mono/ResourcePathLookup.h"
+#include "Runtime/ObjectModel/PersistentObjectSource.h"
+
+namespace
+{
+TEST(ResourcePathTest, MixedCasePathsAndDependencyCycles)
+{
+    ResourceContainer container = {{"levels/one", 10}, {"levels/one", 11}, {"levels/two", 12}};
+    auto range = GetResourcePathRange(container, "Levels/ONE");
+    ASSERT_EQ(std::distance(range.first, range.second), 2);
+    EXPECT_EQ(range.first->second, 10);
+
+    // Objects that are not loaded are asked of the persistent source, each once per pass, depth
+    // first; a cycle ends through the visited set and an object without an entry loads nothing.
+    struct Recorder : PersistentObjectSource
+    {
+        std::vector<int> loads;
+        Object* LoadObject(int id) override
+        {
+            loads.push_back(id);
+            return nullptr;
+        }
+        Object* FindReadObject(int) override { return nullptr; }
+        bool IsObjectAvailable(int) override { return false; }
+        void MakeObjectUnpersistent(int, int) override {}
+        void InstanceIDToLocalFileAndPathID(int, int&, int64_t&) override {}
+        int LocalFileIDToInstanceID(int, int64_t) override { return 0; }
+    } recorder;
+    PersistentObjectSource* previous = GetPersistentObjectSource();
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+    {
+        SetPersistentObjectSource(&recorder);
+        ResourceDependencyTable table = {{1002, {1004, 1006}}, {1004, {1002, 1008}}};
+        PreloadResourceDependencies(table, 1002);
+        EXPECT_EQ(recorder.loads, (std::vector<int>{1004, 1002, 1008, 1006}));
+        recorder.loads.clear();
+        PreloadResourceDependencies(table, 1010);
+        EXPECT_TRUE(recorder.loads.empty());
+        SetPersistentObjectSource(previous);
+    }
+}
+} // namespace
