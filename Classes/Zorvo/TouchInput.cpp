@@ -34,8 +34,9 @@ struct TouchTable
 TouchTable gTouches;
 TouchTable gOutput;
 uint32_t gInputFrameNumber = 0;
-std::set<ios::View*> gIgnoredViews;
-std::set<ios::View*> gMainCoordinateViews;
+// Never destroyed: shell objects torn down at exit still drop their views from them.
+std::set<ios::View*>& gIgnoredViews = *new std::set<ios::View*>();
+std::set<ios::View*>& gMainCoordinateViews = *new std::set<ios::View*>();
 int gForceTouch = -1; // not decided yet
 
 std::recursive_mutex gInputMutex;

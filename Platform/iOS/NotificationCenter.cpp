@@ -27,7 +27,8 @@ struct Observer
     std::string name;
     std::function<void(const Notification&)> callback;
 };
-std::vector<Observer> gObservers;
+// Never destroyed: observers removed during exit still find it.
+std::vector<Observer>& gObservers = *new std::vector<Observer>();
 NotificationCenter::ObserverID gNextID = 1;
 }
 
