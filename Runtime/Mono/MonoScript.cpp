@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
 IMPLEMENT_OBJECT_CLASS(TextAsset)
@@ -49,6 +50,7 @@ void TextAsset::Transfer(TransferFunction& transfer)
 template void TextAsset::Transfer(WriteTransfer&);
 template void TextAsset::Transfer(ReadTransfer&);
 template void TextAsset::Transfer(SwappedReadTransfer&);
+template void TextAsset::Transfer(TolerantReadTransfer&);
 
 // ---- Script cache ----
 
@@ -503,6 +505,40 @@ void MonoScript::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Namespace, "m_Namespace", 0x10);
     transfer.Transfer(m_AssemblyName, "m_AssemblyName", 0x10);
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 0x1);
+}
+
+// Older stored scripts name their assembly by an identifier instead of a file name.
+template<>
+void MonoScript::Transfer(TolerantReadTransfer& transfer)
+{
+    TransferNamePart(transfer);
+    transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", 0x10);
+    for (int i = 0; i < 16; ++i)
+        transfer.Transfer(m_PropertiesHash[i], "bytes");
+    transfer.Transfer(m_ClassName, "m_ClassName", 0x10);
+    transfer.Transfer(m_Namespace, "m_Namespace", 0x10);
+    transfer.Transfer(m_AssemblyName, "m_AssemblyName", 0x10);
+    transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 0x1);
+    if (transfer.IsVersionSmallerOrEqual(1))
+    {
+        std::string identifier;
+        transfer.Transfer(identifier, "m_AssemblyIdentifier");
+        if (transfer.DidReadLastField())
+        {
+            if (identifier == "Zorvo Engine Special")
+            {
+                m_AssemblyName = "ZorvoEngine.dll";
+                m_Namespace = "ZorvoEngine";
+            }
+            else if (identifier == "Zorvo Editor Special")
+            {
+                m_AssemblyName = "ZorvoEditor.dll";
+                m_Namespace = "ZorvoEditor";
+            }
+            else
+                m_AssemblyName = "Assembly - " + identifier + ".dll";
+        }
+    }
 }
 
 template void MonoScript::Transfer(WriteTransfer&);

@@ -249,3 +249,61 @@ TEST(ResourcePathTest, MixedCasePathsAndDependencyCycles)
     }
 }
 } // namespace
+
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+
+namespace
+{
+struct VersionOneScript
+{
+    DECLARE_SERIALIZE(MonoScript)
+    std::string name, className = "Handler", identifier;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(className, "m_ClassName");
+        transfer.Transfer(identifier, "m_AssemblyIdentifier");
+    }
+};
+
+TEST(AssetTest, VersionOneScriptsConvertTheirAssemblyIdentifier)
+{
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"Zorvo Engine Special", {"ZorvoEngine.dll", "ZorvoEngine"}},
+        {"Zorvo Editor Special", {"ZorvoEditor.dll", "ZorvoEditor"}},
+        {"Game", {"Assembly - Game.dll", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        VersionOneScript old;
+        old.identifier = c.first;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(old, "Base");
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write;
+        write.GetCache().Init(&sink);
+        write.Transfer(old, "Base");
+        write.GetCache().Finish();
+
+        MonoScript* script = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+        MemoryCacheReader source(bytes);
+        TolerantReadTransfer read;
+        read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+        read.GetCache().Init(&source, 0, bytes.size());
+        ConversionFunction conversion = nullptr;
+        ASSERT_NE(read.BeginField("Base", "MonoScript", &conversion, true), 0);
+        script->Transfer(read);
+        read.EndField();
+        EXPECT_EQ(script->GetScriptClassName(), "Handler");
+        EXPECT_EQ(script->GetAssemblyName(), c.second.first);
+        EXPECT_EQ(script->GetNameSpace(), c.second.second);
+        DestroyObjectChecked(script);
+    }
+}
+} // namespace

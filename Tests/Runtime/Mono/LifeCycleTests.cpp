@@ -493,3 +493,43 @@ TEST_F(LifeCycleTest, StartingACoroutineOnAnInactiveObjectFails)
     EXPECT_EQ(TakeTrace(), Strings{});
 }
 } // namespace
+
+namespace
+{
+class StateHook : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(StateHook, ZorvoEngine::StateMachineBehaviour)
+    void Awake() { Trace().push_back("Awake"); }
+    void OnEnable() { Trace().push_back("OnEnable"); }
+};
+class SharedStateHook : public StateHook
+{
+    ZORVO_CLASS(SharedStateHook, StateHook)
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(StateHook, SCRIPTS, "", "StateHook")
+{
+    ZORVO_METHOD(Awake)
+    ZORVO_METHOD(OnEnable)
+}
+ZORVO_DEFINE_CLASS_IN(SharedStateHook, SCRIPTS, "", "SharedStateHook")
+{
+    b.Attribute(System::New<ZorvoEngine::SharedBetweenAnimatorsAttribute>());
+}
+
+namespace
+{
+TEST_F(LifeCycleTest, StateMachineAssetsAreTemplatesUnlessShared)
+{
+    for (System::ClassInfo* klass : {StateHook::StaticClass(), SharedStateHook::StaticClass()})
+    {
+        MonoBehaviour* b = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+        b->SetIsPersistent(true);
+        b->SetScriptClass(klass);
+        b->PostLoad(kPostLoadLoadedFromFile);
+        b->SetIsPersistent(false);
+        DestroyObjectChecked(b);
+    }
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable"}));
+}
+} // namespace
