@@ -56,8 +56,9 @@ void OperationQueue::Run()
 
 namespace
 {
-std::mutex gMotionMutex;
-std::vector<MotionManager*> gManagers;
+// Never destroyed: managers released at exit still unregister.
+std::mutex& gMotionMutex = *new std::mutex();
+std::vector<MotionManager*>& gManagers = *new std::vector<MotionManager*>();
 bool gHaveGyro = false;
 Vector3d gGyro;
 bool gHaveMotion = false;
