@@ -533,3 +533,22 @@ TEST_F(LifeCycleTest, StateMachineAssetsAreTemplatesUnlessShared)
     EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable"}));
 }
 } // namespace
+
+#include "Runtime/Player/PlayerLoop.h"
+
+namespace
+{
+// The player's own loop (without a time manager there are no fixed steps).
+TEST_F(LifeCycleTest, ThePlayerLoopDeliversTheFrameMessages)
+{
+    Zorvo::GameObject* go = NewObject("Looped");
+    AddScript(go, TraceBehaviour::StaticClass());
+    go->Activate();
+    ResetPlayerLoopStateForTests();
+    Clock().frame += 1;
+    PlayerLoop();
+    Clock().frame += 1;
+    PlayerLoop();
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate"}));
+}
+} // namespace
