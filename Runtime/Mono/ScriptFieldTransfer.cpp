@@ -349,7 +349,15 @@ void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t s
     case kFieldString: TransferString(t, *reinterpret_cast<Ref<System::String>*>(address)); break;
     case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
     case kFieldPlainStruct:
-        // Math values are runs of 4-byte floats or words (Color32 one 32-bit word).
+        // Math values are runs of 4-byte floats or words (Color32 one 32-bit word); a matrix is
+        // stored row by row while the managed matrix keeps its elements column by column.
+        if (klass != nullptr && klass == GetKnownScriptingClasses().matrix4x4)
+        {
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    TransferBasic<uint32_t>(t, address + 4 * (c * 4 + r));
+            break;
+        }
         for (int32_t i = 0; i + 4 <= size; i += 4)
             TransferBasic<uint32_t>(t, address + i);
         break;
