@@ -12,6 +12,8 @@ public:
     // True and the text when a text value is stored under the key.
     virtual bool GetString(const std::string& key, std::string& value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
+    // Writes pending changes now (a store that writes at once has nothing to do).
+    virtual void Synchronize() {}
 };
 
 // The store stays owned by the caller; null uninstalls it.

@@ -3,6 +3,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstring>
@@ -151,6 +152,14 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Quaternion::INTERNAL_CALL_Inverse",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+        "ZorvoEngine.PlayerPrefs::TrySetSetString",
+        "ZorvoEngine.PlayerPrefs::GetString",
+        "ZorvoEngine.PlayerPrefs::Save",
+        "ZorvoEngine.Random::set_seed",
+        "ZorvoEngine.Random::Range",
+        "ZorvoEngine.Random::RandomRangeInt",
+        "ZorvoEngine.Random::INTERNAL_get_insideUnitSphere",
+        "ZorvoEngine.Random::INTERNAL_get_onUnitSphere",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -170,6 +179,7 @@ void RegisterAllInternalCalls()
 {
     RegisterMathInternalCalls();
     RegisterMonoBehaviourInternalCalls();
+    RegisterRandomAndPrefsInternalCalls();
     RegisterTimeInternalCalls();
 }
 
