@@ -1,0 +1,388 @@
+#include "Classes/Services/FullScreenMovie.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/RunLoop.h"
+
+const char* const kMoviePlayerPlaybackDidFinishNotification = "MPMoviePlayerPlaybackDidFinishNotification";
+const char* const kMoviePlayerDidExitFullscreenNotification = "MPMoviePlayerDidExitFullscreenNotification";
+const char* const kAudioSessionRouteChangeNotification = "AVAudioSessionRouteChangeNotification";
+
+namespace
+{
+std::unique_ptr<MPVideoContext> s_CurrentMovie;
+
+const char kFileScheme[] = "file://";
+
+// Percent-decoded path of a file URL; false for any other URL.
+bool FilePathOfURL(const std::string& url, std::string& path)
+{
+    if (url.compare(0, sizeof(kFileScheme) - 1, kFileScheme) != 0)
+        return false;
+    std::string encoded = url.substr(sizeof(kFileScheme) - 1);
+    path.clear();
+    for (size_t i = 0; i < encoded.size(); ++i)
+    {
+        if (encoded[i] == '%' && i + 2 < encoded.size() && isxdigit((unsigned char)encoded[i + 1]) &&
+            isxdigit((unsigned char)encoded[i + 2]))
+        {
+            path += (char)std::strtol(encoded.substr(i + 1, 2).c_str(), nullptr, 16);
+            i += 2;
+        }
+        else
+            path += encoded[i];
+    }
+    return true;
+}
+
+std::string FileURLForPath(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = kFileScheme;
+    for (unsigned char c : path)
+    {
+        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            url += (char)c;
+        else
+        {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool EngineIsPaused()
+{
+    return HasShellEngine() && GetShellEngine().IsPaused();
+}
+
+void EngineSetPaused(bool paused)
+{
+    if (HasShellEngine())
+        GetShellEngine().SetPaused(paused);
+}
+
+ios::View* RootView()
+{
+    ZorvoAppController* controller = GetAppController();
+    return controller != nullptr ? controller->rootView() : nullptr;
+}
+}
+
+// ---- the platform movie player ----
+
+std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::string& url)
+{
+    std::string path;
+    struct stat info;
+    if (!FilePathOfURL(url, path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    std::unique_ptr<MoviePlayerController> player(new MoviePlayerController);
+    player->m_URL = url;
+    player->m_View.AddSubview(&player->m_BackgroundView);
+    return player;
+}
+
+MoviePlayerController::~MoviePlayerController()
+{
+    *m_Alive = false;
+    m_BackgroundView.RemoveFromSuperview();
+    m_View.RemoveFromSuperview();
+}
+
+void MoviePlayerController::PrepareToPlay()
+{
+    if (m_Prepared)
+        return;
+    m_Prepared = true;
+    if (shouldAutoplay)
+        Play();
+}
+
+void MoviePlayerController::Play()
+{
+    if (m_Playing)
+        return;
+    m_Playing = true;
+    // Without a decoder the movie has no frames to show: it ends on the next turn of the queue.
+    std::weak_ptr<bool> alive = m_Alive;
+    ios::MainQueue::Async([this, alive] {
+        if (auto a = alive.lock(); a && *a && m_Playing)
+            ReachEnd();
+    });
+}
+
+void MoviePlayerController::ReachEnd()
+{
+    m_Playing = false;
+    ios::NotificationCenter::Post(kMoviePlayerPlaybackDidFinishNotification, this);
+}
+
+void MoviePlayerController::Pause()
+{
+    m_Playing = false;
+}
+
+void MoviePlayerController::Stop()
+{
+    m_Playing = false;
+    m_Prepared = false;
+}
+
+// ---- the holder view ----
+
+MovieHolderView::MovieHolderView(ios::View* view, bool cancel) : movieView(view), cancelOnTouch(cancel)
+{
+    if (ios::View* root = RootView())
+        bounds = root->bounds;
+    movieView->bounds = bounds;
+    AddSubview(movieView);
+}
+
+MovieHolderView::~MovieHolderView()
+{
+    if (movieView != nullptr && movieView->superview == this)
+        movieView->RemoveFromSuperview();
+    RemoveFromSuperview();
+}
+
+void MovieHolderView::TouchesEnded(const std::vector<ios::Touch*>& touches, const ios::TouchEvent&)
+{
+    if (!cancelOnTouch)
+        return;
+    for (ios::Touch* touch : touches)
+    {
+        ios::Point p = touch->LocationInView(this);
+        if (p.x >= 0 && p.y >= 0 && p.x < bounds.width && p.y < bounds.height)
+        {
+            StopFullScreenMovie();
+            return;
+        }
+    }
+}
+
+void MovieHolderView::onZorvoUpdateViewLayout()
+{
+    if (ios::View* root = RootView())
+    {
+        movieView->bounds = root->bounds;
+        bounds = root->bounds;
+    }
+}
+
+// ---- the movie context ----
+
+MPVideoContext::MPVideoContext(const std::string& url, MovieColor bgColor, long long controlMode,
+                               long long scalingMode, bool cancelOnTouch)
+{
+    EngineSetPaused(true);
+    _controlMode = controlMode;
+    _scalingMode = scalingMode;
+    _bgColor = bgColor;
+    _cancelOnTouch = cancelOnTouch;
+    std::weak_ptr<bool> alive = _alive;
+    ios::MainQueue::Async([this, alive, url] {
+        if (auto a = alive.lock(); a && *a && !_finished)
+            actuallyStartTheMovie(url);
+    });
+}
+
+MPVideoContext::~MPVideoContext()
+{
+    *_alive = false;
+    if (!_finished)
+        finish();
+    removeObservers();
+}
+
+void MPVideoContext::actuallyStartTheMovie(const std::string& url)
+{
+    _moviePlayer = MoviePlayerController::Create(url);
+    if (!_moviePlayer)
+    {
+        // A movie that cannot be opened ends here, so the engine does not stay paused.
+        finish();
+        return;
+    }
+    _moviePlayer->backgroundColor = _bgColor;
+    _moviePlayer->controlStyle = _controlMode;
+    _moviePlayer->scalingMode = _scalingMode;
+
+    void* player = _moviePlayer.get();
+    auto fromPlayer = [this, player](const ios::Notification& n) {
+        if (n.object == player)
+            moviePlayBackDidFinish(n);
+    };
+    _observers[0] = ios::NotificationCenter::AddObserver(kMoviePlayerPlaybackDidFinishNotification, fromPlayer);
+    _observers[1] = ios::NotificationCenter::AddObserver(kMoviePlayerDidExitFullscreenNotification, fromPlayer);
+    _observers[2] = ios::NotificationCenter::AddObserver(kAudioSessionRouteChangeNotification,
+                                                         [this](const ios::Notification& n) { audioRouteChanged(n); });
+
+    _movieHolderView = std::make_unique<MovieHolderView>(_moviePlayer->View(), _cancelOnTouch);
+    if (ios::View* root = RootView())
+        root->AddSubview(_movieHolderView.get());
+    _moviePlayer->PrepareToPlay();
+}
+
+void MPVideoContext::moviePlayBackDidFinish(const ios::Notification&)
+{
+    finish();
+}
+
+void MPVideoContext::audioRouteChanged(const ios::Notification&)
+{
+    // Unplugging headphones does not stop the movie.
+    if (_moviePlayer)
+        _moviePlayer->Play();
+}
+
+void MPVideoContext::removeObservers()
+{
+    for (ios::NotificationCenter::ObserverID& id : _observers)
+    {
+        if (id != -1)
+            ios::NotificationCenter::RemoveObserver(id);
+        id = -1;
+    }
+}
+
+void MPVideoContext::finish()
+{
+    _finished = true;
+    removeObservers();
+    _movieHolderView.reset();
+    if (_moviePlayer)
+    {
+        _moviePlayer->Pause();
+        _moviePlayer->Stop();
+        _moviePlayer.reset();
+    }
+    // The current-movie reference is cleared; the context itself goes on the next turn of the
+    // queue, as it may be running one of its own handlers now.
+    if (s_CurrentMovie.get() == this)
+    {
+        MPVideoContext* self = s_CurrentMovie.release();
+        ios::MainQueue::Async([self] { delete self; });
+    }
+    if (EngineIsPaused())
+        EngineSetPaused(false);
+}
+
+// ---- entry points ----
+
+std::string MovieURLForPath(const std::string& path)
+{
+    if (path.find("://") != std::string::npos)
+        return path;
+    std::string relative = path;
+    if (path.empty() || path[0] != '/')
+        relative = "Data/Raw/" + path;
+    return FileURLForPath(ios::BundlePath() + (relative[0] == '/' ? "" : "/") + relative);
+}
+
+void StartFullScreenMovie(const std::string& path, MovieColor bgColor, int controlMode, int scalingMode)
+{
+    std::string url = MovieURLForPath(path);
+    if (s_CurrentMovie)
+        s_CurrentMovie->finish();
+    long long style = 0;
+    bool cancelOnTouch = false;
+    switch (controlMode)
+    {
+    case 0: style = 2; break;
+    case 1: style = 1; break;
+    case 2: style = 0; cancelOnTouch = true; break;
+    default: style = 0; break;
+    }
+    s_CurrentMovie = std::make_unique<MPVideoContext>(url, bgColor, style, scalingMode, cancelOnTouch);
+}
+
+void StopFullScreenMovie()
+{
+    if (s_CurrentMovie)
+        s_CurrentMovie->finish();
+}
+
+void PlayFullScreenMovieGlue(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode)
+{
+    HideKeyboard();
+    if (path.empty())
+        return;
+    MovieColor color{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+    StartFullScreenMovie(path, color, controlMode, scalingMode);
+}
+
+MPVideoContext* CurrentFullScreenMovie()
+{
+    return s_CurrentMovie.get();
+}
+
+// ---- uncaught exceptions ----
+
+namespace
+{
+std::terminate_handler s_PreviousHandler = nullptr;
+
+void UncaughtExceptionHandler()
+{
+    std::string name = "unknown";
+    std::string reason;
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& e)
+        {
+            int status = 0;
+            char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+            name = status == 0 && demangled != nullptr ? demangled : typeid(e).name();
+            std::free(demangled);
+            reason = e.what();
+        }
+        catch (...)
+        {
+        }
+    }
+    void* frames[64];
+    int count = backtrace(frames, 64);
+    std::string stack;
+    if (char** symbols = backtrace_symbols(frames, count))
+    {
+        for (int i = 0; i < count; ++i)
+            stack += std::string(symbols[i]) + "\n";
+        std::free(symbols);
+    }
+    std::fprintf(stderr, "Uncaught exception: %s: %s\n%s", name.c_str(), reason.c_str(), stack.c_str());
+    std::fflush(stderr);
+    if (s_PreviousHandler != nullptr)
+        s_PreviousHandler();
+    std::abort();
+}
+}
+
+void InstallUncaughtExceptionHandler()
+{
+    std::terminate_handler previous = std::set_terminate(UncaughtExceptionHandler);
+    if (previous != UncaughtExceptionHandler)
+        s_PreviousHandler = previous;
+}
+
+void AbortProcess()
+{
+    std::abort();
+}

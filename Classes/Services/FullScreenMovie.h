@@ -1,0 +1,120 @@
+#pragma once
+// The full-screen movie: a movie file or URL played over the game with the platform's movie player
+// while the engine is paused. One movie at a time; starting another finishes the first.
+//
+// There is no video decoder on this platform: a movie whose file is found plays to its end at once
+// (its end is reported on the next turn of the main queue); a movie that cannot be opened finishes
+// straight away. Either way the engine is resumed.
+
+#include <memory>
+#include <string>
+
+#include "Platform/iOS/NotificationCenter.h"
+#include "Platform/iOS/View.h"
+
+extern const char* const kMoviePlayerPlaybackDidFinishNotification;
+extern const char* const kMoviePlayerDidExitFullscreenNotification;
+extern const char* const kAudioSessionRouteChangeNotification;
+
+struct MovieColor
+{
+    float r = 0, g = 0, b = 0, a = 1;
+};
+
+// The platform's movie player, as far as the shell uses it.
+class MoviePlayerController
+{
+public:
+    // Null when the URL cannot be opened (only existing local files can be played here).
+    static std::unique_ptr<MoviePlayerController> Create(const std::string& url);
+    ~MoviePlayerController();
+
+    ios::View* View() { return &m_View; }
+    ios::View* BackgroundView() { return &m_BackgroundView; }
+    MovieColor backgroundColor;
+    long long controlStyle = 0;
+    long long scalingMode = 0;
+    bool shouldAutoplay = true;
+
+    void PrepareToPlay();
+    void Play();
+    void Pause();
+    void Stop();
+    bool IsPlaying() const { return m_Playing; }
+    const std::string& URL() const { return m_URL; }
+
+private:
+    MoviePlayerController() = default;
+    void ReachEnd();
+    std::string m_URL;
+    ios::View m_View;
+    ios::View m_BackgroundView;
+    bool m_Prepared = false;
+    bool m_Playing = false;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+class MovieHolderView : public ios::View
+{
+public:
+    MovieHolderView(ios::View* movieView, bool cancelOnTouch);
+    ~MovieHolderView() override;
+    ios::View* movieView = nullptr;
+    bool cancelOnTouch = false;
+    void TouchesBegan(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override {}
+    void TouchesMoved(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override {}
+    void TouchesEnded(const std::vector<ios::Touch*>& touches, const ios::TouchEvent& event) override;
+    void TouchesCancelled(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override {}
+    // The root view's bounds again, for both views.
+    void onZorvoUpdateViewLayout();
+};
+
+class MPVideoContext
+{
+public:
+    // Pauses the engine and schedules the start of the movie for the next turn of the main queue.
+    MPVideoContext(const std::string& url, MovieColor bgColor, long long controlMode, long long scalingMode,
+                   bool cancelOnTouch);
+    ~MPVideoContext();
+    void actuallyStartTheMovie(const std::string& url);
+    void moviePlayBackDidFinish(const ios::Notification&);
+    void audioRouteChanged(const ios::Notification&);
+    void finish();
+
+    MoviePlayerController* moviePlayer() const { return _moviePlayer.get(); }
+    MovieHolderView* movieHolderView() const { return _movieHolderView.get(); }
+    long long controlMode() const { return _controlMode; }
+    long long scalingMode() const { return _scalingMode; }
+    bool cancelOnTouch() const { return _cancelOnTouch; }
+    bool finished() const { return _finished; }
+
+private:
+    void removeObservers();
+    std::unique_ptr<MoviePlayerController> _moviePlayer;
+    std::unique_ptr<MovieHolderView> _movieHolderView;
+    long long _controlMode = 0;
+    long long _scalingMode = 0;
+    MovieColor _bgColor;
+    bool _cancelOnTouch = false;
+    bool _finished = false;
+    ios::NotificationCenter::ObserverID _observers[3] = {-1, -1, -1};
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// The URL of a movie path: unchanged when it contains "://"; else a file in the bundle, under
+// "Data/Raw/" unless the path begins with "/".
+std::string MovieURLForPath(const std::string& path);
+
+// Control modes 0-3 (full-screen controls, embedded controls, none and cancelled by touch, none);
+// scaling modes 0-3 are the platform's.
+void StartFullScreenMovie(const std::string& path, MovieColor bgColor, int controlMode, int scalingMode);
+void StopFullScreenMovie();
+// The engine's glue: an 8-bit colour, the keyboard hidden first, nothing for an empty path.
+void PlayFullScreenMovieGlue(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode);
+MPVideoContext* CurrentFullScreenMovie();
+
+// The process's uncaught-exception handler: prints the exception to the system log and then runs
+// the handler installed before it.
+void InstallUncaughtExceptionHandler();
+// Ends the process at once.
+[[noreturn]] void AbortProcess();
