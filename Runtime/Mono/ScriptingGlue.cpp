@@ -9,6 +9,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/String.h"
+#include "Platform/Managed/Type.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/ScriptingObjectBridge.h"
@@ -132,6 +133,14 @@ Ref<System::ArrayBase> ScriptingArrayNew(ScriptingClass elementClass, int, int l
 {
     return System::RuntimeArrayNew(elementClass, length);
 }
+Ref<System::ArrayBase> ScriptingArrayNew2D(ScriptingClass elementClass, int, int length0, int length1)
+{
+    return System::RuntimeArrayNew2D(elementClass, length0, length1);
+}
+ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, int rank)
+{
+    return System::RuntimeArrayClassOf(elementClass, rank);
+}
 int GetScriptingArrayLength(const System::ArrayBase* array) { return array != nullptr ? array->GetLength() : 0; }
 void* ScriptingArrayElementAddress(System::ArrayBase* array, int index, int elementSize)
 {
@@ -151,6 +160,25 @@ uint32_t ScriptingGCHandleNew(ScriptingObjectPtr object) { return System::Runtim
 ScriptingObjectPtr ScriptingGCHandleGetTarget(uint32_t handle) { return System::RuntimeGCHandleTarget(handle); }
 void ScriptingGCHandleFree(uint32_t handle) { System::RuntimeGCHandleFree(handle); }
 void ScriptingCollectGarbage() { System::RuntimeCollectGarbage(); }
+
+ScriptingObjectPtr GetOrCreateCachedScriptingObject(uint32_t* slot, ScriptingClass klass)
+{
+    if (slot == nullptr)
+        return nullptr;
+    if (*slot != 0)
+    {
+        if (ScriptingObjectPtr target = System::RuntimeGCHandleTarget(*slot))
+            return target;
+        System::RuntimeGCHandleFree(*slot);
+        *slot = 0;
+    }
+    Ref<System::Object> object = ScriptingObjectNew(klass);
+    if (!object.Get())
+        return nullptr;
+    *slot = System::RuntimeGCHandleNew(object.Get(), true);
+    *reinterpret_cast<void**>(reinterpret_cast<unsigned char*>(object.Get()) + System::kObjectHeaderSize) = slot;
+    return object.Get();
+}
 
 Ref<System::Object> ScriptingObjectNew(ScriptingClass klass)
 {
@@ -174,6 +202,18 @@ ScriptingMethod ScriptingVirtualMethodOf(ScriptingObjectPtr object, ScriptingMet
 {
     return System::RuntimeObjectVirtualMethod(object, method);
 }
+ScriptingClass ScriptingClassFromSystemType(System::Object* typeObject)
+{
+    System::Type* type = typeObject != nullptr && typeObject->GetClass()->IsSubclassOf(System::Type::StaticClass(), false)
+                             ? static_cast<System::Type*>(typeObject)
+                             : nullptr;
+    return type != nullptr ? type->GetClassInfo() : nullptr;
+}
+Ref<System::Object> ScriptingTypeObjectOfClass(ScriptingClass klass)
+{
+    return klass != nullptr ? Ref<System::Object>(System::Type::Of(klass).Get()) : nullptr;
+}
+
 bool ScriptingClassIsGenericList(ScriptingClass klass)
 {
     return klass != nullptr && klass->name != nullptr && std::string(klass->name) == "List`1" &&

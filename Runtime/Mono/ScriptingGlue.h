@@ -71,6 +71,9 @@ inline bool IcallStringIsNull(const System::String* string) { return string == n
 
 // ---- Arrays ----
 System::Ref<System::ArrayBase> ScriptingArrayNew(ScriptingClass elementClass, int elementSize, int length);
+System::Ref<System::ArrayBase> ScriptingArrayNew2D(ScriptingClass elementClass, int elementSize, int length0,
+                                                   int length1);
+ScriptingClass ScriptingArrayClassOf(ScriptingClass elementClass, int rank);
 int GetScriptingArrayLength(const System::ArrayBase* array);
 void* ScriptingArrayElementAddress(System::ArrayBase* array, int index, int elementSize);
 void ScriptingArraySetElement(System::ArrayBase* array, int index, ScriptingObjectPtr value);
@@ -81,6 +84,9 @@ uint32_t ScriptingGCHandleNew(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingGCHandleGetTarget(uint32_t handle);
 void ScriptingGCHandleFree(uint32_t handle);
 void ScriptingCollectGarbage();
+// The object behind a slot holding a strong handle: the live target, or a new object of the class
+// (no constructor) whose first field points back at the slot.
+ScriptingObjectPtr GetOrCreateCachedScriptingObject(uint32_t* slot, ScriptingClass klass);
 
 // ---- Objects and classes ----
 // A zeroed object of the class, no constructor run; null when it cannot be made.
@@ -91,6 +97,8 @@ void ScriptingRunConstructorLogged(ScriptingObjectPtr object);
 bool ScriptingClassIsSubclassOf(ScriptingClass klass, ScriptingClass base);
 ScriptingMethod ScriptingVirtualMethodOf(ScriptingObjectPtr object, ScriptingMethod method);
 bool ScriptingClassIsGenericList(ScriptingClass klass);
+ScriptingClass ScriptingClassFromSystemType(System::Object* typeObject);
+System::Ref<System::Object> ScriptingTypeObjectOfClass(ScriptingClass klass);
 // The field that holds a generic list's item array: its second declared field.
 ScriptingField ScriptingListItemsField(ScriptingClass klass);
 inline bool ScriptingFieldIsPublic(uint32_t flags) { return (flags & 0xf) == 6; }

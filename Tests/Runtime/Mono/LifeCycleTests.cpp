@@ -552,3 +552,21 @@ TEST_F(LifeCycleTest, ThePlayerLoopDeliversTheFrameMessages)
     EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate"}));
 }
 } // namespace
+
+namespace
+{
+TEST(ScriptingGlueTest, CachedObjectOfASlotPointsBackAtIt)
+{
+    uint32_t slot = 0;
+    ScriptingObjectPtr first = GetOrCreateCachedScriptingObject(&slot, ZorvoEngine::Coroutine::StaticClass());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(slot, 0u);
+    EXPECT_EQ(static_cast<ZorvoEngine::Coroutine*>(first)->m_Ptr, &slot);
+    EXPECT_EQ(GetOrCreateCachedScriptingObject(&slot, ZorvoEngine::Coroutine::StaticClass()), first);
+    EXPECT_EQ(GetOrCreateCachedScriptingObject(nullptr, ZorvoEngine::Coroutine::StaticClass()), nullptr);
+    static_cast<ZorvoEngine::Coroutine*>(first)->m_Ptr = nullptr;
+    ScriptingGCHandleFree(slot);
+    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingTypeObjectOfClass(ZorvoEngine::Coroutine::StaticClass()).Get()),
+              ZorvoEngine::Coroutine::StaticClass());
+}
+} // namespace
