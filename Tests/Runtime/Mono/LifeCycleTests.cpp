@@ -570,3 +570,27 @@ TEST(ScriptingGlueTest, CachedObjectOfASlotPointsBackAtIt)
               ZorvoEngine::Coroutine::StaticClass());
 }
 } // namespace
+
+namespace
+{
+TEST_F(LifeCycleTest, UnknownScriptsLeaveTheBehaviourWithoutInstance)
+{
+    LogCapture log;
+    MonoBehaviour* b = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    b->SetScript(987654);
+    EXPECT_EQ(b->GetInstance(), nullptr);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour is missing!"));
+    EXPECT_EQ(log.Entries()[0].instanceID, b->GetInstanceID());
+    // A script whose class is not known to any assembly.
+    MonoScript* script = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
+    script->Init("", "NoSuchClass", "Game", "Assembly-CSharp.dll", false);
+    script->PostLoad(0);
+    log.Clear();
+    b->SetScript(script->GetInstanceID());
+    EXPECT_EQ(b->GetInstance(), nullptr);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour is missing!"));
+    b->Update(); // nothing to call, nothing breaks
+    DestroyObjectChecked(b);
+    DestroyObjectChecked(script);
+}
+} // namespace
