@@ -16,7 +16,9 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
@@ -1102,6 +1104,46 @@ void MonoBehaviour::TransferScriptData(SwappedReadTransfer& transfer)
     SetScript(script);
     if (GetInstance() != nullptr)
         TransferScriptFieldsReadSwapped(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptData(TypeTreeBuildTransfer& transfer)
+{
+    transfer.BeginField("m_Script", "PPtr<MonoScript>", &m_Script, 0);
+    transfer.TransferPPtr(m_Script);
+    transfer.EndField();
+    transfer.Transfer(m_Name, "m_Name", 0x4000 | 0x1);
+    TransferScriptFieldsTypeTree(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptData(TolerantReadTransfer& transfer)
+{
+    int32_t script = m_Script;
+    ConversionFunction conversion = nullptr;
+    if (transfer.BeginField("m_Script", "PPtr<MonoScript>", &conversion, true) != TolerantReadTransfer::kNotFound)
+    {
+        transfer.TransferPPtr(script);
+        transfer.EndField();
+    }
+    transfer.Transfer(m_Name, "m_Name");
+    SetScript(script);
+    if (GetInstance() == nullptr)
+        return;
+    // Field renames registered for the script class apply to its fields.
+    const std::string className = GetScriptClassName();
+    transfer.SetCurrentTypeName(className.c_str());
+    TransferScriptFieldsTolerantRead(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void MonoBehaviour::TransferScriptData(PPtrRemapTransfer& transfer)
+{
+    if (GenerateIDFunctor* functor = transfer.GetGenerateIDFunctor())
+    {
+        int32_t script = functor->GenerateInstanceID(m_Script, transfer.GetMetaFlags());
+        if (transfer.IsWriteBack())
+            SetScript(script);
+    }
+    if (GetInstance() != nullptr)
+        TransferScriptFieldsRemapPPtrs(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
 }
 
 // ---- Registration and the bridge of the object model ----

@@ -121,6 +121,9 @@ public:
     void TransferScriptData(WriteTransfer& transfer);
     void TransferScriptData(ReadTransfer& transfer);
     void TransferScriptData(SwappedReadTransfer& transfer);
+    void TransferScriptData(class TypeTreeBuildTransfer& transfer);
+    void TransferScriptData(class TolerantReadTransfer& transfer);
+    void TransferScriptData(class PPtrRemapTransfer& transfer);
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:

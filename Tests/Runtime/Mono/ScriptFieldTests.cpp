@@ -551,3 +551,46 @@ TEST_F(ScriptFieldTest, RemapVisitsOnlyReferencesAndStoresAnswers)
     EXPECT_TRUE(a->target == nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptFieldTest, BehaviourWritesItsScriptNameAndFields)
+{
+    MonoScript* script = FindMonoScriptForClass(AllFields::StaticClass());
+    if (script == nullptr)
+        script = CreateMonoScriptForClass(AllFields::StaticClass());
+    MonoBehaviour* source = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    source->SetScript(script->GetInstanceID());
+    source->SetName("Holder");
+    ASSERT_NE(source->GetInstance(), nullptr);
+    static_cast<AllFields*>(source->GetInstance())->tail = 1234;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write;
+        write.GetCache().Init(&sink);
+        source->TransferScriptData(write);
+        write.GetCache().Finish();
+    }
+    MonoBehaviour* copy = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    MemoryCacheReader input(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&input, 0, bytes.size());
+    copy->TransferScriptData(read);
+    EXPECT_EQ(copy->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_STREQ(copy->GetName(), "Holder");
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    EXPECT_EQ(static_cast<AllFields*>(copy->GetInstance())->tail, 1234);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.BeginField("Base", "MonoBehaviour", nullptr, 0);
+    copy->TransferScriptData(build);
+    build.EndField();
+    EXPECT_STREQ(tree.GetString(tree.Nodes()[1].m_NameStrOffset), "m_Script");
+    EXPECT_STREQ(tree.GetString(tree.Nodes()[1].m_TypeStrOffset), "PPtr<MonoScript>");
+    EXPECT_STREQ(tree.GetString(tree.Nodes()[4].m_NameStrOffset), "m_Name");
+    DestroyObjectChecked(source);
+    DestroyObjectChecked(copy);
+}
+} // namespace
