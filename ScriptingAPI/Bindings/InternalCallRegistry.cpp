@@ -2,7 +2,9 @@
 
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -145,6 +147,18 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll",
         "ZorvoEngine.MonoBehaviour::IsInvoking",
         "ZorvoEngine.Object::get_name",
+        "ZorvoEngine.Object::Destroy",
+        "ZorvoEngine.Object::DestroyObject",
+        "ZorvoEngine.Object::DestroyImmediate",
+        "ZorvoEngine.Object::DontDestroyOnLoad",
+        "ZorvoEngine.Object::set_name",
+        "ZorvoEngine.Object::set_hideFlags",
+        "ZorvoEngine.Object::ToString",
+        "ZorvoEngine.Object::FindObjectsOfType",
+        "ZorvoEngine.ScriptableObject::CreateInstanceFromType",
+        "ZorvoEngine.ScriptableObject::CreateInstance",
+        "ZorvoEngine.ScriptableObject::Internal_CreateScriptableObject",
+        "ZorvoEngine.GameObject::SendMessage",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_AngleAxis",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_LookRotation",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_Slerp",
@@ -179,7 +193,9 @@ void RegisterAllInternalCalls()
 {
     RegisterMathInternalCalls();
     RegisterMonoBehaviourInternalCalls();
+    RegisterScriptingObjectInternalCalls();
     RegisterRandomAndPrefsInternalCalls();
+    RegisterObjectInternalCalls();
     RegisterTimeInternalCalls();
 }
 

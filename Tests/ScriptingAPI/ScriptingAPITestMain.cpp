@@ -1,6 +1,16 @@
-// The script API tests share one managed runtime with every internal call registered.
+// The script API tests share one managed runtime with every internal call registered, and an
+// engine object model with the delayed-call manager in its slot.
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +21,19 @@ class ScriptingAPIEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        RegisterTransformClass();
+        RegisterMonoClasses();
+        RegisterAllClasses();
+        InitializeAllClasses();
+        LogCapture capture;
+        CreateMessageHandlerTables();
+        CallClassInitHooks();
+        CallClassPostInitHooks();
+        CompleteMessageHandlerTables();
         ZorvoEngine::RegisterAllInternalCalls();
-        System::RuntimeInitialize("ScriptingAPITests");
+        InitializeScriptingRuntime();
+        ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
+        SetManagerInSlot(kDelayedCallManager, manager);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingAPIEnvironment());
