@@ -250,3 +250,27 @@ TEST(Scalars, AnglesInterpolationAndDamping)
     EXPECT_EQ(Mathf::Max(some), 7.0f);
     EXPECT_THROW(Mathf::Max(System::Ref<System::Array<float>>()), System::ManagedException);
 }
+
+TEST(LayerMasks, NameLookups)
+{
+    EXPECT_EQ(LayerMask::LayerToName(2)->ToUtf8(), "Ignore Raycast");
+    EXPECT_EQ(LayerMask::LayerToName(31)->ToUtf8(), "");
+    {
+        LogCapture log;
+        EXPECT_EQ(LayerMask::LayerToName(32)->ToUtf8(), "");
+        EXPECT_EQ(LayerMask::LayerToName(-1)->ToUtf8(), "");
+        EXPECT_EQ(log.Count("Layer index out of bounds"), 2);
+    }
+    EXPECT_EQ(LayerMask::NameToLayer(System::String::New("Ignore Raycast")), 2);
+    EXPECT_EQ(LayerMask::NameToLayer(System::String::New("Nowhere")), -1);
+
+    // Layer 0 adds no bit; an unknown name (-1) sets bit 31.
+    auto names = System::Array<System::Ref<System::String>>::New(3);
+    (*names)[0] = System::String::New("Default");
+    (*names)[1] = System::String::New("Ignore Raycast");
+    (*names)[2] = System::String::New("TransparentFX");
+    EXPECT_EQ(LayerMask::MaskFromNames(names), (1 << 2) | (1 << 1));
+    (*names)[0] = System::String::New("Nowhere");
+    EXPECT_EQ(LayerMask::MaskFromNames(names), static_cast<int32_t>(0x80000000u | 6u));
+    EXPECT_THROW(LayerMask::MaskFromNames(nullptr), System::ManagedException);
+}

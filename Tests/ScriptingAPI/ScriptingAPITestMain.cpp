@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
@@ -22,6 +23,7 @@ public:
     void SetUp() override
     {
         RegisterTransformClass();
+        RegisterTagManagerClass();
         RegisterMonoClasses();
         RegisterAllClasses();
         InitializeAllClasses();
@@ -34,6 +36,9 @@ public:
         InitializeScriptingRuntime();
         ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
         SetManagerInSlot(kDelayedCallManager, manager);
+        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+        tags->ResetToDefaults();
+        SetManagerInSlot(kTagManager, tags);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingAPIEnvironment());
