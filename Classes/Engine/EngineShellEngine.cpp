@@ -1,0 +1,252 @@
+// The engine's side of the shell interface: each call forwards to an entry point or to the engine
+// service behind it. This build creates no graphics device, so the render-surface calls keep the
+// shell's surfaces as plain records and the frame draws with the null device.
+
+#include <memory>
+#include <set>
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Zorvo/EngineInterface.h"
+#include "Classes/Zorvo/TouchInput.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+struct SurfaceRecord
+{
+    bool isColor = false;
+    uint32_t texture = 0;
+    uint32_t renderbuffer = 0;
+    uint32_t format = 0;
+    uint32_t framebuffer = 0;
+    RenderSurfaceDesc desc;
+};
+
+SurfaceRecord* Record(RenderSurfaceBase* surface)
+{
+    return reinterpret_cast<SurfaceRecord*>(surface);
+}
+
+RenderSurfaceBase* Handle(SurfaceRecord* record)
+{
+    return reinterpret_cast<RenderSurfaceBase*>(record);
+}
+
+class EngineShellEngine final : public ShellEngine
+{
+public:
+    int GetWantedRenderingAPIs(int max, int* out) override { return EngineGetWantedRenderingAPIs(max, out); }
+    int TargetFrameRate() override { return EngineTargetFrameRate(); }
+    bool IsPaused() override { return EngineIsPaused(); }
+    void SetPaused(bool paused) override { EngineSetPaused(paused); }
+    void ProcessInput() override
+    {
+        if (GetPlayerPause() != 0)
+            return;
+        UpdateTouchesForFrame();
+    }
+    void DeliverDeferredUIEvents() override {}
+    void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override { SetMainRenderSurfaces(color, depth); }
+    void RunFrame() override { EngineRunFrame(); }
+    void EndFrame() override {}
+    void RequestResolution(unsigned width, unsigned height) override { EngineRequestResolution(width, height); }
+
+    bool HasGLExtension(const char*) override
+    {
+        // Without a device there is no extension string to consult.
+        return false;
+    }
+    void BindGLFramebuffer(int target, uint32_t framebuffer) override { m_Bound[target == 1 ? 1 : 0] = framebuffer; }
+    RenderSurfaceBase* CreateGLRenderSurface(RenderSurfaceBase* surface, bool isColor, uint32_t texture,
+                                             uint32_t renderbuffer, uint32_t format,
+                                             const RenderSurfaceDesc& desc) override
+    {
+        SurfaceRecord* record = surface != nullptr ? Record(surface) : NewRecord();
+        record->isColor = isColor;
+        record->texture = texture;
+        record->renderbuffer = renderbuffer;
+        record->format = format;
+        record->desc = desc;
+        record->desc.depth = 1;
+        return Handle(record);
+    }
+    RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool isColor,
+                                                const RenderSurfaceDesc& desc) override
+    {
+        SurfaceRecord* record = surface != nullptr ? Record(surface) : NewRecord();
+        *record = SurfaceRecord();
+        record->isColor = isColor;
+        record->desc.width = desc.width;
+        record->desc.height = desc.height;
+        record->desc.flags = desc.flags;
+        return Handle(record);
+    }
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override
+    {
+        SurfaceRecord* record = Record(surface);
+        if (m_Surfaces.erase(record) != 0)
+            delete record;
+        if (m_MainColor == surface)
+            m_MainColor = nullptr;
+        if (m_MainDepth == surface)
+            m_MainDepth = nullptr;
+    }
+    void SetFramebufferForSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer) override
+    {
+        for (RenderSurfaceBase* surface : {color, depth})
+            if (surface != nullptr && m_Surfaces.count(Record(surface)) != 0)
+                Record(surface)->framebuffer = framebuffer;
+    }
+    void ForgetRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        if (m_MainColor == color)
+            m_MainColor = nullptr;
+        if (m_MainDepth == depth)
+            m_MainDepth = nullptr;
+    }
+    bool IsScreenshotRequested() override { return false; }
+    void CaptureScreenshot() override {}
+    void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void UpdateDisplayList(DisplayManager*) override {}
+    bool DisableDepthAndStencilBuffers() override
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->disableDepthAndStencilBuffers;
+    }
+    void SetMainRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        m_MainColor = color;
+        m_MainDepth = depth;
+        // The back buffer's size is the screen size the engine sees.
+        if (color != nullptr && m_Surfaces.count(Record(color)) != 0)
+        {
+            const RenderSurfaceDesc& desc = Record(color)->desc;
+            ScreenManager& screen = GetScreenManager();
+            if (desc.width > 0 && desc.height > 0 &&
+                (int(desc.width) != screen.Width() || int(desc.height) != screen.Height()))
+                screen.ChangeResolutionNow(int(desc.width), int(desc.height), screen.FullscreenState(), -1);
+        }
+    }
+    void GetRequestedResolution(int& width, int& height) override { EngineGetRequestedResolution(width, height); }
+    int AntiAliasingSamples(int defaultSamples) override { return EngineAntiAliasingSamples(defaultSamples); }
+    bool UsesLinearColorSpace() override { return EngineUsesLinearColorSpace(); }
+
+    void GetScreenSize(int& width, int& height) override
+    {
+        width = GetScreenManager().Width();
+        height = GetScreenManager().Height();
+    }
+    int UpdateScreenFromView(unsigned width, unsigned height, int orientation) override
+    {
+        ScreenManager& screen = GetScreenManager();
+        if (width > 0 && height > 0 && (int(width) != screen.Width() || int(height) != screen.Height()))
+            screen.ChangeResolutionNow(int(width), int(height), screen.FullscreenState(), -1);
+        if (orientation >= 1 && orientation <= 4)
+            screen.SetScreenOrientation(orientation);
+        return screen.Orientation();
+    }
+    bool IsAutorotating() override { return EngineIsAutorotating(); }
+    int RequestedOrientation() override { return EngineRequestedOrientation(); }
+    bool IsOrientationAllowed(int orientation) override { return EngineIsOrientationAllowed(orientation); }
+    void FinishRendering() override
+    {
+        if (PlayerLoopDevice* device = GetPlayerLoopDevice())
+            device->FinishRendering();
+    }
+    bool UseOSAutorotation() override
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->useOSAutorotation;
+    }
+
+    void UpdateTouchMouseEmulation() override {}
+
+    void QueueAcceleration(float x, float y, float z, double timestamp) override
+    {
+        QueueAccelerationSample(x, y, z, timestamp);
+    }
+    void SetGyroRotationRate(float x, float y, float z) override { Set3(GetMotionValues().gyroRotationRate, x, y, z); }
+    void SetGyroRotationRateUnbiased(float x, float y, float z) override
+    {
+        Set3(GetMotionValues().gyroRotationRateUnbiased, x, y, z);
+    }
+    void SetUserAcceleration(float x, float y, float z) override { Set3(GetMotionValues().userAcceleration, x, y, z); }
+    void SetGravity(float x, float y, float z) override { Set3(GetMotionValues().gravity, x, y, z); }
+    void SetAttitude(float x, float y, float z, float w) override
+    {
+        float* attitude = GetMotionValues().attitude;
+        attitude[0] = x;
+        attitude[1] = y;
+        attitude[2] = z;
+        attitude[3] = w;
+    }
+    void SetJoystickAxis(int joystick, int axis, float value) override
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->StoreJoystickAxisValue(joystick, axis, value);
+    }
+    int KeyCodeForName(const std::string& name) override { return KeyCodeFromName(name); }
+    void SetJoystickButton(int key, bool pressed) override
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            if (key >= 0 && key < kKeyCodeCount)
+                input->ApplyKeyTransition(key, pressed);
+    }
+    int AccelerometerFrequency() override
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->accelerometerFrequency : 60;
+    }
+    void SetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                         float verticalAccuracy) override
+    {
+        ::SetLastLocation(timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+    }
+    void SetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                        double timestamp) override
+    {
+        ::SetLastHeading(magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
+    }
+
+    ~EngineShellEngine() override
+    {
+        for (SurfaceRecord* record : m_Surfaces)
+            delete record;
+    }
+
+private:
+    SurfaceRecord* NewRecord()
+    {
+        SurfaceRecord* record = new SurfaceRecord();
+        m_Surfaces.insert(record);
+        return record;
+    }
+    static void Set3(float* target, float x, float y, float z)
+    {
+        target[0] = x;
+        target[1] = y;
+        target[2] = z;
+    }
+
+    std::set<SurfaceRecord*> m_Surfaces;
+    RenderSurfaceBase* m_MainColor = nullptr;
+    RenderSurfaceBase* m_MainDepth = nullptr;
+    uint32_t m_Bound[2] = {0, 0};
+};
+}
+
+ShellEngine& GetEngineShellEngine()
+{
+    static EngineShellEngine engine;
+    return engine;
+}
+
+void InstallEngineShellEngine()
+{
+    SetShellEngine(&GetEngineShellEngine());
+}

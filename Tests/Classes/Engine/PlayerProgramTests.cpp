@@ -1,0 +1,67 @@
+// The player program from the outside: start-up lines and exit status.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Tests/Classes/Engine/FixtureData.h"
+
+namespace
+{
+struct Outcome
+{
+    std::string output;
+    int status = -1;
+};
+
+// Runs the player with the arguments (already quoted for the shell), standard error joined to
+// standard output.
+Outcome RunPlayer(const std::string& arguments)
+{
+    Outcome outcome;
+    std::string command = std::string("'") + ZORVO_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return outcome;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        outcome.output.append(buffer, read);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class PlayerProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorvo-player-program-XXXXXX";
+        root = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    std::string root;
+};
+}
+
+TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)
+{
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/missing' -frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "No mainData file was found, quitting player!\n   engine intialization failed\n");
+}
+
+TEST_F(PlayerProgram, BadFrameCountIsRefused)
+{
+    for (const char* frames : {"-frames x", "-frames -3", "-frames"})
+    {
+        Outcome outcome = RunPlayer(std::string("-batchmode ") + frames);
+        EXPECT_EQ(outcome.status, 1) << frames;
+        EXPECT_EQ(outcome.output, "-frames needs a number from 0 to 100000000\n") << frames;
+    }
+}

@@ -1,0 +1,241 @@
+// The engine's shell interface over a data folder. Start-up runs once per process: each scenario
+// runs in a child process of its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Zorvo/EngineInterface.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/Engine/FixtureData.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The graphics settings belong to the graphics layer; start-up only needs the manager to exist.
+class StandInGraphicsSettings : public GlobalGameManager
+{
+public:
+    explicit StandInGraphicsSettings(int label) : GlobalGameManager(label) {}
+    int GetClassID() const override { return ClassID_GraphicsSettings; }
+    static Object* ProduceInstance(int label, int) { return ConstructObject<StandInGraphicsSettings>(label); }
+};
+
+// Console lines go to standard error, where the death-test check reads them.
+int ConsoleToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
+
+double gClock = 0;
+double ReadClock() { return gClock; }
+
+std::string MakeFolder()
+{
+    char pattern[] = "/tmp/zorvo-shell-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+// Starts the engine through the entry points, as the player program does.
+void StartEngine(const std::string& dataFolder)
+{
+    SetPlatformTimeQuery(&ReadClock);
+    if (FindClassInfo(ClassID_GraphicsSettings) == nullptr || FindClassInfo(ClassID_GraphicsSettings)->factory == nullptr)
+        SetClassImplementation(ClassID_GraphicsSettings, &StandInGraphicsSettings::ProduceInstance,
+                               int(sizeof(StandInGraphicsSettings)));
+    static const char* argv[] = {"player", "-batchmode"};
+    EngineInitRuntime(2, argv);
+    InstallEngineShellEngine();
+    EngineStartNoGraphicsWithDataFolder(dataFolder, dataFolder + "/..");
+    EngineStartGraphics();
+    EngineLoadFirstScene();
+}
+
+#define CHILD_CHECK(condition)                                                                        \
+    do                                                                                                \
+    {                                                                                                 \
+        if (!(condition))                                                                             \
+        {                                                                                             \
+            std::fprintf(stderr, "check failed: %s\n", #condition);                                  \
+            std::exit(2);                                                                             \
+        }                                                                                             \
+    } while (0)
+
+class ShellEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = MakeFolder();
+        data = root + "/Data";
+        ASSERT_TRUE(WriteFixtureDataFolder(data));
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    std::string root;
+    std::string data;
+};
+}
+
+TEST_F(ShellEngineTest, StartsRunsFramesAndQuitsWhenTheGameAsks)
+{
+    EXPECT_EXIT(
+        {
+            LogCapture capture;
+            StartEngine(data);
+            CHILD_CHECK(capture.ConsoleText().find("Initialize engine version: ") == 0);
+            CHILD_CHECK(HasShellEngine());
+            ShellEngine& engine = GetShellEngine();
+            for (int i = 0; i < 10; ++i)
+            {
+                gClock += 1.0 / 60.0;
+                engine.RunFrame();
+            }
+            CHILD_CHECK(GetTimeManager().GetFrameCount() == 10);
+
+            engine.SetPaused(true);
+            CHILD_CHECK(engine.IsPaused());
+            CHILD_CHECK(GetPlayerPause() == 2);
+            engine.SetPaused(false);
+            CHILD_CHECK(!engine.IsPaused());
+
+            // The frame in which the game asks to quit ends the process with status 0.
+            GetInputManager().SetShouldQuit(true);
+            gClock += 1.0 / 60.0;
+            engine.RunFrame();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, QuitShutsThePlayerDown)
+{
+    EXPECT_EXIT(
+        {
+            StartEngine(data);
+            gClock += 1.0 / 60.0;
+            EngineRunFrame();
+            EngineQuit();
+            CHILD_CHECK(GetPlayerPause() == 2);
+            CHILD_CHECK(!IsEngineProcessInitialized());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, MissingDataFolderEndsWithStatusOne)
+{
+    std::string missing = root + "/Elsewhere";
+    EXPECT_EXIT(
+        {
+            static const char* argv[] = {"player"};
+            EngineInitRuntime(1, argv);
+            SetConsolePrintHook(&ConsoleToStandardError);
+            EngineStartNoGraphicsWithDataFolder(missing, root);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1),
+        "^No mainData file was found, quitting player!\n   engine intialization failed\n$");
+}
+
+TEST_F(ShellEngineTest, RenderingApiWishListFromTheBuildSettings)
+{
+    auto child = [this] {
+        StartEngine(data);
+        struct Case
+        {
+            std::vector<int> setting;
+            int max;
+            std::vector<int> expected;
+        };
+        const Case cases[] = {
+            {{8, 16, 11, 16}, 3, {2, 4, 3}},
+            {{5, 99}, 3, {2}},
+            {{}, 3, {2}},
+            {{11, 8}, 1, {3}},
+        };
+        for (const Case& c : cases)
+        {
+            GetBuildSettings().m_GraphicsAPIs.clear();
+            for (int value : c.setting)
+                GetBuildSettings().m_GraphicsAPIs.push_back(value);
+            int out[4] = {0, 0, 0, 0};
+            int count = GetShellEngine().GetWantedRenderingAPIs(c.max, out);
+            CHILD_CHECK(std::vector<int>(out, out + count) == c.expected);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, ResolutionAndOrientationRequests)
+{
+    auto child = [this] {
+        StartEngine(data);
+        ShellEngine& engine = GetShellEngine();
+        {
+            LogCapture capture;
+            engine.RequestResolution(0, 768);
+            CHILD_CHECK(capture.ConsoleText() == "Requesting Native Resolution\n");
+        }
+        int width = 0, height = 0;
+        engine.GetRequestedResolution(width, height);
+        // Width not requested: the screen's; the height as requested.
+        CHILD_CHECK(width == GetScreenManager().Width() && height == 768);
+        {
+            LogCapture capture;
+            engine.RequestResolution(640, 480);
+            CHILD_CHECK(capture.ConsoleText() == "Requesting Resolution: 640x480\n");
+        }
+        engine.GetRequestedResolution(width, height);
+        CHILD_CHECK(width == 640 && height == 480);
+
+        ScreenManager& screen = GetScreenManager();
+        for (uint32_t bit : {kAllowPortrait, kAllowPortraitUpsideDown, kAllowLandscapeLeft, kAllowLandscapeRight})
+            screen.ChangeAllowedOrientation(bit, false);
+        screen.ChangeAllowedOrientation(kAllowPortrait, true);
+        CHILD_CHECK(engine.IsOrientationAllowed(1));
+        CHILD_CHECK(!engine.IsOrientationAllowed(2));
+        CHILD_CHECK(!engine.IsOrientationAllowed(0) && !engine.IsOrientationAllowed(5));
+
+        screen.QueueOrientation(5);
+        CHILD_CHECK(engine.IsAutorotating());
+        CHILD_CHECK(engine.RequestedOrientation() == screen.Orientation());
+        screen.QueueOrientation(3);
+        CHILD_CHECK(!engine.IsAutorotating());
+        CHILD_CHECK(engine.RequestedOrientation() == 3);
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ShellEngineFrameRate, TargetFrameRateIsThirtyBelowOneAndAtMostSixty)
+{
+    struct Case
+    {
+        int rate;
+        int expected;
+    };
+    for (Case c : {Case{-1, 30}, Case{0, 30}, Case{1, 1}, Case{45, 45}, Case{60, 60}, Case{120, 60}})
+    {
+        SetTargetFrameRate(c.rate);
+        EXPECT_EQ(EngineTargetFrameRate(), c.expected) << c.rate;
+    }
+    SetTargetFrameRate(-1);
+}
