@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -47,6 +50,10 @@ int main(int argc, const char** argv)
     }
 
     SetPlatformTimeQuery(&ReadClock);
+    // Managers of other subsystems that the start-up preloads from "mainData".
+    RegisterGraphicsSettingsClass();
+    SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::ProduceInstance,
+                           int(sizeof(RuntimeInitializeOnLoadManager)));
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder + "/.."))

@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 
+#include "Runtime/Graphics/GraphicsSettings.h"
+
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -52,6 +54,7 @@ public:
     {
         Implement<FakeRenderTexture>();
         Implement<FakeTexture2D>();
+        RegisterGraphicsSettingsClass();
         RegisterAllClasses();
         InitializeAllClasses();
         ResetGraphicsStandIns();

@@ -1,0 +1,40 @@
+#include "Runtime/Graphics/GraphicsSettings.h"
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+
+IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
+
+GraphicsSettings::GraphicsSettings(int memLabel) : GlobalGameManager(memLabel) {}
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    // The manager base adds no field of its own.
+    Object::Transfer(transfer);
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
+
+template void GraphicsSettings::Transfer<ReadTransfer>(ReadTransfer&);
+template void GraphicsSettings::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
+template void GraphicsSettings::Transfer<WriteTransfer>(WriteTransfer&);
+template void GraphicsSettings::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
+template void GraphicsSettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
+template void GraphicsSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+
+GraphicsSettings* GetGraphicsSettingsPtr()
+{
+    return static_cast<GraphicsSettings*>(GetManagerPtrFromSlot(kGraphicsSettings));
+}
+
+void RegisterGraphicsSettingsClass()
+{
+    SetClassImplementation(ClassID_GraphicsSettings, &GraphicsSettings::ProduceInstance, int(sizeof(GraphicsSettings)));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The global manager in slot 6: the graphics settings of the content. The player reads the shaders
+// that every build includes, to load them once the graphics device is up.
+
+#include <vector>
+
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/PPtr.h"
+
+// Shader objects belong to the shader system; the settings only keep references to them, stored with
+// the shader's class.
+struct ShaderReference
+{
+    static constexpr int kClassID = ClassID_Shader;
+};
+
+class GraphicsSettings : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit GraphicsSettings(int memLabel);
+
+    const std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
+
+private:
+    std::vector<PPtr<ShaderReference>> m_AlwaysIncludedShaders;
+};
+
+// The manager in slot 6, or null.
+GraphicsSettings* GetGraphicsSettingsPtr();
+
+// Hands the class's implementation to the class registry (before the engine registers its classes).
+void RegisterGraphicsSettingsClass();

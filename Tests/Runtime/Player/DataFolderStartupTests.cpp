@@ -1,0 +1,147 @@
+// The headless player started as a child process on data folders from the sample-data builder: a
+// complete folder runs its frames and quits with status 0; each broken folder stops at its stage with
+// that stage's line, the shell's line and status 1.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/SampleData.h"
+
+namespace
+{
+struct RunResult
+{
+    std::string output;
+    int status = -1;
+};
+
+// Runs the headless player on the folder; its console text (standard output and error) and exit status.
+RunResult RunPlayer(const std::string& folder, const std::string& frames = "10")
+{
+    RunResult result;
+    std::string command = std::string(ZORVO_HEADLESS_PLAYER) + " '" + folder + "' " + frames + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, count);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return result;
+}
+
+class DataFolder
+{
+public:
+    explicit DataFolder(const SampleDataOptions& options)
+    {
+        char pattern[] = "/tmp/zorvo-data-XXXXXX";
+        m_Path = mkdtemp(pattern);
+        std::string error;
+        m_Written = WriteSampleDataFolder(m_Path, options, &error);
+        EXPECT_TRUE(m_Written) << error;
+    }
+    ~DataFolder() { std::filesystem::remove_all(m_Path); }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+    bool m_Written = false;
+};
+
+const char* const kEngineLine = "Initialize engine version: 5.2.5f1 (zorvo-1)\n";
+}
+
+TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
+{
+    DataFolder folder(SampleDataOptions{});
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/mainData"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/sharedassets0.assets"));
+    // Every manager the player can produce comes from the file: none is created from code.
+    RunResult run = RunPlayer(folder.Path(), "30");
+    EXPECT_EQ(run.output, kEngineLine);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(PlayerDataFolder, BrokenFoldersStopAtTheirStageWithStatusOne)
+{
+    const std::string settings = "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager ";
+    const std::string engineFailed = "   engine intialization failed\n";
+    struct Case
+    {
+        const char* what;
+        SampleDataOptions options;
+        std::string output;
+        // Errors logged before the stage's line (their source location is left out of the comparison).
+        std::string loggedFirst = "";
+    };
+    auto options = [](auto change) {
+        SampleDataOptions o;
+        change(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"no mainData", options([](SampleDataOptions& o) { o.writeMainData = false; }),
+         "No mainData file was found, quitting player!\n" + engineFailed},
+        {"build settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_BuildSettings; }),
+         settings + "#10   i=2\n" + engineFailed},
+        {"player settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_PlayerSettings; }),
+         settings + "#0   i=0\n" + engineFailed},
+        {"graphics settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_GraphicsSettings; }),
+         settings + "#6   i=3\n" + engineFailed},
+        {"initialize-on-load manager missing",
+         options([](SampleDataOptions& o) { o.omitClassID = ClassID_RuntimeInitializeOnLoadManager; }),
+         settings + "#18   i=5\n" + engineFailed},
+        {"quality settings entry damaged", options([](SampleDataOptions& o) { o.damagedClassID = ClassID_QualitySettings; }),
+         settings + "#11   i=4\n" + engineFailed},
+        {"input manager entry damaged", options([](SampleDataOptions& o) { o.damagedClassID = ClassID_InputManager; }),
+         settings + "#1   i=1\n" + engineFailed},
+        // A cut-off file is refused as a whole: not even the first manager is found.
+        {"mainData cut short", options([](SampleDataOptions& o) { o.truncateMainData = 100; }),
+         settings + "#0   i=0\n" + engineFailed, "Fatal error while reading file. Header is invalid!\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DataFolder folder(c.options);
+        RunResult run = RunPlayer(folder.Path());
+        if (c.loggedFirst.empty())
+            EXPECT_EQ(run.output, c.output);
+        else
+        {
+            EXPECT_EQ(run.output.substr(0, c.loggedFirst.size()), c.loggedFirst);
+            ASSERT_GE(run.output.size(), c.output.size());
+            EXPECT_EQ(run.output.substr(run.output.size() - c.output.size()), c.output);
+        }
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+TEST(PlayerDataFolder, MissingDataFolderIsTheMissingMainDataFailure)
+{
+    RunResult run = RunPlayer("/tmp/zorvo-data-that-does-not-exist");
+    EXPECT_EQ(run.output, "No mainData file was found, quitting player!\n   engine intialization failed\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// Managers the file lacks beyond the preloaded six are created from code; the scene's own objects and
+// the shared assets are not needed to start.
+TEST(PlayerDataFolder, ManagersMissingAfterThePreloadAreCreatedFromCode)
+{
+    SampleDataOptions options;
+    options.omitClassID = ClassID_TimeManager;
+    options.writeScene = false;
+    DataFolder folder(options);
+    std::filesystem::remove(folder.Path() + "/sharedassets0.assets");
+    RunResult run = RunPlayer(folder.Path(), "3");
+    EXPECT_EQ(run.output, std::string(kEngineLine) + "Loading manager failed, creating from code 5\n");
+    EXPECT_EQ(run.status, 0);
+}

@@ -1,0 +1,22 @@
+// zorvo-make-sample-data <folder>: writes a complete sample data folder for the player.
+
+#include <cstdio>
+#include <string>
+
+#include "Tools/SampleData/SampleData.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 1;
+    }
+    std::string error;
+    if (!WriteSampleDataFolder(argv[1], SampleDataOptions{}, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
