@@ -6,6 +6,7 @@
 #include "Runtime/Player/TimeBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstring>
@@ -169,11 +170,22 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.PlayerPrefs::TrySetSetString",
         "ZorvoEngine.PlayerPrefs::GetString",
         "ZorvoEngine.PlayerPrefs::Save",
+        "ZorvoEngine.QualitySettings::get_names",
+        "ZorvoEngine.QualitySettings::GetQualityLevel",
+        "ZorvoEngine.QualitySettings::IncreaseLevel",
+        "ZorvoEngine.QualitySettings::DecreaseLevel",
         "ZorvoEngine.Random::set_seed",
         "ZorvoEngine.Random::Range",
         "ZorvoEngine.Random::RandomRangeInt",
         "ZorvoEngine.Random::INTERNAL_get_insideUnitSphere",
         "ZorvoEngine.Random::INTERNAL_get_onUnitSphere",
+        "ZorvoEngine.Screen::get_width",
+        "ZorvoEngine.Screen::get_height",
+        "ZorvoEngine.Screen::get_dpi",
+        "ZorvoEngine.Screen::get_fullScreen",
+        "ZorvoEngine.Screen::set_fullScreen",
+        "ZorvoEngine.Screen::get_orientation",
+        "ZorvoEngine.Screen::set_sleepTimeout",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -196,6 +208,7 @@ void RegisterAllInternalCalls()
     RegisterScriptingObjectInternalCalls();
     RegisterRandomAndPrefsInternalCalls();
     RegisterObjectInternalCalls();
+    RegisterScreenAndQualityInternalCalls();
     RegisterTimeInternalCalls();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,6 +25,7 @@ public:
     {
         RegisterTransformClass();
         RegisterTagManagerClass();
+        RegisterPlayerClassImplementations();
         RegisterMonoClasses();
         RegisterAllClasses();
         InitializeAllClasses();
@@ -39,6 +41,9 @@ public:
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
         tags->ResetToDefaults();
         SetManagerInSlot(kTagManager, tags);
+        ::Object* quality = ProduceObject(ClassID_QualitySettings, 0, kMemBaseObject, 0);
+        quality->ResetToDefaults();
+        SetManagerInSlot(kQualitySettings, quality);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingAPIEnvironment());

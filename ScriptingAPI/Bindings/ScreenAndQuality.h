@@ -1,0 +1,33 @@
+#pragma once
+// The screen and the quality levels as script code sees them.
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/String.h"
+
+#include <cstdint>
+
+namespace ZorvoEngine
+{
+using System::Ref;
+
+struct Screen
+{
+    static int32_t get_width();
+    static int32_t get_height();
+    static float get_dpi();
+    static bool get_fullScreen();
+    static void set_fullScreen(bool value);
+    static int32_t get_orientation();
+    static void set_sleepTimeout(int32_t value);
+};
+
+struct QualitySettings
+{
+    static Ref<System::Array<Ref<System::String>>> get_names();
+    static int32_t GetQualityLevel();
+    static void IncreaseLevel(bool applyExpensiveChanges = false);
+    static void DecreaseLevel(bool applyExpensiveChanges = false);
+};
+
+void RegisterScreenAndQualityInternalCalls();
+} // namespace ZorvoEngine
