@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
@@ -128,6 +129,11 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint",
         "ZorvoEngine.Coroutine::ReleaseCoroutine",
+        "ZorvoEngine.Debug::Internal_Log",
+        "ZorvoEngine.Debug::Internal_LogException",
+        "ZorvoEngine.Debug::INTERNAL_CALL_DrawLine",
+        "ZorvoEngine.Debug::Break",
+        "ZorvoEngine.Debug::get_isDebugBuild",
         "ZorvoEngine.LayerMask::LayerToName",
         "ZorvoEngine.LayerMask::NameToLayer",
         "ZorvoEngine.Mathf::GammaToLinearSpace",
@@ -209,6 +215,7 @@ void RegisterAllInternalCalls()
     RegisterRandomAndPrefsInternalCalls();
     RegisterObjectInternalCalls();
     RegisterScreenAndQualityInternalCalls();
+    RegisterDebugInternalCalls();
     RegisterTimeInternalCalls();
 }
 

@@ -71,7 +71,8 @@ TEST(InternalCalls, GapByClass)
     std::printf("Internal calls not yet built, by class (%d classes, %d calls):\n%s", open, missing, text.c_str());
     for (const char* complete : {"ZorvoEngine.Quaternion", "ZorvoEngine.Matrix4x4", "ZorvoEngine.Bounds",
                                  "ZorvoEngine.Mathf", "ZorvoEngine.LayerMask", "ZorvoEngine.Time",
-                                 "ZorvoEngine.Random", "ZorvoEngine.PlayerPrefs", "ZorvoEngine.Screen"})
+                                 "ZorvoEngine.Random", "ZorvoEngine.PlayerPrefs", "ZorvoEngine.Screen",
+                                 "ZorvoEngine.Debug"})
         for (const InternalCallGap& gap : InternalCallGaps())
             if (std::strcmp(gap.className, complete) == 0)
                 EXPECT_EQ(gap.resolved, gap.expected) << complete;
