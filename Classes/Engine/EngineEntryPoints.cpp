@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/Preferences.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
@@ -44,6 +45,9 @@ void EngineInitRuntime(int argc, const char** argv)
     // engine registers its own.
     RegisterMonoClasses();
     EngineProcessInitialize(argc, argv);
+    // The engine keeps the shell's screen manager instead of its headless one.
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerIPhone());
     // Reads "batchmode", "automated", "runUnitTests" and "stackTraceLogType".
     SetCommandLine(argc, argv);
 }
@@ -95,6 +99,9 @@ bool EngineIsQuitRequested()
 
 void EngineRunPlayerLoopStep(bool)
 {
+    // The events the shell marked since the last frame reach the scripts before this frame's
+    // updates.
+    DeliverDeferredShellEvents();
     PlayerLoop();
     if (EngineIsQuitRequested())
     {
@@ -173,9 +180,22 @@ void EngineRequestResolution(unsigned width, unsigned height)
 
 void EngineGetRequestedResolution(int& width, int& height)
 {
-    ScreenManager& screen = GetScreenManager();
-    width = screen.GetRequestedWidth() > 0 ? screen.GetRequestedWidth() : screen.Width();
-    height = screen.GetRequestedHeight() > 0 ? screen.GetRequestedHeight() : screen.Height();
+    GetRequestedResolution(width, height);
+}
+
+int EngineUpdateSurfaceSize(unsigned width, unsigned height, int orientation)
+{
+    return UpdateScreenFromView(width, height, orientation);
+}
+
+void EngineWillPause()
+{
+    MarkApplicationWillPause();
+}
+
+void EngineWillResume()
+{
+    MarkApplicationWillResume();
 }
 
 bool EngineIsOrientationAllowed(int orientation)
@@ -187,14 +207,12 @@ bool EngineIsOrientationAllowed(int orientation)
 
 int EngineRequestedOrientation()
 {
-    ScreenManager& screen = GetScreenManager();
-    int requested = screen.GetRequestedOrientation();
-    return requested == 5 ? screen.Orientation() : requested;
+    return GetRequestedOrientation();
 }
 
 bool EngineIsAutorotating()
 {
-    return GetScreenManager().GetRequestedOrientation() == 5;
+    return IsAutorotationRequested();
 }
 
 int EngineAntiAliasingSamples(int defaultSamples)

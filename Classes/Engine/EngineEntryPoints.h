@@ -23,10 +23,16 @@ void EngineSetFocus(bool focused);
 void EngineSetPaused(bool paused);
 bool EngineIsPaused();
 int EngineAppBackgroundBehavior();
+// The application is about to pause or has resumed: the scripts hear of it at the next frame.
+void EngineWillPause();
+void EngineWillResume();
 
 int EngineGetWantedRenderingAPIs(int max, int* out);
 void EngineRequestResolution(unsigned width, unsigned height);
 void EngineGetRequestedResolution(int& width, int& height);
+// The rendering view's drawable size and orientation; answers the orientation the content is
+// drawn in.
+int EngineUpdateSurfaceSize(unsigned width, unsigned height, int orientation);
 bool EngineIsOrientationAllowed(int orientation);
 int EngineRequestedOrientation();
 bool EngineIsAutorotating();

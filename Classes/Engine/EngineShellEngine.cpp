@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
@@ -112,7 +113,8 @@ public:
     bool IsScreenshotRequested() override { return false; }
     void CaptureScreenshot() override {}
     void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    void UpdateDisplayList(DisplayManager*) override {}
+    // Only the main display exists here; scripts rebuild their list at the next frame.
+    void UpdateDisplayList(DisplayManager*) override { MarkDisplayListUpdated(); }
     bool DisableDepthAndStencilBuffers() override
     {
         PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -124,13 +126,7 @@ public:
         m_MainDepth = depth;
         // The back buffer's size is the screen size the engine sees.
         if (color != nullptr && m_Surfaces.count(Record(color)) != 0)
-        {
-            const RenderSurfaceDesc& desc = Record(color)->desc;
-            ScreenManager& screen = GetScreenManager();
-            if (desc.width > 0 && desc.height > 0 &&
-                (int(desc.width) != screen.Width() || int(desc.height) != screen.Height()))
-                screen.ChangeResolutionNow(int(desc.width), int(desc.height), screen.FullscreenState(), -1);
-        }
+            SetScreenSize(int(Record(color)->desc.width), int(Record(color)->desc.height));
     }
     void GetRequestedResolution(int& width, int& height) override { EngineGetRequestedResolution(width, height); }
     int AntiAliasingSamples(int defaultSamples) override { return EngineAntiAliasingSamples(defaultSamples); }
@@ -138,17 +134,12 @@ public:
 
     void GetScreenSize(int& width, int& height) override
     {
-        width = GetScreenManager().Width();
-        height = GetScreenManager().Height();
+        width = GetScreenState().width;
+        height = GetScreenState().height;
     }
     int UpdateScreenFromView(unsigned width, unsigned height, int orientation) override
     {
-        ScreenManager& screen = GetScreenManager();
-        if (width > 0 && height > 0 && (int(width) != screen.Width() || int(height) != screen.Height()))
-            screen.ChangeResolutionNow(int(width), int(height), screen.FullscreenState(), -1);
-        if (orientation >= 1 && orientation <= 4)
-            screen.SetScreenOrientation(orientation);
-        return screen.Orientation();
+        return EngineUpdateSurfaceSize(width, height, orientation);
     }
     bool IsAutorotating() override { return EngineIsAutorotating(); }
     int RequestedOrientation() override { return EngineRequestedOrientation(); }

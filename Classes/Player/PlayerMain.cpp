@@ -56,6 +56,8 @@ int main(int argc, const char** argv)
     std::signal(SIGTERM, &OnStopSignal);
 
     InstallEngineShellEngine();
+    // Without a window the rendering view is a landscape drawable of 1024 x 768 pixels.
+    EngineUpdateSurfaceSize(1024, 768, 3);
     if (HasArgument("dataFolder"))
     {
         std::string dataFolder = GetFirstArgumentValue("dataFolder");

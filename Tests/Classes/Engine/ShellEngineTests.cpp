@@ -12,11 +12,16 @@
 #include <vector>
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -44,6 +49,29 @@ int ConsoleToStandardError(int, const char* format, va_list args)
     return 0;
 }
 
+std::vector<std::string> gMessages;
+
+// A behaviour that hears the application-pause message.
+class ListeningBehaviour : public Behaviour
+{
+public:
+    static constexpr int kClassID = ClassID_AudioListener;
+    explicit ListeningBehaviour(int label) : Behaviour(label) {}
+    int GetClassID() const override { return kClassID; }
+    static Object* ProduceInstance(int label, int) { return ConstructObject<ListeningBehaviour>(label); }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+void OnPause(Zorvo::Component&, int, MessageData& data)
+{
+    gMessages.push_back(data.GetBool() ? "pause" : "resume");
+}
+void ListeningInit()
+{
+    RegisterMessageHandler(ClassID_AudioListener, kOnApplicationPause, &OnPause, kMessageParamBool);
+}
+
 double gClock = 0;
 double ReadClock() { return gClock; }
 
@@ -60,6 +88,8 @@ void StartEngine(const std::string& dataFolder)
     if (FindClassInfo(ClassID_GraphicsSettings) == nullptr || FindClassInfo(ClassID_GraphicsSettings)->factory == nullptr)
         SetClassImplementation(ClassID_GraphicsSettings, &StandInGraphicsSettings::ProduceInstance,
                                int(sizeof(StandInGraphicsSettings)));
+    SetClassImplementation(ClassID_AudioListener, &ListeningBehaviour::ProduceInstance, int(sizeof(ListeningBehaviour)),
+                           &ListeningInit);
     static const char* argv[] = {"player", "-batchmode"};
     EngineInitRuntime(2, argv);
     InstallEngineShellEngine();
@@ -189,6 +219,7 @@ TEST_F(ShellEngineTest, ResolutionAndOrientationRequests)
     auto child = [this] {
         StartEngine(data);
         ShellEngine& engine = GetShellEngine();
+        CHILD_CHECK(engine.UpdateScreenFromView(1024, 768, 3) == 3);
         {
             LogCapture capture;
             engine.RequestResolution(0, 768);
@@ -238,4 +269,33 @@ TEST(ShellEngineFrameRate, TargetFrameRateIsThirtyBelowOneAndAtMostSixty)
         EXPECT_EQ(EngineTargetFrameRate(), c.expected) << c.rate;
     }
     SetTargetFrameRate(-1);
+}
+
+TEST_F(ShellEngineTest, PauseAndResumeReachTheScriptsAtTheNextFrame)
+{
+    auto child = [this] {
+        StartEngine(data);
+        CreateGameObjectWithComponents("Listener", "Transform", "AudioListener", nullptr);
+        ShellEngine& engine = GetShellEngine();
+        EngineWillPause();
+        EngineWillPause();
+        CHILD_CHECK(gMessages.empty());
+        gClock += 1.0 / 60.0;
+        engine.RunFrame();
+        CHILD_CHECK(gMessages == std::vector<std::string>{"pause"});
+
+        gMessages.clear();
+        EngineWillPause();
+        EngineWillResume();
+        gClock += 1.0 / 60.0;
+        engine.RunFrame();
+        CHILD_CHECK((gMessages == std::vector<std::string>{"pause", "resume"}));
+
+        gMessages.clear();
+        gClock += 1.0 / 60.0;
+        engine.RunFrame();
+        CHILD_CHECK(gMessages.empty());
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
