@@ -5,6 +5,7 @@
 
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/Preferences.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -44,6 +45,7 @@ void EngineInitRuntime(int argc, const char** argv)
     // The scripting layer's classes (script assets, behaviours, the load-time manager) before the
     // engine registers its own.
     RegisterMonoClasses();
+    RegisterGraphicsSettingsClass();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)

@@ -8,8 +8,7 @@
 
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -50,10 +49,10 @@ int main(int argc, const char** argv)
     }
 
     SetPlatformTimeQuery(&ReadClock);
-    // Managers of other subsystems that the start-up preloads from "mainData".
+    // The scripting layer's classes and the graphics settings (managers the start-up preloads from
+    // "mainData") before the engine registers its own.
+    RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
-    SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager, &RuntimeInitializeOnLoadManager::ProduceInstance,
-                           int(sizeof(RuntimeInitializeOnLoadManager)));
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder + "/.."))
