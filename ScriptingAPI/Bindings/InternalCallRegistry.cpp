@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
@@ -124,10 +125,16 @@ const std::vector<InternalCallClass>& InternalCallClasses()
 const std::vector<const char*>& BuiltInternalCallNames()
 {
     static const std::vector<const char*> names = {
+        "ZorvoEngine.Behaviour::get_enabled",
+        "ZorvoEngine.Behaviour::set_enabled",
+        "ZorvoEngine.Behaviour::get_isActiveAndEnabled",
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_Contains",
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance",
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay",
         "ZorvoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint",
+        "ZorvoEngine.Component::get_transform",
+        "ZorvoEngine.Component::get_gameObject",
+        "ZorvoEngine.Component::CompareTag",
         "ZorvoEngine.Coroutine::ReleaseCoroutine",
         "ZorvoEngine.Debug::Internal_Log",
         "ZorvoEngine.Debug::Internal_LogException",
@@ -216,6 +223,7 @@ void RegisterAllInternalCalls()
     RegisterObjectInternalCalls();
     RegisterScreenAndQualityInternalCalls();
     RegisterDebugInternalCalls();
+    RegisterComponentInternalCalls();
     RegisterTimeInternalCalls();
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// Components and behaviours as script code sees them: the owning game object and transform, tag
+// comparison and the enabled flag.
+
+#include "ScriptingAPI/Core/EngineObject.h"
+
+namespace ZorvoEngine
+{
+struct ComponentAPI
+{
+    static Ref<Object> get_transform(const Ref<Component>& self);
+    static Ref<Object> get_gameObject(const Ref<Component>& self);
+    static bool CompareTag(const Ref<Component>& self, const Ref<System::String>& tag);
+};
+
+struct BehaviourAPI
+{
+    static bool get_enabled(const Ref<Behaviour>& self);
+    static void set_enabled(const Ref<Behaviour>& self, bool value);
+    static bool get_isActiveAndEnabled(const Ref<Behaviour>& self);
+};
+
+void RegisterComponentInternalCalls();
+} // namespace ZorvoEngine
