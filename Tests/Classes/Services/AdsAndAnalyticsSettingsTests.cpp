@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/Services/AdsAndAnalyticsSettings.h"
+#include "Classes/Services/ServicesClasses.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -13,13 +14,14 @@
 
 namespace
 {
+// Shared by every test of this program that produces engine objects.
 class ClassesEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         RegisterPlayerClassImplementations();
-        RegisterAdsAndAnalyticsClassImplementations();
+        RegisterServicesClassImplementations();
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandlerTables();
