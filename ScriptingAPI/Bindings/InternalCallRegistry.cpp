@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -183,6 +184,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.PlayerPrefs::TrySetSetString",
         "ZorvoEngine.PlayerPrefs::GetString",
         "ZorvoEngine.PlayerPrefs::Save",
+        "ZorvoEngine.Profiler::GetTotalReservedMemory",
         "ZorvoEngine.QualitySettings::get_names",
         "ZorvoEngine.QualitySettings::GetQualityLevel",
         "ZorvoEngine.QualitySettings::IncreaseLevel",
@@ -199,6 +201,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Screen::set_fullScreen",
         "ZorvoEngine.Screen::get_orientation",
         "ZorvoEngine.Screen::set_sleepTimeout",
+        "ZorvoEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -224,6 +227,7 @@ void RegisterAllInternalCalls()
     RegisterScreenAndQualityInternalCalls();
     RegisterDebugInternalCalls();
     RegisterComponentInternalCalls();
+    RegisterProfilerAndExceptionInternalCalls();
     RegisterTimeInternalCalls();
 }
 

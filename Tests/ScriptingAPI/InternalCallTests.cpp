@@ -72,7 +72,8 @@ TEST(InternalCalls, GapByClass)
     for (const char* complete : {"ZorvoEngine.Quaternion", "ZorvoEngine.Matrix4x4", "ZorvoEngine.Bounds",
                                  "ZorvoEngine.Mathf", "ZorvoEngine.LayerMask", "ZorvoEngine.Time",
                                  "ZorvoEngine.Random", "ZorvoEngine.PlayerPrefs", "ZorvoEngine.Screen",
-                                 "ZorvoEngine.Debug", "ZorvoEngine.Behaviour"})
+                                 "ZorvoEngine.Debug", "ZorvoEngine.Behaviour",
+                                 "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler"})
         for (const InternalCallGap& gap : InternalCallGaps())
             if (std::strcmp(gap.className, complete) == 0)
                 EXPECT_EQ(gap.resolved, gap.expected) << complete;
