@@ -2,10 +2,16 @@
 
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZorvoEngine;
 using System::Ref;
@@ -45,4 +51,40 @@ TEST(ComponentBindings, OwnerTransformAndTags)
     DestroyObjectChecked(go);
     // A dead receiver raises the null-reference error with no message.
     EXPECT_EQ(ExceptionText([&] { ComponentAPI::get_gameObject(transform); }), "NullReferenceException: ");
+}
+
+namespace ScriptAPITestScripts
+{
+class Sentry : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Sentry, ZorvoEngine::MonoBehaviour)
+};
+ZORVO_DEFINE_CLASS_IN(Sentry, "Assembly-CSharp.dll", "Watch", "Sentry") {}
+} // namespace ScriptAPITestScripts
+
+TEST(BehaviourBindings, EnabledAndActiveState)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Post", "Transform", nullptr);
+    System::ClassInfo* klass = ScriptAPITestScripts::Sentry::StaticClass();
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    ::Object* native = AddComponent(*go, ClassID_MonoBehaviour, klass);
+    ASSERT_NE(native, nullptr);
+    go->Activate();
+    Ref<ZorvoEngine::Behaviour> b = System::As<ZorvoEngine::Behaviour>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_NE(b.Get(), nullptr);
+
+    EXPECT_TRUE(BehaviourAPI::get_enabled(b));
+    EXPECT_TRUE(BehaviourAPI::get_isActiveAndEnabled(b));
+    BehaviourAPI::set_enabled(b, false);
+    EXPECT_FALSE(BehaviourAPI::get_enabled(b));
+    EXPECT_FALSE(BehaviourAPI::get_isActiveAndEnabled(b));
+    BehaviourAPI::set_enabled(b, true);
+    go->SetActive(false);
+    EXPECT_TRUE(BehaviourAPI::get_enabled(b));
+    EXPECT_FALSE(BehaviourAPI::get_isActiveAndEnabled(b)); // enabled, but its game object is inactive
+    EXPECT_EQ(ObjectAPI::ToString(Ref<ZorvoEngine::Object>(b.Get()))->ToUtf8(), "Post (Watch.Sentry)");
+
+    DestroyObjectChecked(go);
+    EXPECT_THROW(BehaviourAPI::get_enabled(b), System::ManagedException);
 }
