@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+
 #include <vector>
 
 #include "Runtime/Core/CallbackArray.h"
@@ -234,7 +236,12 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
 
 void PlayerLoadFirstScene()
 {
+    // Static script methods marked to run at load: one list before the first scene, one after it.
+    if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManager())
+        initializeOnLoad->ExecuteInitializeOnLoad(1);
     ResetAndLoadFirstScene(false);
+    if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManager())
+        initializeOnLoad->ExecuteInitializeOnLoad(2);
 }
 
 bool BroadcastPlayerQuit(bool forceQuit)

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Behaviour.h"
@@ -31,18 +33,6 @@
 
 namespace
 {
-// Managers that other subsystems own; the start-up only needs them to exist.
-template<int ID>
-class StandInManager : public GlobalGameManager
-{
-public:
-    typedef GlobalGameManager Super;
-    static constexpr int kClassID = ID;
-    explicit StandInManager(int label) : GlobalGameManager(label) {}
-    int GetClassID() const override { return ID; }
-    static Object* ProduceInstance(int label, int) { return ConstructObject<StandInManager>(label); }
-};
-
 // A stored manager: only its class matters to the start-up.
 struct StoredManager
 {
@@ -79,11 +69,8 @@ double ReadClock() { return gClock; }
 void Prepare()
 {
     SetPlatformTimeQuery(&ReadClock);
-    SetClassImplementation(ClassID_GraphicsSettings, &StandInManager<ClassID_GraphicsSettings>::ProduceInstance,
-                           int(sizeof(StandInManager<ClassID_GraphicsSettings>)));
-    SetClassImplementation(ClassID_RuntimeInitializeOnLoadManager,
-                           &StandInManager<ClassID_RuntimeInitializeOnLoadManager>::ProduceInstance,
-                           int(sizeof(StandInManager<ClassID_RuntimeInitializeOnLoadManager>)));
+    RegisterMonoClasses();
+    RegisterGraphicsSettingsClass();
     EngineProcessInitialize(0, nullptr);
 }
 
@@ -146,8 +133,10 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             CHILD_CHECK(GetManagerPtrFromSlot(kTimeManager) == nullptr);
 
             CHILD_CHECK(PlayerInitEngineGraphics());
-            // The delayed-call manager is not in the file: it is created from code.
+            // The scripting manager and the delayed-call manager are not in the file: they are created
+            // from code.
             const std::string expected = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
+                                         "Loading manager failed, creating from code 116\n"
                                          "Loading manager failed, creating from code 98\n";
             CHILD_CHECK(capture.ConsoleText() == expected);
             CHILD_CHECK(InitializeEngineGraphics());
