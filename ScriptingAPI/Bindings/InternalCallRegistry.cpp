@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/TimeBindings.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -126,6 +127,15 @@ const std::vector<InternalCallClass>& InternalCallClasses()
 const std::vector<const char*>& BuiltInternalCallNames()
 {
     static const std::vector<const char*> names = {
+        "ZorvoEngine.Application::Quit",
+        "ZorvoEngine.Application::get_isPlaying",
+        "ZorvoEngine.Application::get_isEditor",
+        "ZorvoEngine.Application::get_platform",
+        "ZorvoEngine.Application::get_dataPath",
+        "ZorvoEngine.Application::get_streamingAssetsPath",
+        "ZorvoEngine.Application::get_absoluteURL",
+        "ZorvoEngine.Application::Internal_ExternalCall",
+        "ZorvoEngine.Application::set_targetFrameRate",
         "ZorvoEngine.Behaviour::get_enabled",
         "ZorvoEngine.Behaviour::set_enabled",
         "ZorvoEngine.Behaviour::get_isActiveAndEnabled",
@@ -228,6 +238,7 @@ void RegisterAllInternalCalls()
     RegisterDebugInternalCalls();
     RegisterComponentInternalCalls();
     RegisterProfilerAndExceptionInternalCalls();
+    RegisterApplicationInternalCalls();
     RegisterTimeInternalCalls();
 }
 
