@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Classes/Services/AssetCatalogFileSystem.h"
+#include "Classes/Services/Folders.h"
 #include "Platform/iOS/Folders.h"
 
 namespace
@@ -147,4 +148,33 @@ TEST(FallbackFonts, OrderAndTerminator)
     for (size_t i = 0; i < 9; ++i)
         EXPECT_STREQ(names[i], expected[i]);
     EXPECT_EQ(names[9], nullptr);
+}
+
+TEST(ShellFolders, KeptAfterTheFirstQueryAndBackupAttribute)
+{
+    const char* documents = GetDocumentsDirectory();
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(std::string(documents), ios::DocumentsDirectory());
+    EXPECT_EQ(GetDocumentsDirectory(), documents); // the same kept copy
+    ASSERT_NE(GetCachesDirectory(), nullptr);
+    EXPECT_EQ(std::string(GetCachesDirectory()), ios::CachesDirectory());
+    ASSERT_NE(GetLibraryDirectory(), nullptr);
+    EXPECT_EQ(std::string(GetLibraryDirectory()), ios::LibraryDirectory());
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-backup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string file = pattern + "/f";
+    std::ofstream(file) << "x";
+    if (!SetFileExcludedFromBackup(file.c_str(), true))
+    {
+        std::filesystem::remove_all(pattern);
+        GTEST_SKIP() << "no user extended attributes on the temporary file system";
+    }
+    EXPECT_TRUE(SetFileExcludedFromBackup(file.c_str(), true));
+    EXPECT_TRUE(ios::IsExcludedFromBackup(file));
+    EXPECT_TRUE(SetFileExcludedFromBackup(file.c_str(), false));
+    EXPECT_FALSE(ios::IsExcludedFromBackup(file));
+    EXPECT_FALSE(SetFileExcludedFromBackup(file.c_str(), false)); // not carried any more
+    EXPECT_FALSE(SetFileExcludedFromBackup((pattern + "/missing").c_str(), true));
+    std::filesystem::remove_all(pattern);
 }
