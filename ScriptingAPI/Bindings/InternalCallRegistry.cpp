@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
@@ -152,6 +153,20 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Debug::INTERNAL_CALL_DrawLine",
         "ZorvoEngine.Debug::Break",
         "ZorvoEngine.Debug::get_isDebugBuild",
+        "ZorvoEngine.Input::GetKeyInt",
+        "ZorvoEngine.Input::GetKeyDownInt",
+        "ZorvoEngine.Input::GetMouseButton",
+        "ZorvoEngine.Input::GetMouseButtonDown",
+        "ZorvoEngine.Input::GetMouseButtonUp",
+        "ZorvoEngine.Input::GetAxis",
+        "ZorvoEngine.Input::GetAxisRaw",
+        "ZorvoEngine.Input::GetButtonDown",
+        "ZorvoEngine.Input::INTERNAL_get_mousePosition",
+        "ZorvoEngine.Input::INTERNAL_get_mouseScrollDelta",
+        "ZorvoEngine.Input::get_mousePresent",
+        "ZorvoEngine.Input::set_imeCompositionMode",
+        "ZorvoEngine.Input::get_compositionString",
+        "ZorvoEngine.Input::INTERNAL_set_compositionCursorPos",
         "ZorvoEngine.LayerMask::LayerToName",
         "ZorvoEngine.LayerMask::NameToLayer",
         "ZorvoEngine.Mathf::GammaToLinearSpace",
@@ -239,6 +254,7 @@ void RegisterAllInternalCalls()
     RegisterComponentInternalCalls();
     RegisterProfilerAndExceptionInternalCalls();
     RegisterApplicationInternalCalls();
+    RegisterInputInternalCalls();
     RegisterTimeInternalCalls();
 }
 

@@ -44,6 +44,9 @@ public:
         ::Object* quality = ProduceObject(ClassID_QualitySettings, 0, kMemBaseObject, 0);
         quality->ResetToDefaults();
         SetManagerInSlot(kQualitySettings, quality);
+        ::Object* input = ProduceObject(ClassID_InputManager, 0, kMemBaseObject, 0);
+        input->ResetToDefaults();
+        SetManagerInSlot(kInputManager, input);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingAPIEnvironment());
