@@ -254,3 +254,67 @@ TEST(PlayerStartup, FocusMessagesNeedContentNewerThanTheGate)
     }
     std::filesystem::remove_all(folder);
 }
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Object.h"
+#include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/ScriptingManager.h"
+
+namespace
+{
+std::vector<std::string> gLoadHooks;
+
+// Script methods marked to run at load; each notes whether the first scene is there yet.
+class LoadHooks : public System::Object
+{
+    ZORVO_CLASS(LoadHooks, System::Object)
+    static void Note(const char* name)
+    {
+        gLoadHooks.push_back(std::string(name) + (GetSceneManager().FindSceneByHandle(100) != nullptr ? " with scene" : " without scene"));
+    }
+    static void Early() { Note("Early"); }
+    static void Late() { Note("Late"); }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(LoadHooks, "Assembly-CSharp.dll", "Game", "LoadHooks")
+{
+    b.Method<&LoadHooks::Early>("Early");
+    b.Method<&LoadHooks::Late>("Late");
+}
+
+namespace
+{
+void StartWithLoadHooks(const std::string& folder)
+{
+    Prepare();
+    CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+    CHILD_CHECK(InitializeScriptingRuntime());
+    CHILD_CHECK(PlayerInitEngineGraphics());
+    // Script classes are found through the scripting manager's assemblies.
+    CHILD_CHECK(GetMonoManager() != nullptr);
+    GetMonoManager()->m_AssemblyNames = {"Assembly-CSharp.dll"};
+    RuntimeInitializeOnLoadManager* hooks = GetRuntimeInitializeOnLoadManager();
+    CHILD_CHECK(hooks != nullptr);
+    hooks->m_AssemblyNames = {"Assembly-CSharp.dll"};
+    hooks->m_NamespaceNames = {"Game"};
+    hooks->m_ClassInfos.resize(1);
+    hooks->m_ClassInfos[0].m_ClassName = "LoadHooks";
+    hooks->m_ClassMethodInfos = {{0, "Early", 0}, {0, "Late", 1}};
+    hooks->m_BeforeMethodExecutionOrders = {0};
+    hooks->m_AfterMethodExecutionOrders = {1};
+    PlayerLoadFirstScene();
+    CHILD_CHECK(gLoadHooks == (std::vector<std::string>{"Early without scene", "Late with scene"}));
+}
+} // namespace
+
+TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            StartWithLoadHooks(folder);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
