@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/SmallBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstring>
@@ -219,6 +220,10 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Random::RandomRangeInt",
         "ZorvoEngine.Random::INTERNAL_get_insideUnitSphere",
         "ZorvoEngine.Random::INTERNAL_get_onUnitSphere",
+        "ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal",
+        "ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal",
+        "ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
+        "ZorvoEngine.SortingLayer::GetLayerValueFromID",
         "ZorvoEngine.Screen::get_width",
         "ZorvoEngine.Screen::get_height",
         "ZorvoEngine.Screen::get_dpi",
@@ -255,6 +260,7 @@ void RegisterAllInternalCalls()
     RegisterProfilerAndExceptionInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterSmallInternalCalls();
     RegisterTimeInternalCalls();
 }
 

@@ -73,7 +73,8 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.Mathf", "ZorvoEngine.LayerMask", "ZorvoEngine.Time",
                                  "ZorvoEngine.Random", "ZorvoEngine.PlayerPrefs", "ZorvoEngine.Screen",
                                  "ZorvoEngine.Debug", "ZorvoEngine.Behaviour",
-                                 "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler"})
+                                 "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler",
+                                 "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2"})
         for (const InternalCallGap& gap : InternalCallGaps())
             if (std::strcmp(gap.className, complete) == 0)
                 EXPECT_EQ(gap.resolved, gap.expected) << complete;
