@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "Classes/Engine/ScreenManagerIPhone.h"
+#include "Classes/Engine/ScriptMessageQueue.h"
 #include "Classes/Zorvo/Preferences.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -62,6 +64,10 @@ void EngineStartNoGraphics(const char* bundlePath)
 
 void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const std::string& bundlePath)
 {
+    // The managed runtime's class library is built into the program: there is no managed folder to
+    // read.
+    if (!InitializeScriptingRuntime())
+        FailStartup("Brelun intialization failed");
     // PlayerInitEngineNoGraphics prints its own reason first.
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStartup("engine intialization failed");
@@ -101,9 +107,10 @@ bool EngineIsQuitRequested()
 
 void EngineRunPlayerLoopStep(bool)
 {
-    // The events the shell marked since the last frame reach the scripts before this frame's
-    // updates.
+    // The events the shell marked and the messages native code queued since the last frame reach
+    // the scripts before this frame's updates.
     DeliverDeferredShellEvents();
+    DeliverScriptMessages(GetScriptMessageQueue());
     PlayerLoop();
     if (EngineIsQuitRequested())
     {

@@ -29,19 +29,11 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/Engine/FixtureData.h"
+#include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-// The graphics settings belong to the graphics layer; start-up only needs the manager to exist.
-class StandInGraphicsSettings : public GlobalGameManager
-{
-public:
-    explicit StandInGraphicsSettings(int label) : GlobalGameManager(label) {}
-    int GetClassID() const override { return ClassID_GraphicsSettings; }
-    static Object* ProduceInstance(int label, int) { return ConstructObject<StandInGraphicsSettings>(label); }
-};
-
 // Console lines go to standard error, where the death-test check reads them.
 int ConsoleToStandardError(int, const char* format, va_list args)
 {
@@ -72,30 +64,21 @@ void ListeningInit()
     RegisterMessageHandler(ClassID_AudioListener, kOnApplicationPause, &OnPause, kMessageParamBool);
 }
 
-double gClock = 0;
-double ReadClock() { return gClock; }
-
 std::string MakeFolder()
 {
     char pattern[] = "/tmp/zorvo-shell-XXXXXX";
     return mkdtemp(pattern);
 }
 
-// Starts the engine through the entry points, as the player program does.
-void StartEngine(const std::string& dataFolder)
+void RegisterListener()
 {
-    SetPlatformTimeQuery(&ReadClock);
-    if (FindClassInfo(ClassID_GraphicsSettings) == nullptr || FindClassInfo(ClassID_GraphicsSettings)->factory == nullptr)
-        SetClassImplementation(ClassID_GraphicsSettings, &StandInGraphicsSettings::ProduceInstance,
-                               int(sizeof(StandInGraphicsSettings)));
     SetClassImplementation(ClassID_AudioListener, &ListeningBehaviour::ProduceInstance, int(sizeof(ListeningBehaviour)),
                            &ListeningInit);
-    static const char* argv[] = {"player", "-batchmode"};
-    EngineInitRuntime(2, argv);
-    InstallEngineShellEngine();
-    EngineStartNoGraphicsWithDataFolder(dataFolder, dataFolder + "/..");
-    EngineStartGraphics();
-    EngineLoadFirstScene();
+}
+
+void StartEngine(const std::string& dataFolder)
+{
+    StartShellEngineForTests(dataFolder, &RegisterListener);
 }
 
 #define CHILD_CHECK(condition)                                                                        \
@@ -134,7 +117,7 @@ TEST_F(ShellEngineTest, StartsRunsFramesAndQuitsWhenTheGameAsks)
             ShellEngine& engine = GetShellEngine();
             for (int i = 0; i < 10; ++i)
             {
-                gClock += 1.0 / 60.0;
+                ShellTestClock() += 1.0 / 60.0;
                 engine.RunFrame();
             }
             CHILD_CHECK(GetTimeManager().GetFrameCount() == 10);
@@ -147,7 +130,7 @@ TEST_F(ShellEngineTest, StartsRunsFramesAndQuitsWhenTheGameAsks)
 
             // The frame in which the game asks to quit ends the process with status 0.
             GetInputManager().SetShouldQuit(true);
-            gClock += 1.0 / 60.0;
+            ShellTestClock() += 1.0 / 60.0;
             engine.RunFrame();
             std::exit(3);
         },
@@ -159,7 +142,7 @@ TEST_F(ShellEngineTest, QuitShutsThePlayerDown)
     EXPECT_EXIT(
         {
             StartEngine(data);
-            gClock += 1.0 / 60.0;
+            ShellTestClock() += 1.0 / 60.0;
             EngineRunFrame();
             EngineQuit();
             CHILD_CHECK(GetPlayerPause() == 2);
@@ -280,19 +263,19 @@ TEST_F(ShellEngineTest, PauseAndResumeReachTheScriptsAtTheNextFrame)
         EngineWillPause();
         EngineWillPause();
         CHILD_CHECK(gMessages.empty());
-        gClock += 1.0 / 60.0;
+        ShellTestClock() += 1.0 / 60.0;
         engine.RunFrame();
         CHILD_CHECK(gMessages == std::vector<std::string>{"pause"});
 
         gMessages.clear();
         EngineWillPause();
         EngineWillResume();
-        gClock += 1.0 / 60.0;
+        ShellTestClock() += 1.0 / 60.0;
         engine.RunFrame();
         CHILD_CHECK((gMessages == std::vector<std::string>{"pause", "resume"}));
 
         gMessages.clear();
-        gClock += 1.0 / 60.0;
+        ShellTestClock() += 1.0 / 60.0;
         engine.RunFrame();
         CHILD_CHECK(gMessages.empty());
         std::exit(0);
