@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Tests/Classes/Engine/FixtureData.h"
+#include "Tools/SampleData/SampleData.h"
 
 namespace
 {
@@ -47,6 +47,23 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root); }
     std::string root;
 };
+}
+
+TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "Initialize engine version: 5.2.5f1 (zorvo-1)\n");
+}
+
+TEST_F(PlayerProgram, StopsOnSigterm)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    // Without a frame limit the player runs until it is told to stop.
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' & sleep 1; kill -TERM $!; wait $!");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "Initialize engine version: 5.2.5f1 (zorvo-1)\n");
 }
 
 TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)

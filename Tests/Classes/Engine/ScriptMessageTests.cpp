@@ -22,7 +22,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-#include "Tests/Classes/Engine/FixtureData.h"
+#include "Tools/SampleData/SampleData.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -139,7 +139,7 @@ protected:
     {
         char pattern[] = "/tmp/zorvo-messages-XXXXXX";
         root = mkdtemp(pattern);
-        ASSERT_TRUE(WriteFixtureDataFolder(root + "/Data"));
+        ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     std::string root;

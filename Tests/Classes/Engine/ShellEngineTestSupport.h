@@ -3,7 +3,7 @@
 
 #include <string>
 
-// beforeStart runs after the test's stand-in classes are registered and before the engine starts.
+// beforeStart runs before the engine starts (to register the test's own classes).
 void StartShellEngineForTests(const std::string& dataFolder, void (*beforeStart)() = nullptr);
 // Advances the clock by 1/60 s and runs one frame through the shell interface.
 void RunShellFrameForTests();

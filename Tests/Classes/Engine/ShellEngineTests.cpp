@@ -28,7 +28,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Tests/Classes/Engine/FixtureData.h"
+#include "Tools/SampleData/SampleData.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -98,7 +98,7 @@ protected:
     {
         root = MakeFolder();
         data = root + "/Data";
-        ASSERT_TRUE(WriteFixtureDataFolder(data));
+        ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     std::string root;
