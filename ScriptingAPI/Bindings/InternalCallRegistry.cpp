@@ -195,6 +195,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Object::set_name",
         "ZorvoEngine.Object::set_hideFlags",
         "ZorvoEngine.Object::ToString",
+        "ZorvoEngine.Object::Internal_CloneSingle",
+        "ZorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
         "ZorvoEngine.Object::FindObjectsOfType",
         "ZorvoEngine.ScriptableObject::CreateInstanceFromType",
         "ZorvoEngine.ScriptableObject::CreateInstance",

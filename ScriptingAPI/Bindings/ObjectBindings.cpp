@@ -1,6 +1,9 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
@@ -43,6 +46,32 @@ bool ObjectAPI::Equals(const Ref<Object>& self, const Ref<System::Object>& other
     return IdentityEquals(self, As<Object>(other));
 }
 
+namespace
+{
+const char kInstantiateNullMessage[] = "The Object you want to instantiate is null.";
+}
+
+void ObjectAPI::CheckNullArgument(const Ref<System::Object>& argument, const char* message)
+{
+    // Only a null reference fails here: a dead wrapper passes.
+    if (argument.Get() == nullptr)
+        ThrowArgumentException(message, nullptr);
+}
+
+Ref<Object> ObjectAPI::Instantiate(const Ref<Object>& original)
+{
+    CheckNullArgument(original, kInstantiateNullMessage);
+    return ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Object::Internal_CloneSingle(ZorvoEngine.Object)")(original.Get());
+}
+
+Ref<Object> ObjectAPI::Instantiate(const Ref<Object>& original, Vector3 position, Quaternion rotation)
+{
+    CheckNullArgument(original, kInstantiateNullMessage);
+    return ZORVO_ICALL(Ref<Object>(Object*, const Vector3*, const Quaternion*),
+                       "ZorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZorvoEngine.Object,ZorvoEngine.Vector3&,ZorvoEngine.Quaternion&)")(
+        original.Get(), &position, &rotation);
+}
+
 void ObjectAPI::Destroy(const Ref<Object>& object, float delay)
 {
     ZORVO_ICALL(void(Object*, float), "ZorvoEngine.Object::Destroy(ZorvoEngine.Object,System.Single)")(object.Get(), delay);
@@ -78,6 +107,24 @@ Ref<String> ObjectAPI::ToString(const Ref<Object>& self)
 
 namespace
 {
+Ref<Object> WrapperOf(::Object* native)
+{
+    return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(native)));
+}
+
+// The object model names the clone "<name>(Clone)" and places an instantiated root in the world.
+Ref<Object> Object_CloneSingle(Object* source)
+{
+    return WrapperOf(CloneObject(*ScriptingNativeObjectOrThrow(source)));
+}
+
+Ref<Object> Object_InstantiateSingle(Object* source, const Vector3* position, const Quaternion* rotation)
+{
+    ::Object& native = *ScriptingNativeObjectOrThrow(source);
+    return WrapperOf(CloneObject(native, Vector3f(position->x, position->y, position->z),
+                                 Quaternionf(rotation->x, rotation->y, rotation->z, rotation->w)));
+}
+
 void Object_DontDestroyOnLoad(Object* wrapper)
 {
     ::Object* native = wrapper ? GetCachedNativePointer(wrapper) : nullptr;
@@ -109,6 +156,8 @@ Ref<String> Object_ToString(Object* wrapper)
 
 void RegisterObjectInternalCalls()
 {
+    RegisterTypedInternalCall("ZorvoEngine.Object::Internal_CloneSingle", &Object_CloneSingle);
+    RegisterTypedInternalCall("ZorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &Object_InstantiateSingle);
     RegisterTypedInternalCall("ZorvoEngine.Object::DontDestroyOnLoad", &Object_DontDestroyOnLoad);
     RegisterTypedInternalCall("ZorvoEngine.Object::set_name", &Object_set_name);
     RegisterTypedInternalCall("ZorvoEngine.Object::set_hideFlags", &Object_set_hideFlags);

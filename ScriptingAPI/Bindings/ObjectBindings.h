@@ -3,6 +3,7 @@
 // text form, keeping across scene loads and destruction (whose native side the scripting bridge has).
 
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 namespace ZorvoEngine
 {
@@ -16,6 +17,11 @@ struct ObjectAPI
     // Equals with any object: one that is not an engine object counts as null.
     static bool Equals(const Ref<Object>& self, const Ref<System::Object>& other);
     static int32_t GetHashCode(const Ref<Object>& self);
+
+    // A null source raises the argument error; a dead one the null-reference error.
+    static Ref<Object> Instantiate(const Ref<Object>& original);
+    static Ref<Object> Instantiate(const Ref<Object>& original, Vector3 position, Quaternion rotation);
+    static void CheckNullArgument(const Ref<System::Object>& argument, const char* message);
 
     static void Destroy(const Ref<Object>& object, float delay = 0.0f);
     static void DestroyObject(const Ref<Object>& object, float delay = 0.0f);

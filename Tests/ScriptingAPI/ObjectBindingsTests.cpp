@@ -96,3 +96,39 @@ TEST(EngineObjects, DontDestroyOnLoadAppendsEachCall)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 2);
     ObjectAPI::DestroyImmediate(a);
 }
+
+TEST(EngineObjects, InstantiateNamesClones)
+{
+    Ref<ZorvoEngine::Object> a = NewGameObject("Unit");
+    Ref<ZorvoEngine::Object> clone = ObjectAPI::Instantiate(a);
+    ASSERT_NE(clone.Get(), nullptr);
+    EXPECT_NE(clone.Get(), a.Get());
+    EXPECT_EQ(ObjectAPI::ToString(clone)->ToUtf8(), "Unit(Clone) (ZorvoEngine.GameObject)");
+    Ref<ZorvoEngine::Object> again =
+        ObjectAPI::Instantiate(clone, ZorvoEngine::Vector3::Make(1, 2, 3), ZorvoEngine::Quaternion::get_identity());
+    EXPECT_EQ(ObjectAPI::ToString(again)->ToUtf8(), "Unit(Clone)(Clone) (ZorvoEngine.GameObject)");
+
+    try
+    {
+        ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>());
+        ADD_FAILURE();
+    }
+    catch (const System::ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->GetClass(), System::ArgumentException::StaticClass());
+        EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), "The Object you want to instantiate is null.");
+    }
+    ObjectAPI::DestroyImmediate(again);
+    ObjectAPI::DestroyImmediate(clone);
+    // A dead source passes the argument check and fails in the native call.
+    try
+    {
+        ObjectAPI::Instantiate(clone);
+        ADD_FAILURE();
+    }
+    catch (const System::ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->GetClass(), System::NullReferenceException::StaticClass());
+    }
+    ObjectAPI::DestroyImmediate(a);
+}
