@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Platform/iOS/Device.h"
+#include "Classes/Engine/DeviceSettings.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -124,7 +124,7 @@ int ScreenManagerIPhone::Height() const
 
 float ScreenManagerIPhone::Dpi() const
 {
-    return float(ios::GetDeviceProfile().dpi);
+    return GetDeviceDPI();
 }
 
 void ScreenManagerIPhone::QueueOrientation(int orientation)
