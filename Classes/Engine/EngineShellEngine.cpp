@@ -2,11 +2,14 @@
 // service behind it. This build creates no graphics device, so the render-surface calls keep the
 // shell's surfaces as plain records and the frame draws with the null device.
 
+#include <GLES3/gl3.h>
+#include <cstring>
 #include <memory>
 #include <set>
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
+#include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
@@ -57,12 +60,40 @@ public:
     void EndFrame() override {}
     void RequestResolution(unsigned width, unsigned height) override { EngineRequestResolution(width, height); }
 
-    bool HasGLExtension(const char*) override
+    bool HasGLExtension(const char* name) override
     {
-        // Without a device there is no extension string to consult.
-        return false;
+        if (name == nullptr || *name == '\0' || HasArgument("no-extensions"))
+            return false;
+        // Without a current context the queries answer nothing and no extension is reported.
+        if (GetSelectedRenderingAPI() == apiOpenGLES3)
+        {
+            GLint count = 0;
+            glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+            for (GLint i = 0; i < count; ++i)
+            {
+                const char* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+                if (extension != nullptr && std::strcmp(extension, name) == 0)
+                    return true;
+            }
+            return false;
+        }
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (extensions == nullptr)
+            return false;
+        const char* found = std::strstr(extensions, name);
+        if (found == nullptr)
+            return false;
+        char after = found[std::strlen(name)];
+        return after == ' ' || after == '\0';
     }
-    void BindGLFramebuffer(int target, uint32_t framebuffer) override { m_Bound[target == 1 ? 1 : 0] = framebuffer; }
+    void BindGLFramebuffer(int target, uint32_t framebuffer) override
+    {
+        int slot = target == 1 ? 1 : 0;
+        if (m_Bound[slot] == framebuffer)
+            return;
+        glBindFramebuffer(slot == 1 ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, framebuffer);
+        m_Bound[slot] = framebuffer;
+    }
     RenderSurfaceBase* CreateGLRenderSurface(RenderSurfaceBase* surface, bool isColor, uint32_t texture,
                                              uint32_t renderbuffer, uint32_t format,
                                              const RenderSurfaceDesc& desc) override
