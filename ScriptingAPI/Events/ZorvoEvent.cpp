@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Events/ZorvoEvent.h"
+#include "ScriptingAPI/Events/ZorvoEventGeneric.h"
 
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
@@ -477,6 +478,18 @@ Ref<ListenerCallBase> ZorvoEvent::CreateCall(const Ref<System::Object>& target, 
 {
     return New<ListenerCall>(target, method);
 }
+
+namespace detail
+{
+void ThrowWrongArgumentType(const System::Object* argument, const ClassInfo* expected)
+{
+    const std::string message = std::string("A listener argument of type ") + argument->GetClass()->name +
+                                " was given where " + expected->name + " is expected";
+    ThrowArgumentException(message.c_str(), nullptr);
+}
+
+void ThrowWrongArgumentCount() { ThrowArgumentException("The argument count does not match the listener's parameters", nullptr); }
+} // namespace detail
 
 void RegisterScriptingEventClasses()
 {
