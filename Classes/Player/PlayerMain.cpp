@@ -52,6 +52,8 @@ int main(int argc, const char** argv)
         return 1;
     }
 
+    // A write to a socket the peer closed answers an error instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, &OnStopSignal);
     std::signal(SIGTERM, &OnStopSignal);
 
