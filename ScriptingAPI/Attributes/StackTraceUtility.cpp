@@ -1,5 +1,6 @@
 #include "ScriptingAPI/Attributes/StackTraceUtility.h"
 #include "ScriptingAPI/Attributes/AttributeHelperEngine.h"
+#include "ScriptingAPI/Attributes/EngineAttributes.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include "Platform/Managed/Runtime.h"
@@ -265,5 +266,6 @@ void RegisterScriptingAttributeClasses()
 {
     StackTraceUtility::StaticClass();
     RegisterAttributeHelperClasses();
+    RegisterEngineAttributeClasses();
 }
 } // namespace ZorvoEngine

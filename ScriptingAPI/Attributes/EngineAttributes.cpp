@@ -1,0 +1,142 @@
+#include "ScriptingAPI/Attributes/EngineAttributes.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
+
+#include <string>
+
+namespace ZorvoEngine
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(FormerlySerializedAsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Serialization",
+                      "FormerlySerializedAsAttribute")
+{
+    ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
+    ZORVO_METHOD(get_oldName)
+}
+ZORVO_DEFINE_CLASS_IN(MenuPathAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MenuPathAttribute")
+{
+    ZORVO_FIELDS(ZORVO_MENU_PATH_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(ContextActionAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ContextActionAttribute")
+{
+    ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
+}
+ZORVO_DEFINE_CLASS_IN(FieldTooltipAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FieldTooltipAttribute")
+{
+    ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
+}
+ZORVO_DEFINE_CLASS_IN(FieldHeadingAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FieldHeadingAttribute")
+{
+    ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
+}
+ZORVO_DEFINE_CLASS_IN(FloatValueAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FloatValueAttribute")
+{
+    ZORVO_FIELDS(ZORVO_FLOAT_VALUE_FIELDS)
+    ZORVO_CTOR()
+}
+ZORVO_DEFINE_CLASS_IN(FloatRangeAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FloatRangeAttribute")
+{
+    ZORVO_FIELDS(ZORVO_FLOAT_RANGE_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(IntPairAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "IntPairAttribute")
+{
+    ZORVO_FIELDS(ZORVO_INT_PAIR_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(IntValueAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "IntValueAttribute")
+{
+    ZORVO_FIELDS(ZORVO_INT_VALUE_FIELDS)
+    ZORVO_CTOR()
+}
+ZORVO_DEFINE_CLASS_IN(DefaultArgumentAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "DefaultArgumentAttribute")
+{
+    ZORVO_FIELDS(ZORVO_DEFAULT_ARGUMENT_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(NoDocsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "NoDocsAttribute") {}
+ZORVO_DEFINE_CLASS_IN(TypeInferenceAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TypeInferenceAttribute")
+{
+    ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
+}
+ZORVO_DEFINE_CLASS_IN(SetupCoroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SetupCoroutine")
+{
+    ZORVO_METHOD(InvokeMember)
+    ZORVO_METHOD(InvokeStatic)
+}
+
+bool DefaultArgumentAttribute::Equals(const Ref<System::Object>& other)
+{
+    auto* o = dynamic_cast<DefaultArgumentAttribute*>(other.Get());
+    if (o == nullptr)
+        return false;
+    if (!m_Value.Get())
+        return !o->m_Value.Get();
+    return m_Value->Equals(o->m_Value);
+}
+
+int32_t DefaultArgumentAttribute::GetHashCode()
+{
+    return m_Value.Get() ? m_Value->GetHashCode() : System::Object::GetHashCode();
+}
+
+namespace
+{
+Ref<System::Object> InvokeByName(const ClassInfo* klass, System::Object* target, const Ref<String>& name,
+                                 const Ref<System::Object>& argument, bool wantStatic)
+{
+    if (klass == nullptr || !name.Get())
+        ThrowNullReferenceException();
+    const int32_t count = argument.Get() ? 1 : 0;
+    std::string utf8;
+    for (char16_t c : name->View())
+        utf8.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    for (const ClassInfo* c = klass; c != nullptr; c = c->parent)
+        for (const MethodDef* m : c->methods)
+        {
+            if (m->IsStatic() != wantStatic || m->ParameterCount() != count || utf8 != m->name)
+                continue;
+            System::Object* args[1] = {argument.Get()};
+            Ref<Exception> raised;
+            Ref<System::Object> result = RuntimeInvokeConvertArgs(m, target, args, count, &raised);
+            if (raised.Get())
+                Throw(raised);
+            return result;
+        }
+    ThrowWithMessage(MissingMethodException::StaticClass(), ("Method '" + utf8 + "' not found.").c_str());
+}
+} // namespace
+
+Ref<System::Object> SetupCoroutine::InvokeMember(const Ref<System::Object>& target, const Ref<String>& methodName,
+                                                 const Ref<System::Object>& argument)
+{
+    if (!target.Get())
+        ThrowNullReferenceException();
+    return InvokeByName(target->GetClass(), target.Get(), methodName, argument, false);
+}
+
+Ref<System::Object> SetupCoroutine::InvokeStatic(const Ref<Type>& klass, const Ref<String>& methodName,
+                                                 const Ref<System::Object>& argument)
+{
+    if (!klass.Get())
+        ThrowNullReferenceException();
+    return InvokeByName(Type::ClassOf(klass), nullptr, methodName, argument, true);
+}
+
+void RegisterEngineAttributeClasses()
+{
+    FormerlySerializedAsAttribute::StaticClass();
+    MenuPathAttribute::StaticClass();
+    ContextActionAttribute::StaticClass();
+    FieldTooltipAttribute::StaticClass();
+    FieldHeadingAttribute::StaticClass();
+    FloatValueAttribute::StaticClass();
+    FloatRangeAttribute::StaticClass();
+    IntPairAttribute::StaticClass();
+    IntValueAttribute::StaticClass();
+    DefaultArgumentAttribute::StaticClass();
+    NoDocsAttribute::StaticClass();
+    TypeInferenceAttribute::StaticClass();
+    SetupCoroutine::StaticClass();
+}
+} // namespace ZorvoEngine
