@@ -1,0 +1,200 @@
+#pragma once
+// Generic helpers of the canvas UI library: an ordered set with constant-time membership and
+// removal, pools of reusable instances and temporary lists, and setters that report a real change.
+
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/List.h"
+#include "Platform/Managed/Queue.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace ZorvoEngine::UI
+{
+void LogDoubleRelease();
+
+// Elements in insertion order with a map from element to position. Removal moves the last element
+// into the gap, so the order of the rest is not kept.
+template<class T>
+class IndexedUniqueList
+{
+public:
+    IndexedUniqueList() : m_List(System::List<T>::New()), m_Index(System::Dictionary<T, int32_t>::New()) {}
+
+    void Add(const T& item)
+    {
+        if (m_Index->ContainsKey(item))
+            return;
+        m_List->Add(item);
+        m_Index->Add(item, m_List->get_Count() - 1);
+    }
+    bool Remove(const T& item)
+    {
+        int32_t index = -1;
+        if (!m_Index->TryGetValue(item, index))
+            return false;
+        RemoveAt(index);
+        return true;
+    }
+    void RemoveAt(int32_t index)
+    {
+        T item = (*m_List)[index];
+        m_Index->Remove(item);
+        const int32_t last = m_List->get_Count() - 1;
+        if (index != last)
+        {
+            T moved = (*m_List)[last];
+            (*m_List)[index] = moved;
+            m_Index->set_Item(moved, index);
+        }
+        m_List->RemoveAt(last);
+    }
+    bool Contains(const T& item) const { return m_Index->ContainsKey(item); }
+    int32_t IndexOf(const T& item) const
+    {
+        int32_t index = -1;
+        return m_Index->TryGetValue(item, index) ? index : -1;
+    }
+    T Get(int32_t index) const { return (*m_List)[index]; }
+    void Set(int32_t index, const T& value)
+    {
+        m_Index->Remove((*m_List)[index]);
+        (*m_List)[index] = value;
+        m_Index->Add(value, index);
+    }
+    int32_t Count() const { return m_List->get_Count(); }
+    bool IsReadOnly() const { return false; }
+    void Clear()
+    {
+        m_List->Clear();
+        m_Index->Clear();
+    }
+    template<class Pred> void RemoveAll(Pred match)
+    {
+        for (int32_t i = 0; i < m_List->get_Count();)
+            if (match((*m_List)[i]))
+                Remove((*m_List)[i]);
+            else
+                ++i;
+    }
+    template<class Comparison> void Sort(Comparison compare)
+    {
+        m_List->Sort(compare);
+        for (int32_t i = 0; i < m_List->get_Count(); ++i)
+            m_Index->set_Item((*m_List)[i], i);
+    }
+    [[noreturn]] void Insert(int32_t, const T&)
+    {
+        System::ThrowNotSupportedException("Random access insertion is not supported by this ordered set");
+    }
+
+private:
+    System::Ref<System::List<T>> m_List;
+    System::Ref<System::Dictionary<T, int32_t>> m_Index;
+};
+
+// Released instances are reused last in, first out; T is a managed class made with New<T>().
+template<class T>
+class InstancePool
+{
+public:
+    using Item = System::Ref<T>;
+    using ItemAction = System::Action<Item>;
+
+    InstancePool(System::Ref<ItemAction> onGet, System::Ref<ItemAction> onRelease)
+        : m_Stack(System::Stack<Item>::New()), m_OnGet(std::move(onGet)), m_OnRelease(std::move(onRelease))
+    {
+    }
+
+    int32_t CountAll() const { return m_CountAll; }
+    int32_t CountInactive() const { return m_Stack->get_Count(); }
+    int32_t CountActive() const { return m_CountAll - CountInactive(); }
+
+    Item Get()
+    {
+        Item item;
+        if (m_Stack->get_Count() == 0)
+        {
+            item = System::New<T>();
+            ++m_CountAll;
+        }
+        else
+            item = m_Stack->Pop();
+        if (m_OnGet.Get())
+            m_OnGet->Invoke(item);
+        return item;
+    }
+    // Only a release of the instance on top of the stack is recognised as a double release; it is
+    // logged and the release goes on.
+    void Release(const Item& item)
+    {
+        if (m_Stack->get_Count() > 0 && m_Stack->Peek().Get() == item.Get())
+            LogDoubleRelease();
+        if (m_OnRelease.Get())
+            m_OnRelease->Invoke(item);
+        m_Stack->Push(item);
+    }
+
+private:
+    System::Ref<System::Stack<Item>> m_Stack;
+    System::Ref<ItemAction> m_OnGet;
+    System::Ref<ItemAction> m_OnRelease;
+    int32_t m_CountAll = 0;
+};
+
+// Temporary lists of T, cleared when they come back.
+template<class T>
+class TempLists
+{
+public:
+    using ListType = System::List<T>;
+    static System::Ref<ListType> Get() { return Pool().Get(); }
+    static void Release(const System::Ref<ListType>& list) { Pool().Release(list); }
+    static InstancePool<ListType>& Pool()
+    {
+        static InstancePool<ListType> pool(
+            nullptr, System::Action<System::Ref<ListType>>::New([](System::Ref<ListType> l) { l->Clear(); }));
+        return pool;
+    }
+};
+
+namespace detail
+{
+template<class T> bool ValueEquals(const T& a, const T& b)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return a == b || (std::isnan(a) && std::isnan(b));
+    else
+        return a == b;
+}
+} // namespace detail
+
+struct ChangeSetter
+{
+    template<class T> static bool SetValueIfChanged(T& field, const T& value)
+    {
+        if (detail::ValueEquals(field, value))
+            return false;
+        field = value;
+        return true;
+    }
+    // Both null: no change. A field that equals the new value by its own equality (a destroyed
+    // engine object equals null): no change. A null field and a new object: a change.
+    template<class T> static bool SetReferenceIfChanged(System::Ref<T>& field, const System::Ref<T>& value)
+    {
+        if (!field.Get() && !value.Get())
+            return false;
+        if (field.Get())
+        {
+            const bool engineObject = (field->GetClass()->flags & System::kClassEngineObject) != 0;
+            if (engineObject ? System::detail::EngineRefEquals(field.Get(), value.Get())
+                             : field->Equals(System::Ref<System::Object>(value)))
+                return false;
+        }
+        field = value;
+        return true;
+    }
+};
+} // namespace ZorvoEngine::UI
