@@ -1,4 +1,5 @@
 #include "Classes/Services/AdsAndAnalyticsSettings.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Player/PlayerTransferFlags.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
 #include <cstring>
@@ -541,7 +542,7 @@ void InputManager::ClearAllInput()
 template<class TransferFunction>
 void InputManager::Transfer(TransferFunction& transfer)
 {
-    TRANSFER_GLOBAL_GAME_MANAGER_BASE(transfer);
+    Super::Transfer(transfer);
     transfer.SetVersion(2);
     if constexpr (std::is_same_v<TransferFunction, ReadTransfer> || std::is_same_v<TransferFunction, SwappedReadTransfer>)
         TransferAxesRead(transfer);
@@ -592,7 +593,6 @@ void InputManager::TransferAxesRead(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(InputManager)
-INSTANTIATE_PLAYER_TRANSFER(InputManager)
 
 InputManager* GetInputManagerPtr()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"

@@ -10,11 +10,9 @@
 // (base class first, then each field under its serialized name) and puts DECLARE_OBJECT_SERIALIZE()
 // in its class body and IMPLEMENT_OBJECT_SERIALIZE(Class) in its .cpp after the Transfer body.
 //
-// The overrides of the six Object slots are only declared and defined once the serialization module
-// provides "Runtime/Serialization/ObjectTransfer.h": that header must bring in the complete
-// definitions of the six classes below. Until the header exists, both macros leave the slots alone
-// and Object's empty bodies serve every class, so the object model builds and links on its own.
-// The switch is one __has_include test, so every translation unit sees the same class layout.
+// The macro expansion needs the complete definitions of the six classes below: a .cpp that expands
+// IMPLEMENT_OBJECT_SERIALIZE includes "Runtime/ObjectModel/ObjectTransferImplementation.h", which
+// brings them in from the serialization module.
 
 class TypeTreeBuildTransfer;
 class ReadTransfer;
@@ -22,14 +20,6 @@ class SwappedReadTransfer;
 class WriteTransfer;
 class TolerantReadTransfer;
 class PPtrRemapTransfer;
-
-#if __has_include("Runtime/Serialization/ObjectTransfer.h")
-#define ZORVO_OBJECT_TRANSFER_ENABLED 1
-#else
-#define ZORVO_OBJECT_TRANSFER_ENABLED 0
-#endif
-
-#if ZORVO_OBJECT_TRANSFER_ENABLED
 
 #define DECLARE_OBJECT_SERIALIZE()                                                                  \
 public:                                                                                             \
@@ -42,8 +32,20 @@ public:                                                                         
     void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
 
 // The type-tree and tolerant-read wrappers open the "Base" node named after the class; the
-// serialization module supplies the two helpers that do so.
+// serialization module supplies the two helpers that do so. The field list is emitted for all six
+// kinds here, so a subclass in another .cpp can call Super::Transfer; the instances are implicit, so
+// a .cpp may still instantiate them explicitly as well.
 #define IMPLEMENT_OBJECT_SERIALIZE(Class)                                                           \
+    [[gnu::used]] static void EmitObjectTransfers(Class*)                                           \
+    {                                                                                               \
+        static void (Class::* volatile write)(WriteTransfer&) = &Class::Transfer<WriteTransfer>;    \
+        static void (Class::* volatile read)(ReadTransfer&) = &Class::Transfer<ReadTransfer>;       \
+        static void (Class::* volatile remap)(PPtrRemapTransfer&) = &Class::Transfer<PPtrRemapTransfer>; \
+        static void (Class::* volatile swapped)(SwappedReadTransfer&) = &Class::Transfer<SwappedReadTransfer>; \
+        static void (Class::* volatile tree)(TypeTreeBuildTransfer&) = &Class::Transfer<TypeTreeBuildTransfer>; \
+        static void (Class::* volatile tolerant)(TolerantReadTransfer&) = &Class::Transfer<TolerantReadTransfer>; \
+        (void)write, (void)read, (void)remap, (void)swapped, (void)tree, (void)tolerant;            \
+    }                                                                                               \
     void Class::VirtualTransferWrite(WriteTransfer& transfer) { Transfer(transfer); }               \
     void Class::VirtualTransferRead(ReadTransfer& transfer) { Transfer(transfer); }                 \
     void Class::VirtualTransferRemapPPtrs(PPtrRemapTransfer& transfer) { Transfer(transfer); }      \
@@ -56,13 +58,3 @@ public:                                                                         
     {                                                                                               \
         TransferBaseTolerantRead(transfer, *this, [this](TolerantReadTransfer& t) { Transfer(t); });\
     }
-
-#else
-
-#define DECLARE_OBJECT_SERIALIZE()                                                                  \
-public:                                                                                             \
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
-
-#define IMPLEMENT_OBJECT_SERIALIZE(Class)
-
-#endif

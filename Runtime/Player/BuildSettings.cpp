@@ -1,4 +1,5 @@
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ BuildSettings::BuildSettings(int memLabel)
 template<class TransferFunction>
 void BuildSettings::Transfer(TransferFunction& transfer)
 {
-    TRANSFER_GLOBAL_GAME_MANAGER_BASE(transfer);
+    Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(scenes, "scenes");
     transfer.Transfer(preloadedPlugins, "preloadedPlugins");
@@ -43,7 +44,6 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_GraphicsAPIs, "m_GraphicsAPIs");
 }
 IMPLEMENT_OBJECT_SERIALIZE(BuildSettings)
-INSTANTIATE_PLAYER_TRANSFER(BuildSettings)
 
 void BuildSettings::PostLoad(int mode)
 {

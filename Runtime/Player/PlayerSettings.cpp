@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -38,7 +39,7 @@ void PlayerSettings::TransferTargetResolution(TransferFunction& transfer)
 template<class TransferFunction>
 void PlayerSettings::Transfer(TransferFunction& transfer)
 {
-    TRANSFER_GLOBAL_GAME_MANAGER_BASE(transfer);
+    Super::Transfer(transfer);
     transfer.Transfer(AndroidProfiler, "AndroidProfiler");
     transfer.Align();
     transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");
@@ -142,7 +143,6 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(cloudEnabled, "cloudEnabled");
 }
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
-INSTANTIATE_PLAYER_TRANSFER(PlayerSettings)
 
 void PlayerSettings::ResetToDefaults()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,7 +90,7 @@ QualitySettings::QualitySettings(int memLabel) : GlobalGameManager(memLabel), m_
 template<class TransferFunction>
 void QualitySettings::Transfer(TransferFunction& transfer)
 {
-    TRANSFER_GLOBAL_GAME_MANAGER_BASE(transfer);
+    Super::Transfer(transfer);
     transfer.SetVersion(5);
     transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kSimpleEditorMask);
     transfer.Transfer(m_QualitySettings, "m_QualitySettings", kSimpleEditorMask);
@@ -120,7 +121,6 @@ void QualitySettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
 }
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
-INSTANTIATE_PLAYER_TRANSFER(QualitySettings)
 
 std::vector<QualitySetting> QualitySettings::BuildDefaultLevels()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
 
@@ -51,13 +52,12 @@ TimeManager::TimeManager(int memLabel)
 template<class TransferFunction>
 void TimeManager::Transfer(TransferFunction& transfer)
 {
-    TRANSFER_GLOBAL_GAME_MANAGER_BASE(transfer);
+    Super::Transfer(transfer);
     transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep", kSimpleEditorMask);
     transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kSimpleEditorMask);
     transfer.Transfer(m_TimeScale, "m_TimeScale", kSimpleEditorMask);
 }
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
-INSTANTIATE_PLAYER_TRANSFER(TimeManager)
 
 void TimeManager::ResetTime(bool playMode)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
 #include <cstring>

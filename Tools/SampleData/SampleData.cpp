@@ -65,7 +65,10 @@ struct BuildSettingsRecord
     void Transfer(TF& transfer)
     {
         transfer.Transfer(scenes, "scenes");
-        transfer.Transfer(version, "m_Version", kAlignBytesFlag);
+        // Aligned after the string: an align flag given with the field would be inherited by its
+        // characters in the type tree, and readers that step over the field align each one.
+        transfer.Transfer(version, "m_Version");
+        transfer.Align();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -169,9 +170,6 @@ TEST_F(CloneObjectTest, AnObjectOutsideAGameObjectIsCopiedAlone)
 
 TEST_F(CloneObjectTest, ReferencesIntoTheIslandFollowTheCopy)
 {
-#if !ZORVO_OBJECT_TRANSFER_ENABLED
-    GTEST_SKIP() << "field lists are not copied before the transfers are in";
-#endif
     Object* asset = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, kCreateObjectDefault);
     Transform& root = Root("Owner");
     Transform& child = MakeTransform("Target", &root);

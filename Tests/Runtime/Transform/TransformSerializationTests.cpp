@@ -18,9 +18,6 @@ class TransformSerializationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#if !ZORVO_OBJECT_TRANSFER_ENABLED
-        GTEST_SKIP() << "the transfer entry points are not in yet";
-#endif
         StartTransformTestEngine();
     }
     void TearDown() override
