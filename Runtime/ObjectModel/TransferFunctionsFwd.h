@@ -31,8 +31,8 @@ public:                                                                         
     void VirtualTransferReadSwapped(SwappedReadTransfer& transfer) override;                        \
     void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
 
-// The type-tree and tolerant-read wrappers open the "Base" node named after the class; the
-// serialization module supplies the two helpers that do so. The field list is emitted for all six
+// The type-tree and tolerant-read wrappers open the "Base" node named after the class; the headers
+// of those two transfer kinds supply the helpers that do so. The field list is emitted for all six
 // kinds here, so a subclass in another .cpp can call Super::Transfer; the instances are implicit, so
 // a .cpp may still instantiate them explicitly as well.
 #define IMPLEMENT_OBJECT_SERIALIZE(Class)                                                           \

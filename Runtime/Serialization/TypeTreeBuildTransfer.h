@@ -1,6 +1,7 @@
 #pragma once
 // Builds a class's type tree from its field list: one node per field with type name, field name,
 // byte size, version, meta flags and the field's offset inside the object.
+#include "Runtime/Serialization/CommonStrings.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TypeTree.h"
 
@@ -105,3 +106,12 @@ private:
     size_t m_ScriptSize;
     int m_Index;
 };
+
+// The wrapper of the object's type-tree slot: the root node is "Base", typed by the class name.
+template<class ObjectType, class Body>
+void TransferBaseTypeTree(TypeTreeBuildTransfer& transfer, ObjectType& object, Body&& body)
+{
+    transfer.BeginField(GetCommonStringBlock() + 55, object.GetClassName(), &object, 0);
+    body(transfer);
+    transfer.EndField();
+}
