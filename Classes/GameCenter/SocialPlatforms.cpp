@@ -65,9 +65,10 @@ const char* TimeScopeName(TimeScope s)
 
 void SetSocialTextureFactory(SocialTextureFactory factory) { gTextureFactory = factory; }
 
-Ref<System::Object> CreateSocialTexture(int32_t width, int32_t height, int32_t format, bool mipmaps, bool linear)
+Ref<System::Object> CreateSocialTexture(int32_t width, int32_t height, int32_t format, bool mipmaps, bool linear,
+                                        const uint8_t* png, size_t pngSize)
 {
-    return gTextureFactory ? gTextureFactory(width, height, format, mipmaps, linear) : Ref<System::Object>();
+    return gTextureFactory ? gTextureFactory(width, height, format, mipmaps, linear, png, pngSize) : Ref<System::Object>();
 }
 
 System::DateTime DateFromRecordSeconds(int32_t seconds)
@@ -215,6 +216,12 @@ Ref<String> Leaderboard::ToString()
 }
 
 // ---- Record conversions ---------------------------------------------------------------------------
+
+#define ZORVO_SOCIAL_IMPL "ZorvoEngine.SocialPlatforms.GameCenter"
+ZORVO_DEFINE_VALUE_TYPE_IN(GcUserProfileData, "ZorvoEngine.dll", ZORVO_SOCIAL_IMPL, "GcUserProfileData") {}
+ZORVO_DEFINE_VALUE_TYPE_IN(GcAchievementDescriptionData, "ZorvoEngine.dll", ZORVO_SOCIAL_IMPL, "GcAchievementDescriptionData") {}
+ZORVO_DEFINE_VALUE_TYPE_IN(GcAchievementData, "ZorvoEngine.dll", ZORVO_SOCIAL_IMPL, "GcAchievementData") {}
+ZORVO_DEFINE_VALUE_TYPE_IN(GcScoreData, "ZorvoEngine.dll", ZORVO_SOCIAL_IMPL, "GcScoreData") {}
 
 Ref<UserProfile> GcUserProfileData::ToUserProfile() const
 {

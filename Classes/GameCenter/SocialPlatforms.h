@@ -3,10 +3,12 @@
 // the native glue delivers its results (written by native code, read by the conversions below).
 
 #include "Platform/Managed/Array.h"
+#include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZorvoEngine::SocialPlatforms
@@ -24,10 +26,12 @@ const char* TimeScopeName(TimeScope s);
 // Makes the engine texture behind a profile or achievement image (width, height, format code,
 // mipmaps, linear) and hands out its script object. Installed by the texture bindings; while none
 // is installed, images stay null.
+// With PNG bytes, the texture is filled by loading them.
 typedef Ref<System::Object> (*SocialTextureFactory)(int32_t width, int32_t height, int32_t format, bool mipmaps,
-                                                    bool linear);
+                                                    bool linear, const uint8_t* png, size_t pngSize);
 void SetSocialTextureFactory(SocialTextureFactory factory);
-Ref<System::Object> CreateSocialTexture(int32_t width, int32_t height, int32_t format, bool mipmaps, bool linear);
+Ref<System::Object> CreateSocialTexture(int32_t width, int32_t height, int32_t format, bool mipmaps, bool linear,
+                                        const uint8_t* png = nullptr, size_t pngSize = 0);
 
 // The texts the objects use when nothing better is known. The local user's id is compared with
 // kDefaultUserID to decide whether it still needs refreshing.
@@ -202,6 +206,7 @@ class Leaderboard : public System::Object
 
 struct GcUserProfileData
 {
+    ZORVO_VALUE_TYPE(GcUserProfileData)
     Ref<System::String> userName;
     Ref<System::String> userID;
     int32_t isFriend;
@@ -215,6 +220,7 @@ struct GcUserProfileData
 
 struct GcAchievementDescriptionData
 {
+    ZORVO_VALUE_TYPE(GcAchievementDescriptionData)
     Ref<System::String> identifier;
     Ref<System::String> title;
     Ref<System::Object> image;
@@ -228,6 +234,7 @@ struct GcAchievementDescriptionData
 
 struct GcAchievementData
 {
+    ZORVO_VALUE_TYPE(GcAchievementData)
     Ref<System::String> identifier;
     double percentCompleted;
     int32_t completed;
@@ -239,6 +246,7 @@ struct GcAchievementData
 
 struct GcScoreData
 {
+    ZORVO_VALUE_TYPE(GcScoreData)
     Ref<System::String> category;
     uint32_t valueLow;
     int32_t valueHigh;
