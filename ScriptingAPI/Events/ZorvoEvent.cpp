@@ -5,6 +5,8 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Type.h"
 
+#include <regex>
+
 namespace ZorvoEngine
 {
 using namespace System;
@@ -27,6 +29,24 @@ ZORVO_DEFINE_CLASS_IN(ListenerCallList, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events"
 ZORVO_DEFINE_CLASS_IN(ListenerArguments, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events", "ListenerArguments")
 {
     ZORVO_FIELDS(ZORVO_LISTENER_ARGUMENTS_FIELDS)
+    ZORVO_METHOD(OnBeforeSerialize)
+    ZORVO_METHOD(OnAfterDeserialize)
+}
+
+void ListenerArguments::TidyTypeName()
+{
+    if (String::IsNullOrEmpty(m_ObjectArgumentTypeName))
+        return;
+    static const std::regex kParts[] = {std::regex(", Version=[0-9.]+"), std::regex(", Culture=[A-Za-z0-9-]+"),
+                                        std::regex(", PublicKeyToken=[A-Za-z0-9]+")};
+    std::string text;
+    for (char16_t c : m_ObjectArgumentTypeName->View())
+        text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    if (text.find('?') != std::string::npos)
+        return; // names outside ASCII are kept as they are
+    for (const std::regex& part : kParts)
+        text = std::regex_replace(text, part, "");
+    m_ObjectArgumentTypeName = String::New(text);
 }
 ZORVO_DEFINE_CLASS_IN(PersistentListener, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events", "PersistentListener")
 {

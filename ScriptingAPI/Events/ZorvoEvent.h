@@ -95,6 +95,10 @@ class ListenerArguments : public System::Object
 {
     ZORVO_CLASS(ListenerArguments, System::Object)
     ZORVO_DECLARE_FIELDS(ZORVO_LISTENER_ARGUMENTS_FIELDS)
+    // The stored type name loses its version, culture and key parts.
+    void TidyTypeName();
+    void OnBeforeSerialize() { TidyTypeName(); }
+    void OnAfterDeserialize() { TidyTypeName(); }
 };
 
 class ZorvoEventBase;

@@ -229,6 +229,17 @@ TEST_F(ZorvoEventTest, PersistentMethodNames)
     EXPECT_NO_THROW(e->Invoke()); // the null entry is skipped
 }
 
+TEST_F(ZorvoEventTest, StoredTypeNamesLoseVersionCultureAndKey)
+{
+    Ref<ListenerArguments> a = New<ListenerArguments>();
+    a->m_ObjectArgumentTypeName =
+        String::New("Tests.Receiver, EventTests, Version=1.2.0.0, Culture=neutral, PublicKeyToken=null");
+    a->OnAfterDeserialize();
+    EXPECT_EQ(std::u16string(a->m_ObjectArgumentTypeName->View()), u"Tests.Receiver, EventTests");
+    EXPECT_EQ(ZorvoEventBase::ObjectArgumentClass(a->m_ObjectArgumentTypeName), Receiver::StaticClass());
+    EXPECT_EQ(ZorvoEventBase::ObjectArgumentClass(String::New("No.Such, Where")), ZorvoEngine::Object::StaticClass());
+}
+
 TEST_F(ZorvoEventTest, CallsNeedATargetAndAMethod)
 {
     const MethodDef* ping = Receiver::StaticClass()->FindMethod("Ping");
