@@ -11,6 +11,13 @@
 
 namespace ZorvoEngine
 {
+// Listener delegates of one to four arguments, and the callback delegates of the ads events and
+// the advertising-identifier request.
+template<class... A> using ZorvoActionOf = System::Action<A...>;
+template<class T1, class T2> using AdsCallback = System::Action<T1, T2>;
+using PlainCallback = System::Action<>;
+using TextFlagCallback = System::Action<System::Ref<System::String>, bool>;
+
 namespace detail
 {
 template<class T> struct IsRef : std::false_type {};
