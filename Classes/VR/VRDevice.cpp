@@ -31,10 +31,9 @@ bool Stereoscopic3D()
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings && settings->m_Stereoscopic3D;
 }
-
-// The input tracker's poses; no device made here has one.
 } // namespace
 
+// The input tracker's poses; no device made here has one.
 class VRInput
 {
 public:
