@@ -407,7 +407,9 @@ Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
     }
     m_CurrentFileIndex = identifier.fileIndex;
     bool tolerant = false;
-    const TypeTree* type = file->ReadObject(identifier.localIdentifier, 0, persistent, *object, tolerant);
+    // Read mode 1: immediate pointers (component lists, a component's game object, transform links)
+    // take the objects created for them instead of dereferencing, which is refused during a read.
+    const TypeTree* type = file->ReadObject(identifier.localIdentifier, 1, persistent, *object, tolerant);
     m_CurrentFileIndex = -1;
     object->PostLoadThreaded();
     Mutex::AutoLock integration(m_IntegrationMutex);

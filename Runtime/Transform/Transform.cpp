@@ -48,10 +48,19 @@ void Transform::Transfer(TransferFunction& transfer)
 
     if (transfer.IsReading() || transfer.IsRemapPPtrTransfer())
     {
+        // Links read from a file take the transforms created for them: dereferencing is refused
+        // while a file is being read.
+        const bool preallocated = transfer.IsReading() && (transfer.GetFlags() & kTransferReadPreallocatedObjects) != 0;
+        auto resolve = [preallocated](const PPtr<Transform>& link) -> Transform*
+        {
+            if (!preallocated)
+                return link;
+            return dynamic_object_cast<Transform>(PreallocateObjectForRead(link.GetInstanceID()));
+        };
         m_Children.resize_uninitialized(children.size());
         for (size_t i = 0; i < children.size(); ++i)
-            m_Children[i] = children[i];
-        m_Father = father;
+            m_Children[i] = resolve(children[i]);
+        m_Father = resolve(father);
     }
 }
 

@@ -99,7 +99,7 @@ struct StoredReference
 
 struct ComponentEntry
 {
-    static const char* GetTypeString() { return "ComponentPair"; }
+    static const char* GetTypeString() { return "pair"; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
     int32_t classID = ClassID_Transform;
