@@ -520,7 +520,72 @@ void PersistentManager::LoadAndIntegrateAllPending()
     }
 }
 
-bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options)
+void LoadProgress::Advance()
+{
+    done = std::min(done + 1, total);
+    if (value != nullptr)
+        *value = total == 0 ? 1.0f : float(done) * scale / float(total);
+}
+
+void LoadProgress::Report(Object* object)
+{
+    for (const auto& [callback, userData] : callbacks)
+        callback(object, userData);
+}
+
+void PersistentManager::LoadObjects(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_ManagerMutex);
+    std::vector<int> ids(instanceIDs, instanceIDs + std::max(count, 0));
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (int& id : ids)
+            if (m_Integration.count(id) || FindObjectInRegistry(id) != nullptr)
+                id = 0;
+    }
+    for (int id : ids)
+    {
+        if (id == 0)
+            continue;
+        if (progress != nullptr)
+            progress->Advance();
+        Object* object = LoadObjectLocked(id);
+        if (progress != nullptr)
+            progress->Report(object);
+    }
+    LoadRemainingObjects();
+}
+
+int PersistentManager::ReloadFromDisk(Object* object)
+{
+    if (object == nullptr)
+        return 0;
+    Mutex::AutoLock lock(m_ManagerMutex);
+    const int instanceID = object->GetInstanceID();
+    SerializedObjectIdentifier identifier;
+    if (!InstanceIDToSerializedObject(instanceID, identifier))
+    {
+        LogError("Trying to reload asset from disk that is not stored on disk", instanceID);
+        return 0;
+    }
+    SerializedDataFile* file = GetStream(identifier.fileIndex);
+    if (file == nullptr || !file->HasObject(identifier.localIdentifier))
+    {
+        LogError("Trying to reload asset but can't find object on disk", instanceID);
+        return 0;
+    }
+    m_CurrentFileIndex = identifier.fileIndex;
+    bool tolerant = false;
+    file->ReadObject(identifier.localIdentifier, 1, true, *object, tolerant);
+    m_CurrentFileIndex = -1;
+    object->PostLoadThreaded();
+    object->PostLoad(kPostLoadLoadedFromFile);
+    LoadAndIntegrateAllPending();
+    return 1;
+}
+
+bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options,
+                                           LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_ManagerMutex);
     int index = InsertPathName(path, false);
@@ -532,6 +597,8 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
     {
         GetLoadableLocalIDsAtPath(path, all);
         localIDs = &all;
+        if (progress != nullptr)
+            progress->total += int(all.size());
     }
     instanceIDs.assign(localIDs->size(), 0);
     bool useRange = (options & 1) != 0;
@@ -568,8 +635,17 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
         }
     }
     for (int id : instanceIDs)
-        if (id != 0)
-            LoadObjectLocked(id, !useRange);
+    {
+        if (m_AbortLoading)
+            break;
+        if (id == 0)
+            continue;
+        if (progress != nullptr)
+            progress->Advance();
+        Object* object = LoadObjectLocked(id, !useRange);
+        if (progress != nullptr)
+            progress->Report(object);
+    }
     m_CurrentFileIndex = -1;
     LoadRemainingObjects();
     if (useRange)

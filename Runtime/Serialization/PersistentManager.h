@@ -25,6 +25,20 @@ struct SerializedObjectIdentifier
     }
 };
 
+// Progress of a load: each object loaded advances the count, updates the value (done x scale / total,
+// 1 when there is nothing to load) and is handed to every callback.
+struct LoadProgress
+{
+    float* value = nullptr;
+    float scale = 0.9f;
+    int total = 0;
+    int done = 0;
+    std::vector<std::pair<void (*)(Object*, void*), void*>> callbacks;
+
+    void Advance();
+    void Report(Object* object);
+};
+
 class PersistentManager : public PersistentObjectSource
 {
 public:
@@ -64,7 +78,14 @@ public:
     // Loads every loadable object of a file (count -1) or the given local IDs; option bit 0x1 numbers
     // them in one fresh ID range and reads them as non-persistent. True when the file is unknown or
     // cannot be opened.
-    bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options);
+    bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options,
+                            LoadProgress* progress = nullptr);
+    // Loads the objects of the IDs that are neither loaded nor waiting for integration, reporting each.
+    void LoadObjects(const int* instanceIDs, int count, LoadProgress* progress = nullptr);
+    // Reads a file object again in place; 1 when it was read, 0 with an error when it is not on disk.
+    int ReloadFromDisk(Object* object);
+    // While set, LoadFileCompletely stops between objects.
+    void SetAbortLoading(bool abort) { m_AbortLoading = abort; }
     // The object when it is in the registry or already created for integration; otherwise it is
     // created from its file without being read (loaded later with the pending objects).
     Object* PreallocateObject(int instanceID);
@@ -126,6 +147,7 @@ private:
     int m_CurrentFileIndex = -1;
     int m_WritingFileIndex = -1;
     bool m_Preallocate = false;
+    volatile bool m_AbortLoading = false;
 };
 
 class PathNamePersistentManager : public PersistentManager

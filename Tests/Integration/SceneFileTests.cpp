@@ -355,3 +355,92 @@ INSTANTIATE_TEST_SUITE_P(Variants, SceneFileTest,
                                     (info.param.engineTypeTrees ? "EngineTypes" : "OwnTypes");
                          });
 } // namespace
+
+// ---- Loading with progress, aborting, reloading ----------------------------------------------------
+
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class SceneLoadingTest : public SceneFileTest
+{
+protected:
+    static void Record(Object* object, void* userData)
+    {
+        static_cast<std::vector<Object*>*>(userData)->push_back(object);
+    }
+    // Keeps what the file loaded for the fixture's clean-up.
+    void Adopt(const std::string& path)
+    {
+        PersistentManager& pm = GetPersistentManager();
+        if (auto* root = dynamic_cast<Transform*>(FindObjectInRegistry(pm.GetInstanceIDForFileObject(path, 2))))
+            m_Roots.push_back(root);
+        if (Object* tags = FindObjectInRegistry(pm.GetInstanceIDForFileObject(path, 9)))
+            m_Others.push_back(tags);
+    }
+};
+
+TEST_F(SceneLoadingTest, ProgressCallbacksSeeEveryObjectInStoredOrder)
+{
+    std::string path = WriteScene(FileVariant{15, false, true});
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(path, true);
+    float value = -1;
+    std::vector<Object*> seen;
+    LoadProgress progress;
+    progress.value = &value;
+    progress.callbacks.push_back({&Record, &seen});
+    std::vector<int> ids;
+    pm.LoadFileCompletely(path, nullptr, ids, 0, &progress);
+    pm.LoadAndIntegrateAllPending();
+    Adopt(path);
+    EXPECT_EQ(progress.total, 9);
+    EXPECT_EQ(progress.done, 9);
+    EXPECT_FLOAT_EQ(value, 0.9f);
+    ASSERT_EQ(seen.size(), 9u);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], FindObjectInRegistry(ids[i])) << i;
+
+    // Objects already loaded are skipped by LoadObjects and not reported.
+    seen.clear();
+    LoadProgress again;
+    again.callbacks.push_back({&Record, &seen});
+    pm.LoadObjects(ids.data(), int(ids.size()), &again);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(SceneLoadingTest, AbortStopsBetweenObjects)
+{
+    std::string path = WriteScene(FileVariant{15, false, true});
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(path, true);
+    std::vector<int> ids;
+    pm.SetAbortLoading(true);
+    pm.LoadFileCompletely(path, nullptr, ids, 0);
+    pm.SetAbortLoading(false);
+    pm.LoadAndIntegrateAllPending();
+    ASSERT_EQ(ids.size(), 9u);
+    for (int id : ids)
+        EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+}
+
+TEST_F(SceneLoadingTest, ReloadFromDiskRestoresStoredValues)
+{
+    std::string path = WriteScene(FileVariant{15, true, false});
+    PersistentManager& pm = GetPersistentManager();
+    auto* arm = dynamic_cast<Transform*>(DerefInstanceID(pm.GetInstanceIDForFileObject(path, 4)));
+    ASSERT_NE(arm, nullptr);
+    Adopt(path);
+    arm->SetLocalPosition(Vector3f(7, 7, 7));
+    EXPECT_EQ(pm.ReloadFromDisk(arm), 1);
+    EXPECT_EQ(arm->GetLocalPosition(), Vector3f(1, 2, 3));
+    ASSERT_NE(arm->GetParent(), nullptr);
+    EXPECT_STREQ(arm->GetParent()->GetGameObject().GetName(), "Root");
+
+    Transform& loose = MakeTransform("Loose");
+    m_Roots.push_back(&loose);
+    LogCapture log;
+    EXPECT_EQ(pm.ReloadFromDisk(&loose), 0);
+    EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk"));
+}
+} // namespace
