@@ -16,6 +16,13 @@
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// KitAllocationsUseTheSubstanceLabel asks for an absurd size on purpose to see the failure reported.
+// Under AddressSanitizer malloc aborts on such sizes unless told to answer null as the C library's
+// does; this only changes the answer to requests ASan cannot serve, no check is lost.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 namespace
 {
 // ---- A procedural material and the module's side of the driver -----------------------------------
@@ -265,8 +272,10 @@ protected:
         EXPECT_EQ(services.liveSnapshots.load(), 0);
         SetProceduralMaterialServices(nullptr);
         SetSubstanceKit(nullptr);
-        for (FakeProceduralMaterial* m : materials)
-            if (FindObjectInRegistry(m->GetInstanceID()) == m)
+        // Some tests destroy their materials: look each one up by its id, never through a pointer
+        // that may already be dead.
+        for (int id : materialIDs)
+            if (Object* m = FindObjectInRegistry(id))
                 DeleteObject(m);
         delete gKit;
     }
@@ -277,7 +286,7 @@ protected:
         FakeProceduralMaterial* m = NewTestObject<FakeProceduralMaterial>();
         m->SetName("Rock");
         m->record.handle = &gArchive;
-        materials.push_back(m);
+        materialIDs.push_back(m->GetInstanceID());
         if (uid != 0)
         {
             FakeTexture2D* texture = NewTestObject<FakeTexture2D>();
@@ -297,7 +306,7 @@ protected:
 
     FakeServices services;
     SubstanceSystem* system = nullptr;
-    std::vector<FakeProceduralMaterial*> materials;
+    std::vector<int> materialIDs;
     std::vector<FakeTexture2D*> textures;
 };
 

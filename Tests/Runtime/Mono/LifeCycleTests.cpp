@@ -131,8 +131,10 @@ protected:
     void TearDown() override
     {
         TraceBehaviour::hook = nullptr;
-        for (Zorvo::GameObject* go : objects)
-            if (FindObjectInRegistry(go->GetInstanceID()) != nullptr)
+        // Tests destroy some of their objects themselves: look each one up by its id, never
+        // through a pointer that may already be dead.
+        for (int id : objectIDs)
+            if (Object* go = FindObjectInRegistry(id))
                 DestroyObjectChecked(go);
         GetDelayedCallManager()->ClearAll();
     }
@@ -150,7 +152,7 @@ protected:
     Zorvo::GameObject* NewObject(const char* name)
     {
         Zorvo::GameObject* go = CreateGameObjectWithHideFlags(name, false, 0, "Transform", nullptr);
-        objects.push_back(go);
+        objectIDs.push_back(go->GetInstanceID());
         return go;
     }
     std::vector<std::string> TakeTrace()
@@ -160,7 +162,7 @@ protected:
         return t;
     }
 
-    std::vector<Zorvo::GameObject*> objects;
+    std::vector<int> objectIDs;
 };
 
 using Strings = std::vector<std::string>;

@@ -87,8 +87,10 @@ protected:
     }
     void TearDown() override
     {
-        for (Zorvo::GameObject* go : objects)
-            if (FindObjectInRegistry(go->GetInstanceID()) != nullptr)
+        // Tests destroy some of their objects themselves: look each one up by its id, never
+        // through a pointer that may already be dead.
+        for (int id : objectIDs)
+            if (Object* go = FindObjectInRegistry(id))
                 DestroyObjectChecked(go);
         GetDelayedCallManager()->ClearAll();
     }
@@ -99,19 +101,20 @@ protected:
             static_cast<Transform*>(go->GetTransform())->SetParent(static_cast<Transform*>(parent->GetTransform()));
         if (active)
             go->Activate();
-        objects.push_back(go);
+        objectIDs.push_back(go->GetInstanceID());
         return go;
     }
     MonoBehaviour* AddReceiver(Zorvo::GameObject* go)
     {
         return static_cast<MonoBehaviour*>(AddComponent(*go, ClassID_MonoBehaviour, Receiver::StaticClass()));
     }
-    std::vector<Zorvo::GameObject*> objects;
+    std::vector<int> objectIDs;
 };
 
 TEST_F(ScriptingObjectTest, SendMessageConvertsTheArgumentOrRefusesTheCall)
 {
     Zorvo::GameObject* go = NewObject("Receiver");
+    const int id = go->GetInstanceID();
     AddReceiver(go);
     LogCapture log;
     EXPECT_TRUE(SendMessageToBehaviours(*go, "TakeFloat", System::Box<int32_t>(3).Get()));
@@ -124,7 +127,7 @@ TEST_F(ScriptingObjectTest, SendMessageConvertsTheArgumentOrRefusesTheCall)
                              "parameter but the function requires 2."));
     // A method that destroys the game object ends the sending at once.
     EXPECT_TRUE(SendMessageToBehaviours(*go, "SelfDestruct", nullptr));
-    EXPECT_EQ(FindObjectInRegistry(go->GetInstanceID()), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(id), nullptr);
 }
 
 TEST_F(ScriptingObjectTest, EngineMessagesReachScriptMethodsAndMasks)
@@ -142,13 +145,14 @@ TEST_F(ScriptingObjectTest, DestroyWithoutDelayDisablesAtOnceAndDestroysLater)
     Zorvo::GameObject* child = NewObject("Child", go);
     MonoBehaviour* own = AddReceiver(go);
     MonoBehaviour* childs = AddReceiver(child);
-    DestroyObjectFromScript(go->GetInstanceID(), 0.0f);
+    const int id = go->GetInstanceID();
+    DestroyObjectFromScript(id, 0.0f);
     EXPECT_FALSE(own->GetEnabled());
     EXPECT_FALSE(childs->GetEnabled());
     EXPECT_EQ(Trace(), (Strings{"OnDisable", "OnDisable"}));
-    EXPECT_NE(FindObjectInRegistry(go->GetInstanceID()), nullptr);
+    EXPECT_NE(FindObjectInRegistry(id), nullptr);
     Frame();
-    EXPECT_EQ(FindObjectInRegistry(go->GetInstanceID()), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(id), nullptr);
 }
 
 TEST_F(ScriptingObjectTest, FindObjectsOfTypeSkipsInactiveBehavioursButNotScriptableObjects)
