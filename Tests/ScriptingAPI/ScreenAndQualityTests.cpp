@@ -10,7 +10,8 @@ using namespace ZorvoEngine;
 
 TEST(ScreenBindings, SizeDpiAndFullScreenRequests)
 {
-    ScreenManagerHeadless headless(640, 1136, 326.0f);
+    // SetScreenManager takes ownership and deletes the manager it replaces.
+    ScreenManagerHeadless& headless = *new ScreenManagerHeadless(640, 1136, 326.0f);
     SetScreenManager(&headless);
     EXPECT_EQ(Screen::get_width(), 640);
     EXPECT_EQ(Screen::get_height(), 1136);
