@@ -210,6 +210,10 @@ MPVideoContext::~MPVideoContext()
 
 void MPVideoContext::actuallyStartTheMovie(const std::string& url)
 {
+    // A movie starts once. Starting it again would replace the player under the holder view that
+    // still shows the old player's view, and register the observers a second time.
+    if (_moviePlayer || _finished)
+        return;
     _moviePlayer = MoviePlayerController::Create(url);
     if (!_moviePlayer)
     {

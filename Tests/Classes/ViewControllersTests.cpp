@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/ViewControllers.h"
@@ -121,8 +123,9 @@ TEST_F(ViewControllersTest, AutorotatingMaskAndTransitionsToUnsupportedOrientati
     controller.transitionToViewController(autorotating);
 
     int posted = 0;
+    std::vector<ios::NotificationCenter::ObserverID> observers;
     for (const char* name : {kZorvoViewWillAppear, kZorvoViewDidAppear, kZorvoViewWillDisappear, kZorvoViewDidDisappear})
-        ios::NotificationCenter::AddObserver(name, [&](const ios::Notification&) { ++posted; });
+        observers.push_back(ios::NotificationCenter::AddObserver(name, [&](const ios::Notification&) { ++posted; }));
     const int before = controller.interfaceOrientation();
     ios::TransitionCoordinator coordinator;
     coordinator.targetQuarterTurns = 2; // to upside down: not allowed
@@ -140,6 +143,9 @@ TEST_F(ViewControllersTest, AutorotatingMaskAndTransitionsToUnsupportedOrientati
     LogCapture capture;
     autorotating->SupportedInterfaceOrientations();
     EXPECT_TRUE(capture.Contains("ZorvoDefaultViewController should be used only if zorvo is set to autorotate"));
+    // The observers count into a local: they go before the tear-down's disappearance posts.
+    for (ios::NotificationCenter::ObserverID id : observers)
+        ios::NotificationCenter::RemoveObserver(id);
 }
 
 TEST_F(ViewControllersTest, FixedControllersSetTheOrientationBeforeAnnouncingTheirAppearance)
