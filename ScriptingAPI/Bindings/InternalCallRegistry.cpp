@@ -6,6 +6,7 @@
 #include "Runtime/Player/TimeBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -234,6 +235,37 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Screen::get_orientation",
         "ZorvoEngine.Screen::set_sleepTimeout",
         "ZorvoEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+        "ZorvoEngine.Transform::INTERNAL_get_position",
+        "ZorvoEngine.Transform::INTERNAL_set_position",
+        "ZorvoEngine.Transform::INTERNAL_get_localPosition",
+        "ZorvoEngine.Transform::INTERNAL_set_localPosition",
+        "ZorvoEngine.Transform::INTERNAL_get_rotation",
+        "ZorvoEngine.Transform::INTERNAL_set_rotation",
+        "ZorvoEngine.Transform::INTERNAL_get_localRotation",
+        "ZorvoEngine.Transform::INTERNAL_set_localRotation",
+        "ZorvoEngine.Transform::INTERNAL_get_localEulerAngles",
+        "ZorvoEngine.Transform::INTERNAL_set_localEulerAngles",
+        "ZorvoEngine.Transform::INTERNAL_get_localScale",
+        "ZorvoEngine.Transform::INTERNAL_set_localScale",
+        "ZorvoEngine.Transform::INTERNAL_get_lossyScale",
+        "ZorvoEngine.Transform::INTERNAL_get_worldToLocalMatrix",
+        "ZorvoEngine.Transform::INTERNAL_get_localToWorldMatrix",
+        "ZorvoEngine.Transform::INTERNAL_CALL_TransformPoint",
+        "ZorvoEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
+        "ZorvoEngine.Transform::INTERNAL_CALL_TransformDirection",
+        "ZorvoEngine.Transform::INTERNAL_CALL_LookAt",
+        "ZorvoEngine.Transform::get_parentInternal",
+        "ZorvoEngine.Transform::set_parentInternal",
+        "ZorvoEngine.Transform::SetParent",
+        "ZorvoEngine.Transform::get_root",
+        "ZorvoEngine.Transform::get_childCount",
+        "ZorvoEngine.Transform::GetChild",
+        "ZorvoEngine.Transform::GetSiblingIndex",
+        "ZorvoEngine.Transform::SetSiblingIndex",
+        "ZorvoEngine.Transform::SetAsFirstSibling",
+        "ZorvoEngine.Transform::SetAsLastSibling",
+        "ZorvoEngine.Transform::Find",
+        "ZorvoEngine.Transform::IsChildOf",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -264,6 +296,7 @@ void RegisterAllInternalCalls()
     RegisterInputInternalCalls();
     RegisterSmallInternalCalls();
     RegisterTimeInternalCalls();
+    RegisterTransformInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()
