@@ -6,6 +6,7 @@
 #include "Runtime/Player/TimeBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -203,6 +204,15 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.ScriptableObject::CreateInstance",
         "ZorvoEngine.ScriptableObject::Internal_CreateScriptableObject",
         "ZorvoEngine.GameObject::SendMessage",
+        "ZorvoEngine.GameObject::get_transform",
+        "ZorvoEngine.GameObject::get_layer",
+        "ZorvoEngine.GameObject::set_layer",
+        "ZorvoEngine.GameObject::SetActive",
+        "ZorvoEngine.GameObject::get_activeSelf",
+        "ZorvoEngine.GameObject::get_activeInHierarchy",
+        "ZorvoEngine.GameObject::get_tag",
+        "ZorvoEngine.GameObject::set_tag",
+        "ZorvoEngine.GameObject::CompareTag",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_AngleAxis",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_LookRotation",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_Slerp",
@@ -297,6 +307,7 @@ void RegisterAllInternalCalls()
     RegisterSmallInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
+    RegisterGameObjectInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

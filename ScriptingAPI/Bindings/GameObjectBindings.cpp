@@ -1,0 +1,74 @@
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+namespace ZorvoEngine
+{
+using namespace System;
+
+namespace
+{
+Zorvo::GameObject& Self(Object* self) { return *ScriptingNativeOrThrow<Zorvo::GameObject>(self); }
+
+// The tag number of a tag name; raises for a null or undefined name.
+uint16_t TagFromString(String* tag)
+{
+    if (tag == nullptr)
+        RaiseNullReferenceException("Tag: tag name is null.");
+    const std::string name = IcallStringToUtf8(tag);
+    const int number = GetTagManager().StringToTag(name);
+    if (number == -1)
+        RaiseZorvoException("Tag: %s is not defined.", name.c_str());
+    return static_cast<uint16_t>(number);
+}
+
+Ref<Object> GameObject_get_transform(Object* self)
+{
+    Zorvo::GameObject& go = Self(self);
+    if (go.GetComponentCount() == 0)
+        return Ref<Object>();
+    return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(go.GetComponentPtrAtIndex(0))));
+}
+int32_t GameObject_get_layer(Object* self) { return static_cast<int32_t>(Self(self).GetLayer()); }
+// Negative layers arrive as large unsigned values and are refused with the range error.
+void GameObject_set_layer(Object* self, int32_t layer) { Self(self).SetLayer(static_cast<uint32_t>(layer)); }
+void GameObject_SetActive(Object* self, int32_t value) { Self(self).SetActive(value != 0); }
+int32_t GameObject_get_activeSelf(Object* self) { return Self(self).IsSelfActive() ? 1 : 0; }
+int32_t GameObject_get_activeInHierarchy(Object* self) { return Self(self).IsActiveInHierarchy() ? 1 : 0; }
+Ref<String> GameObject_get_tag(Object* self)
+{
+    const std::string& name = GetTagManager().TagToString(Self(self).GetTag());
+    if (name.empty())
+        RaiseZorvoException("GameObject has undefined tag!");
+    return ScriptingStringNew(name.c_str());
+}
+void GameObject_set_tag(Object* self, String* tag)
+{
+    Zorvo::GameObject& go = Self(self);
+    go.SetTag(TagFromString(tag));
+}
+int32_t GameObject_CompareTag(Object* self, String* tag)
+{
+    Zorvo::GameObject& go = Self(self);
+    return TagFromString(tag) == go.GetTag() ? 1 : 0;
+}
+} // namespace
+
+void RegisterGameObjectInternalCalls()
+{
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::get_transform", &GameObject_get_transform);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::get_layer", &GameObject_get_layer);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::set_layer", &GameObject_set_layer);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::SetActive", &GameObject_SetActive);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::get_activeSelf", &GameObject_get_activeSelf);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::get_activeInHierarchy", &GameObject_get_activeInHierarchy);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::get_tag", &GameObject_get_tag);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::set_tag", &GameObject_set_tag);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::CompareTag", &GameObject_CompareTag);
+}
+} // namespace ZorvoEngine

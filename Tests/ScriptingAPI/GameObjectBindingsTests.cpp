@@ -1,0 +1,130 @@
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ZorvoEngine;
+using System::Ref;
+using System::String;
+using SObject = ZorvoEngine::Object;
+
+namespace
+{
+std::string ExceptionText(const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const System::ManagedException& e)
+    {
+        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+    return "no exception";
+}
+
+SObject* WrapperOf(::Object* native) { return static_cast<SObject*>(GetScriptingObjectOf(native)); }
+
+int Layer(SObject* go) { return ZORVO_ICALL(int32_t(SObject*), "ZorvoEngine.GameObject::get_layer()")(go); }
+void SetLayer(SObject* go, int layer) { ZORVO_ICALL(void(SObject*, int32_t), "ZorvoEngine.GameObject::set_layer(System.Int32)")(go, layer); }
+std::string Tag(SObject* go)
+{
+    return ZORVO_ICALL(Ref<String>(SObject*), "ZorvoEngine.GameObject::get_tag()")(go)->ToUtf8();
+}
+void SetTag(SObject* go, String* tag) { ZORVO_ICALL(void(SObject*, String*), "ZorvoEngine.GameObject::set_tag(System.String)")(go, tag); }
+bool CompareTag(SObject* go, String* tag)
+{
+    return ZORVO_ICALL(int32_t(SObject*, String*), "ZorvoEngine.GameObject::CompareTag(System.String)")(go, tag) != 0;
+}
+void SetActive(SObject* go, bool v) { ZORVO_ICALL(void(SObject*, int32_t), "ZorvoEngine.GameObject::SetActive(System.Boolean)")(go, v ? 1 : 0); }
+bool ActiveSelf(SObject* go) { return ZORVO_ICALL(int32_t(SObject*), "ZorvoEngine.GameObject::get_activeSelf()")(go) != 0; }
+bool ActiveInHierarchy(SObject* go)
+{
+    return ZORVO_ICALL(int32_t(SObject*), "ZorvoEngine.GameObject::get_activeInHierarchy()")(go) != 0;
+}
+} // namespace
+
+TEST(GameObjectBindings, TransformAndLayer)
+{
+    Zorvo::GameObject* native = CreateGameObjectWithComponents("Layered", "Transform", nullptr);
+    SObject* go = WrapperOf(native);
+    EXPECT_EQ(ZORVO_ICALL(Ref<SObject>(SObject*), "ZorvoEngine.GameObject::get_transform()")(go).Get(),
+              WrapperOf(native->GetComponentPtrAtIndex(0)));
+
+    SetLayer(go, 5);
+    EXPECT_EQ(Layer(go), 5);
+    for (int bad : {32, -1})
+    {
+        LogCapture log;
+        SetLayer(go, bad);
+        EXPECT_EQ(log.Count("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 1) << bad;
+        EXPECT_EQ(Layer(go), 5);
+    }
+    SetLayer(go, 31);
+    EXPECT_EQ(Layer(go), 31);
+
+    Ref<SObject> keep(go);
+    DestroyObjectChecked(native);
+    EXPECT_EQ(ExceptionText([&] { Layer(go); }), "NullReferenceException: ");
+}
+
+TEST(GameObjectBindings, Tags)
+{
+    Zorvo::GameObject* native = CreateGameObjectWithComponents("Tagged", "Transform", nullptr);
+    SObject* go = WrapperOf(native);
+    EXPECT_EQ(Tag(go), "Untagged");
+    SetTag(go, String::New("MainCamera").Get());
+    EXPECT_EQ(Tag(go), "MainCamera");
+    EXPECT_TRUE(CompareTag(go, String::New("MainCamera").Get()));
+    EXPECT_FALSE(CompareTag(go, String::New("Untagged").Get()));
+
+    struct Case
+    {
+        const char* tag; // null: a null string
+        const char* error;
+    };
+    for (Case c : std::vector<Case>{{nullptr, "NullReferenceException: Tag: tag name is null."},
+                                    {"Nope", "ZorvoException: Tag: Nope is not defined."}})
+    {
+        Ref<String> text = c.tag ? String::New(c.tag) : Ref<String>();
+        EXPECT_EQ(ExceptionText([&] { SetTag(go, text.Get()); }), c.error);
+        EXPECT_EQ(ExceptionText([&] { CompareTag(go, text.Get()); }), c.error);
+    }
+    EXPECT_EQ(Tag(go), "MainCamera");
+
+    // A tag number without a name.
+    native->SetTag(60000);
+    EXPECT_EQ(ExceptionText([&] { Tag(go); }), "ZorvoException: GameObject has undefined tag!");
+    DestroyObjectChecked(native);
+}
+
+TEST(GameObjectBindings, ActiveState)
+{
+    Zorvo::GameObject* parent = CreateGameObjectWithComponents("ActiveParent", "Transform", nullptr);
+    Zorvo::GameObject* child = CreateGameObjectWithComponents("ActiveChild", "Transform", nullptr);
+    static_cast<::Transform*>(child->GetComponentPtrAtIndex(0))
+        ->SetParent(static_cast<::Transform*>(parent->GetComponentPtrAtIndex(0)));
+    SObject* p = WrapperOf(parent);
+    SObject* c = WrapperOf(child);
+
+    SetActive(p, true);
+    SetActive(c, true);
+    EXPECT_TRUE(ActiveInHierarchy(c));
+    SetActive(p, false);
+    EXPECT_FALSE(ActiveSelf(p));
+    EXPECT_TRUE(ActiveSelf(c));
+    EXPECT_FALSE(ActiveInHierarchy(c));
+    SetActive(p, true);
+    EXPECT_TRUE(ActiveInHierarchy(c));
+    DestroyObjectChecked(parent);
+}
