@@ -2,9 +2,11 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 namespace ZorvoEngine
@@ -57,6 +59,33 @@ int32_t GameObject_CompareTag(Object* self, String* tag)
     Zorvo::GameObject& go = Self(self);
     return TagFromString(tag) == go.GetTag() ? 1 : 0;
 }
+
+Ref<System::Object> GameObject_GetComponent(Object* self, Type* type)
+{
+    return Ref<System::Object>(GetComponentOfType(Self(self), type));
+}
+Ref<System::Object> GameObject_GetComponentsInternal(Object* self, Type* type, int32_t typedResult, int32_t recursive,
+                                                     int32_t includeInactive, int32_t parents, System::Object* resultList)
+{
+    ComponentQuery q;
+    q.gameObject = &Self(self);
+    q.type = type;
+    q.resultList = resultList;
+    q.recursive = recursive != 0;
+    q.single = false;
+    q.includeInactive = includeInactive != 0;
+    q.direction = parents != 0 ? 1 : 0;
+    q.typedArray = typedResult != 0;
+    return FindComponentsOfType(q);
+}
+Ref<Object> GameObject_Find(String* name)
+{
+    const std::string path = IcallStringToUtf8(name);
+    ::Transform* found = FindTransformByRootPath(path.c_str());
+    if (found == nullptr || found->GetGameObjectPtr() == nullptr)
+        return Ref<Object>();
+    return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(found->GetGameObjectPtr())));
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -70,5 +99,8 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::get_tag", &GameObject_get_tag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::set_tag", &GameObject_set_tag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::CompareTag", &GameObject_CompareTag);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponent", &GameObject_GetComponent);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
 }
 } // namespace ZorvoEngine

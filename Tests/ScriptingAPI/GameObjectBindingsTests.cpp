@@ -1,4 +1,5 @@
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -127,4 +128,66 @@ TEST(GameObjectBindings, ActiveState)
     SetActive(p, true);
     EXPECT_TRUE(ActiveInHierarchy(c));
     DestroyObjectChecked(parent);
+}
+
+TEST(GameObjectBindings, ComponentQueries)
+{
+    Zorvo::GameObject* parent = CreateGameObjectWithComponents("QueryParent", "Transform", nullptr);
+    Zorvo::GameObject* child = CreateGameObjectWithComponents("QueryChild", "Transform", nullptr);
+    static_cast<::Transform*>(child->GetComponentPtrAtIndex(0))
+        ->SetParent(static_cast<::Transform*>(parent->GetComponentPtrAtIndex(0)));
+    SObject* p = WrapperOf(parent);
+    Ref<System::Type> componentType = System::Type::Of(ZorvoEngine::Component::StaticClass());
+
+    auto getComponent = [](SObject* go, System::Type* type) {
+        return ZORVO_ICALL(Ref<System::Object>(SObject*, System::Type*), "ZorvoEngine.GameObject::GetComponent(System.Type)")(go, type);
+    };
+    auto getComponents = [](SObject* go, System::Type* type, bool recursive, bool includeInactive) {
+        return ZORVO_ICALL(Ref<System::Object>(SObject*, System::Type*, int32_t, int32_t, int32_t, int32_t, System::Object*),
+                           "ZorvoEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)")(
+            go, type, 1, recursive ? 1 : 0, includeInactive ? 1 : 0, 0, nullptr);
+    };
+    parent->SetActive(false);
+    // The game objects are not active: the single lookup still finds the transform.
+    EXPECT_EQ(getComponent(p, componentType.Get()).Get(), WrapperOf(parent->GetComponentPtrAtIndex(0)));
+    EXPECT_EQ(ExceptionText([&] { getComponent(p, nullptr); }), "ArgumentException: Type cannot be null.");
+
+    auto length = [](const Ref<System::Object>& array) { return static_cast<System::ArrayBase*>(array.Get())->GetLength(); };
+    EXPECT_EQ(length(getComponents(p, componentType.Get(), true, true)), 2);
+    EXPECT_EQ(length(getComponents(p, componentType.Get(), false, true)), 1);
+    EXPECT_EQ(length(getComponents(p, componentType.Get(), true, false)), 0);
+    parent->SetActive(true);
+    EXPECT_EQ(length(getComponents(p, componentType.Get(), true, false)), 2);
+    DestroyObjectChecked(parent);
+}
+
+TEST(GameObjectBindings, FindByNameOrPath)
+{
+    Zorvo::GameObject* root = CreateGameObjectWithComponents("FindMeRoot", "Transform", nullptr);
+    Zorvo::GameObject* child = CreateGameObjectWithComponents("FindMeChild", "Transform", nullptr);
+    Zorvo::GameObject* hidden = CreateGameObjectWithComponents("FindMeHidden", "Transform", nullptr);
+    static_cast<::Transform*>(child->GetComponentPtrAtIndex(0))
+        ->SetParent(static_cast<::Transform*>(root->GetComponentPtrAtIndex(0)));
+    root->SetActive(true);
+    hidden->SetActive(false);
+
+    auto find = [](const char* path) {
+        return ZORVO_ICALL(Ref<SObject>(String*), "ZorvoEngine.GameObject::Find(System.String)")(String::New(path).Get()).Get();
+    };
+    struct Case
+    {
+        const char* path;
+        SObject* expected;
+    };
+    for (Case c : std::vector<Case>{{"FindMeRoot", WrapperOf(root)},
+                                    {"/FindMeRoot", WrapperOf(root)},
+                                    {"FindMeChild", WrapperOf(child)},
+                                    // Only a root matches an absolute path.
+                                    {"/FindMeChild", nullptr},
+                                    {"FindMeRoot/FindMeChild", WrapperOf(child)},
+                                    {"FindMeHidden", nullptr},
+                                    {"", nullptr}})
+        EXPECT_EQ(find(c.path), c.expected) << c.path;
+    DestroyObjectChecked(root);
+    DestroyObjectChecked(hidden);
 }
