@@ -1,9 +1,11 @@
 #include "ScriptingAPI/Bindings/GameObjectBindings.h"
 
+#include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -86,6 +88,16 @@ Ref<Object> GameObject_Find(String* name)
         return Ref<Object>();
     return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(found->GetGameObjectPtr())));
 }
+// Warnings and the component rules' refusal texts are logged by the engine; script code sees null.
+Ref<Object> GameObject_Internal_AddComponentWithType(Object* self, Type* type)
+{
+    Zorvo::GameObject& go = Self(self);
+    ScriptingClass klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
+    Zorvo::Component* component = AddComponentWithType(go, klass);
+    if (component == nullptr)
+        return Ref<Object>();
+    return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(component)));
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -102,5 +114,6 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponent", &GameObject_GetComponent);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType);
 }
 } // namespace ZorvoEngine

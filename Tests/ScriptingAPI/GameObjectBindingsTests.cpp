@@ -1,6 +1,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -190,4 +191,40 @@ TEST(GameObjectBindings, FindByNameOrPath)
         EXPECT_EQ(find(c.path), c.expected) << c.path;
     DestroyObjectChecked(root);
     DestroyObjectChecked(hidden);
+}
+
+namespace GameObjectTestScripts
+{
+class Lantern : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Lantern, ZorvoEngine::MonoBehaviour)
+};
+ZORVO_DEFINE_CLASS_IN(Lantern, "Assembly-CSharp.dll", "Watch", "Lantern") {}
+} // namespace GameObjectTestScripts
+
+TEST(GameObjectBindings, AddComponentWithType)
+{
+    Zorvo::GameObject* native = CreateGameObjectWithComponents("Adder", "Transform", nullptr);
+    SObject* go = WrapperOf(native);
+    auto add = [&](System::Type* type) {
+        return ZORVO_ICALL(Ref<SObject>(SObject*, System::Type*), "ZorvoEngine.GameObject::Internal_AddComponentWithType(System.Type)")(go, type);
+    };
+
+    Ref<SObject> lantern = add(System::Type::Of(GameObjectTestScripts::Lantern::StaticClass()).Get());
+    ASSERT_NE(lantern.Get(), nullptr);
+    EXPECT_EQ(native->GetComponentCount(), 2);
+    EXPECT_EQ(lantern.Get(), WrapperOf(native->GetComponentPtrAtIndex(1)));
+
+    {
+        LogCapture log;
+        EXPECT_EQ(add(nullptr).Get(), nullptr);
+        EXPECT_EQ(log.Count("AddComponent asking for invalid type"), 1);
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(add(System::Type::Of(ZorvoEngine::WaitForSeconds::StaticClass()).Get()).Get(), nullptr);
+        EXPECT_TRUE(log.ContainsSubstring("which is not a Zorvo engine type."));
+    }
+    EXPECT_EQ(native->GetComponentCount(), 2);
+    DestroyObjectChecked(native);
 }
