@@ -3,6 +3,8 @@
 #include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -10,6 +12,8 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -98,6 +102,20 @@ Ref<Object> GameObject_Internal_AddComponentWithType(Object* self, Type* type)
         return Ref<Object>();
     return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(component)));
 }
+// Only the active tagged objects are listed; untagged objects live in the other list.
+Ref<ArrayBase> GameObject_FindGameObjectsWithTag(String* tag)
+{
+    const uint16_t number = TagFromString(tag);
+    std::vector<Zorvo::GameObject*> found;
+    Zorvo::GameObjectListNode* list = Zorvo::GetActiveTaggedGameObjects();
+    for (Zorvo::GameObjectListNode* node = list ? list->next : nullptr; node != nullptr && node != list; node = node->next)
+        if (node->owner != nullptr && node->owner->GetTag() == number)
+            found.push_back(node->owner);
+    Ref<ArrayBase> array = ScriptingArrayNew(ClassIDToScriptingClass(ClassID_GameObject), sizeof(void*), int(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        ScriptingArraySetElement(array.Get(), int(i), GetScriptingObjectOf(found[i]));
+    return array;
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -114,6 +132,7 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponent", &GameObject_GetComponent);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::FindGameObjectsWithTag", &GameObject_FindGameObjectsWithTag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType);
 }
 } // namespace ZorvoEngine

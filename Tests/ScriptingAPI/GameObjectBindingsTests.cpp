@@ -2,6 +2,7 @@
 #include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,4 +229,33 @@ TEST(GameObjectBindings, AddComponentWithType)
     }
     EXPECT_EQ(native->GetComponentCount(), 2);
     DestroyObjectChecked(native);
+}
+
+TEST(GameObjectBindings, FindGameObjectsWithTag)
+{
+    Zorvo::GameObject* a = CreateGameObjectWithComponents("TagA", "Transform", nullptr);
+    Zorvo::GameObject* b = CreateGameObjectWithComponents("TagB", "Transform", nullptr);
+    Zorvo::GameObject* plain = CreateGameObjectWithComponents("TagPlain", "Transform", nullptr);
+    SetTag(WrapperOf(a), String::New("Respawn").Get());
+    SetTag(WrapperOf(b), String::New("Respawn").Get());
+    SetTag(WrapperOf(plain), String::New("Untagged").Get());
+
+    auto find = [](const char* tag) {
+        Ref<String> text = tag ? String::New(tag) : Ref<String>();
+        return ZORVO_ICALL(Ref<System::ArrayBase>(String*), "ZorvoEngine.GameObject::FindGameObjectsWithTag(System.String)")(text.Get());
+    };
+    Ref<System::ArrayBase> found = find("Respawn");
+    ASSERT_EQ(found->GetLength(), 2);
+    std::set<System::Object*> got{ScriptingArrayGetElement(found.Get(), 0), ScriptingArrayGetElement(found.Get(), 1)};
+    EXPECT_EQ(got, (std::set<System::Object*>{WrapperOf(a), WrapperOf(b)}));
+    // Untagged objects are never listed; inactive ones neither.
+    EXPECT_EQ(find("Untagged")->GetLength(), 0);
+    a->SetActive(false);
+    b->SetActive(false);
+    EXPECT_EQ(find("Respawn")->GetLength(), 0);
+    EXPECT_EQ(ExceptionText([&] { find(nullptr); }), "NullReferenceException: Tag: tag name is null.");
+    EXPECT_EQ(ExceptionText([&] { find("Nope"); }), "ZorvoException: Tag: Nope is not defined.");
+    DestroyObjectChecked(a);
+    DestroyObjectChecked(b);
+    DestroyObjectChecked(plain);
 }
