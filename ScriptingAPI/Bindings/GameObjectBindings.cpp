@@ -116,6 +116,17 @@ Ref<ArrayBase> GameObject_FindGameObjectsWithTag(String* tag)
         ScriptingArraySetElement(array.Get(), int(i), GetScriptingObjectOf(found[i]));
     return array;
 }
+// A new game object with its transform, bound to the wrapper the managed constructor made.
+void GameObject_Internal_CreateGameObject(Object* wrapper, String* name)
+{
+    const std::string text = name != nullptr ? IcallStringToUtf8(name) : std::string("New Game Object");
+    Zorvo::GameObject* go = CreateGameObjectWithComponents(text.c_str(), "Transform", nullptr);
+    if (go == nullptr || wrapper == nullptr)
+        return;
+    SetManagedInstanceID(wrapper, go->GetInstanceID());
+    SetCachedNativePointer(wrapper, go);
+    go->SetCachedScriptingObject(wrapper);
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -132,6 +143,7 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponent", &GameObject_GetComponent);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_CreateGameObject", &GameObject_Internal_CreateGameObject);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::FindGameObjectsWithTag", &GameObject_FindGameObjectsWithTag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType);
 }

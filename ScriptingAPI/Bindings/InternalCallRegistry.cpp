@@ -216,6 +216,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.GameObject::GetComponent",
         "ZorvoEngine.GameObject::GetComponentsInternal",
         "ZorvoEngine.GameObject::Find",
+        "ZorvoEngine.GameObject::Internal_CreateGameObject",
         "ZorvoEngine.GameObject::FindGameObjectsWithTag",
         "ZorvoEngine.GameObject::Internal_AddComponentWithType",
         "ZorvoEngine.Quaternion::INTERNAL_CALL_AngleAxis",

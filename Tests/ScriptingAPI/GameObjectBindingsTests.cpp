@@ -3,6 +3,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -258,4 +260,23 @@ TEST(GameObjectBindings, FindGameObjectsWithTag)
     DestroyObjectChecked(a);
     DestroyObjectChecked(b);
     DestroyObjectChecked(plain);
+}
+
+TEST(GameObjectBindings, CreateBindsTheWrapper)
+{
+    for (const char* name : {static_cast<const char*>(nullptr), "Made"})
+    {
+        Ref<System::Object> wrapper = ScriptingObjectNew(ClassIDToScriptingClass(ClassID_GameObject));
+        ASSERT_NE(wrapper.Get(), nullptr);
+        Ref<String> text = name ? String::New(name) : Ref<String>();
+        ZORVO_ICALL(void(SObject*, String*), "ZorvoEngine.GameObject::Internal_CreateGameObject(ZorvoEngine.GameObject,System.String)")(
+            static_cast<SObject*>(wrapper.Get()), text.Get());
+        auto* go = static_cast<Zorvo::GameObject*>(GetCachedNativePointer(wrapper.Get()));
+        ASSERT_NE(go, nullptr);
+        EXPECT_STREQ(go->GetName(), name ? name : "New Game Object");
+        EXPECT_EQ(go->GetComponentCount(), 1);
+        EXPECT_EQ(GetScriptingObjectOf(go), wrapper.Get());
+        EXPECT_EQ(GetManagedInstanceID(wrapper.Get()), go->GetInstanceID());
+        DestroyObjectChecked(go);
+    }
 }
