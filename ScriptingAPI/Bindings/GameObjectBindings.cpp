@@ -127,6 +127,50 @@ void GameObject_Internal_CreateGameObject(Object* wrapper, String* name)
     SetCachedNativePointer(wrapper, go);
     go->SetCachedScriptingObject(wrapper);
 }
+// The single lookup behind GetComponent<T>: engine classes are answered from the component list alone;
+// script classes and interfaces go through the general query.
+System::Object* FastSingleLookup(Zorvo::GameObject& go, Type* type)
+{
+    ScriptingClass klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
+    const int classID = klass != nullptr ? ScriptingClassToClassID(klass) : -1;
+    if (classID != -1)
+        return GetScriptingObjectOf(go.GetComponentDerivedFrom(classID));
+    return GetComponentOfType(go, type);
+}
+
+// The caller passes the address of the second word of its result record; the answer goes into the first.
+void StoreResult(void* address, System::Object* value)
+{
+    if (address != nullptr)
+        static_cast<System::Object**>(address)[-1] = value;
+}
+
+Ref<System::Object> GameObject_GetComponentFastPath(Object* self, Type* type, void* address)
+{
+    ::Object* native = self != nullptr ? GetCachedNativePointer(self) : nullptr;
+    if (native == nullptr)
+    {
+        StoreResult(address, nullptr);
+        RaiseNullReferenceExceptionNoMessage(self);
+    }
+    System::Object* found = FastSingleLookup(*static_cast<Zorvo::GameObject*>(native), type);
+    StoreResult(address, found);
+    return Ref<System::Object>(found);
+}
+
+Ref<System::Object> Component_GetComponentFastPath(Object* self, Type* type, void* address)
+{
+    ::Object* native = self != nullptr ? GetCachedNativePointer(self) : nullptr;
+    if (native == nullptr)
+    {
+        StoreResult(address, nullptr);
+        RaiseNullReferenceExceptionNoMessage(self);
+    }
+    Zorvo::GameObject* go = static_cast<Zorvo::Component*>(native)->GetGameObjectPtr();
+    System::Object* found = go != nullptr ? FastSingleLookup(*go, type) : nullptr;
+    StoreResult(address, found);
+    return Ref<System::Object>(found);
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -143,6 +187,8 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponent", &GameObject_GetComponent);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
+    RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentFastPath", &GameObject_GetComponentFastPath);
+    RegisterTypedInternalCall("ZorvoEngine.Component::GetComponentFastPath", &Component_GetComponentFastPath);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_CreateGameObject", &GameObject_Internal_CreateGameObject);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::FindGameObjectsWithTag", &GameObject_FindGameObjectsWithTag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType);

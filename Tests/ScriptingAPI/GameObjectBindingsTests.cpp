@@ -280,3 +280,44 @@ TEST(GameObjectBindings, CreateBindsTheWrapper)
         DestroyObjectChecked(go);
     }
 }
+
+TEST(GameObjectBindings, FastSingleLookupWritesTheResultWord)
+{
+    Zorvo::GameObject* native = CreateGameObjectWithComponents("Fast", "Transform", nullptr);
+    Ref<SObject> lantern = ZORVO_ICALL(Ref<SObject>(SObject*, System::Type*), "ZorvoEngine.GameObject::Internal_AddComponentWithType(System.Type)")(
+        WrapperOf(native), System::Type::Of(GameObjectTestScripts::Lantern::StaticClass()).Get());
+    SObject* transform = WrapperOf(native->GetComponentPtrAtIndex(0));
+    Ref<System::Type> componentType = System::Type::Of(ZorvoEngine::Component::StaticClass());
+    Ref<System::Type> lanternType = System::Type::Of(GameObjectTestScripts::Lantern::StaticClass());
+
+    using FastFn = Ref<System::Object>(SObject*, System::Type*, void*);
+    struct Case
+    {
+        bool onComponent; // through Component::GetComponentFastPath on the transform
+        System::Type* type;
+        System::Object* expected;
+    };
+    for (Case c : std::vector<Case>{{false, componentType.Get(), transform},
+                                    {false, lanternType.Get(), lantern.Get()},
+                                    {true, componentType.Get(), transform},
+                                    {true, lanternType.Get(), lantern.Get()}})
+    {
+        System::Object* record[2] = {nullptr, nullptr};
+        Ref<System::Object> got =
+            c.onComponent
+                ? ZORVO_ICALL(FastFn, "ZorvoEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)")(transform, c.type, &record[1])
+                : ZORVO_ICALL(FastFn, "ZorvoEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(WrapperOf(native), c.type, &record[1]);
+        EXPECT_EQ(got.Get(), c.expected);
+        EXPECT_EQ(record[0], c.expected);
+        EXPECT_EQ(record[1], nullptr);
+    }
+
+    Ref<SObject> keep(WrapperOf(native));
+    DestroyObjectChecked(native);
+    System::Object* record[2] = {transform, nullptr};
+    EXPECT_EQ(ExceptionText([&] {
+                  ZORVO_ICALL(FastFn, "ZorvoEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(keep.Get(), componentType.Get(), &record[1]);
+              }),
+              "NullReferenceException: ");
+    EXPECT_EQ(record[0], nullptr);
+}
