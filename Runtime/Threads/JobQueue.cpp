@@ -481,7 +481,9 @@ void DestroyJobQueue()
     }
     ZORVO_FREE(kMemThread, queue->workers);
 
-    while (ExecuteMainThreadJobs())
+    // Everything still queued runs and lets go of its queue reference: a group left in a queue
+    // (its jobs already run by helpers, or never waited for) would otherwise never be recycled.
+    while (ExecuteMainThreadJobs() || ExpandQueuedGroup() || RunOneReadyJob())
     {
     }
 

@@ -222,6 +222,12 @@ TEST(AtomicContainers, ConcurrentProducersAndConsumersLoseNothing)
     AtomicStack* stack = CreateAtomicStack();
     AtomicQueue* queue = CreateAtomicQueue();
     std::vector<AtomicNode> nodes(kThreads * kPerThread * 2);
+    // A dequeue hands back the node in front, so the first one out is the queue's own dummy, not
+    // one of these: that one is the consumer's to free.
+    auto FreeIfQueueDummy = [&](AtomicNode* node) {
+        if (node < nodes.data() || node >= nodes.data() + nodes.size())
+            ZORVO_FREE(kMemThread, node);
+    };
     std::atomic<long> stackSum{0}, queueSum{0};
     std::atomic<int> stackTaken{0}, queueTaken{0};
     std::vector<std::thread> threads;
@@ -246,6 +252,7 @@ TEST(AtomicContainers, ConcurrentProducersAndConsumersLoseNothing)
                 {
                     queueSum += (long)dequeued->GetData(0);
                     ++queueTaken;
+                    FreeIfQueueDummy(dequeued);
                 }
             }
         });
@@ -261,6 +268,7 @@ TEST(AtomicContainers, ConcurrentProducersAndConsumersLoseNothing)
     {
         queueSum += (long)dequeued->GetData(0);
         ++queueTaken;
+        FreeIfQueueDummy(dequeued);
     }
     long n = kThreads * kPerThread;
     EXPECT_EQ(stackTaken.load(), n);
