@@ -171,6 +171,20 @@ Ref<System::Object> Component_GetComponentFastPath(Object* self, Type* type, voi
     StoreResult(address, found);
     return Ref<System::Object>(found);
 }
+// A component without a game object has nothing to list: the list is left as it is.
+void Component_GetComponentsForListInternal(Object* self, Type* type, System::Object* list)
+{
+    Zorvo::Component* c = ScriptingNativeOrThrow<Zorvo::Component>(self);
+    if (c->GetGameObjectPtr() == nullptr)
+        return;
+    ComponentQuery q;
+    q.gameObject = c->GetGameObjectPtr();
+    q.type = type;
+    q.resultList = list;
+    q.includeInactive = true;
+    q.typedArray = false;
+    FindComponentsOfType(q);
+}
 } // namespace
 
 void RegisterGameObjectInternalCalls()
@@ -189,6 +203,7 @@ void RegisterGameObjectInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Find", &GameObject_Find);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::GetComponentFastPath", &GameObject_GetComponentFastPath);
     RegisterTypedInternalCall("ZorvoEngine.Component::GetComponentFastPath", &Component_GetComponentFastPath);
+    RegisterTypedInternalCall("ZorvoEngine.Component::GetComponentsForListInternal", &Component_GetComponentsForListInternal);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_CreateGameObject", &GameObject_Internal_CreateGameObject);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::FindGameObjectsWithTag", &GameObject_FindGameObjectsWithTag);
     RegisterTypedInternalCall("ZorvoEngine.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType);

@@ -151,6 +151,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Component::get_gameObject",
         "ZorvoEngine.Component::CompareTag",
         "ZorvoEngine.Component::GetComponentFastPath",
+        "ZorvoEngine.Component::GetComponentsForListInternal",
         "ZorvoEngine.Coroutine::ReleaseCoroutine",
         "ZorvoEngine.Debug::Internal_Log",
         "ZorvoEngine.Debug::Internal_LogException",

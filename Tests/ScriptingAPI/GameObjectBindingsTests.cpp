@@ -1,4 +1,5 @@
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/List.h"
 #include "Platform/Managed/Type.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -320,4 +321,29 @@ TEST(GameObjectBindings, FastSingleLookupWritesTheResultWord)
               }),
               "NullReferenceException: ");
     EXPECT_EQ(record[0], nullptr);
+}
+
+TEST(ComponentBindings, GetComponentsIntoList)
+{
+    Zorvo::GameObject* native = CreateGameObjectWithComponents("Lister", "Transform", nullptr);
+    native->SetActive(false);
+    Ref<SObject> lantern = ZORVO_ICALL(Ref<SObject>(SObject*, System::Type*), "ZorvoEngine.GameObject::Internal_AddComponentWithType(System.Type)")(
+        WrapperOf(native), System::Type::Of(GameObjectTestScripts::Lantern::StaticClass()).Get());
+    SObject* transform = WrapperOf(native->GetComponentPtrAtIndex(0));
+    auto fill = [&](System::Type* type, System::Object* list) {
+        ZORVO_ICALL(void(SObject*, System::Type*, System::Object*), "ZorvoEngine.Component::GetComponentsForListInternal(System.Type,System.Object)")(
+            transform, type, list);
+    };
+    Ref<System::List<Ref<ZorvoEngine::Component>>> list = System::New<System::List<Ref<ZorvoEngine::Component>>>();
+    list->Add(nullptr);
+    // Inactive game object: still listed, in component order; the earlier content is replaced.
+    fill(System::Type::Of(ZorvoEngine::Component::StaticClass()).Get(), list.Get());
+    ASSERT_EQ(list->get_Count(), 2);
+    EXPECT_EQ(list->_items->Data()[0].Get(), transform);
+    EXPECT_EQ(list->_items->Data()[1].Get(), lantern.Get());
+    fill(System::Type::Of(GameObjectTestScripts::Lantern::StaticClass()).Get(), list.Get());
+    ASSERT_EQ(list->get_Count(), 1);
+    EXPECT_EQ(list->_items->Data()[0].Get(), lantern.Get());
+    EXPECT_EQ(ExceptionText([&] { fill(nullptr, list.Get()); }), "ArgumentException: Type cannot be null.");
+    DestroyObjectChecked(native);
 }
