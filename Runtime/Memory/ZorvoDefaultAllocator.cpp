@@ -11,8 +11,15 @@ std::atomic<bool> g_WindowsReported{false};
 
 void ReportWindowsExhausted()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator serves each size class from its own region tens of gigabytes
+    // apart, so any process runs past the five windows at once: the report would only describe the
+    // sanitizer's address layout, not this program's memory. Pointers are still recorded exactly.
+    return;
+#else
     if (!g_WindowsReported.exchange(true))
         LogMessage("Using memoryadresses from more that 16GB of memory", 0, "", 0, kModeError, 0);
+#endif
 }
 }
 

@@ -12,6 +12,12 @@
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The display stack opens a D-Bus connection inside libdbus, which keeps a 1 KB buffer for the
+// life of the process: a leak at exit that is not ours to free. Only that library is excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace
 {
 bool OnPath(const char* program)
