@@ -615,8 +615,8 @@ public:
     explicit ClassBuilder(ClassInfo* k) : m_Class(k) {}
     ClassInfo* Class() const { return m_Class; }
 
-    FieldDef* AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& spec);
-    FieldDef* AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& spec);
+    FieldDef* AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& fieldSpec);
+    FieldDef* AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& fieldSpec);
     MethodDef* AddMethodRecord(const char* name, MethodThunk thunk, TypeRef ret, std::vector<TypeRef> params,
                                uint32_t flags);
 
@@ -756,16 +756,16 @@ struct ClassRegistrar
 
 #define ZORVO_CORLIB "mscorlib.dll"
 
-#define ZORVO_REGISTER_FIELD(type, name, spec)                                                   \
+#define ZORVO_REGISTER_FIELD(type, name, fieldSpec)                                                   \
     b.AddField(#name, offsetof(ThisClass, name), ::System::TypeRefOf<type>(), [&] {              \
         using namespace ::System::Fields;                                                        \
-        return ::System::FieldSpec(spec);                                                        \
+        return ::System::FieldSpec(fieldSpec);                                                        \
     }());
 #define ZORVO_FIELDS(LIST) LIST(ZORVO_REGISTER_FIELD)
-#define ZORVO_STATIC_FIELD(name, spec)                                                           \
+#define ZORVO_STATIC_FIELD(name, fieldSpec)                                                           \
     b.AddStaticField(#name, &ThisClass::name, ::System::TypeRefOf<decltype(ThisClass::name)>(), [&] { \
         using namespace ::System::Fields;                                                        \
-        return ::System::FieldSpec(spec);                                                        \
+        return ::System::FieldSpec(fieldSpec);                                                        \
     }());
 #define ZORVO_METHOD(name) b.Method<&ThisClass::name>(#name);
 // An overloaded method: give its C++ signature, e.g. ZORVO_METHOD_SIG(Add, void(int32_t)).

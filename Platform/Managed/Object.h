@@ -331,6 +331,6 @@ namespace System
 class ClassBuilder;
 }
 
-// Declares the members of an X-macro field list: LIST(F) calls F(type, name, spec) per field.
-#define ZORVO_FIELD_MEMBER(type, name, spec) type name;
+// Declares the members of an X-macro field list: LIST(F) calls F(type, name, fieldSpec) per field.
+#define ZORVO_FIELD_MEMBER(type, name, fieldSpec) type name;
 #define ZORVO_DECLARE_FIELDS(LIST) LIST(ZORVO_FIELD_MEMBER)

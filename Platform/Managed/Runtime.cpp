@@ -284,31 +284,31 @@ std::string ClassInfo::FullName() const
     return result + (name ? name : "");
 }
 
-FieldDef* ClassBuilder::AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& spec)
+FieldDef* ClassBuilder::AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& fieldSpec)
 {
     FieldDef* f = new FieldDef();
     f->name = name;
-    f->flags = (spec.flags & kFieldAccessMask) ? spec.flags : (spec.flags | kFieldPrivate);
+    f->flags = (fieldSpec.flags & kFieldAccessMask) ? fieldSpec.flags : (fieldSpec.flags | kFieldPrivate);
     f->flags &= ~kFieldStatic;
     // Value-type field offsets count the object header, as for a boxed value.
     f->offset = static_cast<int32_t>(offset + (m_Class->IsValueType() ? kBoxedValueOffset : 0));
     f->type = type;
     f->parent = m_Class;
-    f->attributes = spec.attributes;
+    f->attributes = fieldSpec.attributes;
     m_Class->fields.push_back(f);
     return f;
 }
 
-FieldDef* ClassBuilder::AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& spec)
+FieldDef* ClassBuilder::AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& fieldSpec)
 {
     FieldDef* f = new FieldDef();
     f->name = name;
-    f->flags = ((spec.flags & kFieldAccessMask) ? spec.flags : (spec.flags | kFieldPrivate)) | kFieldStatic;
+    f->flags = ((fieldSpec.flags & kFieldAccessMask) ? fieldSpec.flags : (fieldSpec.flags | kFieldPrivate)) | kFieldStatic;
     f->offset = -1;
     f->staticAddress = address;
     f->type = type;
     f->parent = m_Class;
-    f->attributes = spec.attributes;
+    f->attributes = fieldSpec.attributes;
     m_Class->fields.push_back(f);
     return f;
 }
