@@ -60,8 +60,11 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
 TEST_F(PlayerProgram, StopsOnSigterm)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
-    // Without a frame limit the player runs until it is told to stop.
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' & sleep 1; kill -TERM $!; wait $!");
+    // Without a frame limit the player runs until it is told to stop. The signal goes once the
+    // start-up line is out (the handler is in place by then), not after a fixed pause that a slow
+    // machine may not start up in.
+    const std::string out = "'" + root + "/out'";
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q Initialize " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "Initialize engine version: 5.2.5f1 (zorvo-1)\n");
 }
