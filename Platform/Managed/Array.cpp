@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -22,6 +23,13 @@ ZORVO_DEFINE_CLASS_IN(ArrayBase, ZORVO_CORLIB, "System", "Array")
 namespace
 {
 std::mutex g_ArrayClassMutex;
+// Names of the array classes, which live as long as the process does (guarded by the mutex above).
+// Never destroyed, so no class is left with a dangling name at exit.
+std::deque<std::string>& ArrayClassNames()
+{
+    static std::deque<std::string>* names = new std::deque<std::string>();
+    return *names;
+}
 
 bool IsReferenceElement(const ClassInfo* e)
 {
@@ -68,11 +76,11 @@ ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank)
     existing = elementClass->arrayClasses[rank - 1].load(std::memory_order_acquire);
     if (existing)
         return existing;
-    std::string* name = new std::string(std::string(elementClass->name) + (rank == 1 ? "[]" : "[,]"));
+    const std::string& name = ArrayClassNames().emplace_back(std::string(elementClass->name) + (rank == 1 ? "[]" : "[,]"));
     ClassSetup s{};
     s.image = elementClass->image ? elementClass->image->name.c_str() : ZORVO_CORLIB;
     s.namespaze = elementClass->namespaze;
-    s.name = name->c_str();
+    s.name = name.c_str();
     s.parent = ArrayBase::StaticClass();
     s.size = ArrayBase::kDataOffset;
     s.align = 16;
