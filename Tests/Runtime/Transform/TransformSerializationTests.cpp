@@ -22,9 +22,15 @@ protected:
     }
     void TearDown() override
     {
+        // A read can move one root under another root's game object, so destroying an earlier root may
+        // already have taken a later one with it: each is looked up again before it is destroyed.
+        std::vector<int> ids;
         for (Transform* root : m_Roots)
-            DestroyTransformHierarchy(*root);
+            ids.push_back(root->GetInstanceID());
         m_Roots.clear();
+        for (int id : ids)
+            if (Transform* root = dynamic_cast<Transform*>(FindObjectInRegistry(id)))
+                DestroyTransformHierarchy(*root);
     }
     Transform& Root(const char* name)
     {
