@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Classes/Engine/InputServicesInstall.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Engine/ScriptMessageQueue.h"
 #include "Classes/Zorvo/Preferences.h"
@@ -52,6 +53,7 @@ void EngineInitRuntime(int argc, const char** argv)
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)
         SetScreenManager(new ScreenManagerIPhone());
+    InstallShellInputServices();
     // Reads "batchmode", "automated", "runUnitTests" and "stackTraceLogType".
     SetCommandLine(argc, argv);
 }

@@ -1,17 +1,39 @@
 #include "ScriptingAPI/Bindings/InputBindings.h"
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/InputServices.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
+
+#include <cstddef>
+#include <cstring>
 
 namespace ZorvoEngine
 {
 using namespace System;
 
-bool Input::GetKeyInt(int32_t key) { return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Input::GetKeyInt(ZorvoEngine.KeyCode)")(key) != 0; }
+ZORVO_DEFINE_VALUE_TYPE_IN(Touch, "ZorvoEngine.dll", "ZorvoEngine", "Touch")
+{
+    b.AddField("m_FingerId", offsetof(Touch, m_FingerId), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_Position", offsetof(Touch, m_Position), TypeRefOf<Vector2>(), kFieldPrivate);
+    b.AddField("m_RawPosition", offsetof(Touch, m_RawPosition), TypeRefOf<Vector2>(), kFieldPrivate);
+    b.AddField("m_PositionDelta", offsetof(Touch, m_PositionDelta), TypeRefOf<Vector2>(), kFieldPrivate);
+    b.AddField("m_TimeDelta", offsetof(Touch, m_TimeDelta), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_TapCount", offsetof(Touch, m_TapCount), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_Phase", offsetof(Touch, m_Phase), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_Type", offsetof(Touch, m_Type), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_Pressure", offsetof(Touch, m_Pressure), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_maximumPossiblePressure", offsetof(Touch, m_maximumPossiblePressure), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_Radius", offsetof(Touch, m_Radius), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_RadiusVariance", offsetof(Touch, m_RadiusVariance), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_AltitudeAngle", offsetof(Touch, m_AltitudeAngle), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_AzimuthAngle", offsetof(Touch, m_AzimuthAngle), TypeRefOf<float>(), kFieldPrivate);
+}
+
+bool Input::GetKeyInt(int32_t key) { return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Input::GetKeyInt(System.Int32)")(key) != 0; }
 bool Input::GetKeyDownInt(int32_t key)
 {
-    return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Input::GetKeyDownInt(ZorvoEngine.KeyCode)")(key) != 0;
+    return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Input::GetKeyDownInt(System.Int32)")(key) != 0;
 }
 bool Input::GetMouseButton(int32_t b) { return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.Input::GetMouseButton(System.Int32)")(b) != 0; }
 bool Input::GetMouseButtonDown(int32_t b)
@@ -44,6 +66,8 @@ Vector2 Input::get_mouseScrollDelta()
     return v;
 }
 bool Input::get_mousePresent() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_mousePresent()")() != 0; }
+Touch Input::GetTouch(int32_t index) { return ZORVO_ICALL(Touch(int32_t), "ZorvoEngine.Input::GetTouch(System.Int32)")(index); }
+int32_t Input::get_touchCount() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_touchCount()")(); }
 void Input::set_imeCompositionMode(int32_t mode)
 {
     ZORVO_ICALL(void(int32_t), "ZorvoEngine.Input::set_imeCompositionMode(ZorvoEngine.IMECompositionMode)")(mode);
@@ -113,6 +137,21 @@ void Input_get_mouseScrollDelta(Vector2* out)
     *out = {input.GetScrollDeltaX(), input.GetScrollDeltaY()};
 }
 int32_t Input_get_mousePresent() { return 0; }
+int32_t Input_get_touchCount() { return static_cast<int32_t>(GetTouchService().GetTouchCount()); }
+Touch Input_GetTouch(int32_t index)
+{
+    TouchService& touches = GetTouchService();
+    if (index < 0 || static_cast<unsigned>(index) >= touches.GetTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    TouchState state;
+    if (!touches.GetTouch(static_cast<unsigned>(index), state))
+        RaiseZorvoException("Internal error.");
+    static_assert(sizeof(Touch) == sizeof(TouchState) && offsetof(Touch, m_Phase) == offsetof(TouchState, phase) &&
+                  offsetof(Touch, m_AzimuthAngle) == offsetof(TouchState, azimuthAngle));
+    Touch touch;
+    std::memcpy(&touch, &state, sizeof touch);
+    return touch;
+}
 void Input_set_imeCompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }
 Ref<String> Input_get_compositionString()
 {
@@ -135,6 +174,8 @@ void RegisterInputInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Input::INTERNAL_get_mousePosition", &Input_get_mousePosition);
     RegisterTypedInternalCall("ZorvoEngine.Input::INTERNAL_get_mouseScrollDelta", &Input_get_mouseScrollDelta);
     RegisterTypedInternalCall("ZorvoEngine.Input::get_mousePresent", &Input_get_mousePresent);
+    RegisterTypedInternalCall("ZorvoEngine.Input::GetTouch", &Input_GetTouch);
+    RegisterTypedInternalCall("ZorvoEngine.Input::get_touchCount", &Input_get_touchCount);
     RegisterTypedInternalCall("ZorvoEngine.Input::set_imeCompositionMode", &Input_set_imeCompositionMode);
     RegisterTypedInternalCall("ZorvoEngine.Input::get_compositionString", &Input_get_compositionString);
     RegisterTypedInternalCall("ZorvoEngine.Input::INTERNAL_set_compositionCursorPos", &Input_set_compositionCursorPos);

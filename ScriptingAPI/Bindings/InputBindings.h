@@ -1,5 +1,6 @@
 #pragma once
-// Keys, mouse buttons, axes, the pointer and the input-method composition as script code sees them.
+// Keys, mouse buttons, axes, the pointer, the touches and the input-method composition as script
+// code sees them.
 
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -8,8 +9,46 @@
 
 namespace ZorvoEngine
 {
+// One touch of the frame, a copy of the shell's record: 17 values of 32 bits.
+struct Touch
+{
+    ZORVO_VALUE_TYPE(Touch)
+    int32_t m_FingerId;
+    Vector2 m_Position;
+    Vector2 m_RawPosition;
+    Vector2 m_PositionDelta;
+    float m_TimeDelta;
+    int32_t m_TapCount;
+    int32_t m_Phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    int32_t m_Type;
+    float m_Pressure;
+    float m_maximumPossiblePressure;
+    float m_Radius;
+    float m_RadiusVariance;
+    float m_AltitudeAngle;
+    float m_AzimuthAngle;
+
+    int32_t get_fingerId() const { return m_FingerId; }
+    Vector2 get_position() const { return m_Position; }
+    Vector2 get_rawPosition() const { return m_RawPosition; }
+    Vector2 get_deltaPosition() const { return m_PositionDelta; }
+    float get_deltaTime() const { return m_TimeDelta; }
+    int32_t get_tapCount() const { return m_TapCount; }
+    int32_t get_phase() const { return m_Phase; }
+    int32_t get_type() const { return m_Type; }
+    float get_pressure() const { return m_Pressure; }
+    float get_maximumPossiblePressure() const { return m_maximumPossiblePressure; }
+    float get_radius() const { return m_Radius; }
+    float get_radiusVariance() const { return m_RadiusVariance; }
+    float get_altitudeAngle() const { return m_AltitudeAngle; }
+    float get_azimuthAngle() const { return m_AzimuthAngle; }
+};
+static_assert(sizeof(Touch) == 17 * 4);
+
 struct Input
 {
+    static bool GetKey(int32_t key) { return GetKeyInt(key); }
+    static bool GetKeyDown(int32_t key) { return GetKeyDownInt(key); }
     static bool GetKeyInt(int32_t key);
     static bool GetKeyDownInt(int32_t key);
     static bool GetMouseButton(int32_t button);
@@ -21,6 +60,9 @@ struct Input
     static Vector3 get_mousePosition();
     static Vector2 get_mouseScrollDelta();
     static bool get_mousePresent();
+    static Touch GetTouch(int32_t index);
+    static int32_t get_touchCount();
+    static bool get_touchAvailable() { return true; }
     static void set_imeCompositionMode(int32_t mode);
     static Ref<System::String> get_compositionString();
     static void set_compositionCursorPos(Vector2 position);

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
@@ -172,6 +173,18 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Input::set_imeCompositionMode",
         "ZorvoEngine.Input::get_compositionString",
         "ZorvoEngine.Input::INTERNAL_set_compositionCursorPos",
+        "ZorvoEngine.Input::GetTouch",
+        "ZorvoEngine.Input::get_touchCount",
+        "ZorvoEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie",
+        "ZorvoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+        "ZorvoEngine.TouchScreenKeyboard::Destroy",
+        "ZorvoEngine.TouchScreenKeyboard::get_text",
+        "ZorvoEngine.TouchScreenKeyboard::set_text",
+        "ZorvoEngine.TouchScreenKeyboard::set_hideInput",
+        "ZorvoEngine.TouchScreenKeyboard::get_active",
+        "ZorvoEngine.TouchScreenKeyboard::set_active",
+        "ZorvoEngine.TouchScreenKeyboard::get_done",
+        "ZorvoEngine.TouchScreenKeyboard::get_wasCanceled",
         "ZorvoEngine.LayerMask::LayerToName",
         "ZorvoEngine.LayerMask::NameToLayer",
         "ZorvoEngine.Mathf::GammaToLinearSpace",
@@ -313,6 +326,7 @@ void RegisterAllInternalCalls()
     RegisterProfilerAndExceptionInternalCalls();
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
+    RegisterKeyboardAndMovieInternalCalls();
     RegisterSmallInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();

@@ -74,7 +74,8 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.Random", "ZorvoEngine.PlayerPrefs", "ZorvoEngine.Screen",
                                  "ZorvoEngine.Debug", "ZorvoEngine.Behaviour",
                                  "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler",
-                                 "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2"})
+                                 "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2",
+                                 "ZorvoEngine.Input", "ZorvoEngine.Handheld", "ZorvoEngine.TouchScreenKeyboard"})
         for (const InternalCallGap& gap : InternalCallGaps())
             if (std::strcmp(gap.className, complete) == 0)
                 EXPECT_EQ(gap.resolved, gap.expected) << complete;

@@ -1,0 +1,92 @@
+#pragma once
+// What the engine asks of the platform's touch screen, on-screen keyboard and full-screen movie
+// player. The shell owns all three and installs its implementations at start-up; until it does (and
+// in a program without a shell) null services answer: no touches, no keyboard, no movie.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One touch as the shell publishes it for a frame: 17 values of 32 bits in this order, the layout
+// script code receives.
+struct TouchState
+{
+    int32_t fingerId;
+    float positionX, positionY;
+    float rawPositionX, rawPositionY;
+    float deltaPositionX, deltaPositionY;
+    float deltaTime;
+    int32_t tapCount;
+    int32_t phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    int32_t type;
+    float pressure;
+    float maximumPossiblePressure;
+    float radius;
+    float radiusVariance;
+    float altitudeAngle;
+    float azimuthAngle;
+};
+static_assert(sizeof(TouchState) == 17 * 4);
+
+class TouchService
+{
+public:
+    virtual ~TouchService() = default;
+    // The touches published for this frame.
+    virtual unsigned GetTouchCount() = 0;
+    // Copies the published touch at the index; false when there is none to copy.
+    virtual bool GetTouch(unsigned index, TouchState& out) = 0;
+};
+
+struct OnScreenKeyboardArguments
+{
+    std::string text;
+    std::string placeholder;
+    int32_t keyboardType = 0;
+    bool autocorrection = false;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+};
+
+// One keyboard opened by script code; the platform shows one keyboard at a time, so its state is
+// the platform's.
+class OnScreenKeyboard
+{
+public:
+    virtual ~OnScreenKeyboard() = default;
+    virtual std::string GetText() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual bool IsActive() const = 0;
+    virtual void SetActive(bool active) = 0;
+    virtual bool IsDone() const = 0;
+    virtual bool WasCanceled() const = 0;
+};
+
+class KeyboardService
+{
+public:
+    virtual ~KeyboardService() = default;
+    // Opens the keyboard; null when the platform has none.
+    virtual std::unique_ptr<OnScreenKeyboard> Open(const OnScreenKeyboardArguments& arguments) = 0;
+    // Hides or shows the text field above the keyboard, for every keyboard.
+    virtual void SetInputHidden(bool hidden) = 0;
+};
+
+class MovieService
+{
+public:
+    virtual ~MovieService() = default;
+    // Plays the movie at the path (a URL, or a file of the application's data) over the game;
+    // true when playback was started.
+    virtual bool PlayFullScreenMovie(const std::string& path, const uint8_t backgroundRGBA[4], int controlMode,
+                                     int scalingMode) = 0;
+};
+
+// Installed services are not owned; null puts the null service back.
+void SetTouchService(TouchService* service);
+TouchService& GetTouchService();
+void SetKeyboardService(KeyboardService* service);
+KeyboardService& GetKeyboardService();
+void SetMovieService(MovieService* service);
+MovieService& GetMovieService();
