@@ -128,15 +128,8 @@ void GameObject_Internal_CreateGameObject(Object* wrapper, String* name)
     go->SetCachedScriptingObject(wrapper);
 }
 // The single lookup behind GetComponent<T>: engine classes are answered from the component list alone;
-// script classes and interfaces go through the general query.
-System::Object* FastSingleLookup(Zorvo::GameObject& go, Type* type)
-{
-    ScriptingClass klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
-    const int classID = klass != nullptr ? ScriptingClassToClassID(klass) : -1;
-    if (classID != -1)
-        return GetScriptingObjectOf(go.GetComponentDerivedFrom(classID));
-    return GetComponentOfType(go, type);
-}
+// script classes (which have no engine class of their own) and interfaces go through the general query.
+System::Object* FastSingleLookup(Zorvo::GameObject& go, Type* type) { return GetComponentOfType(go, type); }
 
 // The caller passes the address of the second word of its result record; the answer goes into the first.
 void StoreResult(void* address, System::Object* value)

@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -315,6 +316,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
 
 void RegisterAllInternalCalls()
 {
+    // The wrappers of game objects and transforms are of their own classes from the start.
+    RegisterScriptingGameObjectClasses();
     RegisterMathInternalCalls();
     RegisterMonoBehaviourInternalCalls();
     RegisterScriptingObjectInternalCalls();

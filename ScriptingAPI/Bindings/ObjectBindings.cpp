@@ -46,27 +46,16 @@ bool ObjectAPI::Equals(const Ref<Object>& self, const Ref<System::Object>& other
     return IdentityEquals(self, As<Object>(other));
 }
 
-namespace
-{
-const char kInstantiateNullMessage[] = "The Object you want to instantiate is null.";
-}
-
 void ObjectAPI::CheckNullArgument(const Ref<System::Object>& argument, const char* message)
 {
-    // Only a null reference fails here: a dead wrapper passes.
-    if (argument.Get() == nullptr)
-        ThrowArgumentException(message, nullptr);
+    Object::CheckNullArgument(argument, message);
 }
 
-Ref<Object> ObjectAPI::Instantiate(const Ref<Object>& original)
-{
-    CheckNullArgument(original, kInstantiateNullMessage);
-    return ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Object::Internal_CloneSingle(ZorvoEngine.Object)")(original.Get());
-}
+Ref<Object> ObjectAPI::Instantiate(const Ref<Object>& original) { return Object::Instantiate(original); }
 
 Ref<Object> ObjectAPI::Instantiate(const Ref<Object>& original, Vector3 position, Quaternion rotation)
 {
-    CheckNullArgument(original, kInstantiateNullMessage);
+    CheckNullArgument(original, Object::InstantiateNullMessage());
     return ZORVO_ICALL(Ref<Object>(Object*, const Vector3*, const Quaternion*),
                        "ZorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZorvoEngine.Object,ZorvoEngine.Vector3&,ZorvoEngine.Quaternion&)")(
         original.Get(), &position, &rotation);

@@ -1,6 +1,9 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include "Platform/Managed/Runtime.h"
+#include "ScriptingAPI/Bindings/InternalCall.h"
+
+#include <string>
 
 namespace ZorvoEngine
 {
@@ -30,6 +33,51 @@ Ref<System::String> Object::get_name()
     using Fn = Ref<System::String>(Object*);
     static Fn* f = Icall<Fn>("ZorvoEngine.Object::get_name");
     return f(this);
+}
+
+void ThrowInvalidCastNaming(const System::Object* object, const System::ClassInfo* target)
+{
+    const std::string text = "Unable to cast object of type '" + object->GetClass()->FullName() + "' to type '" +
+                             target->FullName() + "'.";
+    System::ThrowWithMessage(System::InvalidCastException::StaticClass(), text.c_str());
+}
+
+const char* Object::InstantiateNullMessage() { return "The Object you want to instantiate is null."; }
+
+void Object::CheckNullArgument(const Ref<System::Object>& argument, const char* message)
+{
+    // Only a null reference fails here: a dead wrapper passes.
+    if (argument.GetObject() == nullptr)
+        System::ThrowArgumentException(message, nullptr);
+}
+
+Ref<Object> Object::CloneSingle(System::Object* original)
+{
+    return ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Object::Internal_CloneSingle(ZorvoEngine.Object)")(
+        static_cast<Object*>(original));
+}
+
+Ref<Object> Object::Instantiate(const Ref<Object>& original)
+{
+    CheckNullArgument(Ref<System::Object>(original.GetObject()), InstantiateNullMessage());
+    return CloneSingle(original.GetObject());
+}
+
+Ref<System::ArrayBase> Object::FindObjectsOfType(const Ref<System::Type>& type)
+{
+    Ref<System::Object> found =
+        ZORVO_ICALL(Ref<System::Object>(System::Type*), "ZorvoEngine.Object::FindObjectsOfType(System.Type)")(type.Get());
+    return Ref<System::ArrayBase>(static_cast<System::ArrayBase*>(found.GetObject()));
+}
+
+Ref<Object> Object::FindFirstObjectOfType(const Ref<System::Type>& type)
+{
+    Ref<System::ArrayBase> found = FindObjectsOfType(type);
+    if (found.Get() == nullptr)
+        System::ThrowNullReferenceException();
+    if (found->GetLength() == 0)
+        return nullptr;
+    return Ref<Object>(static_cast<Object*>(*static_cast<System::Object**>(static_cast<void*>(found->DataBytes()))));
 }
 
 ZORVO_DEFINE_CLASS_IN(Component, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Component") {}
@@ -100,6 +148,17 @@ bool MonoBehaviour::IsInvoking(const Ref<System::String>& methodName)
 }
 
 ZORVO_DEFINE_CLASS_IN(ScriptableObject, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ScriptableObject") {}
+
+Ref<System::Object> ScriptableObject::CreateInstanceFromType(System::Type* type)
+{
+    return ZORVO_ICALL(Ref<System::Object>(System::Type*),
+                       "ZorvoEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type);
+}
+
+Ref<ScriptableObject> ScriptableObject::CreateInstance(const Ref<System::Type>& type)
+{
+    return CheckedCast<ScriptableObject>(CreateInstanceFromType(type.Get()));
+}
 ZORVO_DEFINE_CLASS_IN(StateMachineBehaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "StateMachineBehaviour") {}
 ZORVO_DEFINE_CLASS_IN(YieldInstruction, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "YieldInstruction") {}
 ZORVO_DEFINE_CLASS_IN(WaitForSeconds, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForSeconds")
@@ -139,8 +198,30 @@ ZORVO_DEFINE_INTERFACE_IN(ISerializationCallbackReceiver, ZORVO_ENGINE_IMAGE, "Z
     ZORVO_METHOD(OnAfterDeserialize)
 }
 
-ZORVO_DEFINE_CLASS_IN(ZorvoException, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ZorvoException") {}
+ZORVO_DEFINE_CLASS_IN(ZorvoException, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ZorvoException")
+{
+    ZORVO_CTOR()
+}
 const char* ZorvoException::DefaultMessage() const { return "A Zorvo Runtime error occurred!"; }
+
+void ZorvoException::Ctor()
+{
+    System::Exception::Ctor(System::String::New(DefaultMessage()));
+    _HResult = kErrorCode;
+}
+void ZorvoException::Ctor(const Ref<System::String>& message)
+{
+    System::Exception::Ctor(message);
+    _HResult = kErrorCode;
+}
+void ZorvoException::Ctor(const Ref<System::String>& message, const Ref<System::Exception>& inner)
+{
+    System::Exception::Ctor(message, inner);
+    _HResult = kErrorCode;
+}
+// The runtime keeps no serialization records: a restored exception starts empty and keeps the
+// code it was given by the class library.
+void ZorvoException::Ctor(const Ref<System::Object>&, const Ref<System::Object>&) { System::Exception::Ctor(); }
 
 System::FieldSpec SerializeFieldSpec()
 {

@@ -5,18 +5,60 @@
 // to the scheduler, the serialization attributes and the engine's exception class. The rest of the
 // script API builds on these.
 
+#include "Platform/Managed/Array.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Enum.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
+#include "Platform/Managed/Type.h"
 
 #define ZORVO_ENGINE_IMAGE "ZorvoEngine.dll"
+
+namespace System
+{
+template<class T> class List;
+} // namespace System
 
 namespace ZorvoEngine
 {
 using System::Ref;
+
+class GameObject;
+class Transform;
+
+// The invalid-cast error of a checked conversion, naming the object's class and the target class.
+[[noreturn]] void ThrowInvalidCastNaming(const System::Object* object, const System::ClassInfo* target);
+
+// A conversion to T that lets null pass and raises the invalid-cast error for anything that is not a T.
+template<class T, class U>
+Ref<T> CheckedCast(const Ref<U>& value)
+{
+    if (value.GetObject() == nullptr)
+        return nullptr;
+    Ref<T> result = System::As<T>(value);
+    if (result.GetObject() == nullptr)
+        ThrowInvalidCastNaming(value.GetObject(), T::StaticClass());
+    return result;
+}
+
+// The type object of a managed class T (the one the type-of operator yields; it lives as long as the class).
+template<class T>
+System::Type* TypeOf()
+{
+    return System::Type::Of(T::StaticClass()).Get();
+}
+
+// Two words on the caller's stack: the typed single lookups hand the native side the address of
+// word 1, and the native side writes the found component into word 0. Nothing is allocated and no
+// managed type test is made on the answer.
+struct ComponentResultSlot
+{
+    System::Object* component = nullptr;
+    void* marker = nullptr;
+    void* Address() { return &marker; }
+};
 
 #define ZORVO_ENGINE_OBJECT_FIELDS(F)                                                            \
     F(int32_t, m_InstanceID, ::System::Fields::Private)                                          \
@@ -36,11 +78,65 @@ class Object : public System::Object
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     Ref<System::String> get_name();
+
+    // The text of the argument error for a null source, shared by every instantiate form.
+    static const char* InstantiateNullMessage();
+    // A null reference raises the argument error with the message; a dead wrapper passes.
+    static void CheckNullArgument(const Ref<System::Object>& argument, const char* message);
+    // A clone named "<name>(Clone)": a null source raises the argument error, a dead one the
+    // null-reference error.
+    static Ref<Object> Instantiate(const Ref<Object>& original);
+    // The same with the clone checked to be a T.
+    template<class T>
+    static Ref<T> Instantiate(const Ref<T>& original)
+    {
+        CheckNullArgument(Ref<System::Object>(original.GetObject()), InstantiateNullMessage());
+        return CheckedCast<T>(CloneSingle(original.GetObject()));
+    }
+    // Every loaded object of the type (an array of that type), or null after a logged error.
+    static Ref<System::ArrayBase> FindObjectsOfType(const Ref<System::Type>& type);
+    // The first of them, or null when there is none; a type the finder refuses raises the
+    // null-reference error.
+    static Ref<Object> FindFirstObjectOfType(const Ref<System::Type>& type);
+
+private:
+    static Ref<Object> CloneSingle(System::Object* original);
 };
 
+// Typed single lookups, list lookups and tag access go through the component's game object; the
+// template members are defined in ScriptingAPI/Core/GameObject.h.
 class Component : public Object
 {
     ZORVO_CLASS(Component, Object)
+
+    Ref<Transform> get_transform();
+    // Null for a component that belongs to no game object.
+    Ref<GameObject> get_gameObject();
+
+    Ref<Component> GetComponent(const Ref<System::Type>& type);
+    Ref<Component> GetComponentInSelfOrChildren(const Ref<System::Type>& type);
+    Ref<Component> GetComponentInSelfOrParents(const Ref<System::Type>& type);
+    void GetComponents(const Ref<System::Type>& type, const Ref<System::List<Ref<Component>>>& results);
+    Ref<System::String> get_tag();
+    void set_tag(const Ref<System::String>& tag);
+    bool CompareTag(const Ref<System::String>& tag);
+
+    template<class T> Ref<T> GetComponent();
+    template<class T> Ref<T> GetComponentInSelfOrChildren();
+    template<class T> Ref<T> GetComponentInSelfOrParents();
+    template<class T> void GetComponents(const Ref<System::List<Ref<T>>>& results);
+    template<class T> Ref<System::Array<Ref<T>>> GetComponentsInSelfAndChildren(bool includeInactive);
+    template<class T> Ref<System::Array<Ref<T>>> GetComponentsInSelfAndChildren();
+    template<class T> void GetComponentsInSelfAndChildren(bool includeInactive, const Ref<System::List<Ref<T>>>& results);
+    template<class T> void GetComponentsInSelfAndChildren(const Ref<System::List<Ref<T>>>& results);
+
+    // The untyped operations behind the typed front ends.
+    void GetComponentFastPath(System::Type* type, void* resultAddress);
+    void GetComponentsForListInternal(System::Type* type, System::Object* results);
+
+private:
+    // The component's game object; a component without one raises the null-reference error.
+    Ref<GameObject> GameObjectOrThrow();
 };
 
 class Behaviour : public Component
@@ -71,6 +167,17 @@ class MonoBehaviour : public Behaviour
 class ScriptableObject : public Object
 {
     ZORVO_CLASS(ScriptableObject, Object)
+
+    // A new script data object of the class; its native side is made with it.
+    static Ref<ScriptableObject> CreateInstance(const Ref<System::Type>& type);
+    template<class T>
+    static Ref<T> CreateInstance()
+    {
+        return CheckedCast<T>(CreateInstanceFromType(TypeOf<T>()));
+    }
+
+private:
+    static Ref<System::Object> CreateInstanceFromType(System::Type* type);
 };
 
 // Script classes that the animator drives; a class of this base that is not shared between
@@ -145,9 +252,17 @@ class ISerializationCallbackReceiver : public System::Interface
     virtual void OnAfterDeserialize() = 0;
 };
 
+// Every constructor but the serialization one sets the error code 0x80004003.
 class ZorvoException : public System::SystemException
 {
     ZORVO_CLASS(ZorvoException, System::SystemException)
+    static constexpr int32_t kErrorCode = int32_t(0x80004003u);
+
+    void Ctor();
+    void Ctor(const Ref<System::String>& message);
+    void Ctor(const Ref<System::String>& message, const Ref<System::Exception>& inner);
+    // Restores a stored exception; the error code comes from the stored data.
+    void Ctor(const Ref<System::Object>& info, const Ref<System::Object>& context);
     const char* DefaultMessage() const override;
 };
 
