@@ -2,6 +2,7 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputServices.h"
+#include "Runtime/Input/MouseEvents.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
 
@@ -65,6 +66,17 @@ Vector2 Input::get_mouseScrollDelta()
     ZORVO_ICALL(void(Vector2*), "ZorvoEngine.Input::INTERNAL_get_mouseScrollDelta(ZorvoEngine.Vector2&)")(&v);
     return v;
 }
+ZORVO_DEFINE_CLASS_IN(SendMouseEvents, "ZorvoEngine.dll", "ZorvoEngine", "SendMouseEvents")
+{
+    ZORVO_METHOD(DoSendMouseEvents)
+    ZORVO_METHOD(SetMouseMoved)
+}
+void SendMouseEvents::DoSendMouseEvents(int32_t skipRenderTextureCameras)
+{
+    ::SendMouseEvents::DoSendMouseEvents(skipRenderTextureCameras);
+}
+void SendMouseEvents::SetMouseMoved() { ::SendMouseEvents::SetMouseMoved(); }
+
 bool Input::get_mousePresent() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_mousePresent()")() != 0; }
 Touch Input::GetTouch(int32_t index) { return ZORVO_ICALL(Touch(int32_t), "ZorvoEngine.Input::GetTouch(System.Int32)")(index); }
 int32_t Input::get_touchCount() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_touchCount()")(); }

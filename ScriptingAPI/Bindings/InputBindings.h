@@ -2,6 +2,7 @@
 // Keys, mouse buttons, axes, the pointer, the touches and the input-method composition as script
 // code sees them.
 
+#include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -66,6 +67,15 @@ struct Input
     static void set_imeCompositionMode(int32_t mode);
     static Ref<System::String> get_compositionString();
     static void set_compositionCursorPos(Vector2 position);
+};
+
+// The engine's sender of mouse messages as the player loop and the immediate-mode GUI find it by
+// name: one frame of mouse events, and the GUI's word that it consumed the frame's event.
+class SendMouseEvents : public System::Object
+{
+    ZORVO_CLASS(SendMouseEvents, System::Object)
+    static void DoSendMouseEvents(int32_t skipRenderTextureCameras);
+    static void SetMouseMoved();
 };
 
 void RegisterInputInternalCalls();

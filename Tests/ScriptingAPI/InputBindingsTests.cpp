@@ -3,6 +3,9 @@
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputServices.h"
+#include "Runtime/Input/MouseEvents.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Platform/Managed/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +189,50 @@ TEST(InputBindings, KeyTransitionsWithinAndAcrossFrames)
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
     EXPECT_FALSE(Input::GetMouseButton(1));
     input.ClearAllInput();
+}
+
+namespace
+{
+class OneCameraScene : public MouseEventScene
+{
+public:
+    int GetAllCamerasCount() override { return 1; }
+    int GetAllCameras(int32_t* cameras, int capacity) override
+    {
+        cameras[0] = 1;
+        return 1;
+    }
+    Rectf GetPixelRect(int32_t) override { return Rectf(0, 0, 10, 10); }
+    bool HasGUILayer(int32_t) override { return true; }
+    int32_t GUILayerHitTest(int32_t, const Vector3f&) override { return 7; }
+    bool IsAlive(int32_t id) override { return id == 1 || id == 7; }
+    void SendMessage(int32_t target, const char* message) override { received.push_back(message); }
+    std::vector<std::string> received;
+};
+} // namespace
+
+TEST(SendMouseEventsClass, FoundByNameAndRunsAFrame)
+{
+    ScriptingClass klass = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "SendMouseEvents");
+    ASSERT_NE(klass, nullptr);
+    const System::MethodDef* frame = klass->FindMethod("DoSendMouseEvents");
+    const System::MethodDef* moved = klass->FindMethod("SetMouseMoved");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(moved, nullptr);
+
+    OneCameraScene scene;
+    SetMouseEventScene(&scene);
+    ::SendMouseEvents::ResetForTests();
+    GetInputManager().SetMousePosition(5, 5);
+    int32_t skip = 1;
+    void* args[] = {&skip};
+    Ref<System::Exception> error;
+    System::RuntimeInvoke(frame, nullptr, args, &error);
+    EXPECT_EQ(error.Get(), nullptr);
+    EXPECT_EQ(scene.received, (std::vector<std::string>{"OnMouseEnter", "OnMouseOver"}));
+    System::RuntimeInvoke(moved, nullptr, nullptr, &error);
+    System::RuntimeInvoke(frame, nullptr, args, &error);
+    EXPECT_EQ(scene.received.back(), "OnMouseExit");
+    SetMouseEventScene(nullptr);
+    ::SendMouseEvents::ResetForTests();
 }
