@@ -71,6 +71,11 @@ void LookUpKnownClasses()
     k.guiStyle = EngineClass("GUIStyle");
     if (ScriptingClass utility = EngineClass("StackTraceUtility"))
         k.extractStringFromException = utility->FindMethod("ExtractStringFromExceptionInternal");
+    k.sendMouseEvents = EngineClass("SendMouseEvents");
+    k.doSendMouseEvents = k.sendMouseEvents ? k.sendMouseEvents->FindMethod("DoSendMouseEvents") : nullptr;
+    k.setMouseMoved = k.sendMouseEvents ? k.sendMouseEvents->FindMethod("SetMouseMoved") : nullptr;
+    ScriptingClass networkIdentity = ScriptingClassByName("ZorvoEngine.Networking.dll", "ZorvoEngine.Networking", "NetworkIdentity");
+    k.networkIdentityStaticUpdate = networkIdentity ? networkIdentity->FindMethod("VUduStaticUpdate") : nullptr;
 
     RebuildClassIDTables();
 }

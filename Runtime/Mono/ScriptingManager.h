@@ -48,6 +48,12 @@ struct KnownScriptingClasses
     ScriptingClass animationCurve = nullptr, gradient = nullptr, rectOffset = nullptr, guiStyle = nullptr;
     // Of the engine's stack-trace utility (issue of the script API); null until it exists.
     ScriptingMethod extractStringFromException = nullptr;
+    // The mouse-message sender the player loop calls each frame (null when the API is not linked).
+    ScriptingClass sendMouseEvents = nullptr;
+    ScriptingMethod doSendMouseEvents = nullptr;
+    ScriptingMethod setMouseMoved = nullptr;
+    // The networking assembly's per-frame update (absent from this build: stays null).
+    ScriptingMethod networkIdentityStaticUpdate = nullptr;
 };
 
 const KnownScriptingClasses& GetKnownScriptingClasses();

@@ -10,6 +10,8 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -78,6 +80,23 @@ void FrameUpdateNetworkManagers()
         if (GameManager* manager = static_cast<GameManager*>(GetManagerPtrFromSlot(slot)))
             manager->GameManagerSlot25();
     }
+    if (ScriptingMethod update = GetKnownScriptingClasses().networkIdentityStaticUpdate)
+        ScriptingInvocation(update).Invoke();
+}
+
+// One frame of mouse messages, when the build uses them and the script API provides the sender.
+void SendMouseEventsIfUsed()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || !settings->usesOnMouseEvents)
+        return;
+    ScriptingMethod send = GetKnownScriptingClasses().doSendMouseEvents;
+    if (send == nullptr)
+        return;
+    int32_t skipRenderTextureCameras = 1;
+    ScriptingInvocation invocation(send);
+    invocation.AddArgument(&skipRenderTextureCameras);
+    invocation.Invoke();
 }
 
 // Clears the re-entrancy flag on every way out of the frame, exceptions included.
@@ -220,6 +239,7 @@ void PlayerLoop()
 
     bool textFieldInputBefore = input != nullptr && input->TextFieldInputActive();
     CallHook(hooks.imguiProcessEvents);
+    SendMouseEventsIfUsed();
 
     CallHook(hooks.navMeshUpdateCarving);
     CallHook(hooks.windUpdate);

@@ -4,6 +4,10 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -135,4 +139,27 @@ TEST_F(MouseEventsDelivery, ATargetDestroyedByItsClickHandlerGetsNothingMore)
     EXPECT_EQ(Frame(-1), (Messages{"click"}));
     EXPECT_EQ(GetCachedNativePointer(targetObject.Get()), nullptr);
     EXPECT_EQ(Frame(), Messages{});
+}
+
+// The player loop sends the frame's mouse messages itself when the build settings say the game uses
+// them, and sends nothing when they say it does not.
+TEST_F(MouseEventsDelivery, ThePlayerLoopSendsThemWhenTheBuildUsesThem)
+{
+    ::Object* settingsObject = ProduceObject(ClassID_BuildSettings, 0, kMemBaseObject, 0);
+    settingsObject->ResetToDefaults();
+    SetManagerInSlot(kBuildSettings, settingsObject);
+    BuildSettings& settings = GetBuildSettings();
+
+    settings.usesOnMouseEvents = false;
+    Received().clear();
+    PlayerLoop();
+    EXPECT_EQ(Received(), Messages{});
+
+    settings.usesOnMouseEvents = true;
+    Received().clear();
+    PlayerLoop();
+    EXPECT_EQ(Received(), (Messages{"enter", "over"}));
+
+    SetManagerInSlot(kBuildSettings, nullptr);
+    DestroyObjectChecked(settingsObject);
 }
