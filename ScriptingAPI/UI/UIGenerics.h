@@ -1,0 +1,255 @@
+#pragma once
+// Generic helpers of the canvas UI library that work on game objects: delivery of one UI event to
+// the handler components of a game object (or of the first object up the hierarchy that handles it),
+// the tween driver behind widget transitions, the layout setter that marks a layout dirty only on a
+// real change, and the get-or-add of a component. One template body serves every handler type.
+
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/List.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+#include "ScriptingAPI/UI/UIHelpers.h"
+
+#include <type_traits>
+
+namespace ZorvoEngine::UI
+{
+// The handlers found on a game object, as objects; each is cast to the handler type when it is called.
+using HandlerList = System::List<Ref<System::Object>>;
+using TransformList = System::List<Ref<Transform>>;
+
+// Calls one handler's method for the event data.
+template<class T>
+using EventHandlerFunction = System::Action<Ref<T>, Ref<System::Object>>;
+
+struct EventDispatch
+{
+    // Lists of handlers, cleared when they come back.
+    static InstancePool<HandlerList>& HandlerListPool();
+    // The one transform chain that every upward dispatch reuses.
+    static const Ref<TransformList>& TransformChain();
+
+    // True when the component is a T and, when it is a behaviour, active and enabled.
+    template<class T>
+    static bool ShouldReceive(const Ref<Component>& component)
+    {
+        if (!System::Is<T>(component))
+            return false;
+        if (Ref<Behaviour> behaviour = System::As<Behaviour>(component); behaviour.GetObject() != nullptr)
+            return IsActiveAndEnabled(behaviour);
+        return true;
+    }
+
+    // Appends the handlers of type T on the game object, in component order (inactive objects have none).
+    template<class T>
+    static void CollectHandlers(const Ref<GameObject>& gameObject, const Ref<HandlerList>& results)
+    {
+        if (results.GetObject() == nullptr)
+            ThrowNullResults();
+        if (!gameObject || !gameObject->get_activeInHierarchy())
+            return;
+        Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
+        gameObject->GetComponents<Component>(components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            Ref<Component> component = (*components)[i];
+            if (ShouldReceive<T>(component))
+                results->Add(Ref<System::Object>(component.GetObject()));
+        }
+        TempLists<Ref<Component>>::Release(components);
+    }
+
+    // Calls the function for every handler of type T on the target; a handler's error is logged and
+    // the next handler still runs. True when there was at least one handler.
+    template<class T>
+    static bool Execute(const Ref<GameObject>& target, const Ref<System::Object>& data,
+                        const Ref<EventHandlerFunction<T>>& function)
+    {
+        Ref<HandlerList> handlers = HandlerListPool().Get();
+        CollectHandlers<T>(target, handlers);
+        for (int32_t i = 0; i < handlers->get_Count(); ++i)
+        {
+            Ref<System::Object> entry = (*handlers)[i];
+            Ref<T> handler;
+            try
+            {
+                handler = CheckedCast<T>(entry);
+            }
+            catch (const System::ManagedException& e)
+            {
+                LogHandlerCastFailure(T::StaticClass(), entry.GetObject(), e.Get());
+                continue;
+            }
+            try
+            {
+                function->Invoke(handler, data);
+            }
+            catch (const System::ManagedException& e)
+            {
+                LogHandlerError(e.Get());
+            }
+        }
+        const int32_t count = handlers->get_Count();
+        HandlerListPool().Release(handlers);
+        return count > 0;
+    }
+
+    // The first game object from the root upwards that handled the event, or null.
+    template<class T>
+    static Ref<GameObject> ExecuteUpward(const Ref<GameObject>& root, const Ref<System::Object>& data,
+                                         const Ref<EventHandlerFunction<T>>& function)
+    {
+        const Ref<TransformList>& chain = TransformChain();
+        BuildEventChain(root, chain);
+        for (int32_t i = 0; i < chain->get_Count(); ++i)
+        {
+            Ref<GameObject> candidate = (*chain)[i]->get_gameObject();
+            if (Execute<T>(candidate, data, function))
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    template<class T>
+    static bool HasHandler(const Ref<GameObject>& gameObject)
+    {
+        Ref<HandlerList> handlers = HandlerListPool().Get();
+        CollectHandlers<T>(gameObject, handlers);
+        const int32_t count = handlers->get_Count();
+        HandlerListPool().Release(handlers);
+        return count != 0;
+    }
+
+    // The nearest game object from this one up the parent chain with a handler of type T, or null.
+    template<class T>
+    static Ref<GameObject> FindHandlerUpward(const Ref<GameObject>& gameObject)
+    {
+        if (!gameObject)
+            return nullptr;
+        for (Ref<Transform> t = gameObject->get_transform(); t; t = t->get_parent())
+        {
+            Ref<GameObject> candidate = t->get_gameObject();
+            if (HasHandler<T>(candidate))
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // The event data as T; anything else raises the argument error naming both types.
+    template<class T>
+    static Ref<T> CastEventData(const Ref<System::Object>& data)
+    {
+        if (data.GetObject() == nullptr)
+            System::ThrowNullReferenceException();
+        Ref<T> typed = System::As<T>(data);
+        if (typed.GetObject() == nullptr)
+            ThrowWrongEventData(data.GetObject(), T::StaticClass());
+        return typed;
+    }
+
+    // Clears the chain, then lists the root's transform and each parent up to the top (nothing for a
+    // null or destroyed root).
+    static void BuildEventChain(const Ref<GameObject>& root, const Ref<TransformList>& chain);
+
+private:
+    static bool IsActiveAndEnabled(const Ref<Behaviour>& behaviour);
+    [[noreturn]] static void ThrowNullResults();
+    [[noreturn]] static void ThrowWrongEventData(System::Object* data, System::ClassInfo* expected);
+    static void LogHandlerCastFailure(System::ClassInfo* handlerClass, System::Object* entry,
+                                      const Ref<System::Exception>& caught);
+    static void LogHandlerError(const Ref<System::Exception>& error);
+};
+
+// Tween values: a value type offering HasTarget(), GetDuration() (seconds), GetIgnoreTimeScale() and
+// Apply(percentage).
+template<class T>
+concept TweenValue = requires(T value, const T constValue, float percentage) {
+    { constValue.HasTarget() } -> std::convertible_to<bool>;
+    { constValue.GetDuration() } -> std::convertible_to<float>;
+    { constValue.GetIgnoreTimeScale() } -> std::convertible_to<bool>;
+    value.Apply(percentage);
+};
+
+// The clocks a tween advances by (the player loop's scaled and unscaled frame times).
+float TweenDeltaTime(bool ignoreTimeScale);
+void LogTweenWithoutContainer();
+
+// Runs one tween at a time as a coroutine of its container behaviour; starting a new one stops the old.
+template<TweenValue T>
+class TweenDriver
+{
+public:
+    // The container is usually the widget that owns this driver, so it is held weakly.
+    void Init(const Ref<MonoBehaviour>& container) { m_Container = container; }
+
+    void StartTween(T value)
+    {
+        Ref<MonoBehaviour> container = m_Container.Lock();
+        if (!container)
+        {
+            LogTweenWithoutContainer();
+            return;
+        }
+        if (m_Tween.GetObject() != nullptr)
+        {
+            container->StopCoroutine(m_Tween);
+            m_Tween = nullptr;
+        }
+        if (container->get_gameObject()->get_activeInHierarchy())
+        {
+            m_Tween = RunTween(value);
+            container->StartCoroutine(m_Tween);
+        }
+        else
+            value.Apply(1.0f);
+    }
+
+    // One step per frame; the end value is applied once more after the last step.
+    static Ref<System::IEnumerator> RunTween(T value)
+    {
+        if (!value.HasTarget())
+            co_return;
+        float elapsed = 0.0f;
+        while (elapsed < value.GetDuration())
+        {
+            elapsed += TweenDeltaTime(value.GetIgnoreTimeScale());
+            value.Apply(Mathf::Clamp01(elapsed / value.GetDuration()));
+            co_yield nullptr;
+        }
+        value.Apply(1.0f);
+    }
+
+    const Ref<System::IEnumerator>& RunningTween() const { return m_Tween; }
+
+private:
+    System::WeakRef<MonoBehaviour> m_Container;
+    Ref<System::IEnumerator> m_Tween;
+};
+
+// A layout group's setter: stores the value and marks the layout dirty only when it changed (values
+// by their own equality, references with the engine object's equality and both null tests).
+template<class Group, class T>
+void SetPropertyAndDirty(Group& group, T& field, const T& value)
+{
+    bool changed;
+    if constexpr (requires { field.GetObject(); })
+        changed = ChangeSetter::SetReferenceIfChanged(field, value);
+    else
+        changed = ChangeSetter::SetValueIfChanged(field, value);
+    if (changed)
+        group.SetDirty();
+}
+
+// The game object's component of type T, added when it has none (a destroyed one counts as none).
+template<class T>
+Ref<T> EnsureComponent(const Ref<GameObject>& gameObject)
+{
+    Ref<T> found = gameObject->template GetComponent<T>();
+    if (found)
+        return found;
+    return gameObject->template AddComponent<T>();
+}
+} // namespace ZorvoEngine::UI
