@@ -1,7 +1,11 @@
 #pragma once
 // The application as script code sees it: quitting, play state, platform, data paths, the absolute
-// URL, the external-call bridge and the target frame rate.
+// URL, the external-call bridge, the target frame rate, URLs and screenshots, and the log handlers
+// through which script code receives every entry of the engine's log.
 
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
@@ -10,8 +14,36 @@ namespace ZorvoEngine
 {
 using System::Ref;
 
-struct Application
+class Application : public System::Object
 {
+    ZORVO_CLASS(Application, System::Object)
+
+public:
+    // (message, stack trace, log type: 0 error, 1 assertion, 2 warning, 3 log, 4 exception)
+    using LogCallback = System::Action<Ref<System::String>, Ref<System::String>, int32_t>;
+    // (advertising identifier, tracking enabled)
+    using AdvertisingIdentifierCallback = System::Action<Ref<System::String>, bool>;
+
+    static Ref<AdvertisingIdentifierCallback> s_AdvertisingIdentifierCallback;
+    static Ref<LogCallback> s_LogCallbackHandler;         // main-thread handlers
+    static Ref<LogCallback> s_LogCallbackHandlerThreaded; // threaded handlers
+    static Ref<LogCallback> s_RegisterLogCallback;        // the single handler
+
+    static void AddLogHandler(const Ref<LogCallback>& handler);
+    static void RemoveLogHandler(const Ref<LogCallback>& handler);
+    static void AddThreadedLogHandler(const Ref<LogCallback>& handler);
+    static void RemoveThreadedLogHandler(const Ref<LogCallback>& handler);
+    // Replaces the handler given last time (in both handler lists) by this one.
+    static void SetSingleLogHandler(const Ref<LogCallback>& handler, bool threaded = false);
+    // The main-thread handlers run only when called on the main thread; the threaded ones always.
+    static void DispatchLogMessage(Ref<System::String> message, Ref<System::String> stackTrace, int32_t type,
+                                   bool onMainThread);
+    static void SetLogCallbackDefined(bool defined, bool threaded);
+    static void InvokeAdvertisingIdentifierCallback(Ref<System::String> identifier, bool trackingEnabled);
+
+    static void OpenURL(const Ref<System::String>& url);
+    static void CaptureScreenshot(const Ref<System::String>& fileName, int32_t superSize = 0);
+    static Ref<System::String> get_persistentDataPath();
     static void Quit();
     static bool get_isPlaying();
     static bool get_isEditor();

@@ -18,6 +18,23 @@ uint32_t Profiler::GetTotalReservedMemory()
     return ZORVO_ICALL(uint32_t(), "ZorvoEngine.Profiler::GetTotalReservedMemory()")();
 }
 
+ZORVO_DEFINE_CLASS_IN(UnhandledExceptionHandler, "ZorvoEngine.dll", "ZorvoEngine", "UnhandledExceptionHandler")
+{
+    ZORVO_METHOD(RegisterUECatcher)
+    ZORVO_STATIC_METHOD_SIG(OnUnhandledException, void(Ref<System::Object>, Ref<UnhandledExceptionEventArgs>))
+}
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    RuntimeAddUnhandledExceptionHandler(UnhandledExceptionEventHandler::New(
+        static_cast<void (*)(Ref<System::Object>, Ref<UnhandledExceptionEventArgs>)>(&OnUnhandledException)));
+}
+
+void UnhandledExceptionHandler::OnUnhandledException(Ref<System::Object>, Ref<UnhandledExceptionEventArgs> args)
+{
+    OnUnhandledException(args->get_ExceptionObject());
+}
+
 void UnhandledExceptionHandler::OnUnhandledException(const Ref<System::Object>& exceptionObject)
 {
     if (Ref<Exception> exception = As<Exception>(exceptionObject); exception.Get() != nullptr)

@@ -13,6 +13,7 @@
 
 using namespace ZorvoEngine;
 using System::New;
+using System::Ref;
 using System::String;
 
 TEST(ProfilerBindings, ReservedMemoryIsReported)
@@ -51,4 +52,37 @@ TEST(UnhandledExceptionsDeathTest, OnTheMainThreadTheProcessEnds)
 {
     EXPECT_EXIT(UnhandledExceptionHandler::OnUnhandledException(String::New("not an exception")),
                 ::testing::ExitedWithCode(1), "");
+}
+
+TEST(UnhandledExceptions, TheCatcherIsSubscribedByNameAndLogsOffTheMainThread)
+{
+    // As the scripting manager does it once the engine's assembly is loaded.
+    System::ClassInfo* catcher = System::ImageClassByName(UnhandledExceptionHandler::StaticClass()->image, "ZorvoEngine",
+                                                          "UnhandledExceptionHandler");
+    ASSERT_NE(catcher, nullptr);
+    const System::MethodDef* registerCatcher = catcher->FindMethod("RegisterUECatcher");
+    ASSERT_NE(registerCatcher, nullptr);
+    Ref<System::Exception> error;
+    System::RuntimeInvoke(registerCatcher, nullptr, nullptr, &error);
+    ASSERT_EQ(error.Get(), nullptr);
+
+    auto innermost = New<System::ArgumentException>(String::New("deepest"));
+    auto inner = New<System::InvalidOperationException>(String::New("middle"), innermost);
+    auto outer = New<System::Exception>(String::New("top"), inner);
+    LogCapture log;
+    bool delivered = false;
+    std::thread worker([&] { delivered = System::RuntimeRaiseUnhandledException(outer, true); });
+    worker.join();
+    EXPECT_TRUE(delivered);
+    const auto messages = log.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[0].find("top"), std::string::npos);
+    EXPECT_NE(messages[1].find("middle"), std::string::npos);
+    EXPECT_NE(messages[2].find("deepest"), std::string::npos);
+
+    EXPECT_THROW(UnhandledExceptionHandler::OnUnhandledException(nullptr, nullptr), System::ManagedException);
+    System::RuntimeRemoveUnhandledExceptionHandler(System::UnhandledExceptionEventHandler::New(
+        static_cast<void (*)(Ref<System::Object>, Ref<System::UnhandledExceptionEventArgs>)>(
+            &UnhandledExceptionHandler::OnUnhandledException)));
+    EXPECT_FALSE(System::RuntimeRaiseUnhandledException(outer, false));
 }
