@@ -1,7 +1,9 @@
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Core/DataFolders.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 namespace ZorvoEngine
 {
@@ -174,28 +177,45 @@ void App_Internal_ExternalCall(String* script)
 {
     LogString("External Call: " + IcallStringToUtf8(script));
 }
-void App_set_targetFrameRate(int32_t value) { SetTargetFrameRate(value); }
-
-// Receives each engine log entry once (the log function's guard keeps a handler's own messages out)
-// and hands it to the script handlers, once scripts can run. A handler's error is caught and logged
-// by the invocation.
-void ForwardLogToScripts(const std::string& message, const std::string& stackTrace, LogType type)
+// The shell re-times its display link for the new rate.
+void App_set_targetFrameRate(int32_t value)
 {
-    if (GetMonoManager() == nullptr || RuntimeGetDomain() == nullptr)
-        return;
+    SetTargetFrameRate(value);
+    GetScriptingShellServices().TargetFrameRateChanged(value);
+}
+// A request for the end of the frame, in the documents folder; a new one replaces a pending one.
+void App_CaptureScreenshot(String* fileName, int32_t superSize)
+{
+    QueueScreenshot(IcallStringToUtf8(fileName).c_str(), superSize);
+}
+// Empty when there is no documents folder or it cannot be made.
+Ref<String> App_get_persistentDataPath() { return NewString(GetPersistentDataFolderPath()); }
+
+// Hands one entry to the script handlers; a handler's error is caught and logged by the invocation.
+void InvokeDispatchLogMessage(const std::string& message, const std::string& stackTrace, LogType type)
+{
     static const MethodDef* dispatch = Application::StaticClass()->FindMethod("DispatchLogMessage");
     Ref<String> messageText = ScriptingStringNewWithLength(message.data(), static_cast<int>(message.size()));
     Ref<String> stackText = ScriptingStringNewWithLength(stackTrace.data(), static_cast<int>(stackTrace.size()));
     int32_t typeNumber = type;
     bool onMainThread = CurrentThreadIsMainThread();
-    // A logging thread that is not the runtime's is attached for the call only.
-    RuntimeThread* attached = RuntimeCurrentThread() == nullptr ? RuntimeThreadAttach(RuntimeGetDomain()) : nullptr;
     ScriptingInvocation invocation(dispatch);
     invocation.AddObject(messageText.Get());
     invocation.AddObject(stackText.Get());
     invocation.AddArgument(&typeNumber);
     invocation.AddArgument(&onMainThread);
     invocation.Invoke();
+}
+
+// Receives each engine log entry once (the log function's guard keeps a handler's own messages out)
+// and passes it on once scripts can run.
+void ForwardLogToScripts(const std::string& message, const std::string& stackTrace, LogType type)
+{
+    if (GetMonoManager() == nullptr || RuntimeGetDomain() == nullptr)
+        return;
+    // A logging thread that is not the runtime's is attached for the call only.
+    RuntimeThread* attached = RuntimeCurrentThread() == nullptr ? RuntimeThreadAttach(RuntimeGetDomain()) : nullptr;
+    InvokeDispatchLogMessage(message, stackTrace, type);
     if (attached != nullptr)
         RuntimeThreadDetach(attached);
 }
@@ -218,5 +238,7 @@ void RegisterApplicationInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Application::Internal_ExternalCall", &App_Internal_ExternalCall);
     RegisterTypedInternalCall("ZorvoEngine.Application::set_targetFrameRate", &App_set_targetFrameRate);
     RegisterTypedInternalCall("ZorvoEngine.Application::SetLogCallbackDefined", &App_SetLogCallbackDefined);
+    RegisterTypedInternalCall("ZorvoEngine.Application::CaptureScreenshot", &App_CaptureScreenshot);
+    RegisterTypedInternalCall("ZorvoEngine.Application::get_persistentDataPath", &App_get_persistentDataPath);
 }
 } // namespace ZorvoEngine

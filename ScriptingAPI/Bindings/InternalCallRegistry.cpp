@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
@@ -142,6 +143,20 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Application::get_absoluteURL",
         "ZorvoEngine.Application::Internal_ExternalCall",
         "ZorvoEngine.Application::set_targetFrameRate",
+        "ZorvoEngine.Application::SetLogCallbackDefined",
+        "ZorvoEngine.Application::CaptureScreenshot",
+        "ZorvoEngine.Application::get_persistentDataPath",
+        "ZorvoEngine.Application::OpenURL",
+        "ZorvoEngine.Display::GetSystemExtImpl",
+        "ZorvoEngine.Display::GetRenderingExtImpl",
+        "ZorvoEngine.Display::GetRenderingBuffersImpl",
+        "ZorvoEngine.Display::SetRenderingResolutionImpl",
+        "ZorvoEngine.Display::ActivateDisplayImpl",
+        "ZorvoEngine.Display::SetParamsImpl",
+        "ZorvoEngine.Display::RelativeMouseAtImpl",
+        "ZorvoEngine.iOS.Device::SetNoBackupFlag",
+        "ZorvoEngine.iOS.Device::GetAdvertisingIdentifier",
+        "ZorvoEngine.iOS.Device::get_advertisingTrackingEnabled",
         "ZorvoEngine.Behaviour::get_enabled",
         "ZorvoEngine.Behaviour::set_enabled",
         "ZorvoEngine.Behaviour::get_isActiveAndEnabled",
@@ -334,6 +349,7 @@ void RegisterAllInternalCalls()
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
     RegisterGameObjectInternalCalls();
+    RegisterShellServiceInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

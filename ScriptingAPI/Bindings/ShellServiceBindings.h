@@ -1,0 +1,67 @@
+#pragma once
+// What script code asks of the application shell: opening a URL, the device's advertising identifier
+// and its no-backup file flag, the displays' sizes and buffers, and the news of a new target frame
+// rate. The shell installs its implementation at start-up; until then (and in a program without a
+// shell) the null service answers: nothing opens, no identifier, no displays.
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Object.h"
+#include "Platform/Managed/String.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ZorvoEngine
+{
+using System::Ref;
+
+class ScriptingShellServices
+{
+public:
+    virtual ~ScriptingShellServices() = default;
+
+    virtual void OpenURL(const std::string& url) {}
+    // Null when the platform has no identifier (yet).
+    virtual const char* GetAdvertisingIdentifier() { return nullptr; }
+    virtual bool IsAdvertisingTrackingEnabled() { return false; }
+    // Marks the file as not to be backed up; false when that failed (a missing file, for one).
+    virtual bool SetFileExcludedFromBackup(const std::string& path) { return false; }
+
+    // Displays are the shell's opaque screen handles.
+    virtual void GetDisplaySystemSize(void* display, int32_t& width, int32_t& height) { width = height = 0; }
+    virtual void GetDisplayRenderingBuffers(void* display, void*& colorBuffer, void*& depthBuffer)
+    {
+        colorBuffer = depthBuffer = nullptr;
+    }
+    virtual void SetDisplayRenderingResolution(void* display, int32_t width, int32_t height) {}
+
+    // The display link is re-timed for the new rate.
+    virtual void TargetFrameRateChanged(int32_t framesPerSecond) {}
+};
+
+// The installed service is not owned; null puts the null service back.
+void SetScriptingShellServices(ScriptingShellServices* services);
+ScriptingShellServices& GetScriptingShellServices();
+
+// One render buffer of a display as script code holds it.
+struct RenderBuffer
+{
+    int32_t m_RenderTextureInstanceID;
+    void* m_BufferPtr;
+};
+
+namespace iOS
+{
+struct Device
+{
+    static void SetNoBackupFlag(const Ref<System::String>& path);
+    static Ref<System::String> GetAdvertisingIdentifier();
+    static bool get_advertisingTrackingEnabled();
+    // Reads the identifier and the tracking flag and hands both to the application's
+    // advertising-identifier callback, on every read.
+    static Ref<System::String> get_advertisingIdentifier();
+};
+} // namespace iOS
+
+void RegisterShellServiceInternalCalls();
+} // namespace ZorvoEngine

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Classes/Engine/ScriptingShellServices.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/Screen.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+
+namespace
+{
+class InstalledScriptingShellServices : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallScriptingShellServices(); }
+    void TearDown() override { UninstallScriptingShellServices(); }
+    ZorvoEngine::ScriptingShellServices& Services() { return ZorvoEngine::GetScriptingShellServices(); }
+};
+} // namespace
+
+TEST_F(InstalledScriptingShellServices, NoBackupFlagReachesTheFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-script-backup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string file = pattern + "/download.bin";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(Services().SetFileExcludedFromBackup(pattern + "/missing"));
+    if (!Services().SetFileExcludedFromBackup(file))
+    {
+        std::filesystem::remove_all(pattern);
+        GTEST_SKIP() << "no user extended attributes on the temporary file system";
+    }
+    EXPECT_TRUE(ios::IsExcludedFromBackup(file));
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(InstalledScriptingShellServices, NoAdvertisingIdentifierAndUnknownDisplays)
+{
+    EXPECT_EQ(Services().GetAdvertisingIdentifier(), nullptr);
+    EXPECT_FALSE(Services().IsAdvertisingTrackingEnabled());
+
+    // A screen the display manager does not know has no surface: size 0 and no buffers.
+    ios::Screen unknown({320, 240}, 1.0, 1.0);
+    int32_t width = -1, height = -1;
+    Services().GetDisplaySystemSize(&unknown, width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    void* color = &width;
+    void* depth = &height;
+    Services().GetDisplayRenderingBuffers(&unknown, color, depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(depth, nullptr);
+    Services().SetDisplayRenderingResolution(&unknown, 320, 240);
+    // Without an application controller there is no display link to re-time.
+    Services().TargetFrameRateChanged(30);
+}
+
+TEST(ScriptingShellServicesInstall, UninstallPutsTheNullServiceBack)
+{
+    ZorvoEngine::ScriptingShellServices* before = &ZorvoEngine::GetScriptingShellServices();
+    InstallScriptingShellServices();
+    EXPECT_NE(&ZorvoEngine::GetScriptingShellServices(), before);
+    UninstallScriptingShellServices();
+    EXPECT_EQ(&ZorvoEngine::GetScriptingShellServices(), before);
+}

@@ -1,0 +1,157 @@
+// Calls that script code makes into the application shell, answered by an installed service (or by
+// the null service when no shell is there), and the application calls kept by the engine itself.
+#include "Runtime/Core/DataFolders.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Screenshot.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace ZorvoEngine;
+using System::Ref;
+using System::String;
+
+namespace
+{
+struct RecordingShell : ScriptingShellServices
+{
+    std::vector<std::string> calls;
+    int screen = 0; // a display handle the shell hands out
+
+    void OpenURL(const std::string& url) override { calls.push_back("open " + url); }
+    const char* GetAdvertisingIdentifier() override { return "6D92078A-8246-4BA4-AE5B-76104861E7DC"; }
+    bool IsAdvertisingTrackingEnabled() override { return true; }
+    bool SetFileExcludedFromBackup(const std::string& path) override
+    {
+        calls.push_back("no backup " + path);
+        return false;
+    }
+    void GetDisplaySystemSize(void* display, int32_t& width, int32_t& height) override
+    {
+        width = display == &screen ? 1334 : 0;
+        height = display == &screen ? 750 : 0;
+    }
+    void GetDisplayRenderingBuffers(void*, void*& color, void*& depth) override
+    {
+        color = &calls;
+        depth = this;
+    }
+    void SetDisplayRenderingResolution(void*, int32_t width, int32_t height) override
+    {
+        calls.push_back("resolution " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void TargetFrameRateChanged(int32_t fps) override { calls.push_back("frame rate " + std::to_string(fps)); }
+};
+
+class ShellServices : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetScriptingShellServices(&shell); }
+    void TearDown() override { SetScriptingShellServices(nullptr); }
+    RecordingShell shell;
+};
+
+void SystemSize(const char* name, void* display, int32_t& w, int32_t& h)
+{
+    System::ResolveTypedInternalCall<void(void*, int32_t*, int32_t*)>(name)(display, &w, &h);
+}
+} // namespace
+
+TEST_F(ShellServices, ApplicationAndDevice)
+{
+    Application::OpenURL(String::New("https://example.org/news?id=\xc3\xa9"));
+    iOS::Device::SetNoBackupFlag(String::New("/tmp/missing-file"));
+    const int before = GetTargetFrameRate();
+    Application::set_targetFrameRate(30);
+    SetTargetFrameRate(before);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"open https://example.org/news?id=\xc3\xa9", "no backup /tmp/missing-file",
+                                                     "frame rate 30"}));
+
+    // Every read of the identifier also reaches the application's callback.
+    std::vector<std::string> seen;
+    Application::s_AdvertisingIdentifierCallback = Application::AdvertisingIdentifierCallback::New(
+        [&seen](Ref<String> id, bool tracking) { seen.push_back(id->ToUtf8() + (tracking ? " on" : " off")); });
+    EXPECT_EQ(iOS::Device::get_advertisingIdentifier()->ToUtf8(), "6D92078A-8246-4BA4-AE5B-76104861E7DC");
+    iOS::Device::get_advertisingIdentifier();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "6D92078A-8246-4BA4-AE5B-76104861E7DC on");
+
+    // Without a shell: no identifier, no tracking, nothing opened.
+    SetScriptingShellServices(nullptr);
+    EXPECT_EQ(iOS::Device::get_advertisingIdentifier()->ToUtf8(), "");
+    EXPECT_EQ(seen.back(), " off");
+    Application::OpenURL(String::New("https://example.org"));
+    Application::s_AdvertisingIdentifierCallback = nullptr;
+    EXPECT_EQ(shell.calls.size(), 3u);
+}
+
+TEST_F(ShellServices, Displays)
+{
+    int32_t w = -1, h = -1;
+    SystemSize("ZorvoEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)", &shell.screen, w, h);
+    EXPECT_EQ(w, 1334);
+    EXPECT_EQ(h, 750);
+    int32_t rw = -1, rh = -1;
+    SystemSize("ZorvoEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)", &shell.screen, rw, rh);
+    EXPECT_EQ(std::make_pair(rw, rh), std::make_pair(w, h));
+
+    RenderBuffer color{7, nullptr}, depth{8, nullptr};
+    ZORVO_ICALL(void(void*, RenderBuffer*, RenderBuffer*),
+                "ZorvoEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZorvoEngine.RenderBuffer&,ZorvoEngine.RenderBuffer&)")(
+        &shell.screen, &color, &depth);
+    EXPECT_EQ(color.m_BufferPtr, &shell.calls);
+    EXPECT_EQ(depth.m_BufferPtr, &shell);
+    EXPECT_EQ(color.m_RenderTextureInstanceID, 7);
+
+    ZORVO_ICALL(void(void*, int32_t, int32_t), "ZorvoEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")(
+        &shell.screen, 640, 360);
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"resolution 640x360"});
+
+    int32_t rx = 5, ry = 5;
+    EXPECT_EQ(ZORVO_ICALL(int32_t(int32_t, int32_t, int32_t*, int32_t*),
+                          "ZorvoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)")(
+                  100, 200, &rx, &ry),
+              0);
+    EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(0, 0));
+}
+
+TEST(ApplicationFolders, PersistentDataPathAndScreenshots)
+{
+    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    const std::filesystem::path documents = std::filesystem::temp_directory_path() / "zorvo-script-documents";
+    std::filesystem::remove_all(documents);
+    static std::string sDocuments;
+    sDocuments = documents.string();
+    SetDocumentsDirectoryQuery([] { return sDocuments; });
+    EXPECT_EQ(Application::get_persistentDataPath()->ToUtf8(), sDocuments);
+    EXPECT_TRUE(std::filesystem::is_directory(documents));
+
+    struct Case
+    {
+        int superSize;
+        int stored;
+    };
+    for (Case c : {Case{20, 16}, Case{-3, 0}, Case{4, 4}})
+    {
+        Application::CaptureScreenshot(String::New("shot.png"), c.superSize);
+        EXPECT_EQ(GetQueuedScreenshotSuperSize(), c.stored) << c.superSize;
+    }
+    EXPECT_EQ(std::string(GetQueuedScreenshotPath()), sDocuments + "/shot.png");
+    Application::CaptureScreenshot(String::New("plain.png"));
+    EXPECT_EQ(GetQueuedScreenshotSuperSize(), 0);
+
+    SetDocumentsDirectoryQuery(nullptr);
+    EXPECT_EQ(Application::get_persistentDataPath()->ToUtf8(), "");
+    std::filesystem::remove_all(documents);
+    if (ownFileSystem)
+        DestroyFileSystem();
+}
