@@ -2,6 +2,7 @@
 // temporary-memory paths.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -45,6 +46,50 @@ void BM_LabelNewDelete(benchmark::State& state) { LabelledAllocation(state, kMem
 void BM_LabelTempAlloc(benchmark::State& state) { LabelledAllocation(state, kMemTempAlloc); }
 void BM_LabelTempJobAlloc(benchmark::State& state) { LabelledAllocation(state, kMemTempJobAlloc); }
 
+// Sizes from 8 to 1,024 bytes in a fixed scattered order, the same for both sides.
+struct MixedSizes
+{
+    size_t sizes[kBatch];
+    MixedSizes()
+    {
+        uint32_t seed = 12345;
+        for (size_t& size : sizes)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            size = 8 + (seed >> 8) % 1017;
+        }
+    }
+};
+const MixedSizes g_Mixed;
+
+void BM_MallocMixed(benchmark::State& state)
+{
+    void* blocks[kBatch];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            blocks[i] = malloc(g_Mixed.sizes[i]);
+        benchmark::DoNotOptimize(blocks);
+        for (void* block : blocks)
+            free(block);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_LabelDefaultMixed(benchmark::State& state)
+{
+    void* blocks[kBatch];
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            blocks[i] = ZORVO_MALLOC(kMemDefault, g_Mixed.sizes[i]);
+        benchmark::DoNotOptimize(blocks);
+        for (void* block : blocks)
+            ZORVO_FREE(kMemDefault, block);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void BM_MallocSingle(benchmark::State& state)
 {
     size_t size = (size_t)state.range(0);
@@ -73,6 +118,8 @@ BENCHMARK(BM_LabelDefault)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_LabelNewDelete)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_LabelTempAlloc)->Arg(64);
 BENCHMARK(BM_LabelTempJobAlloc)->Arg(64);
+BENCHMARK(BM_MallocMixed);
+BENCHMARK(BM_LabelDefaultMixed);
 BENCHMARK(BM_MallocSingle)->Arg(16)->Arg(256);
 BENCHMARK(BM_LabelDefaultSingle)->Arg(16)->Arg(256);
 

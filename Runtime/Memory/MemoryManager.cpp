@@ -92,6 +92,21 @@ MemoryManager& GetMemoryManager()
     return *g_Manager;
 }
 
+// The entry points below: the manager exists after the first call.
+struct MemoryManagerEntry
+{
+    static MemoryManager& Manager()
+    {
+        MemoryManager* manager = g_Manager;
+        return __builtin_expect(manager != nullptr, 1) ? *manager : GetMemoryManager();
+    }
+    static void* Allocate(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
+    {
+        return Manager().AllocateInline(size, align, label, options, file, line);
+    }
+    static void Deallocate(void* ptr, MemLabelIdentifier label) { Manager().DeallocateInline(ptr, label); }
+};
+
 void MemoryManager::AddAllocator(BaseAllocator* allocator)
 {
     if (m_NumAllocators < kMaxAllocators)
@@ -162,7 +177,33 @@ BaseAllocator* ReportUnknownLabel(MemLabelIdentifier label, BaseAllocator* fallb
 }
 }
 
+// Most requests name a built-in label other than TempAlloc while the manager is in service: one
+// look-up in the label table and the allocator's call.
+__attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    if (__builtin_expect(m_InService && (unsigned)label < (unsigned)kMemLabelCount && label != kMemTempAlloc && size != 0, 1))
+    {
+        align = RoundAlignment(align);
+        if (void* ptr = m_Labels[label].allocator->Allocate(size, align))
+            return ptr;
+        return AllocationFailed(size, align, label, options, file, line);
+    }
+    return AllocateGeneral(size, align, label, options, file, line);
+}
+
 void* MemoryManager::Allocate(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    return AllocateInline(size, align, label, options, file, line);
+}
+
+__attribute__((noinline)) void* MemoryManager::AllocationFailed(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, align, label, line, file);
+    return nullptr;
+}
+
+__attribute__((noinline)) void* MemoryManager::AllocateGeneral(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -183,15 +224,30 @@ void* MemoryManager::Allocate(size_t size, int align, MemLabelIdentifier label, 
     if (void* ptr = allocator->Allocate(size, align))
         return ptr;
     // the report names the label the caller asked for
-    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-        ReportOutOfMemory(size, align, label, line, file);
-    return nullptr;
+    return AllocationFailed(size, align, label, options, file, line);
 }
 
 void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
 {
+    DeallocateInline(ptr, label);
+}
+
+__attribute__((always_inline)) inline void MemoryManager::DeallocateInline(void* ptr, MemLabelIdentifier label)
+{
     if (ptr == nullptr)
         return;
+    if (__builtin_expect(m_InService && (unsigned)label < (unsigned)kMemLabelCount && m_Labels[label].flags == 0, 1))
+    {
+        if (__builtin_expect(m_Labels[label].allocator->TryDeallocate(ptr), 1))
+            return;
+        DeallocateByOwner(ptr, label);
+        return;
+    }
+    DeallocateGeneral(ptr, label);
+}
+
+__attribute__((noinline)) void MemoryManager::DeallocateGeneral(void* ptr, MemLabelIdentifier label)
+{
     if (!m_InService)
     {
         DeallocateByOwner(ptr, label);
@@ -444,59 +500,59 @@ TempString FormatToTempString(const char* format, ...)
 
 void* AllocateWithLabel(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    return MemoryManagerEntry::Allocate(size, align, label, options, file, line);
 }
 
 void* OperatorNewWithLabel(size_t size, MemLabelIdentifier label, bool, int align, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, kAllocateOptionNone, file, line);
+    return MemoryManagerEntry::Allocate(size, align, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+    return MemoryManagerEntry::Manager().Reallocate(ptr, size, align, label, options, file, line);
 }
 
 void FreeWithLabel(void* ptr, MemLabelIdentifier label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManagerEntry::Deallocate(ptr, label);
 }
 
 void OperatorDeleteWithLabel(void* ptr, MemLabelIdentifier label, bool)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManagerEntry::Deallocate(ptr, label);
 }
 
 void* OperatorNew(size_t size)
 {
     if (size == 0)
         size = 4;
-    return GetMemoryManager().Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return MemoryManagerEntry::Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
 }
 
 void* OperatorNewArray(size_t size)
 {
     if (size == 0)
         size = 4;
-    return GetMemoryManager().Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return MemoryManagerEntry::Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
 }
 
 void* OperatorNewNothrow(size_t size)
 {
-    return GetMemoryManager().Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
+    return MemoryManagerEntry::Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New", 0);
 }
 
 void* OperatorNewArrayNothrow(size_t size)
 {
-    return GetMemoryManager().Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
+    return MemoryManagerEntry::Allocate(size, 16, kMemNewDelete, kAllocateOptionNone, "Overloaded New[]", 0);
 }
 
 void OperatorDelete(void* ptr)
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    MemoryManagerEntry::Deallocate(ptr, kMemNewDelete);
 }
 
 void OperatorDeleteArray(void* ptr)
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    MemoryManagerEntry::Deallocate(ptr, kMemNewDelete);
 }

@@ -90,6 +90,7 @@ public:
 
 private:
     friend MemoryManager& GetMemoryManager();
+    friend struct MemoryManagerEntry; // the entry points' inline paths
     struct LabelEntry
     {
         BaseAllocator* allocator;
@@ -97,6 +98,13 @@ private:
     };
 
     void InitializeAllocators();
+    // The common case (a built-in label in service) inline, everything else in the general paths.
+    void* AllocateInline(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line);
+    void DeallocateInline(void* ptr, MemLabelIdentifier label);
+    // The routing of every case the inline paths of Allocate and Deallocate leave out.
+    void* AllocateGeneral(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line);
+    void* AllocationFailed(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line);
+    void DeallocateGeneral(void* ptr, MemLabelIdentifier label);
     void DeallocateByOwner(void* ptr, MemLabelIdentifier label);
     BaseAllocator* AllocatorForLabelUnchecked(MemLabelIdentifier label);
     void AddAllocator(BaseAllocator* allocator);

@@ -4,6 +4,8 @@
 
 #include "Runtime/Utilities/Log.h"
 
+using namespace SmallBlockPool;
+
 namespace
 {
 // Said once: the pointers are still recorded (outside the tree), so nothing is lost.
@@ -21,134 +23,243 @@ void ReportWindowsExhausted()
         LogMessage("Using memoryadresses from more that 16GB of memory", 0, "", 0, kModeError, 0);
 #endif
 }
+
+inline void WriteHeaderWord(char* slot, size_t size)
+{
+    uint64_t word = (uint64_t)size << 1;
+    memcpy(slot + 8, &word, 8);
+}
+
+inline size_t PayloadOf(int cls)
+{
+    return g_Classes[cls].slotSize - kSlotHeader;
+}
 }
 
 template<class LLAllocator>
-ZorvoDefaultAllocator<LLAllocator>::ZorvoDefaultAllocator(const char* name) : BaseAllocator(name), m_Registry(&m_OverheadBytes)
+ZorvoDefaultAllocator<LLAllocator>::ZorvoDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Shared{0, 0, 0}, m_RegistryOverhead(0), m_Registry(&m_RegistryOverhead)
 {
+    m_StatSlot = AcquireStatSlot(m_Identifier, &m_Shared);
 }
 
 template<class LLAllocator>
 ZorvoDefaultAllocator<LLAllocator>::~ZorvoDefaultAllocator()
 {
+    // Blocks still live stay readable (pool slots keep this allocator's tag and are not reused),
+    // but nobody claims them any more.
+    ReleaseStatSlot(m_StatSlot);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statistics: per-thread figures, folded into the shared ones when they move far
+
+template<class LLAllocator>
+inline void ZorvoDefaultAllocator<LLAllocator>::Count(int64_t bytes, int64_t count)
+{
+    ThreadRecord& thread = t_Thread;
+    StatSlot& stat = thread.stats[m_StatSlot];
+    if (__builtin_expect(stat.owner.load(std::memory_order_relaxed) != m_Identifier, 0))
+    {
+        CountSlow(bytes, count);
+        return;
+    }
+    int64_t now = stat.bytes.load(std::memory_order_relaxed) + bytes;
+    stat.bytes.store(now, std::memory_order_relaxed);
+    stat.count.store(stat.count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+    if (now > stat.high.load(std::memory_order_relaxed))
+    {
+        stat.high.store(now, std::memory_order_relaxed);
+        if (now > kFoldBytes)
+            Fold(thread, m_StatSlot);
+    }
+    else if (now < -kFoldBytes)
+        Fold(thread, m_StatSlot);
 }
 
 template<class LLAllocator>
-bool ZorvoDefaultAllocator<LLAllocator>::RegisterLocked(void* ptr, size_t size)
+__attribute__((noinline)) void ZorvoDefaultAllocator<LLAllocator>::CountSlow(int64_t bytes, int64_t count)
 {
-    m_UsedBytes += size;
-    m_OverheadBytes += kAllocationOverhead;
-    m_ReservedBytes += size + kAllocationOverhead;
-    ++m_AllocationCount;
-    UpdatePeak();
-    return m_Registry.Insert(ptr);
+    if (ClaimStatSlot(t_Thread, m_StatSlot, m_Identifier))
+        Count(bytes, count);
+    else
+        AddShared(m_StatSlot, m_Identifier, m_Shared, bytes, count);
 }
 
 template<class LLAllocator>
-void ZorvoDefaultAllocator<LLAllocator>::UnregisterLocked(void* ptr, size_t size)
+size_t ZorvoDefaultAllocator<LLAllocator>::GetUsedBytes()
 {
-    m_UsedBytes -= size;
-    m_OverheadBytes -= kAllocationOverhead;
-    m_ReservedBytes -= size + kAllocationOverhead;
-    --m_AllocationCount;
-    m_Registry.Remove(ptr);
+    return (size_t)ReadStats(m_StatSlot, m_Identifier, m_Shared).bytes;
 }
 
+template<class LLAllocator>
+size_t ZorvoDefaultAllocator<LLAllocator>::GetReservedBytes()
+{
+    StatsSnapshot stats = ReadStats(m_StatSlot, m_Identifier, m_Shared);
+    return (size_t)(stats.bytes + stats.count * (int64_t)kAllocationOverhead);
+}
+
+template<class LLAllocator>
+size_t ZorvoDefaultAllocator<LLAllocator>::GetPeakUsedBytes()
+{
+    return (size_t)ReadStats(m_StatSlot, m_Identifier, m_Shared).peak;
+}
+
+template<class LLAllocator>
+size_t ZorvoDefaultAllocator<LLAllocator>::GetOverheadBytes()
+{
+    int64_t count = ReadStats(m_StatSlot, m_Identifier, m_Shared).count;
+    AllocatorLock::AutoLock lock(m_Mutex);
+    return (size_t)(count * (int64_t)kAllocationOverhead) + m_RegistryOverhead;
+}
+
+template<class LLAllocator>
+int ZorvoDefaultAllocator<LLAllocator>::GetAllocationCount()
+{
+    return (int)ReadStats(m_StatSlot, m_Identifier, m_Shared).count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pool blocks
+
+// The fast paths below touch only the calling thread's record and the block's slot; everything
+// else (a thread's first use, an empty or overfull cache, a fold of the figures) is a tail call.
 template<class LLAllocator>
 void* ZorvoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
-    void* raw = LLAllocator::Malloc(AlignedHeader::RawSize(size, align));
-    if (raw == nullptr)
-        return nullptr;
-    void* ptr = AlignedHeader::Write(raw, size, align);
-    bool registered;
-    {
-        AllocatorLock::AutoLock lock(m_Mutex);
-        registered = RegisterLocked(ptr, size);
-    }
-    if (!registered)
-        ReportWindowsExhausted();
+    if (__builtin_expect(align > (int)kSlotHeader || size > kMaxBlockSize, 0))
+        return AllocateLarge(size, align);
+    int cls = ClassForSize(size);
+    ThreadRecord& thread = t_Thread;
+    StatSlot& stat = thread.stats[m_StatSlot];
+    FreeList& free = thread.lists[cls];
+    char* slot = (char*)free.head;
+    if (__builtin_expect(slot == nullptr || stat.owner.load(std::memory_order_relaxed) != m_Identifier, 0))
+        return AllocateSmallSlow(size, cls);
+    free.head = NextFree(slot);
+    --free.count;
+    StoreTag(slot, LiveTag(m_Identifier));
+    WriteHeaderWord(slot, size);
+    MarkLive(slot, cls, size);
+    int64_t now = stat.bytes.load(std::memory_order_relaxed) + (int64_t)size;
+    stat.bytes.store(now, std::memory_order_relaxed);
+    stat.count.store(stat.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (__builtin_expect(now > stat.high.load(std::memory_order_relaxed), 0))
+        return NoteHigh(slot + kSlotHeader, now);
+    return slot + kSlotHeader;
+}
+
+template<class LLAllocator>
+__attribute__((noinline)) void* ZorvoDefaultAllocator<LLAllocator>::NoteHigh(void* ptr, int64_t now)
+{
+    StatSlot& stat = t_Thread.stats[m_StatSlot];
+    stat.high.store(now, std::memory_order_relaxed);
+    if (now > kFoldBytes)
+        Fold(t_Thread, m_StatSlot);
     return ptr;
+}
+
+template<class LLAllocator>
+__attribute__((noinline)) void* ZorvoDefaultAllocator<LLAllocator>::AllocateSmallSlow(size_t size, int cls)
+{
+    ThreadRecord& thread = t_Thread;
+    if (thread.stats[m_StatSlot].owner.load(std::memory_order_relaxed) == m_Identifier ||
+        ClaimStatSlot(thread, m_StatSlot, m_Identifier))
+    {
+        // this thread keeps its own cache and figures
+        if (thread.lists[cls].head == nullptr && !Refill(thread, cls))
+            return AllocateLarge(size, kSlotHeader); // the pool cannot grow
+        return Allocate(size, kSlotHeader);
+    }
+    // no per-thread figures for this allocator here: the central list and the shared figures
+    char* slot = (char*)TakeCentral(cls);
+    if (slot == nullptr)
+        return AllocateLarge(size, kSlotHeader);
+    StoreTag(slot, LiveTag(m_Identifier));
+    WriteHeaderWord(slot, size);
+    MarkLive(slot, cls, size);
+    AddShared(m_StatSlot, m_Identifier, m_Shared, (int64_t)size, 1);
+    return slot + kSlotHeader;
+}
+
+template<class LLAllocator>
+inline bool ZorvoDefaultAllocator<LLAllocator>::FreeSmall(char* slot, int cls)
+{
+    ThreadRecord& thread = t_Thread;
+    StatSlot& stat = thread.stats[m_StatSlot];
+    if (__builtin_expect(stat.owner.load(std::memory_order_relaxed) != m_Identifier, 0))
+        return FreeSmallSlow(slot, cls);
+    size_t size = AlignedHeader::GetSize(slot + kSlotHeader);
+    MarkFree(slot, cls);
+    FreeList& free = thread.lists[cls];
+    SetNextFree(slot, free.head);
+    free.head = slot;
+    uint32_t count = ++free.count;
+    int64_t now = stat.bytes.load(std::memory_order_relaxed) - (int64_t)size;
+    stat.bytes.store(now, std::memory_order_relaxed);
+    stat.count.store(stat.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    if (__builtin_expect(count > g_Classes[cls].limit || now < -kFoldBytes, 0))
+        return FreeTail(cls, now);
+    return true;
+}
+
+template<class LLAllocator>
+__attribute__((noinline)) bool ZorvoDefaultAllocator<LLAllocator>::FreeTail(int cls, int64_t now)
+{
+    ThreadRecord& thread = t_Thread;
+    if (thread.lists[cls].count > g_Classes[cls].limit)
+        Drain(thread, cls);
+    if (now < -kFoldBytes)
+        Fold(thread, m_StatSlot);
+    return true;
+}
+
+template<class LLAllocator>
+__attribute__((noinline)) bool ZorvoDefaultAllocator<LLAllocator>::FreeSmallSlow(char* slot, int cls)
+{
+    if (ClaimStatSlot(t_Thread, m_StatSlot, m_Identifier))
+        return FreeSmall(slot, cls);
+    size_t size = AlignedHeader::GetSize(slot + kSlotHeader);
+    MarkFree(slot, cls);
+    GiveCentral(cls, slot);
+    AddShared(m_StatSlot, m_Identifier, m_Shared, -(int64_t)size, -1);
+    return true;
 }
 
 template<class LLAllocator>
 void ZorvoDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return;
-    size_t size = AlignedHeader::GetSize(ptr);
-    {
-        AllocatorLock::AutoLock lock(m_Mutex);
-        UnregisterLocked(ptr, size);
-    }
-    LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
+    TryDeallocate(ptr);
 }
 
 template<class LLAllocator>
 bool ZorvoDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return false;
-    size_t size;
-    {
-        AllocatorLock::AutoLock lock(m_Mutex);
-        if (!m_Registry.Remove(ptr))
-            return false;
-        size = AlignedHeader::GetSize(ptr);
-        m_UsedBytes -= size;
-        m_OverheadBytes -= kAllocationOverhead;
-        m_ReservedBytes -= size + kAllocationOverhead;
-        --m_AllocationCount;
-    }
-    LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
-    return true;
+    unsigned cls;
+    char* slot = SlotOf(ptr, cls);
+    if (__builtin_expect(slot == nullptr, 0))
+        return TryDeallocateOutsidePool(ptr);
+    if (LoadTag(slot) != LiveTag(m_Identifier))
+        return false; // another allocator's block, or no live block
+    return FreeSmall(slot, (int)cls);
 }
 
 template<class LLAllocator>
-void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int align)
+__attribute__((noinline)) bool ZorvoDefaultAllocator<LLAllocator>::TryDeallocateOutsidePool(void* ptr)
 {
-    if (ptr == nullptr)
-        return Allocate(size, align);
-    size_t oldSize = AlignedHeader::GetSize(ptr);
-    void* oldRaw = AlignedHeader::GetRaw(ptr);
-    size_t oldGap = (size_t)((char*)ptr - 8 - (char*)oldRaw);
-    {
-        AllocatorLock::AutoLock lock(m_Mutex);
-        UnregisterLocked(ptr, oldSize);
-    }
-    void* raw = LLAllocator::Realloc(oldRaw, AlignedHeader::RawSize(size, align), AlignedHeader::RawSize(oldSize, align));
-    if (raw == nullptr)
-    {
-        // the old block is untouched: count and record it again
-        bool registered;
-        {
-            AllocatorLock::AutoLock lock(m_Mutex);
-            registered = RegisterLocked(ptr, oldSize);
-        }
-        if (!registered)
-            ReportWindowsExhausted();
-        return nullptr;
-    }
-    size_t gap = AlignedHeader::Gap(raw, align);
-    if (gap != oldGap)
-    {
-        size_t keep = oldSize < size ? oldSize : size;
-        memmove((char*)raw + gap + 8, (char*)raw + oldGap + 8, keep);
-    }
-    void* result = AlignedHeader::Write(raw, size, align);
-    bool registered;
-    {
-        AllocatorLock::AutoLock lock(m_Mutex);
-        registered = RegisterLocked(result, size);
-    }
-    if (!registered)
-        ReportWindowsExhausted();
-    return result;
+    if (ptr == nullptr || InRange(ptr))
+        return false; // inside the pool but no block's start
+    return FreeLarge(ptr);
 }
 
 template<class LLAllocator>
 bool ZorvoDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 {
+    unsigned cls;
+    if (const char* slot = SlotOf(ptr, cls))
+        return LoadTag(slot) == LiveTag(m_Identifier);
+    if (InRange(ptr))
+        return false;
     AllocatorLock::AutoLock lock(m_Mutex);
     return m_Registry.Contains(ptr);
 }
@@ -157,6 +268,103 @@ template<class LLAllocator>
 size_t ZorvoDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr)
 {
     return AlignedHeader::GetSize(ptr);
+}
+
+template<class LLAllocator>
+void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int align)
+{
+    if (ptr == nullptr)
+        return Allocate(size, align);
+    unsigned cls;
+    char* slot = SlotOf(ptr, cls);
+    if (slot == nullptr)
+        return ReallocateLarge(ptr, size, align);
+    size_t oldSize = AlignedHeader::GetSize(ptr);
+    size_t payload = PayloadOf((int)cls);
+    // stays in its slot while it fits and does not leave most of the slot unused
+    if (align <= (int)kSlotHeader && size <= payload && (size * 2 >= payload || payload <= 64))
+    {
+        WriteHeaderWord(slot, size);
+        MarkLive(slot, (int)cls, size);
+        Count((int64_t)size - (int64_t)oldSize, 0);
+        return ptr;
+    }
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr; // the old block stays as it was
+    memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    FreeSmall(slot, (int)cls);
+    return moved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// System blocks: the aligned header and the pointer registry
+
+template<class LLAllocator>
+void* ZorvoDefaultAllocator<LLAllocator>::AllocateLarge(size_t size, int align)
+{
+    void* raw = LLAllocator::Malloc(AlignedHeader::RawSize(size, align));
+    if (raw == nullptr)
+        return nullptr;
+    void* ptr = AlignedHeader::Write(raw, size, align);
+    bool registered;
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        registered = m_Registry.Insert(ptr);
+    }
+    if (!registered)
+        ReportWindowsExhausted();
+    Count((int64_t)size, 1);
+    return ptr;
+}
+
+template<class LLAllocator>
+bool ZorvoDefaultAllocator<LLAllocator>::FreeLarge(void* ptr)
+{
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        if (!m_Registry.Remove(ptr))
+            return false;
+    }
+    size_t size = AlignedHeader::GetSize(ptr);
+    Count(-(int64_t)size, -1);
+    LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
+    return true;
+}
+
+template<class LLAllocator>
+void* ZorvoDefaultAllocator<LLAllocator>::ReallocateLarge(void* ptr, size_t size, int align)
+{
+    size_t oldSize = AlignedHeader::GetSize(ptr);
+    void* oldRaw = AlignedHeader::GetRaw(ptr);
+    size_t oldGap = (size_t)((char*)ptr - 8 - (char*)oldRaw);
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        m_Registry.Remove(ptr);
+    }
+    void* raw = LLAllocator::Realloc(oldRaw, AlignedHeader::RawSize(size, align), AlignedHeader::RawSize(oldSize, align));
+    void* result = nullptr;
+    if (raw == nullptr)
+        result = ptr; // the old block is untouched: record it again
+    else
+    {
+        size_t gap = AlignedHeader::Gap(raw, align);
+        if (gap != oldGap)
+        {
+            size_t keep = oldSize < size ? oldSize : size;
+            memmove((char*)raw + gap + 8, (char*)raw + oldGap + 8, keep);
+        }
+        result = AlignedHeader::Write(raw, size, align);
+        Count((int64_t)size - (int64_t)oldSize, 0);
+    }
+    bool registered;
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        registered = m_Registry.Insert(result);
+    }
+    if (!registered)
+        ReportWindowsExhausted();
+    return raw == nullptr ? nullptr : result;
 }
 
 template class ZorvoDefaultAllocator<LowLevelAllocator>;

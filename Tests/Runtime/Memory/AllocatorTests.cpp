@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Memory/PointerRegistry.h"
+#include "Runtime/Memory/SmallBlockPool.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
@@ -457,3 +459,184 @@ TEST(DynamicHeapAllocator, PointerIntoAPoolThatIsNoBlockIsRefused)
     EXPECT_FALSE(heap.TryDeallocate(block)); // a second free of the same block
     EXPECT_EQ(heap.GetPoolCount(), 0);
 }
+
+TEST(DefaultAllocator, PoolBlocksAreClaimedOnlyByTheirOwnerAndOnlyAtTheirStart)
+{
+    DefaultAllocator first("ALLOC_TEST_FIRST");
+    DefaultAllocator second("ALLOC_TEST_SECOND");
+    char* a = (char*)first.Allocate(40, 16);
+    char* b = (char*)second.Allocate(40, 16);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ((uintptr_t)a % 16, 0u);
+    EXPECT_EQ(AlignedHeader::GetSize(a), 40u); // the header word sits before pool blocks too
+    memset(a, 0xEE, 40);
+
+    struct Case
+    {
+        const char* what;
+        DefaultAllocator* asked;
+        const void* ptr;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {"own block", &first, a, true},
+        {"other allocator's block", &first, b, false},
+        {"inside the block", &first, a + 16, false},
+        {"header word", &first, a - 8, false},
+        {"unaligned", &first, a + 1, false},
+        {"the other owner", &second, b, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.asked->Contains(c.ptr), c.claimed) << c.what;
+    EXPECT_FALSE(first.TryDeallocate(b));
+    EXPECT_FALSE(first.TryDeallocate(a + 16));
+    EXPECT_EQ(second.GetAllocationCount(), 1);
+
+    EXPECT_TRUE(first.TryDeallocate(a));
+    EXPECT_FALSE(first.Contains(a));
+    EXPECT_FALSE(first.TryDeallocate(a)); // a second free of the same block
+    EXPECT_EQ(first.GetAllocationCount(), 0);
+    EXPECT_EQ(first.GetUsedBytes(), 0u);
+    second.Deallocate(b);
+    EXPECT_EQ(second.GetAllocationCount(), 0);
+}
+
+TEST(DefaultAllocator, ReallocateAcrossPoolClassesAndToTheSystem)
+{
+    DefaultAllocator allocator("ALLOC_TEST_REALLOC");
+    char* ptr = (char*)allocator.Allocate(24, 16);
+    memcpy(ptr, "pool block", 11);
+    // stays in its slot while it fits; moves to a bigger class and on to the system's blocks
+    EXPECT_EQ(allocator.Reallocate(ptr, 30, 16), ptr);
+    EXPECT_EQ(allocator.GetUsedBytes(), 30u);
+    for (size_t size : {200u, 1000u, 4096u, 5000u, 100000u, 300u, 12u})
+    {
+        ptr = (char*)allocator.Reallocate(ptr, size, 16);
+        ASSERT_NE(ptr, nullptr) << size;
+        EXPECT_STREQ(ptr, "pool block") << size;
+        EXPECT_TRUE(allocator.Contains(ptr)) << size;
+        EXPECT_EQ(allocator.GetPtrSize(ptr), size);
+        EXPECT_EQ(allocator.GetUsedBytes(), size);
+        EXPECT_EQ(allocator.GetAllocationCount(), 1);
+    }
+    // a pool-sized request at a wider alignment comes from the system
+    char* wide = (char*)allocator.Reallocate(ptr, 64, 64);
+    EXPECT_EQ((uintptr_t)wide % 64, 0u);
+    EXPECT_STREQ(wide, "pool block");
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 100000u);
+    allocator.Deallocate(wide);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+}
+
+TEST(DefaultAllocator, StatisticsStayExactPastTheFoldThresholdAndBeyondTheThreadSlots)
+{
+    // more allocators than there are per-thread statistics slots: the last ones count under a lock
+    std::deque<DefaultAllocator> allocators;
+    for (int i = 0; i < SmallBlockPool::kStatSlots + 4; ++i)
+        allocators.emplace_back("ALLOC_TEST_MANY");
+    for (DefaultAllocator& each : allocators)
+    {
+        DefaultAllocator* allocator = &each;
+        std::vector<void*> blocks;
+        size_t total = 0;
+        for (size_t i = 0; i < 600; ++i) // well past the fold threshold
+        {
+            size_t size = 16 + (i * 7) % 400;
+            blocks.push_back(allocator->Allocate(size, 16));
+            total += size;
+        }
+        EXPECT_EQ(allocator->GetUsedBytes(), total);
+        EXPECT_EQ(allocator->GetAllocationCount(), 600);
+        EXPECT_EQ(allocator->GetPeakUsedBytes(), total);
+        EXPECT_EQ(allocator->GetReservedBytes(), total + 600 * DefaultAllocator::kAllocationOverhead);
+        for (void* block : blocks)
+            allocator->Deallocate(block);
+        EXPECT_EQ(allocator->GetUsedBytes(), 0u);
+        EXPECT_EQ(allocator->GetAllocationCount(), 0);
+        EXPECT_EQ(allocator->GetPeakUsedBytes(), total);
+    }
+}
+
+TEST(DefaultAllocator, BlocksHandedBetweenThreads)
+{
+    DefaultAllocator allocator("ALLOC_TEST_THREADS");
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 3000;
+    // each thread fills blocks that the next thread checks and frees, while all of them run
+    std::vector<std::vector<unsigned char*>> made(kThreads);
+    std::atomic<int> ready{0};
+    std::atomic<int> faults{0};
+    auto work = [&](int index) {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            size_t size = 1 + (size_t)((i * 131 + index * 17) % 2000);
+            auto* block = (unsigned char*)allocator.Allocate(size, 16);
+            if (block == nullptr || !allocator.Contains(block))
+            {
+                ++faults;
+                continue;
+            }
+            memset(block, index + 1, size);
+            made[index].push_back(block);
+        }
+        ready.fetch_add(1);
+        while (ready.load() < kThreads)
+            std::this_thread::yield();
+        for (unsigned char* block : made[(index + 1) % kThreads])
+        {
+            size_t size = allocator.GetPtrSize(block);
+            for (size_t k = 0; k < size; ++k)
+                if (block[k] != (unsigned char)((index + 1) % kThreads + 1))
+                {
+                    ++faults;
+                    break;
+                }
+            if (!allocator.TryDeallocate(block))
+                ++faults;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(faults.load(), 0);
+    // the threads are gone: their figures were folded in when they ended
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_GT(allocator.GetPeakUsedBytes(), 0u);
+}
+
+TEST(DefaultAllocator, BlocksOfAnEndedThreadStayCountedAndFreeElsewhere)
+{
+    DefaultAllocator allocator("ALLOC_TEST_ENDED");
+    std::vector<void*> blocks;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(allocator.Allocate(100, 16));
+    });
+    worker.join();
+    EXPECT_EQ(allocator.GetAllocationCount(), 100);
+    EXPECT_EQ(allocator.GetUsedBytes(), 10000u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 10000u);
+    for (void* block : blocks)
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    // the ended thread's cached slots went back: new blocks reuse them
+    void* again = allocator.Allocate(100, 16);
+    EXPECT_TRUE(allocator.Contains(again));
+    allocator.Deallocate(again);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(DefaultAllocatorDeathTest, WritesPastAPoolBlockOrIntoAFreedOneAreReported)
+{
+    DefaultAllocator allocator("ALLOC_TEST_POISON");
+    char* block = (char*)allocator.Allocate(20, 16);
+    block[19] = 1;
+    EXPECT_DEATH(block[20] = 1, "use-after-poison");
+    allocator.Deallocate(block);
+    EXPECT_DEATH(block[0] = 1, "use-after-poison");
+}
+#endif
