@@ -331,9 +331,11 @@ void Fold(ThreadRecord& thread, int slot)
 void AddShared(int slot, uint32_t owner, SharedStats& shared, int64_t bytes, int64_t count)
 {
     AllocatorLock::AutoLock lock(g_StatsLock);
+    int64_t highs = slot < kStatSlots ? PendingHighLocked(slot, owner) : 0;
+    NotePeakLocked(shared, shared.bytes + highs); // before a free lowers the shared part
     shared.bytes += bytes;
     shared.count += count;
-    NotePeakLocked(shared, shared.bytes + (slot < kStatSlots ? PendingHighLocked(slot, owner) : 0));
+    NotePeakLocked(shared, shared.bytes + highs);
 }
 
 StatsSnapshot ReadStats(int slot, uint32_t owner, SharedStats& shared)

@@ -12,7 +12,11 @@
 // holds slots, exactly at a slot's payload, and the slot's tag must be that allocator's live tag.
 //
 // The per-thread record also carries the allocators' running statistics, so that allocating and
-// freeing touch no shared cache line; readers add up the threads' figures under one lock.
+// freeing touch no shared cache line; readers add up the threads' figures under one lock. Used
+// bytes and the allocation count are exact when read. The peak is exact while one thread uses an
+// allocator; it is never below the true peak, and with several threads allocating from the same
+// allocator at once it may read up to kFoldBytes per other such thread above it (each thread's
+// highest pending figure enters the peak before that thread's figures are folded in).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -629,6 +629,35 @@ TEST(DefaultAllocator, BlocksOfAnEndedThreadStayCountedAndFreeElsewhere)
     allocator.Deallocate(again);
 }
 
+TEST(DefaultAllocator, PeakCoversBlocksHeldOnSeveralThreadsAtOnce)
+{
+    DefaultAllocator allocator("ALLOC_TEST_PEAK");
+    // each thread holds 10,000 bytes while the other does too, then frees them: 20,000 at the peak
+    std::atomic<int> holding{0};
+    std::atomic<int> released{0};
+    auto work = [&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(allocator.Allocate(100, 16));
+        holding.fetch_add(1);
+        while (holding.load() < 2)
+            std::this_thread::yield();
+        for (void* block : blocks)
+            allocator.Deallocate(block);
+        released.fetch_add(1);
+    };
+    std::thread first(work);
+    std::thread second(work);
+    while (released.load() < 2)
+        std::this_thread::yield();
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 20000u); // read while both threads still live
+    first.join();
+    second.join();
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 20000u);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(DefaultAllocatorDeathTest, WritesPastAPoolBlockOrIntoAFreedOneAreReported)
 {
