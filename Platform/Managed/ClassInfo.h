@@ -354,7 +354,9 @@ inline C* SelfAs(const MethodDef* method, Object* self)
     {
         if (!self)
             ThrowNullReferenceException();
-        if (!ObjectIsInstanceOf(self, C::StaticClass()))
+        // An object of the method's own class, the common case, needs no walk up the bases.
+        const ClassInfo* klass = C::StaticClass();
+        if (self->GetClass() != klass && !ObjectIsInstanceOf(self, klass))
             ThrowTargetMismatch(method);
         return static_cast<C*>(self);
     }

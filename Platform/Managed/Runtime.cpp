@@ -831,10 +831,8 @@ Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args)
     return result;
 }
 
-bool RefuseUnattached(const MethodDef* method)
+[[gnu::cold, gnu::noinline]] bool ReportUnattached(const MethodDef* method)
 {
-    if (RuntimeCurrentThread())
-        return false;
     std::string text = "Managed method '";
     text += method->klass ? method->klass->FullName() : std::string("?");
     text += "::";
@@ -842,6 +840,11 @@ bool RefuseUnattached(const MethodDef* method)
     text += "' was not run: the calling thread is not attached to the runtime";
     RuntimeLogError(text.c_str());
     return true;
+}
+
+bool RefuseUnattached(const MethodDef* method)
+{
+    return RuntimeCurrentThread() == nullptr && ReportUnattached(method);
 }
 } // namespace
 
@@ -862,6 +865,33 @@ Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, 
             *exception = std::move(e);
         return nullptr;
     }
+}
+
+Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* target) noexcept
+{
+    // The checks of InvokeChecked that a parameterless instance method returning nothing passes
+    // whatever the call: only the thread and the target are left to look at.
+    const bool direct = method && method->thunk && !method->IsStatic() && !method->isGeneric &&
+                        method->parameters.empty() && method->returnType.code == kTypeVoid;
+    Ref<Exception> exception;
+    if (!direct)
+    {
+        RuntimeInvoke(method, target, nullptr, &exception);
+        return exception;
+    }
+    if (RefuseUnattached(method))
+        return exception;
+    try
+    {
+        if (!target)
+            ThrowNullReferenceException();
+        method->thunk(method, target, nullptr, nullptr);
+    }
+    catch (...)
+    {
+        exception = ExceptionFromCurrent();
+    }
+    return exception;
 }
 
 namespace

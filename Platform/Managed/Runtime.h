@@ -144,6 +144,11 @@ constexpr size_t kBoxedValueOffset = kObjectHeaderSize;
 // given) and the result is null; a value result comes boxed, void gives null. A thread that is not
 // attached to the runtime does not run the method: the refusal is logged and the result is null.
 Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, Ref<Exception>* exception) noexcept;
+// A call without arguments whose result is not wanted, the form of per-frame calls: answers the
+// managed exception it raised, or null. A parameterless instance method that returns nothing is called
+// straight through its thunk; any other method goes through RuntimeInvoke. The thread and target
+// checks are those of RuntimeInvoke.
+Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* target) noexcept;
 // The same with the arguments as objects: value-type parameters take boxed values.
 Ref<Object> RuntimeInvokeConvertArgs(const MethodDef* method, Object* target, Object* const* args, int32_t count,
                                      Ref<Exception>* exception) noexcept;

@@ -486,9 +486,7 @@ void MonoBehaviour::CallUpdateMethod(int slot)
     Zorvo::GameObject* go = GetGameObjectPtr();
     if (method == nullptr || go == nullptr || !go->IsActiveInHierarchy())
         return;
-    Ref<System::Exception> exception;
-    System::RuntimeInvoke(method, instance, nullptr, &exception);
-    if (exception.Get())
+    if (Ref<System::Exception> exception = System::RuntimeInvokeWithoutArguments(method, instance))
         LogScriptingException(exception.Get(), GetInstanceID(), "");
 }
 

@@ -132,20 +132,21 @@ private:
     void AddToManagers();
     void LinkCoroutine(Coroutine* coroutine);
 
+    // What every per-frame call reads comes first, next to the object's header.
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_IsDestroying = false;
     int32_t m_Script = 0;
-    std::string m_Name;
     MonoScriptCache* m_ScriptCache = nullptr;
     const std::vector<ScriptingMethod>* m_Methods = nullptr;
+    std::string m_Name;
     Coroutine m_ActiveCoroutines; // list head, linked to itself when empty
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
-    bool m_DidAwake = false;
-    bool m_DidStart = false;
-    bool m_UseGUILayout = true;
-    bool m_IsDestroying = false;
 };
 
 // Coroutine records: unlink and drop a stop; the clean-up of every resumption.

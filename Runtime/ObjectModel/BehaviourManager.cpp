@@ -1,81 +1,104 @@
 #include "Runtime/ObjectModel/BehaviourManager.h"
 
+#include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 
 namespace
 {
-void MakeEmptyHead(BehaviourListNode& head)
-{
-    head.next = &head;
-    head.prev = &head;
-}
-
-bool IsEmptyHead(const BehaviourListNode& head) { return head.next == &head; }
-
-void LinkAtEnd(BehaviourListNode& head, BehaviourListNode& node)
-{
-    node.next = &head;
-    node.prev = head.prev;
-    head.prev->next = &node;
-    head.prev = &node;
-}
-
-// Moves every node of "from", in order, to the end of "to".
-void SpliceAtEnd(BehaviourListNode& to, BehaviourListNode& from)
-{
-    if (IsEmptyHead(from))
-        return;
-    BehaviourListNode* first = from.next;
-    BehaviourListNode* last = from.prev;
-    first->prev = to.prev;
-    to.prev->next = first;
-    last->next = &to;
-    to.prev = last;
-    MakeEmptyHead(from);
-}
-
 BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
+
+// Lists shorter than this keep their empty entries until the next pass.
+constexpr size_t kCompactAfterRemovalMinimum = 32;
 } // namespace
 
 void BehaviourListNode::Unlink()
 {
-    if (next == nullptr)
+    if (list != nullptr)
+        list->Remove(*this);
+}
+
+BehaviourList::BehaviourList() : m_Entries(kMemBaseObject) {}
+
+BehaviourList::~BehaviourList()
+{
+    // Members still in the list are detached, so that their nodes do not point at freed lists.
+    for (Entry& entry : m_Entries)
+        if (entry.owner != nullptr)
+            entry.node->list = nullptr;
+}
+
+void BehaviourList::Append(BehaviourListNode& node)
+{
+    const size_t index = m_Entries.size();
+    m_Entries.push_back(Entry{node.owner, &node});
+    if (m_Entries.size() == index)
+        return; // out of memory, already reported: the node stays unlinked
+    node.list = this;
+    node.index = static_cast<uint32_t>(index);
+}
+
+void BehaviourList::AppendAll(BehaviourList& from)
+{
+    if (from.m_Entries.empty())
         return;
-    prev->next = next;
-    next->prev = prev;
-    next = nullptr;
-    prev = nullptr;
+    m_Entries.reserve(m_Entries.size() + from.MemberCount());
+    for (const Entry& entry : from.m_Entries)
+        if (entry.owner != nullptr)
+        {
+            entry.node->list = nullptr;
+            Append(*entry.node);
+        }
+    from.m_Entries.clear();
+    from.m_Holes = 0;
+}
+
+void BehaviourList::Remove(BehaviourListNode& node)
+{
+    m_Entries[node.index] = Entry{nullptr, nullptr};
+    node.list = nullptr;
+    node.index = 0;
+    ++m_Holes;
+    // A list that nobody walks is squeezed once half of it is empty, so that adding and removing
+    // between passes cannot grow it without bound.
+    if (m_Walkers == 0 && m_Entries.size() >= kCompactAfterRemovalMinimum && m_Holes * 2 > m_Entries.size())
+        Compact();
+}
+
+void BehaviourList::Compact()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const Entry entry = m_Entries[i];
+        if (entry.owner == nullptr)
+            continue;
+        if (kept != i)
+        {
+            m_Entries[kept] = entry;
+            entry.node->index = static_cast<uint32_t>(kept);
+        }
+        ++kept;
+    }
+    m_Entries.resize_uninitialized(kept);
+    m_Holes = 0;
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
-    {
-        // Members still linked are detached, so that their nodes do not point into freed heads.
-        while (!IsEmptyHead(entry.second->active))
-            entry.second->active.next->Unlink();
-        while (!IsEmptyHead(entry.second->pending))
-            entry.second->pending.next->Unlink();
-        entry.second->active.next = nullptr;
-        entry.second->pending.next = nullptr;
         delete entry.second;
-    }
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOrder)
 {
     Lists*& lists = m_Lists[executionOrder];
     if (lists == nullptr)
-    {
         lists = new Lists();
-        MakeEmptyHead(lists->active);
-        MakeEmptyHead(lists->pending);
-    }
     node.Unlink();
-    LinkAtEnd(lists->pending, node);
+    lists->pending.Append(node);
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node) { node.Unlink(); }
@@ -83,8 +106,24 @@ void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node) { node.Unlin
 void BaseBehaviourManager::IntegrateLists()
 {
     for (auto& entry : m_Lists)
-        SpliceAtEnd(entry.second->active, entry.second->pending);
+        entry.second->active.AppendAll(entry.second->pending);
 }
+
+namespace
+{
+// Marks a list as walked for the length of a scope, so that removals leave empty entries in place.
+class ListWalk
+{
+public:
+    explicit ListWalk(BehaviourList& list) : m_List(list) { m_List.BeginWalk(); }
+    ~ListWalk() { m_List.EndWalk(); }
+    ListWalk(const ListWalk&) = delete;
+    ListWalk& operator=(const ListWalk&) = delete;
+
+private:
+    BehaviourList& m_List;
+};
+} // namespace
 
 template<class Call>
 void BaseBehaviourManager::CommonUpdate(Call call)
@@ -92,20 +131,18 @@ void BaseBehaviourManager::CommonUpdate(Call call)
     IntegrateLists();
     for (auto& entry : m_Lists)
     {
-        Lists& lists = *entry.second;
-        BehaviourListNode temporary;
-        MakeEmptyHead(temporary);
-        SpliceAtEnd(temporary, lists.active);
-        while (!IsEmptyHead(temporary))
+        BehaviourList& active = entry.second->active;
+        if (!active.IsWalked() && active.HasHoles())
+            active.Compact();
+        ListWalk walk(active);
+        // Members added during the pass wait in the pending list, so the entries walked are those the
+        // list has now; a member taken out during the pass leaves an empty entry and is not called.
+        const size_t count = active.EntryCount();
+        for (size_t i = 0; i < count; ++i)
         {
-            BehaviourListNode* node = temporary.next;
-            node->Unlink();
-            LinkAtEnd(lists.active, *node);
-            call(*node->owner);
+            if (Behaviour* owner = active.EntryAt(i).owner)
+                call(*owner);
         }
-        // The temporary head is empty: detach it so that its destructor has nothing to unlink.
-        temporary.next = nullptr;
-        temporary.prev = nullptr;
     }
 }
 

@@ -304,6 +304,55 @@ TEST_F(ManagedRuntime, InvokeCatchesManagedExceptionsIntoTheOutArgument)
     EXPECT_EQ(exception.Get(), nullptr);
 }
 
+// The call without arguments answers the exception that RuntimeInvoke would have caught, whether the
+// method is called straight (parameterless, returning nothing) or not.
+TEST_F(ManagedRuntime, InvokeWithoutArgumentsFailsAsInvokeDoes)
+{
+    Ref<Unit> u = New<Unit>();
+    Ref<General> g = New<General>();
+    Ref<String> notAUnit = String::New("x");
+    const MethodDef* ctor = Unit::StaticClass()->FindMethod(".ctor", 0);
+    const MethodDef* fail = Unit::StaticClass()->FindMethod("Fail");
+    const MethodDef* speak = Unit::StaticClass()->FindMethod("Speak");
+    const MethodDef* damage = Unit::StaticClass()->FindMethod("Damage");
+    struct Case
+    {
+        const char* name;
+        const MethodDef* method;
+        Object* target;
+        const char* exceptionClass; // null: none
+    };
+    const Case cases[] = {
+        {"runs on its own class", ctor, u.Get(), nullptr},
+        {"runs on a derived class", ctor, g.Get(), nullptr},
+        {"managed exception", fail, u.Get(), "InvalidOperationException"},
+        {"null target", fail, nullptr, "NullReferenceException"},
+        {"wrong target class", fail, notAUnit.Get(), "TargetException"},
+        {"result dropped", speak, u.Get(), nullptr},
+        {"parameters missing", damage, u.Get(), "TargetParameterCountException"},
+        {"no method", nullptr, u.Get(), nullptr},
+    };
+    u->hp = 1;
+    g->hp = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Exception> exception = RuntimeInvokeWithoutArguments(c.method, c.target);
+        EXPECT_STREQ(exception.Get() != nullptr ? exception->GetClass()->name : nullptr, c.exceptionClass);
+    }
+    // Both parameterless constructors ran.
+    EXPECT_EQ(u->hp, 100);
+    EXPECT_EQ(g->hp, 100);
+
+    // A thread that is not attached runs nothing.
+    u->hp = 1;
+    std::thread t([&] { EXPECT_EQ(RuntimeInvokeWithoutArguments(ctor, u.Get()).Get(), nullptr); });
+    t.join();
+    EXPECT_EQ(u->hp, 1);
+    ASSERT_EQ(g_Logged.size(), 1u);
+    EXPECT_NE(g_Logged[0].find("not attached"), std::string::npos);
+}
+
 TEST_F(ManagedRuntime, InvokeConvertArgsUnboxesAndWidens)
 {
     Ref<Unit> u = New<Unit>();

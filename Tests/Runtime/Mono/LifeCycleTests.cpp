@@ -257,6 +257,37 @@ TEST_F(LifeCycleTest, AwakeThatThrowsIsLoggedAndDisablesTheBehaviour)
     EXPECT_NE(log.Entries()[0].message.find("NullReferenceException"), std::string::npos);
 }
 
+TEST_F(LifeCycleTest, UpdateThatThrowsIsLoggedAndTheOthersStillRun)
+{
+    Zorvo::GameObject* first = NewObject("Throwing");
+    Zorvo::GameObject* second = NewObject("Quiet");
+    MonoBehaviour* thrower = AddScript(first, TraceBehaviour::StaticClass());
+    AddScript(second, TraceBehaviour::StaticClass());
+    ScriptingObjectPtr throwing = thrower->GetInstance();
+    TraceBehaviour::hook = [throwing](TraceBehaviour* self, const char* what) {
+        if (self == throwing && std::string(what) == "Update")
+            System::ThrowNullReferenceException();
+    };
+    first->Activate();
+    second->Activate();
+    TakeTrace();
+    LogCapture log;
+    Frame();
+    Frame();
+    // Each frame both are called; the exception is logged once per frame against the thrower and
+    // leaves it in the manager.
+    EXPECT_EQ(TakeTrace(), (Strings{"Start", "Start", "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate",
+                                    "LateUpdate", "-", "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate",
+                                    "LateUpdate", "-"}));
+    ASSERT_EQ(log.Size(), 2u);
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        EXPECT_EQ(entry.instanceID, thrower->GetInstanceID());
+        EXPECT_NE(entry.message.find("NullReferenceException"), std::string::npos);
+    }
+    EXPECT_TRUE(thrower->IsAddedToManager());
+}
+
 TEST_F(LifeCycleTest, CoroutineStepsThroughEveryYieldKind)
 {
     Zorvo::GameObject* go = NewObject("Coroutines");

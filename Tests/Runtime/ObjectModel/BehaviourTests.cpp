@@ -102,6 +102,85 @@ TEST_F(BehaviourTest, ChangesDuringAPassTakeEffectSafely)
     EXPECT_EQ(UpdatedIDs(), (std::vector<int>{b->GetInstanceID(), d->GetInstanceID()}));
 }
 
+// Members taken out and put back during a pass, before or after their own turn: each case gives the
+// member of a group of four that the first one's update (or the third one's) toggles, and the calls of
+// that pass and of the next.
+TEST_F(BehaviourTest, MembersToggledDuringAPassRejoinAtTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        int toggler; // index of the member whose update toggles
+        int toggled;
+        bool reenable;
+        std::vector<int> firstPass, secondPass;
+    };
+    const Case cases[] = {
+        {"later member out", 0, 2, false, {0, 1, 3}, {0, 1, 3}},
+        {"later member out and back in", 0, 1, true, {0, 2, 3}, {0, 2, 3, 1}},
+        {"earlier member out", 2, 0, false, {0, 1, 2, 3}, {1, 2, 3}},
+        {"earlier member out and back in", 2, 0, true, {0, 1, 2, 3}, {1, 2, 3, 0}},
+        {"itself out and back in", 1, 1, true, {0, 1, 2, 3}, {0, 2, 3, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<UpdatingBehaviour*> members;
+        for (int i = 0; i < 4; ++i)
+            members.push_back(Add(0));
+        bool done = false;
+        members[size_t(c.toggler)]->onUpdate = [&](UpdatingBehaviour&) {
+            if (done)
+                return;
+            done = true;
+            members[size_t(c.toggled)]->SetEnabled(false);
+            if (c.reenable)
+                members[size_t(c.toggled)]->SetEnabled(true);
+        };
+        auto ids = [&](const std::vector<int>& indices) {
+            std::vector<int> result;
+            for (int i : indices)
+                result.push_back(members[size_t(i)]->GetInstanceID());
+            return result;
+        };
+        GetBehaviourManager().Update();
+        EXPECT_EQ(UpdatedIDs(), ids(c.firstPass));
+        GetBehaviourManager().Update();
+        EXPECT_EQ(UpdatedIDs(), ids(c.secondPass));
+        for (UpdatingBehaviour* b : members)
+            DestroyObjectChecked(b);
+    }
+}
+
+// Many members leaving and coming back between passes: each is called once per pass, in the order it
+// last joined, and destroying members (the list's storage moves) keeps the rest in order.
+TEST_F(BehaviourTest, ManyChangesBetweenPassesKeepTheOrder)
+{
+    std::vector<UpdatingBehaviour*> members;
+    for (int i = 0; i < 100; ++i)
+        members.push_back(Add(0));
+    GetBehaviourManager().Update();
+    Calls().clear();
+    for (int round = 0; round < 1000; ++round)
+    {
+        members[10]->SetEnabled(false);
+        members[10]->SetEnabled(true);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i)
+    {
+        if (i % 3 == 0 && i != 0)
+            DestroyObjectChecked(members[size_t(i)]);
+        else if (i != 10)
+            expected.push_back(members[size_t(i)]->GetInstanceID());
+    }
+    expected.push_back(members[10]->GetInstanceID());
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), expected);
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), expected);
+}
+
 TEST_F(BehaviourTest, BehavioursOfInactiveGameObjectsWaitForActivation)
 {
     GameObject* inactive = NewGameObject("Inactive", nullptr, false);
