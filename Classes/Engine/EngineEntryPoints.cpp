@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -49,6 +50,7 @@ void EngineInitRuntime(int argc, const char** argv)
     // engine registers its own.
     RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
+    RegisterSceneLoading();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)
@@ -93,7 +95,9 @@ void EngineStartGraphics()
 
 void EngineLoadFirstScene()
 {
-    PlayerLoadFirstScene();
+    // PlayerLoadFirstScene prints its own reason first.
+    if (!PlayerLoadFirstScene())
+        FailStartup("first scene loading failed");
 }
 
 void EngineRunFrame()

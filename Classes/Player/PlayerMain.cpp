@@ -16,6 +16,7 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tools/SampleData/SampleScripts.h"
 
 namespace
 {
@@ -38,6 +39,8 @@ bool ParseFrameCount(const std::string& text, long& frames)
 
 int main(int argc, const char** argv)
 {
+    // The sample content's script class lives in this program.
+    RegisterSampleScripts();
     EngineInitRuntime(argc, argv);
 
     long frames = -1;

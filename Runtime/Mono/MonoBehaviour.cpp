@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -335,6 +336,9 @@ void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingI
     }
     m_Script = scriptInstanceID;
     MonoScript* script = GetScript();
+    // A behaviour read on a loading thread finds its script among the objects read for integration.
+    if (script == nullptr && m_Script != 0)
+        script = dynamic_object_cast<MonoScript>(FindLoadedObjectThreadSafe(m_Script, 1));
     RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
 }
 
@@ -1075,6 +1079,41 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     transfer.TransferPPtr(m_Script);
     transfer.Transfer(m_Name, "m_Name", 0x4000);
     transfer.Align();
+}
+
+void MonoBehaviour::VirtualTransferWrite(WriteTransfer& transfer)
+{
+    Behaviour::Transfer(transfer);
+    TransferScriptData(transfer);
+}
+void MonoBehaviour::VirtualTransferRead(ReadTransfer& transfer)
+{
+    Behaviour::Transfer(transfer);
+    TransferScriptData(transfer);
+}
+void MonoBehaviour::VirtualTransferRemapPPtrs(PPtrRemapTransfer& transfer)
+{
+    Behaviour::Transfer(transfer);
+    TransferScriptData(transfer);
+}
+void MonoBehaviour::VirtualTransferReadSwapped(SwappedReadTransfer& transfer)
+{
+    Behaviour::Transfer(transfer);
+    TransferScriptData(transfer);
+}
+void MonoBehaviour::VirtualTransferTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    TransferBaseTypeTree(transfer, *this, [this](TypeTreeBuildTransfer& t) {
+        Behaviour::Transfer(t);
+        TransferScriptData(t);
+    });
+}
+void MonoBehaviour::VirtualTransferTolerantRead(TolerantReadTransfer& transfer)
+{
+    TransferBaseTolerantRead(transfer, *this, [this](TolerantReadTransfer& t) {
+        Behaviour::Transfer(t);
+        TransferScriptData(t);
+    });
 }
 
 void MonoBehaviour::TransferScriptData(WriteTransfer& transfer)

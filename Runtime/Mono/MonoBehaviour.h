@@ -126,6 +126,14 @@ public:
     void TransferScriptData(class PPtrRemapTransfer& transfer);
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // The stored form: the Behaviour part, then the script reference, the name and the script's fields.
+    void VirtualTransferWrite(WriteTransfer& transfer) override;
+    void VirtualTransferRead(ReadTransfer& transfer) override;
+    void VirtualTransferRemapPPtrs(PPtrRemapTransfer& transfer) override;
+    void VirtualTransferTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void VirtualTransferReadSwapped(SwappedReadTransfer& transfer) override;
+    void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
+
 private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -10,7 +11,9 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
 IMPLEMENT_OBJECT_CLASS(TextAsset)
@@ -544,6 +547,7 @@ void MonoScript::Transfer(TolerantReadTransfer& transfer)
 template void MonoScript::Transfer(WriteTransfer&);
 template void MonoScript::Transfer(ReadTransfer&);
 template void MonoScript::Transfer(SwappedReadTransfer&);
+IMPLEMENT_OBJECT_SERIALIZE(MonoScript)
 
 MonoScript* CreateMonoScriptForClass(ScriptingClass klass)
 {

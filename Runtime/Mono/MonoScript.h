@@ -141,7 +141,7 @@ public:
     int GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int order) { m_ExecutionOrder = order; }
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE()
 
 private:
     int32_t m_ExecutionOrder = 0;

@@ -111,7 +111,8 @@ ScriptingClass ScriptingClassByName(const char*, const char* namespaze, const ch
     if (ScriptingClass k = System::ImageClassByName(System::CorlibImage(), namespaze, name))
         return k;
     MonoManager* manager = GetMonoManager();
-    const std::vector<std::string>& names = manager != nullptr ? manager->m_AssemblyNames : kAssemblies;
+    // A manager that names no assemblies (content stored without the list) searches the default ones.
+    const std::vector<std::string>& names = manager != nullptr && !manager->m_AssemblyNames.empty() ? manager->m_AssemblyNames : kAssemblies;
     for (const std::string& assembly : names)
     {
         if (assembly.empty())

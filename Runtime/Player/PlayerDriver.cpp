@@ -9,11 +9,14 @@
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tools/SampleData/SampleScripts.h"
 
 namespace
 {
@@ -49,18 +52,24 @@ int main(int argc, const char** argv)
     }
 
     SetPlatformTimeQuery(&ReadClock);
+    // The sample content's script class lives in the player program.
+    RegisterSampleScripts();
     // The scripting layer's classes and the graphics settings (managers the start-up preloads from
     // "mainData") before the engine registers its own.
     RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
+    RegisterSceneLoading();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
+    if (!InitializeScriptingRuntime())
+        return Fail("Brelun intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder + "/.."))
         return Fail("engine intialization failed");
     // No graphics device is created: the loop runs with the null device.
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
-    PlayerLoadFirstScene();
+    if (!PlayerLoadFirstScene())
+        return Fail("first scene loading failed");
 
     for (long frame = 0; frame < frames; ++frame)
     {

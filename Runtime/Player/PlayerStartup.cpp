@@ -234,14 +234,27 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
     return nullptr;
 }
 
-void PlayerLoadFirstScene()
+bool PlayerLoadFirstScene()
 {
     // Static script methods marked to run at load: one list before the first scene, one after it.
     if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManager())
         initializeOnLoad->ExecuteInitializeOnLoad(1);
     ResetAndLoadFirstScene(false);
+    // The first scene is the newest record: the reset keeps the records of earlier loads. (Without a
+    // scene-load operation installed the record stays unloaded and nothing reports a failure.)
+    RuntimeSceneManager& scenes = GetSceneManager();
+    const SceneInfo* scene = scenes.GetSceneCount() > 0 ? scenes.GetSceneAt(scenes.GetSceneCount() - 1) : nullptr;
+    if (scene != nullptr && !scene->loadFailure.empty())
+    {
+        ConsolePrintf("PlayerLoadFirstScene: %s\n", scene->loadFailure.c_str());
+        // The process ends next: the loading thread is stopped first.
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->Stop();
+        return false;
+    }
     if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManager())
         initializeOnLoad->ExecuteInitializeOnLoad(2);
+    return true;
 }
 
 bool BroadcastPlayerQuit(bool forceQuit)

@@ -17,7 +17,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 bool InitializeEngine();
 bool PlayerInitEngineGraphics();
 bool InitializeEngineGraphics();
-void PlayerLoadFirstScene();
+// False, after printing "PlayerLoadFirstScene: <reason>", when the scene-load operation reports that
+// the first scene's file or some of its objects could not be read.
+bool PlayerLoadFirstScene();
 // Resets the scene and time managers and loads the first scene ("mainData" with
 // "sharedassets0.assets"); synchronous unless asked otherwise.
 class PreloadManagerOperation;

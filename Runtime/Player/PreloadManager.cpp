@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ScriptingGlue.h"
 
 namespace
 {
@@ -112,6 +113,8 @@ void PreloadManager::StartThread()
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kPreloadThreadStackSize);
     m_QuitRequested.store(false);
+    // The scripting runtime's domain, when the runtime is running.
+    m_AttachToScripting = System::RuntimeIsInitialized();
     m_ThreadRunning.store(true);
     auto entry = [](void* self) -> void* {
         static_cast<PreloadManager*>(self)->ThreadBody();
@@ -132,6 +135,8 @@ void PreloadManager::StartThread()
 void PreloadManager::ThreadBody()
 {
     GetMemoryManager().ThreadInitialize(kPreloadThreadTempAllocatorSize);
+    // Loads create script instances: the thread joins the scripting runtime while it runs.
+    const bool attached = m_AttachToScripting && ScriptingThreadAttachCounted() != 0;
     for (;;)
     {
         m_Impl->workQueued.acquire();
@@ -141,6 +146,8 @@ void PreloadManager::ThreadBody()
         ProcessOneOperation();
         GetMemoryManager().ThreadFrameMaintenance();
     }
+    if (attached)
+        ScriptingThreadDetachCounted();
     GetMemoryManager().ThreadCleanup();
     m_ThreadRunning.store(false, std::memory_order_release);
 }

@@ -118,6 +118,7 @@ private:
     std::atomic<bool> m_ThreadRunning{false};
     std::atomic<bool> m_QuitRequested{false};
     int m_ThreadPriority = 1;
+    bool m_AttachToScripting = false;
 };
 
 // Created on first use.

@@ -17,6 +17,8 @@ struct SceneInfo
     int loadMode = 0;
     bool loaded = false;
     std::vector<int> roots; // instance IDs of the root game objects
+    // Set by the load operation when the scene could not be loaded completely; empty otherwise.
+    std::string loadFailure;
 };
 
 // The scene-load operation comes from the resource-loading layer, which installs its factory; the

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Threads/ObjectIDQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -409,8 +410,11 @@ Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
     bool tolerant = false;
     // Read mode 1: immediate pointers (component lists, a component's game object, transform links)
     // take the objects created for them instead of dereferencing, which is refused during a read.
-    const TypeTree* type = file->ReadObject(identifier.localIdentifier, 1, persistent, *object, tolerant);
+    bool damaged = false;
+    const TypeTree* type = file->ReadObject(identifier.localIdentifier, 1, persistent, *object, tolerant, &damaged);
     m_CurrentFileIndex = -1;
+    if (damaged)
+        m_DamagedReads.fetch_add(1);
     object->PostLoadThreaded();
     Mutex::AutoLock integration(m_IntegrationMutex);
     IntegrationEntry& entry = m_Integration[instanceID];
@@ -520,6 +524,42 @@ void PersistentManager::LoadAndIntegrateAllPending()
     }
 }
 
+void PersistentManager::CopyPendingInstanceIDs(ObjectIDQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    for (const auto& [id, entry] : m_Integration)
+        queue.Push(id);
+}
+
+void PersistentManager::IntegrateObjectAndUnlock(int instanceID)
+{
+    IntegrateObjectNow(instanceID);
+    m_IntegrationMutex.Unlock();
+}
+
+void PersistentManager::MoveToLoadedObjectQueue(const std::vector<int>& instanceIDs, LoadedObjectQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    for (int id : instanceIDs)
+    {
+        auto it = m_Integration.find(id);
+        if (it == m_Integration.end() || !it->second.read || it->second.object == nullptr)
+            continue;
+        queue.Add(*it->second.object);
+        m_Integration.erase(it);
+    }
+}
+
+bool PersistentManager::IsFileKept(const std::string& path)
+{
+    Mutex::AutoLock lock(m_ManagerMutex);
+    int index = InsertPathName(path, false);
+    if (index < 0)
+        return false;
+    const Stream& stream = m_Streams[size_t(index)];
+    return stream.file != nullptr && (stream.file->m_KeepLoaded[1] || (stream.destroyed != nullptr && !stream.destroyed->empty()));
+}
+
 void LoadProgress::Advance()
 {
     done = std::min(done + 1, total);
@@ -539,6 +579,8 @@ void PersistentManager::LoadObjects(const int* instanceIDs, int count, LoadProgr
     std::vector<int> ids(instanceIDs, instanceIDs + std::max(count, 0));
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        // Loads may run on a loading thread while the main thread registers objects.
+        ObjectRegistryLock registry;
         for (int& id : ids)
             if (m_Integration.count(id) || FindObjectInRegistry(id) != nullptr)
                 id = 0;
@@ -629,6 +671,7 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
         {
             int id = RemapFileObjectToInstanceID(index, (*localIDs)[i]);
             Mutex::AutoLock integration(m_IntegrationMutex);
+            ObjectRegistryLock registry;
             if (m_Integration.count(id) || FindObjectInRegistry(id) != nullptr)
                 id = 0;
             instanceIDs[i] = id;

@@ -2,6 +2,7 @@
 // The registry between serialized data files and engine objects: numbers file paths, opens data
 // files on demand, gives stored objects instance IDs, creates and reads them when their IDs are
 // dereferenced and hands read objects to the main thread for their post-load step.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -13,7 +14,9 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
+class LoadedObjectQueue;
 class Object;
+class ObjectIDQueue;
 
 struct SerializedObjectIdentifier
 {
@@ -98,6 +101,24 @@ public:
     int GetSerializedClassIDAtPath(const std::string& path, int64_t localIdentifier);
     void GetLoadableLocalIDsAtPath(const std::string& path, std::vector<int64_t>& out);
 
+    // Asynchronous loading. Appends the instance ID of every object waiting for integration (read, or
+    // only created for a reference) to the queue.
+    void CopyPendingInstanceIDs(ObjectIDQueue& queue);
+    // Main thread: takes the integration lock only when it is free.
+    bool TryLockIntegration() { return m_IntegrationMutex.TryLock(); }
+    // With the integration lock held (TryLockIntegration): integrates the object when it has been read
+    // (registered, PostLoad with mode 3), then releases the lock.
+    void IntegrateObjectAndUnlock(int instanceID);
+    // Moves the read objects of the IDs out of the waiting table into the queue; they are neither
+    // registered nor finished here.
+    void MoveToLoadedObjectQueue(const std::vector<int>& instanceIDs, LoadedObjectQueue& queue);
+    // Whether the file's stream stays open when unused streams are closed (kept loaded, or objects of
+    // it were destroyed).
+    bool IsFileKept(const std::string& path);
+    // Object reads whose data did not match the size stored for it or ran past it (damaged data),
+    // since the manager was created.
+    int GetDamagedReadCount() const { return m_DamagedReads.load(); }
+
     void SetWritingFileIndex(int index) { m_WritingFileIndex = index; }
     void Lock() { m_ManagerMutex.Lock(); }
     void Unlock() { m_ManagerMutex.Unlock(); }
@@ -148,6 +169,7 @@ private:
     int m_WritingFileIndex = -1;
     bool m_Preallocate = false;
     volatile bool m_AbortLoading = false;
+    std::atomic<int> m_DamagedReads{0};
 };
 
 class PathNamePersistentManager : public PersistentManager

@@ -123,7 +123,10 @@ public:
     // stored layout differs from the class's, else the plain or byte-swapped read. Answers the file's
     // type tree for the object's type (may be null); nothing is read for an unknown identifier.
     // readMode 1: loading from the main thread (transfer flag 0x800000).
-    const TypeTree* ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead);
+    // sizeMismatch (when given) tells whether the read used a different number of bytes than stored or
+    // ran past the object's data.
+    const TypeTree* ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead,
+                               bool* sizeMismatch = nullptr);
 
     const std::vector<ObjectTableEntry, stl_allocator<ObjectTableEntry, kMemSerialization>>& GetObjects() const { return m_Objects; }
     const std::vector<ScriptTypeReference, stl_allocator<ScriptTypeReference, kMemDynamicArray>>& GetScriptTypes() const { return m_ScriptTypes; }

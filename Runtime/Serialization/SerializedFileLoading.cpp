@@ -42,9 +42,12 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
     object.VirtualTransferTypeTree(transfer);
 }
 
-const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead)
+const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead,
+                                               bool* sizeMismatch)
 {
     didTolerantRead = false;
+    if (sizeMismatch != nullptr)
+        *sizeMismatch = false;
     const ObjectTableEntry* entry = FindEntry(localIdentifier);
     if (entry == nullptr)
         return nullptr;
@@ -72,13 +75,20 @@ const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int read
         object.ResetToDefaults();
         object.VirtualTransferTolerantRead(transfer);
         size_t consumed = transfer.GetCache().End() - start;
+        if (sizeMismatch != nullptr && transfer.GetCache().IsOutOfBounds())
+            *sizeMismatch = true;
         if (consumed > size)
+        {
             ReportSerializationSizeMismatch(classID, int(size), int(consumed), object);
+            if (sizeMismatch != nullptr)
+                *sizeMismatch = true;
+        }
         didTolerantRead = true;
     }
     else
     {
         size_t consumed;
+        bool outOfBounds = false;
         if (m_Swap)
         {
             // Big-endian objects cannot take data from resource images.
@@ -86,6 +96,7 @@ const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int read
             transfer.GetCache().Init(m_Reader, start, size);
             object.VirtualTransferReadSwapped(transfer);
             consumed = transfer.GetCache().End() - start;
+            outOfBounds = transfer.GetCache().IsOutOfBounds();
         }
         else
         {
@@ -94,9 +105,16 @@ const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int read
             transfer.GetCache().SetResourceImages(m_ResourceImages);
             object.VirtualTransferRead(transfer);
             consumed = transfer.GetCache().End() - start;
+            outOfBounds = transfer.GetCache().IsOutOfBounds();
         }
+        if (sizeMismatch != nullptr && outOfBounds)
+            *sizeMismatch = true;
         if (consumed != size)
+        {
             ReportSerializationSizeMismatch(classID, int(size), int(consumed), object);
+            if (sizeMismatch != nullptr)
+                *sizeMismatch = true;
+        }
     }
     if (m_Options & kSerializedFileIsBuiltinResources)
         object.SetHideFlags(0x3F);

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/SampleScripts.h"
+#include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+
+using namespace SceneRecords;
 
 namespace
 {
@@ -72,121 +76,6 @@ struct BuildSettingsRecord
     }
 };
 
-// A reference in its stored form: file 0 (this file) and the object's local identifier.
-template<int kTarget>
-struct StoredReference
-{
-    static const char* GetTypeString()
-    {
-        switch (kTarget)
-        {
-        case ClassID_GameObject: return "PPtr<GameObject>";
-        case ClassID_Transform: return "PPtr<Transform>";
-        default: return "PPtr<Component>";
-        }
-    }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(fileID, "m_FileID");
-        transfer.Transfer(pathID, "m_PathID");
-    }
-};
-
-struct ComponentEntry
-{
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    int32_t classID = ClassID_Transform;
-    StoredReference<ClassID_Component> component;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(classID, "first");
-        transfer.Transfer(component, "second");
-    }
-};
-
-struct GameObjectRecord
-{
-    static const char* GetTypeString() { return "GameObject"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    std::vector<ComponentEntry> components;
-    uint32_t layer = 0;
-    std::string name;
-    uint16_t tag = 0;
-    bool isActive = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(components, "m_Component", 0x10041);
-        transfer.Transfer(layer, "m_Layer");
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(tag, "m_Tag");
-        transfer.Transfer(isActive, "m_IsActive");
-    }
-};
-
-struct Vector3Record
-{
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, z = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-    }
-};
-
-struct QuaternionRecord
-{
-    static const char* GetTypeString() { return "Quaternionf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, z = 0, w = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
-struct TransformRecord
-{
-    static const char* GetTypeString() { return "Transform"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    QuaternionRecord rotation;
-    Vector3Record position;
-    Vector3Record scale{1, 1, 1};
-    std::vector<StoredReference<ClassID_Transform>> children;
-    StoredReference<ClassID_Transform> father;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
-        transfer.Transfer(rotation, "m_LocalRotation");
-        transfer.Transfer(position, "m_LocalPosition");
-        transfer.Transfer(scale, "m_LocalScale");
-        transfer.Transfer(children, "m_Children", 0x10041);
-        transfer.Transfer(father, "m_Father", 0x10001);
-    }
-};
-
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -200,24 +89,8 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
 }
 } // namespace
 
-bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& options, std::string* error)
+int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-    {
-        if (error != nullptr)
-            *error = "cannot create " + folder + ": " + ec.message();
-        return false;
-    }
-
-    SerializedFileWriter shared(15, false);
-    if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
-        return false;
-    if (!options.writeMainData)
-        return true;
-
-    SerializedFileWriter writer(15, false);
     int64_t localID = 1;
     for (const ManagerSlot& slot : kManagerSlots)
     {
@@ -234,19 +107,75 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         DefaultManagerRecord manager;
         writer.AddObject(localID++, storedClassID, manager, slot.classID);
     }
+    return localID;
+}
+
+bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& options, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+    {
+        if (error != nullptr)
+            *error = "cannot create " + folder + ": " + ec.message();
+        return false;
+    }
+
+    // Local IDs in "sharedassets0.assets": the preload data is always the first object.
+    constexpr int64_t kPreloadDataID = 1;
+    constexpr int64_t kScriptID = 2;
+    SerializedFileWriter shared(15, false);
+    if (options.writeScene)
+    {
+        PreloadDataRecord preload;
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
+        shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
+        MonoScriptRecord script;
+        script.name = ZorvoSample::kSampleScriptClass;
+        script.className = ZorvoSample::kSampleScriptClass;
+        script.namespaze = ZorvoSample::kSampleScriptNamespace;
+        script.assemblyName = ZorvoSample::kSampleScriptImage;
+        shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
+    }
+    if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
+        return false;
+    if (!options.writeMainData)
+        return true;
+
+    SerializedFileWriter writer(15, false);
+    int64_t localID = AddSampleGlobalManagers(writer, options);
 
     if (options.writeScene)
     {
+        // File 1 of "mainData" is the shared-assets file, which holds the behaviour's script.
+        writer.AddExternal("sharedassets0.assets");
         const int64_t gameObjectID = localID++;
         const int64_t transformID = localID++;
+        const int64_t behaviourID = localID++;
         GameObjectRecord gameObject;
         gameObject.name = "Main";
         gameObject.components.push_back(ComponentEntry{});
         gameObject.components.back().component.pathID = transformID;
+        gameObject.components.push_back(ComponentEntry{});
+        gameObject.components.back().classID = ClassID_MonoBehaviour;
+        gameObject.components.back().component.pathID = behaviourID;
         TransformRecord transform;
         transform.gameObject.pathID = gameObjectID;
-        writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
+        ScriptBehaviourRecord behaviour;
+        behaviour.gameObject.pathID = gameObjectID;
+        behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
+        behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
+        if (options.damageScene)
+        {
+            // A component count that the bytes that follow cannot hold.
+            writer.AddRawObject(gameObjectID, int16_t(ClassID_GameObject), ClassID_GameObject, std::vector<uint8_t>(12, 0xFF));
+            GameObjectRecord unused;
+            writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
+        }
+        else
+            writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
         writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+        writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -1,10 +1,13 @@
 #pragma once
 // Builds a small, complete player data folder: "mainData" with the global managers in their slot
-// order and a first scene (one game object with its transform), and an empty "sharedassets0.assets".
+// order and a first scene (the game object "Main" with its transform and a script behaviour that quits
+// the player after a few seconds), and "sharedassets0.assets" with the scene's preload data and the
+// behaviour's script.
 // Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
 // Tests also use it to build broken folders.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct SampleDataOptions
@@ -20,7 +23,17 @@ struct SampleDataOptions
     bool writeMainData = true;
     // Whether the first scene's objects are written.
     bool writeScene = true;
+    // The script behaviour's serialized number of seconds after which it quits the player.
+    float quitAfterSeconds = 3.0f;
+    // Replaces the stored data of the scene's game object with bytes that are not a game object.
+    bool damageScene = false;
 };
+
+class SerializedFileWriter;
+
+// Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
+// the next free local ID. For fixtures that store scenes of their own.
+int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options);
 
 // Writes the folder (created when missing). False with a reason when a file cannot be written.
 bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& options, std::string* error = nullptr);

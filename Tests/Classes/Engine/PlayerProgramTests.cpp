@@ -20,10 +20,10 @@ struct Outcome
 
 // Runs the player with the arguments (already quoted for the shell), standard error joined to
 // standard output.
-Outcome RunPlayer(const std::string& arguments)
+Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "")
 {
     Outcome outcome;
-    std::string command = std::string("'") + ZORVO_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
+    std::string command = prefix + "'" + ZORVO_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return outcome;
@@ -35,6 +35,10 @@ Outcome RunPlayer(const std::string& arguments)
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
 }
+
+// The sample scene's behaviour logs once it starts.
+const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n \n"
+                                 "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 
 class PlayerProgram : public ::testing::Test
 {
@@ -54,19 +58,31 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, "Initialize engine version: 5.2.5f1 (zorvo-1)\n");
+    EXPECT_EQ(outcome.output, std::string("Initialize engine version: 5.2.5f1 (zorvo-1)\n") + kStartedLine);
+}
+
+TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
+{
+    SampleDataOptions options;
+    options.quitAfterSeconds = 1.0f;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    // No frame limit: the scene's behaviour ends the run; the time limit only guards the test.
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 30 ");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The sample scene is running: the player quits after 1 seconds."), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(" seconds have passed: quitting."), std::string::npos) << outcome.output;
 }
 
 TEST_F(PlayerProgram, StopsOnSigterm)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
-    // Without a frame limit the player runs until it is told to stop. The signal goes once the
-    // start-up line is out (the handler is in place by then), not after a fixed pause that a slow
-    // machine may not start up in.
+    // Without a frame limit the player runs until it is told to stop (or the scene's behaviour quits
+    // after its 3 seconds). The signal goes once the scene's behaviour has started (the handler is in
+    // place by then), not after a fixed pause that a slow machine may not start up in.
     const std::string out = "'" + root + "/out'";
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q Initialize " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q 'sample scene is running' " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, "Initialize engine version: 5.2.5f1 (zorvo-1)\n");
+    EXPECT_EQ(outcome.output, std::string("Initialize engine version: 5.2.5f1 (zorvo-1)\n") + kStartedLine);
 }
 
 TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)

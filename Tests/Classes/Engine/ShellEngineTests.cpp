@@ -30,6 +30,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
+#include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -80,16 +81,6 @@ void StartEngine(const std::string& dataFolder)
 {
     StartShellEngineForTests(dataFolder, &RegisterListener);
 }
-
-#define CHILD_CHECK(condition)                                                                        \
-    do                                                                                                \
-    {                                                                                                 \
-        if (!(condition))                                                                             \
-        {                                                                                             \
-            std::fprintf(stderr, "check failed: %s\n", #condition);                                  \
-            std::exit(2);                                                                             \
-        }                                                                                             \
-    } while (0)
 
 class ShellEngineTest : public ::testing::Test
 {

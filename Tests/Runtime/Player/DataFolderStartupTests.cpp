@@ -58,6 +58,9 @@ private:
 };
 
 const char* const kEngineLine = "Initialize engine version: 5.2.5f1 (zorvo-1)\n";
+// The sample scene's behaviour logs once it starts.
+const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n \n"
+                                 "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 }
 
 TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
@@ -65,9 +68,23 @@ TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
     DataFolder folder(SampleDataOptions{});
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/mainData"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/sharedassets0.assets"));
-    // Every manager the player can produce comes from the file: none is created from code.
+    // Every manager the player can produce comes from the file: none is created from code. The
+    // scene's behaviour starts; half a second of frames is too short for it to quit.
     RunResult run = RunPlayer(folder.Path(), "30");
-    EXPECT_EQ(run.output, kEngineLine);
+    EXPECT_EQ(run.output, std::string(kEngineLine) + kStartedLine);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(PlayerDataFolder, SampleBehaviourQuitsThePlayerAfterItsSeconds)
+{
+    SampleDataOptions options;
+    options.quitAfterSeconds = 1.0f;
+    DataFolder folder(options);
+    // Far more frames than a second's worth: the behaviour's quit request ends the run.
+    RunResult run = RunPlayer(folder.Path(), "100000");
+    ASSERT_EQ(run.output.rfind(kEngineLine, 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("The sample scene is running: the player quits after 1 seconds."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" seconds have passed: quitting."), std::string::npos) << run.output;
     EXPECT_EQ(run.status, 0);
 }
 
@@ -107,6 +124,9 @@ TEST(PlayerDataFolder, BrokenFoldersStopAtTheirStageWithStatusOne)
         // A cut-off file is refused as a whole: not even the first manager is found.
         {"mainData cut short", options([](SampleDataOptions& o) { o.truncateMainData = 100; }),
          settings + "#0   i=0\n" + engineFailed, "Fatal error while reading file. Header is invalid!\n"},
+        // The managers load; the scene's game object cannot be read.
+        {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
+         "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n   first scene loading failed\n", "Initialize engine version"},
     };
     for (const Case& c : cases)
     {

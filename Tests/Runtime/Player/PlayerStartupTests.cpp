@@ -28,6 +28,7 @@
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -74,15 +75,6 @@ void Prepare()
     EngineProcessInitialize(0, nullptr);
 }
 
-#define CHILD_CHECK(condition)                                                                        \
-    do                                                                                                \
-    {                                                                                                 \
-        if (!(condition))                                                                             \
-        {                                                                                             \
-            std::fprintf(stderr, "check failed: %s\n", #condition);                                  \
-            std::exit(2);                                                                             \
-        }                                                                                             \
-    } while (0)
 }
 
 TEST(PlayerStartup, MissingMainDataFailsBeforeAnyClassIsRegistered)

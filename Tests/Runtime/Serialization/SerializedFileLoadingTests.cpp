@@ -11,6 +11,8 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
+#include "Runtime/Threads/ObjectIDQueue.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 // The six slots written out by hand, as the declare/define macro pair does once it is switched on.
@@ -140,6 +142,41 @@ void CurrentAsset::Transfer(FixtureWriteTransfer<true>& t)
     t.Transfer(m_RefPath, "m_PathID");
 }
 
+// The instance IDs of the PostLoad calls, in call order.
+std::vector<int> gPostLoadOrder;
+
+// A stored object of the class ID that notes its PostLoad call; its class decides its load priority.
+template<int kID>
+class PostLoadRecorder : public Object
+{
+public:
+    typedef Object Super;
+    static constexpr int kClassID = kID;
+    explicit PostLoadRecorder(int label) : Object(label) {}
+    int GetClassID() const override { return kID; }
+    static Object* ProduceInstance(int label, int) { return ConstructObject<PostLoadRecorder>(label); }
+    void PostLoad(int mode) override
+    {
+        if (mode == 3)
+            gPostLoadOrder.push_back(GetInstanceID());
+    }
+    int32_t m_Value = 0;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Value, "m_Value");
+    }
+    LOAD_TEST_TRANSFER_SLOTS()
+};
+
+// One class of each load priority (game manager 0, asset 1, canvas 2, rect transform 3, rigid body
+// 4, 2D collider 5, component 6, animator 8, terrain data 9, script behaviour 10).
+template<int... kIDs>
+void RegisterPostLoadRecorders()
+{
+    (SetClassImplementation(kIDs, &PostLoadRecorder<kIDs>::ProduceInstance, int(sizeof(PostLoadRecorder<kIDs>))), ...);
+}
+
 class LoadingEnvironment : public ::testing::Environment
 {
 public:
@@ -147,6 +184,8 @@ public:
     {
         SetClassImplementation(LoadTestAsset::kClassID, &LoadTestAsset::ProduceInstance, int(sizeof(LoadTestAsset)));
         SetClassImplementation(LoadTestOther::kClassID, &LoadTestOther::ProduceInstance, int(sizeof(LoadTestOther)));
+        RegisterPostLoadRecorders<ClassID_TimeManager, ClassID_Texture2D, ClassID_Canvas, ClassID_RectTransform, ClassID_Rigidbody,
+                                  ClassID_BoxCollider2D, ClassID_AudioSource, ClassID_Animator, ClassID_TerrainData, ClassID_MonoBehaviour>();
         LogCapture quiet;
         RegisterAllClasses();
         InitializeAllClasses();
@@ -536,4 +575,104 @@ TEST_F(ManagerTest, PreallocatedReferencesLoadWithTheObjectThatNamesThem)
     EXPECT_EQ(classIDs, (std::vector<int>{ClassID_TextAsset, ClassID_TextAsset, ClassID_TextAsset}));
     DeleteObject(first);
     DeleteObject(second);
+}
+
+namespace
+{
+struct StoredValue
+{
+    static const char* GetTypeString() { return "Recorded"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t m_Value = 1;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(m_Value, "m_Value");
+    }
+};
+} // namespace
+
+// A file loaded completely and then integrated: every object is registered first, then finished
+// priority by priority, each priority in instance-ID order, whatever the order in the file.
+TEST_F(ManagerTest, ObjectsOfALoadedFileAreFinishedByPriorityThenInstanceID)
+{
+    // Local ID -> class, in file order.
+    const std::vector<std::pair<int64_t, int>> stored = {
+        {1, ClassID_MonoBehaviour}, {2, ClassID_AudioSource},  {3, ClassID_Animator},      {4, ClassID_TimeManager},
+        {5, ClassID_Rigidbody},     {6, ClassID_TerrainData},  {7, ClassID_BoxCollider2D}, {8, ClassID_Canvas},
+        {9, ClassID_RectTransform}, {10, ClassID_Texture2D},   {11, ClassID_AudioSource},
+    };
+    SerializedFileWriter writer(15, false);
+    writer.writeTypeTrees = false;
+    for (const auto& [localID, classID] : stored)
+    {
+        StoredValue value;
+        writer.AddObject(localID, int16_t(classID), value, classID);
+    }
+    const std::string path = WriteFile("order.assets", writer.Finish());
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(path, true);
+    std::vector<int> ids;
+    ASSERT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 0));
+    ASSERT_EQ(ids.size(), stored.size());
+
+    // Read and waiting: none is registered yet, and all are handed out for integration.
+    ObjectIDQueue pending;
+    pm.CopyPendingInstanceIDs(pending);
+    std::set<int> waiting;
+    for (int32_t id = 0; pending.Pop(id);)
+        waiting.insert(id);
+    EXPECT_EQ(waiting, std::set<int>(ids.begin(), ids.end()));
+    for (int id : ids)
+        EXPECT_EQ(FindObjectInRegistry(id), nullptr);
+
+    gPostLoadOrder.clear();
+    pm.LoadAndIntegrateAllPending();
+    std::vector<int64_t> finished;
+    for (int id : gPostLoadOrder)
+        finished.push_back(stored[size_t(std::find(ids.begin(), ids.end(), id) - ids.begin())].first);
+    EXPECT_EQ(finished, (std::vector<int64_t>{4, 10, 8, 9, 5, 7, 2, 11, 3, 6, 1}));
+    for (int id : ids)
+    {
+        Object* object = FindObjectInRegistry(id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(object->IsPersistent());
+        DeleteObject(object);
+    }
+}
+
+// Objects moved out of the waiting table are neither registered nor finished by the manager: their
+// queue does that.
+TEST_F(ManagerTest, ReadObjectsMoveToALoadedObjectQueue)
+{
+    SerializedFileWriter writer(15, false);
+    writer.writeTypeTrees = false;
+    StoredValue value;
+    writer.AddObject(1, int16_t(ClassID_AudioSource), value, ClassID_AudioSource);
+    writer.AddObject(2, int16_t(ClassID_Texture2D), value, ClassID_Texture2D);
+    const std::string path = WriteFile("move.assets", writer.Finish());
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(path, true);
+    std::vector<int> ids;
+    ASSERT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 0));
+    LoadedObjectQueue queue(kMemTempAlloc);
+    pm.MoveToLoadedObjectQueue({ids[0]}, queue);
+    ASSERT_EQ(queue.GetPriority(6).size(), 1u);
+    EXPECT_EQ(queue.GetPriority(6)[0].instanceID, ids[0]);
+    EXPECT_EQ(pm.FindReadObject(ids[0]), nullptr);
+    EXPECT_NE(pm.FindReadObject(ids[1]), nullptr);
+
+    // The integration lock is free: the second object is integrated on its own.
+    ASSERT_TRUE(pm.TryLockIntegration());
+    gPostLoadOrder.clear();
+    pm.IntegrateObjectAndUnlock(ids[1]);
+    EXPECT_EQ(gPostLoadOrder, std::vector<int>{ids[1]});
+    EXPECT_NE(FindObjectInRegistry(ids[1]), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(ids[0]), nullptr);
+    queue.RegisterAll();
+    queue.PostLoadAll(3);
+    EXPECT_EQ(gPostLoadOrder, (std::vector<int>{ids[1], ids[0]}));
+    for (int id : ids)
+        DeleteObject(FindObjectInRegistry(id));
 }

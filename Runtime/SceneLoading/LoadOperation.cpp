@@ -1,0 +1,290 @@
+#include "Runtime/SceneLoading/LoadOperation.h"
+
+#include <chrono>
+
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr float kLoadingThreadProgress = 0.9f;
+constexpr int kTransformRootPriority = 7;
+
+bool DerivesFromAny(int classID, std::initializer_list<int> bases)
+{
+    for (int base : bases)
+        if (IsDerivedFromClassID(classID, base))
+            return true;
+    return false;
+}
+} // namespace
+
+bool IsQueuedIntegrationClass(int classID)
+{
+    return DerivesFromAny(classID, {ClassID_AnimationClip, ClassID_Texture, ClassID_Mesh});
+}
+
+bool IsSeparatelyIntegratedClass(int classID)
+{
+    return DerivesFromAny(classID, {ClassID_AnimationClip, ClassID_Texture, ClassID_Mesh, ClassID_Material, ClassID_Sprite});
+}
+
+void QueueObjectForIntegration(Object* object, void* queue)
+{
+    if (object != nullptr && IsQueuedIntegrationClass(object->GetClassID()))
+        static_cast<ObjectIDQueue*>(queue)->Push(object->GetInstanceID());
+}
+
+bool IntegrateQueuedObjects(ObjectIDQueue& queue, int budgetMs)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return queue.IsEmpty();
+    const auto start = std::chrono::steady_clock::now();
+    int32_t instanceID = 0;
+    while (queue.Peek(instanceID))
+    {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed >= budgetMs)
+            break;
+        // Integration never waits for the loading thread: a busy lock ends this step.
+        if (!manager->TryLockIntegration())
+            return false;
+        manager->IntegrateObjectAndUnlock(instanceID);
+        queue.Advance();
+    }
+    return queue.IsEmpty();
+}
+
+// ---- LoadOperation -----------------------------------------------------------------------------------
+
+LoadOperation::LoadOperation(const int* instanceIDs, int count) : m_LoadList(kMemSerialization), m_IntegrationQueue(kMemSerialization)
+{
+    for (int i = 0; i < count; ++i)
+        m_LoadList.push_back(instanceIDs[i]);
+}
+
+LoadOperation::~LoadOperation() {}
+
+void LoadOperation::CompleteImmediately()
+{
+    m_Progress = 1.0f;
+    SetState(kPerformed);
+    SetState(kDone);
+}
+
+void LoadOperation::Perform()
+{
+    LoadProgress progress;
+    progress.value = &m_Progress;
+    progress.scale = kLoadingThreadProgress;
+    progress.total = int(m_LoadList.size());
+    progress.callbacks.push_back({&QueueObjectForIntegration, &m_IntegrationQueue});
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadObjects(m_LoadList.data(), int(m_LoadList.size()), &progress);
+    // Objects the callback queued already come again; their second integration finds nothing to do.
+    manager.CopyPendingInstanceIDs(m_IntegrationQueue);
+    m_LoadList.clear();
+    m_LoadList.shrink_to_fit();
+    m_Progress = 1.0f;
+}
+
+bool LoadOperation::IntegrateTimeSliced(int budgetMs) { return IntegrateQueuedObjects(m_IntegrationQueue, budgetMs); }
+
+// Texture data left pending by loading threads and blocks owned by the operation would be finished
+// here; nothing in this build leaves either.
+void LoadOperation::IntegrateMainThread() {}
+
+// ---- LoadSceneOperation ------------------------------------------------------------------------------
+
+LoadSceneOperation::LoadSceneOperation(SceneInfo& scene, const std::string& scenePath, int loadMode, bool mustCompleteNextFrame)
+    : m_Scene(&scene),
+      m_ScenePath(scenePath),
+      m_PreloadList(kMemSerialization),
+      m_LoadedObjects(kMemTempAlloc),
+      m_LoadMode(loadMode),
+      m_MustCompleteNextFrame(mustCompleteNextFrame)
+{
+}
+
+LoadSceneOperation::~LoadSceneOperation() {}
+
+void LoadSceneOperation::Perform()
+{
+    PersistentManager& manager = GetPersistentManager();
+    const std::string& assetPath = m_Scene->assetPath;
+
+    // The shared-assets file's first object lists what the scene needs besides its own file. It is
+    // read here without being integrated: integration belongs to the main thread.
+    if (!assetPath.empty())
+    {
+        int preloadID = manager.GetInstanceIDForFileObject(assetPath, 1);
+        Object* object;
+        {
+            ObjectRegistryLock registry;
+            object = FindObjectInRegistry(preloadID);
+        }
+        if (object == nullptr)
+        {
+            manager.LoadObjects(&preloadID, 1);
+            object = manager.FindProducedObject(preloadID);
+        }
+        // Without asset bundles the dependencies add nothing to the list.
+        if (PreloadData* preload = dynamic_object_cast<PreloadData>(object))
+            for (const PPtr<Object>& asset : preload->m_Assets)
+                m_PreloadList.push_back(asset.GetInstanceID());
+    }
+
+    manager.Lock();
+    // The scene file is opened (when it is not open yet) before its load error is asked for.
+    manager.GetStream(manager.InsertPathName(m_ScenePath, true));
+    std::string error = manager.GetLoadErrorMessage(m_ScenePath);
+    if (!error.empty())
+    {
+        ErrorString(error);
+        m_Failure = error;
+    }
+
+    std::vector<int64_t> localIDs;
+    std::vector<int> classIDs;
+    manager.GetLoadableObjectsAtPath(m_ScenePath, localIDs, classIDs);
+    std::vector<int64_t> kept;
+    std::vector<size_t> finishedWithScene;
+    for (size_t i = 0; i < localIDs.size(); ++i)
+    {
+        const int classID = classIDs[i];
+        if (IsDerivedFromClassID(classID, ClassID_GlobalGameManager))
+            continue;
+        if ((m_LoadMode == 1 || m_LoadMode == 5) && IsDerivedFromClassID(classID, ClassID_LevelGameManager) &&
+            classID != ClassID_LightmapSettings && classID != ClassID_NavMeshSettings)
+            continue;
+        if (!IsSeparatelyIntegratedClass(classID))
+            finishedWithScene.push_back(kept.size());
+        kept.push_back(localIDs[i]);
+    }
+
+    LoadProgress progress;
+    progress.value = &m_Progress;
+    progress.scale = kLoadingThreadProgress;
+    progress.total = int(kept.size() + m_PreloadList.size());
+    progress.callbacks.push_back({&QueueObjectForIntegration, &m_IntegrationQueue});
+
+    manager.LoadObjects(m_PreloadList.data(), int(m_PreloadList.size()), &progress);
+    if (!assetPath.empty())
+    {
+        std::vector<int> assetIDs;
+        manager.LoadFileCompletely(assetPath, nullptr, assetIDs, 0, &progress);
+    }
+    manager.CopyPendingInstanceIDs(m_IntegrationQueue);
+
+    // Scene objects take a fresh block of instance IDs (start + 2 x local ID) and are not persistent.
+    const int damagedBefore = manager.GetDamagedReadCount();
+    std::vector<int> sceneIDs;
+    manager.LoadFileCompletely(m_ScenePath, &kept, sceneIDs, 1, &progress);
+    const int damaged = manager.GetDamagedReadCount() - damagedBefore;
+
+    std::vector<int> finishIDs;
+    int missing = 0;
+    for (size_t position : finishedWithScene)
+    {
+        if (position >= sceneIDs.size() || manager.FindReadObject(sceneIDs[position]) == nullptr)
+        {
+            ++missing;
+            continue;
+        }
+        finishIDs.push_back(sceneIDs[position]);
+    }
+    manager.MoveToLoadedObjectQueue(finishIDs, m_LoadedObjects);
+    manager.CopyPendingInstanceIDs(m_IntegrationQueue);
+    if (m_Failure.empty() && (damaged > 0 || missing > 0))
+        m_Failure = FormatString("%d objects of '%s' could not be read", damaged + missing, m_ScenePath.c_str());
+
+    for (const std::string* path : {static_cast<const std::string*>(&m_ScenePath), &assetPath})
+        if (!path->empty() && !manager.IsFileKept(*path))
+            manager.UnloadStream(*path);
+    manager.Unlock();
+    m_Progress = kLoadingThreadProgress;
+}
+
+bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
+        return false;
+    if (m_IntegrationDelayed || GetState() != kPerformed)
+        return true;
+    // One more step before the scene is finished: its progress stays visible for at least a frame.
+    m_IntegrationDelayed = true;
+    return false;
+}
+
+void LoadSceneOperation::FinishLoadedObjects()
+{
+    m_LoadedObjects.RegisterAll();
+    // The game managers of the first priority group are finished first and fill the manager slots.
+    ReassignManagerSlots(m_LoadedObjects);
+    GetGlobalCallbacks()[kCallbackSceneIntegrated].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);
+    m_LoadedObjects.PostLoadSorted(kPostLoadLoadedFromFile, false);
+    GetGlobalCallbacks()[kCallbackSceneIntegrated2].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    scenes.AddLoadingScene(m_Scene);
+    LoadOperation::IntegrateMainThread();
+    if (m_LoadMode == 1 || m_LoadMode == 5)
+    {
+        m_LoadedObjects.RegisterAll();
+        GetGlobalCallbacks()[kCallbackSceneIntegrated].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);
+        m_LoadedObjects.PostLoadSorted(kPostLoadLoadedFromFile, false);
+        GetGlobalCallbacks()[kCallbackSceneIntegrated2].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);
+    }
+    else
+    {
+        // The first scene (and every scene load this build starts) replaces the level managers.
+        DestroyLevelManagers();
+        FinishLoadedObjects();
+        if (DelayedCallManager* delayed = dynamic_object_cast<DelayedCallManager>(GetManagerPtrFromSlot(kDelayedCallManager)))
+            delayed->Update(kDelayedCallAfterLoading);
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->ApplySettings(quality->GetQualityLevel(), true);
+    }
+
+    // Roots: transforms without a parent (rect transforms have a group of their own).
+    for (const LoadedObjectQueue::Entry& entry : m_LoadedObjects.GetPriority(kTransformRootPriority))
+        m_Scene->roots.push_back(entry.instanceID);
+    m_Scene->loadFailure = m_Failure;
+    scenes.FinishLastLoadingScene();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidLoadScene();
+
+    m_PreloadList.clear();
+    m_LoadedObjects.ClearAll();
+    m_Progress = 1.0f;
+}
+
+// ---- Start-up ----------------------------------------------------------------------------------------
+
+namespace
+{
+PreloadManagerOperation* CreateLoadSceneOperation(SceneInfo& scene, const std::string& path, int operationLoadMode, bool mustCompleteNextFrame)
+{
+    return new LoadSceneOperation(scene, path, operationLoadMode, mustCompleteNextFrame);
+}
+} // namespace
+
+void RegisterSceneLoading()
+{
+    RegisterPreloadDataClass();
+    SetSceneOperationFactories(&CreateLoadSceneOperation, nullptr);
+}

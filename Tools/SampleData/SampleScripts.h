@@ -1,0 +1,33 @@
+#pragma once
+// The sample content's script: a behaviour that counts the game time since its scene started and
+// asks the application to quit once its serialized number of seconds has passed. The player program
+// registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
+
+#include "Platform/Managed/Object.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+namespace ZorvoSample
+{
+#define ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS(F)                                                \
+    F(float, quitAfterSeconds, ::System::Fields::Public)                                         \
+    F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
+    F(::System::Boolean, quitRequested, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(QuitAfterSeconds, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS)
+
+    void Start();
+    void Update();
+};
+
+// The image the sample script is described in, and its class's namespace and name.
+constexpr const char* kSampleScriptImage = "Assembly-CSharp.dll";
+constexpr const char* kSampleScriptNamespace = "ZorvoSample";
+constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
+} // namespace ZorvoSample
+
+// Makes the sample script known to the managed runtime, with the script calls it makes. Called by
+// the player program before the engine starts.
+void RegisterSampleScripts();

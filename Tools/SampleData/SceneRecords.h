@@ -1,0 +1,206 @@
+#pragma once
+// The stored form of the objects a sample or fixture scene is made of, as field records for the
+// serialized-file writer: references, game objects with their component lists, transforms, script
+// assets, script behaviours and the scene's preload data. They are written from the stored layout,
+// independent of the engine's own field lists.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/ObjectModel/ClassIDs.h"
+
+namespace SceneRecords
+{
+// A reference in its stored form: file 0 (this file) and the object's local identifier.
+template<int kTarget>
+struct StoredReference
+{
+    static const char* GetTypeString()
+    {
+        switch (kTarget)
+        {
+        case ClassID_GameObject: return "PPtr<GameObject>";
+        case ClassID_Transform: return "PPtr<Transform>";
+        case ClassID_MonoScript: return "PPtr<MonoScript>";
+        case ClassID_Object: return "PPtr<Object>";
+        default: return "PPtr<Component>";
+        }
+    }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(fileID, "m_FileID");
+        transfer.Transfer(pathID, "m_PathID");
+    }
+};
+
+struct ComponentEntry
+{
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t classID = ClassID_Transform;
+    StoredReference<ClassID_Component> component;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(classID, "first");
+        transfer.Transfer(component, "second");
+    }
+};
+
+struct GameObjectRecord
+{
+    static const char* GetTypeString() { return "GameObject"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<ComponentEntry> components;
+    uint32_t layer = 0;
+    std::string name;
+    uint16_t tag = 0;
+    bool isActive = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(components, "m_Component", 0x10041);
+        transfer.Transfer(layer, "m_Layer");
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(isActive, "m_IsActive");
+    }
+};
+
+struct Vector3Record
+{
+    static const char* GetTypeString() { return "Vector3f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0, z = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+};
+
+struct QuaternionRecord
+{
+    static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0, z = 0, w = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+struct TransformRecord
+{
+    static const char* GetTypeString() { return "Transform"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    QuaternionRecord rotation;
+    Vector3Record position;
+    Vector3Record scale{1, 1, 1};
+    std::vector<StoredReference<ClassID_Transform>> children;
+    StoredReference<ClassID_Transform> father;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(rotation, "m_LocalRotation");
+        transfer.Transfer(position, "m_LocalPosition");
+        transfer.Transfer(scale, "m_LocalScale");
+        transfer.Transfer(children, "m_Children", 0x10041);
+        transfer.Transfer(father, "m_Father", 0x10001);
+    }
+};
+
+// The scene's preload data: the assets to load before the scene, and no asset bundles.
+struct PreloadDataRecord
+{
+    static const char* GetTypeString() { return "PreloadData"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    std::vector<StoredReference<ClassID_Object>> assets;
+    std::vector<std::string> dependencies;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(assets, "m_Assets");
+        transfer.Transfer(dependencies, "m_Dependencies");
+    }
+};
+
+// A script asset: which managed class a behaviour runs.
+struct MonoScriptRecord
+{
+    static const char* GetTypeString() { return "MonoScript"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    int32_t executionOrder = 0;
+    std::string className;
+    std::string namespaze;
+    std::string assemblyName;
+    bool isEditorScript = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(executionOrder, "m_ExecutionOrder");
+        transfer.Transfer(className, "m_ClassName");
+        transfer.Align();
+        transfer.Transfer(namespaze, "m_Namespace");
+        transfer.Align();
+        transfer.Transfer(assemblyName, "m_AssemblyName");
+        transfer.Align();
+        transfer.Transfer(isEditorScript, "m_IsEditorScript");
+        transfer.Align();
+    }
+};
+
+// A script behaviour: its Behaviour part, its script and the script's serialized float fields, in
+// order. The writer keeps one type tree per type key: scripts with other fields need keys of their own.
+struct ScriptBehaviourRecord
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    StoredReference<ClassID_MonoScript> script;
+    std::string name;
+    std::vector<std::pair<const char*, float>> floatFields;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        for (auto& field : floatFields)
+            transfer.Transfer(field.second, field.first);
+    }
+};
+} // namespace SceneRecords
