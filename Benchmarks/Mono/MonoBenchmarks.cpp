@@ -58,13 +58,14 @@ void SetUpEngine()
     CreateMonoScriptForClass(Counter::StaticClass());
 }
 
-constexpr int kBehaviours = 10000;
-
+// The figure is for 10,000 behaviours; 1,000 fit in the processor's caches, which shows what
+// the calls cost apart from reading the objects from memory.
 void BM_ScriptUpdate(benchmark::State& state)
 {
     SetUpEngine();
     std::vector<Zorvo::GameObject*> objects;
-    for (int i = 0; i < kBehaviours; ++i)
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
     {
         Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Counter", false, 0, "Transform", nullptr);
         AddComponent(*go, ClassID_MonoBehaviour, Counter::StaticClass());
@@ -74,11 +75,11 @@ void BM_ScriptUpdate(benchmark::State& state)
     GetBehaviourManager().Update(); // first call runs Start checks
     for (auto _ : state)
         GetBehaviourManager().Update();
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * count);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
 }
-BENCHMARK(BM_ScriptUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Native behaviours doing the same work, called by the same manager: the cost of the bridge alone.
 class NativeCounter : public Behaviour
@@ -97,7 +98,8 @@ void BM_NativeBehaviourUpdate(benchmark::State& state)
 {
     SetUpEngine();
     std::vector<Zorvo::GameObject*> objects;
-    for (int i = 0; i < kBehaviours; ++i)
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
     {
         Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Native", false, 0, "Transform", nullptr);
         NativeCounter* b = static_cast<NativeCounter*>(ConstructObject<NativeCounter>(kMemBaseObject));
@@ -108,11 +110,11 @@ void BM_NativeBehaviourUpdate(benchmark::State& state)
     }
     for (auto _ : state)
         GetBehaviourManager().Update();
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * count);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
 }
-BENCHMARK(BM_NativeBehaviourUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NativeBehaviourUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same work through a plain virtual call per object.
 struct PlainBase
@@ -129,7 +131,8 @@ struct PlainCounter final : PlainBase
 void BM_PlainVirtualUpdate(benchmark::State& state)
 {
     std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kBehaviours; ++i)
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
         objects.push_back(std::make_unique<PlainCounter>());
     for (auto _ : state)
         for (auto& o : objects)
@@ -137,9 +140,9 @@ void BM_PlainVirtualUpdate(benchmark::State& state)
             o->Update();
             benchmark::ClobberMemory();
         }
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PlainVirtualUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadScriptFields(benchmark::State& state)
 {

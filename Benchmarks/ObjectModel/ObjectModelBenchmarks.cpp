@@ -1,4 +1,5 @@
-// Instance-ID lookups and the life of a game object with its transform.
+// Instance-ID lookups, the life of a game object with its transform, and behaviours leaving and joining
+// the update manager.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -6,7 +7,10 @@
 #include <vector>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Transform/Transform.h"
@@ -65,6 +69,51 @@ void BM_CreateAndDestroyGameObject(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CreateAndDestroyGameObject);
+
+class ToggledBehaviour : public Behaviour
+{
+public:
+    explicit ToggledBehaviour(int label) : Behaviour(label), node(this) {}
+    int GetClassID() const override { return ClassID_Light; }
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
+    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
+    void Update() override { ++count; }
+    BehaviourListNode node;
+    int count = 0;
+};
+
+// 10,000 behaviours on active game objects: each frame, every one is disabled and enabled again in a
+// shuffled order, then the update manager runs once.
+void BM_ToggleBehavioursThenUpdate(benchmark::State& state)
+{
+    InitializeOnce();
+    std::vector<Zorvo::GameObject*> objects;
+    std::vector<Behaviour*> behaviours;
+    for (int i = 0; i < 10000; ++i)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Toggled", "Transform", nullptr);
+        Behaviour* b = static_cast<Behaviour*>(ConstructObject<ToggledBehaviour>(kMemBaseObject));
+        b->AssignNewInstanceID();
+        go->AddComponentInternal(b);
+        go->Activate();
+        objects.push_back(go);
+        behaviours.push_back(b);
+    }
+    std::shuffle(behaviours.begin(), behaviours.end(), std::mt19937(11));
+    for (auto _ : state)
+    {
+        for (Behaviour* b : behaviours)
+        {
+            b->SetEnabled(false);
+            b->SetEnabled(true);
+        }
+        GetBehaviourManager().Update();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(behaviours.size()));
+    for (Zorvo::GameObject* go : objects)
+        DestroyObjectChecked(go);
+}
+BENCHMARK(BM_ToggleBehavioursThenUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
