@@ -2,6 +2,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "Platform/Managed/Enumerator.h"
@@ -63,6 +64,13 @@ std::unordered_map<uint32_t, MonoScriptCache*>& CacheRegistry()
 {
     static auto* registry = new std::unordered_map<uint32_t, MonoScriptCache*>();
     return *registry;
+}
+
+// Scripts and behaviours read on a loading thread take caches while the main thread finishes others.
+std::recursive_mutex& CacheRegistryMutex()
+{
+    static auto* mutex = new std::recursive_mutex();
+    return *mutex;
 }
 
 void LogCacheMessage(const std::string& text, Object* requester)
@@ -257,6 +265,7 @@ std::string ScriptCacheClassKey(ScriptingClass klass)
 
 MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int, Object* requester)
 {
+    std::lock_guard<std::recursive_mutex> lock(CacheRegistryMutex());
     std::string key = ScriptCacheClassKey(klass);
     uint32_t hash = MurmurHash2A(key.data(), int(key.size()), 0xD00DD00D);
     auto found = CacheRegistry().find(hash);
@@ -388,6 +397,7 @@ void RetainScriptCache(MonoScriptCache* cache)
 {
     if (cache == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> lock(CacheRegistryMutex());
     cache->refCount.fetch_add(1);
     auto& registry = CacheRegistry();
     if (registry.find(cache->hash) == registry.end())
@@ -401,6 +411,7 @@ void ReleaseScriptCache(MonoScriptCache* cache)
 {
     if (cache == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> lock(CacheRegistryMutex());
     if (cache->refCount.fetch_sub(1) == 1)
     {
         delete cache;
@@ -416,7 +427,11 @@ void ReleaseScriptCache(MonoScriptCache* cache)
     }
 }
 
-size_t GetScriptCacheRegistrySize() { return CacheRegistry().size(); }
+size_t GetScriptCacheRegistrySize()
+{
+    std::lock_guard<std::recursive_mutex> lock(CacheRegistryMutex());
+    return CacheRegistry().size();
+}
 
 std::string ScriptTypeMessage(int type, const std::string& className)
 {

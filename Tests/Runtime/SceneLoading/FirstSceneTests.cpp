@@ -205,16 +205,11 @@ TEST(FirstScene, ObjectsAreCreatedWiredActivatedAndAwakened)
             // Scene objects are not persistent: nothing ties them to the file any more.
             CHILD_CHECK(!parent->IsPersistent() && !child->IsPersistent());
 
-            // Awake and OnEnable come during the load, each behaviour's Awake before its OnEnable.
-            const std::vector<std::string> loaded = SceneLoadingTests::Recorder::Calls();
-            std::fprintf(stderr, "load: %s\n", Joined(loaded).c_str());
-            CHILD_CHECK(loaded.size() == 4);
-            for (const char* name : {"Parent", "Child"})
-            {
-                auto at = [&](const std::string& call) { return std::find(loaded.begin(), loaded.end(), call) - loaded.begin(); };
-                CHILD_CHECK(at(std::string("Awake ") + name) < at(std::string("OnEnable ") + name));
-                CHILD_CHECK(at(std::string("OnEnable ") + name) < 4);
-            }
+            // Awake and OnEnable come during the load, when the behaviours are finished last of all
+            // the scene's objects: scripts of equal execution order in falling instance-ID order, so
+            // the child's behaviour (stored after the parent's) comes first.
+            CHILD_CHECK(Joined(SceneLoadingTests::Recorder::Calls()) ==
+                        "Awake Child; OnEnable Child; Awake Parent; OnEnable Parent; ");
 
             // Start runs in the first frame, before that frame's Update; Update every frame after.
             SceneLoadingTests::Recorder::Calls().clear();
@@ -222,12 +217,8 @@ TEST(FirstScene, ObjectsAreCreatedWiredActivatedAndAwakened)
             PlayerLoop();
             gClock += 1.0 / 60.0;
             PlayerLoop();
-            const std::vector<std::string> frames = SceneLoadingTests::Recorder::Calls();
-            std::fprintf(stderr, "frames: %s\n", Joined(frames).c_str());
-            CHILD_CHECK(frames.size() == 6);
-            CHILD_CHECK(frames[0].rfind("Start ", 0) == 0 && frames[1].rfind("Start ", 0) == 0);
-            CHILD_CHECK(frames[2].rfind("Update ", 0) == 0 && frames[3].rfind("Update ", 0) == 0);
-            CHILD_CHECK(frames[4].rfind("Update ", 0) == 0 && frames[5].rfind("Update ", 0) == 0);
+            CHILD_CHECK(Joined(SceneLoadingTests::Recorder::Calls()) ==
+                        "Start Child; Start Parent; Update Child; Update Parent; Update Child; Update Parent; ");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -278,6 +269,65 @@ TEST(FirstScene, UnreadableSceneObjectFailsTheStageWithItsLine)
             const std::string console = capture.ConsoleText();
             CHILD_CHECK(console.size() > line.size() && console.compare(console.size() - line.size(), line.size(), line) == 0);
             CHILD_CHECK(capture.ContainsSubstring("is corrupted!"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// Loaded asynchronously with scene activation held back, the scene waits at 0.9, performed but not
+// integrated, until activation is allowed; then the next step finishes it.
+TEST(FirstScene, AsynchronousLoadWaitsForSceneActivation)
+{
+    const std::string folder = MakeHierarchyFolder();
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(StartEngine(folder));
+            auto* operation = dynamic_cast<LoadSceneOperation*>(ResetAndLoadFirstScene(true));
+            CHILD_CHECK(operation != nullptr);
+            operation->SetAllowSceneActivation(false);
+            CHILD_CHECK(operation->GetLoadMode() == 2 && !operation->MustCompleteNextFrame());
+            for (int step = 0; step < 400 && operation->GetState() != PreloadManagerOperation::kPerformed; ++step)
+            {
+                UpdatePreloading();
+                usleep(5000);
+            }
+            CHILD_CHECK(operation->GetState() == PreloadManagerOperation::kPerformed);
+            // The shared-assets file's preload data listed the script.
+            CHILD_CHECK(operation->GetPreloadList().size() == 1);
+            for (int step = 0; step < 5; ++step)
+                UpdatePreloading();
+            SceneInfo* scene = GetSceneManager().FindSceneByHandle(100);
+            CHILD_CHECK(scene != nullptr && !scene->loaded);
+            CHILD_CHECK(operation->GetProgress() == 0.9f && !operation->IsDone());
+            CHILD_CHECK(FindGameObject("Parent") == nullptr);
+            CHILD_CHECK(SceneLoadingTests::Recorder::Calls().empty());
+
+            operation->SetAllowSceneActivation(true);
+            UpdatePreloading();
+            CHILD_CHECK(operation->IsDone() && operation->GetProgress() == 1.0f);
+            CHILD_CHECK(scene->loaded && FindGameObject("Parent") != nullptr);
+            CHILD_CHECK(SceneLoadingTests::Recorder::Calls().size() == 4);
+            operation->Release();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FirstScene, ObjectListOfNoIDsIsCompleteWithoutLoading)
+{
+    const std::string folder = MakeSampleFolder(SampleDataOptions{});
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(StartEngine(folder));
+            LoadOperation empty;
+            empty.Perform();
+            CHILD_CHECK(empty.GetProgress() == 1.0f);
+            CHILD_CHECK(empty.GetIntegrationQueue().IsEmpty());
+            LoadOperation immediate;
+            immediate.CompleteImmediately();
+            CHILD_CHECK(immediate.IsDone() && immediate.GetProgress() == 1.0f);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
