@@ -338,7 +338,13 @@ Object* FindLoadedObjectThreadSafe(int instanceID, int options)
         if (object != nullptr)
             return object;
     }
-    return gPersistentSource != nullptr ? gPersistentSource->FindReadObject(instanceID) : nullptr;
+    if (gPersistentSource == nullptr)
+        return nullptr;
+    if (Object* read = gPersistentSource->FindReadObject(instanceID))
+        return read;
+    // The main thread may have integrated it in between: it leaves the waiting objects registered.
+    ObjectRegistryLock lock;
+    return FindObjectInRegistry(instanceID);
 }
 
 bool IsObjectAvailable(int instanceID)

@@ -145,6 +145,8 @@ void LoadSceneOperation::Perform()
                 m_PreloadList.push_back(asset.GetInstanceID());
     }
 
+    // The manager lock is held while the scene file is listed and while its objects are read; the
+    // other loads take it themselves.
     manager.Lock();
     // The scene file is opened (when it is not open yet) before its load error is asked for.
     manager.GetStream(manager.InsertPathName(m_ScenePath, true));
@@ -172,6 +174,7 @@ void LoadSceneOperation::Perform()
             finishedWithScene.push_back(kept.size());
         kept.push_back(localIDs[i]);
     }
+    manager.Unlock();
 
     LoadProgress progress;
     progress.value = &m_Progress;
@@ -188,6 +191,7 @@ void LoadSceneOperation::Perform()
     manager.CopyPendingInstanceIDs(m_IntegrationQueue);
 
     // Scene objects take a fresh block of instance IDs (start + 2 x local ID) and are not persistent.
+    manager.Lock();
     const int damagedBefore = manager.GetDamagedReadCount();
     std::vector<int> sceneIDs;
     manager.LoadFileCompletely(m_ScenePath, &kept, sceneIDs, 1, &progress);

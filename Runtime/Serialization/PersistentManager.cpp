@@ -533,8 +533,20 @@ void PersistentManager::CopyPendingInstanceIDs(ObjectIDQueue& queue)
 
 void PersistentManager::IntegrateObjectAndUnlock(int instanceID)
 {
-    IntegrateObjectNow(instanceID);
+    Object* object = nullptr;
+    auto it = m_Integration.find(instanceID);
+    if (it != m_Integration.end() && it->second.read)
+    {
+        object = it->second.object;
+        m_Integration.erase(it);
+        ObjectRegistryLock registry;
+        RegisterLoadedObject(object);
+    }
+    // The lock goes before the post-load step: a step that loads another object waits for the
+    // loading thread, which may itself be waiting for this lock.
     m_IntegrationMutex.Unlock();
+    if (object != nullptr)
+        object->PostLoad(kPostLoadLoadedFromFile);
 }
 
 void PersistentManager::MoveToLoadedObjectQueue(const std::vector<int>& instanceIDs, LoadedObjectQueue& queue)

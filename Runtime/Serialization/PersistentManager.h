@@ -106,8 +106,8 @@ public:
     void CopyPendingInstanceIDs(ObjectIDQueue& queue);
     // Main thread: takes the integration lock only when it is free.
     bool TryLockIntegration() { return m_IntegrationMutex.TryLock(); }
-    // With the integration lock held (TryLockIntegration): integrates the object when it has been read
-    // (registered, PostLoad with mode 3), then releases the lock.
+    // With the integration lock held (TryLockIntegration): takes the object out of the waiting table
+    // when it has been read and registers it, releases the lock, then calls its PostLoad with mode 3.
     void IntegrateObjectAndUnlock(int instanceID);
     // Moves the read objects of the IDs out of the waiting table into the queue; they are neither
     // registered nor finished here.

@@ -17,66 +17,16 @@
 #include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
-template<int kTarget>
-struct StoredReference
-{
-    static const char* GetTypeString()
-    {
-        return kTarget == ClassID_GameObject ? "PPtr<GameObject>" : kTarget == ClassID_Transform ? "PPtr<Transform>" : "PPtr<Component>";
-    }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(fileID, "m_FileID");
-        transfer.Transfer(pathID, "m_PathID");
-    }
-};
+using SceneRecords::ComponentEntry;
+using SceneRecords::GameObjectRecord;
+using SceneRecords::StoredReference;
 
 StoredReference<ClassID_Transform> TransformAt(int64_t pathID) { return {0, pathID}; }
-
-struct ComponentEntry
-{
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    int32_t classID = ClassID_Transform;
-    StoredReference<ClassID_Component> component;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(classID, "first");
-        transfer.Transfer(component, "second");
-    }
-};
-
-struct GameObjectRecord
-{
-    static const char* GetTypeString() { return "GameObject"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    std::vector<ComponentEntry> components;
-    uint32_t layer = 0;
-    std::string name;
-    uint16_t tag = 0;
-    bool isActive = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(components, "m_Component", 0x10041);
-        transfer.Transfer(layer, "m_Layer");
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(tag, "m_Tag");
-        transfer.Transfer(isActive, "m_IsActive");
-    }
-};
 
 struct FloatsRecord
 {
