@@ -62,13 +62,14 @@ struct TextureRecord
 };
 
 // Renders the frame superSize x superSize times with the cameras shifted by sub-pixel offsets and
-// interleaves the read-backs into the picture.
-void CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const RectInt& rect, int superSize,
+// interleaves the read-backs into the picture. False when a read-back failed (a device without
+// pixels to read, such as the null device): the picture would hold no frame.
+bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const RectInt& rect, int superSize,
                          PixelImage& picture)
 {
     PixelImage working(kMemTexture);
-    if (!working.Init(rect.width, rect.height, kImageFormatRGBA32))
-        return;
+    if (device == nullptr || !working.Init(rect.width, rect.height, kImageFormatRGBA32))
+        return false;
 
     std::vector<int> cameraIDs;
     services.GetCameraInstanceIDs(cameraIDs);
@@ -99,9 +100,10 @@ void CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
     Texture::SetAnisoLimits(16, 16);
 
     const float size = float(superSize);
-    for (int j = 0; j < superSize; ++j)
+    bool readBack = true;
+    for (int j = 0; j < superSize && readBack; ++j)
     {
-        for (int k = 0; k < superSize; ++k)
+        for (int k = 0; k < superSize && readBack; ++k)
         {
             for (const CameraRecord& record : cameras)
             {
@@ -127,8 +129,9 @@ void CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
             }
 
             services.RenderFrame();
-            if (device != nullptr)
-                device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, working.GetPixels());
+            readBack = device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, working.GetPixels());
+            if (!readBack)
+                break;
 
             for (int y = 0; y < rect.height; ++y)
             {
@@ -157,6 +160,7 @@ void CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
         services.SetNormalizedViewportRect(*camera, record.viewport);
         services.ResetProjectionMatrix(*camera);
     }
+    return readBack;
 }
 
 // The captured picture, or null.
@@ -190,7 +194,11 @@ PixelImage* CapturePicture(int superSize)
         ZORVO_DELETE(picture, kMemTexture);
         return nullptr;
     }
-    CaptureSuperSampled(*services, device, rect, superSize, *picture);
+    if (!CaptureSuperSampled(*services, device, rect, superSize, *picture))
+    {
+        ZORVO_DELETE(picture, kMemTexture);
+        return nullptr;
+    }
     return picture;
 }
 } // namespace

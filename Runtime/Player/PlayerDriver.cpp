@@ -1,11 +1,12 @@
-// A headless player: starts the engine from a data folder in its stages, runs a number of frames (or
-// until a quit is requested) on a virtual 60 Hz clock and shuts down. Each failed stage prints its
-// line and the process ends with status 1.
+// A headless player: starts the engine from a data folder in its stages with the null graphics
+// device, runs a number of frames (or until a quit is requested) on a virtual 60 Hz clock and shuts
+// down. Each failed stage prints its line and the process ends with status 1.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -65,11 +66,12 @@ int main(int argc, const char** argv)
         return Fail("Brelun intialization failed");
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder + "/.."))
         return Fail("engine intialization failed");
-    // No graphics device is created: the loop runs with the null device.
+    // There is no display: the graphics start-up creates the null device and the loop draws with it.
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
     if (!PlayerLoadFirstScene())
         return Fail("first scene loading failed");
+    GetGfxDevice().BeginFrameStats();
 
     for (long frame = 0; frame < frames; ++frame)
     {

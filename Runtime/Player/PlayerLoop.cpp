@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/MainThreadTasks.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
@@ -99,6 +100,29 @@ void SendMouseEventsIfUsed()
     invocation.Invoke();
 }
 
+// The loop's view of a graphics device.
+class GfxDeviceLoopAdapter : public PlayerLoopDevice
+{
+public:
+    GfxDevice* device = nullptr;
+
+    bool IsValidState() override { return device->IsValidState(); }
+    bool HandleInvalidState() override { return device->HandleInvalidState(); }
+    bool IsInsideFrame() override { return device->IsInsideFrame(); }
+    void BeginFrame() override { device->BeginFrame(); }
+    void EndFrame() override { device->EndFrame(); }
+    void FinishRendering() override { device->FinishRendering(); }
+    void PresentFrame() override { device->PresentFrame(nullptr); }
+    void SetInvertProjectionMatrix(bool invert) override { device->SetInvertProjectionMatrix(invert); }
+    bool GetSRGBWrite() override { return device->GetSRGBWrite(); }
+    void SetSRGBWrite(bool enable) override { device->SetSRGBWrite(enable); }
+    void SetStereoTarget(int eye) override { device->SetStereoTarget(eye); }
+    void ResetFrameStats() override { device->ResetFrameStats(); }
+    void EndFrameStats() override { device->EndFrameStats(); }
+};
+
+GfxDeviceLoopAdapter gGfxDeviceAdapter;
+
 // Clears the re-entrancy flag on every way out of the frame, exceptions included.
 struct LoopGuard
 {
@@ -110,6 +134,20 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks() { return gCallbacks; }
 FrameTimingRecord& GetFrameTimingRecord() { return gFrameTiming; }
 void SetPlayerLoopDevice(PlayerLoopDevice* device) { gDevice = device; }
 PlayerLoopDevice* GetPlayerLoopDevice() { return gDevice; }
+
+void SetPlayerLoopGfxDevice(GfxDevice* device)
+{
+    if (device != nullptr)
+    {
+        gGfxDeviceAdapter.device = device;
+        gDevice = &gGfxDeviceAdapter;
+    }
+    else if (gDevice == &gGfxDeviceAdapter)
+    {
+        gDevice = nullptr;
+        gGfxDeviceAdapter.device = nullptr;
+    }
+}
 int GetTargetFrameRate() { return gTargetFrameRate; }
 void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 

@@ -67,7 +67,7 @@ struct FrameTimingRecord
 
 FrameTimingRecord& GetFrameTimingRecord();
 
-// What the loop asks of the graphics device. The graphics layer installs its device; without one
+// What the loop asks of the graphics device. Start-up installs the device it created; without one
 // the loop behaves as with the null device: always valid, the frame always begun, nothing drawn.
 class PlayerLoopDevice
 {
@@ -92,6 +92,11 @@ public:
 
 void SetPlayerLoopDevice(PlayerLoopDevice* device);
 PlayerLoopDevice* GetPlayerLoopDevice();
+
+// Makes the loop use a graphics device (start-up installs the one it created). Null takes it out
+// again, and only when the loop still uses a graphics device installed this way.
+class GfxDevice;
+void SetPlayerLoopGfxDevice(GfxDevice* device);
 
 // The shell calls this once per display-link tick on the main thread.
 void PlayerLoop();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -16,6 +17,7 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/ModuleRegistration.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
@@ -41,6 +43,8 @@ bool gClassesInitialized = false;
 int gPlayerPause = 0;
 int gFocusGate = -1; // computed on the first focus change
 std::string gDataFolder;
+// The device start-up created because none was installed; released at cleanup.
+GfxDevice* gOwnedGfxDevice = nullptr;
 
 const char kMainData[] = "mainData";
 const char kSharedAssets[] = "sharedassets0.assets";
@@ -67,6 +71,35 @@ public:
 };
 
 PersistentManagerFileSource gFileSource;
+
+// Without a display no device is installed before the graphics start-up: the engine then draws
+// with the null device. The loop uses whichever device is installed.
+bool InitializeHeadlessGfxDevice()
+{
+    if (!IsGfxDeviceCreated())
+    {
+        gOwnedGfxDevice = CreateRealGfxDevice(RendererNull);
+        if (gOwnedGfxDevice == nullptr)
+            return false;
+        SetGfxDevice(gOwnedGfxDevice);
+    }
+    if (GetPlayerLoopDevice() == nullptr)
+        SetPlayerLoopGfxDevice(GetGfxDevicePtr());
+    return true;
+}
+
+// The loop lets go of the device; the one start-up created is destroyed, one the shell installed is
+// left to the shell.
+void ReleaseHeadlessGfxDevice()
+{
+    SetPlayerLoopGfxDevice(nullptr);
+    if (gOwnedGfxDevice == nullptr)
+        return;
+    if (GetGfxDevicePtr() == gOwnedGfxDevice)
+        SetGfxDevice(nullptr);
+    DestroyGfxDevice(gOwnedGfxDevice);
+    gOwnedGfxDevice = nullptr;
+}
 
 void SendToEveryActiveGameObject(const MessageDescriptor& message, const MessageData& data)
 {
@@ -189,6 +222,8 @@ bool InitializeEngineGraphics()
     if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", GetEngineVersionText());
+    if (!InitializeHeadlessGfxDevice())
+        return false;
     if (!JobQueueExists())
         CreateJobQueue();
     CallClassPostInitHooks();
@@ -203,6 +238,12 @@ bool PlayerInitEngineGraphics()
     if (!InitializeEngineGraphics())
     {
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    std::string gpuError = CheckGPUSupport();
+    if (!gpuError.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
         return false;
     }
     // Slots whose class this build cannot produce (its subsystem is not part of it) stay empty.
@@ -298,10 +339,13 @@ bool PlayerShutdown(bool forceQuit)
 
 void EngineCleanup()
 {
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ReleaseDeviceResources();
     GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
     gGraphicsInitialized = false;
+    ReleaseHeadlessGfxDevice();
     if (JobQueueExists())
         DestroyJobQueue();
     ReleaseScreenManager();

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
 
@@ -61,7 +61,8 @@ T* NewTestObject()
     return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-class FakeGfxDevice : public GfxDevice
+// The null device with configured formats, recorded fences and a painted frame to read back.
+class FakeGfxDevice : public NullGfxDevice
 {
 public:
     int GetDefaultRTFormat() const override { return defaultFormat; }

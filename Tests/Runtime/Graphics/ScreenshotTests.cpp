@@ -156,6 +156,41 @@ TEST_F(ScreenshotTest, ReadbackFailureIsReported)
     EXPECT_FALSE(IsScreenshotQueued());
 }
 
+TEST_F(ScreenshotTest, TheNullDeviceHasNothingToCapture)
+{
+    // Read back directly and super-sampled: both fail with the message and write nothing.
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    for (int superSize : {0, 3})
+    {
+        LogCapture capture;
+        QueueScreenshot("null.png", superSize);
+        Capture();
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Failed to capture screen shot"}) << superSize;
+        EXPECT_FALSE(std::filesystem::exists(PathOf("null.png"))) << superSize;
+        EXPECT_FALSE(IsScreenshotQueued());
+    }
+    SetGfxDevice(&TestDevice());
+}
+
+TEST_F(ScreenshotTest, SuperSamplingStopsAtAFailedReadBackAndRestoresTheSettings)
+{
+    FakeTexture2D* texture = NewTestObject<FakeTexture2D>();
+    texture->mipMaps = true;
+    texture->GetSettings().mipBias = 0.25f;
+    TestDevice().failReadback = true;
+    LogCapture capture;
+    QueueScreenshot("failed.png", 2);
+    Capture();
+    EXPECT_EQ(capture.Messages(), std::vector<std::string>{"Failed to capture screen shot"});
+    EXPECT_EQ(TestDevice().readbacks, 1) << "no more renders after the first failed read-back";
+    EXPECT_EQ(TestServices().renders.size(), 1u);
+    EXPECT_EQ(texture->GetSettings().mipBias, 0.25f);
+    EXPECT_EQ(texture->appliedBiases, (std::vector<float>{-1.75f, 0.25f}));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("failed.png")));
+    DeleteObject(texture);
+}
+
 TEST_F(ScreenshotTest, WriteFailureIsReportedByTheWriter)
 {
     LogCapture capture;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -244,6 +245,37 @@ TEST_F(PlayerLoopTest, PresentingWithAndWithoutABegunDeviceFrame)
     EXPECT_EQ(GetScreenManager().Width(), 800);
     Frame();
     EXPECT_EQ(device.presents, 2);
+}
+
+TEST_F(PlayerLoopTest, TheNullGraphicsDevicePresentsOncePerFrame)
+{
+    NullGfxDevice device;
+    SetPlayerLoopGfxDevice(&device);
+    ASSERT_NE(GetPlayerLoopDevice(), nullptr);
+    SetScreenManager(new ScreenManagerHeadless(640, 480));
+    device.SetSRGBWrite(true);
+    device.SetInvertProjectionMatrix(true);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame();
+        EXPECT_EQ(device.GetPresentedFrameCount(), uint64_t(frame));
+    }
+    EXPECT_TRUE(device.GetSRGBWrite()) << "the overlays switch sRGB writes off and back on";
+    EXPECT_FALSE(device.GetInvertProjectionMatrix()) << "presenting switches the projection flip off";
+    EXPECT_FALSE(device.GetFrameStats().timing) << "every frame ends the device's frame statistics";
+
+    SetPlayerLoopGfxDevice(nullptr);
+    EXPECT_EQ(GetPlayerLoopDevice(), nullptr);
+    Frame();
+    EXPECT_EQ(device.GetPresentedFrameCount(), 3u);
+}
+
+TEST_F(PlayerLoopTest, TakingOutTheGraphicsDeviceKeepsAnotherLoopDevice)
+{
+    RecordingDevice other;
+    SetPlayerLoopDevice(&other);
+    SetPlayerLoopGfxDevice(nullptr);
+    EXPECT_EQ(GetPlayerLoopDevice(), &other);
 }
 
 TEST_F(PlayerLoopTest, InputIsUpdatedAndClearedAroundTheFrame)

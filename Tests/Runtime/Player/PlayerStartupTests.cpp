@@ -12,6 +12,7 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -124,7 +125,13 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             CHILD_CHECK(GetManagerPtrFromSlot(kBuildSettings) != nullptr);
             CHILD_CHECK(GetManagerPtrFromSlot(kTimeManager) == nullptr);
 
+            CHILD_CHECK(!IsGfxDeviceCreated());
             CHILD_CHECK(PlayerInitEngineGraphics());
+            // Without a display the graphics start-up created the null device for the loop.
+            CHILD_CHECK(IsGfxDeviceCreated());
+            CHILD_CHECK(GetGfxDevice().GetRenderer() == RendererNull);
+            CHILD_CHECK(GetPlayerLoopDevice() != nullptr);
+            NullGfxDevice& device = static_cast<NullGfxDevice&>(GetGfxDevice());
             // The scripting manager and the delayed-call manager are not in the file: they are created
             // from code.
             const std::string expected = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
@@ -144,6 +151,7 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
                 PlayerLoop();
             }
             CHILD_CHECK(GetTimeManager().GetFrameCount() == 10);
+            CHILD_CHECK(device.GetPresentedFrameCount() == 10);
             CHILD_CHECK(GetTimeManager().GetCurTime() > 0.1);
 
             // Pause: state 1 after 2 stays 2.
@@ -158,7 +166,74 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
 
             CHILD_CHECK(PlayerShutdown(true));
             CHILD_CHECK(GetPlayerPause() == 2);
+            CHILD_CHECK(!IsGfxDeviceCreated());
+            CHILD_CHECK(GetPlayerLoopDevice() == nullptr);
             EngineProcessShutdown();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+// A device the shell installed before the graphics start-up; it tells when it is destroyed.
+class InstalledDevice : public NullGfxDevice
+{
+public:
+    explicit InstalledDevice(GfxDeviceRenderer renderer, bool* destroyed) : m_Destroyed(destroyed) { m_Renderer = renderer; }
+    ~InstalledDevice() override { *m_Destroyed = true; }
+
+private:
+    bool* m_Destroyed;
+};
+}
+
+TEST(PlayerStartup, AnInstalledDeviceIsUsedAndLeftToItsOwner)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            Prepare();
+            bool destroyed = false;
+            InstalledDevice device(RendererMetal, &destroyed);
+            SetGfxDevice(&device);
+            CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+            CHILD_CHECK(PlayerInitEngineGraphics());
+            CHILD_CHECK(GetGfxDevicePtr() == &device);
+            PlayerLoadFirstScene();
+            gClock += 1.0 / 60.0;
+            PlayerLoop();
+            CHILD_CHECK(device.GetPresentedFrameCount() == 1);
+            CHILD_CHECK(PlayerShutdown(true));
+            CHILD_CHECK(GetGfxDevicePtr() == &device);
+            CHILD_CHECK(!destroyed);
+            CHILD_CHECK(GetPlayerLoopDevice() == nullptr);
+            SetGfxDevice(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PlayerStartup, AnUnsupportedGpuStopsTheGraphicsStageBeforeTheManagersLoad)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            Prepare();
+            // A desktop OpenGL device whose driver reports no version.
+            bool destroyed = false;
+            InstalledDevice device(RendererOpenGLCore, &destroyed);
+            SetGfxDevice(&device);
+            CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+            LogCapture capture;
+            CHILD_CHECK(!PlayerInitEngineGraphics());
+            CHILD_CHECK(capture.ConsoleText() ==
+                        "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
+                        "PlayerInitEngineGraphics: GPU not supported; OpenGL 3.2 is required. Your GPU () or OpenGL "
+                        "drivers only supports OpenGL 0.0\n");
+            CHILD_CHECK(GetTimeManagerPtr() == nullptr);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
