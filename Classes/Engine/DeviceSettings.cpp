@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Classes/Zorvo/DisplayManager.h"
@@ -16,8 +17,11 @@ struct Cache
     bool haveDeviceName = false, haveSystemName = false, haveSystemVersion = false, haveMachineName = false;
     int generation = 0;
     float dpi = -1.0f;
+    std::string vendorIdentifier;
 };
 Cache gCache;
+// The advertising identifier outlives the cache resets: callers may hold the last pointer.
+std::unique_ptr<std::string> gAdvertisingIdentifier;
 
 bool StartsWith(const char* text, const char* prefix)
 {
@@ -42,6 +46,35 @@ int Fallback(const char* m)
         return 10003;
     return 0;
 }
+}
+
+const char* GetAdvertisingIdentifier()
+{
+    if (ios::AdvertisingIdentifierManager* manager = ios::SharedAdvertisingIdentifierManager())
+    {
+        std::string identifier = manager->AdvertisingIdentifier();
+        if (!gAdvertisingIdentifier || *gAdvertisingIdentifier != identifier)
+            gAdvertisingIdentifier = std::make_unique<std::string>(identifier);
+    }
+    return gAdvertisingIdentifier ? gAdvertisingIdentifier->c_str() : nullptr;
+}
+
+bool IsAdvertisingTrackingEnabled()
+{
+    ios::AdvertisingIdentifierManager* manager = ios::SharedAdvertisingIdentifierManager();
+    return manager != nullptr && manager->IsAdvertisingTrackingEnabled();
+}
+
+const char* GetVendorIdentifier()
+{
+    if (gCache.vendorIdentifier.empty())
+        gCache.vendorIdentifier = ios::IdentifierForVendor();
+    return gCache.vendorIdentifier.empty() ? nullptr : gCache.vendorIdentifier.c_str();
+}
+
+const char* GetDeviceUniqueIdentifier()
+{
+    return GetVendorIdentifier();
 }
 
 const char* GetDeviceName()

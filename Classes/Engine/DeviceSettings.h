@@ -5,6 +5,14 @@
 // while the process runs are computed once.
 
 // Strings stay owned by this module.
+// The advertising identifier, or the last one obtained (null before the first); the pointer stays
+// the same while the identifier does not change.
+const char* GetAdvertisingIdentifier();
+// False when the system has no advertising-identifier service.
+bool IsAdvertisingTrackingEnabled();
+// The UUID text of the identifier for the application's vendor; the device's unique identifier.
+const char* GetVendorIdentifier();
+const char* GetDeviceUniqueIdentifier();
 const char* GetDeviceName();
 const char* GetSystemName();
 const char* GetSystemVersion();

@@ -4,9 +4,24 @@
 #include <cstdlib>
 
 #include "Classes/Engine/InputServicesInstall.h"
+#include <GLES3/gl3.h>
+#include <thread>
+
+#include "Classes/Engine/DeviceSettings.h"
+#include "Classes/Engine/PlatformQueries.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Engine/ScriptMessageQueue.h"
+#include "Classes/Engine/ShellFrameDevice.h"
+#include "Classes/Services/AssetCatalogFileSystem.h"
+#include "Classes/Services/FullScreenMovie.h"
+#include "Classes/Services/GameCenterCallbackQueue.h"
+#include "Classes/Services/HardwareStatistics.h"
+#include "Classes/VR/VRDevice.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/GlesHelper.h"
 #include "Classes/Zorvo/Preferences.h"
+#include "Classes/Zorvo/Sensors.h"
+#include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -24,6 +39,10 @@
 namespace
 {
 bool gRuntimeInitialized = false;
+bool gAssetCatalogMounted = false;
+std::string gDataFolder;
+std::vector<std::map<std::string, std::string>> gLocalNotifications, gRemoteNotifications;
+std::string gDeviceToken, gRegistrationError;
 
 [[noreturn]] void FailStartup(const char* text)
 {
@@ -60,10 +79,15 @@ void EngineInitRuntime(int argc, const char** argv)
     SetCommandLine(argc, argv);
 }
 
+void EngineSetDataFolder(const std::string& dataFolder)
+{
+    gDataFolder = dataFolder;
+}
+
 void EngineStartNoGraphics(const char* bundlePath)
 {
     std::string bundle = bundlePath != nullptr ? bundlePath : "";
-    EngineStartNoGraphicsWithDataFolder(JoinPath(bundle, "Data"), bundle);
+    EngineStartNoGraphicsWithDataFolder(gDataFolder.empty() ? JoinPath(bundle, "Data") : gDataFolder, bundle);
 }
 
 void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const std::string& bundlePath)
@@ -72,6 +96,12 @@ void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const st
     // read.
     if (!InitializeScriptingRuntime())
         FailStartup("Brelun intialization failed");
+    // "res:" paths are served from the application's asset catalog until the engine quits.
+    if (!gAssetCatalogMounted)
+    {
+        MountAssetCatalogFileSystem();
+        gAssetCatalogMounted = true;
+    }
     // PlayerInitEngineNoGraphics prints its own reason first.
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStartup("engine intialization failed");
@@ -85,12 +115,72 @@ void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const st
         screen.QueueDefaultOrientation(setting);
 }
 
+namespace
+{
+// The one-time hardware report, from what the device and the graphics context say.
+void SendHardwareStatistics()
+{
+    HardwareStatistics stats;
+    stats.os = GetOperatingSystemName();
+    stats.cpu = GetProcessorTypeName();
+    if (GetSelectedRenderingAPI() != apiNone)
+    {
+        auto text = [](GLenum name) {
+            const char* value = reinterpret_cast<const char*>(glGetString(name));
+            return std::string(value != nullptr ? value : "");
+        };
+        stats.gfxName = text(GL_RENDERER);
+        stats.gfxVendor = text(GL_VENDOR);
+        stats.gfxVersion = text(GL_VERSION);
+    }
+    stats.cpuCount = static_cast<int>(std::thread::hardware_concurrency());
+    stats.ram = static_cast<int>(GetPhysicalMemoryMB());
+    stats.screenWidth = static_cast<unsigned>(std::max(0, GetScreenState().width));
+    stats.screenHeight = static_cast<unsigned>(std::max(0, GetScreenState().height));
+    unsigned buildBits = 0;
+    if (BuildSettings* build = GetBuildSettingsPtr())
+    {
+        stats.build = build->m_Version;
+        buildBits = build->isDebugBuild ? 1u : 0u;
+    }
+    stats.flags = HardwareStatisticsFlags(false, false, buildBits);
+    bool submitAnalytics = false;
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        stats.appId = settings->bundleIdentifier;
+        stats.projectId = settings->cloudProjectId;
+        submitAnalytics = settings->GetSubmitAnalytics();
+    }
+    const char* uuid = GetDeviceUniqueIdentifier();
+    stats.uuid = uuid != nullptr ? uuid : "";
+    stats.model = GetMachineName();
+    SendHardwareStatisticsReport(stats, IsHumanControllingUs(), submitAnalytics);
+}
+}
+
 void EngineStartGraphics()
 {
-    // No graphics device is created here: the loop draws with the null device, which is always
-    // valid.
+    VRBeforeGraphicsDeviceCreated();
+    // With a rendering API chosen by the shell, the device is the shell's OpenGL ES context on the
+    // main display; engine and tests that drive the entry points without the shell keep the null
+    // device, which is always valid.
+    if (GetSelectedRenderingAPI() != apiNone)
+    {
+        if (!GLESDeviceInitContext(nullptr))
+            FailStartup("gfx device intialization failed");
+        InstallShellFrameDevice();
+        ShellGfxInited();
+    }
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    SendHardwareStatistics();
+    VRAfterGraphicsStartup();
+    if (GetSelectedRenderingAPI() != apiNone)
+    {
+        StartMotionSensors();
+        ResetTouches();
+        ClearAccelerationEvents();
+    }
 }
 
 void EngineLoadFirstScene()
@@ -117,7 +207,10 @@ void EngineRunPlayerLoopStep(bool)
     // the scripts before this frame's updates.
     DeliverDeferredShellEvents();
     DeliverScriptMessages(GetScriptMessageQueue());
+    ApplyPendingVRKind();
     PlayerLoop();
+    // One Game Center result per pass, at the end of the loop.
+    DrainGameCenterCallbackQueue();
     if (EngineIsQuitRequested())
     {
         EngineQuit();
@@ -127,7 +220,16 @@ void EngineRunPlayerLoopStep(bool)
 
 void EngineQuit()
 {
+    if (gAssetCatalogMounted)
+    {
+        UnmountAssetCatalogFileSystem();
+        gAssetCatalogMounted = false;
+    }
+    VRPlayerShutdown();
     PlayerShutdown(true);
+    CleanupHardwareStatisticsReport();
+    CleanupVRModule();
+    RemoveShellFrameDevice();
     if (IsEngineProcessInitialized())
         EngineProcessShutdown();
 }
@@ -160,6 +262,46 @@ int EngineAppBackgroundBehavior()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+void EngineFinishFullScreenMovie()
+{
+    StopFullScreenMovie();
+}
+
+void EngineReceivedLocalNotification(const std::map<std::string, std::string>& notification)
+{
+    gLocalNotifications.push_back(notification);
+}
+
+void EngineReceivedRemoteNotification(const std::map<std::string, std::string>& payload)
+{
+    gRemoteNotifications.push_back(payload);
+}
+
+void EngineReceivedDeviceToken(const std::string& token)
+{
+    gDeviceToken = token;
+}
+
+void EngineReceivedRegistrationError(const std::string& description)
+{
+    gRegistrationError = description.empty() ? "unknown error" : description;
+}
+
+size_t EngineReceivedNotificationCount()
+{
+    return gLocalNotifications.size() + gRemoteNotifications.size();
+}
+
+const std::string& EngineLastDeviceToken()
+{
+    return gDeviceToken;
+}
+
+const std::string& EngineLastRegistrationError()
+{
+    return gRegistrationError;
 }
 
 int EngineGetWantedRenderingAPIs(int max, int* out)

@@ -4,6 +4,8 @@
 // them run on the main thread. Failed start-up stages print their line and end the process with
 // status 1; a frame in which the game asked to quit ends it with status 0.
 
+#include <cstddef>
+#include <map>
 #include <string>
 
 void EngineInitRuntime(int argc, const char** argv);
@@ -11,6 +13,12 @@ void EngineInitRuntime(int argc, const char** argv);
 void EngineStartNoGraphics(const char* bundlePath);
 // The same stage for an explicit data folder (the player program's data-folder flag).
 void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const std::string& bundlePath);
+// Makes EngineStartNoGraphics read this data folder instead of the bundle's "Data" (empty: the
+// bundle's).
+void EngineSetDataFolder(const std::string& dataFolder);
+// The second stage: with a rendering API chosen by the shell, the graphics device is created for it
+// (the main display's rendering is set up meanwhile) and the shell hears that graphics are ready;
+// without one the frames draw with the null device.
 void EngineStartGraphics();
 void EngineLoadFirstScene();
 void EngineRunFrame();
@@ -23,6 +31,16 @@ void EngineSetFocus(bool focused);
 void EngineSetPaused(bool paused);
 bool EngineIsPaused();
 int EngineAppBackgroundBehavior();
+void EngineFinishFullScreenMovie();
+
+// What the system handed the application: kept for readers to come.
+void EngineReceivedLocalNotification(const std::map<std::string, std::string>& notification);
+void EngineReceivedRemoteNotification(const std::map<std::string, std::string>& payload);
+void EngineReceivedDeviceToken(const std::string& token);
+void EngineReceivedRegistrationError(const std::string& description);
+size_t EngineReceivedNotificationCount();
+const std::string& EngineLastDeviceToken();
+const std::string& EngineLastRegistrationError();
 // The application is about to pause or has resumed: the scripts hear of it at the next frame.
 void EngineWillPause();
 void EngineWillResume();

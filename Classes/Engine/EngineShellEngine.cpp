@@ -10,6 +10,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
@@ -44,6 +45,29 @@ RenderSurfaceBase* Handle(SurfaceRecord* record)
 class EngineShellEngine final : public ShellEngine
 {
 public:
+    void StartNoGraphics(const char* bundlePath) override { EngineStartNoGraphics(bundlePath); }
+    void StartGraphics() override { EngineStartGraphics(); }
+    void LoadFirstScene() override { EngineLoadFirstScene(); }
+    void Quit() override { EngineQuit(); }
+    void SetFocus(bool focused) override { EngineSetFocus(focused); }
+    void WillPause() override { EngineWillPause(); }
+    void WillResume() override { EngineWillResume(); }
+    void FinishFullScreenMovie() override { EngineFinishFullScreenMovie(); }
+    int AppBackgroundBehavior() override { return EngineAppBackgroundBehavior(); }
+    void ReceivedLocalNotification(const std::map<std::string, std::string>& notification) override
+    {
+        EngineReceivedLocalNotification(notification);
+    }
+    void ReceivedRemoteNotification(const std::map<std::string, std::string>& payload) override
+    {
+        EngineReceivedRemoteNotification(payload);
+    }
+    void ReceivedDeviceToken(const std::string& token) override { EngineReceivedDeviceToken(token); }
+    void ReceivedRegistrationError(const std::string& description) override
+    {
+        EngineReceivedRegistrationError(description);
+    }
+
     int GetWantedRenderingAPIs(int max, int* out) override { return EngineGetWantedRenderingAPIs(max, out); }
     int TargetFrameRate() override { return EngineTargetFrameRate(); }
     bool IsPaused() override { return EngineIsPaused(); }
@@ -55,7 +79,19 @@ public:
         UpdateTouchesForFrame();
     }
     void DeliverDeferredUIEvents() override {}
-    void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override { SetMainRenderSurfaces(color, depth); }
+    void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        SetMainRenderSurfaces(color, depth);
+        // The pair is the frame's target: its framebuffer is bound, whatever the cache believes
+        // (the shell's own surface code binds framebuffers too).
+        if (color != nullptr && m_Surfaces.count(Record(color)) != 0 && Record(color)->framebuffer != 0)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, Record(color)->framebuffer);
+            m_Bound[0] = m_Bound[1] = Record(color)->framebuffer;
+        }
+        if (GetSelectedRenderingAPI() != apiNone)
+            DisplayManager::Instance().StartFrameRendering();
+    }
     void RunFrame() override { EngineRunFrame(); }
     void EndFrame() override {}
     void RequestResolution(unsigned width, unsigned height) override { EngineRequestResolution(width, height); }

@@ -1,30 +1,34 @@
-// The player program: starts the engine from a data folder through the shell's entry points and
-// runs frames at the target frame rate until the game quits, the frame limit is reached, or the
-// process is told to stop (SIGINT, SIGTERM).
+// The player program: starts the application from a data folder and runs it until the game quits,
+// the frame limit is reached, the window is closed, or the process is told to stop (SIGINT,
+// SIGTERM).
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>]
 //
-// Without -dataFolder the data folder is "Data" in the working folder.
+// Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
+// display the game is shown in a window; otherwise it runs headless.
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Player/ZorvoMain.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Platform/iOS/Device.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/SampleData/SampleScripts.h"
 
 namespace
 {
-std::atomic<bool> gStopRequested{false};
+volatile std::sig_atomic_t gStopSignal = 0;
 
 void OnStopSignal(int)
 {
-    gStopRequested.store(true);
+    gStopSignal = 1;
 }
 
 bool ParseFrameCount(const std::string& text, long& frames)
@@ -35,13 +39,24 @@ bool ParseFrameCount(const std::string& text, long& frames)
     frames = std::strtol(text.c_str(), &end, 10);
     return *end == '\0' && frames >= 0 && frames <= 100000000;
 }
+
+// The screen the game sees: a landscape 1024 x 768 display at scale 1.
+void UseDesktopScreen()
+{
+    ios::DeviceProfile profile = ios::GetDeviceProfile();
+    profile.screenWidthPoints = 1024;
+    profile.screenHeightPoints = 768;
+    profile.screenScale = profile.screenNativeScale = 1;
+    ios::SetDeviceProfile(profile);
+}
+
 }
 
 int main(int argc, const char** argv)
 {
     // The sample content's script class lives in this program.
     RegisterSampleScripts();
-    EngineInitRuntime(argc, argv);
+    ZorvoProcessEntry(argc, argv);
 
     long frames = -1;
     if (HasArgument("frames") && !ParseFrameCount(GetFirstArgumentValue("frames"), frames))
@@ -55,33 +70,29 @@ int main(int argc, const char** argv)
         return 1;
     }
 
-    // A write to a socket the peer closed answers an error instead of ending the process.
-    std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, &OnStopSignal);
     std::signal(SIGTERM, &OnStopSignal);
 
-    InstallEngineShellEngine();
-    // Without a window the rendering view is a landscape drawable of 1024 x 768 pixels.
-    EngineUpdateSurfaceSize(1024, 768, 3);
     if (HasArgument("dataFolder"))
     {
         std::string dataFolder = GetFirstArgumentValue("dataFolder");
-        EngineStartNoGraphicsWithDataFolder(dataFolder, dataFolder + "/..");
+        EngineSetDataFolder(dataFolder);
+        ios::SetBundlePath(dataFolder + "/..");
     }
     else
-        EngineStartNoGraphics(".");
-    EngineStartGraphics();
-    EngineLoadFirstScene();
+        ios::SetBundlePath(".");
 
-    // Frames are paced by the wall clock at the game's target frame rate; a frame in which the game
-    // asks to quit ends the process inside EngineRunFrame.
-    auto next = std::chrono::steady_clock::now();
-    for (long frame = 0; (frames < 0 || frame < frames) && !gStopRequested.load(); ++frame)
-    {
-        EngineRunFrame();
-        next += std::chrono::nanoseconds(1000000000LL / EngineTargetFrameRate());
-        std::this_thread::sleep_until(next);
-    }
-    EngineQuit();
-    return 0;
+    UseDesktopScreen();
+    ios::WindowedDriver window;
+    ZorvoRunOptions options;
+    options.frames = frames;
+    const char* display = std::getenv("DISPLAY");
+    if (!HasArgument("batchmode") && display != nullptr && *display != '\0')
+        options.windowed = window.Open(1024, 768, "Zorvo Player");
+
+    options.stop = &gStopSignal;
+    ZorvoAppController controller;
+    const int status = ZorvoRunApplication(controller, options);
+    window.Close();
+    return status;
 }

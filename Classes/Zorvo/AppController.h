@@ -5,11 +5,16 @@
 // main display surface, one step of the player loop, frame end.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/iOS/Application.h"
 
 class ZorvoView;
+class DisplayConnection;
 namespace ios
 {
 class View;
@@ -23,10 +28,52 @@ class DisplayLink;
 class GLContext;
 }
 
-class ZorvoAppController
+// What the system hands to the launch: a local notification and a remote-notification payload.
+struct LaunchOptions
+{
+    std::optional<std::map<std::string, std::string>> localNotification;
+    std::optional<std::map<std::string, std::string>> remoteNotification;
+};
+
+class ZorvoAppController : public ios::ApplicationDelegate
 {
 public:
-    virtual ~ZorvoAppController();
+    ZorvoAppController();
+    ~ZorvoAppController() override;
+
+    // The application's life cycle.
+    bool WillFinishLaunching() { return true; }
+    bool DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void WillTerminate() override;
+    void DidReceiveMemoryWarning() override;
+    unsigned supportedInterfaceOrientationsForWindow() const { return 30; }
+    LaunchOptions launchOptions;
+
+    // System callbacks, republished for plugins and handed to the engine.
+    void didReceiveLocalNotification(const std::map<std::string, std::string>& notification);
+    void didReceiveRemoteNotification(const std::map<std::string, std::string>& payload);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& description);
+    bool openURL(const std::string& url, const std::optional<std::string>& sourceApplication,
+                 const std::optional<std::string>& annotation);
+
+    // The engine start on the first activation, and the game view shown once it is ready.
+    void startZorvo();
+    void showGameUI();
+    // Hooks for subclasses: before the keyboard is set up at the end of launch, and the view made
+    // for the game.
+    virtual void preStartZorvo() {}
+    virtual std::unique_ptr<ZorvoView> createZorvoView();
+    // A picture of the root view that covers it while the application is inactive.
+    std::unique_ptr<ios::View> createSnapshotView();
+    ios::View* snapshotView() const { return _snapshotView.get(); }
+    DisplayConnection* mainDisplay() const { return _mainDisplay; }
+    ZorvoView* zorvoView() const { return _zorvoView; }
+    bool startScheduled = false;
 
     void selectRenderingAPI();
     int renderingAPI();
@@ -50,7 +97,9 @@ public:
     std::function<void()> recreateGLESSurfaceIfNeededHook;
     std::function<void()> recreateGLESSurfaceHook;
 
-    // View handling.
+    // View handling. The window setter of the application ignores its argument; tests hand the
+    // controller a window with setWindow.
+    void setApplicationWindow(ios::Window*) {}
     void setWindow(ios::Window* window) { _window = window; }
     void setZorvoView(ZorvoView* view) { _zorvoView = view; }
     ios::Window* window() const { return _window; }
@@ -89,7 +138,14 @@ protected:
     ios::ViewController* _rootController = nullptr;
     std::unique_ptr<ios::ViewController> _viewControllerForOrientation[5];
     int _curOrientation = 0;
+    std::unique_ptr<ios::Window> _ownedWindow;
+    std::unique_ptr<ZorvoView> _ownedZorvoView;
+    std::unique_ptr<ios::View> _snapshotView;
+    DisplayConnection* _mainDisplay = nullptr;
 };
+
+// Notifications for native plugins, posted with the application controller as the object.
+void PostAppNotification(const char* name, const std::map<std::string, std::string>& userInfo = {});
 
 // The shared application's delegate.
 void SetAppController(ZorvoAppController* controller);

@@ -4,6 +4,7 @@
 // main thread.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct RenderSurfaceBase; // the engine's render surface record; opaque to the shell
@@ -33,7 +34,26 @@ class ShellEngine
 public:
     virtual ~ShellEngine() = default;
 
-    // Start-up and frames.
+    // Life cycle: the two start phases, the first scene, quitting, focus and pause messages.
+    // A failed start phase ends the process with status 1 after printing its line.
+    virtual void StartNoGraphics(const char* bundlePath) = 0;
+    virtual void StartGraphics() = 0;
+    virtual void LoadFirstScene() = 0;
+    virtual void Quit() = 0;
+    virtual void SetFocus(bool focused) = 0;
+    virtual void WillPause() = 0;
+    virtual void WillResume() = 0;
+    virtual void FinishFullScreenMovie() = 0;
+    // The player setting iosAppInBackgroundBehavior.
+    virtual int AppBackgroundBehavior() = 0;
+    // System callbacks handed on by the application controller.
+    virtual void ReceivedLocalNotification(const std::map<std::string, std::string>& notification) = 0;
+    virtual void ReceivedRemoteNotification(const std::map<std::string, std::string>& payload) = 0;
+    virtual void ReceivedDeviceToken(const std::string& token) = 0;
+    // An empty description is stored as "unknown error".
+    virtual void ReceivedRegistrationError(const std::string& description) = 0;
+
+    // Frames.
     virtual int GetWantedRenderingAPIs(int max, int* out) = 0;
     virtual int TargetFrameRate() = 0;
     virtual bool IsPaused() = 0;

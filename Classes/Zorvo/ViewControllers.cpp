@@ -1,6 +1,9 @@
 #include "Classes/Zorvo/ViewControllers.h"
 
+#include <cstdlib>
+
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/ZorvoView.h"
@@ -124,6 +127,13 @@ void ZorvoAppController::createUI()
     if (_rootController == nullptr)
         ios::AssertionFailure("_rootController should be inited at this point", kSourcePath, __LINE__);
     _window->MakeKeyAndVisible();
+    ShowSplashScreen(_window);
+    std::string style;
+    int indicatorStyle = -1;
+    if (ios::InfoPlistValue("Zorvo_LoadingActivityIndicatorStyle", style) && !style.empty())
+        indicatorStyle = std::atoi(style.c_str());
+    if (indicatorStyle >= 0)
+        ShowActivityIndicator(SplashScreen::Instance(), indicatorStyle);
 }
 
 ios::ViewController* ZorvoAppController::createRootViewController()

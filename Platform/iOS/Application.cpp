@@ -24,6 +24,7 @@ bool Application::Launch(ApplicationDelegate* delegate)
     gLaunched = true;
     gState = kApplicationStateInactive;
     bool ok = gDelegate == nullptr || gDelegate->DidFinishLaunching();
+    NotificationCenter::Post(kApplicationDidFinishLaunchingNotification);
     BecomeActive();
     return ok;
 }

@@ -33,3 +33,25 @@ void SetDeviceProfile(const DeviceProfile& profile);
 // True when the system version is at least major.minor.
 bool SystemVersionAtLeast(int major, int minor);
 }
+
+namespace ios
+{
+// The device's identifier for this application's vendor: a random UUID made on first use and kept
+// in the application's Library folder, so that it stays the same across launches until the
+// application's data is removed. Empty only when no random source is available.
+std::string IdentifierForVendor();
+// Tests: forget the identifier read in this process (the file stays).
+void ResetIdentifierForVendor();
+
+// The advertising-identifier service. It is an optional system component, reached by name at run
+// time; this platform has none unless one is installed (tests install their own).
+class AdvertisingIdentifierManager
+{
+public:
+    virtual ~AdvertisingIdentifierManager() = default;
+    virtual std::string AdvertisingIdentifier() = 0;
+    virtual bool IsAdvertisingTrackingEnabled() = 0;
+};
+AdvertisingIdentifierManager* SharedAdvertisingIdentifierManager();
+void SetAdvertisingIdentifierManager(AdvertisingIdentifierManager* manager);
+}

@@ -16,7 +16,11 @@ struct Notification
 };
 
 // Names of the platform's notifications.
+extern const char* const kApplicationDidFinishLaunchingNotification;
 extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationSignificantTimeChangeNotification;
+extern const char* const kApplicationWillChangeStatusBarFrameNotification;
+extern const char* const kApplicationWillChangeStatusBarOrientationNotification;
 extern const char* const kApplicationWillResignActiveNotification;
 extern const char* const kApplicationDidEnterBackgroundNotification;
 extern const char* const kApplicationWillEnterForegroundNotification;

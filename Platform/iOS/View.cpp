@@ -1,6 +1,7 @@
 #include "Platform/iOS/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/iOS/NotificationCenter.h"
 
@@ -15,6 +16,52 @@ void View::AddSubview(View* view)
     view->RemoveFromSuperview();
     view->superview = this;
     subviews.push_back(view);
+}
+
+void View::BringSubviewToFront(View* view)
+{
+    auto it = std::find(subviews.begin(), subviews.end(), view);
+    if (it == subviews.end())
+        return;
+    subviews.erase(it);
+    subviews.push_back(view);
+}
+
+AffineTransform AffineTransform::Rotation(double radians)
+{
+    AffineTransform t;
+    t.a = std::cos(radians);
+    t.b = std::sin(radians);
+    t.c = -t.b;
+    t.d = t.a;
+    return t;
+}
+
+AffineTransform AffineTransform::Concat(const AffineTransform& o) const
+{
+    AffineTransform r;
+    r.a = a * o.a + b * o.c;
+    r.b = a * o.b + b * o.d;
+    r.c = c * o.a + d * o.c;
+    r.d = c * o.b + d * o.d;
+    r.tx = tx * o.a + ty * o.c + o.tx;
+    r.ty = tx * o.b + ty * o.d + o.ty;
+    return r;
+}
+
+AffineTransform AffineTransform::Invert() const
+{
+    const double det = a * d - b * c;
+    if (det == 0)
+        return *this;
+    AffineTransform r;
+    r.a = d / det;
+    r.b = -b / det;
+    r.c = -c / det;
+    r.d = a / det;
+    r.tx = -(tx * r.a + ty * r.c);
+    r.ty = -(tx * r.b + ty * r.d);
+    return r;
 }
 
 void View::RemoveFromSuperview()

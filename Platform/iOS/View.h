@@ -26,6 +26,16 @@ struct Point
     bool operator==(const Point&) const = default;
 };
 
+// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct AffineTransform
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    static AffineTransform Rotation(double radians);
+    // This transform followed by other.
+    AffineTransform Concat(const AffineTransform& other) const;
+    AffineTransform Invert() const;
+};
+
 class Touch;
 struct TouchEvent;
 
@@ -34,6 +44,9 @@ class View
 public:
     virtual ~View();
     Rect bounds;
+    AffineTransform transform;
+    bool autoresizesWithSuperview = false; // flexible width and height
+    bool autoresizesSubviews = false;
     Point origin; // of the frame, in the superview's coordinates
     double contentScaleFactor = 1;
     bool hidden = false;
@@ -45,6 +58,7 @@ public:
     bool userInteractionEnabled = true;
     void AddSubview(View* view);
     void RemoveFromSuperview();
+    void BringSubviewToFront(View* view);
 
     // Touch callbacks: the touches of this view that changed, and the event with every live touch.
     virtual void TouchesBegan(const std::vector<Touch*>& touches, const TouchEvent& event) {}

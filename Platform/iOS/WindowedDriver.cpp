@@ -1,5 +1,7 @@
 #include "Platform/iOS/WindowedDriver.h"
 
+#include <cstring>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
@@ -115,9 +117,13 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
 {
     if (m_Surface == nullptr)
         return;
-    if (context.API() < kGLESAPI3)
+    // Scaling the drawable into the window uses the framebuffer blit of OpenGL ES 3; an OpenGL ES 2
+    // context has it when the implementation gave it a version-3 context (Mesa does).
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool blit = context.API() >= kGLESAPI3 ||
+                      (version != nullptr && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3');
+    if (!blit)
     {
-        // Scaling the drawable into the window uses the framebuffer blit of OpenGL ES 3.
         static bool reported = false;
         if (!reported)
             LogMessage("The window shows only OpenGL ES 3 drawables", 0, __FILE__, __LINE__, kError, 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/GlesHelper.h"
 #include "Platform/iOS/GLContext.h"
 
@@ -30,6 +31,15 @@ void FakeShellEngine::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* de
     auto it = framebufferOf.find(color);
     if (it != framebufferOf.end())
         BindGLFramebuffer(0, it->second);
+}
+
+// The graphics start as the engine makes it: the main display's rendering is set up while the
+// device is created, then the shell hears that graphics are ready.
+void FakeShellEngine::StartGraphics()
+{
+    calls.push_back("StartGraphics");
+    ShellInitMainDisplayRendering();
+    ShellGfxInited();
 }
 
 void FakeShellEngine::RunFrame()

@@ -59,6 +59,34 @@ public:
     std::map<int, bool> buttons;    // key code
     std::map<std::string, int> keyCodes;
 
+    int backgroundBehavior = 0;
+    std::vector<std::map<std::string, std::string>> localNotifications, remoteNotifications;
+    std::string deviceToken, registrationError;
+    void StartNoGraphics(const char* bundlePath) override { calls.push_back(std::string("StartNoGraphics(") + bundlePath + ")"); }
+    void StartGraphics() override;
+    void LoadFirstScene() override { calls.push_back("LoadFirstScene"); }
+    void Quit() override { calls.push_back("Quit"); }
+    void SetFocus(bool focused) override { calls.push_back(focused ? "SetFocus(1)" : "SetFocus(0)"); }
+    void WillPause() override { calls.push_back("WillPause"); }
+    void WillResume() override { calls.push_back("WillResume"); }
+    void FinishFullScreenMovie() override { calls.push_back("FinishFullScreenMovie"); }
+    int AppBackgroundBehavior() override { return backgroundBehavior; }
+    void ReceivedLocalNotification(const std::map<std::string, std::string>& n) override
+    {
+        calls.push_back("ReceivedLocalNotification");
+        localNotifications.push_back(n);
+    }
+    void ReceivedRemoteNotification(const std::map<std::string, std::string>& n) override
+    {
+        calls.push_back("ReceivedRemoteNotification");
+        remoteNotifications.push_back(n);
+    }
+    void ReceivedDeviceToken(const std::string& token) override { deviceToken = token; }
+    void ReceivedRegistrationError(const std::string& text) override
+    {
+        registrationError = text.empty() ? "unknown error" : text;
+    }
+
     int GetWantedRenderingAPIs(int max, int* out) override;
     int TargetFrameRate() override { return targetFrameRate; }
     bool IsPaused() override { return paused; }

@@ -18,12 +18,20 @@ struct Outcome
     int status = -1;
 };
 
-// Runs the player with the arguments (already quoted for the shell), standard error joined to
-// standard output.
-Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "")
+// The lines the application controller and the engine print at start-up.
+const char* const kStartLines = "\n-> applicationDidFinishLaunching()\n"
+                                "-> applicationDidBecomeActive()\n"
+                                "Requesting Native Resolution\n"
+                                "Initialize engine version: 5.2.5f1 (zorvo-1)\n";
+
+// Runs the player with the arguments (already quoted for the shell) and answers its standard
+// output, or what the arguments redirect. Standard error, where the system log goes, is dropped
+// unless asked for.
+Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", bool withErrors = false)
 {
     Outcome outcome;
-    std::string command = prefix + "'" + ZORVO_PLAYER_PROGRAM + "' " + arguments + " 2>&1";
+    std::string command = prefix + "'" + ZORVO_PLAYER_PROGRAM + "' " + arguments +
+                          (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return outcome;
@@ -58,7 +66,7 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, std::string("Initialize engine version: 5.2.5f1 (zorvo-1)\n") + kStartedLine);
+    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
 }
 
 TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
@@ -80,24 +88,26 @@ TEST_F(PlayerProgram, StopsOnSigterm)
     // after its 3 seconds). The signal goes once the scene's behaviour has started (the handler is in
     // place by then), not after a fixed pause that a slow machine may not start up in.
     const std::string out = "'" + root + "/out'";
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q 'sample scene is running' " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>/dev/null & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q 'sample scene is running' " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, std::string("Initialize engine version: 5.2.5f1 (zorvo-1)\n") + kStartedLine);
+    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
 }
 
 TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)
 {
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/missing' -frames 3");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output, "No mainData file was found, quitting player!\n   engine intialization failed\n");
+    EXPECT_EQ(outcome.output, "\n-> applicationDidFinishLaunching()\nNo mainData file was found, quitting player!\n"
+                              "   engine intialization failed\n");
 }
 
 TEST_F(PlayerProgram, BadFrameCountIsRefused)
 {
     for (const char* frames : {"-frames x", "-frames -3", "-frames"})
     {
-        Outcome outcome = RunPlayer(std::string("-batchmode ") + frames);
+        Outcome outcome = RunPlayer(std::string("-batchmode ") + frames, "", true);
         EXPECT_EQ(outcome.status, 1) << frames;
-        EXPECT_EQ(outcome.output, "-frames needs a number from 0 to 100000000\n") << frames;
+        EXPECT_NE(outcome.output.find("-frames needs a number from 0 to 100000000\n"), std::string::npos) << frames;
+        EXPECT_EQ(outcome.output.find("applicationDidFinishLaunching"), std::string::npos) << frames;
     }
 }

@@ -1,0 +1,12 @@
+#include "Classes/Engine/ShellServicesInstall.h"
+
+#include "Classes/Engine/ScriptingShellServices.h"
+#include "Classes/VR/VRDevice.h"
+
+// Each service of the shell that the engine calls through an installed interface gets its one
+// install call here, in no particular order: they only store their implementation.
+void InstallShellServices()
+{
+    RegisterVRModule();
+    InstallScriptingShellServices();
+}

@@ -1,0 +1,107 @@
+#include "Classes/Player/ZorvoMain.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ShellServicesInstall.h"
+#include "Classes/GameCenter/GameCenterGlue.h"
+#include "Classes/Services/FullScreenMovie.h"
+#include "Classes/Services/ServicesClasses.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/DisplayManager.h"
+#include "Classes/Zorvo/Sensors.h"
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/Assert.h"
+#include "Platform/iOS/HeadlessDriver.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+
+namespace
+{
+// Stands for the table of script modules linked into the application.
+const int kRegisteredModules[1] = {0};
+
+// Every console line also goes to the system log when standard output is not a file.
+int ConsoleToSystemLog(int, const char* format, va_list args)
+{
+    char line[5120];
+    std::vsnprintf(line, sizeof(line), format, args);
+    ios::SystemLog(line);
+    return 1;
+}
+}
+
+void ZorvoProcessEntry(int argc, const char** argv)
+{
+    InstallUncaughtExceptionHandler();
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    if (lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0)
+        SetConsolePrintHook(&ConsoleToSystemLog);
+    InitGameControllerSupport();
+
+    // The services' managers before the engine registers its classes; every internal call before
+    // the managed runtime starts.
+    RegisterServicesClassImplementations();
+    EngineInitRuntime(argc, argv);
+    ZorvoEngine::RegisterAllInternalCalls();
+    ZorvoEngine::SocialPlatforms::RegisterGameCenterInternalCalls();
+    InstallShellServices();
+    InstallEngineShellEngine();
+
+    char line[64];
+    std::snprintf(line, sizeof(line), "-> registered mono modules %p\n", static_cast<const void*>(kRegisteredModules));
+    ios::SystemLog(line);
+
+    // Motion start-up reads only the accelerometer until the game asks for the gyroscope.
+    SetGyroscopeEnabled(false, 0.0f);
+    // A write to a socket the system closed while in the background answers an error instead of
+    // ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& options)
+{
+    SetAppController(&controller);
+    ios::Application::Launch(&controller);
+
+    // Each refresh: the display link fires on its interval and the queued repaint runs. A frame in
+    // which the game asks to quit ends the process inside the repaint.
+    ios::WindowedDriver* window =
+        options.windowed ? dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) : nullptr;
+    auto next = std::chrono::steady_clock::now();
+    double lastTick = -1;
+    long ticks = 0;
+    while ((options.frames < 0 || ticks < options.frames) && !(options.stop != nullptr && *options.stop))
+    {
+        if (window != nullptr)
+        {
+            if (!window->RunOnce())
+                break;
+        }
+        else
+        {
+            ios::HeadlessDriver::Instance().StepRefresh(1);
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        if (ios::DisplayLink* link = controller.displayLink(); link != nullptr && link->Timestamp() != lastTick)
+        {
+            lastTick = link->Timestamp();
+            ++ticks;
+        }
+    }
+
+    ios::Application::Terminate();
+    KeyboardDelegate::Destroy();
+    DisplayManager::Destroy();
+    SetAppController(nullptr);
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The application in a window: frames are cleared to the background colour and presented into the
+// window. The windowed driver needs an X display: the test runs in a child process of its own (the
+// EGL display of a process is chosen once), under xvfb-run when no display is set.
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Player/ZorvoMain.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Platform/iOS/Device.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleScripts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus keeps a buffer for the life of the process (see the windowed driver's test).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+namespace
+{
+bool OnPath(const char* program)
+{
+    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::string SelfPath()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+int gFramesDrawn = 0;
+unsigned char gPixel[4] = {9, 9, 9, 9};
+
+// Runs while the frame is being drawn: what the frame's target holds after the frame start.
+void ReadFramePixel()
+{
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gPixel);
+    ++gFramesDrawn;
+}
+}
+
+TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
+{
+    if (std::getenv("ZORVO_PLAYER_WINDOW_CHILD") == nullptr)
+    {
+        const char* display = std::getenv("DISPLAY");
+        bool haveDisplay = display != nullptr && *display != 0;
+        if (!haveDisplay && !OnPath("xvfb-run"))
+            GTEST_SKIP() << "no display and no xvfb-run";
+        std::string command = "ZORVO_PLAYER_WINDOW_CHILD=1 ";
+        if (!haveDisplay)
+            command += "xvfb-run -a ";
+        command += "'" + SelfPath() + "' --gtest_filter=PlayerWindow.* > /tmp/zorvo-player-window-test.log 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see /tmp/zorvo-player-window-test.log";
+        return;
+    }
+
+    char pattern[] = "/tmp/zorvo-player-window-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
+    ios::SetApplicationHome(root + "/home");
+    const char* argv[] = {"player", "-dataFolder", data.c_str()};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(3, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    ios::DeviceProfile profile = ios::GetDeviceProfile();
+    profile.screenWidthPoints = 64;
+    profile.screenHeightPoints = 48;
+    profile.screenScale = profile.screenNativeScale = 1;
+    ios::SetDeviceProfile(profile);
+
+    ios::WindowedDriver window;
+    ASSERT_TRUE(window.Open(64, 48, "Zorvo"));
+    GetPlayerLoopCallbacks().imguiRender = &ReadFramePixel;
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 6;
+    options.windowed = true;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = nullptr;
+
+    EXPECT_GE(gFramesDrawn, 6);
+    EXPECT_EQ(gPixel[0], 0);
+    EXPECT_EQ(gPixel[1], 0);
+    EXPECT_EQ(gPixel[2], 0);
+    EXPECT_EQ(gPixel[3], 255);
+    // A frame is shown at the start of the next one; the first frame's present is skipped.
+    EXPECT_GE(window.PresentCount(), 4);
+    window.Close();
+    std::filesystem::remove_all(root);
+}
