@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Classes/Engine/InputServicesInstall.h"
@@ -214,7 +215,10 @@ void EngineRunPlayerLoopStep(bool)
     if (EngineIsQuitRequested())
     {
         EngineQuit();
-        std::exit(0);
+        // The engine and its memory manager are shut down: the shell's objects of static lifetime
+        // (display surfaces, views, contexts) must not be destroyed after them.
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
 }
 
