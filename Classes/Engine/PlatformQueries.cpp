@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Classes/Engine/DeviceSettings.h"
+#include "Platform/iOS/Application.h"
 
 double GetTimeSinceStartup()
 {
@@ -43,4 +44,9 @@ bool ComputeMD5(const void* data, size_t length, uint8_t digest[16])
     unsigned int size = 0;
     EVP_Digest(data, length, digest, &size, EVP_md5(), nullptr);
     return true;
+}
+
+bool OpenURLInSystem(const char* url)
+{
+    return url != nullptr && ios::Application::OpenURL(url);
 }

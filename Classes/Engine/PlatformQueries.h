@@ -16,3 +16,7 @@ std::string GetProcessorTypeName();
 unsigned GetPhysicalMemoryMB();
 // The MD5 digest of the bytes.
 bool ComputeMD5(const void* data, size_t length, uint8_t digest[16]);
+
+// Asks the platform to open the URL in the program that shows such addresses (the scripting API's
+// open-URL call). Answers whether it was handed on.
+bool OpenURLInSystem(const char* url);

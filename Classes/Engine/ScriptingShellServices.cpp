@@ -1,5 +1,7 @@
 #include "Classes/Engine/ScriptingShellServices.h"
 
+#include "Classes/Engine/DeviceSettings.h"
+#include "Classes/Engine/PlatformQueries.h"
 #include "Classes/Services/Folders.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
@@ -12,12 +14,12 @@ ios::Screen* ScreenOf(void* display) { return static_cast<ios::Screen*>(display)
 class ShellScriptingServices final : public ZorvoEngine::ScriptingShellServices
 {
 public:
-    // The platform layer has no application call that opens a URL in another program, so the
-    // null service's answer stands (nothing opens).
+    // Web and mail addresses go to the desktop's opener; anything else opens nothing.
+    void OpenURL(const std::string& url) override { OpenURLInSystem(url.c_str()); }
 
-    // There is no advertising-identifier manager on this platform: no identifier, no tracking.
-    const char* GetAdvertisingIdentifier() override { return nullptr; }
-    bool IsAdvertisingTrackingEnabled() override { return false; }
+    // Without an advertising-identifier service: the last identifier obtained (none) and no tracking.
+    const char* GetAdvertisingIdentifier() override { return ::GetAdvertisingIdentifier(); }
+    bool IsAdvertisingTrackingEnabled() override { return ::IsAdvertisingTrackingEnabled(); }
 
     bool SetFileExcludedFromBackup(const std::string& path) override
     {

@@ -1,6 +1,14 @@
 #include "Platform/iOS/Application.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <thread>
+
 #include "Platform/iOS/NotificationCenter.h"
+
+extern char** environ;
 
 namespace ios
 {
@@ -95,5 +103,42 @@ void Application::Reset()
     gState = kApplicationStateInactive;
     gLaunched = false;
     gTerminated = false;
+}
+
+bool Application::CanOpenURL(const std::string& url)
+{
+    // The scheme, up to the first colon, decides; the rest must be one line of visible text.
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i)
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    if (scheme != "http" && scheme != "https" && scheme != "mailto")
+        return false;
+    if ((scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") != 0)
+        return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool Application::OpenURL(const std::string& url)
+{
+    if (!CanOpenURL(url))
+        return false;
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // The opener runs on its own; its exit is collected so it leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }
 }

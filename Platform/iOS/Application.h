@@ -43,5 +43,11 @@ public:
     static void Terminate();
     static void MemoryWarning();
     static void Reset();
+
+    // Hands the URL to the desktop's opener ("xdg-open", found on the PATH) as its one argument,
+    // without a shell. Only web and mail addresses are opened; false for anything else or when the
+    // opener cannot be started.
+    static bool OpenURL(const std::string& url);
+    static bool CanOpenURL(const std::string& url);
 };
 }
