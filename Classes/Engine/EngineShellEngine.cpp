@@ -154,6 +154,22 @@ public:
         record->desc.flags = desc.flags;
         return Handle(record);
     }
+    // This platform has no Metal device: Metal surfaces are kept as records like the others.
+    RenderSurfaceBase* CreateMetalColorSurface(RenderSurfaceBase* surface, void*, void*,
+                                               const RenderSurfaceDesc& desc) override
+    {
+        return CreateGLRenderSurface(surface, true, 0, 0, 0, desc);
+    }
+    RenderSurfaceBase* CreateMetalDepthSurface(RenderSurfaceBase* surface, void*, void*,
+                                               const RenderSurfaceDesc& desc) override
+    {
+        return CreateGLRenderSurface(surface, false, 0, 0, 0, desc);
+    }
+    void SetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        SetMainRenderSurfaces(color, depth);
+    }
+    void PresentDrawable(void*) override {}
     void DestroyRenderSurface(RenderSurfaceBase* surface) override
     {
         SurfaceRecord* record = Record(surface);

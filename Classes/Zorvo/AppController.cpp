@@ -292,3 +292,9 @@ void ResetRenderingAPIState()
     gSharedContext.reset();
     gMetalBundle = gMetalDevice = nullptr;
 }
+
+void SetSelectedRenderingAPIForTests(int api, void* metalDevice)
+{
+    gSelectedAPI = api;
+    gMetalDevice = metalDevice;
+}

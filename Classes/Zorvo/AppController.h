@@ -186,5 +186,6 @@ class View;
 ios::View* GetAppRenderingView();
 void SetAppRenderingView(ios::View* view);
 
-// Tests: forget the selected API and the shared context.
+// Tests: forget the selected API and the shared context; or act as if the API had been chosen.
 void ResetRenderingAPIState();
+void SetSelectedRenderingAPIForTests(int api, void* metalDevice = nullptr);

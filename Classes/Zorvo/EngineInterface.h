@@ -75,6 +75,15 @@ public:
     virtual RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool isColor,
                                                         const RenderSurfaceDesc& desc) = 0;
     virtual void DestroyRenderSurface(RenderSurfaceBase* surface) = 0;
+    // Metal surfaces: an existing texture (with its resolve or stencil texture) as an engine colour
+    // or depth surface; the record is created when surface is null.
+    virtual RenderSurfaceBase* CreateMetalColorSurface(RenderSurfaceBase* surface, void* texture, void* resolveTexture,
+                                                       const RenderSurfaceDesc& desc) = 0;
+    virtual RenderSurfaceBase* CreateMetalDepthSurface(RenderSurfaceBase* surface, void* texture, void* stencilTexture,
+                                                       const RenderSurfaceDesc& desc) = 0;
+    virtual void SetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
+    // The engine's Metal command buffer of the frame presents the drawable.
+    virtual void PresentDrawable(void* drawable) = 0;
     virtual void SetFramebufferForSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer) = 0;
     virtual void ForgetRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
     virtual bool IsScreenshotRequested() = 0;

@@ -115,7 +115,9 @@ void FakeShellEngine::ForgetRenderSurfaces(RenderSurfaceBase*, RenderSurfaceBase
 void FakeShellEngine::BlitToSystemSurface(void* displaySurface, RenderSurfaceBase* systemColor, RenderSurfaceBase*)
 {
     ++blits;
-    auto* s = static_cast<ZorvoDisplaySurfaceGLES*>(displaySurface);
+    auto* s = dynamic_cast<ZorvoDisplaySurfaceGLES*>(static_cast<ZorvoDisplaySurfaceBase*>(displaySurface));
+    if (s == nullptr)
+        return; // a Metal surface: nothing to draw here
     // The back buffer (resolved into the target) scaled into the system framebuffer.
     ios::GLContext::SetCurrent(s->context.get());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s->targetFramebuffer);
@@ -162,4 +164,28 @@ void FakeShellEngine::GetRequestedResolution(int& width, int& height)
 {
     width = requestedWidth > 0 ? requestedWidth : screenWidth;
     height = requestedHeight > 0 ? requestedHeight : screenHeight;
+}
+
+RenderSurfaceBase* FakeShellEngine::CreateMetalColorSurface(RenderSurfaceBase* surface, void* texture,
+                                                            void* resolveTexture, const RenderSurfaceDesc& desc)
+{
+    calls.push_back("CreateMetalColorSurface");
+    RenderSurfaceBase* created = CreateDummyRenderSurface(surface, true, desc);
+    Fake(created)->dummy = false;
+    Fake(created)->metalTexture = texture;
+    Fake(created)->metalSecondTexture = resolveTexture;
+    Fake(created)->desc = desc;
+    return created;
+}
+
+RenderSurfaceBase* FakeShellEngine::CreateMetalDepthSurface(RenderSurfaceBase* surface, void* texture,
+                                                            void* stencilTexture, const RenderSurfaceDesc& desc)
+{
+    calls.push_back("CreateMetalDepthSurface");
+    RenderSurfaceBase* created = CreateDummyRenderSurface(surface, false, desc);
+    Fake(created)->dummy = false;
+    Fake(created)->metalTexture = texture;
+    Fake(created)->metalSecondTexture = stencilTexture;
+    Fake(created)->desc = desc;
+    return created;
 }

@@ -21,6 +21,8 @@ struct FakeRenderSurface
     uint32_t format = 0;
     RenderSurfaceDesc desc;
     bool destroyed = false;
+    void* metalTexture = nullptr;
+    void* metalSecondTexture = nullptr; // resolve or stencil
 };
 
 inline FakeRenderSurface* Fake(RenderSurfaceBase* surface)
@@ -105,6 +107,12 @@ public:
     RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool isColor,
                                                 const RenderSurfaceDesc& desc) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* CreateMetalColorSurface(RenderSurfaceBase* surface, void* texture, void* resolveTexture,
+                                               const RenderSurfaceDesc& desc) override;
+    RenderSurfaceBase* CreateMetalDepthSurface(RenderSurfaceBase* surface, void* texture, void* stencilTexture,
+                                               const RenderSurfaceDesc& desc) override;
+    void SetRenderTarget(RenderSurfaceBase*, RenderSurfaceBase*) override { calls.push_back("SetRenderTarget"); }
+    void PresentDrawable(void*) override { calls.push_back("PresentDrawable"); }
     void SetFramebufferForSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer) override;
     void ForgetRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     bool IsScreenshotRequested() override { return screenshotRequested; }

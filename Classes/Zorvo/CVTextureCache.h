@@ -1,0 +1,20 @@
+#pragma once
+// Texture caches that let a render target or a video frame live in a pixel buffer the GPU reads as
+// a texture, for the rendering API in use. There is no CoreVideo for OpenGL ES on this platform:
+// with OpenGL ES no cache can be made and callers fall back to ordinary textures.
+
+#include <cstdint>
+
+void* CreateCVTextureCache();
+void FlushCVTextureCache(void* cache);
+void* CreateTextureFromCVTextureCache(void* cache, void* image, unsigned width, unsigned height);
+unsigned GetGLTextureFromCVTextureCache(void* texture);
+void* GetMetalTextureFromCVTextureCache(void* texture);
+uintptr_t GetTextureFromCVTextureCache(void* texture);
+void* CreatePixelBufferForCVTextureCache(unsigned width, unsigned height);
+void* CreateReadableTargetFromCVTextureCache(void* cache, unsigned width, unsigned height, void** pixelBuffer);
+bool IsCVTextureFlipped(void* texture);
+// Releases what the functions above made.
+void ReleaseCVTextureCache(void* cache);
+void ReleaseCVTexture(void* texture);
+void ReleasePixelBuffer(void* pixelBuffer);
