@@ -166,26 +166,29 @@ void FakeShellEngine::GetRequestedResolution(int& width, int& height)
     height = requestedHeight > 0 ? requestedHeight : screenHeight;
 }
 
+namespace
+{
+RenderSurfaceBase* WrapMetal(FakeShellEngine& engine, RenderSurfaceBase* surface, bool isColor, void* texture,
+                             void* second, const RenderSurfaceDesc& desc)
+{
+    RenderSurfaceBase* created = engine.CreateDummyRenderSurface(surface, isColor, desc);
+    Fake(created)->dummy = false;
+    Fake(created)->metalTexture = texture;
+    Fake(created)->metalSecondTexture = second;
+    return created;
+}
+}
+
 RenderSurfaceBase* FakeShellEngine::CreateMetalColorSurface(RenderSurfaceBase* surface, void* texture,
                                                             void* resolveTexture, const RenderSurfaceDesc& desc)
 {
     calls.push_back("CreateMetalColorSurface");
-    RenderSurfaceBase* created = CreateDummyRenderSurface(surface, true, desc);
-    Fake(created)->dummy = false;
-    Fake(created)->metalTexture = texture;
-    Fake(created)->metalSecondTexture = resolveTexture;
-    Fake(created)->desc = desc;
-    return created;
+    return WrapMetal(*this, surface, true, texture, resolveTexture, desc);
 }
 
 RenderSurfaceBase* FakeShellEngine::CreateMetalDepthSurface(RenderSurfaceBase* surface, void* texture,
                                                             void* stencilTexture, const RenderSurfaceDesc& desc)
 {
     calls.push_back("CreateMetalDepthSurface");
-    RenderSurfaceBase* created = CreateDummyRenderSurface(surface, false, desc);
-    Fake(created)->dummy = false;
-    Fake(created)->metalTexture = texture;
-    Fake(created)->metalSecondTexture = stencilTexture;
-    Fake(created)->desc = desc;
-    return created;
+    return WrapMetal(*this, surface, false, texture, stencilTexture, desc);
 }
