@@ -353,7 +353,12 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
     System::ArrayBase* array = static_cast<System::ArrayBase*>(itemSlot.Get());
     if (array == nullptr || array->GetLength() < int(found.size()))
     {
-        itemSlot = Ref<System::Object>(ScriptingArrayNew(resultClass, sizeof(void*), int(found.size())).Get());
+        // A new items array is of the list's own array type, whatever the query's result class.
+        ScriptingClass listArrayClass = items->type.Class();
+        ScriptingClass elementClass = listArrayClass != nullptr && listArrayClass->elementClass != nullptr
+                                          ? listArrayClass->elementClass
+                                          : resultClass;
+        itemSlot = Ref<System::Object>(ScriptingArrayNew(elementClass, sizeof(void*), int(found.size())).Get());
         array = static_cast<System::ArrayBase*>(itemSlot.Get());
     }
     if (array == nullptr)
