@@ -17,6 +17,7 @@
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
@@ -44,11 +45,12 @@ std::string SelfPath()
 int gFramesDrawn = 0;
 unsigned char gPixel[4] = {9, 9, 9, 9};
 
-// Runs while the frame is being drawn: what the frame's target holds after the frame start.
+// Runs while the frame is being drawn: what the frame's target holds after the frame start, read
+// back through the engine's graphics device.
 void ReadFramePixel()
 {
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gPixel);
-    ++gFramesDrawn;
+    if (GetGfxDevicePtr() != nullptr && GetGfxDevicePtr()->ReadbackImage(0, 0, 1, 1, gPixel))
+        ++gFramesDrawn;
 }
 }
 
@@ -97,6 +99,7 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     GetPlayerLoopCallbacks().imguiRender = nullptr;
 
     EXPECT_GE(gFramesDrawn, 6);
+    EXPECT_EQ(GetGfxDevicePtr(), nullptr); // the engine let go of the shell's device when it quit
     EXPECT_EQ(gPixel[0], 0);
     EXPECT_EQ(gPixel[1], 0);
     EXPECT_EQ(gPixel[2], 0);
