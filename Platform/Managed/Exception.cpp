@@ -48,6 +48,13 @@ ManagedException::ManagedException(Ref<Exception> e) : m_Exception(std::move(e))
 {
     if (m_Exception.Get())
     {
+        // The stack text is taken where the exception is first thrown; a rethrow keeps it.
+        if (!m_Exception->get_StackTrace().Get())
+        {
+            const std::vector<RuntimeFrame> frames = RuntimeCurrentFrames();
+            if (!frames.empty())
+                m_Exception->SetStackTrace(String::New(RuntimeFormatRawStackTrace(frames)));
+        }
         m_What = m_Exception->GetClass()->FullName();
         Ref<String> message = m_Exception->get_Message();
         if (message.Get())

@@ -31,6 +31,7 @@ class Exception : public Object
     Ref<Exception> get_InnerException() const { return _innerException; }
     Ref<String> get_StackTrace() const { return _stackTrace; }
     void SetMessage(const Ref<String>& message) { _message = message; }
+    void SetStackTrace(const Ref<String>& stackTrace) { _stackTrace = stackTrace; }
     // "Namespace.Name: message"
     Ref<String> ToString() override;
     // The class library's message when none was given.

@@ -725,6 +725,14 @@ std::string RuntimeTypeName(const TypeRef& type)
     return type.byRef ? k->FullName() + "&" : k->FullName();
 }
 
+std::string RuntimeShortTypeName(const TypeRef& type)
+{
+    std::string name = RuntimeTypeName(type);
+    const size_t generic = name.find('`');
+    const size_t dot = name.rfind('.', generic);
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
 // ---- Boxing -------------------------------------------------------------------------------------------
 
 Ref<Object> RuntimeValueBox(ClassInfo* valueClass, const void* value)
@@ -795,6 +803,7 @@ Ref<Exception> ExceptionFromCurrent()
 
 Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args)
 {
+    RuntimeFrameScope frame(method);
     if (!method->IsStatic() && !target)
         ThrowNullReferenceException();
     if (method->isGeneric)
@@ -1069,6 +1078,69 @@ const MethodDef* RuntimeClassVirtualMethod(const ClassInfo* klass, const MethodD
 const MethodDef* RuntimeObjectVirtualMethod(const Object* o, const MethodDef* method) noexcept
 {
     return o ? RuntimeClassVirtualMethod(o->m_Class, method) : nullptr;
+}
+
+// ---- Call frames -----------------------------------------------------------------------------------
+
+namespace
+{
+thread_local std::vector<RuntimeFrame> tFrames;
+} // namespace
+
+void RuntimePushFrame(const MethodDef* method, const char* file, int32_t line) noexcept
+{
+    try
+    {
+        tFrames.push_back(RuntimeFrame{method, file, line});
+    }
+    catch (...)
+    {
+        // Without memory for the record the call runs unrecorded; the pop below stays balanced.
+        tFrames.clear();
+    }
+}
+
+void RuntimePopFrame() noexcept
+{
+    if (!tFrames.empty())
+        tFrames.pop_back();
+}
+
+std::vector<RuntimeFrame> RuntimeCurrentFrames()
+{
+    return std::vector<RuntimeFrame>(tFrames.rbegin(), tFrames.rend());
+}
+
+std::string RuntimeFormatRawStackTrace(const std::vector<RuntimeFrame>& frames)
+{
+    std::string text;
+    for (const RuntimeFrame& frame : frames)
+    {
+        if (!frame.method || !frame.method->klass)
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += "at ";
+        text += frame.method->klass->FullName();
+        text += ':';
+        text += frame.method->name;
+        text += '(';
+        for (size_t i = 0; i < frame.method->parameters.size(); ++i)
+        {
+            if (i > 0)
+                text += ", ";
+            text += RuntimeShortTypeName(frame.method->parameters[i]);
+        }
+        text += ')';
+        if (frame.file && *frame.file)
+        {
+            text += " in: ";
+            text += frame.file;
+            text += ':';
+            text += std::to_string(frame.line);
+        }
+    }
+    return text;
 }
 
 // ---- Exceptions -------------------------------------------------------------------------------------

@@ -132,6 +132,8 @@ Ref<ArrayBase> RuntimeArrayNew2D(ClassInfo* elementClass, int32_t length0, int32
 int32_t RuntimeClassArrayElementSize(const ClassInfo* arrayClass) noexcept;
 // The name of a type as the runtime prints it ("System.Int32", "Game.Unit[]"); empty when unknown.
 std::string RuntimeTypeName(const TypeRef& type);
+// The same without the namespace, as stack texts write parameter types ("Int32", "Unit[]").
+std::string RuntimeShortTypeName(const TypeRef& type);
 
 // A boxed copy of a value of a value-type class.
 Ref<Object> RuntimeValueBox(ClassInfo* valueClass, const void* value);
@@ -157,7 +159,38 @@ Ref<Object> RuntimeInvokeConvertArgs(const MethodDef* method, Object* target, Ob
 const MethodDef* RuntimeObjectVirtualMethod(const Object* o, const MethodDef* method) noexcept;
 const MethodDef* RuntimeClassVirtualMethod(const ClassInfo* klass, const MethodDef* method) noexcept;
 
+// ---- Call frames -----------------------------------------------------------------------------------
+// Script code is native code here, so the runtime keeps its own record of the managed calls in
+// progress: RuntimeInvoke pushes one frame per method it runs, and native callers that run script
+// methods directly may push theirs with RuntimeFrameScope. Stack traces are built from these.
+struct RuntimeFrame
+{
+    const MethodDef* method = nullptr;
+    const char* file = nullptr; // null: source not known
+    int32_t line = 0;
+};
+void RuntimePushFrame(const MethodDef* method, const char* file = nullptr, int32_t line = 0) noexcept;
+void RuntimePopFrame() noexcept;
+// The calling thread's frames, innermost first.
+std::vector<RuntimeFrame> RuntimeCurrentFrames();
+// The raw stack text of frames, one line per frame with a method, innermost first:
+// "at Namespace.Class:Method(Type, Type) in: file:line", without the location when it is not known.
+std::string RuntimeFormatRawStackTrace(const std::vector<RuntimeFrame>& frames);
+class RuntimeFrameScope
+{
+public:
+    explicit RuntimeFrameScope(const MethodDef* method, const char* file = nullptr, int32_t line = 0) noexcept
+    {
+        RuntimePushFrame(method, file, line);
+    }
+    ~RuntimeFrameScope() { RuntimePopFrame(); }
+    RuntimeFrameScope(const RuntimeFrameScope&) = delete;
+    RuntimeFrameScope& operator=(const RuntimeFrameScope&) = delete;
+};
+
 // ---- Exceptions -------------------------------------------------------------------------------------
+// A thrown exception without a stack text gets the raw stack text of the frames current at the throw.
+//
 // A new exception of the class named, default constructor run, message set; null when the class is
 // not found or is not an exception class.
 Ref<Exception> RuntimeExceptionFromName(Image* image, const char* namespaze, const char* name, const char* message);

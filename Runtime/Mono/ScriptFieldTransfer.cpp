@@ -930,105 +930,110 @@ void TolerantStructMembers(TolerantReadTransfer& t, ScriptingClass klass, unsign
         TolerantMember<uint32_t>(t, klass == known.layerMask ? "m_Bits" : "rgba", "unsigned int", address);
 }
 
-// One value of a plain kind under a name; true when the stored data had it.
-bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
-                   unsigned char* address)
+// Reads one value of a plain kind from the open field (result as BeginField gave it, not 0);
+// the caller closes the field.
+void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction conversion, ScriptFieldKind kind,
+                       ScriptingClass klass, unsigned char* address)
 {
-    const std::string typeName = ValueTypeName(kind, klass);
-    const bool composite = kind == kFieldReference || kind == kFieldPlainStruct;
-    ConversionFunction conversion = nullptr;
-    int result = t.BeginField(name, typeName.c_str(), &conversion, composite);
-    if (result == TolerantReadTransfer::kNotFound)
-        return false;
+    const bool converted = result == TolerantReadTransfer::kFoundOtherType;
     switch (kind)
     {
     case kFieldString:
     {
         std::string text;
-        if (result == TolerantReadTransfer::kFoundOtherType)
+        if (converted)
         {
             if (conversion != nullptr)
                 conversion(&text, t);
         }
         else
             t.TransferEngineString(text);
-        t.EndField();
         if (!t.GetCache().IsOutOfBounds())
             *reinterpret_cast<Ref<String>*>(address) = ScriptingStringNewWithLength(text.data(), int(text.size()));
-        return true;
+        return;
     }
     case kFieldReference:
     {
         int32_t id = 0;
-        if (result != TolerantReadTransfer::kFoundOtherType)
+        if (!converted)
             t.TransferPPtr(id);
         else if (conversion != nullptr)
             conversion(&id, t);
-        t.EndField();
         ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
         if (object != nullptr && klass != nullptr && !object->GetClass()->IsSubclassOf(klass, true))
             object = nullptr;
         *reinterpret_cast<Ref<System::Object>*>(address) = Ref<System::Object>(object);
-        return true;
+        return;
     }
     case kFieldPlainStruct:
-        if (result == TolerantReadTransfer::kFoundOtherType)
+        if (converted)
         {
             if (conversion != nullptr)
                 conversion(address, t);
         }
         else
             TolerantStructMembers(t, klass, address);
-        t.EndField();
-        return true;
+        return;
     default:
         break;
     }
-    if (result == TolerantReadTransfer::kFoundOtherType)
+    if (converted)
     {
         if (conversion != nullptr)
             conversion(address, t);
+        return;
     }
-    else
+    switch (kind)
     {
-        switch (kind)
-        {
-        case kFieldUInt8:
-        case kFieldSInt8:
-        {
-            uint8_t v;
-            t.ReadStored(v, t.GetCurrentPosition());
-            if (!t.GetCache().IsOutOfBounds())
-                *address = v;
-            break;
-        }
-        case kFieldSInt16:
-        case kFieldUInt16:
-        {
-            uint16_t v;
-            t.ReadStored(v, t.GetCurrentPosition());
-            if (!t.GetCache().IsOutOfBounds())
-                std::memcpy(address, &v, 2);
-            break;
-        }
-        case kFieldInt32:
-        {
-            uint32_t v;
-            t.ReadStored(v, t.GetCurrentPosition());
-            if (!t.GetCache().IsOutOfBounds())
-                std::memcpy(address, &v, 4);
-            break;
-        }
-        default:
-        {
-            uint64_t v;
-            t.ReadStored(v, t.GetCurrentPosition());
-            if (!t.GetCache().IsOutOfBounds())
-                std::memcpy(address, &v, 8);
-            break;
-        }
-        }
+    case kFieldUInt8:
+    case kFieldSInt8:
+    {
+        uint8_t v;
+        t.ReadStored(v, t.GetCurrentPosition());
+        if (!t.GetCache().IsOutOfBounds())
+            *address = v;
+        break;
     }
+    case kFieldSInt16:
+    case kFieldUInt16:
+    {
+        uint16_t v;
+        t.ReadStored(v, t.GetCurrentPosition());
+        if (!t.GetCache().IsOutOfBounds())
+            std::memcpy(address, &v, 2);
+        break;
+    }
+    case kFieldInt32:
+    {
+        uint32_t v;
+        t.ReadStored(v, t.GetCurrentPosition());
+        if (!t.GetCache().IsOutOfBounds())
+            std::memcpy(address, &v, 4);
+        break;
+    }
+    default:
+    {
+        uint64_t v;
+        t.ReadStored(v, t.GetCurrentPosition());
+        if (!t.GetCache().IsOutOfBounds())
+            std::memcpy(address, &v, 8);
+        break;
+    }
+    }
+}
+
+bool IsCompositeKind(ScriptFieldKind kind) { return kind == kFieldReference || kind == kFieldPlainStruct; }
+
+// One value of a plain kind under a name; true when the stored data had it.
+bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
+                   unsigned char* address)
+{
+    const std::string typeName = ValueTypeName(kind, klass);
+    ConversionFunction conversion = nullptr;
+    int result = t.BeginField(name, typeName.c_str(), &conversion, IsCompositeKind(kind));
+    if (result == TolerantReadTransfer::kNotFound)
+        return false;
+    TolerantValueBody(t, result, conversion, kind, klass, address);
     t.EndField();
     return true;
 }
@@ -1060,33 +1065,73 @@ void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context
         array = Ref<System::ArrayBase>(current.array); // an array of the stored length is reused
     else
         array = ScriptingArrayNew(info.valueClass, info.valueSize, count);
-    if (array.Get())
-        for (int32_t i = 0; i < count && !t.GetCache().IsOutOfBounds(); ++i)
+    auto elementAddress = [&](int32_t i) {
+        return array->DataBytes() + size_t(i) * size_t(array->ElementSize());
+    };
+    // The context of a class element: value-type elements in place, reference-type elements as
+    // objects (an empty one gets a new object first); false when none can be made.
+    auto classElement = [&](int32_t i, Context& elementContext) {
+        unsigned char* element = elementAddress(i);
+        elementContext = Context{false, element};
+        if (info.isValueType)
+            return true;
+        Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
+        if (!e.Get())
+            e = NewDefaultObject(info.valueClass);
+        if (!e.Get())
+            return false;
+        elementContext = Context{true, reinterpret_cast<unsigned char*>(e.Get())};
+        return true;
+    };
+    const std::string elementType = classArray ? std::string(info.valueClass->name) : ValueTypeName(info.elementKind, info.valueClass);
+    const bool composite = classArray || IsCompositeKind(info.elementKind);
+    if (array.Get() && count > 0)
+    {
+        // Elements of a fixed size without alignment are read by position, with one lookup for all.
+        int probe = t.BeginField("data", elementType.c_str(), nullptr, composite);
+        if (probe == TolerantReadTransfer::kFoundFixedSize)
         {
-            unsigned char* element = array->DataBytes() + size_t(i) * size_t(array->ElementSize());
-            if (!classArray)
+            const size_t base = t.GetCurrentPosition();
+            const size_t stride = size_t(t.GetCurrentStoredNode().ByteSize());
+            for (int32_t i = 0; i < count && !t.GetCache().IsOutOfBounds(); ++i)
             {
-                TolerantValue(t, "data", info.elementKind, info.valueClass, element);
-                continue;
-            }
-            Context elementContext{false, element};
-            if (!info.isValueType)
-            {
-                Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
-                if (!e.Get())
-                    e = NewDefaultObject(info.valueClass);
-                if (!e.Get())
+                t.MoveToFixedSizeElement(base, stride, size_t(i));
+                if (!classArray)
+                {
+                    TolerantValueBody(t, probe, nullptr, info.elementKind, info.valueClass, elementAddress(i));
                     continue;
-                elementContext = Context{true, reinterpret_cast<unsigned char*>(e.Get())};
+                }
+                Context elementContext{false, nullptr};
+                if (classElement(i, elementContext))
+                    RunTolerant(nested, nested + info.nestedCount, t, elementContext);
             }
-            ConversionFunction elementConversion = nullptr;
-            int found = t.BeginField("data", info.valueClass->name, &elementConversion, true);
-            if (found == TolerantReadTransfer::kNotFound)
-                continue;
-            if (found != TolerantReadTransfer::kFoundOtherType)
-                RunTolerant(nested, nested + info.nestedCount, t, elementContext);
             t.EndField();
         }
+        else
+        {
+            if (probe != TolerantReadTransfer::kNotFound)
+                t.EndField();
+            t.SetArrayElementIndex(0);
+            for (int32_t i = 0; i < count && !t.GetCache().IsOutOfBounds(); ++i)
+            {
+                if (!classArray)
+                {
+                    TolerantValue(t, "data", info.elementKind, info.valueClass, elementAddress(i));
+                    continue;
+                }
+                Context elementContext{false, nullptr};
+                if (!classElement(i, elementContext))
+                    continue;
+                ConversionFunction elementConversion = nullptr;
+                int found = t.BeginField("data", info.valueClass->name, &elementConversion, true);
+                if (found == TolerantReadTransfer::kNotFound)
+                    continue;
+                if (found != TolerantReadTransfer::kFoundOtherType)
+                    RunTolerant(nested, nested + info.nestedCount, t, elementContext);
+                t.EndField();
+            }
+        }
+    }
     t.EndArray();
     t.EndField();
     if (array.Get() && !t.GetCache().IsOutOfBounds())

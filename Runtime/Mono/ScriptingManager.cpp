@@ -14,7 +14,9 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 using System::Ref;
@@ -29,9 +31,87 @@ const std::vector<std::string> kAssemblies = {"ZorvoEngine.dll", "Assembly-CShar
 
 ScriptingClass EngineClass(const char* name) { return ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", name); }
 
-void LookUpKnownClasses()
+struct ClassName
+{
+    const char* assembly;
+    const char* namespaze;
+    const char* name;
+};
+struct MethodName
+{
+    const char* assembly;
+    const char* namespaze;
+    const char* className;
+    const char* name;
+};
+
+// The classes and methods the bridge itself relies on: their absence at start-up is an error.
+// (The script-side classes of other subsystems are found by those subsystems when they need them.)
+const ClassName kRequiredClasses[] = {
+    {"ZorvoEngine.dll", "ZorvoEngine", "MonoBehaviour"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "Component"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "ScriptableObject"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "WaitForSeconds"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "WaitForFixedUpdate"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "WaitForEndOfFrame"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "Coroutine"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "Object"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "SerializeField"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "ISerializationCallbackReceiver"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "SharedBetweenAnimatorsAttribute"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "StateMachineBehaviour"},
+    {"mscorlib.dll", "System.Collections", "IEnumerator"},
+    {"mscorlib.dll", "System", "Object"},
+    {"mscorlib.dll", "System", "String"},
+    {"mscorlib.dll", "System", "Int32"},
+    {"mscorlib.dll", "System", "Single"},
+    {"mscorlib.dll", "System", "Double"},
+    {"mscorlib.dll", "System", "Byte"},
+    {"mscorlib.dll", "System", "Char"},
+    {"mscorlib.dll", "System", "IntPtr"},
+    {"mscorlib.dll", "System", "UInt16"},
+    {"mscorlib.dll", "System", "UInt32"},
+    {"mscorlib.dll", "System", "Int16"},
+    {"mscorlib.dll", "System", "Int64"},
+    {"mscorlib.dll", "System", "Boolean"},
+    {"mscorlib.dll", "System", "MulticastDelegate"},
+    {"mscorlib.dll", "System", "DateTime"},
+    {"mscorlib.dll", "System", "Enum"},
+};
+
+const MethodName kRequiredMethods[] = {
+    {"ZorvoEngine.dll", "ZorvoEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "AttributeHelperEngine", "GetRequiredComponents"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "SetupCoroutine", "InvokeMember"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "SetupCoroutine", "InvokeStatic"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "AttributeHelperEngine", "CheckIsEditorScript"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "StackTraceUtility", "ExtractStackTrace"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "StackTraceUtility", "PostprocessStacktrace"},
+    {"mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext"},
+    {"mscorlib.dll", "System.Collections", "IEnumerator", "get_Current"},
+    {"mscorlib.dll", "System", "IDisposable", "Dispose"},
+    {"ZorvoEngine.dll", "ZorvoEngine", "StackTraceUtility", "SetProjectFolder"},
+};
+
+// With logMissing the classes and methods the engine relies on are reported when absent (the
+// scripting manager's start-up); the runtime's own start looks them up quietly.
+void LookUpKnownClasses(bool logMissing)
 {
     ZorvoEngine::RegisterScriptingCoreClasses();
+    ZorvoEngine::RegisterScriptingAttributeClasses();
+    if (logMissing)
+    {
+        for (const ClassName& c : kRequiredClasses)
+            GetClassOrLog(c.assembly, c.namespaze, c.name);
+        for (const MethodName& m : kRequiredMethods)
+            GetMethodOrLog(m.assembly, m.namespaze, m.className, m.name);
+    }
+    auto method = [](const char* className, const char* name) {
+        return ScriptingFindMethodByName("ZorvoEngine.dll", "ZorvoEngine", className, name);
+    };
     KnownScriptingClasses& k = gKnown;
     k.monoBehaviour = EngineClass("MonoBehaviour");
     k.scriptableObject = EngineClass("ScriptableObject");
@@ -39,10 +119,10 @@ void LookUpKnownClasses()
     k.multicastDelegate = System::MulticastDelegate::StaticClass();
     k.engineObject = EngineClass("Object");
     k.serializeField = EngineClass("SerializeField");
-    k.serializePrivateVariables = EngineClass("SerializePrivateVariables");
+    k.serializePrivateVariables = GetZorvoEngineClass("SerializePrivateVariables", !logMissing);
     k.serializationCallbackReceiver = EngineClass("ISerializationCallbackReceiver");
-    k.onBeforeSerialize = k.serializationCallbackReceiver ? k.serializationCallbackReceiver->FindMethod("OnBeforeSerialize") : nullptr;
-    k.onAfterDeserialize = k.serializationCallbackReceiver ? k.serializationCallbackReceiver->FindMethod("OnAfterDeserialize") : nullptr;
+    k.onBeforeSerialize = method("ISerializationCallbackReceiver", "OnBeforeSerialize");
+    k.onAfterDeserialize = method("ISerializationCallbackReceiver", "OnAfterDeserialize");
     k.stateMachineBehaviour = EngineClass("StateMachineBehaviour");
     k.sharedBetweenAnimators = EngineClass("SharedBetweenAnimatorsAttribute");
     k.iEnumerator = System::IEnumerator::StaticClass();
@@ -69,8 +149,10 @@ void LookUpKnownClasses()
     k.gradient = EngineClass("Gradient");
     k.rectOffset = EngineClass("RectOffset");
     k.guiStyle = EngineClass("GUIStyle");
-    if (ScriptingClass utility = EngineClass("StackTraceUtility"))
-        k.extractStringFromException = utility->FindMethod("ExtractStringFromExceptionInternal");
+    k.extractStackTrace = method("StackTraceUtility", "ExtractStackTrace");
+    k.extractStringFromException = method("StackTraceUtility", "ExtractStringFromExceptionInternal");
+    k.postprocessStacktrace = method("StackTraceUtility", "PostprocessStacktrace");
+    k.setProjectFolder = method("StackTraceUtility", "SetProjectFolder");
     k.sendMouseEvents = EngineClass("SendMouseEvents");
     k.doSendMouseEvents = k.sendMouseEvents ? k.sendMouseEvents->FindMethod("DoSendMouseEvents") : nullptr;
     k.setMouseMoved = k.sendMouseEvents ? k.sendMouseEvents->FindMethod("SetMouseMoved") : nullptr;
@@ -94,12 +176,13 @@ bool InitializeScriptingRuntime()
     }
     InstallScriptingObjectBridge();
     InstallScriptComponentBridge();
-    LookUpKnownClasses();
+    LookUpKnownClasses(false);
     return true;
 }
 
 void CleanupScriptingRuntime()
 {
+    RemoveLogStackTraceHook();
     gClassIDToClass.clear();
     gClassToClassID.clear();
 }
@@ -124,6 +207,45 @@ ScriptingClass ScriptingClassByName(const char*, const char* namespaze, const ch
             return k;
     }
     return nullptr;
+}
+
+ScriptingClass GetClassOrLog(const char* assemblyName, const char* namespaze, const char* name)
+{
+    ScriptingClass klass = ScriptingClassByName(assemblyName, namespaze, name);
+    if (klass == nullptr)
+        ErrorString(FormatString("Unable to find type [%s]%s.%s", assemblyName, namespaze, name));
+    return klass;
+}
+
+ScriptingMethod ScriptingFindMethodByName(const char* assemblyName, const char* namespaze, const char* className,
+                                          const char* methodName)
+{
+    ScriptingClass klass = ScriptingClassByName(assemblyName, namespaze, className);
+    return klass != nullptr ? klass->FindMethod(methodName) : nullptr;
+}
+
+ScriptingMethod GetMethodOrLog(const char* assemblyName, const char* namespaze, const char* className,
+                               const char* methodName)
+{
+    ScriptingMethod method = ScriptingFindMethodByName(assemblyName, namespaze, className, methodName);
+    if (method == nullptr)
+        ErrorString(FormatString("Unable to find method %s in [%s]%s.%s", methodName, assemblyName, namespaze, className));
+    return method;
+}
+
+ScriptingClass GetZorvoEngineClass(const char* name, bool optional)
+{
+    // Image 0, the first of the manager's assemblies, holds the engine's classes.
+    MonoManager* manager = GetMonoManager();
+    System::Image* image = nullptr;
+    if (manager != nullptr && !manager->m_AssemblyImages.empty())
+        image = manager->m_AssemblyImages[0];
+    else if (manager == nullptr)
+        image = System::RuntimeAssemblyOpen(System::RuntimeGetDomain(), kAssemblies[0].c_str());
+    ScriptingClass klass = image != nullptr ? System::ImageClassByName(image, "ZorvoEngine", name) : nullptr;
+    if (klass == nullptr && !optional)
+        ErrorString(FormatString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name));
+    return klass;
 }
 
 void RebuildClassIDTables()
@@ -192,8 +314,11 @@ void MonoManager::PostLoad(int)
     if (ScriptingClass catcher = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "UnhandledExceptionHandler"))
         if (ScriptingMethod registerCatcher = catcher->FindMethod("RegisterUECatcher"))
             ScriptingInvocation(registerCatcher, nullptr).Invoke();
-    LookUpKnownClasses();
+    LookUpKnownClasses(true);
+    InstallLogStackTraceHook();
 }
+
+MonoManager::~MonoManager() { RemoveLogStackTraceHook(); }
 
 MonoManager* GetMonoManager()
 {
@@ -263,41 +388,119 @@ MonoScript* FindMonoScriptByClassName(const char* name)
     return nullptr;
 }
 
-// ---- Exceptions ----
+// ---- Exceptions and stack traces ----
+
+namespace
+{
+const char kExceptionFileText[] = "currently not available on brelun";
+bool gStackTracePostprocessedOnce = false;
+} // namespace
+
+void PostprocessStackTrace(const char* text, std::string& out)
+{
+    if (!gStackTracePostprocessedOnce)
+    {
+        gStackTracePostprocessedOnce = true;
+        if (gKnown.setProjectFolder != nullptr)
+        {
+            Ref<System::String> folder = ScriptingStringNew("BrelunTOBEIMPLEMENTED");
+            void* args[1] = {folder.Get()};
+            Ref<System::Exception> exception;
+            System::RuntimeInvoke(gKnown.setProjectFolder, nullptr, args, &exception);
+            if (exception.Get())
+                LogScriptingException(exception.Get(), 0, "");
+        }
+    }
+    if (gKnown.postprocessStacktrace == nullptr)
+        return;
+    Ref<System::String> raw = ScriptingStringNew(text != nullptr ? text : "");
+    bool strip = true;
+    void* args[2] = {raw.Get(), &strip};
+    Ref<System::Exception> exception;
+    Ref<System::Object> result = System::RuntimeInvoke(gKnown.postprocessStacktrace, nullptr, args, &exception);
+    if (exception.Get())
+    {
+        ConsolePrintf("Failed to postprocess stacktrace\n");
+        return;
+    }
+    out = ScriptingStringToUtf8(static_cast<System::String*>(result.Get()));
+}
+
+bool ExtractScriptExceptionInfo(System::Exception* exception, ScriptExceptionInfo& info)
+{
+    if (gKnown.extractStringFromException == nullptr)
+    {
+        // Without the engine's stack-trace utility the exception speaks for itself.
+        if (exception != nullptr)
+        {
+            info.message = ScriptingStringToUtf8(exception->ToString().Get());
+            info.stackTrace = ScriptingStringToUtf8(exception->get_StackTrace().Get());
+            info.processedStackTrace = info.stackTrace;
+        }
+        info.file = kExceptionFileText;
+        info.line = -1;
+        return true;
+    }
+    Ref<System::String> outMessage, outTrace;
+    void* args[3] = {exception, &outMessage, &outTrace};
+    Ref<System::Exception> second;
+    System::RuntimeInvoke(gKnown.extractStringFromException, nullptr, args, &second);
+    if (second.Get())
+    {
+        ErrorString("Couldn't extract exception string from exception (another exception of class '" +
+                    std::string(second->GetClass()->name) + "' was thrown while processing the stack trace)");
+        return false;
+    }
+    info.message = ScriptingStringToUtf8(outMessage.Get());
+    info.stackTrace = ScriptingStringToUtf8(outTrace.Get());
+    PostprocessStackTrace(info.stackTrace.c_str(), info.processedStackTrace);
+    info.errorNum = 0;
+    info.file = kExceptionFileText;
+    info.line = -1;
+    return true;
+}
 
 void LogScriptingException(System::Exception* exception, int contextInstanceID, const char* extraText)
 {
-    std::string message, stackTrace;
-    if (gKnown.extractStringFromException != nullptr)
-    {
-        Ref<System::String> outMessage, outTrace;
-        void* args[3] = {exception, &outMessage, &outTrace};
-        Ref<System::Exception> second;
-        System::RuntimeInvoke(gKnown.extractStringFromException, nullptr, args, &second);
-        if (second.Get())
-        {
-            ErrorString("Couldn't extract exception string from exception (another exception of class '" +
-                        std::string(second->GetClass()->name) + "' was thrown while processing the stack trace)");
-            return;
-        }
-        message = ScriptingStringToUtf8(outMessage.Get());
-        stackTrace = ScriptingStringToUtf8(outTrace.Get());
-    }
-    else if (exception != nullptr)
-    {
-        // Without the engine's stack-trace utility the exception speaks for itself.
-        message = ScriptingStringToUtf8(exception->ToString().Get());
-        stackTrace = ScriptingStringToUtf8(exception->get_StackTrace().Get());
-    }
+    ScriptExceptionInfo info;
+    if (!ExtractScriptExceptionInfo(exception, info))
+        return;
     if (extraText != nullptr && *extraText)
-        message = std::string(extraText) + message;
-    // Without a managed stack trace the entry takes the ordinary way, so that log hooks see it.
+        info.message = std::string(extraText) + info.message;
+    LogMessageFinal(info.message.c_str(), info.processedStackTrace.c_str(), info.stackTrace.c_str(), info.errorNum,
+                    info.file.c_str(), info.line, kModeScriptException, contextInstanceID, 0, 0);
+}
+
+void LogStackTraceHook(const std::string&, std::string& processedStackTrace, std::string& stackTrace, int,
+                       std::string& file, int& line, int mode, int)
+{
+    if (!CurrentThreadIsMainThread() || System::RuntimeCurrentThread() == nullptr || (mode & kDontExtractStacktrace))
+        return;
+    ScriptingMethod extract = ScriptingFindMethodByName("ZorvoEngine.dll", "ZorvoEngine", "StackTraceUtility",
+                                                        "ExtractStackTrace");
+    if (extract == nullptr)
+        return;
+    Ref<System::Exception> exception;
+    Ref<System::Object> result = System::RuntimeInvoke(extract, nullptr, nullptr, &exception);
+    if (exception.Get())
+    {
+        ConsolePrintf("Failed to extract brelun stacktrace from Log message\n");
+        return;
+    }
+    stackTrace = ScriptingStringToUtf8(static_cast<System::String*>(result.Get()));
     if (stackTrace.empty())
-        LogMessage(message.c_str(), 0, "currently not available on brelun", -1, kModeScriptException,
-                   contextInstanceID, 0, 0);
-    else
-        LogMessageFinal(message.c_str(), stackTrace.c_str(), stackTrace.c_str(), 0, "currently not available on brelun",
-                        -1, kModeScriptException, contextInstanceID, 0, 0);
+        return;
+    if (!(mode & kMayIgnoreLineNumber))
+        stackTrace = FormatString("%s\n[%s line %d]", stackTrace.c_str(), file.c_str(), line);
+    PostprocessStackTrace(stackTrace.c_str(), processedStackTrace);
+}
+
+void InstallLogStackTraceHook() { SetLogPreprocessHook(&LogStackTraceHook); }
+
+void RemoveLogStackTraceHook()
+{
+    if (GetLogPreprocessHook() == &LogStackTraceHook)
+        SetLogPreprocessHook(nullptr);
 }
 
 // ---- Invocation ----

@@ -46,8 +46,11 @@ struct KnownScriptingClasses
     ScriptingClass vector2 = nullptr, vector3 = nullptr, vector4 = nullptr, rect = nullptr, quaternion = nullptr,
                    matrix4x4 = nullptr, bounds = nullptr, color = nullptr, color32 = nullptr, layerMask = nullptr;
     ScriptingClass animationCurve = nullptr, gradient = nullptr, rectOffset = nullptr, guiStyle = nullptr;
-    // Of the engine's stack-trace utility (issue of the script API); null until it exists.
+    // Of the engine's stack-trace utility.
+    ScriptingMethod extractStackTrace = nullptr;
     ScriptingMethod extractStringFromException = nullptr;
+    ScriptingMethod postprocessStacktrace = nullptr;
+    ScriptingMethod setProjectFolder = nullptr;
     // The mouse-message sender the player loop calls each frame (null when the API is not linked).
     ScriptingClass sendMouseEvents = nullptr;
     ScriptingMethod doSendMouseEvents = nullptr;
@@ -67,6 +70,8 @@ class MonoManager : public GlobalGameManager
     DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager, ClassID_MonoManager)
 public:
     explicit MonoManager(int memLabel) : GlobalGameManager(memLabel) {}
+    // Removes the log's stack-trace hook.
+    ~MonoManager() override;
     // Opens the assemblies, looks up the known classes and rebuilds the class-ID tables.
     void PostLoad(int mode) override;
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -87,6 +92,17 @@ void CleanupScriptingRuntime();
 
 // A class of the engine's assembly images by namespace and name; null when absent.
 ScriptingClass ScriptingClassByName(const char* assemblyName, const char* namespaze, const char* name);
+// The same, logging "Unable to find type [assembly]namespace.name" when absent.
+ScriptingClass GetClassOrLog(const char* assemblyName, const char* namespaze, const char* name);
+// A method of such a class by name, any parameter count (bases included); null when either is absent.
+ScriptingMethod ScriptingFindMethodByName(const char* assemblyName, const char* namespaze, const char* className,
+                                          const char* methodName);
+// The same, logging "Unable to find method ..." when absent.
+ScriptingMethod GetMethodOrLog(const char* assemblyName, const char* namespaze, const char* className,
+                               const char* methodName);
+// A class of namespace "ZorvoEngine" in the engine's image; a missing class that is not optional is
+// logged.
+ScriptingClass GetZorvoEngineClass(const char* name, bool optional);
 // Every image name the manager treats as its assemblies, in order ("ZorvoEngine.dll" first).
 const std::vector<std::string>& GetScriptingAssemblyNames();
 int GetAssemblyIndexOfImage(const System::Image* image);
@@ -103,10 +119,32 @@ void UnregisterMonoScript(MonoScript* script);
 MonoScript* FindMonoScriptForClass(ScriptingClass klass);
 MonoScript* FindMonoScriptByClassName(const char* name);
 
-// ---- Exceptions ----
+// ---- Exceptions and stack traces ----
+// The parts of one managed exception as the log receives them.
+struct ScriptExceptionInfo
+{
+    std::string message;
+    std::string processedStackTrace;
+    std::string stackTrace;
+    int errorNum = 0;
+    std::string file;
+    int line = 0;
+};
+// Message and stack trace of an exception through the engine's stack-trace utility; false (and the
+// error logged) when that itself raised.
+bool ExtractScriptExceptionInfo(System::Exception* exception, ScriptExceptionInfo& info);
 // Logs a managed exception (mode 0x20104) with its message and stack trace; the extra text goes
 // right before the message.
 void LogScriptingException(System::Exception* exception, int contextInstanceID, const char* extraText);
+// Cleans a raw managed stack text up for the log; leaves out unchanged when the utility is missing
+// or raises.
+void PostprocessStackTrace(const char* text, std::string& out);
+// The log's preprocess hook: entries written on the main thread while it is attached to the
+// runtime get the managed stack trace of the moment.
+void LogStackTraceHook(const std::string& message, std::string& processedStackTrace, std::string& stackTrace,
+                       int errorNum, std::string& file, int& line, int mode, int instanceID);
+void InstallLogStackTraceHook();
+void RemoveLogStackTraceHook();
 
 // ---- Invocation ----
 // The one way native code calls a managed method: an exception is caught, logged (when logging is

@@ -394,7 +394,8 @@ void Icall_Destroy(ZorvoEngine::Object* object, float delay)
 }
 void Icall_DestroyImmediate(ZorvoEngine::Object* object, bool)
 {
-    DestroyObjectImmediateFromScript(ScriptingNativeObjectOrThrow(object));
+    // A null reference or a dead wrapper has no native object: nothing to destroy.
+    DestroyObjectImmediateFromScript(GetCachedNativePointer(object));
 }
 Ref<System::Object> Icall_FindObjectsOfType(System::Type* type)
 {

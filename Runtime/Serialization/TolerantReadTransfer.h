@@ -108,6 +108,19 @@ public:
     // The current field's stored node and data position (for conversion functions).
     TypeTreeIterator GetCurrentStoredNode() const;
     size_t GetCurrentPosition() const;
+    // The element the next "data" lookup of the innermost array finds (a probe of the first
+    // element moves it on; reading element by element then starts again at 0).
+    void SetArrayElementIndex(int32_t index) { m_Arrays.back().nextIndex = index; }
+    // Reading a sequence by position: the open element field (found with kFoundFixedSize) moves to
+    // element index of elements stride bytes apart from base, and the array's element index follows.
+    void MoveToFixedSizeElement(size_t base, size_t stride, size_t index)
+    {
+        FieldFrame& f = m_Fields.back();
+        f.position = base + stride * index;
+        f.resume = f.node.FirstChild();
+        f.resumePosition = f.position;
+        SetArrayElementIndex(int32_t(index) + 1);
+    }
     // Reads a primitive at a position, reversed under the swap flag.
     template<class T>
     void ReadStored(T& value, size_t position)
@@ -244,11 +257,7 @@ private:
             }
             for (size_t i = 0; i < count; ++i)
             {
-                FieldFrame& f = m_Fields.back();
-                f.position = base + stride * i;
-                f.resume = f.node.FirstChild();
-                f.resumePosition = f.position;
-                m_Arrays.back().nextIndex++;
+                MoveToFixedSizeElement(base, stride, i);
                 SerializeTraits<T>::Transfer(elements[i], *this);
                 if (m_Cache.IsOutOfBounds())
                     break;

@@ -15,6 +15,7 @@ std::atomic<LogPreprocessHook> gPreprocessHook{nullptr};
 std::atomic<LogCallback> gLogCallback{nullptr};
 std::atomic<bool> gLogCallbackFromAnyThread{false};
 std::atomic<ConsolePrintHook> gConsoleHook{nullptr};
+std::atomic<LogFinalHook> gFinalHook{nullptr};
 std::atomic<int> gStackTraceLogType{kStackTraceLogScriptOnly};
 
 // Static initialisation runs on the main thread.
@@ -109,6 +110,9 @@ void LogMessageFinal(const char* message, const char* stackTrace, const char* de
         stackTrace = "";
     if (file == nullptr)
         file = "";
+
+    if (LogFinalHook finalHook = gFinalHook.load())
+        finalHook(message, stackTrace, detail != nullptr ? detail : "", errorNum, file, line, mode, instanceID);
 
     const LogType type = LogTypeForMode(mode);
     const int level = ConsoleLevelForMode(mode);
@@ -222,6 +226,8 @@ void SetLogCallback(LogCallback callback, bool fromAnyThread)
 }
 
 void SetConsolePrintHook(ConsolePrintHook hook) { gConsoleHook.store(hook); }
+void SetLogFinalHook(LogFinalHook hook) { gFinalHook.store(hook); }
+LogFinalHook GetLogFinalHook() { return gFinalHook.load(); }
 ConsolePrintHook GetConsolePrintHook() { return gConsoleHook.load(); }
 
 void SetStackTraceLogType(int type) { gStackTraceLogType.store(type); }

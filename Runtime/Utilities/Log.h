@@ -62,6 +62,9 @@ enum StackTraceLogType : int
 typedef void (*LogPreprocessHook)(const std::string& message, std::string& stackTrace, std::string& detail,
                                   int errorNum, std::string& file, int& line, int mode, int instanceID);
 typedef void (*LogCallback)(const std::string& message, const std::string& stackTrace, LogType type);
+// Sees every entry that LogMessageFinal writes (after its nested-entry check), whichever way it came.
+typedef void (*LogFinalHook)(const char* message, const char* stackTrace, const char* detail, int errorNum,
+                             const char* file, int line, int mode, int instanceID);
 // Answers 0 to suppress the standard output.
 typedef int (*ConsolePrintHook)(int level, const char* format, va_list args);
 
@@ -83,6 +86,8 @@ void ConsolePrintLines(const char* text, int maximumLineLength);
 void SetLogPreprocessHook(LogPreprocessHook hook);
 void SetLogCallback(LogCallback callback, bool fromAnyThread);
 void SetConsolePrintHook(ConsolePrintHook hook);
+void SetLogFinalHook(LogFinalHook hook);
+LogFinalHook GetLogFinalHook();
 void SetStackTraceLogType(int type);
 int GetStackTraceLogType();
 ConsolePrintHook GetConsolePrintHook();

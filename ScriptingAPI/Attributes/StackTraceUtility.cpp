@@ -147,8 +147,28 @@ Ref<String> StackTraceUtility::FormatFrames(const std::vector<StackFrameInfo>& f
 
 Ref<String> StackTraceUtility::ExtractStackTrace()
 {
-    // The runtime records no frames of the script code's calls: the current stack has none to show.
-    return FormatFrames({});
+    std::vector<RuntimeFrame> recorded = RuntimeCurrentFrames();
+    // The innermost frame is the call into this class (this method, or the exception text that
+    // asks for the current stack): it is not part of the trace.
+    size_t first = 0;
+    if (!recorded.empty() && recorded[0].method != nullptr && recorded[0].method->klass == StaticClass())
+        first = 1;
+    std::vector<StackFrameInfo> frames;
+    frames.reserve(recorded.size() - first);
+    for (size_t i = first; i < recorded.size(); ++i)
+    {
+        StackFrameInfo frame;
+        frame.method = recorded[i].method;
+        frame.declaringClass = recorded[i].method != nullptr ? recorded[i].method->klass : nullptr;
+        if (frame.method != nullptr)
+            for (const TypeRef& parameter : frame.method->parameters)
+                frame.parameterTypeNames.push_back(RuntimeShortTypeName(parameter));
+        if (recorded[i].file != nullptr)
+            frame.fileName = recorded[i].file;
+        frame.lineNumber = recorded[i].line;
+        frames.push_back(std::move(frame));
+    }
+    return FormatFrames(frames);
 }
 
 void StackTraceUtility::ExtractStringFromExceptionInternal(const Ref<Object>& exceptionObject, Ref<String>& message,

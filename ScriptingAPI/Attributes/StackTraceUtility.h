@@ -12,8 +12,8 @@
 
 namespace ZorvoEngine
 {
-// One frame of a captured call stack. The runtime keeps no frames of its own, so stack traces are
-// built by whoever has them (tests, native callers).
+// One frame of a call stack as the text is formatted from it (see RuntimeCurrentFrames for the
+// frames the runtime records).
 struct StackFrameInfo
 {
     const System::MethodDef* method = nullptr; // null: the frame is skipped

@@ -12,12 +12,12 @@ std::atomic<LogCapture*> gActiveCapture{nullptr};
 
 struct LogCaptureHooks
 {
-    static void Preprocess(const std::string& message, std::string&, std::string&, int errorNum, std::string&,
-                           int&, int mode, int instanceID)
+    static void Final(const char* message, const char* stackTrace, const char* detail, int errorNum,
+                      const char* file, int line, int mode, int instanceID)
     {
         LogCapture* capture = gActiveCapture.load();
         if (capture != nullptr)
-            capture->AddEntry(CapturedLogEntry{message, errorNum, mode, instanceID});
+            capture->AddEntry(CapturedLogEntry{message, errorNum, mode, instanceID, stackTrace, detail, file, line});
     }
 
     static int Console(int level, const char* format, va_list args)
@@ -35,18 +35,21 @@ LogCapture::LogCapture()
     m_Previous = gActiveCapture.load();
     m_PreviousPreprocessHook = reinterpret_cast<void*>(GetLogPreprocessHook());
     m_PreviousConsoleHook = reinterpret_cast<void*>(GetConsolePrintHook());
+    m_PreviousFinalHook = reinterpret_cast<void*>(GetLogFinalHook());
     m_PreviousStackTraceLogType = GetStackTraceLogType();
     gActiveCapture.store(this);
-    // The preprocess hook is skipped with the "Full" stack-trace type.
+    // The "Full" stack-trace type skips the preprocess hook, which gives entries their stack traces.
     if (m_PreviousStackTraceLogType == kStackTraceLogFull)
         SetStackTraceLogType(kStackTraceLogScriptOnly);
-    SetLogPreprocessHook(&LogCaptureHooks::Preprocess);
+    SetLogFinalHook(&LogCaptureHooks::Final);
     SetConsolePrintHook(&LogCaptureHooks::Console);
 }
 
 LogCapture::~LogCapture()
 {
+    // A preprocess hook that a test installed while capturing goes with the capture.
     SetLogPreprocessHook(reinterpret_cast<LogPreprocessHook>(m_PreviousPreprocessHook));
+    SetLogFinalHook(reinterpret_cast<LogFinalHook>(m_PreviousFinalHook));
     SetConsolePrintHook(reinterpret_cast<ConsolePrintHook>(m_PreviousConsoleHook));
     SetStackTraceLogType(m_PreviousStackTraceLogType);
     gActiveCapture.store(m_Previous);

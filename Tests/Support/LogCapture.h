@@ -1,8 +1,10 @@
 #pragma once
 // Records every log entry and all console text while alive, instead of printing them, so tests can
-// assert exact message texts, modes and context objects. Entries arrive through the log's preprocess
-// hook; console text through the console hook. Previous hooks and settings are restored on
-// destruction. Captures nest: the innermost one is active.
+// assert exact message texts, modes, context objects and stack traces. Entries arrive through the
+// log's final hook, so entries written straight to LogMessageFinal are seen as well as those of
+// LogMessage (after its preprocess hook, which stays in place); console text arrives through the
+// console hook. Previous hooks and settings are restored on destruction. Captures nest: the
+// innermost one is active.
 
 #include <mutex>
 #include <string>
@@ -14,6 +16,10 @@ struct CapturedLogEntry
     int errorNum = 0;
     int mode = 0;
     int instanceID = 0;
+    std::string stackTrace; // the processed stack trace the entry was written with
+    std::string detail;     // the raw stack trace (or other detail text)
+    std::string file;
+    int line = 0;
 };
 
 class LogCapture
@@ -52,5 +58,6 @@ private:
     LogCapture* m_Previous;
     void* m_PreviousPreprocessHook;
     void* m_PreviousConsoleHook;
+    void* m_PreviousFinalHook;
     int m_PreviousStackTraceLogType;
 };

@@ -448,6 +448,38 @@ ZORVO_DEFINE_CLASS_IN(NewLayout, "Assembly-CSharp.dll", "", "NewLayout")
 
 namespace
 {
+// Script fields as stored data: the type tree of the instance's class and its written bytes.
+struct StoredScriptFields
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+};
+void StoreScriptFields(System::Object* instance, ScriptingClass klass, StoredScriptFields& stored)
+{
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    build.BeginField("Base", "MonoBehaviour", nullptr, 0);
+    TransferScriptFieldsTypeTree(build, instance, klass, nullptr);
+    build.EndField();
+    MemoryCacheWriter sink(stored.bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    TransferScriptFieldsWrite(write, instance, klass, nullptr);
+    write.GetCache().Finish();
+}
+// Reads stored fields (data of the stored length, in the byte order the flags say) by name.
+void ReadScriptFieldsTolerant(const StoredScriptFields& stored, const uint8_t* data, uint32_t flags,
+                              System::Object* instance, ScriptingClass klass)
+{
+    MemoryCacheReader source(data, stored.bytes.size());
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), flags, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, stored.bytes.size());
+    ConversionFunction conversion = nullptr;
+    ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", &conversion, true), 0);
+    TransferScriptFieldsTolerantRead(transfer, instance, klass, nullptr);
+    transfer.EndField();
+}
+
 TEST(ScriptFieldTolerantReadTest, DataOfAnotherLayoutReadsByName)
 {
     RegisterBuiltinConverters();
@@ -462,31 +494,10 @@ TEST(ScriptFieldTolerantReadTest, DataOfAnotherLayoutReadsByName)
     old->inner = System::New<InnerData>();
     old->inner->value = 8;
 
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0);
-        build.BeginField("Base", "MonoBehaviour", nullptr, 0);
-        TransferScriptFieldsTypeTree(build, old.Get(), OldLayout::StaticClass(), nullptr);
-        build.EndField();
-    }
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        WriteTransfer write;
-        write.GetCache().Init(&sink);
-        TransferScriptFieldsWrite(write, old.Get(), OldLayout::StaticClass(), nullptr);
-        write.GetCache().Finish();
-    }
-
+    StoredScriptFields stored;
+    StoreScriptFields(old.Get(), OldLayout::StaticClass(), stored);
     Ref<NewLayout> fresh = System::New<NewLayout>();
-    MemoryCacheReader source(bytes);
-    TolerantReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
-    transfer.GetCache().Init(&source, 0, bytes.size());
-    ConversionFunction conversion = nullptr;
-    ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", &conversion, true), 0);
-    TransferScriptFieldsTolerantRead(transfer, fresh.Get(), NewLayout::StaticClass(), nullptr);
-    transfer.EndField();
+    ReadScriptFieldsTolerant(stored, stored.bytes.data(), 0, fresh.Get(), NewLayout::StaticClass());
 
     EXPECT_EQ(fresh->speed, 12.0f); // stored as "int", converted
     EXPECT_EQ(fresh->added, 5);     // not in the data: the constructor's value stays
@@ -554,13 +565,22 @@ TEST_F(ScriptFieldTest, RemapVisitsOnlyReferencesAndStoresAnswers)
 
 namespace
 {
+// A new behaviour object, bound to the script asset of the class when one is given.
+MonoBehaviour* NewBehaviour(ScriptingClass klass = nullptr)
+{
+    MonoBehaviour* b = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    if (klass != nullptr)
+    {
+        MonoScript* script = FindMonoScriptForClass(klass);
+        b->SetScript((script != nullptr ? script : CreateMonoScriptForClass(klass))->GetInstanceID());
+    }
+    return b;
+}
+
 TEST_F(ScriptFieldTest, BehaviourWritesItsScriptNameAndFields)
 {
-    MonoScript* script = FindMonoScriptForClass(AllFields::StaticClass());
-    if (script == nullptr)
-        script = CreateMonoScriptForClass(AllFields::StaticClass());
-    MonoBehaviour* source = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
-    source->SetScript(script->GetInstanceID());
+    MonoBehaviour* source = NewBehaviour(AllFields::StaticClass());
+    const int scriptID = source->GetScriptInstanceID();
     source->SetName("Holder");
     ASSERT_NE(source->GetInstance(), nullptr);
     static_cast<AllFields*>(source->GetInstance())->tail = 1234;
@@ -572,12 +592,12 @@ TEST_F(ScriptFieldTest, BehaviourWritesItsScriptNameAndFields)
         source->TransferScriptData(write);
         write.GetCache().Finish();
     }
-    MonoBehaviour* copy = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+    MonoBehaviour* copy = NewBehaviour();
     MemoryCacheReader input(bytes);
     ReadTransfer read;
     read.GetCache().Init(&input, 0, bytes.size());
     copy->TransferScriptData(read);
-    EXPECT_EQ(copy->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_EQ(copy->GetScriptInstanceID(), scriptID);
     EXPECT_STREQ(copy->GetName(), "Holder");
     ASSERT_NE(copy->GetInstance(), nullptr);
     EXPECT_EQ(static_cast<AllFields*>(copy->GetInstance())->tail, 1234);
@@ -592,5 +612,176 @@ TEST_F(ScriptFieldTest, BehaviourWritesItsScriptNameAndFields)
     EXPECT_STREQ(tree.GetString(tree.Nodes()[4].m_NameStrOffset), "m_Name");
     DestroyObjectChecked(source);
     DestroyObjectChecked(copy);
+}
+} // namespace
+
+#include "Runtime/Serialization/SerializedFileLoading.h"
+
+namespace
+{
+class TreeOwner : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(TreeOwner, ZorvoEngine::MonoBehaviour)
+#define TREE_OWNER_FIELDS(F)                                                                                           \
+    F(int32_t, count, Public)                                                                                          \
+    F(Ref<Array<float>>, weights, Public)                                                                              \
+    F(int32_t, hidden, Private)
+    ZORVO_DECLARE_FIELDS(TREE_OWNER_FIELDS)
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(TreeOwner, "Assembly-CSharp.dll", "", "TreeOwner") { ZORVO_FIELDS(TREE_OWNER_FIELDS) }
+
+namespace
+{
+std::vector<std::string> TreeLines(const TypeTree& tree)
+{
+    std::vector<std::string> lines;
+    for (const TypeTreeNode& node : tree.Nodes())
+    {
+        char line[256];
+        snprintf(line, sizeof(line), "%d %s %s %d %x", node.m_Depth, tree.GetString(node.m_NameStrOffset),
+                 tree.GetString(node.m_TypeStrOffset), node.m_ByteSize, node.m_MetaFlag);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ScriptFieldTest, BehaviourTypeTreeEndsWithTheScriptFields)
+{
+    MonoBehaviour* withScript = NewBehaviour(TreeOwner::StaticClass());
+    MonoBehaviour* without = NewBehaviour();
+
+    const std::vector<std::string> own = {
+        "0 Base MonoBehaviour -1 8000",
+        "1 m_GameObject PPtr<GameObject> 12 10041",
+        "2 m_FileID int 4 10041",
+        "2 m_PathID SInt64 8 10041",
+        "1 m_Enabled UInt8 1 4101",
+        "1 m_Script PPtr<MonoScript> 12 0",
+        "2 m_FileID int 4 1",
+        "2 m_PathID SInt64 8 1",
+        "1 m_Name string -1 c001",
+        "2 Array Array -1 4001",
+        "3 size int 4 4001",
+        "3 data char 1 4001",
+    };
+    // The public fields of the script follow the behaviour's own; the private one is not serialized.
+    std::vector<std::string> full = own;
+    for (const char* line : {"1 count int 4 800", "1 weights vector -1 800", "2 Array Array -1 800",
+                             "3 size int 4 800", "3 data float 4 800"})
+        full.push_back(line);
+    TypeTree tree;
+    GenerateTypeTree(*without, tree, 0);
+    EXPECT_EQ(TreeLines(tree), own);
+    GenerateTypeTree(*withScript, tree, 0);
+    EXPECT_EQ(TreeLines(tree), full);
+    DestroyObjectChecked(withScript);
+    DestroyObjectChecked(without);
+}
+
+TEST_F(ScriptFieldTest, BehaviourObjectBytesCarryScriptAndFields)
+{
+    MonoBehaviour* source = NewBehaviour(TreeOwner::StaticClass());
+    source->SetName("Owner");
+    static_cast<TreeOwner*>(source->GetInstance())->count = 17;
+    static_cast<TreeOwner*>(source->GetInstance())->weights = Array<float>::From({0.5f, 2.0f});
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*source, bytes, 0);
+
+    MonoBehaviour* copy = NewBehaviour();
+    LogCapture log;
+    ReadObjectFromBytes(*copy, bytes, 0);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(copy->GetScriptInstanceID(), source->GetScriptInstanceID());
+    EXPECT_STREQ(copy->GetName(), "Owner");
+    TreeOwner* instance = static_cast<TreeOwner*>(copy->GetInstance());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->count, 17);
+    ASSERT_TRUE(instance->weights.Get());
+    EXPECT_EQ(std::vector<float>(instance->weights->begin(), instance->weights->end()), (std::vector<float>{0.5f, 2.0f}));
+    DestroyObjectChecked(source);
+    DestroyObjectChecked(copy);
+}
+} // namespace
+
+namespace
+{
+class FixedPair : public System::Object
+{
+    ZORVO_CLASS(FixedPair, System::Object)
+#define FIXED_PAIR_FIELDS(F) F(int32_t, a, Public) F(int32_t, b, Public)
+    ZORVO_DECLARE_FIELDS(FIXED_PAIR_FIELDS)
+};
+class Sequences : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Sequences, ZorvoEngine::MonoBehaviour)
+#define SEQUENCE_FIELDS(F)                                                                                             \
+    F(Ref<Array<int16_t>>, shorts, Public)                                                                             \
+    F(Ref<Array<Ref<FixedPair>>>, pairs, Public)
+    ZORVO_DECLARE_FIELDS(SEQUENCE_FIELDS)
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(FixedPair, "Assembly-CSharp.dll", "", "FixedPair")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(FIXED_PAIR_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(Sequences, "Assembly-CSharp.dll", "", "Sequences") { ZORVO_FIELDS(SEQUENCE_FIELDS) }
+
+namespace
+{
+Ref<FixedPair> MakePair(int32_t a, int32_t b)
+{
+    Ref<FixedPair> p = System::NewUninitialized<FixedPair>();
+    p->a = a;
+    p->b = b;
+    return p;
+}
+
+TEST(ScriptFieldTolerantReadTest, SequencesOfFixedSizeElementsReadInEitherByteOrder)
+{
+    Ref<Sequences> source = System::NewUninitialized<Sequences>();
+    source->shorts = Array<int16_t>::From({0x0102, 0x0304, -2});
+    source->pairs = Array<Ref<FixedPair>>::From({MakePair(0x01020304, 5), MakePair(6, 0x0a0b0c0d)});
+    StoredScriptFields stored;
+    StoreScriptFields(source.Get(), Sequences::StaticClass(), stored);
+    const dynamic_array<uint8_t>& bytes = stored.bytes;
+    const TypeTree& tree = stored.tree;
+    // count, three shorts, padding; count, two pairs.
+    ASSERT_EQ(bytes.size(), 32u);
+    // Both element kinds have a fixed size without alignment, so they are read by position.
+    std::vector<int32_t> elementSizes;
+    for (const TypeTreeNode& node : tree.Nodes())
+        if (std::string(tree.GetString(node.m_NameStrOffset)) == "data")
+            elementSizes.push_back(node.m_ByteSize);
+    EXPECT_EQ(elementSizes, (std::vector<int32_t>{2, 8}));
+    std::vector<uint8_t> swapped(bytes.begin(), bytes.end());
+    for (auto [at, n] : std::initializer_list<std::pair<size_t, size_t>>{
+             {0, 4}, {4, 2}, {6, 2}, {8, 2}, {12, 4}, {16, 4}, {20, 4}, {24, 4}, {28, 4}})
+        std::reverse(swapped.begin() + long(at), swapped.begin() + long(at + n));
+
+    struct Case
+    {
+        const uint8_t* data;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{bytes.data(), 0u}, Case{swapped.data(), uint32_t(kSwapEndianess)}})
+    {
+        Ref<Sequences> read = System::NewUninitialized<Sequences>();
+        // An existing array of the stored length is filled in place.
+        Ref<Array<int16_t>> kept = Array<int16_t>::From({0, 0, 0});
+        read->shorts = kept;
+        ReadScriptFieldsTolerant(stored, c.data, c.flags, read.Get(), Sequences::StaticClass());
+        EXPECT_EQ(read->shorts.Get(), kept.Get()) << c.flags;
+        EXPECT_EQ(std::vector<int16_t>(read->shorts->begin(), read->shorts->end()),
+                  (std::vector<int16_t>{0x0102, 0x0304, -2}))
+            << c.flags;
+        ASSERT_TRUE(read->pairs.Get());
+        ASSERT_EQ(read->pairs->GetLength(), 2);
+        EXPECT_EQ((*read->pairs)[0]->a, 0x01020304) << c.flags;
+        EXPECT_EQ((*read->pairs)[0]->b, 5) << c.flags;
+        EXPECT_EQ((*read->pairs)[1]->a, 6) << c.flags;
+        EXPECT_EQ((*read->pairs)[1]->b, 0x0a0b0c0d) << c.flags;
+    }
 }
 } // namespace

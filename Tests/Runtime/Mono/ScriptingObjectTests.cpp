@@ -155,6 +155,31 @@ TEST_F(ScriptingObjectTest, DestroyWithoutDelayDisablesAtOnceAndDestroysLater)
     EXPECT_EQ(FindObjectInRegistry(id), nullptr);
 }
 
+TEST_F(ScriptingObjectTest, DestroyFromScriptIgnoresNullAndDeadWrappers)
+{
+    using DestroyImmediate = void(ZorvoEngine::Object*, bool);
+    using Destroy = void(ZorvoEngine::Object*, float);
+    DestroyImmediate* destroyImmediate = System::ResolveTypedInternalCall<DestroyImmediate>(
+        "ZorvoEngine.Object::DestroyImmediate(ZorvoEngine.Object,System.Boolean)");
+    Destroy* destroy = System::ResolveTypedInternalCall<Destroy>("ZorvoEngine.Object::Destroy(ZorvoEngine.Object,System.Single)");
+    ASSERT_NE(destroyImmediate, nullptr);
+    ASSERT_NE(destroy, nullptr);
+
+    Zorvo::GameObject* go = NewObject("Doomed");
+    Ref<System::Object> wrapper(GetScriptingObjectOf(go));
+    ASSERT_TRUE(wrapper.Get());
+    ZorvoEngine::Object* engineWrapper = static_cast<ZorvoEngine::Object*>(wrapper.Get());
+    destroyImmediate(engineWrapper, false);
+    EXPECT_EQ(GetCachedNativePointer(wrapper.Get()), nullptr);
+
+    LogCapture log;
+    destroyImmediate(engineWrapper, false); // dead wrapper
+    destroyImmediate(nullptr, false);
+    destroy(engineWrapper, 0.0f);
+    destroy(nullptr, 0.0f);
+    EXPECT_EQ(log.Size(), 0u);
+}
+
 TEST_F(ScriptingObjectTest, FindObjectsOfTypeSkipsInactiveBehavioursButNotScriptableObjects)
 {
     Zorvo::GameObject* active = NewObject("Active");
