@@ -894,6 +894,7 @@ Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* ta
     {
         if (!target)
             ThrowNullReferenceException();
+        RuntimeFrameScope frame(method);
         method->thunk(method, target, nullptr, nullptr);
     }
     catch (...)

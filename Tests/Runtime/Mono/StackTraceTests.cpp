@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "Platform/Managed/Exception.h"
@@ -37,6 +38,8 @@ class Talker : public System::Object
         for (int32_t i = 0; i < times; ++i)
             LogMessage("hello", 0, "Assets/Scripts/Talker.cs", 30, s_LogMode, 0);
     }
+    // The shape of a per-frame message: an instance method without parameters or result.
+    void Update() { Speak(1); }
     // Logs from a worker thread that is attached to the runtime and runs script code.
     static void SpeakFromWorker()
     {
@@ -58,6 +61,7 @@ ZORVO_DEFINE_CLASS_IN(Game::Talker, "Assembly-CSharp.dll", "Game", "Talker")
     ZORVO_METHOD(CallFail)
     ZORVO_METHOD(Speak)
     ZORVO_METHOD(SpeakFromWorker)
+    ZORVO_METHOD(Update)
 }
 
 namespace
@@ -117,28 +121,39 @@ TEST_F(StackTraceTest, FailedExtractionLogsOneErrorAndNoExceptionEntry)
 
 TEST_F(StackTraceTest, ScriptLogGetsTheCurrentStackWithTheCallersLocation)
 {
+    auto speak = [] {
+        int32_t once = 1;
+        void* args[1] = {&once};
+        EXPECT_FALSE(Invoke("Speak", args).Get());
+    };
+    // Per-frame calls take the runtime's short way to the method; they are recorded all the same.
+    auto update = [] {
+        Ref<Talker> talker = System::NewUninitialized<Talker>();
+        EXPECT_FALSE(System::RuntimeInvokeWithoutArguments(Talker::StaticClass()->FindMethod("Update"), talker.Get()).Get());
+    };
     struct Case
     {
+        std::function<void()> call;
         int mode;
         const char* raw;
+        const char* processed;
     };
     const Case cases[] = {
-        {kModeLog, "Game.Talker:Speak(Int32)\n\n[Assets/Scripts/Talker.cs line 30]"},
+        {speak, kModeLog, "Game.Talker:Speak(Int32)\n\n[Assets/Scripts/Talker.cs line 30]", "Game.Talker:Speak(Int32)\n"},
         // Without the location suffix.
-        {kModeLog | kMayIgnoreLineNumber, "Game.Talker:Speak(Int32)\n"},
+        {speak, kModeLog | kMayIgnoreLineNumber, "Game.Talker:Speak(Int32)\n", "Game.Talker:Speak(Int32)\n"},
+        {update, kModeLog | kMayIgnoreLineNumber, "Game.Talker:Update()\n", "Game.Talker:Update()\n"},
     };
     for (const Case& c : cases)
     {
         capture.Clear();
         Talker::s_LogMode = c.mode;
-        int32_t once = 1;
-        void* args[1] = {&once};
-        EXPECT_FALSE(Invoke("Speak", args).Get());
+        c.call();
         ASSERT_EQ(capture.Size(), 1u);
         EXPECT_EQ(capture.Entries()[0].message, "hello");
         EXPECT_EQ(capture.Entries()[0].detail, c.raw);
         // The location line in brackets is not kept by the post-processing.
-        EXPECT_EQ(capture.Entries()[0].stackTrace, "Game.Talker:Speak(Int32)\n");
+        EXPECT_EQ(capture.Entries()[0].stackTrace, c.processed);
     }
     Talker::s_LogMode = kModeLog;
 }
