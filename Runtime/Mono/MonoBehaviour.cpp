@@ -16,7 +16,6 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
-#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -1182,41 +1181,6 @@ void MonoBehaviour::TransferScriptData(PPtrRemapTransfer& transfer)
     }
     if (GetInstance() != nullptr)
         TransferScriptFieldsRemapPPtrs(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
-}
-
-void MonoBehaviour::VirtualTransferWrite(WriteTransfer& transfer)
-{
-    Behaviour::Transfer(transfer);
-    TransferScriptData(transfer);
-}
-void MonoBehaviour::VirtualTransferRead(ReadTransfer& transfer)
-{
-    Behaviour::Transfer(transfer);
-    TransferScriptData(transfer);
-}
-void MonoBehaviour::VirtualTransferRemapPPtrs(PPtrRemapTransfer& transfer)
-{
-    Behaviour::Transfer(transfer);
-    TransferScriptData(transfer);
-}
-void MonoBehaviour::VirtualTransferReadSwapped(SwappedReadTransfer& transfer)
-{
-    Behaviour::Transfer(transfer);
-    TransferScriptData(transfer);
-}
-void MonoBehaviour::VirtualTransferTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    TransferBaseTypeTree(transfer, *this, [this](TypeTreeBuildTransfer& t) {
-        Behaviour::Transfer(t);
-        TransferScriptData(t);
-    });
-}
-void MonoBehaviour::VirtualTransferTolerantRead(TolerantReadTransfer& transfer)
-{
-    TransferBaseTolerantRead(transfer, *this, [this](TolerantReadTransfer& t) {
-        Behaviour::Transfer(t);
-        TransferScriptData(t);
-    });
 }
 
 // ---- Registration and the bridge of the object model ----

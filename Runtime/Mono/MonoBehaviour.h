@@ -118,14 +118,6 @@ public:
     int GetActiveCoroutineCount() const;
 
     // ---- Script fields ----
-    // The six transfer slots: Behaviour's part, then the behaviour's own fields and its script's.
-    void VirtualTransferWrite(WriteTransfer& transfer) override;
-    void VirtualTransferRead(ReadTransfer& transfer) override;
-    void VirtualTransferRemapPPtrs(PPtrRemapTransfer& transfer) override;
-    void VirtualTransferTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void VirtualTransferReadSwapped(SwappedReadTransfer& transfer) override;
-    void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
-    // The part after Behaviour's: m_Script, m_Name and the script instance's fields.
     void TransferScriptData(WriteTransfer& transfer);
     void TransferScriptData(ReadTransfer& transfer);
     void TransferScriptData(SwappedReadTransfer& transfer);
