@@ -45,7 +45,9 @@ Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", 
 }
 
 // The sample scene's behaviour logs once it starts.
-const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n \n"
+// The script's log line, with the stack of the script method that wrote it.
+const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n"
+                                 "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 
 class PlayerProgram : public ::testing::Test

@@ -59,7 +59,9 @@ private:
 
 const char* const kEngineLine = "Initialize engine version: 5.2.5f1 (zorvo-1)\n";
 // The sample scene's behaviour logs once it starts.
-const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n \n"
+// The script's log line, with the stack of the script method that wrote it.
+const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n"
+                                 "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 }
 
