@@ -293,7 +293,11 @@ void MonoBehaviour::SetName(const char* name)
 
 MonoScript* MonoBehaviour::GetScript() const
 {
-    return m_Script != 0 ? dynamic_object_cast<MonoScript>(FindObjectInRegistry(m_Script)) : nullptr;
+    // Behaviours are also read on a loading thread, where the script may still wait for integration:
+    // the lookup takes the registry lock, and the class comes from the object, not from its flag
+    // word, which the main thread writes when it registers the script.
+    Object* found = m_Script != 0 ? FindLoadedObjectThreadSafe(m_Script, 1) : nullptr;
+    return found != nullptr && found->GetClassID() == ClassID_MonoScript ? static_cast<MonoScript*>(found) : nullptr;
 }
 
 std::string MonoBehaviour::GetScriptClassName() const
@@ -336,9 +340,6 @@ void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingI
     }
     m_Script = scriptInstanceID;
     MonoScript* script = GetScript();
-    // A behaviour read on a loading thread finds its script among the objects read for integration.
-    if (script == nullptr && m_Script != 0)
-        script = dynamic_object_cast<MonoScript>(FindLoadedObjectThreadSafe(m_Script, 1));
     RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
 }
 

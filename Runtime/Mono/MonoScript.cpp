@@ -496,7 +496,12 @@ void MonoScript::ResolveClass()
 void MonoScript::SetScriptClass(ScriptingClass klass)
 {
     MonoScriptCache* previous = m_ScriptCache;
-    m_ScriptCache = GetOrCreateScriptCache(klass, m_IsEditorScript, this);
+    MonoScriptCache* cache = GetOrCreateScriptCache(klass, m_IsEditorScript, this);
+    // Finishing a script read on a loading thread resolves the same class again: the cache that
+    // behaviours being read there use stays as it is.
+    if (cache == previous)
+        return;
+    m_ScriptCache = cache;
     RetainScriptCache(m_ScriptCache);
     ReleaseScriptCache(previous);
 }

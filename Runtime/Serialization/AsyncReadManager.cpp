@@ -96,8 +96,11 @@ void AsyncReadManager::WaitDone(AsyncReadCommand& command)
 void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Once the status is stored, a caller that was not waiting may return and end the command's
+    // life: nothing of it is read after the store.
+    const bool waiting = command.waiting;
     command.status.store(status);
-    if (command.waiting)
+    if (waiting)
         command.completed.release();
 }
 

@@ -426,12 +426,14 @@ Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
 
 Object* PersistentManager::LoadObject(int instanceID)
 {
+    bool read;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         auto it = m_Integration.find(instanceID);
-        if (it != m_Integration.end() && it->second.read)
-            return IntegrateObjectNow(instanceID);
+        read = it != m_Integration.end() && it->second.read;
     }
+    if (read)
+        return IntegrateObjectNow(instanceID);
     Object* object;
     {
         Mutex::AutoLock lock(m_ManagerMutex);
@@ -455,7 +457,7 @@ Object* PersistentManager::FindReadObject(int instanceID)
     return it != m_Integration.end() && it->second.read ? it->second.object : nullptr;
 }
 
-Object* PersistentManager::IntegrateObjectNow(int instanceID)
+Object* PersistentManager::TakeReadObjectAndRegister(int instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     auto it = m_Integration.find(instanceID);
@@ -463,11 +465,18 @@ Object* PersistentManager::IntegrateObjectNow(int instanceID)
         return nullptr;
     Object* object = it->second.object;
     m_Integration.erase(it);
-    {
-        ObjectRegistryLock registry;
-        RegisterLoadedObject(object);
-    }
-    object->PostLoad(kPostLoadLoadedFromFile);
+    ObjectRegistryLock registry;
+    RegisterLoadedObject(object);
+    return object;
+}
+
+Object* PersistentManager::IntegrateObjectNow(int instanceID)
+{
+    // Finished outside the integration lock: a finishing step that loads takes the manager lock,
+    // which a loading thread holds while it waits for the integration lock.
+    Object* object = TakeReadObjectAndRegister(instanceID);
+    if (object != nullptr)
+        object->PostLoad(kPostLoadLoadedFromFile);
     return object;
 }
 
@@ -513,13 +522,12 @@ void PersistentManager::IntegrateAllObjects()
 
 void PersistentManager::LoadAndIntegrateAllPending()
 {
+    // The manager lock before the integration lock, in the order a loading thread takes them.
+    Mutex::AutoLock lock(m_ManagerMutex);
     Mutex::AutoLock integration(m_IntegrationMutex);
     while (!m_Integration.empty())
     {
-        {
-            Mutex::AutoLock lock(m_ManagerMutex);
-            LoadRemainingObjects();
-        }
+        LoadRemainingObjects();
         IntegrateAllObjects();
     }
 }
@@ -533,17 +541,7 @@ void PersistentManager::CopyPendingInstanceIDs(ObjectIDQueue& queue)
 
 void PersistentManager::IntegrateObjectAndUnlock(int instanceID)
 {
-    Object* object = nullptr;
-    auto it = m_Integration.find(instanceID);
-    if (it != m_Integration.end() && it->second.read)
-    {
-        object = it->second.object;
-        m_Integration.erase(it);
-        ObjectRegistryLock registry;
-        RegisterLoadedObject(object);
-    }
-    // The lock goes before the post-load step: a step that loads another object waits for the
-    // loading thread, which may itself be waiting for this lock.
+    Object* object = TakeReadObjectAndRegister(instanceID);
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
         object->PostLoad(kPostLoadLoadedFromFile);
@@ -714,8 +712,12 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
 
 Object* PersistentManager::PreallocateObject(int instanceID)
 {
-    if (Object* registered = FindObjectInRegistry(instanceID))
-        return registered;
+    {
+        // Reads run on loading threads too, while the main thread registers objects.
+        ObjectRegistryLock registry;
+        if (Object* registered = FindObjectInRegistry(instanceID))
+            return registered;
+    }
     Mutex::AutoLock lock(m_ManagerMutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);

@@ -148,6 +148,8 @@ private:
     void CloseStream(Stream& stream);
     Object* ProduceStoredObject(SerializedDataFile& file, int64_t localIdentifier, int instanceID);
     Object* LoadObjectLocked(int instanceID, bool persistent = true);
+    // A read object leaves the waiting table and is registered; null when it is not read yet.
+    Object* TakeReadObjectAndRegister(int instanceID);
     void LoadRemainingObjects();
     bool IsFileObject(int instanceID, SerializedObjectIdentifier& identifier);
 
