@@ -8,6 +8,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1085,31 +1086,44 @@ const MethodDef* RuntimeObjectVirtualMethod(const Object* o, const MethodDef* me
 
 namespace
 {
-thread_local std::vector<RuntimeFrame> tFrames;
+// A plain array, so that reaching it costs no per-access initialisation check: every managed call
+// passes here. Calls nested deeper than the array are counted but not recorded.
+constexpr int32_t kMaxRecordedFrames = 256;
+struct FrameRecord
+{
+    const MethodDef* method;
+    const char* file;
+    int32_t line;
+};
+struct FrameStack
+{
+    FrameRecord frames[kMaxRecordedFrames];
+    int32_t depth;
+};
+thread_local FrameStack tFrames;
 } // namespace
 
 void RuntimePushFrame(const MethodDef* method, const char* file, int32_t line) noexcept
 {
-    try
-    {
-        tFrames.push_back(RuntimeFrame{method, file, line});
-    }
-    catch (...)
-    {
-        // Without memory for the record the call runs unrecorded; the pop below stays balanced.
-        tFrames.clear();
-    }
+    FrameStack& stack = tFrames;
+    if (stack.depth < kMaxRecordedFrames)
+        stack.frames[stack.depth] = FrameRecord{method, file, line};
+    ++stack.depth;
 }
 
 void RuntimePopFrame() noexcept
 {
-    if (!tFrames.empty())
-        tFrames.pop_back();
+    if (tFrames.depth > 0)
+        --tFrames.depth;
 }
 
 std::vector<RuntimeFrame> RuntimeCurrentFrames()
 {
-    return std::vector<RuntimeFrame>(tFrames.rbegin(), tFrames.rend());
+    const FrameStack& stack = tFrames;
+    std::vector<RuntimeFrame> frames;
+    for (int32_t i = std::min(stack.depth, kMaxRecordedFrames) - 1; i >= 0; --i)
+        frames.push_back(RuntimeFrame{stack.frames[i].method, stack.frames[i].file, stack.frames[i].line});
+    return frames;
 }
 
 std::string RuntimeFormatRawStackTrace(const std::vector<RuntimeFrame>& frames)
