@@ -1,0 +1,72 @@
+// The process start of the application, headless: every registration is in place before the engine
+// starts, and the per-frame services run once a frame.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Player/ZorvoMain.h"
+#include "Classes/Services/GameCenterCallbackQueue.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Platform/Managed/Runtime.h"
+#include "Platform/iOS/Folders.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleScripts.h"
+
+namespace
+{
+std::vector<size_t> gQueueSizes;
+GfxDevice* gDeviceSeen = nullptr;
+
+void RecordFrame()
+{
+    gQueueSizes.push_back(GameCenterCallbackQueueSize());
+    gDeviceSeen = GetGfxDevicePtr();
+}
+}
+
+TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame)
+{
+    char pattern[] = "/tmp/zorvo-shell-startup-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
+    ios::SetApplicationHome(root + "/home");
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(2, argv);
+
+    // Engine calls and Game Center calls resolve before the managed runtime starts.
+    EXPECT_NE(System::ResolveInternalCall("ZorvoEngine.Time::get_time"), nullptr);
+    EXPECT_NE(System::ResolveInternalCall(
+                  "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated"),
+              nullptr);
+
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    for (int i = 0; i < 3; ++i)
+        PushGameCenterCallback("ClearAchievementDescriptions", i);
+    GetPlayerLoopCallbacks().imguiRender = &RecordFrame;
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 4;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = nullptr;
+
+    // One entry leaves the queue at the end of each pass.
+    ASSERT_GE(gQueueSizes.size(), 4u);
+    EXPECT_EQ(gQueueSizes[0], 3u);
+    EXPECT_EQ(gQueueSizes[1], 2u);
+    EXPECT_EQ(gQueueSizes[2], 1u);
+    EXPECT_EQ(gQueueSizes[3], 0u);
+    // Frames drew with the shell's device on the OpenGL ES surfaces.
+    ASSERT_NE(gDeviceSeen, nullptr);
+    EXPECT_TRUE(gDeviceSeen->GetRenderer() == RendererOpenGLES20 || gDeviceSeen->GetRenderer() == RendererOpenGLES3x);
+    std::filesystem::remove_all(root);
+}
