@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ using ZTransform = ZorvoEngine::Transform;
 using System::List;
 using System::Ref;
 using System::String;
+using ScriptTestSupport::DestroyNow;
+using ScriptTestSupport::ExceptionText;
+using ScriptTestSupport::MakeGameObject;
 
 namespace GenericQueryScripts
 {
@@ -47,28 +51,7 @@ namespace
 using GenericQueryScripts::Beacon;
 using GenericQueryScripts::Buoy;
 
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
 
-Ref<GameObject> Make(const char* name, const Ref<GameObject>& parent = nullptr)
-{
-    Ref<GameObject> go = System::New<GameObject>(String::New(name));
-    if (parent.Get() != nullptr)
-        go->get_transform()->SetParent(parent->get_transform(), false);
-    return go;
-}
-
-void DestroyNow(const Ref<GameObject>& go) { DestroyObjectChecked(GetCachedNativePointer(go.Get())); }
 
 template<class T> int Count(const Ref<System::Array<Ref<T>>>& a) { return a->get_Length(); }
 } // namespace
@@ -108,7 +91,7 @@ TEST(GenericQueries, GameObjectsAndTransformsHaveTheirOwnWrapperClasses)
 
 TEST(GenericQueries, SingleLookups)
 {
-    Ref<GameObject> go = Make("Single");
+    Ref<GameObject> go = MakeGameObject("Single");
     EXPECT_EQ(go->GetComponent<Beacon>().Get(), nullptr);
     Ref<Beacon> beacon = go->AddComponent<Beacon>();
     ASSERT_NE(beacon.Get(), nullptr);
@@ -140,9 +123,9 @@ TEST(GenericQueries, SingleLookups)
 
 TEST(GenericQueries, ArraysAndLists)
 {
-    Ref<GameObject> root = Make("Root");
-    Ref<GameObject> child = Make("Child", root);
-    Ref<GameObject> hidden = Make("Hidden", root);
+    Ref<GameObject> root = MakeGameObject("Root");
+    Ref<GameObject> child = MakeGameObject("Child", root);
+    Ref<GameObject> hidden = MakeGameObject("Hidden", root);
     Ref<Beacon> own = root->AddComponent<Beacon>();
     Ref<Beacon> childBeacon = child->AddComponent<Beacon>();
     Ref<Beacon> hiddenBeacon = hidden->AddComponent<Beacon>();
@@ -186,7 +169,7 @@ TEST(GenericQueries, ArraysAndLists)
     EXPECT_EQ(mine->get_Count(), 2);
 
     // Upwards: inactive ancestors are skipped unless asked for.
-    Ref<GameObject> leaf = Make("Leaf", hidden);
+    Ref<GameObject> leaf = MakeGameObject("Leaf", hidden);
     Ref<Beacon> leafBeacon = leaf->AddComponent<Beacon>();
     Ref<List<Ref<Beacon>>> up = List<Ref<Beacon>>::New();
     leaf->GetComponentsInSelfAndParents<Beacon>(true, up);
@@ -205,10 +188,10 @@ TEST(GenericQueries, ArraysAndLists)
 
 TEST(GenericQueries, SelfOrChildrenAndSelfOrParentsSkipInactiveObjects)
 {
-    Ref<GameObject> root = Make("Tree");
-    Ref<GameObject> off = Make("Off", root);
-    Ref<GameObject> on = Make("On", root);
-    Ref<GameObject> grandchild = Make("Grand", on);
+    Ref<GameObject> root = MakeGameObject("Tree");
+    Ref<GameObject> off = MakeGameObject("Off", root);
+    Ref<GameObject> on = MakeGameObject("On", root);
+    Ref<GameObject> grandchild = MakeGameObject("Grand", on);
     Ref<Beacon> offBeacon = off->AddComponent<Beacon>();
     Ref<Beacon> grandBeacon = grandchild->AddComponent<Beacon>();
     off->SetActive(false);
@@ -222,7 +205,7 @@ TEST(GenericQueries, SelfOrChildrenAndSelfOrParentsSkipInactiveObjects)
     Ref<Buoy> rootBuoy = root->AddComponent<Buoy>();
     EXPECT_EQ(grandchild->get_transform()->GetComponentInSelfOrParents<Buoy>().Get(), rootBuoy.Get());
     EXPECT_EQ(grandchild->get_transform()->GetComponentInSelfOrParents<Beacon>().Get(), grandBeacon.Get());
-    Ref<GameObject> under = Make("Under", off);
+    Ref<GameObject> under = MakeGameObject("Under", off);
     EXPECT_EQ(under->get_transform()->GetComponentInSelfOrParents<Beacon>().Get(), nullptr);
     // Inactive objects on the way up are passed over; the active root still counts.
     Ref<Buoy> onBuoy = on->AddComponent<Buoy>();
@@ -252,7 +235,7 @@ TEST(GenericQueries, ForwardingFormsNeedAGameObject)
 
 TEST(GenericQueries, InstantiateTyped)
 {
-    Ref<GameObject> source = Make("Lamp");
+    Ref<GameObject> source = MakeGameObject("Lamp");
     Ref<Beacon> beacon = source->AddComponent<Beacon>();
     Ref<GameObject> clone = ZorvoEngine::Object::Instantiate(source);
     ASSERT_NE(clone.Get(), nullptr);
@@ -266,7 +249,7 @@ TEST(GenericQueries, InstantiateTyped)
 
     EXPECT_EQ(ExceptionText([] { ZorvoEngine::Object::Instantiate(Ref<GameObject>()); }),
               "ArgumentException: The Object you want to instantiate is null.");
-    Ref<GameObject> dead = Make("Gone");
+    Ref<GameObject> dead = MakeGameObject("Gone");
     DestroyNow(dead);
     EXPECT_EQ(ExceptionText([&] { ZorvoEngine::Object::Instantiate(dead); }), "NullReferenceException: ");
 
@@ -278,7 +261,7 @@ TEST(GenericQueries, InstantiateTyped)
 
 TEST(GenericQueries, CheckedCastNamesBothClasses)
 {
-    Ref<GameObject> go = Make("Caster");
+    Ref<GameObject> go = MakeGameObject("Caster");
     EXPECT_EQ(ExceptionText([&] { CheckedCast<ZTransform>(Ref<System::Object>(go)); }),
               "InvalidCastException: Unable to cast object of type 'ZorvoEngine.GameObject' to type 'ZorvoEngine.Transform'.");
     EXPECT_EQ(CheckedCast<ZTransform>(Ref<System::Object>()).Get(), nullptr);
@@ -287,8 +270,8 @@ TEST(GenericQueries, CheckedCastNamesBothClasses)
 
 TEST(ScriptTransforms, TranslateRotateAndDirections)
 {
-    Ref<GameObject> parent = Make("Turned");
-    Ref<GameObject> child = Make("Mover", parent);
+    Ref<GameObject> parent = MakeGameObject("Turned");
+    Ref<GameObject> child = MakeGameObject("Mover", parent);
     Ref<ZTransform> p = parent->get_transform();
     Ref<ZTransform> t = child->get_transform();
     p->set_eulerAngles(Vector3::Make(0, 90, 0));
@@ -318,8 +301,8 @@ TEST(ScriptTransforms, TranslateRotateAndDirections)
 
 TEST(ScriptTransforms, LookAtTargets)
 {
-    Ref<GameObject> looker = Make("Looker");
-    Ref<GameObject> target = Make("Target");
+    Ref<GameObject> looker = MakeGameObject("Looker");
+    Ref<GameObject> target = MakeGameObject("Target");
     target->get_transform()->set_position(Vector3::Make(5, 0, 0));
     Ref<ZTransform> t = looker->get_transform();
     t->LookAt(target->get_transform());
@@ -337,10 +320,10 @@ TEST(ScriptTransforms, LookAtTargets)
 
 TEST(ScriptTransforms, ParentAndChildren)
 {
-    Ref<GameObject> root = Make("Walk");
+    Ref<GameObject> root = MakeGameObject("Walk");
     std::vector<Ref<GameObject>> kids;
     for (const char* name : {"A", "B", "C"})
-        kids.push_back(Make(name, root));
+        kids.push_back(MakeGameObject(name, root));
     Ref<ZTransform> t = root->get_transform();
 
     std::vector<std::string> names;

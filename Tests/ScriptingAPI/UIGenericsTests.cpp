@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/UIGenerics.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 using namespace ZorvoEngine;
 using System::Ref;
 using System::String;
+using ScriptTestSupport::DestroyNow;
+using ScriptTestSupport::ExceptionText;
+using ScriptTestSupport::MakeGameObject;
 using ZTransform = ZorvoEngine::Transform;
 
 namespace UIGenericScripts
@@ -64,27 +68,6 @@ namespace
 using namespace UIGenericScripts;
 using UI::EventDispatch;
 
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
-
-Ref<GameObject> Make(const char* name, const Ref<GameObject>& parent = nullptr)
-{
-    Ref<GameObject> go = System::New<GameObject>(String::New(name));
-    if (parent.Get() != nullptr)
-        go->get_transform()->SetParent(parent->get_transform(), false);
-    return go;
-}
-void DestroyNow(const Ref<GameObject>& go) { DestroyObjectChecked(GetCachedNativePointer(go.Get())); }
 
 Ref<UI::EventHandlerFunction<IPingHandler>> PingFunction()
 {
@@ -95,7 +78,7 @@ Ref<UI::EventHandlerFunction<IPingHandler>> PingFunction()
 
 TEST(UIEventDispatch, ExecuteCallsEveryHandlerAndSurvivesTheirErrors)
 {
-    Ref<GameObject> target = Make("Pinged");
+    Ref<GameObject> target = MakeGameObject("Pinged");
     Ref<Pinger> first = target->AddComponent<Pinger>();
     target->AddComponent<Deaf>();
     Ref<Pinger> second = target->AddComponent<Pinger>();
@@ -132,16 +115,16 @@ TEST(UIEventDispatch, ExecuteCallsEveryHandlerAndSurvivesTheirErrors)
     EXPECT_FALSE(EventDispatch::Execute<IPingHandler>(nullptr, nullptr, PingFunction()));
     EXPECT_TRUE(gPings.empty());
 
-    EXPECT_EQ(ExceptionText([] { EventDispatch::CollectHandlers<IPingHandler>(Make("NoList"), nullptr); }),
+    EXPECT_EQ(ExceptionText([] { EventDispatch::CollectHandlers<IPingHandler>(MakeGameObject("NoList"), nullptr); }),
               "ArgumentException: A list to collect the handlers in is needed.\nParameter name: results");
     DestroyNow(GameObject::Find(String::New("NoList")));
 }
 
 TEST(UIEventDispatch, UpwardDeliveryAndSearch)
 {
-    Ref<GameObject> top = Make("Top");
-    Ref<GameObject> middle = Make("Middle", top);
-    Ref<GameObject> leaf = Make("Leaf", middle);
+    Ref<GameObject> top = MakeGameObject("Top");
+    Ref<GameObject> middle = MakeGameObject("Middle", top);
+    Ref<GameObject> leaf = MakeGameObject("Leaf", middle);
     top->AddComponent<Pinger>();
 
     gPings.clear();
@@ -153,7 +136,7 @@ TEST(UIEventDispatch, UpwardDeliveryAndSearch)
     EXPECT_EQ(EventDispatch::ExecuteUpward<IPingHandler>(leaf, nullptr, PingFunction()).Get(), leaf.Get());
     EXPECT_EQ(EventDispatch::FindHandlerUpward<IPingHandler>(leaf).Get(), leaf.Get());
 
-    Ref<GameObject> lone = Make("Lone");
+    Ref<GameObject> lone = MakeGameObject("Lone");
     EXPECT_EQ(EventDispatch::ExecuteUpward<IPingHandler>(lone, nullptr, PingFunction()).Get(), nullptr);
     EXPECT_EQ(EventDispatch::FindHandlerUpward<IPingHandler>(lone).Get(), nullptr);
     EXPECT_EQ(EventDispatch::FindHandlerUpward<IPingHandler>(nullptr).Get(), nullptr);
@@ -198,7 +181,7 @@ TEST(UITweenDriver, StartAndRun)
         EXPECT_TRUE(applied.empty());
     }
 
-    Ref<GameObject> host = Make("Tweener");
+    Ref<GameObject> host = MakeGameObject("Tweener");
     driver.Init(host->AddComponent<TweenHost>());
     // Zero duration: 1.0 is applied once, in the first step, which runs when the tween starts.
     driver.StartTween({&applied, 0.0f});
@@ -247,13 +230,13 @@ TEST(UILayoutSetter, MarksDirtyOnlyOnAChange)
     EXPECT_EQ(group.dirty, 1);
 
     // References: a destroyed object equals null, so storing null over it is no change.
-    Ref<GameObject> gone = Make("Padding");
+    Ref<GameObject> gone = MakeGameObject("Padding");
     Ref<GameObject> field = gone;
     DestroyNow(gone);
     UI::SetPropertyAndDirty(group, field, Ref<GameObject>());
     EXPECT_EQ(group.dirty, 1);
     EXPECT_EQ(field.Get(), gone.Get());
-    Ref<GameObject> other = Make("Other");
+    Ref<GameObject> other = MakeGameObject("Other");
     UI::SetPropertyAndDirty(group, field, other);
     EXPECT_EQ(group.dirty, 2);
     DestroyNow(other);
@@ -261,7 +244,7 @@ TEST(UILayoutSetter, MarksDirtyOnlyOnAChange)
 
 TEST(UIEnsureComponent, GetsOrAdds)
 {
-    Ref<GameObject> go = Make("Template");
+    Ref<GameObject> go = MakeGameObject("Template");
     Ref<Pinger> added = UI::EnsureComponent<Pinger>(go);
     ASSERT_NE(added.Get(), nullptr);
     EXPECT_EQ(UI::EnsureComponent<Pinger>(go).Get(), added.Get());
