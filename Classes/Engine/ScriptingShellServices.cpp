@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/DeviceSettings.h"
 #include "Classes/Engine/PlatformQueries.h"
+#include "Classes/Services/AdBanners.h"
 #include "Classes/Services/Folders.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
@@ -45,6 +46,11 @@ public:
     void SetDisplayRenderingResolution(void* display, int32_t width, int32_t height) override
     {
         ::SetDisplayRenderingResolution(ScreenOf(display), width, height);
+    }
+
+    void InitializeAds(const std::string& gameId, bool testMode, bool debugMode) override
+    {
+        ZorvoAdsInternal_Init(gameId, testMode, debugMode, std::string());
     }
 
     void TargetFrameRateChanged(int32_t framesPerSecond) override

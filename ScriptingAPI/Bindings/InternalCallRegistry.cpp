@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -134,6 +135,12 @@ const std::vector<InternalCallClass>& InternalCallClasses()
 const std::vector<const char*>& BuiltInternalCallNames()
 {
     static const std::vector<const char*> names = {
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::RegisterNative",
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::Init",
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::Show",
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::CanShowAds",
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
+        "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
         "ZorvoEngine.Application::Quit",
         "ZorvoEngine.Application::get_isPlaying",
         "ZorvoEngine.Application::get_isEditor",
@@ -266,6 +273,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.QualitySettings::GetQualityLevel",
         "ZorvoEngine.QualitySettings::IncreaseLevel",
         "ZorvoEngine.QualitySettings::DecreaseLevel",
+        "ZorvoEngine.QualitySettings::get_activeColorSpace",
         "ZorvoEngine.Random::set_seed",
         "ZorvoEngine.Random::Range",
         "ZorvoEngine.Random::RandomRangeInt",
@@ -350,6 +358,7 @@ void RegisterAllInternalCalls()
     RegisterTransformInternalCalls();
     RegisterGameObjectInternalCalls();
     RegisterShellServiceInternalCalls();
+    Advertisements::RegisterAdsInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
@@ -34,6 +35,10 @@ int32_t QualitySettings::GetQualityLevel()
 void QualitySettings::IncreaseLevel(bool applyExpensiveChanges)
 {
     ZORVO_ICALL(void(int32_t), "ZorvoEngine.QualitySettings::IncreaseLevel(System.Boolean)")(applyExpensiveChanges ? 1 : 0);
+}
+int32_t QualitySettings::get_activeColorSpace()
+{
+    return ZORVO_ICALL(int32_t(), "ZorvoEngine.QualitySettings::get_activeColorSpace()")();
 }
 void QualitySettings::DecreaseLevel(bool applyExpensiveChanges)
 {
@@ -80,6 +85,12 @@ void Quality_DecreaseLevel(int32_t applyExpensive)
     ::QualitySettings& q = GetQualitySettings();
     q.SetQualityLevel(q.GetQualityLevel() - 1, applyExpensive != 0);
 }
+// Without player settings (before they load) the colour space is gamma.
+int32_t Quality_get_activeColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->GetDesiredColorSpace() : 0;
+}
 } // namespace
 
 void RegisterScreenAndQualityInternalCalls()
@@ -95,5 +106,6 @@ void RegisterScreenAndQualityInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.QualitySettings::GetQualityLevel", &Quality_GetQualityLevel);
     RegisterTypedInternalCall("ZorvoEngine.QualitySettings::IncreaseLevel", &Quality_IncreaseLevel);
     RegisterTypedInternalCall("ZorvoEngine.QualitySettings::DecreaseLevel", &Quality_DecreaseLevel);
+    RegisterTypedInternalCall("ZorvoEngine.QualitySettings::get_activeColorSpace", &Quality_get_activeColorSpace);
 }
 } // namespace ZorvoEngine

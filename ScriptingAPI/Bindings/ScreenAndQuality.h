@@ -27,6 +27,8 @@ struct QualitySettings
     static int32_t GetQualityLevel();
     static void IncreaseLevel(bool applyExpensiveChanges = false);
     static void DecreaseLevel(bool applyExpensiveChanges = false);
+    // 0 gamma, 1 linear (linear only where the graphics layer supports it).
+    static int32_t get_activeColorSpace();
 };
 
 void RegisterScreenAndQualityInternalCalls();

@@ -35,6 +35,9 @@ public:
     }
     virtual void SetDisplayRenderingResolution(void* display, int32_t width, int32_t height) {}
 
+    // The advertising service's start-up (there is none on this platform).
+    virtual void InitializeAds(const std::string& gameId, bool testMode, bool debugMode) {}
+
     // The display link is re-timed for the new rate.
     virtual void TargetFrameRateChanged(int32_t framesPerSecond) {}
 };

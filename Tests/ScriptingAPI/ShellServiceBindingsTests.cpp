@@ -4,7 +4,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
@@ -154,4 +156,45 @@ TEST(ApplicationFolders, PersistentDataPathAndScreenshots)
     std::filesystem::remove_all(documents);
     if (ownFileSystem)
         DestroyFileSystem();
+}
+
+TEST(AdsInternal, NothingIsShownAndEventsFollowTheDelegateRules)
+{
+    using Ads = Advertisements::ZorvoAdsInternal;
+    Ads::RegisterNative();
+    Ads::Init(String::New("1234"), true, false, String::New("5.x"));
+    for (const char* zone : {"", "rewardedVideo", "video"})
+    {
+        EXPECT_FALSE(Ads::CanShowAds(String::New(zone)));
+        EXPECT_FALSE(Ads::Show(String::New(zone), String::New("coins"), String::New("{}")));
+    }
+    Ads::SetLogLevel(3);
+    Ads::SetCampaignDataURL(String::New("https://example.org/campaign"));
+
+    int calls = 0;
+    Ref<Ads::PlainCallback> handler = Ads::PlainCallback::New([&calls] { ++calls; });
+    Ads::AddHandler(2, handler);
+    Ads::AddHandler(2, handler);
+    Ads::Raise(2);
+    EXPECT_EQ(calls, 2);
+    Ads::RemoveHandler(2, handler);
+    Ads::Raise(2);
+    EXPECT_EQ(calls, 3);
+    Ads::Raise(0); // no handlers: nothing
+
+    std::string seen;
+    Ads::AddHandler4(Ads::TextFlagCallback::New([&seen](Ref<String> text, bool flag) { seen = text->ToUtf8() + (flag ? "!" : "?"); }));
+    Ads::Raise4(String::New("placement"), true);
+    EXPECT_EQ(seen, "placement!");
+
+    Ads::RemoveAllEventHandlers();
+    Ads::Raise(2);
+    Ads::Raise4(String::New("again"), false);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(seen, "placement!");
+}
+
+TEST(QualityColorSpace, GammaWithoutPlayerSettings)
+{
+    EXPECT_EQ(QualitySettings::get_activeColorSpace(), 0);
 }
