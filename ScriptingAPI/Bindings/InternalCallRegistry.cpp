@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
+#include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -241,6 +242,16 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.ScriptableObject::CreateInstanceFromType",
         "ZorvoEngine.ScriptableObject::CreateInstance",
         "ZorvoEngine.ScriptableObject::Internal_CreateScriptableObject",
+        "ZorvoEngine.Gizmos::INTERNAL_CALL_DrawLine",
+        "ZorvoEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
+        "ZorvoEngine.Gizmos::INTERNAL_CALL_DrawSphere",
+        "ZorvoEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+        "ZorvoEngine.Gizmos::INTERNAL_CALL_DrawCube",
+        "ZorvoEngine.Gizmos::INTERNAL_get_color",
+        "ZorvoEngine.Gizmos::INTERNAL_set_color",
+        "ZorvoEngine.Gizmos::INTERNAL_set_matrix",
+        "ZorvoEngine.Gradient::Init",
+        "ZorvoEngine.Gradient::Cleanup",
         "ZorvoEngine.GameObject::SendMessage",
         "ZorvoEngine.GameObject::get_transform",
         "ZorvoEngine.GameObject::get_layer",
@@ -359,6 +370,7 @@ void RegisterAllInternalCalls()
     RegisterGameObjectInternalCalls();
     RegisterShellServiceInternalCalls();
     Advertisements::RegisterAdsInternalCalls();
+    RegisterGizmosAndGradientInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

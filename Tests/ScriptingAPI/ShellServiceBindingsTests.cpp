@@ -6,6 +6,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/GizmosAndGradient.h"
+#include "Runtime/Math/Gradient.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
@@ -197,4 +199,27 @@ TEST(AdsInternal, NothingIsShownAndEventsFollowTheDelegateRules)
 TEST(QualityColorSpace, GammaWithoutPlayerSettings)
 {
     EXPECT_EQ(QualitySettings::get_activeColorSpace(), 0);
+}
+
+TEST(GizmosAndGradient, GizmosDrawNothingAndStayWhite)
+{
+    Gizmos::set_color(Color::get_red());
+    Gizmos::DrawLine(Vector3::get_zero(), Vector3::get_one());
+    Gizmos::DrawWireSphere(Vector3::get_zero(), 2.0f);
+    Gizmos::DrawCube(Vector3::get_zero(), Vector3::get_one());
+    Gizmos::set_matrix(Matrix4x4::get_identity());
+    const Color c = Gizmos::get_color();
+    EXPECT_EQ(std::vector<float>({c.r, c.g, c.b, c.a}), std::vector<float>({1, 1, 1, 1}));
+}
+
+TEST(GizmosAndGradient, GradientOwnsItsNativeKeys)
+{
+    Ref<ZorvoEngine::Gradient> gradient = System::New<ZorvoEngine::Gradient>();
+    ASSERT_NE(gradient->m_Ptr, nullptr);
+    const ::Gradient& native = *static_cast<::Gradient*>(gradient->m_Ptr);
+    EXPECT_EQ(native.m_NumColorKeys, 2);
+    EXPECT_EQ(native.m_NumAlphaKeys, 2);
+    gradient->Cleanup();
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+    gradient->Cleanup(); // nothing left to free
 }
