@@ -59,6 +59,8 @@ ZORVO_DEFINE_CLASS_IN(TypeInferenceAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
 }
+void TypeInferenceAttribute::Ctor(TypeInferenceRules rule) { m_Text = System::EnumName(rule); }
+
 ZORVO_DEFINE_CLASS_IN(SetupCoroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SetupCoroutine")
 {
     ZORVO_METHOD(InvokeMember)
@@ -140,3 +142,11 @@ void RegisterEngineAttributeClasses()
     SetupCoroutine::StaticClass();
 }
 } // namespace ZorvoEngine
+
+ZORVO_DEFINE_ENUM(ZorvoEngine::TypeInferenceRules, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TypeInferenceRules")
+{
+    ZORVO_ENUM_VALUE(TypeReferencedByFirstArgument)
+    ZORVO_ENUM_VALUE(TypeReferencedBySecondArgument)
+    ZORVO_ENUM_VALUE(ArrayOfTypeReferencedByFirstArgument)
+    ZORVO_ENUM_VALUE(TypeOfFirstArgument)
+}

@@ -106,11 +106,22 @@ class NoDocsAttribute : public System::Attribute
     ZORVO_CLASS(NoDocsAttribute, System::Attribute)
 };
 
+// How a generic API member's result type follows from its arguments.
+enum class TypeInferenceRules : int32_t
+{
+    TypeReferencedByFirstArgument = 0,
+    TypeReferencedBySecondArgument = 1,
+    ArrayOfTypeReferencedByFirstArgument = 2,
+    TypeOfFirstArgument = 3,
+};
+
 class TypeInferenceAttribute : public System::Attribute
 {
     ZORVO_CLASS(TypeInferenceAttribute, System::Attribute)
     ZORVO_DECLARE_FIELDS(ZORVO_ONE_STRING_FIELD)
     void Ctor(const System::Ref<System::String>& rule) { m_Text = rule; }
+    // Stores the rule's name.
+    void Ctor(TypeInferenceRules rule);
     System::Ref<System::String> ToString() override { return m_Text; }
 };
 
@@ -130,3 +141,5 @@ class SetupCoroutine : public System::Object
 
 void RegisterEngineAttributeClasses();
 } // namespace ZorvoEngine
+
+ZORVO_DECLARE_ENUM(ZorvoEngine::TypeInferenceRules)

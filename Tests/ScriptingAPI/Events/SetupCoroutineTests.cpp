@@ -91,3 +91,19 @@ TEST(EngineAttributes, DefaultArgumentEqualityFollowsTheValue)
     EXPECT_EQ(New<ZorvoEngine::IntValueAttribute>()->m_Value, 1);
 }
 } // namespace
+
+TEST(EngineAttributes, TypeInferenceRuleIsKeptAsItsName)
+{
+    using ZorvoEngine::TypeInferenceAttribute;
+    using ZorvoEngine::TypeInferenceRules;
+    struct Case
+    {
+        TypeInferenceRules rule;
+        const char* text;
+    };
+    for (Case c : {Case{TypeInferenceRules::TypeReferencedByFirstArgument, "TypeReferencedByFirstArgument"},
+                   Case{TypeInferenceRules::ArrayOfTypeReferencedByFirstArgument, "ArrayOfTypeReferencedByFirstArgument"},
+                   Case{TypeInferenceRules::TypeOfFirstArgument, "TypeOfFirstArgument"}})
+        EXPECT_EQ(System::New<TypeInferenceAttribute>(c.rule)->ToString()->ToUtf8(), c.text);
+    EXPECT_EQ(System::New<TypeInferenceAttribute>(System::String::New("Custom"))->ToString()->ToUtf8(), "Custom");
+}
