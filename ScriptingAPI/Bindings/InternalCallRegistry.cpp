@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/TransformBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
+#include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -165,6 +166,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.iOS.Device::SetNoBackupFlag",
         "ZorvoEngine.iOS.Device::GetAdvertisingIdentifier",
         "ZorvoEngine.iOS.Device::get_advertisingTrackingEnabled",
+        "ZorvoEngine.AsyncOperation::get_progress",
+        "ZorvoEngine.AsyncOperation::InternalDestroy",
         "ZorvoEngine.Behaviour::get_enabled",
         "ZorvoEngine.Behaviour::set_enabled",
         "ZorvoEngine.Behaviour::get_isActiveAndEnabled",
@@ -371,6 +374,7 @@ void RegisterAllInternalCalls()
     RegisterShellServiceInternalCalls();
     Advertisements::RegisterAdsInternalCalls();
     RegisterGizmosAndGradientInternalCalls();
+    RegisterAsyncOperationInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

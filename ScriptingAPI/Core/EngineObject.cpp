@@ -172,6 +172,31 @@ ZORVO_DEFINE_CLASS_IN(Coroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Coroutine")
     ZORVO_FIELDS(ZORVO_COROUTINE_OBJECT_FIELDS)
 }
 
+ZORVO_DEFINE_CLASS_IN(AsyncOperation, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AsyncOperation")
+{
+    ZORVO_FIELDS(ZORVO_ASYNC_OPERATION_FIELDS)
+    ZORVO_METHOD(get_progress)
+}
+
+float AsyncOperation::get_progress()
+{
+    return ZORVO_ICALL(float(AsyncOperation*), "ZorvoEngine.AsyncOperation::get_progress()")(this);
+}
+void AsyncOperation::InternalDestroy()
+{
+    ZORVO_ICALL(void(AsyncOperation*), "ZorvoEngine.AsyncOperation::InternalDestroy()")(this);
+}
+// The reference is given back when the handle goes. A destructor cannot raise: a handle that holds
+// no operation (never bound, or given back already) has nothing to release.
+AsyncOperation::~AsyncOperation()
+{
+    if (m_Ptr == nullptr)
+        return;
+    using Fn = void(AsyncOperation*);
+    if (Fn* destroy = System::ResolveTypedInternalCall<Fn>("ZorvoEngine.AsyncOperation::InternalDestroy"))
+        destroy(this);
+}
+
 // The finalizer of the original becomes the destructor: the native record may go now.
 Coroutine::~Coroutine()
 {
@@ -241,6 +266,7 @@ void RegisterScriptingCoreClasses()
     WaitForFixedUpdate::StaticClass();
     WaitForEndOfFrame::StaticClass();
     Coroutine::StaticClass();
+    AsyncOperation::StaticClass();
     SerializeField::StaticClass();
     SerializePrivateVariables::StaticClass();
     SharedBetweenAnimatorsAttribute::StaticClass();

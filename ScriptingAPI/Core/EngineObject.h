@@ -145,6 +145,7 @@ class Behaviour : public Component
 };
 
 class Coroutine;
+class AsyncOperation;
 
 // The script base of every game behaviour. The message methods (Update, Start ...) are the script
 // class's own, found by name; what this base offers is reached through internal calls.
@@ -208,6 +209,21 @@ class WaitForFixedUpdate : public YieldInstruction
 class WaitForEndOfFrame : public YieldInstruction
 {
     ZORVO_CLASS(WaitForEndOfFrame, YieldInstruction)
+};
+
+// The script handle of an engine operation that runs over several frames (loads, unloads, scenes);
+// it holds one reference to the native operation, given back when the handle goes.
+#define ZORVO_ASYNC_OPERATION_FIELDS(F) F(void*, m_Ptr, ::System::Fields::Internal)
+class AsyncOperation : public YieldInstruction
+{
+    ZORVO_CLASS(AsyncOperation, YieldInstruction)
+    ZORVO_DECLARE_FIELDS(ZORVO_ASYNC_OPERATION_FIELDS)
+    ~AsyncOperation() override;
+
+    // 0 to 1.
+    float get_progress();
+    // Gives the reference back; a handle without an operation raises the null-reference error.
+    void InternalDestroy();
 };
 
 // The managed face of a running coroutine: its first field is the native record.

@@ -6,6 +6,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "Runtime/Math/Gradient.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
@@ -222,4 +225,40 @@ TEST(GizmosAndGradient, GradientOwnsItsNativeKeys)
     gradient->Cleanup();
     EXPECT_EQ(gradient->m_Ptr, nullptr);
     gradient->Cleanup(); // nothing left to free
+}
+
+namespace
+{
+struct CountedOperation final : ::AsyncOperation
+{
+    static inline int destroyed = 0;
+    ~CountedOperation() override { ++destroyed; }
+    bool IsDone() override { return false; }
+    float GetProgress() override { return 0.25f; }
+};
+} // namespace
+
+TEST(AsyncOperationHandles, HoldOneReferenceUntilTheyGo)
+{
+    CountedOperation::destroyed = 0;
+    auto* operation = new CountedOperation(); // the owner's reference
+    {
+        Ref<ZorvoEngine::AsyncOperation> handle = NewAsyncOperationHandle(operation);
+        EXPECT_EQ(operation->GetReferenceCount(), 2);
+        EXPECT_EQ(handle->get_progress(), 0.25f);
+        handle->InternalDestroy();
+        EXPECT_EQ(operation->GetReferenceCount(), 1);
+        // A handle without an operation: the null-reference error "GetRef", and nothing is released twice.
+        EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { handle->InternalDestroy(); }), "NullReferenceException: GetRef");
+        EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { handle->get_progress(); }), "NullReferenceException: GetRef");
+    }
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    {
+        // A handle that goes without being destroyed gives its reference back itself.
+        Ref<ZorvoEngine::AsyncOperation> handle = NewAsyncOperationHandle(operation);
+        EXPECT_EQ(operation->GetReferenceCount(), 2);
+    }
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    operation->Release();
+    EXPECT_EQ(CountedOperation::destroyed, 1);
 }
