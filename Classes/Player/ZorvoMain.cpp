@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Classes/Engine/EngineEntryPoints.h"
@@ -36,6 +37,18 @@ int ConsoleToSystemLog(int, const char* format, va_list args)
     ios::SystemLog(line);
     return 1;
 }
+
+// The system log of this platform is standard error. When that is the very terminal that shows
+// standard output, a copy of every console line would only show each line twice.
+bool SystemLogIsTheConsoleTerminal()
+{
+    struct stat out{}, err{};
+    if (!isatty(STDOUT_FILENO) || !isatty(STDERR_FILENO))
+        return false;
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0)
+        return false;
+    return out.st_rdev == err.st_rdev;
+}
 }
 
 void ZorvoProcessEntry(int argc, const char** argv)
@@ -43,7 +56,7 @@ void ZorvoProcessEntry(int argc, const char** argv)
     InstallUncaughtExceptionHandler();
     std::fputs("\n", stdout);
     std::fflush(stdout);
-    if (lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0)
+    if (lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0 && !SystemLogIsTheConsoleTerminal())
         SetConsolePrintHook(&ConsoleToSystemLog);
     InitGameControllerSupport();
 
