@@ -13,6 +13,7 @@
 #include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+#include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
@@ -336,6 +337,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Transform::SetAsLastSibling",
         "ZorvoEngine.Transform::Find",
         "ZorvoEngine.Transform::IsChildOf",
+        "ZorvoEngine.TextAsset::get_text",
+        "ZorvoEngine.TextAsset::get_bytes",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -375,6 +378,7 @@ void RegisterAllInternalCalls()
     Advertisements::RegisterAdsInternalCalls();
     RegisterGizmosAndGradientInternalCalls();
     RegisterAsyncOperationInternalCalls();
+    RegisterTextAssetInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -7,6 +7,11 @@
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
+#include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
@@ -261,4 +266,19 @@ TEST(AsyncOperationHandles, HoldOneReferenceUntilTheyGo)
     EXPECT_EQ(operation->GetReferenceCount(), 1);
     operation->Release();
     EXPECT_EQ(CountedOperation::destroyed, 1);
+}
+
+TEST(TextAssets, TextStopsAtTheFirstNulBytesKeepEverything)
+{
+    auto* native = static_cast<::TextAsset*>(ProduceObject(ClassID_TextAsset, 0, kMemBaseObject, 0));
+    native->SetText(std::string("caf\xc3\xa9\0tail", 10));
+    Ref<ZorvoEngine::TextAsset> asset = CheckedCast<ZorvoEngine::TextAsset>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_NE(asset.Get(), nullptr);
+    EXPECT_EQ(asset->get_text()->ToUtf8(), "caf\xc3\xa9");
+    Ref<System::Array<uint8_t>> bytes = asset->get_bytes();
+    ASSERT_EQ(bytes->get_Length(), 10);
+    EXPECT_EQ((*bytes)[5], 0);
+    EXPECT_EQ((*bytes)[9], 'l');
+    DestroyObjectChecked(native);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { asset->get_text(); }), "NullReferenceException: ");
 }
