@@ -51,10 +51,7 @@ void TextAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PathName, "m_PathName", 0x1);
 }
 
-template void TextAsset::Transfer(WriteTransfer&);
-template void TextAsset::Transfer(ReadTransfer&);
-template void TextAsset::Transfer(SwappedReadTransfer&);
-template void TextAsset::Transfer(TolerantReadTransfer&);
+IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
 // ---- Script cache ----
 

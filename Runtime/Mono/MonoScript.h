@@ -25,7 +25,7 @@ public:
     const std::string& GetPathName() const { return m_PathName; }
     virtual const std::string& GetClassNameText() const;
 
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE()
 
 protected:
     // The m_Name part of the named-object base, then the class's own fields.

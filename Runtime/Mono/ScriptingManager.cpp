@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,6 +15,10 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Attributes/StackTraceUtility.h"
@@ -278,32 +283,43 @@ void RebuildClassIDTables()
 
 IMPLEMENT_OBJECT_CLASS(MonoManager)
 
+namespace
+{
+// m_Scripts is stored as a "set" of script references, in the set's order.
+struct ScriptReferenceSet
+{
+    std::vector<PPtr<MonoScript>> items;
+};
+} // namespace
+
+template<>
+struct SerializeTraits<ScriptReferenceSet>
+{
+    static const char* GetTypeString() { return CommonString::gLiteral_set; }
+    static constexpr bool IsBasicType = false;
+    static constexpr bool AllowTransferOptimization = false;
+    static constexpr bool MightContainPPtr = true;
+    template<class TransferFunction>
+    static void Transfer(ScriptReferenceSet& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data.items); }
+};
+
 template<class TransferFunction>
 void MonoManager::Transfer(TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::IsReading())
-    {
-        m_Scripts.clear();
-        int32_t count = transfer.ReadCount(12);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            int32_t id = 0;
-            transfer.TransferPPtr(id);
-            m_Scripts.insert(id);
-        }
-    }
-    else
-    {
-        int32_t count = int32_t(m_Scripts.size());
-        transfer.TransferBasicData(count);
-        for (int32_t id : m_Scripts)
-            transfer.TransferPPtr(id);
-    }
+    Super::Transfer(transfer);
+    ScriptReferenceSet scripts;
+    scripts.items.reserve(m_Scripts.size());
+    for (int32_t id : m_Scripts)
+        scripts.items.push_back(PPtr<MonoScript>(id));
+    transfer.Transfer(scripts, "m_Scripts");
+    // Reading fills the set anew; remapping may have changed the references.
+    m_Scripts.clear();
+    for (const PPtr<MonoScript>& script : scripts.items)
+        m_Scripts.insert(script.GetInstanceID());
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }
-template void MonoManager::Transfer(WriteTransfer&);
-template void MonoManager::Transfer(ReadTransfer&);
-template void MonoManager::Transfer(SwappedReadTransfer&);
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 void MonoManager::PostLoad(int)
 {

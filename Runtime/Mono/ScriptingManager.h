@@ -64,6 +64,7 @@ const KnownScriptingClasses& GetKnownScriptingClasses();
 // The scripting manager of manager slot 5: the script assets and the assemblies of the player.
 #include <set>
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/TransferFunctionsFwd.h"
 
 class MonoManager : public GlobalGameManager
 {
@@ -74,8 +75,9 @@ public:
     ~MonoManager() override;
     // Opens the assemblies, looks up the known classes and rebuilds the class-ID tables.
     void PostLoad(int mode) override;
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    DECLARE_OBJECT_SERIALIZE()
 
+public:
     std::set<int32_t> m_Scripts;
     std::vector<std::string> m_AssemblyNames;
     std::vector<System::Image*> m_AssemblyImages;

@@ -785,3 +785,53 @@ TEST(ScriptFieldTolerantReadTest, SequencesOfFixedSizeElementsReadInEitherByteOr
     }
 }
 } // namespace
+
+namespace
+{
+// The scripting manager's stored form: a set of script references and the assembly names.
+TEST_F(ScriptFieldTest, ScriptingManagerTypeTreeAndBytes)
+{
+    ::Object* made = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
+    ASSERT_NE(made, nullptr);
+    MonoManager& source = static_cast<MonoManager&>(*made);
+    TypeTree tree;
+    GenerateTypeTree(source, tree, 0);
+    const std::vector<std::string> expected = {
+        "0 Base MonoManager -1 8000",
+        "1 m_Scripts set -1 0",
+        "2 Array Array -1 0",
+        "3 size int 4 0",
+        "3 data PPtr<MonoScript> 12 0",
+        "4 m_FileID int 4 1",
+        "4 m_PathID SInt64 8 1",
+        // Strings are aligned after their characters, which the enclosing nodes carry too.
+        "1 m_AssemblyNames vector -1 8000",
+        "2 Array Array -1 8000",
+        "3 size int 4 0",
+        "3 data string -1 8000",
+        "4 Array Array -1 4000",
+        "5 size int 4 0",
+        "5 data char 1 0",
+    };
+    EXPECT_EQ(TreeLines(tree), expected);
+
+    source.m_Scripts = {-40, -20, -30};
+    source.m_AssemblyNames = {"ZorvoEngine.dll", "Assembly-CSharp.dll"};
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // A count, three references of 12 bytes each, then the names.
+    ASSERT_GE(bytes.size(), 4u + 3u * 12u);
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, 3);
+
+    ::Object* other = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
+    MonoManager& copy = static_cast<MonoManager&>(*other);
+    copy.m_Scripts = {-2};
+    ReadObjectFromBytes(copy, bytes, 0);
+    EXPECT_EQ(copy.m_Scripts, (std::set<int32_t>{-40, -30, -20}));
+    EXPECT_EQ(copy.m_AssemblyNames, source.m_AssemblyNames);
+    DestroyObjectChecked(made);
+    DestroyObjectChecked(other);
+}
+} // namespace
