@@ -44,7 +44,7 @@ void RenderTexture::SetHeight(int height)
 
 void RenderTexture::SetColorFormat(int format)
 {
-    if (RefuseWhenCreated("format"))
+    if (RefuseWhenCreated("color format"))
         return;
     if (format == kRTFormatDefault)
         format = IsGfxDeviceCreated() ? GetGfxDevice().GetDefaultRTFormat() : 0;

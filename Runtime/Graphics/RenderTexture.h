@@ -33,6 +33,8 @@ public:
     }
 
     int GetDimension() const override { return m_Dimension; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
 
     // Each setter is refused with an error once the surfaces exist.
     void SetWidth(int width);

@@ -25,3 +25,19 @@ void Texture::SetAnisoLimits(int minimum, int maximum)
     if (gUserMaxAniso > 16)
         ErrorString("gUserMaxAniso > 16");
 }
+
+void Texture::SetFilterMode(int mode)
+{
+    if (m_TextureSettings.filterMode == mode)
+        return;
+    m_TextureSettings.filterMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetWrapMode(int mode)
+{
+    if (m_TextureSettings.wrapMode == mode)
+        return;
+    m_TextureSettings.wrapMode = mode;
+    ApplySettings();
+}

@@ -37,12 +37,22 @@ public:
     // More than one mip level.
     virtual bool HasMipMap() const = 0;
     virtual int GetDimension() const = 0;
+    // The size of the texture's data in texels.
+    virtual int GetDataWidth() const = 0;
+    virtual int GetDataHeight() const = 0;
     // Applies m_TextureSettings to the GPU texture.
     virtual void ApplySettings() = 0;
 
     void ResetTextureSettings() { m_TextureSettings.Reset(); }
     TextureSettings& GetSettings() { return m_TextureSettings; }
     const TextureSettings& GetSettings() const { return m_TextureSettings; }
+    // Store the setting when it changes and re-apply the settings to the GPU texture.
+    void SetFilterMode(int mode);
+    void SetWrapMode(int mode);
+
+    // Set once the texture keeps no readable copy of its pixels (also on render textures made by scripts).
+    void SetReadableCopyGivenUp(bool givenUp) { m_ReadableCopyGivenUp = givenUp; }
+    bool IsReadableCopyGivenUp() const { return m_ReadableCopyGivenUp; }
 
     // The global anisotropic-filtering limits (1 and 16 until changed).
     static void GetAnisoLimits(int& minimum, int& maximum);
@@ -50,4 +60,5 @@ public:
 
 protected:
     TextureSettings m_TextureSettings;
+    bool m_ReadableCopyGivenUp = false;
 };

@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
@@ -339,6 +340,18 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Transform::IsChildOf",
         "ZorvoEngine.TextAsset::get_text",
         "ZorvoEngine.TextAsset::get_bytes",
+        "ZorvoEngine.Texture::Internal_GetWidth",
+        "ZorvoEngine.Texture::Internal_GetHeight",
+        "ZorvoEngine.Texture::set_filterMode",
+        "ZorvoEngine.Texture::set_wrapMode",
+        "ZorvoEngine.RenderTexture::Internal_CreateRenderTexture",
+        "ZorvoEngine.RenderTexture::Internal_GetWidth",
+        "ZorvoEngine.RenderTexture::Internal_GetHeight",
+        "ZorvoEngine.RenderTexture::Internal_SetWidth",
+        "ZorvoEngine.RenderTexture::Internal_SetHeight",
+        "ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite",
+        "ZorvoEngine.RenderTexture::set_depth",
+        "ZorvoEngine.RenderTexture::set_format",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -379,6 +392,7 @@ void RegisterAllInternalCalls()
     RegisterGizmosAndGradientInternalCalls();
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
+    RegisterTextureInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -48,9 +48,13 @@ public:
 
     bool HasMipMap() const override { return mipMaps; }
     int GetDimension() const override { return kTexDim2D; }
+    int GetDataWidth() const override { return width; }
+    int GetDataHeight() const override { return height; }
     void ApplySettings() override { appliedBiases.push_back(m_TextureSettings.mipBias); }
 
     bool mipMaps = false;
+    int width = 4;
+    int height = 4;
     std::vector<float> appliedBiases;
 };
 
