@@ -1,6 +1,9 @@
 #include "Classes/Services/CloudWebServices.h"
 
+#include "Classes/Services/Folders.h"
+
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -97,7 +100,62 @@ bool CloudDataDispatcher::Update()
     if (!enabled)
         return true;
     ProcessRequestQueue();
+    RunFlushTimer();
+    RunOneShotTimer();
     return false;
+}
+
+double CloudDataDispatcher::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void CloudDataDispatcher::RunFlushTimer()
+{
+    CloudDataOwner* owner = m_Owner;
+    if (owner == nullptr || owner->state.load() != 1 || owner->pendingFlush.load() == 0)
+        return;
+    double now = Now();
+    uint32_t token = owner->batchToken.load();
+    if (!m_FlushTokenSeen || token != m_FlushToken)
+    {
+        m_FlushStart = now;
+        m_FlushToken = token;
+        m_FlushTokenSeen = true;
+    }
+    if ((int64_t)(now - m_FlushStart) < (int64_t)owner->flushInterval)
+        return;
+    uint32_t pending = owner->pendingFlush.load();
+    while (!owner->pendingFlush.compare_exchange_weak(pending, 0))
+    {
+    }
+    int index = (int)(m_FlushToken & 0xFFFFu);
+    if (index < kCloudDataBufferCount)
+    {
+        owner->buffers[index].flushRequested = true;
+        owner->ScheduleJob([owner, index] { RunCloudFlushJob(*owner, index); });
+    }
+}
+
+void CloudDataDispatcher::StartOneShot(uint32_t delaySeconds)
+{
+    m_OneShotDelay = delaySeconds;
+    m_OneShotStart = Now();
+}
+
+void CloudDataDispatcher::RunOneShotTimer()
+{
+    CloudDataOwner* owner = m_Owner;
+    if (owner == nullptr || owner->state.load() != 1)
+        return;
+    if (owner->HasReadyWork())
+        owner->RunReadyWork();
+    if (m_OneShotDelay == 0 || (int64_t)(Now() - m_OneShotStart) < (int64_t)m_OneShotDelay)
+        return;
+    m_OneShotDelay = 0;
+    owner->ScheduleJob([owner] { owner->RunTimedAction(); });
 }
 
 void CloudDataDispatcher::ProcessRequestQueue()
@@ -155,7 +213,10 @@ bool WriteFileFromStart(const std::string& path, const std::string& text)
 {
     if (!CreateFileIfMissing(path))
         return false;
-    SetFileFlags(path, 10, 10);
+    SetFileFlags(path, kFileFlagTemporary | kFileFlagDontIndex, kFileFlagTemporary | kFileFlagDontIndex);
+    // The flags include the no-backup attribute; it is set here whatever the platform's flag hook
+    // makes of them.
+    SetFileExcludedFromBackup(path.c_str(), true);
     EngineFile file;
     if (!file.OpenPath(path, kFileOpenReadWrite, 0))
         return false;
@@ -215,6 +276,73 @@ void CloudDataBuffer::Reset()
     identifier = 0;
     creationTime = 0;
     counter = 0;
+}
+
+// ---- owners and flush jobs ----
+
+namespace
+{
+void RunScheduledFunction(void* userData)
+{
+    std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(userData));
+    (*job)();
+}
+}
+
+CloudDataOwner::~CloudDataOwner()
+{
+    CompleteJobs();
+}
+
+void CloudDataOwner::ScheduleJob(std::function<void()> job)
+{
+    if (!JobQueueExists())
+    {
+        job();
+        return;
+    }
+    auto* heapJob = new std::function<void()>(std::move(job));
+    std::lock_guard<std::mutex> lock(m_FencesLock);
+    // Finished jobs need no waiting for.
+    for (size_t i = m_Fences.size(); i-- > 0;)
+        if (IsFenceDone(m_Fences[i]))
+            m_Fences.erase(m_Fences.begin() + (ptrdiff_t)i);
+    JobFence fence;
+    ScheduleJobNoExplicitDependency(fence, &RunScheduledFunction, heapJob);
+    m_Fences.push_back(fence);
+}
+
+void CloudDataOwner::CompleteJobs()
+{
+    std::vector<JobFence> fences;
+    {
+        std::lock_guard<std::mutex> lock(m_FencesLock);
+        fences.swap(m_Fences);
+    }
+    for (JobFence& fence : fences)
+        CompleteJob(fence);
+}
+
+void RunCloudFlushJob(CloudDataOwner& owner, int index)
+{
+    if (index < 0 || index >= kCloudDataBufferCount)
+        return;
+    CloudDataBuffer& buffer = owner.buffers[index];
+    int state = owner.state.load();
+    if (!buffer.flushRequested || !buffer.flushAllowed || (state != 1 && state != 2))
+        return;
+    uint32_t expected = (uint32_t)index;
+    owner.activeBuffer.compare_exchange_strong(expected, kCloudNoActiveBuffer);
+    buffer.flushRequested = false;
+    buffer.flushAllowed = false;
+    if (buffer.dirty)
+        buffer.WriteToStorage();
+    state = owner.state.load();
+    if (owner.HasListener() && (state == 1 || state == 2))
+        owner.OnBufferFlushed(buffer);
+    // A buffer that could not be written stays as it is for a later flush.
+    if (!buffer.keepAfterFlush && !buffer.dirty)
+        buffer.Reset();
 }
 
 // ---- the manager ----

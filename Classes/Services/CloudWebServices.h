@@ -11,10 +11,12 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/Threads/JobQueue.h"
 
 // A service session, reference counted; state 2 is "shut down".
 class CloudServiceSession
@@ -81,28 +83,6 @@ struct CloudRequest
     std::function<void(const std::string&, const std::string&, bool, int)> scriptTarget;
 };
 
-typedef void (*CloudResultCallback)(const std::string& identifier, const std::string& etag, bool changed, int status);
-
-class CloudDataDispatcher
-{
-public:
-    explicit CloudDataDispatcher(CloudWebRequestFactory factory) : m_Factory(std::move(factory)) {}
-    bool enabled = true;
-    CloudResultCallback resultCallback = nullptr;
-
-    // Queues a request; the first one starts at once.
-    void Enqueue(std::unique_ptr<CloudRequest> request);
-    size_t QueuedCount() const { return m_Queue.size(); }
-    // One frame: answers true when finished (disabled).
-    bool Update();
-
-private:
-    void ProcessRequestQueue();
-    void Start(CloudRequest& request);
-    CloudWebRequestFactory m_Factory;
-    std::deque<std::unique_ptr<CloudRequest>> m_Queue;
-};
-
 // One batch of collected events and the session text they belong to.
 struct CloudDataBuffer
 {
@@ -127,6 +107,83 @@ struct CloudDataBuffer
     // when neither could be written.
     bool WriteToStorage();
     void Reset();
+};
+
+enum { kCloudDataBufferCount = 5, kCloudNoActiveBuffer = 4 };
+
+// The service that owns a dispatcher's collected data: its state word (1 running, 2 stopping), the
+// pending-flush counter and batch token the flush timer watches (the token's low 16 bits name the
+// buffer), the active-buffer word, its buffers, and the job queue its flush and timed jobs run on.
+class CloudDataOwner
+{
+public:
+    virtual ~CloudDataOwner();
+    std::atomic<int> state{0};
+    std::atomic<uint32_t> pendingFlush{0};
+    std::atomic<uint32_t> batchToken{0};
+    std::atomic<uint32_t> activeBuffer{kCloudNoActiveBuffer};
+    uint32_t flushInterval = 0; // seconds
+    CloudDataBuffer buffers[kCloudDataBufferCount];
+
+    // Runs the job on the engine's job queue, or at once when there is none.
+    virtual void ScheduleJob(std::function<void()> job);
+    // Waits for every job scheduled so far. A derived owner calls it before it goes, since the
+    // jobs call back into it.
+    void CompleteJobs();
+
+    virtual bool HasReadyWork() { return false; }
+    virtual void RunReadyWork() {}
+    virtual void RunTimedAction() {}
+    // The listener told of every flushed buffer.
+    virtual bool HasListener() const { return false; }
+    virtual void OnBufferFlushed(CloudDataBuffer& buffer) {}
+
+private:
+    std::mutex m_FencesLock;
+    std::vector<JobFence> m_Fences;
+};
+
+// The job that flushes buffer `index` of the owner: writes it when dirty, tells the listener and
+// resets it unless it is kept after flushing.
+void RunCloudFlushJob(CloudDataOwner& owner, int index);
+
+typedef void (*CloudResultCallback)(const std::string& identifier, const std::string& etag, bool changed, int status);
+
+class CloudDataDispatcher
+{
+public:
+    explicit CloudDataDispatcher(CloudWebRequestFactory factory) : m_Factory(std::move(factory)) {}
+    bool enabled = true;
+    CloudResultCallback resultCallback = nullptr;
+
+    // Queues a request; the first one starts at once.
+    void Enqueue(std::unique_ptr<CloudRequest> request);
+    size_t QueuedCount() const { return m_Queue.size(); }
+    // One frame: answers true when finished (disabled).
+    bool Update();
+
+    // The owner whose buffers the flush timer flushes and whose work the one-shot timer runs.
+    void SetOwner(CloudDataOwner* owner) { m_Owner = owner; }
+    // Seconds on a steady clock; tests drive the timers with their own.
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+    // Schedules the owner's timed action once the delay (whole seconds, 0 none) has passed.
+    void StartOneShot(uint32_t delaySeconds);
+
+private:
+    void ProcessRequestQueue();
+    void RunFlushTimer();
+    void RunOneShotTimer();
+    double Now() const;
+    CloudDataOwner* m_Owner = nullptr;
+    std::function<double()> m_Clock;
+    double m_FlushStart = 0;
+    uint32_t m_FlushToken = 0;
+    bool m_FlushTokenSeen = false;
+    double m_OneShotStart = 0;
+    uint32_t m_OneShotDelay = 0;
+    void Start(CloudRequest& request);
+    CloudWebRequestFactory m_Factory;
+    std::deque<std::unique_ptr<CloudRequest>> m_Queue;
 };
 
 class CloudWebServicesManager : public GlobalGameManager

@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "Classes/Services/CloudWebServices.h"
+#include "Platform/iOS/Folders.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Threads/JobQueue.h"
+
+// The folder-name hash of the session text "session-1".
+static const char kSessionOneHash[] = "08906cba";
 
 namespace
 {
@@ -233,4 +238,229 @@ TEST(CloudWebServices, ManagerDrivesDispatchersAndShutsSessionsDown)
     DeleteObject(manager);
     EXPECT_EQ(log, (std::vector<std::string>{"shutdown", "shutdown", "shutdown", "freed"}));
     EXPECT_EQ(GetPlayerLoopCallbacks().webServicesUpdate, nullptr);
+}
+
+namespace
+{
+class FakeOwner : public CloudDataOwner
+{
+public:
+    ~FakeOwner() override { CompleteJobs(); }
+    bool HasReadyWork() override { return readyWork; }
+    void RunReadyWork() override
+    {
+        readyWork = false;
+        log.push_back("ready");
+    }
+    void RunTimedAction() override { log.push_back("timed"); }
+    bool HasListener() const override { return listening; }
+    void OnBufferFlushed(CloudDataBuffer& buffer) override
+    {
+        log.push_back("flushed " + buffer.folderName + " dirty=" + (buffer.dirty ? "1" : "0"));
+    }
+    bool readyWork = false;
+    bool listening = true;
+    std::vector<std::string> log;
+};
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct TempFolder
+{
+    TempFolder()
+    {
+        path = (std::filesystem::temp_directory_path() / "zorvo-cloud-XXXXXX").string();
+        if (mkdtemp(path.data()) == nullptr)
+            path.clear();
+        CreateFileSystem();
+    }
+    ~TempFolder()
+    {
+        DestroyFileSystem();
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    std::string path;
+};
+
+void FillBuffer(CloudDataBuffer& buffer, const std::string& base)
+{
+    buffer.baseFolder = base;
+    buffer.sessionText = "session-1";
+    buffer.identifier = 170000000000007ull;
+    buffer.events = {{std::make_shared<std::string>("abc"), 3}, {std::make_shared<std::string>("def"), 0}};
+    buffer.dirty = true;
+    buffer.flushAllowed = true;
+}
+}
+
+TEST(CloudWebServices, BufferFolderNameIsTheIdentifierAndTheSessionHash)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    CloudDataBuffer buffer;
+    FillBuffer(buffer, temp.path);
+    ASSERT_TRUE(buffer.WriteToStorage());
+    // SpookyHash V2, 128 bits, both seeds 0x12345678: the low half of the first word.
+    EXPECT_EQ(buffer.folderName, "170000000000007." + std::string(kSessionOneHash));
+    EXPECT_EQ(ReadWholeFile(temp.path + "/" + buffer.folderName + "/e"), "(3)abc\ndef\n");
+    EXPECT_EQ(ReadWholeFile(temp.path + "/" + buffer.folderName + "/s"), "session-1");
+
+    // Both files are left out of the device's backup (where the file system keeps the attribute).
+    std::string probe = temp.path + "/probe";
+    std::ofstream(probe) << "x";
+    if (ios::SetExcludedFromBackup(probe, true))
+    {
+        EXPECT_TRUE(ios::IsExcludedFromBackup(temp.path + "/" + buffer.folderName + "/e"));
+        EXPECT_TRUE(ios::IsExcludedFromBackup(temp.path + "/" + buffer.folderName + "/s"));
+    }
+}
+
+TEST(CloudWebServices, FlushTimerFlushesTheTokensBufferAfterTheInterval)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    FakeOwner owner;
+    owner.state = 1;
+    owner.flushInterval = 10;
+    owner.batchToken = 0x00050002; // buffer 2
+    owner.activeBuffer = 2;
+    FillBuffer(owner.buffers[2], temp.path);
+
+    double now = 1000;
+    CloudDataDispatcher dispatcher = MakeDispatcher();
+    dispatcher.SetOwner(&owner);
+    dispatcher.SetClock([&now] { return now; });
+
+    dispatcher.Update(); // nothing pending: the timer does not start
+    now = 1020;
+    owner.pendingFlush = 3;
+    dispatcher.Update(); // starts at 1020
+    now = 1029.9;
+    dispatcher.Update();
+    EXPECT_EQ(owner.pendingFlush.load(), 3u);
+    EXPECT_TRUE(owner.log.empty());
+
+    now = 1030;
+    dispatcher.Update();
+    EXPECT_EQ(owner.pendingFlush.load(), 0u);
+    std::string folder = "170000000000007." + std::string(kSessionOneHash);
+    EXPECT_EQ(owner.log, std::vector<std::string>{"flushed " + folder + " dirty=0"});
+    EXPECT_EQ(owner.activeBuffer.load(), 4u);
+    EXPECT_EQ(ReadWholeFile(temp.path + "/" + folder + "/e"), "(3)abc\ndef\n");
+    EXPECT_EQ(ReadWholeFile(temp.path + "/" + folder + "/s"), "session-1");
+    // Reset for the next batch; the base folder stays.
+    const CloudDataBuffer& flushed = owner.buffers[2];
+    EXPECT_EQ(flushed.baseFolder, temp.path);
+    EXPECT_TRUE(flushed.folderName.empty() && flushed.sessionText.empty() && flushed.events.empty());
+    EXPECT_EQ(flushed.identifier, 0u);
+    EXPECT_FALSE(flushed.flushAllowed || flushed.flushRequested || flushed.dirty);
+
+    // A new token restarts the interval; a token naming no buffer only clears the counter.
+    owner.pendingFlush = 1;
+    owner.batchToken = 0x00060007;
+    now = 1031;
+    dispatcher.Update();
+    now = 1041;
+    dispatcher.Update();
+    EXPECT_EQ(owner.pendingFlush.load(), 0u);
+    EXPECT_EQ(owner.log.size(), 1u);
+}
+
+TEST(CloudWebServices, FlushJobConditionsAndKeptBuffers)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path.empty());
+    std::string folder = "170000000000007." + std::string(kSessionOneHash);
+    struct Case
+    {
+        const char* name;
+        int state;
+        bool requested, allowed, keep, blocked;
+        bool flushed;        // listener told
+        bool written;        // files written
+        bool reset;          // buffer emptied afterwards
+    } cases[] = {
+        {"running", 1, true, true, false, false, true, true, true},
+        {"stopping", 2, true, true, false, false, true, true, true},
+        {"idle owner", 0, true, true, false, false, false, false, false},
+        {"not requested", 1, false, true, false, false, false, false, false},
+        {"not allowed", 1, true, false, false, false, false, false, false},
+        {"kept", 1, true, true, true, false, true, true, false},
+        {"unwritable folder stays dirty", 1, true, true, false, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp.path + "/" + folder);
+        FakeOwner owner;
+        owner.state = c.state;
+        owner.activeBuffer = 1;
+        CloudDataBuffer& buffer = owner.buffers[1];
+        FillBuffer(buffer, temp.path);
+        if (c.blocked)
+        {
+            std::ofstream(temp.path + "/blocker") << "x";
+            buffer.baseFolder = temp.path + "/blocker";
+        }
+        buffer.flushRequested = c.requested;
+        buffer.flushAllowed = c.allowed;
+        buffer.keepAfterFlush = c.keep;
+        RunCloudFlushJob(owner, 1);
+        EXPECT_EQ(owner.log.size(), c.flushed ? 1u : 0u);
+        EXPECT_EQ(owner.activeBuffer.load(), c.flushed ? 4u : 1u);
+        EXPECT_EQ(std::filesystem::exists(temp.path + "/" + folder + "/e"), c.written);
+        EXPECT_EQ(buffer.events.empty(), c.reset);
+        if (c.flushed)
+            EXPECT_FALSE(buffer.flushRequested || buffer.flushAllowed);
+        if (c.blocked)
+            EXPECT_TRUE(buffer.dirty);
+        if (c.keep)
+            EXPECT_EQ(buffer.folderName, folder);
+    }
+}
+
+TEST(CloudWebServices, OneShotTimerRunsReadyWorkAndTheTimedActionOnce)
+{
+    FakeOwner owner;
+    double now = 50;
+    CloudDataDispatcher dispatcher = MakeDispatcher();
+    dispatcher.SetOwner(&owner);
+    dispatcher.SetClock([&now] { return now; });
+    dispatcher.StartOneShot(5);
+    owner.readyWork = true;
+    now = 60;
+    dispatcher.Update(); // the owner is not running
+    EXPECT_TRUE(owner.log.empty());
+
+    owner.state = 1;
+    dispatcher.StartOneShot(5);
+    now = 64.5;
+    dispatcher.Update();
+    EXPECT_EQ(owner.log, std::vector<std::string>{"ready"});
+    now = 65;
+    dispatcher.Update();
+    now = 100;
+    dispatcher.Update();
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"ready", "timed"}));
+}
+
+TEST(CloudWebServices, OwnerJobsRunOnTheJobQueue)
+{
+    CreateJobQueue();
+    {
+        FakeOwner owner;
+        std::atomic<int> ran{0};
+        for (int i = 0; i < 20; ++i)
+            owner.ScheduleJob([&ran] { ran.fetch_add(1); });
+        owner.CompleteJobs();
+        EXPECT_EQ(ran.load(), 20);
+    }
+    DestroyJobQueue();
 }
