@@ -11,6 +11,8 @@
 namespace
 {
 ios::Screen* ScreenOf(void* display) { return static_cast<ios::Screen*>(display); }
+// The device has no vendor identifier before the system hands one out.
+std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 class ShellScriptingServices final : public ZorvoEngine::ScriptingShellServices
 {
@@ -58,6 +60,15 @@ public:
         if (ZorvoAppController* controller = GetAppController())
             controller->callbackFramerateChange(framesPerSecond);
     }
+
+    // The device queries keep their answers; these only hand them on.
+    std::string GetSystemName() override { return ::GetSystemName(); }
+    std::string GetSystemVersion() override { return ::GetSystemVersion(); }
+    std::string GetProcessorType() override { return GetProcessorTypeName(); }
+    int32_t GetPhysicalMemoryMB() override { return static_cast<int32_t>(::GetPhysicalMemoryMB()); }
+    std::string GetDeviceUniqueIdentifier() override { return TextOrEmpty(::GetDeviceUniqueIdentifier()); }
+    std::string GetDeviceName() override { return ::GetDeviceName(); }
+    std::string GetDeviceModel() override { return GetMachineName(); }
 };
 
 ShellScriptingServices gServices;

@@ -94,6 +94,9 @@ public:
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
+    // Whether the behaviour's GUI pass runs the layout pass first; script code switches it off.
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
 
     // ---- Calls by name ----
     // Calls a method of that name without arguments; a returned enumerator becomes a coroutine.

@@ -24,6 +24,11 @@ bool ComponentAPI::CompareTag(const Ref<Component>& self, const Ref<String>& tag
 {
     return ZORVO_ICALL(int32_t(Component*, String*), "ZorvoEngine.Component::CompareTag(System.String)")(self.Get(), tag.Get()) != 0;
 }
+void MonoBehaviourAPI::set_useGUILayout(const Ref<MonoBehaviour>& self, bool value)
+{
+    ZORVO_ICALL(void(MonoBehaviour*, int32_t), "ZorvoEngine.MonoBehaviour::set_useGUILayout(System.Boolean)")(self.Get(),
+                                                                                                          value ? 1 : 0);
+}
 bool BehaviourAPI::get_enabled(const Ref<Behaviour>& self)
 {
     return ZORVO_ICALL(int32_t(Behaviour*), "ZorvoEngine.Behaviour::get_enabled()")(self.Get()) != 0;
@@ -86,6 +91,10 @@ int32_t Behaviour_get_isActiveAndEnabled(Behaviour* self)
 {
     return static_cast<::Behaviour*>(ScriptingNativeObjectOrThrow(self))->IsAddedToManager() ? 1 : 0;
 }
+void MonoBehaviour_set_useGUILayout(MonoBehaviour* self, int32_t value)
+{
+    static_cast<::MonoBehaviour*>(ScriptingNativeObjectOrThrow(self))->SetUseGUILayout(value != 0);
+}
 } // namespace
 
 void RegisterComponentInternalCalls()
@@ -96,5 +105,6 @@ void RegisterComponentInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Behaviour::get_enabled", &Behaviour_get_enabled);
     RegisterTypedInternalCall("ZorvoEngine.Behaviour::set_enabled", &Behaviour_set_enabled);
     RegisterTypedInternalCall("ZorvoEngine.Behaviour::get_isActiveAndEnabled", &Behaviour_get_isActiveAndEnabled);
+    RegisterTypedInternalCall("ZorvoEngine.MonoBehaviour::set_useGUILayout", &MonoBehaviour_set_useGUILayout);
 }
 } // namespace ZorvoEngine

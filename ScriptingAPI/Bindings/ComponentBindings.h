@@ -1,6 +1,6 @@
 #pragma once
 // Components and behaviours as script code sees them: the owning game object and transform, tag
-// comparison and the enabled flag.
+// comparison, the enabled flag and a script behaviour's GUI-layout flag.
 
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -18,6 +18,11 @@ struct BehaviourAPI
     static bool get_enabled(const Ref<Behaviour>& self);
     static void set_enabled(const Ref<Behaviour>& self, bool value);
     static bool get_isActiveAndEnabled(const Ref<Behaviour>& self);
+};
+
+struct MonoBehaviourAPI
+{
+    static void set_useGUILayout(const Ref<MonoBehaviour>& self, bool value);
 };
 
 void RegisterComponentInternalCalls();

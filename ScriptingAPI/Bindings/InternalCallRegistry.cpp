@@ -23,6 +23,7 @@
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SmallBindings.h"
+#include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstring>
@@ -233,6 +234,7 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.MonoBehaviour::CancelInvoke",
         "ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll",
         "ZorvoEngine.MonoBehaviour::IsInvoking",
+        "ZorvoEngine.MonoBehaviour::set_useGUILayout",
         "ZorvoEngine.Object::get_name",
         "ZorvoEngine.Object::Destroy",
         "ZorvoEngine.Object::DestroyObject",
@@ -307,6 +309,35 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Screen::get_orientation",
         "ZorvoEngine.Screen::set_sleepTimeout",
         "ZorvoEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+        "ZorvoEngine.SystemInfo::get_operatingSystem",
+        "ZorvoEngine.SystemInfo::get_processorType",
+        "ZorvoEngine.SystemInfo::get_processorCount",
+        "ZorvoEngine.SystemInfo::get_systemMemorySize",
+        "ZorvoEngine.SystemInfo::get_graphicsMemorySize",
+        "ZorvoEngine.SystemInfo::get_graphicsDeviceName",
+        "ZorvoEngine.SystemInfo::get_graphicsDeviceVendor",
+        "ZorvoEngine.SystemInfo::get_graphicsDeviceID",
+        "ZorvoEngine.SystemInfo::get_graphicsDeviceVendorID",
+        "ZorvoEngine.SystemInfo::get_graphicsDeviceVersion",
+        "ZorvoEngine.SystemInfo::get_graphicsShaderLevel",
+        "ZorvoEngine.SystemInfo::get_supportsShadows",
+        "ZorvoEngine.SystemInfo::get_supportsRenderTextures",
+        "ZorvoEngine.SystemInfo::get_supportsRenderToCubemap",
+        "ZorvoEngine.SystemInfo::get_supportsImageEffects",
+        "ZorvoEngine.SystemInfo::get_supports3DTextures",
+        "ZorvoEngine.SystemInfo::get_supportsComputeShaders",
+        "ZorvoEngine.SystemInfo::get_supportsInstancing",
+        "ZorvoEngine.SystemInfo::get_supportsSparseTextures",
+        "ZorvoEngine.SystemInfo::get_supportedRenderTargetCount",
+        "ZorvoEngine.SystemInfo::get_supportsStencil",
+        "ZorvoEngine.SystemInfo::get_npotSupport",
+        "ZorvoEngine.SystemInfo::get_deviceUniqueIdentifier",
+        "ZorvoEngine.SystemInfo::get_deviceName",
+        "ZorvoEngine.SystemInfo::get_deviceModel",
+        "ZorvoEngine.SystemInfo::get_supportsAccelerometer",
+        "ZorvoEngine.SystemInfo::get_supportsLocationService",
+        "ZorvoEngine.SystemInfo::get_deviceType",
+        "ZorvoEngine.SystemInfo::get_maxTextureSize",
         "ZorvoEngine.Transform::INTERNAL_get_position",
         "ZorvoEngine.Transform::INTERNAL_set_position",
         "ZorvoEngine.Transform::INTERNAL_get_localPosition",
@@ -367,6 +398,35 @@ const std::vector<const char*>& BuiltInternalCallNames()
     return names;
 }
 
+const std::vector<const char*>& ShellInternalCallNames()
+{
+    static const std::vector<const char*> names = {
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading",
+        "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose",
+    };
+    return names;
+}
+
 void RegisterAllInternalCalls()
 {
     // The wrappers of game objects and transforms are of their own classes from the start.
@@ -393,6 +453,7 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterSystemInfoInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()
@@ -400,15 +461,17 @@ std::vector<InternalCallGap> InternalCallGaps()
     std::vector<InternalCallGap> gaps;
     for (const InternalCallClass& c : InternalCallClasses())
     {
-        InternalCallGap gap{c.className, c.count, 0};
+        InternalCallGap gap{c.className, c.count, 0, 0};
         const std::string_view cls(c.className);
+        auto ofClass = [&cls](std::string_view n) {
+            return n.size() > cls.size() + 2 && n.substr(0, cls.size()) == cls && n.substr(cls.size(), 2) == "::";
+        };
         for (const char* name : BuiltInternalCallNames())
-        {
-            const std::string_view n(name);
-            if (n.size() > cls.size() + 2 && n.substr(0, cls.size()) == cls && n.substr(cls.size(), 2) == "::" &&
-                System::ResolveInternalCall(name) != nullptr)
+            if (ofClass(name) && System::ResolveInternalCall(name) != nullptr)
                 ++gap.resolved;
-        }
+        for (const char* name : ShellInternalCallNames())
+            if (ofClass(name))
+                ++gap.byShell;
         gaps.push_back(gap);
     }
     return gaps;

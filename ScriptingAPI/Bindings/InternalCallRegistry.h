@@ -19,6 +19,10 @@ const std::vector<InternalCallClass>& InternalCallClasses();
 // The registration-form names this build provides ("ZorvoEngine.Time::get_time" ...).
 const std::vector<const char*>& BuiltInternalCallNames();
 
+// The names the application shell registers itself (its Game Center glue), at its own start-up: a
+// program without the shell does not have them.
+const std::vector<const char*>& ShellInternalCallNames();
+
 // Registers every internal call of the engine API built so far. Safe to call again (a second
 // registration of a name replaces the first with the same function).
 void RegisterAllInternalCalls();
@@ -27,8 +31,10 @@ struct InternalCallGap
 {
     const char* className;
     int expected;
-    int resolved; // names of the class that resolve in the runtime's table
+    int resolved; // built names of the class that resolve in the runtime's table
+    int byShell;  // names of the class that the shell registers
 };
-// Per class, how many of its calls resolve now; classes with resolved < expected are still open.
+// Per class, how many of its calls resolve now and how many the shell provides; classes with
+// resolved + byShell < expected are still open.
 std::vector<InternalCallGap> InternalCallGaps();
 } // namespace ZorvoEngine

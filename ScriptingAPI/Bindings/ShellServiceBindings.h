@@ -1,8 +1,9 @@
 #pragma once
 // What script code asks of the application shell: opening a URL, the device's advertising identifier
-// and its no-backup file flag, the displays' sizes and buffers, and the news of a new target frame
-// rate. The shell installs its implementation at start-up; until then (and in a program without a
-// shell) the null service answers: nothing opens, no identifier, no displays.
+// and its no-backup file flag, the displays' sizes and buffers, the news of a new target frame rate,
+// and the device's names and memory. The shell installs its implementation at start-up; until then
+// (and in a program without a shell) the null service answers: nothing opens, no identifier, no
+// displays, an unknown device.
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
@@ -40,6 +41,18 @@ public:
 
     // The display link is re-timed for the new rate.
     virtual void TargetFrameRateChanged(int32_t framesPerSecond) {}
+
+    // The device as script code's system queries describe it; the shell asks the system once and
+    // keeps the answers. Empty texts and 0 are "unknown".
+    virtual std::string GetSystemName() { return std::string(); }
+    virtual std::string GetSystemVersion() { return std::string(); }
+    // The processor architecture the system names for this process.
+    virtual std::string GetProcessorType() { return std::string(); }
+    virtual int32_t GetPhysicalMemoryMB() { return 0; }
+    virtual std::string GetDeviceUniqueIdentifier() { return std::string(); }
+    // The name the user gave the device, and the hardware machine identifier ("iPhone7,2").
+    virtual std::string GetDeviceName() { return std::string(); }
+    virtual std::string GetDeviceModel() { return std::string(); }
 };
 
 // The installed service is not owned; null puts the null service back.

@@ -85,6 +85,16 @@ TEST(BehaviourBindings, EnabledAndActiveState)
     EXPECT_FALSE(BehaviourAPI::get_isActiveAndEnabled(b)); // enabled, but its game object is inactive
     EXPECT_EQ(ObjectAPI::ToString(Ref<ZorvoEngine::Object>(b.Get()))->ToUtf8(), "Post (Watch.Sentry)");
 
+    // The GUI-layout flag starts on and follows the script's setting.
+    Ref<ZorvoEngine::MonoBehaviour> mb = System::As<ZorvoEngine::MonoBehaviour>(Ref<System::Object>(b.Get()));
+    auto* behaviour = static_cast<::MonoBehaviour*>(native);
+    EXPECT_TRUE(behaviour->GetUseGUILayout());
+    MonoBehaviourAPI::set_useGUILayout(mb, false);
+    EXPECT_FALSE(behaviour->GetUseGUILayout());
+    MonoBehaviourAPI::set_useGUILayout(mb, true);
+    EXPECT_TRUE(behaviour->GetUseGUILayout());
+
     DestroyObjectChecked(go);
     EXPECT_THROW(BehaviourAPI::get_enabled(b), System::ManagedException);
+    EXPECT_EQ(ExceptionText([&] { MonoBehaviourAPI::set_useGUILayout(mb, false); }), "NullReferenceException: ");
 }

@@ -16,6 +16,15 @@ namespace
 int32_t ReturnsOne(int32_t) { return 1; }
 int32_t ReturnsTwo(int32_t) { return 2; }
 float ReturnsFloat(float v) { return v; }
+
+bool BelongsToAListedClass(const std::string& name)
+{
+    const std::string cls = name.substr(0, name.find("::"));
+    for (const auto& c : InternalCallClasses())
+        if (cls == c.className)
+            return true;
+    return false;
+}
 } // namespace
 
 TEST(InternalCalls, ClassTableMatchesTheContract)
@@ -43,31 +52,41 @@ TEST(InternalCalls, EveryBuiltNameResolvesAndBelongsToAListedClass)
     for (const char* name : BuiltInternalCallNames())
     {
         EXPECT_NE(System::ResolveInternalCall(name), nullptr) << name;
-        const std::string n(name);
-        const std::string cls = n.substr(0, n.find("::"));
-        bool listed = false;
-        for (const auto& c : InternalCallClasses())
-            listed = listed || cls == c.className;
-        EXPECT_TRUE(listed) << name;
+        EXPECT_TRUE(BelongsToAListedClass(name)) << name;
+    }
+}
+
+// The shell's own names are listed once, apart from the engine's, and each belongs to a listed class.
+TEST(InternalCalls, ShellNamesAreKeptApartFromTheEngines)
+{
+    const std::set<std::string> built(BuiltInternalCallNames().begin(), BuiltInternalCallNames().end());
+    std::set<std::string> shell;
+    for (const char* name : ShellInternalCallNames())
+    {
+        EXPECT_TRUE(shell.insert(name).second) << name;
+        EXPECT_EQ(built.count(name), 0u) << name;
+        EXPECT_TRUE(BelongsToAListedClass(name)) << name;
     }
 }
 
 // Lists the classes whose calls are not all built yet, so the gap stays visible.
 TEST(InternalCalls, GapByClass)
 {
-    int open = 0, missing = 0;
+    int open = 0, missing = 0, byShell = 0;
     std::string text;
     for (const InternalCallGap& gap : InternalCallGaps())
     {
-        EXPECT_LE(gap.resolved, gap.expected) << gap.className;
-        if (gap.resolved < gap.expected)
+        EXPECT_LE(gap.resolved + gap.byShell, gap.expected) << gap.className;
+        byShell += gap.byShell;
+        if (gap.resolved + gap.byShell < gap.expected)
         {
             ++open;
-            missing += gap.expected - gap.resolved;
-            text += std::string(gap.className) + " " + std::to_string(gap.resolved) + "/" +
+            missing += gap.expected - gap.resolved - gap.byShell;
+            text += std::string(gap.className) + " " + std::to_string(gap.resolved + gap.byShell) + "/" +
                     std::to_string(gap.expected) + "\n";
         }
     }
+    std::printf("Internal calls registered by the shell: %d\n", byShell);
     std::printf("Internal calls not yet built, by class (%d classes, %d calls):\n%s", open, missing, text.c_str());
     for (const char* complete : {"ZorvoEngine.Quaternion", "ZorvoEngine.Matrix4x4", "ZorvoEngine.Bounds",
                                  "ZorvoEngine.Mathf", "ZorvoEngine.LayerMask", "ZorvoEngine.Time",
@@ -75,10 +94,13 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.Debug", "ZorvoEngine.Behaviour",
                                  "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler",
                                  "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2",
-                                 "ZorvoEngine.Input", "ZorvoEngine.Handheld", "ZorvoEngine.TouchScreenKeyboard"})
+                                 "ZorvoEngine.Input", "ZorvoEngine.Handheld", "ZorvoEngine.TouchScreenKeyboard",
+                                 "ZorvoEngine.SystemInfo", "ZorvoEngine.MonoBehaviour",
+                                 "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",
+                                 "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard"})
         for (const InternalCallGap& gap : InternalCallGaps())
             if (std::strcmp(gap.className, complete) == 0)
-                EXPECT_EQ(gap.resolved, gap.expected) << complete;
+                EXPECT_EQ(gap.resolved + gap.byShell, gap.expected) << complete;
 }
 
 TEST(InternalCalls, LookupFormAndReplacement)

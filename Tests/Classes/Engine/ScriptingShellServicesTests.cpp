@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Classes/Engine/DeviceSettings.h"
+#include "Classes/Engine/PlatformQueries.h"
 #include "Classes/Engine/ScriptingShellServices.h"
+#include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/Screen.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
@@ -55,6 +58,32 @@ TEST_F(InstalledScriptingShellServices, NoAdvertisingIdentifierAndUnknownDisplay
     Services().SetDisplayRenderingResolution(&unknown, 320, 240);
     // Without an application controller there is no display link to re-time.
     Services().TargetFrameRateChanged(30);
+}
+
+TEST_F(InstalledScriptingShellServices, DeviceValuesFromTheDeviceQueries)
+{
+    const ios::DeviceProfile saved = ios::GetDeviceProfile();
+    ios::DeviceProfile profile = saved;
+    profile.model = "iPad";
+    profile.machine = "iPad5,3";
+    profile.systemName = "iOS";
+    profile.systemMajor = 8;
+    profile.systemMinor = 4;
+    ios::SetDeviceProfile(profile);
+    ResetDeviceSettingsCache();
+
+    EXPECT_EQ(Services().GetSystemName(), "iOS");
+    EXPECT_EQ(Services().GetSystemVersion(), "8.4");
+    EXPECT_EQ(Services().GetDeviceName(), "iPad");
+    EXPECT_EQ(Services().GetDeviceModel(), "iPad5,3");
+    const char* identifier = GetDeviceUniqueIdentifier();
+    EXPECT_EQ(Services().GetDeviceUniqueIdentifier(), identifier != nullptr ? identifier : "");
+    EXPECT_EQ(Services().GetProcessorType(), GetProcessorTypeName());
+    EXPECT_EQ(Services().GetPhysicalMemoryMB(), static_cast<int32_t>(GetPhysicalMemoryMB()));
+    EXPECT_GT(Services().GetPhysicalMemoryMB(), 0);
+
+    ios::SetDeviceProfile(saved);
+    ResetDeviceSettingsCache();
 }
 
 TEST(ScriptingShellServicesInstall, UninstallPutsTheNullServiceBack)

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/iOS/Device.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Classes/GameCenter/FakeGameKit.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -499,4 +500,14 @@ TEST_F(GameCenter, QueuedResultsReachScriptsOnePerPass)
         EXPECT_EQ(results.size(), pass);
     }
     EXPECT_EQ(results, (std::vector<bool>{true, false, true, false, true}));
+}
+
+// The engine's list of the names the shell registers stays true to what the glue registers.
+TEST(GameCenterInternalCalls, EveryNameTheEngineExpectsFromTheShellResolves)
+{
+    for (const char* name : ZorvoEngine::ShellInternalCallNames())
+        EXPECT_NE(System::ResolveInternalCall(name), nullptr) << name;
+    for (const ZorvoEngine::InternalCallGap& gap : ZorvoEngine::InternalCallGaps())
+        if (std::string(gap.className).find(".GameCenter.") != std::string::npos)
+            EXPECT_EQ(gap.byShell, gap.expected) << gap.className;
 }
