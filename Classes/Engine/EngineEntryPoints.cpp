@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Classes/Engine/InputServicesInstall.h"
@@ -42,7 +43,8 @@ namespace
 bool gRuntimeInitialized = false;
 bool gAssetCatalogMounted = false;
 std::string gDataFolder;
-std::vector<std::map<std::string, std::string>> gLocalNotifications, gRemoteNotifications;
+std::vector<std::map<std::string, std::string>> gLocalNotifications;
+std::vector<RemoteNotificationRecord> gRemoteNotifications;
 std::string gDeviceToken, gRegistrationError;
 
 [[noreturn]] void FailStartup(const char* text)
@@ -278,9 +280,89 @@ void EngineReceivedLocalNotification(const std::map<std::string, std::string>& n
     gLocalNotifications.push_back(notification);
 }
 
-void EngineReceivedRemoteNotification(const std::map<std::string, std::string>& payload)
+namespace
 {
-    gRemoteNotifications.push_back(payload);
+// A number, a boolean or a text's leading decimal number, as a 32-bit integer (0 otherwise).
+int32_t NotificationInteger(const NotificationValue& value)
+{
+    long long number = 0;
+    if (const int64_t* integer = std::get_if<int64_t>(&value.value))
+        number = *integer;
+    else if (const double* real = std::get_if<double>(&value.value))
+        number = *real != *real ? 0 : *real >= 9.2e18 ? INT64_MAX : *real <= -9.2e18 ? INT64_MIN : (long long)*real;
+    else if (const bool* flag = std::get_if<bool>(&value.value))
+        number = *flag ? 1 : 0;
+    else if (const std::string* text = value.AsString())
+        number = std::strtoll(text->c_str(), nullptr, 10);
+    if (number > INT32_MAX)
+        return INT32_MAX;
+    if (number < INT32_MIN)
+        return INT32_MIN;
+    return (int32_t)number;
+}
+
+bool NotificationFlag(const NotificationValue& value)
+{
+    if (const std::string* text = value.AsString())
+    {
+        const char* p = text->c_str();
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p == 'Y' || *p == 'y' || *p == 'T' || *p == 't')
+            return true;
+    }
+    return NotificationInteger(value) != 0;
+}
+}
+
+RemoteNotificationRecord ParseRemoteNotification(const NotificationDictionary& payload)
+{
+    RemoteNotificationRecord record;
+    for (const auto& entry : payload)
+    {
+        if (entry.first != "aps")
+        {
+            if (!record.userInfo)
+                record.userInfo = std::make_shared<NotificationDictionary>();
+            (*record.userInfo)[entry.first] = entry.second;
+            continue;
+        }
+        const NotificationDictionary* aps = entry.second.AsDictionary();
+        if (aps == nullptr)
+            continue;
+        auto alert = aps->find("alert");
+        if (alert != aps->end())
+        {
+            if (const NotificationDictionary* fields = alert->second.AsDictionary())
+            {
+                auto body = fields->find("body");
+                if (body != fields->end() && body->second.AsString() != nullptr)
+                    record.alertBody = *body->second.AsString();
+                auto showView = fields->find("show-view");
+                if (showView != fields->end())
+                    record.hasAction = NotificationFlag(showView->second);
+            }
+            else if (const std::string* text = alert->second.AsString())
+                record.alertBody = *text;
+        }
+        auto badge = aps->find("badge");
+        if (badge != aps->end())
+            record.badge = NotificationInteger(badge->second);
+        auto sound = aps->find("sound");
+        if (sound != aps->end() && sound->second.AsString() != nullptr)
+            record.soundName = *sound->second.AsString();
+    }
+    return record;
+}
+
+void EngineReceivedRemoteNotification(const NotificationDictionary& payload)
+{
+    gRemoteNotifications.push_back(ParseRemoteNotification(payload));
+}
+
+const std::vector<RemoteNotificationRecord>& EngineReceivedRemoteNotifications()
+{
+    return gRemoteNotifications;
 }
 
 void EngineReceivedDeviceToken(const std::string& token)

@@ -5,8 +5,13 @@
 // status 1; a frame in which the game asked to quit ends it with status 0.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "Classes/Zorvo/NotificationPayload.h"
 
 void EngineInitRuntime(int argc, const char** argv);
 // The application bundle holds the data folder "Data".
@@ -35,7 +40,20 @@ void EngineFinishFullScreenMovie();
 
 // What the system handed the application: kept for readers to come.
 void EngineReceivedLocalNotification(const std::map<std::string, std::string>& notification);
-void EngineReceivedRemoteNotification(const std::map<std::string, std::string>& payload);
+void EngineReceivedRemoteNotification(const NotificationDictionary& payload);
+// One received remote notification: the "aps" entry's alert body, show-view flag, badge and sound,
+// and every other top-level entry in the user info (none when there is no such entry).
+struct RemoteNotificationRecord
+{
+    std::string alertBody;
+    bool hasAction = true;
+    int32_t badge = 0;
+    std::string soundName;
+    std::shared_ptr<NotificationDictionary> userInfo;
+};
+// An entry of the wrong type leaves its field at the default.
+RemoteNotificationRecord ParseRemoteNotification(const NotificationDictionary& payload);
+const std::vector<RemoteNotificationRecord>& EngineReceivedRemoteNotifications();
 void EngineReceivedDeviceToken(const std::string& token);
 void EngineReceivedRegistrationError(const std::string& description);
 size_t EngineReceivedNotificationCount();

@@ -58,7 +58,7 @@ public:
     {
         EngineReceivedLocalNotification(notification);
     }
-    void ReceivedRemoteNotification(const std::map<std::string, std::string>& payload) override
+    void ReceivedRemoteNotification(const NotificationDictionary& payload) override
     {
         EngineReceivedRemoteNotification(payload);
     }

@@ -32,7 +32,7 @@ class GLContext;
 struct LaunchOptions
 {
     std::optional<std::map<std::string, std::string>> localNotification;
-    std::optional<std::map<std::string, std::string>> remoteNotification;
+    std::optional<NotificationDictionary> remoteNotification;
 };
 
 class ZorvoAppController : public ios::ApplicationDelegate
@@ -55,7 +55,7 @@ public:
 
     // System callbacks, republished for plugins and handed to the engine.
     void didReceiveLocalNotification(const std::map<std::string, std::string>& notification);
-    void didReceiveRemoteNotification(const std::map<std::string, std::string>& payload);
+    void didReceiveRemoteNotification(const NotificationDictionary& payload);
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& description);
     bool openURL(const std::string& url, const std::optional<std::string>& sourceApplication,

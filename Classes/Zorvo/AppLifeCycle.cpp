@@ -199,9 +199,14 @@ void ZorvoAppController::didReceiveLocalNotification(const std::map<std::string,
     GetShellEngine().ReceivedLocalNotification(notification);
 }
 
-void ZorvoAppController::didReceiveRemoteNotification(const std::map<std::string, std::string>& payload)
+void ZorvoAppController::didReceiveRemoteNotification(const NotificationDictionary& payload)
 {
-    PostAppNotification(kZorvoDidReceiveRemoteNotification, payload);
+    // The observers' user info carries the payload's top-level texts.
+    std::map<std::string, std::string> userInfo;
+    for (const auto& entry : payload)
+        if (const std::string* text = entry.second.AsString())
+            userInfo[entry.first] = *text;
+    PostAppNotification(kZorvoDidReceiveRemoteNotification, userInfo);
     GetShellEngine().ReceivedRemoteNotification(payload);
 }
 

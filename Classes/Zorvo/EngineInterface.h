@@ -3,6 +3,7 @@
 // implementation at start-up (SetShellEngine); tests install a fake. Every call is made on the
 // main thread.
 
+#include "Classes/Zorvo/NotificationPayload.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,7 +49,7 @@ public:
     virtual int AppBackgroundBehavior() = 0;
     // System callbacks handed on by the application controller.
     virtual void ReceivedLocalNotification(const std::map<std::string, std::string>& notification) = 0;
-    virtual void ReceivedRemoteNotification(const std::map<std::string, std::string>& payload) = 0;
+    virtual void ReceivedRemoteNotification(const NotificationDictionary& payload) = 0;
     virtual void ReceivedDeviceToken(const std::string& token) = 0;
     // An empty description is stored as "unknown error".
     virtual void ReceivedRegistrationError(const std::string& description) = 0;

@@ -83,7 +83,7 @@ protected:
 
 TEST_F(AppLifeCycleTest, LaunchStartsWithoutGraphicsAndTheFirstActivationStartsTheEngineOnceATurnLater)
 {
-    controller.launchOptions.remoteNotification = std::map<std::string, std::string>{{"aps", "x"}};
+    controller.launchOptions.remoteNotification = NotificationDictionary{{"aps", "x"}};
     int remotePosts = 0;
     ios::NotificationCenter::AddObserver(kZorvoDidReceiveRemoteNotification,
                                          [&](const ios::Notification&) { ++remotePosts; });
@@ -223,7 +223,7 @@ TEST_F(AppLifeCycleTest, SystemCallbacksArePublishedForPluginsAndHandedToTheEngi
 
     // A listener with only the URL handler hears of nothing else.
     controller.didReceiveLocalNotification({{"alertBody", "hi"}});
-    controller.didReceiveRemoteNotification({{"aps", "x"}});
+    controller.didReceiveRemoteNotification(NotificationDictionary{{"aps", "x"}});
     controller.didRegisterForRemoteNotificationsWithDeviceToken("token");
     controller.didFailToRegisterForRemoteNotificationsWithError("");
     ios::NotificationCenter::Post(ios::kApplicationDidBecomeActiveNotification);

@@ -62,7 +62,8 @@ public:
     std::map<std::string, int> keyCodes;
 
     int backgroundBehavior = 0;
-    std::vector<std::map<std::string, std::string>> localNotifications, remoteNotifications;
+    std::vector<std::map<std::string, std::string>> localNotifications;
+    std::vector<NotificationDictionary> remoteNotifications;
     std::string deviceToken, registrationError;
     void StartNoGraphics(const char* bundlePath) override { calls.push_back(std::string("StartNoGraphics(") + bundlePath + ")"); }
     void StartGraphics() override;
@@ -78,7 +79,7 @@ public:
         calls.push_back("ReceivedLocalNotification");
         localNotifications.push_back(n);
     }
-    void ReceivedRemoteNotification(const std::map<std::string, std::string>& n) override
+    void ReceivedRemoteNotification(const NotificationDictionary& n) override
     {
         calls.push_back("ReceivedRemoteNotification");
         remoteNotifications.push_back(n);
