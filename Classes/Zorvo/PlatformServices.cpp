@@ -12,9 +12,11 @@ bool SetFileFlagsNative(const char* path, unsigned mask, unsigned values)
 {
     if (path == nullptr)
         return false;
-    if ((mask & kFileFlagExcludeFromBackup) == 0)
+    // Either of the two backup bits decides; with neither in the mask there is nothing to do.
+    const unsigned backupBits = kFileFlagExcludeFromBackup | kFileFlagDontIndex;
+    if ((mask & backupBits) == 0)
         return true;
-    return ios::SetExcludedFromBackup(path, (values & kFileFlagExcludeFromBackup) != 0);
+    return ios::SetExcludedFromBackup(path, (values & backupBits) != 0);
 }
 
 void InstallPlatformServices()

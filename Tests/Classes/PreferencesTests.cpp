@@ -131,9 +131,15 @@ TEST_F(PreferencesTest, PlatformServicesReachTheEngine)
     EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagExcludeFromBackup | kFileFlagDontIndex,
                                    kFileFlagExcludeFromBackup));
     EXPECT_TRUE(ios::IsExcludedFromBackup(file));
-    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagDontIndex, 0)); // nothing to do
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagTemporary, 0)); // nothing to do
     EXPECT_TRUE(ios::IsExcludedFromBackup(file));
     EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagExcludeFromBackup, 0));
+    EXPECT_FALSE(ios::IsExcludedFromBackup(file));
+    // Bit 3 alone asks for the same exclusion, as in flags 10 under mask 10.
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagTemporary | kFileFlagDontIndex,
+                                   kFileFlagTemporary | kFileFlagDontIndex));
+    EXPECT_TRUE(ios::IsExcludedFromBackup(file));
+    EXPECT_TRUE(SetFileFlagsNative(file.c_str(), kFileFlagDontIndex, 0));
     EXPECT_FALSE(ios::IsExcludedFromBackup(file));
     SetPlatformSettingsStore(nullptr);
 }
