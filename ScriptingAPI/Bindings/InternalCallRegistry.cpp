@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SmallBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
@@ -369,6 +370,17 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Transform::SetAsLastSibling",
         "ZorvoEngine.Transform::Find",
         "ZorvoEngine.Transform::IsChildOf",
+        "ZorvoEngine.RectTransform::INTERNAL_get_rect",
+        "ZorvoEngine.RectTransform::INTERNAL_get_anchorMin",
+        "ZorvoEngine.RectTransform::INTERNAL_set_anchorMin",
+        "ZorvoEngine.RectTransform::INTERNAL_get_anchorMax",
+        "ZorvoEngine.RectTransform::INTERNAL_set_anchorMax",
+        "ZorvoEngine.RectTransform::INTERNAL_get_anchoredPosition",
+        "ZorvoEngine.RectTransform::INTERNAL_set_anchoredPosition",
+        "ZorvoEngine.RectTransform::INTERNAL_get_sizeDelta",
+        "ZorvoEngine.RectTransform::INTERNAL_set_sizeDelta",
+        "ZorvoEngine.RectTransform::INTERNAL_get_pivot",
+        "ZorvoEngine.RectTransform::INTERNAL_set_pivot",
         "ZorvoEngine.TextAsset::get_text",
         "ZorvoEngine.TextAsset::get_bytes",
         "ZorvoEngine.Texture::Internal_GetWidth",
@@ -454,6 +466,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterSystemInfoInternalCalls();
+    RegisterRectTransformInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -95,7 +95,7 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.Profiler", "ZorvoEngine.UnhandledExceptionHandler",
                                  "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2",
                                  "ZorvoEngine.Input", "ZorvoEngine.Handheld", "ZorvoEngine.TouchScreenKeyboard",
-                                 "ZorvoEngine.SystemInfo", "ZorvoEngine.MonoBehaviour",
+                                 "ZorvoEngine.SystemInfo", "ZorvoEngine.MonoBehaviour", "ZorvoEngine.RectTransform",
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard"})
         for (const InternalCallGap& gap : InternalCallGaps())
