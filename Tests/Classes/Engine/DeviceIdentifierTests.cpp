@@ -13,6 +13,9 @@
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 
+// The font configuration library keeps the configuration it loads for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace
 {
 class DeviceIdentifierTest : public ::testing::Test
