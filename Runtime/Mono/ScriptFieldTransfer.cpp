@@ -538,21 +538,26 @@ void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context
     }
 }
 
+// The class's command list of that kind: the script cache's when there is one, else built into temporary.
+const ScriptFieldCommandList& CommandsFor(ScriptingClass klass, MonoScriptCache* cache, ScriptTransferKind kind,
+                                          ScriptFieldCommandList& temporary)
+{
+    if (const ScriptFieldCommandList* cached = cache != nullptr ? GetCachedScriptFieldCommands(cache, kind) : nullptr)
+        return *cached;
+    BuildScriptFieldCommands(klass, kind, temporary);
+    return temporary;
+}
+
 template<class T>
 void TransferScriptFields(T& t, ScriptingObjectPtr instance, ScriptingClass klass, MonoScriptCache* cache,
                           ScriptTransferKind kind)
 {
     if (instance == nullptr || klass == nullptr)
         return;
-    const ScriptFieldCommandList* list = cache != nullptr ? GetCachedScriptFieldCommands(cache, kind) : nullptr;
     ScriptFieldCommandList temporary;
-    if (list == nullptr)
-    {
-        BuildScriptFieldCommands(klass, kind, temporary);
-        list = &temporary;
-    }
-    const ScriptFieldInfo* begin = list->commands.data();
-    Run(begin, begin + list->commands.size(), t, Context{true, reinterpret_cast<unsigned char*>(instance)});
+    const ScriptFieldCommandList& list = CommandsFor(klass, cache, kind, temporary);
+    const ScriptFieldInfo* begin = list.commands.data();
+    Run(begin, begin + list.commands.size(), t, Context{true, reinterpret_cast<unsigned char*>(instance)});
 }
 } // namespace
 
@@ -817,15 +822,10 @@ void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObje
 {
     if (klass == nullptr)
         return;
-    const ScriptFieldCommandList* list = cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferTypeTree) : nullptr;
     ScriptFieldCommandList temporary;
-    if (list == nullptr)
-    {
-        BuildScriptFieldCommands(klass, kScriptTransferTypeTree, temporary);
-        list = &temporary;
-    }
-    const ScriptFieldInfo* begin = list->commands.data();
-    RunTypeTree(begin, begin + list->commands.size(), transfer,
+    const ScriptFieldCommandList& list = CommandsFor(klass, cache, kScriptTransferTypeTree, temporary);
+    const ScriptFieldInfo* begin = list.commands.data();
+    RunTypeTree(begin, begin + list.commands.size(), transfer,
                 Context{true, reinterpret_cast<unsigned char*>(instance)});
 }
 
@@ -1190,16 +1190,10 @@ void TransferScriptFieldsTolerantRead(TolerantReadTransfer& transfer, ScriptingO
 {
     if (instance == nullptr || klass == nullptr)
         return;
-    const ScriptFieldCommandList* list =
-        cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferTolerantRead) : nullptr;
     ScriptFieldCommandList temporary;
-    if (list == nullptr)
-    {
-        BuildScriptFieldCommands(klass, kScriptTransferTolerantRead, temporary);
-        list = &temporary;
-    }
-    const ScriptFieldInfo* begin = list->commands.data();
-    RunTolerant(begin, begin + list->commands.size(), transfer,
+    const ScriptFieldCommandList& list = CommandsFor(klass, cache, kScriptTransferTolerantRead, temporary);
+    const ScriptFieldInfo* begin = list.commands.data();
+    RunTolerant(begin, begin + list.commands.size(), transfer,
                 Context{true, reinterpret_cast<unsigned char*>(instance)});
 }
 
@@ -1312,14 +1306,8 @@ void TransferScriptFieldsRemapPPtrs(PPtrRemapTransfer& transfer, ScriptingObject
 {
     if (instance == nullptr || klass == nullptr || transfer.GetGenerateIDFunctor() == nullptr)
         return;
-    const ScriptFieldCommandList* list =
-        cache != nullptr ? GetCachedScriptFieldCommands(cache, kScriptTransferRemapPPtrs) : nullptr;
     ScriptFieldCommandList temporary;
-    if (list == nullptr)
-    {
-        BuildScriptFieldCommands(klass, kScriptTransferRemapPPtrs, temporary);
-        list = &temporary;
-    }
-    const ScriptFieldInfo* begin = list->commands.data();
-    RunRemap(begin, begin + list->commands.size(), transfer, Context{true, reinterpret_cast<unsigned char*>(instance)});
+    const ScriptFieldCommandList& list = CommandsFor(klass, cache, kScriptTransferRemapPPtrs, temporary);
+    const ScriptFieldInfo* begin = list.commands.data();
+    RunRemap(begin, begin + list.commands.size(), transfer, Context{true, reinterpret_cast<unsigned char*>(instance)});
 }
