@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/Mono/PlainObjects.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -116,24 +117,14 @@ void BM_NativeBehaviourUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_NativeBehaviourUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The same work through a plain virtual call per object.
-struct PlainBase
-{
-    virtual ~PlainBase() = default;
-    virtual void Update() = 0;
-};
-struct PlainCounter final : PlainBase
-{
-    int count = 0;
-    void Update() override { ++count; }
-};
-
+// The same work through a plain virtual call per object. The objects come from another translation
+// unit, so that the compiler cannot see the only override and inline it (see below).
 void BM_PlainVirtualUpdate(benchmark::State& state)
 {
     std::vector<std::unique_ptr<PlainBase>> objects;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i)
-        objects.push_back(std::make_unique<PlainCounter>());
+        objects.push_back(MakePlainCounter());
     for (auto _ : state)
         for (auto& o : objects)
         {
@@ -143,6 +134,35 @@ void BM_PlainVirtualUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_PlainVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same loop with the derived class in sight: the compiler proves the only override and inlines
+// it, so no call is made at all (an increment through a pointer per object). Shown for comparison.
+struct LocalBase
+{
+    virtual ~LocalBase() = default;
+    virtual void Update() = 0;
+};
+struct LocalCounter final : LocalBase
+{
+    int count = 0;
+    void Update() override { ++count; }
+};
+
+void BM_InlinedVirtualUpdate(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<LocalBase>> objects;
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
+        objects.push_back(std::make_unique<LocalCounter>());
+    for (auto _ : state)
+        for (auto& o : objects)
+        {
+            o->Update();
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_InlinedVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadScriptFields(benchmark::State& state)
 {

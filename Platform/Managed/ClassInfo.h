@@ -5,6 +5,7 @@
 
 #include "Platform/Managed/Object.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -347,6 +348,10 @@ namespace detail
 [[noreturn]] void ThrowTargetMismatch(const MethodDef* method);
 bool ObjectIsInstanceOf(const Object* o, const ClassInfo* k) noexcept;
 
+// The class record of C once it is built, so that a call reaches it with one load.
+template<class C>
+inline std::atomic<const ClassInfo*> gBuiltClass{nullptr};
+
 template<class C>
 inline C* SelfAs(const MethodDef* method, Object* self)
 {
@@ -355,7 +360,9 @@ inline C* SelfAs(const MethodDef* method, Object* self)
         if (!self)
             ThrowNullReferenceException();
         // An object of the method's own class, the common case, needs no walk up the bases.
-        const ClassInfo* klass = C::StaticClass();
+        const ClassInfo* klass = gBuiltClass<C>.load(std::memory_order_acquire);
+        if (klass == nullptr)
+            klass = C::StaticClass();
         if (self->GetClass() != klass && !ObjectIsInstanceOf(self, klass))
             ThrowTargetMismatch(method);
         return static_cast<C*>(self);
@@ -680,7 +687,9 @@ ClassInfo* BuildObjectClass(const char* image, const char* ns, const char* name,
     s.arrayConstruct[0] = &detail::ConstructArrayOf<Ref<T>>;
     s.arrayConstruct[1] = &detail::ConstructArray2DOf<Ref<T>>;
     s.describe = &T::DescribeClass;
-    return BuildClass(s);
+    ClassInfo* k = BuildClass(s);
+    detail::gBuiltClass<T>.store(k, std::memory_order_release);
+    return k;
 }
 
 template<class T>

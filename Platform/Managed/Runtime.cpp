@@ -877,14 +877,32 @@ Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, 
     }
 }
 
+bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept { return !RefuseUnattached(method); }
+
+Ref<Exception> RuntimeExceptionFromCurrent() noexcept
+{
+    try
+    {
+        return ExceptionFromCurrent();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+bool RuntimeIsPlainInstanceCall(const MethodDef* method) noexcept
+{
+    return method && method->thunk && !method->IsStatic() && !method->isGeneric && method->parameters.empty() &&
+           method->returnType.code == kTypeVoid;
+}
+
 Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* target) noexcept
 {
     // The checks of InvokeChecked that a parameterless instance method returning nothing passes
     // whatever the call: only the thread and the target are left to look at.
-    const bool direct = method && method->thunk && !method->IsStatic() && !method->isGeneric &&
-                        method->parameters.empty() && method->returnType.code == kTypeVoid;
     Ref<Exception> exception;
-    if (!direct)
+    if (!RuntimeIsPlainInstanceCall(method))
     {
         RuntimeInvoke(method, target, nullptr, &exception);
         return exception;
@@ -895,6 +913,7 @@ Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* ta
     {
         if (!target)
             ThrowNullReferenceException();
+        RuntimeKeepAliveScope keepAlive;
         RuntimeFrameScope frame(method);
         method->thunk(method, target, nullptr, nullptr);
     }
@@ -1089,12 +1108,7 @@ namespace
 // A plain array, so that reaching it costs no per-access initialisation check: every managed call
 // passes here. Calls nested deeper than the array are counted but not recorded.
 constexpr int32_t kMaxRecordedFrames = 256;
-struct FrameRecord
-{
-    const MethodDef* method;
-    const char* file;
-    int32_t line;
-};
+using FrameRecord = RuntimeFrame;
 struct FrameStack
 {
     FrameRecord frames[kMaxRecordedFrames];
@@ -1109,6 +1123,19 @@ void RuntimePushFrame(const MethodDef* method, const char* file, int32_t line) n
     if (stack.depth < kMaxRecordedFrames)
         stack.frames[stack.depth] = FrameRecord{method, file, line};
     ++stack.depth;
+}
+
+RuntimeFrame* RuntimePushFrameRecord() noexcept
+{
+    FrameStack& stack = tFrames;
+    RuntimeFrame* record = nullptr;
+    if (stack.depth < kMaxRecordedFrames)
+    {
+        record = &stack.frames[stack.depth];
+        *record = FrameRecord{};
+    }
+    ++stack.depth;
+    return record;
 }
 
 void RuntimePopFrame() noexcept
@@ -1229,6 +1256,34 @@ Object* RuntimeGCHandleTarget(uint32_t handle) noexcept
     std::lock_guard<std::mutex> lock(t.mutex);
     return handle > 0 && handle < t.slots.size() ? t.slots[handle].Get() : nullptr;
 }
+namespace
+{
+// Objects whose last handle was freed inside a keep-alive scope of this thread.
+struct KeptAlive
+{
+    int32_t depth = 0;
+    std::vector<Ref<Object>> objects;
+};
+thread_local KeptAlive tKeptAlive;
+} // namespace
+
+RuntimeKeepAliveScope::RuntimeKeepAliveScope() noexcept { ++tKeptAlive.depth; }
+
+RuntimeKeepAliveScope::~RuntimeKeepAliveScope()
+{
+    KeptAlive& kept = tKeptAlive;
+    if (kept.depth > 1)
+    {
+        --kept.depth;
+        return;
+    }
+    // Releasing may destroy objects that free further handles: those are let go at once.
+    kept.depth = 0;
+    std::vector<Ref<Object>> objects;
+    objects.swap(kept.objects);
+    objects.clear();
+}
+
 void RuntimeGCHandleFree(uint32_t handle) noexcept
 {
     Ref<Object> dropped;
@@ -1241,6 +1296,18 @@ void RuntimeGCHandleFree(uint32_t handle) noexcept
         dropped = std::move(t.slots[handle]);
         t.freeSlots.push_back(handle);
         --t.used;
+    }
+    KeptAlive& kept = tKeptAlive;
+    if (kept.depth > 0 && dropped.Get() && dropped->GetRefCount() == 1)
+    {
+        try
+        {
+            kept.objects.push_back(std::move(dropped));
+        }
+        catch (...)
+        {
+            // Without room to keep it, the object goes now, as it would outside a scope.
+        }
     }
 }
 int32_t RuntimeGCHandleCount() noexcept

@@ -151,6 +151,27 @@ Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, 
 // straight through its thunk; any other method goes through RuntimeInvoke. The thread and target
 // checks are those of RuntimeInvoke.
 Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* target) noexcept;
+// Whether RuntimeInvokeWithoutArguments calls the method straight through its thunk: a parameterless,
+// non-generic instance method returning nothing. Such a call needs no argument or result handling,
+// and a caller may make it itself (attached thread, non-null target, a frame, exceptions caught).
+bool RuntimeIsPlainInstanceCall(const MethodDef* method) noexcept;
+// For such callers: false, after reporting it, when the calling thread may not run the method
+// (it is not attached to the runtime); and, inside a catch block, the exception being handled as a
+// managed exception (native failures become System.Exception or OutOfMemoryException).
+bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept;
+Ref<Exception> RuntimeExceptionFromCurrent() noexcept;
+
+// While a scope of this kind is open on a thread, the objects whose last strong handle that thread
+// frees stay alive until the outermost scope closes: a method running on an object that its own call
+// destroys (its engine object and with it the handle) keeps a valid "this" to the end of the call.
+class RuntimeKeepAliveScope
+{
+public:
+    RuntimeKeepAliveScope() noexcept;
+    ~RuntimeKeepAliveScope();
+    RuntimeKeepAliveScope(const RuntimeKeepAliveScope&) = delete;
+    RuntimeKeepAliveScope& operator=(const RuntimeKeepAliveScope&) = delete;
+};
 // The same with the arguments as objects: value-type parameters take boxed values.
 Ref<Object> RuntimeInvokeConvertArgs(const MethodDef* method, Object* target, Object* const* args, int32_t count,
                                      Ref<Exception>* exception) noexcept;
@@ -176,6 +197,10 @@ std::vector<RuntimeFrame> RuntimeCurrentFrames();
 // The raw stack text of frames, one line per frame with a method, innermost first:
 // "at Namespace.Class:Method(Type, Type) in: file:line", without the location when it is not known.
 std::string RuntimeFormatRawStackTrace(const std::vector<RuntimeFrame>& frames);
+// Pushes a frame and hands back its record, so that a run of calls can name each call's method in
+// one store; null when the frame lies deeper than the recorded ones (it is still counted). Pop it
+// with RuntimePopFrame.
+RuntimeFrame* RuntimePushFrameRecord() noexcept;
 class RuntimeFrameScope
 {
 public:

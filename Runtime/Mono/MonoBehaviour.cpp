@@ -387,6 +387,7 @@ void MonoBehaviour::ReleaseScriptInstance()
     m_Methods = nullptr;
     ReleaseScriptCache(m_ScriptCache);
     m_ScriptCache = nullptr;
+    RefreshDirectCalls();
 }
 
 void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance, MonoScript* script)
@@ -410,6 +411,7 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPt
     if (existingInstance != nullptr)
     {
         bind(existingInstance);
+        RefreshDirectCalls();
         return;
     }
     Ref<System::Object> instance = ScriptingObjectNew(instanceClass);
@@ -420,6 +422,7 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPt
         return;
     }
     bind(instance.Get());
+    RefreshDirectCalls();
     Ref<System::Exception> exception;
     if (!ScriptingRunConstructor(instance.Get(), &exception) && exception.Get())
         LogScriptingException(exception.Get(), GetManagedInstanceID(instance.Get()), "");
@@ -463,6 +466,7 @@ void MonoBehaviour::EnsureStarted()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    RefreshDirectCalls();
     Ref<System::Object> wrapper(GetInstance());
     if (ScriptingMethod main = GetMethod(kSlotCoroutineMain))
     {
@@ -486,14 +490,99 @@ void MonoBehaviour::CallUpdateMethod(int slot)
         if (!WrapperAlive(wrapper))
             return;
     }
-    // The per-frame path: nothing follows the call, so no liveness test is needed after it.
+    // The per-frame path: nothing of the behaviour is read after the call (the call may destroy it).
     ScriptingMethod method = GetMethod(slot);
     Zorvo::GameObject* go = GetGameObjectPtr();
     if (method == nullptr || go == nullptr || !go->IsActiveInHierarchy())
         return;
+    const int instanceID = GetInstanceID();
     if (Ref<System::Exception> exception = System::RuntimeInvokeWithoutArguments(method, instance))
-        LogScriptingException(exception.Get(), GetInstanceID(), "");
+        LogScriptingException(exception.Get(), instanceID, "");
 }
+
+// ---- Direct per-frame calls ----
+//
+// CallUpdateMethod checks, on every call, what changes only with the behaviour's state: a script
+// instance, not a template, started, the slot filled, the game object active in the hierarchy. The
+// update managers only hold behaviours that are enabled on an active game object (they are taken out
+// before anything else can run once that stops), so once a behaviour has started with an instance and
+// a plainly callable method, its nodes carry the call itself and the managers make it without reading
+// the behaviour. Every change of those conditions refreshes the nodes.
+
+void MonoBehaviour::RefreshDirectCalls()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    const bool ready = m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
+    auto refresh = [&](BehaviourListNode& node, int slot) {
+        ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
+        if (method != nullptr && !System::RuntimeIsPlainInstanceCall(method))
+            method = nullptr;
+        node.SetDirectCall(BehaviourDirectCall{method, instance});
+    };
+    refresh(m_UpdateNode, kSlotUpdate);
+    refresh(m_FixedUpdateNode, kSlotFixedUpdate);
+    refresh(m_LateUpdateNode, kSlotLateUpdate);
+}
+
+namespace
+{
+// The calls of one run, from "index" on, inside the caller's frame and exception handler. Leaves
+// "index" at the first entry not run, or at the call that raised with "target" its object.
+void RunDirectCalls(const BehaviourList& list, size_t& index, size_t end, System::RuntimeFrame* frame,
+                    System::Object*& target)
+{
+    for (; index < end; ++index)
+    {
+        const BehaviourList::Entry& entry = list.EntryAt(index);
+        const auto* method = static_cast<const System::MethodDef*>(entry.direct.method);
+        if (method == nullptr)
+        {
+            if (entry.owner == nullptr)
+                continue;
+            return;
+        }
+        target = static_cast<System::Object*>(entry.direct.target);
+        if (frame != nullptr)
+            frame->method = method;
+        method->thunk(method, target, nullptr, nullptr);
+    }
+}
+
+size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
+{
+    size_t index = begin;
+    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.EntryAt(index).direct.method)))
+        return index + 1;
+    // Objects that a call's own script destroys stay valid until the run is over.
+    System::RuntimeKeepAliveScope keepAlive;
+    while (index < end)
+    {
+        System::Object* target = nullptr;
+        Ref<System::Exception> exception;
+        try
+        {
+            System::RuntimeFrame* frame = System::RuntimePushFrameRecord();
+            struct Pop
+            {
+                ~Pop() { System::RuntimePopFrame(); }
+            } pop;
+            RunDirectCalls(list, index, end, frame, target);
+            return index;
+        }
+        catch (...)
+        {
+            exception = System::RuntimeExceptionFromCurrent();
+        }
+        // The raising call's object is still alive and carries its behaviour's instance ID, also when
+        // the call destroyed the behaviour.
+        if (exception)
+            LogScriptingException(exception.Get(), GetManagedInstanceID(target), "");
+        ++index;
+    }
+    return index;
+}
+} // namespace
 
 void MonoBehaviour::PostLoad(int mode)
 {
@@ -537,6 +626,7 @@ void MonoBehaviour::AddToManagers()
 {
     MonoScript* script = GetScript();
     const int order = script != nullptr ? script->GetExecutionOrder() : 0;
+    RefreshDirectCalls();
     if (GetMethod(kSlotUpdate))
         GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
     if (GetMethod(kSlotFixedUpdate))
@@ -1288,4 +1378,8 @@ private:
 MonoComponentBridge gComponentBridge;
 } // namespace
 
-void InstallScriptComponentBridge() { SetScriptComponentBridge(&gComponentBridge); }
+void InstallScriptComponentBridge()
+{
+    SetScriptComponentBridge(&gComponentBridge);
+    SetBehaviourDirectRunner(&RunDirectUpdateCalls);
+}

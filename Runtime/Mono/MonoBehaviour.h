@@ -141,6 +141,9 @@ private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();
+    // Gives the update nodes their direct calls when nothing is left for CallUpdateMethod to check,
+    // and takes them away otherwise.
+    void RefreshDirectCalls();
     void LinkCoroutine(Coroutine* coroutine);
 
     // What every per-frame call reads comes first, next to the object's header.

@@ -9,6 +9,7 @@ BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
+BehaviourDirectRunner gDirectRunner = nullptr;
 
 // Lists shorter than this keep their empty entries until the next pass.
 constexpr size_t kCompactAfterRemovalMinimum = 32;
@@ -19,6 +20,15 @@ void BehaviourListNode::Unlink()
     if (list != nullptr)
         list->Remove(*this);
 }
+
+void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& call)
+{
+    direct = call.method != nullptr ? call : BehaviourDirectCall{};
+    if (list != nullptr)
+        list->SetDirectCall(index, direct);
+}
+
+void SetBehaviourDirectRunner(BehaviourDirectRunner runner) { gDirectRunner = runner; }
 
 BehaviourList::BehaviourList() : m_Entries(kMemBaseObject) {}
 
@@ -33,7 +43,7 @@ BehaviourList::~BehaviourList()
 void BehaviourList::Append(BehaviourListNode& node)
 {
     const size_t index = m_Entries.size();
-    m_Entries.push_back(Entry{node.owner, &node});
+    m_Entries.push_back(Entry{node.owner, &node, node.direct});
     if (m_Entries.size() == index)
         return; // out of memory, already reported: the node stays unlinked
     node.list = this;
@@ -57,7 +67,7 @@ void BehaviourList::AppendAll(BehaviourList& from)
 
 void BehaviourList::Remove(BehaviourListNode& node)
 {
-    m_Entries[node.index] = Entry{nullptr, nullptr};
+    m_Entries[node.index] = Entry{nullptr, nullptr, BehaviourDirectCall{}};
     node.list = nullptr;
     node.index = 0;
     ++m_Holes;
@@ -137,11 +147,20 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         ListWalk walk(active);
         // Members added during the pass wait in the pending list, so the entries walked are those the
         // list has now; a member taken out during the pass leaves an empty entry and is not called.
+        // Runs of members with a direct call go to the runner in one piece.
         const size_t count = active.EntryCount();
-        for (size_t i = 0; i < count; ++i)
+        const BehaviourDirectRunner runner = gDirectRunner;
+        for (size_t i = 0; i < count;)
         {
-            if (Behaviour* owner = active.EntryAt(i).owner)
+            const BehaviourList::Entry& entry = active.EntryAt(i);
+            if (entry.direct.method != nullptr && runner != nullptr)
+            {
+                i = runner(active, i, count);
+                continue;
+            }
+            if (Behaviour* owner = entry.owner)
                 call(*owner);
+            ++i;
         }
     }
 }

@@ -10,6 +10,16 @@
 class Behaviour;
 class BehaviourList;
 
+// A member's per-frame call made without going through the behaviour: a method of the scripting
+// runtime and the object it runs on. A member sets one only while every condition of its per-frame
+// operation is known to hold (its own checks have nothing left to refuse), and clears it as soon as
+// one may not; without one the manager calls the behaviour's virtual per-frame operation.
+struct BehaviourDirectCall
+{
+    const void* method = nullptr; // null: no direct call
+    void* target = nullptr;
+};
+
 // A behaviour's membership in one manager list: which list holds it and where. Unlinked nodes have no
 // list.
 struct BehaviourListNode
@@ -17,6 +27,7 @@ struct BehaviourListNode
     Behaviour* owner = nullptr;
     BehaviourList* list = nullptr;
     uint32_t index = 0;
+    BehaviourDirectCall direct;
 
     explicit BehaviourListNode(Behaviour* behaviour = nullptr) : owner(behaviour) {}
     ~BehaviourListNode() { Unlink(); }
@@ -25,6 +36,8 @@ struct BehaviourListNode
 
     bool IsLinked() const { return list != nullptr; }
     void Unlink();
+    // Kept across unlinking and linking again; takes effect at once in the list that holds the node.
+    void SetDirectCall(const BehaviourDirectCall& call);
 };
 
 // The members of one list in order, stored contiguously so that a pass reads them front to back.
@@ -37,6 +50,7 @@ public:
     {
         Behaviour* owner; // null for an entry whose member was taken out
         BehaviourListNode* node;
+        BehaviourDirectCall direct; // cleared with the owner
     };
 
     BehaviourList();
@@ -55,6 +69,7 @@ public:
     size_t EntryCount() const { return m_Entries.size(); }
     size_t MemberCount() const { return m_Entries.size() - m_Holes; }
     const Entry& EntryAt(size_t index) const { return m_Entries[index]; }
+    void SetDirectCall(size_t index, const BehaviourDirectCall& call) { m_Entries[index].direct = call; }
     bool HasHoles() const { return m_Holes != 0; }
 
     // A pass walking the list: while one is, the entries stay where they are.
@@ -67,6 +82,14 @@ private:
     size_t m_Holes = 0;
     int m_Walkers = 0;
 };
+
+// Runs members with a direct call, from "begin" on, while the entries hold one (skipping emptied
+// entries) and before "end"; returns the index of the first entry it did not run: one without a
+// direct call, or "end". The entries are read again before every call, since a call may empty later
+// entries, clear their direct calls or (through a nested pass) move the list's storage.
+using BehaviourDirectRunner = size_t (*)(const BehaviourList& list, size_t begin, size_t end);
+// Installed by the scripting bridge; without a runner every member goes through its behaviour.
+void SetBehaviourDirectRunner(BehaviourDirectRunner runner);
 
 class BaseBehaviourManager
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "Platform/Managed/Runtime.h"
@@ -9,6 +11,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -625,5 +628,164 @@ TEST_F(LifeCycleTest, UnknownScriptsLeaveTheBehaviourWithoutInstance)
     b->Update(); // nothing to call, nothing breaks
     DestroyObjectChecked(b);
     DestroyObjectChecked(script);
+}
+} // namespace
+
+// ---- Per-frame calls of started behaviours ----
+//
+// Once a behaviour has started, the managers call its per-frame methods without going through the
+// behaviour; these tests change its state between and during frames and check that the calls follow.
+
+namespace
+{
+class OtherTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(OtherTrace, ZorvoEngine::MonoBehaviour)
+    void Update() { Trace().push_back("other:Update"); }
+};
+
+// Destroys its own game object from Update, then goes on using its own fields.
+class SelfDestroyingCounter : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(SelfDestroyingCounter, ZorvoEngine::MonoBehaviour)
+#define SELF_DESTROYING_FIELDS(F) F(int32_t, count, Public) F(Ref<System::String>, label, Public)
+    ZORVO_DECLARE_FIELDS(SELF_DESTROYING_FIELDS)
+    static inline System::WeakRef<SelfDestroyingCounter> last;
+    void Update()
+    {
+        last = Ref<SelfDestroyingCounter>(this);
+        DestroyObjectChecked(ScriptingNativeOrThrow<::MonoBehaviour>(this)->GetGameObjectPtr());
+        ++count;
+        label = System::String::New("after " + std::to_string(count));
+        Trace().push_back(label->ToUtf8());
+    }
+};
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(OtherTrace, SCRIPTS, "", "OtherTrace")
+{
+    ZORVO_METHOD(Update)
+}
+ZORVO_DEFINE_CLASS_IN(SelfDestroyingCounter, SCRIPTS, "", "SelfDestroyingCounter")
+{
+    ZORVO_FIELDS(SELF_DESTROYING_FIELDS)
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+// The Update calls of a frame, each named after its game object.
+Strings UpdatesByName(const Strings& trace)
+{
+    Strings updates;
+    for (const std::string& entry : trace)
+        if (entry.find(':') != std::string::npos || entry == "OnEnable" || entry == "OnDisable")
+            updates.push_back(entry);
+    return updates;
+}
+
+TEST_F(LifeCycleTest, PerFrameCallsFollowEnablingActivityAndScriptChanges)
+{
+    Zorvo::GameObject* a = NewObject("a");
+    Zorvo::GameObject* b = NewObject("b");
+    Zorvo::GameObject* parent = NewObject("parent");
+    Zorvo::GameObject* child = NewObject("child");
+    static_cast<Transform*>(child->GetTransform())->SetParent(static_cast<Transform*>(parent->GetTransform()));
+    AddScript(a, TraceBehaviour::StaticClass());
+    MonoBehaviour* onB = AddScript(b, TraceBehaviour::StaticClass());
+    MonoBehaviour* onChild = AddScript(child, TraceBehaviour::StaticClass());
+    for (Zorvo::GameObject* go : {a, b, parent, child})
+        go->Activate();
+    TakeTrace();
+    std::function<void(const std::string&)> duringUpdate;
+    TraceBehaviour::hook = [&](TraceBehaviour* self, const char* what) {
+        if (std::string(what) != "Update")
+            return;
+        const std::string name = ScriptingNativeOrThrow<MonoBehaviour>(self)->GetGameObjectPtr()->GetName();
+        Trace().back() = name + ":Update";
+        if (duringUpdate)
+            duringUpdate(name);
+    };
+    Frame();
+    EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"a:Update", "b:Update", "child:Update"}));
+
+    // The first behaviour disables the second and deactivates the third's parent: neither is called
+    // in the rest of the frame.
+    duringUpdate = [&](const std::string& name) {
+        if (name != "a")
+            return;
+        onB->SetEnabled(false);
+        parent->Deactivate(0);
+    };
+    Frame();
+    duringUpdate = nullptr;
+    EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"a:Update", "OnDisable", "OnDisable"}));
+    Frame();
+    EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"a:Update"}));
+
+    // Back again: OnEnable, no second Start, and the calls resume in the order of joining.
+    parent->Activate();
+    onB->SetEnabled(true);
+    Frame();
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Start"), 0);
+    EXPECT_EQ(UpdatesByName(trace), (Strings{"OnEnable", "OnEnable", "a:Update", "child:Update", "b:Update"}));
+
+    // Reparenting under an inactive object stops the calls as deactivating does.
+    Zorvo::GameObject* inactive = NewObject("inactive");
+    static_cast<Transform*>(child->GetTransform())->SetParent(static_cast<Transform*>(inactive->GetTransform()));
+    Frame();
+    EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"OnDisable", "a:Update", "b:Update"}));
+    static_cast<Transform*>(child->GetTransform())->SetParent(nullptr);
+    TakeTrace();
+
+    // A new script on a started behaviour: its instance gets the calls, the old one none.
+    CreateMonoScriptForClass(OtherTrace::StaticClass());
+    onChild->SetScriptClass(OtherTrace::StaticClass());
+    Frame();
+    EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"OnDisable", "a:Update", "b:Update", "other:Update"}));
+}
+
+TEST_F(LifeCycleTest, AnUpdateMayDestroyItsOwnBehaviourAndGoOnUsingItsFields)
+{
+    // Through the managers (after Start, the direct path) and through the behaviour's own per-frame
+    // operation (before Start): the script's object outlives its own call, then goes.
+    for (bool throughManagers : {true, false})
+    {
+        SCOPED_TRACE(throughManagers ? "through the managers" : "through the behaviour");
+        Zorvo::GameObject* go = NewObject("SelfDestroying");
+        MonoBehaviour* b = AddScript(go, SelfDestroyingCounter::StaticClass());
+        go->Activate();
+        if (throughManagers)
+            Frame();
+        else
+            b->Update();
+        EXPECT_EQ(TakeTrace(), throughManagers ? (Strings{"after 1", "-"}) : (Strings{"after 1"}));
+        EXPECT_EQ(FindObjectInRegistry(objectIDs.back()), nullptr);
+        EXPECT_FALSE(SelfDestroyingCounter::last.IsAlive());
+    }
+}
+
+TEST_F(LifeCycleTest, UpdateExceptionsOfStartedBehavioursCarryTheirStackTrace)
+{
+    Zorvo::GameObject* go = NewObject("Throwing");
+    MonoBehaviour* thrower = AddScript(go, TraceBehaviour::StaticClass());
+    TraceBehaviour::hook = [](TraceBehaviour*, const char* what) {
+        if (std::string(what) == "Update")
+            System::ThrowNullReferenceException();
+    };
+    go->Activate();
+    LogCapture log;
+    Frame();
+    // The same call through the behaviour's own per-frame operation must read the same.
+    thrower->Update();
+    ASSERT_EQ(log.Size(), 2u);
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        EXPECT_EQ(entry.instanceID, thrower->GetInstanceID());
+        EXPECT_NE(entry.detail.find("TraceBehaviour:Update"), std::string::npos) << entry.detail;
+    }
+    EXPECT_EQ(log.Entries()[0].detail, log.Entries()[1].detail);
+    EXPECT_EQ(System::RuntimeCurrentFrames().size(), 0u);
 }
 } // namespace
