@@ -866,6 +866,7 @@ Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, 
         return nullptr;
     try
     {
+        RuntimeKeepAliveScope keepAlive;
         return InvokeChecked(method, target, args);
     }
     catch (...)
@@ -994,6 +995,7 @@ Ref<Object> RuntimeInvokeConvertArgs(const MethodDef* method, Object* target, Ob
         return nullptr;
     try
     {
+        RuntimeKeepAliveScope keepAlive;
         const int32_t n = method->ParameterCount();
         if (count != n)
             ThrowWithMessage(ImageClassByName(CorlibImage(), "System.Reflection", "TargetParameterCountException"),

@@ -164,6 +164,8 @@ Ref<Exception> RuntimeExceptionFromCurrent() noexcept;
 // While a scope of this kind is open on a thread, the objects whose last strong handle that thread
 // frees stay alive until the outermost scope closes: a method running on an object that its own call
 // destroys (its engine object and with it the handle) keeps a valid "this" to the end of the call.
+// Every invocation entry point of the runtime holds one for the length of its call; callers that run
+// thunks themselves hold their own.
 class RuntimeKeepAliveScope
 {
 public:

@@ -586,6 +586,39 @@ TEST_F(ManagedRuntime, HandlesKeepObjectsAlive)
     EXPECT_EQ(RuntimeGCHandleTarget(999999), nullptr);
 }
 
+TEST_F(ManagedRuntime, KeepAliveScopesHoldObjectsWhoseLastHandleIsFreed)
+{
+    auto held = [](WeakRef<Unit>& weak) {
+        Ref<Unit> u = New<Unit>();
+        weak = WeakRef<Unit>(u);
+        return RuntimeGCHandleNew(u.Get(), false);
+    };
+    WeakRef<Unit> outerObject, innerObject, sharedObject;
+    const uint32_t outerHandle = held(outerObject);
+    const uint32_t innerHandle = held(innerObject);
+    const uint32_t sharedHandle = held(sharedObject);
+    const uint32_t sharedSecond = RuntimeGCHandleNew(RuntimeGCHandleTarget(sharedHandle), false);
+    {
+        RuntimeKeepAliveScope outer;
+        RuntimeGCHandleFree(outerHandle);
+        {
+            RuntimeKeepAliveScope inner;
+            RuntimeGCHandleFree(innerHandle);
+            RuntimeGCHandleFree(sharedHandle); // another handle still holds it: nothing to keep
+        }
+        // Only the outermost scope lets go.
+        EXPECT_TRUE(outerObject.IsAlive());
+        EXPECT_TRUE(innerObject.IsAlive());
+        EXPECT_TRUE(sharedObject.IsAlive());
+    }
+    EXPECT_FALSE(outerObject.IsAlive());
+    EXPECT_FALSE(innerObject.IsAlive());
+    EXPECT_TRUE(sharedObject.IsAlive());
+    // Outside a scope the last handle's object goes at once.
+    RuntimeGCHandleFree(sharedSecond);
+    EXPECT_FALSE(sharedObject.IsAlive());
+}
+
 TEST_F(ManagedRuntime, RefusalsGoToTheEngineLogAsErrors)
 {
     RuntimeSetLogHandler(nullptr);

@@ -746,21 +746,52 @@ TEST_F(LifeCycleTest, PerFrameCallsFollowEnablingActivityAndScriptChanges)
     EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"OnDisable", "a:Update", "b:Update", "other:Update"}));
 }
 
-TEST_F(LifeCycleTest, AnUpdateMayDestroyItsOwnBehaviourAndGoOnUsingItsFields)
+TEST_F(LifeCycleTest, AScriptMayDestroyItsOwnBehaviourAndGoOnUsingItsFields)
 {
-    // Through the managers (after Start, the direct path) and through the behaviour's own per-frame
-    // operation (before Start): the script's object outlives its own call, then goes.
-    for (bool throughManagers : {true, false})
+    // Every way the engine calls a script method: the script's object outlives its own call, then goes.
+    enum Route
     {
-        SCOPED_TRACE(throughManagers ? "through the managers" : "through the behaviour");
+        kManagers,  // per-frame call of a started behaviour
+        kBehaviour, // the behaviour's own per-frame operation, before Start
+        kByName,    // a call by name
+        kTimed,     // a timed call
+    };
+    const struct
+    {
+        Route route;
+        const char* name;
+        Strings trace;
+    } cases[] = {
+        {kManagers, "through the managers", {"after 1", "-"}},
+        {kBehaviour, "through the behaviour", {"after 1"}},
+        {kByName, "by name", {"after 1"}},
+        {kTimed, "timed", {"after 1", "-"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         Zorvo::GameObject* go = NewObject("SelfDestroying");
         MonoBehaviour* b = AddScript(go, SelfDestroyingCounter::StaticClass());
+        if (c.route != kManagers)
+            b->SetEnabled(false); // no per-frame calls: only the route under test calls Update
         go->Activate();
-        if (throughManagers)
+        switch (c.route)
+        {
+        case kManagers:
             Frame();
-        else
+            break;
+        case kBehaviour:
             b->Update();
-        EXPECT_EQ(TakeTrace(), throughManagers ? (Strings{"after 1", "-"}) : (Strings{"after 1"}));
+            break;
+        case kByName:
+            b->CallMethodByName("Update");
+            break;
+        case kTimed:
+            InvokeFromScript(*b, "Update", 0.0f, 0.0f);
+            Frame();
+            break;
+        }
+        EXPECT_EQ(TakeTrace(), c.trace);
         EXPECT_EQ(FindObjectInRegistry(objectIDs.back()), nullptr);
         EXPECT_FALSE(SelfDestroyingCounter::last.IsAlive());
     }
