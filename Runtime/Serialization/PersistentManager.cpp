@@ -94,7 +94,7 @@ SerializedDataFile* PersistentManager::GetStream(int index)
     if (!EngineFileExists(filePath))
         return nullptr;
     std::string lower = ToLowerASCII(path);
-    uint32_t builtin = lower == "library/zorvo default resources" || lower == "library/zorvo editor resources" ? kSerializedFileIsBuiltinResources : 0;
+    uint32_t builtin = lower == "library/zorvo default resources" || lower == "library/zorvo editor resources" ? uint32_t(kSerializedFileIsBuiltinResources) : 0u;
 
     ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, nullptr};
     const char* extensions[kResourceImageCount] = {"resG", "res", "resS"};

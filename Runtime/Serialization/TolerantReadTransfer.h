@@ -158,7 +158,6 @@ public:
     template<class Container>
     void TransferSTLStyleArray(Container& data, uint32_t = 0)
     {
-        typedef typename Container::value_type T;
         int32_t size = int32_t(data.size());
         if (!BeginArray(ArrayName(), ArrayName(), size))
             return;

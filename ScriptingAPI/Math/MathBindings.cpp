@@ -25,7 +25,6 @@ static_assert(sizeof(Vector3) == sizeof(Vector3f) && sizeof(Quaternion) == sizeo
 static_assert(sizeof(Matrix4x4) == sizeof(Matrix4x4f));
 
 Vector3f ToEngine(const Vector3& v) { return Vector3f(v.x, v.y, v.z); }
-Vector3 FromEngine(const Vector3f& v) { return {v.x, v.y, v.z}; }
 Quaternionf ToEngine(const Quaternion& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
 Quaternion FromEngine(const Quaternionf& q) { return {q.x, q.y, q.z, q.w}; }
 Matrix4x4f ToEngine(const Matrix4x4& m)

@@ -99,8 +99,12 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard"})
         for (const InternalCallGap& gap : InternalCallGaps())
+        {
             if (std::strcmp(gap.className, complete) == 0)
+            {
                 EXPECT_EQ(gap.resolved + gap.byShell, gap.expected) << complete;
+            }
+        }
 }
 
 TEST(InternalCalls, LookupFormAndReplacement)

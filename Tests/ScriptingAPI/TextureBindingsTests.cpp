@@ -257,6 +257,10 @@ TEST(TextureBindings, NullOrDestroyedReceiverRaisesWithoutMessage)
 TEST(TextureBindings, TextureAndRenderTextureCallsAllResolve)
 {
     for (const ZorvoEngine::InternalCallGap& gap : ZorvoEngine::InternalCallGaps())
+    {
         if (std::string(gap.className) == "ZorvoEngine.Texture" || std::string(gap.className) == "ZorvoEngine.RenderTexture")
+        {
             EXPECT_EQ(gap.resolved, gap.expected) << gap.className;
+        }
+    }
 }

@@ -179,6 +179,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     }
 
     std::vector<uint8_t> bytes = writer.Finish();
-    bytes.resize(bytes.size() - std::min(bytes.size(), options.truncateMainData));
+    const size_t cut = std::min(bytes.size(), options.truncateMainData);
+    bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
     return WriteFile(folder + "/mainData", bytes, error);
 }

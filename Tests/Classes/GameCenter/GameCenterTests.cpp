@@ -508,6 +508,10 @@ TEST(GameCenterInternalCalls, EveryNameTheEngineExpectsFromTheShellResolves)
     for (const char* name : ZorvoEngine::ShellInternalCallNames())
         EXPECT_NE(System::ResolveInternalCall(name), nullptr) << name;
     for (const ZorvoEngine::InternalCallGap& gap : ZorvoEngine::InternalCallGaps())
+    {
         if (std::string(gap.className).find(".GameCenter.") != std::string::npos)
+        {
             EXPECT_EQ(gap.byShell, gap.expected) << gap.className;
+        }
+    }
 }

@@ -418,11 +418,17 @@ TEST(CloudWebServices, FlushJobConditionsAndKeptBuffers)
         EXPECT_EQ(std::filesystem::exists(temp.path + "/" + folder + "/e"), c.written);
         EXPECT_EQ(buffer.events.empty(), c.reset);
         if (c.flushed)
+        {
             EXPECT_FALSE(buffer.flushRequested || buffer.flushAllowed);
+        }
         if (c.blocked)
+        {
             EXPECT_TRUE(buffer.dirty);
+        }
         if (c.keep)
+        {
             EXPECT_EQ(buffer.folderName, folder);
+        }
     }
 }
 

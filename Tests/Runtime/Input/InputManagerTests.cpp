@@ -69,7 +69,9 @@ TEST(KeyNames, TableAndMap)
     {
         EXPECT_EQ(KeyNameFromCode(c.first), c.second) << c.first;
         if (c.second[0] != '\0')
+        {
             EXPECT_EQ(KeyCodeFromName(c.second), c.first) << c.second;
+        }
     }
     EXPECT_EQ(KeyCodeFromName(""), 0);
     EXPECT_EQ(KeyCodeFromName("no such key"), 0);
@@ -233,6 +235,8 @@ TEST_F(InputTest, VersionOneDataGetsSubmitAndCancel)
         ASSERT_EQ(input->GetAxes().size(), version == 1 ? 5u : 2u);
         EXPECT_EQ(input->GetAxes()[1].GetName(), "Fire1");
         if (version == 1)
+        {
             EXPECT_EQ(input->GetAxes()[4].GetName(), "Cancel");
+        }
     }
 }

@@ -141,8 +141,8 @@ TEST_F(StackTraceTest, ScriptLogGetsTheCurrentStackWithTheCallersLocation)
     const Case cases[] = {
         {speak, kModeLog, "Game.Talker:Speak(Int32)\n\n[Assets/Scripts/Talker.cs line 30]", "Game.Talker:Speak(Int32)\n"},
         // Without the location suffix.
-        {speak, kModeLog | kMayIgnoreLineNumber, "Game.Talker:Speak(Int32)\n", "Game.Talker:Speak(Int32)\n"},
-        {update, kModeLog | kMayIgnoreLineNumber, "Game.Talker:Update()\n", "Game.Talker:Update()\n"},
+        {speak, int(kModeLog) | int(kMayIgnoreLineNumber), "Game.Talker:Speak(Int32)\n", "Game.Talker:Speak(Int32)\n"},
+        {update, int(kModeLog) | int(kMayIgnoreLineNumber), "Game.Talker:Update()\n", "Game.Talker:Update()\n"},
     };
     for (const Case& c : cases)
     {
@@ -170,7 +170,7 @@ TEST_F(StackTraceTest, EntriesWithoutScriptStackOrOffTheMainThreadCarryNone)
         {"flagged not to extract",
          [] {
              System::RuntimeFrameScope frame(Talker::StaticClass()->FindMethod("Speak"));
-             LogMessage("plain", 0, "a.cpp", 1, kModeLog | kDontExtractStacktrace, 0);
+             LogMessage("plain", 0, "a.cpp", 1, int(kModeLog) | int(kDontExtractStacktrace), 0);
          }},
         {"worker thread", [] { EXPECT_FALSE(Invoke("SpeakFromWorker").Get()); }},
     };

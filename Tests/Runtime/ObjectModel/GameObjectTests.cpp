@@ -24,15 +24,6 @@ Component* AddRecorded(GameObject* g, int classID)
     return c;
 }
 
-std::vector<std::pair<std::string, int>> CallsOf(const char* what)
-{
-    std::vector<std::pair<std::string, int>> result;
-    for (const CallRecord& call : Calls())
-        if (call.what == what)
-            result.push_back({call.what, call.instanceID});
-    return result;
-}
-
 std::vector<int> IDsOf(const char* what, int value = -1)
 {
     std::vector<int> ids;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -516,8 +517,8 @@ TEST(SerializedFile, BaseOffsetInsideALargerStream)
     Thing thing = MakeThing(4);
     writer.AddObject(5, 1, thing, 1);
     std::vector<uint8_t> file = writer.Finish();
-    std::vector<uint8_t> stream(64, 0xEE);
-    stream.insert(stream.end(), file.begin(), file.end());
+    std::vector<uint8_t> stream(64 + file.size(), 0xEE);
+    std::copy(file.begin(), file.end(), stream.begin() + 64);
     Opened opened;
     Open(opened, stream, 0, 64);
     ASSERT_EQ(opened.result, 0);

@@ -426,7 +426,9 @@ TEST(TypeTreeBuild, NodesSizesAndFlags)
     ASSERT_FALSE(count.IsNull());
     EXPECT_STREQ(count.Type(), "int");
     EXPECT_EQ(count.ByteSize(), 4);
-    EXPECT_EQ(tree.GetByteOffset(count.GetIndex()), int32_t(offsetof(Sample, count)));
+    const Sample layout;
+    EXPECT_EQ(tree.GetByteOffset(count.GetIndex()),
+              int32_t(reinterpret_cast<const char*>(&layout.count) - reinterpret_cast<const char*>(&layout)));
 
     TypeTreeIterator name = FindTypeTreeChildByPath(root, "m_Name");
     EXPECT_STREQ(name.Type(), "string");
