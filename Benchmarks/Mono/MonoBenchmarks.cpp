@@ -117,14 +117,14 @@ void BM_NativeBehaviourUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_NativeBehaviourUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The same work through a plain virtual call per object. The objects come from another translation
-// unit, so that the compiler cannot see the only override and inline it (see below).
-void BM_PlainVirtualUpdate(benchmark::State& state)
+// One Update per object of the vector that make() fills, through the base class's virtual call.
+template<class Make>
+void RunVirtualUpdates(benchmark::State& state, Make make)
 {
-    std::vector<std::unique_ptr<PlainBase>> objects;
+    std::vector<decltype(make())> objects;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i)
-        objects.push_back(MakePlainCounter());
+        objects.push_back(make());
     for (auto _ : state)
         for (auto& o : objects)
         {
@@ -133,6 +133,10 @@ void BM_PlainVirtualUpdate(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+// The same work through a plain virtual call per object. The objects come from another translation
+// unit, so that the compiler cannot see the only override and inline it (see below).
+void BM_PlainVirtualUpdate(benchmark::State& state) { RunVirtualUpdates(state, &MakePlainCounter); }
 BENCHMARK(BM_PlainVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same loop with the derived class in sight: the compiler proves the only override and inlines
@@ -150,17 +154,7 @@ struct LocalCounter final : LocalBase
 
 void BM_InlinedVirtualUpdate(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<LocalBase>> objects;
-    const int count = int(state.range(0));
-    for (int i = 0; i < count; ++i)
-        objects.push_back(std::make_unique<LocalCounter>());
-    for (auto _ : state)
-        for (auto& o : objects)
-        {
-            o->Update();
-            benchmark::ClobberMemory();
-        }
-    state.SetItemsProcessed(state.iterations() * count);
+    RunVirtualUpdates(state, [] { return std::unique_ptr<LocalBase>(std::make_unique<LocalCounter>()); });
 }
 BENCHMARK(BM_InlinedVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
