@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,7 @@ using System::String;
 
 namespace
 {
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+using ScriptTestSupport::ExceptionText;
 } // namespace
 
 TEST(ComponentBindings, OwnerTransformAndTags)

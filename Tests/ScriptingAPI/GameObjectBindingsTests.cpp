@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/InternalCall.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,7 @@ using SObject = ZorvoEngine::Object;
 
 namespace
 {
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+using ScriptTestSupport::ExceptionText;
 
 SObject* WrapperOf(::Object* native) { return static_cast<SObject*>(GetScriptingObjectOf(native)); }
 

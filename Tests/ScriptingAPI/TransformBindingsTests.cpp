@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Bindings/InternalCall.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,7 @@ using SObject = ZorvoEngine::Object;
 
 namespace
 {
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+using ScriptTestSupport::ExceptionText;
 
 // A game object with a transform, its native transform and the transform's wrapper.
 struct Node

@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
+#include "Tests/Support/DisplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // libdbus keeps a buffer for the life of the process (see the windowed driver's test).
@@ -29,19 +30,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace
 {
-bool OnPath(const char* program)
-{
-    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-std::string SelfPath()
-{
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
 int gFramesDrawn = 0;
 unsigned char gPixel[4] = {9, 9, 9, 9};
 
@@ -56,19 +44,13 @@ void ReadFramePixel()
 
 TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
 {
-    if (std::getenv("ZORVO_PLAYER_WINDOW_CHILD") == nullptr)
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_CHILD", "PlayerWindow.*", "/tmp/zorvo-player-window-test.log");
+    if (!run.isChild)
     {
-        const char* display = std::getenv("DISPLAY");
-        bool haveDisplay = display != nullptr && *display != 0;
-        if (!haveDisplay && !OnPath("xvfb-run"))
+        if (run.skipped)
             GTEST_SKIP() << "no display and no xvfb-run";
-        std::string command = "ZORVO_PLAYER_WINDOW_CHILD=1 ";
-        if (!haveDisplay)
-            command += "xvfb-run -a ";
-        command += "'" + SelfPath() + "' --gtest_filter=PlayerWindow.* > /tmp/zorvo-player-window-test.log 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << command;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see /tmp/zorvo-player-window-test.log";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-player-window-test.log";
         return;
     }
 

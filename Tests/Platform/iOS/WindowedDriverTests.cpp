@@ -11,6 +11,7 @@
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Tests/Support/DisplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The display stack opens a D-Bus connection inside libdbus, which keeps a 1 KB buffer for the
@@ -20,19 +21,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace
 {
-bool OnPath(const char* program)
-{
-    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-std::string SelfPath()
-{
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
 struct RecordingView : ios::View
 {
     std::vector<int> phases;
@@ -46,19 +34,13 @@ struct RecordingView : ios::View
 // of a process is chosen once), under xvfb-run when no display is set.
 TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 {
-    if (std::getenv("ZORVO_WINDOWED_CHILD") == nullptr)
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_WINDOWED_CHILD", "WindowedDriver.*", "/tmp/zorvo-windowed-test.log");
+    if (!run.isChild)
     {
-        const char* display = std::getenv("DISPLAY");
-        bool haveDisplay = display != nullptr && *display != 0;
-        if (!haveDisplay && !OnPath("xvfb-run"))
+        if (run.skipped)
             GTEST_SKIP() << "no display and no xvfb-run";
-        std::string command = "ZORVO_WINDOWED_CHILD=1 ";
-        if (!haveDisplay)
-            command += "xvfb-run -a ";
-        command += "'" + SelfPath() + "' --gtest_filter=WindowedDriver.* > /tmp/zorvo-windowed-test.log 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << command;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see /tmp/zorvo-windowed-test.log";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-test.log";
         return;
     }
 
