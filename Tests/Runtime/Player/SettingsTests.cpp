@@ -11,7 +11,8 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Utilities/PlatformSettings.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
