@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -41,7 +42,40 @@ bool ChannelAssigns::operator==(const ChannelAssigns& o) const
 }
 }
 
-int (*GpuProgramParameters::s_BuiltinInstanceMatrixOfName)(int name) = nullptr;
+const char* const kBuiltinInstanceMatrixNames[kBuiltinInstanceMatrixCount] = {
+    "glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World", "_World2Object",
+    "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+
+namespace
+{
+PropertyNameToIDFunc gPropertyNameToID = nullptr;
+std::mutex gInternLock;
+std::vector<std::string> gInternedNames;
+
+int DefaultBuiltinInstanceMatrixOfName(int name)
+{
+    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+        if (GetGpuPropertyID(kBuiltinInstanceMatrixNames[i]) == name)
+            return i;
+    return -1;
+}
+}
+
+void SetPropertyNameToIDFunc(PropertyNameToIDFunc func) { gPropertyNameToID = func; }
+
+int GetGpuPropertyID(const char* name)
+{
+    if (gPropertyNameToID != nullptr)
+        return gPropertyNameToID(name);
+    std::lock_guard<std::mutex> lock(gInternLock);
+    for (size_t i = 0; i < gInternedNames.size(); ++i)
+        if (gInternedNames[i] == name)
+            return int(i);
+    gInternedNames.emplace_back(name);
+    return int(gInternedNames.size()) - 1;
+}
+
+int (*GpuProgramParameters::s_BuiltinInstanceMatrixOfName)(int name) = DefaultBuiltinInstanceMatrixOfName;
 
 void GpuProgramParameters::PropertyUsage::Add(int name, int size)
 {

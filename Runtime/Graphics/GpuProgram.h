@@ -186,6 +186,14 @@ private:
     Quillon::ChannelAssigns* m_ChannelAssigns = nullptr;
 };
 
+// Property ids of uniform names. The shader side installs its property-name table at start-up; until
+// then names are given ids here, in the order they are first seen.
+typedef int (*PropertyNameToIDFunc)(const char* name);
+void SetPropertyNameToIDFunc(PropertyNameToIDFunc func);
+int GetGpuPropertyID(const char* name);
+// The six built-in per-object matrices in binding order ("glstate_matrix_mvp" ...).
+extern const char* const kBuiltinInstanceMatrixNames[kBuiltinInstanceMatrixCount];
+
 // True when the running device can never use a sub-program of the text's kind.
 bool IsGpuProgramUnsupported(const char* text);
 
