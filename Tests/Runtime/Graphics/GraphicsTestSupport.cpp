@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Startup/EngineStartup.h"
 
 // The painter speaks in rows of the picture (row 0 at the top); the device answers the bottom row first.
 bool FakeGfxDevice::ReadbackImage(ImageDescriptor& image, int x, int y, int width, int height, int destX, int destY)
@@ -54,11 +55,10 @@ class GraphicsEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        Implement<FakeRenderTexture>();
-        Implement<FakeTexture2D>();
-        RegisterGraphicsSettingsClass();
-        RegisterAllClasses();
-        InitializeAllClasses();
+        EngineStartup startup;
+        startup.registerClasses = {&Implement<FakeRenderTexture>, &Implement<FakeTexture2D>, &RegisterGraphicsSettingsClass};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
         ResetGraphicsStandIns();
     }
 };
