@@ -129,7 +129,7 @@ bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
             }
 
             services.RenderFrame();
-            readBack = device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, working.GetPixels());
+            readBack = ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, working.GetPixels());
             if (!readBack)
                 break;
 
@@ -181,7 +181,7 @@ PixelImage* CapturePicture(int superSize)
     if (superSize < 2)
     {
         if (!picture->Init(rect.width, rect.height, kImageFormatRGBA32) || device == nullptr ||
-            !device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, picture->GetPixels()))
+            !ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, picture->GetPixels()))
         {
             ZORVO_DELETE(picture, kMemTexture);
             return nullptr;
