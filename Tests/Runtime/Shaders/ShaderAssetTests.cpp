@@ -4,6 +4,7 @@
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,6 +23,7 @@ public:
     void SetUp() override
     {
         RegisterShaderClass();
+        RegisterMaterialClass();
         RegisterAllClasses();
         InitializeAllClasses();
     }
