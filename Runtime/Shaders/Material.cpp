@@ -890,3 +890,11 @@ void RegisterMaterialClass()
 {
     SetClassImplementation(ClassID_Material, &Material::ProduceInstance, int(sizeof(Material)));
 }
+
+#include "Runtime/Shaders/ShaderClasses.h"
+
+void RegisterShaderClasses()
+{
+    RegisterShaderClass();
+    RegisterMaterialClass();
+}

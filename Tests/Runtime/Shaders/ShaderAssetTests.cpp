@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,10 +24,10 @@ class ShaderClassEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterShaderClass();
-        RegisterMaterialClass();
-        RegisterAllClasses();
-        InitializeAllClasses();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterShaderClasses};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
