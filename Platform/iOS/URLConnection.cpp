@@ -279,6 +279,8 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal,
     return 0;
 }
 
+std::string gCAFile;
+
 bool SetUpTransfer(URLConnection::Impl& impl, const URLRequest& request)
 {
     impl.easy = curl_easy_init();
@@ -295,6 +297,8 @@ bool SetUpTransfer(URLConnection::Impl& impl, const URLRequest& request)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!gCAFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, gCAFile.c_str());
     // The loading system's default time-out: a minute without progress.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -567,5 +571,10 @@ void URLConnection::Cancel()
 int URLConnection::RunningCount()
 {
     return static_cast<int>(gRunning.size());
+}
+
+void SetURLConnectionCAFile(const std::string& path)
+{
+    gCAFile = path;
 }
 }
