@@ -210,7 +210,13 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
         return length;
     char* redirect = nullptr;
     curl_easy_getinfo(impl->easy, CURLINFO_REDIRECT_URL, &redirect);
-    if (status >= 300 && status < 400 && redirect != nullptr)
+    // While following redirects curl reports no redirect URL here; the Location field tells.
+    bool hasLocation = false;
+    for (const auto& h : impl->headers)
+        if (strcasecmp(h.first.c_str(), "Location") == 0)
+            hasLocation = true;
+    bool followed = status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (status >= 300 && status < 400 && (redirect != nullptr || (followed && hasLocation)))
         return length; // curl follows it
     if (status == 401 && impl->ignoreAuthProbes > 0)
     {
