@@ -13,7 +13,7 @@
 #include "Runtime/WebStream/FileStream.h"
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/WebStream/WebStreamWriter.h"
 
 namespace

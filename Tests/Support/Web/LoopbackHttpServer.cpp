@@ -1,4 +1,4 @@
-#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
 
 #include <httplib.h>
 #include <strings.h>
