@@ -51,8 +51,9 @@ int Write(int argc, char** argv)
     for (; i < argc; ++i)
     {
         std::error_code ec;
-        const std::filesystem::path file = std::filesystem::path(argv[i]).is_absolute() ? argv[i] : root / argv[i];
-        const std::filesystem::path rel = std::filesystem::relative(file, root, ec);
+        const std::filesystem::path file = argv[i];
+        const std::filesystem::path rel =
+            std::filesystem::relative(std::filesystem::absolute(file), std::filesystem::absolute(root), ec);
         Game::PackSource s;
         s.name = rel.generic_string();
         if (ec || !Game::PackHeader::IsSafeEntryName(s.name))
