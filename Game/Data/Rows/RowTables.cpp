@@ -1,6 +1,7 @@
 #include "Game/Data/Rows/RowTables.h"
 
 #include "Game/Data/Rows/RowGenerator.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Tables/TableFormat.h"
 
@@ -48,6 +49,15 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<PagedTextRow>("PagedTextRow", true),
         Format<IdBytesRow>("IdBytesRow", false),
         Format<IdPointsRow>("IdPointsRow", false),
+        Format<RoleRow>("RoleRow", false),
+        Format<RandomSequenceRow>("RandomSequenceRow", false),
+        Format<BattleActionRow>("BattleActionRow", false),
+        Format<EffectSetRow>("EffectSetRow", false),
+        Format<BattleSetupRow>("BattleSetupRow", false),
+        Format<BattleUnitRow>("BattleUnitRow", false),
+        Format<StatCoefficientRow>("StatCoefficientRow", false),
+        Format<RoleAttrRow>("RoleAttrRow", false),
+        Format<LevelRow>("LevelRow", false),
     };
     return formats;
 }
