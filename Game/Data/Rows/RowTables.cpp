@@ -1,6 +1,9 @@
 #include "Game/Data/Rows/RowTables.h"
 
 #include "Game/Data/Rows/RowGenerator.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Tables/TableFormat.h"
@@ -58,6 +61,23 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<StatCoefficientRow>("StatCoefficientRow", false),
         Format<RoleAttrRow>("RoleAttrRow", false),
         Format<LevelRow>("LevelRow", false),
+        Format<ItemRow>("ItemRow", false),
+        Format<RewardGroupRow>("RewardGroupRow", false),
+        Format<FeatureStepRow>("FeatureStepRow", false),
+        Format<EffectRow>("EffectRow", false),
+        Format<EffectDisplayRow>("EffectDisplayRow", false),
+        Format<TimedEffectRow>("TimedEffectRow", false),
+        Format<EffectSequenceTableRow>("EffectSequenceTableRow", true),
+        Format<SceneCellRow>("SceneCellRow", false),
+        Format<MapRow>("MapRow", false),
+        Format<MapSettingsRow>("MapSettingsRow", false),
+        Format<DestinationTableRow>("DestinationTableRow", false),
+        Format<RouteMatrixRow>("RouteMatrixRow", false),
+        Format<ScenePlacementRow>("ScenePlacementRow", false),
+        Format<ListEntryRow>("ListEntryRow", true),
+        Format<StageRow>("StageRow", false),
+        Format<StageFlagsRow>("StageFlagsRow", false),
+        Format<StageValueRow>("StageValueRow", false),
     };
     return formats;
 }
