@@ -2,10 +2,13 @@
 
 #include "Game/Data/Rows/RowGenerator.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/TableFormat.h"
 
 namespace Game
@@ -78,6 +81,54 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<StageRow>("StageRow", false),
         Format<StageFlagsRow>("StageFlagsRow", false),
         Format<StageValueRow>("StageValueRow", false),
+        Format<ListGroupRow>("ListGroupRow", false),
+        Format<BattleSceneRow>("BattleSceneRow", false),
+        Format<BattleGroupRow>("BattleGroupRow", false),
+        Format<WaveValueRow>("WaveValueRow", false),
+        Format<TimedCueRow>("TimedCueRow", false),
+        Format<HighlightSetRow>("HighlightSetRow", false),
+        Format<GoodsRow>("GoodsRow", false),
+        Format<NamePartRow>("NamePartRow", false),
+        Format<BannedWordRow>("BannedWordRow", false),
+        Format<WatchRow>("WatchRow", false),
+        Format<ValueBlockRow>("ValueBlockRow", false),
+        Format<GrowthRow>("GrowthRow", false),
+        Format<ScenePointRow>("ScenePointRow", false),
+        Format<ValueSetRow>("ValueSetRow", false),
+        Format<ModelSetupRow>("ModelSetupRow", false),
+        Format<Win88PageRow>("Win88PageRow", false),
+        Format<StepRow>("StepRow", false),
+        Format<ActorEffectRow>("ActorEffectRow", false),
+        Format<Win91Row>("Win91Row", false),
+        Format<TalentRow>("TalentRow", false),
+        Format<Win79Row>("Win79Row", false),
+        Format<RewardTierRow>("RewardTierRow", false),
+        Format<Mod4EntryRow>("Mod4EntryRow", false),
+        Format<Win36Row>("Win36Row", false),
+        Format<Win27Row>("Win27Row", false),
+        Format<Win33Row>("Win33Row", false),
+        Format<IdSetRow>("IdSetRow", false),
+        Format<Win41Row>("Win41Row", false),
+        Format<Win56TriggerRow>("Win56TriggerRow", false),
+        Format<Win56TextRow>("Win56TextRow", false),
+        Format<Win106Row>("Win106Row", false),
+        Format<SpecialBonusRow>("SpecialBonusRow", false),
+        Format<EquipSetRow>("EquipSetRow", false),
+        Format<Win57Row>("Win57Row", false),
+        Format<LevelUpRow>("LevelUpRow", false),
+        Format<Mod3Sub60Row>("Mod3Sub60Row", false),
+        Format<UnlockRow>("UnlockRow", false),
+        Format<Mod4Sub23Row>("Mod4Sub23Row", false),
+        Format<Win127Row>("Win127Row", false),
+        Format<Win127AttrRow>("Win127AttrRow", false),
+        Format<CountBonusRow>("CountBonusRow", false),
+        Format<RankRow>("RankRow", false),
+        Format<TextVoiceRow>("TextVoiceRow", false),
+        Format<PlacementRow>("PlacementRow", false),
+        Format<Mod10Row>("Mod10Row", false),
+        Format<ProductRow>("ProductRow", false),
+        Format<SceneUnitRow>("SceneUnitRow", false),
+        Format<Win777Row>("Win777Row", false),
     };
     return formats;
 }

@@ -48,3 +48,17 @@ TEST(RowLayouts, EveryKnownTableReadsBackItsGeneratedRows)
         EXPECT_EQ(f.parse(block), 7) << f.rowType;
     }
 }
+
+#include "Game/Data/Rows/FeatureRows.h"
+
+TEST(RowLayouts, AWindow88PageWithEmptyTextsTakesItsFixedBytes)
+{
+    Ref<Array<Win88PageRow>> rows = Array<Win88PageRow>::New(1);
+    InitRecord(rows->Data()[0]);
+    rows->Data()[0].labels->Data()[4].widget.value7 = -2;
+    Ref<Array<uint8_t>> block = TableWriter::Write(rows);
+    EXPECT_EQ(block->GetLength(), 4 + 1699);
+    auto back = TableReader::Parse<Win88PageRow>(block);
+    EXPECT_EQ(back->Data()[0].labels->Data()[4].widget.value7, -2);
+    EXPECT_EQ(back->Data()[0].valueTextItems->Data()[4].text->Length(), 0);
+}
