@@ -19,7 +19,7 @@ namespace EnumCore
 // The enumeration guard: true for an enumeration; otherwise the guard message goes to the second
 // log level and the answer is false.
 bool Guard(System::ClassInfo* k);
-// Part 11.101
+// Value lists, positions and texts.
 int32_t IndexOfValue(System::ClassInfo* k, uint64_t raw);
 int32_t IndexOfOrderedValue(System::ClassInfo* k, uint64_t raw);
 int32_t GetIndex(System::ClassInfo* k, uint64_t raw);
@@ -27,7 +27,7 @@ System::Ref<System::ArrayBase> GetOrderedValues(System::ClassInfo* k);
 System::Ref<System::String> GetText(System::ClassInfo* k, uint64_t raw);
 System::Ref<System::Array<System::Ref<System::String>>> GetTexts(System::ClassInfo* k);
 System::Ref<System::Array<System::Ref<System::String>>> ReadTexts(System::ClassInfo* k);
-// Part 11.103
+// Member attributes and values by position.
 bool HasValueAttribute(const System::EnumMember& member);
 bool DeclaresOrder(System::ClassInfo* k);
 int32_t ValueAttributeOf(System::ClassInfo* k, const System::Ref<System::String>& name);
@@ -35,11 +35,11 @@ System::Ref<System::String> TextAttributeOf(System::ClassInfo* k, const System::
 int32_t GetValueAt(System::ClassInfo* k, int32_t index);
 int32_t ValueAtIndex(System::ClassInfo* k, int32_t index);
 int32_t OrderedValueAtIndex(System::ClassInfo* k, int32_t index);
-// Part 11.102: the number itself when a member has it, else 0 after the not-a-value message.
+// Conversion to a member: the number itself when a member has it, else 0 after the not-a-value message.
 int32_t ToEnum(System::ClassInfo* k, int32_t n);
 bool IsDefined(System::ClassInfo* k, int32_t n);
 System::Ref<System::String> GetName(System::ClassInfo* k, uint64_t raw);
-// Part 11.108: the checked conversion of a value to a number type (kTypeI4, kTypeU1, kTypeU2,
+// The checked conversion of a value to a number type (kTypeI4, kTypeU1, kTypeU2,
 // kTypeU4); floats must lie within the range before they are rounded, halves to even.
 int64_t ConvertChecked(const System::Ref<System::Object>& value, System::TypeCode target);
 // GameUtil.NameToIndex8 (kept here so the enumeration helpers need nothing else).
