@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Data/Tables/JsonRows.h"
 #include "Game/Data/Tables/TableFormat.h"
 
 namespace Game
@@ -21,6 +22,13 @@ template<class R>
 int32_t ParseCount(const Ref<Array<uint8_t>>& block)
 {
     return TableReader::Parse<R>(block)->GetLength();
+}
+
+template<class R>
+int32_t ParseJsonCount(const uint8_t* text, size_t length)
+{
+    Ref<Array<R>> rows = JsonRows::Parse<R>(text, length);
+    return rows.Get() ? rows->GetLength() : -1;
 }
 
 template<class R>
@@ -41,7 +49,7 @@ Ref<Array<uint8_t>> Generate(int32_t count, uint32_t seed)
 template<class R>
 RowTableFormat Format(const char* name, bool compressed)
 {
-    return RowTableFormat{name, compressed, &ParseCount<R>, &Generate<R>};
+    return RowTableFormat{name, compressed, &ParseCount<R>, &ParseJsonCount<R>, &Generate<R>};
 }
 } // namespace
 

@@ -17,6 +17,9 @@ struct RowTableFormat
     bool compressed;
     // Parses a block (inflated already) and answers the row count; raises the reader's errors.
     int32_t (*parse)(const System::Ref<System::Array<uint8_t>>& block);
+    // Parses the table as a JSON text of rows and answers the row count (-1 for `null`); raises
+    // the JSON reader's errors.
+    int32_t (*parseJson)(const uint8_t* text, size_t length);
     // A block of `count` generated rows, uncompressed; the same count and seed give the same bytes.
     System::Ref<System::Array<uint8_t>> (*generate)(int32_t count, uint32_t seed);
 };
