@@ -5,6 +5,10 @@
 #   zorvo_test(NAME LABEL label SOURCES t.cpp ... [DEPS module ...] [CUSTOM_MAIN])
 #     A GoogleTest executable registered with ctest under the given label. CUSTOM_MAIN: the
 #     sources bring their own main() (tests that need a fresh process set-up of their own).
+#   zorvo_test_support(NAME SOURCES s.cpp ... [DEPS module ...])
+#     Shared test code under Tests/Support (fixtures, fakes, test environments). Its objects go
+#     straight into every test program that lists it in DEPS, so a test environment it registers
+#     is always linked. Support libraries do not list each other; a test lists each one it uses.
 #   zorvo_benchmark(NAME SOURCES b.cpp ... [DEPS module ...])
 #     A Google Benchmark program, not run by ctest. Measure from a Release build (-O2), see README.
 
@@ -28,6 +32,13 @@ function(zorvo_test name)
     set(ARG_LABEL ${name})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(zorvo_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
 endfunction()
 
 function(zorvo_benchmark name)

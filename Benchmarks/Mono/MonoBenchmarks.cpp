@@ -17,6 +17,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -47,15 +48,11 @@ void SetUpEngine()
     if (done)
         return;
     done = true;
-    RegisterTransformClass();
-    RegisterMonoClasses();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandlerTables();
-    CallClassInitHooks();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
-    InitializeScriptingRuntime();
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
+    startup.managerContext = false;
+    startup.started = {[] { InitializeScriptingRuntime(); }};
+    StartEngine(startup);
     CreateMonoScriptForClass(Counter::StaticClass());
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -23,13 +24,10 @@ void InitializeOnce()
     if (done)
         return;
     done = true;
-    RegisterTransformClass();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandlerTables();
-    CallClassInitHooks();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass};
+    startup.managerContext = false;
+    StartEngine(startup);
 }
 
 // Looks up registered instance IDs in a random order over 100,000 live objects.

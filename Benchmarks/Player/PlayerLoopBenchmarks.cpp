@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Startup/EngineStartup.h"
 
 namespace
 {
@@ -37,14 +38,9 @@ void SetUpEngineOnce()
         return;
     done = true;
     SetPlatformTimeQuery(&ReadClock);
-    RegisterPlayerClassImplementations();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandlerTables();
-    InitializeManagerContext();
-    CallClassInitHooks();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterPlayerClassImplementations};
+    StartEngine(startup);
     SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -33,14 +34,9 @@ Scene& GetScene()
     static Scene scene;
     if (scene.root != nullptr)
         return scene;
-    RegisterTransformClass();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandlerTables();
-    CallClassInitHooks();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
-    InitializeManagerContext();
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass};
+    StartEngine(startup);
 
     scene.root = NewTransform("Root");
     scene.all.push_back(scene.root);

@@ -19,7 +19,9 @@
 #include "Classes/Services/GameCenterCallbackQueue.h"
 #include "Classes/Services/HardwareStatistics.h"
 #include "Classes/VR/VRDevice.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/GlesHelper.h"
 #include "Classes/Zorvo/Preferences.h"
 #include "Classes/Zorvo/Sensors.h"
@@ -50,7 +52,7 @@ std::string gDeviceToken, gRegistrationError;
 [[noreturn]] void FailStartup(const char* text)
 {
     ConsolePrintf("   %s\n", text);
-    std::exit(1);
+    EngineExitProcess(1);
 }
 
 std::string JoinPath(const std::string& folder, const char* name)
@@ -215,13 +217,20 @@ void EngineRunPlayerLoopStep(bool)
     // One Game Center result per pass, at the end of the loop.
     DrainGameCenterCallbackQueue();
     if (EngineIsQuitRequested())
-    {
-        EngineQuit();
-        // The engine and its memory manager are shut down: the shell's objects of static lifetime
-        // (display surfaces, views, contexts) must not be destroyed after them.
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+        EngineExitProcess(0);
+}
+
+void EngineExitProcess(int status)
+{
+    // The order of a regular termination: the engine first, then the shell's keyboard and displays
+    // (their surfaces are the engine's render surfaces). Nothing the engine or the shell created is
+    // left for the static destructors, which run after the memory manager's own state is gone.
+    EngineQuit();
+    KeyboardDelegate::Destroy();
+    DisplayManager::Destroy();
+    SetAppController(nullptr);
+    std::fflush(nullptr);
+    std::exit(status);
 }
 
 void EngineQuit()

@@ -29,6 +29,9 @@ void EngineLoadFirstScene();
 void EngineRunFrame();
 void EngineRunPlayerLoopStep(bool batched);
 void EngineQuit();
+// Ends the process with the status after an ordered shutdown of the engine and the shell's objects:
+// a failed start-up stage (status 1) and a quit requested by the game (status 0) end here.
+[[noreturn]] void EngineExitProcess(int status);
 bool EngineIsQuitRequested();
 
 int EngineTargetFrameRate();

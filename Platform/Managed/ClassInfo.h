@@ -183,6 +183,8 @@ struct EnumMember
 {
     const char* name;
     uint64_t value; // the underlying value, widened (signed types sign-extended)
+    // Attribute objects declared on the member itself (the member's public static field).
+    std::vector<Ref<Object>> attributes = {};
 };
 
 struct ClassInfo
@@ -643,6 +645,8 @@ public:
     void TypeAttributes(uint32_t a) { m_Class->typeAttributes = a; }
     void DeclaringClass(ClassInfo* k) { m_Class->declaringClass = k; }
     void EnumValue(const char* name, uint64_t value) { m_Class->enumMembers.push_back({name, value}); }
+    // An attribute object on the member described last.
+    void EnumMemberAttribute(Ref<Object> attribute);
 
 private:
     ClassInfo* m_Class;

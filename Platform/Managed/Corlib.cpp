@@ -459,6 +459,37 @@ ClassInfo* BuildEnumClassCore(const char* image, const char* ns, const char* nam
     return k;
 }
 
+void ClassBuilder::EnumMemberAttribute(Ref<Object> attribute)
+{
+    if (m_Class->enumMembers.empty())
+        ThrowInvalidOperationException("An enumeration member attribute needs a member to go on.");
+    m_Class->enumMembers.back().attributes.push_back(std::move(attribute));
+}
+
+const EnumMember* FindEnumMember(const ClassInfo* enumClass, const char* name)
+{
+    if (!enumClass || !name)
+        return nullptr;
+    for (const EnumMember& m : enumClass->enumMembers)
+        if (std::strcmp(m.name, name) == 0)
+            return &m;
+    return nullptr;
+}
+
+Ref<Array<Ref<Object>>> EnumMemberAttributes(const EnumMember& member, const ClassInfo* attributeClass)
+{
+    if (!attributeClass)
+        ThrowArgumentNullException("attributeType");
+    std::vector<Object*> found;
+    for (const Ref<Object>& a : member.attributes)
+        if (a.Get() && a->GetClass()->IsSubclassOf(attributeClass, true))
+            found.push_back(a.Get());
+    Ref<Array<Ref<Object>>> result = Array<Ref<Object>>::New(static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        result->Data()[i] = Ref<Object>(found[i]);
+    return result;
+}
+
 namespace
 {
 uint64_t Mask(const ClassInfo* k, uint64_t v)

@@ -43,6 +43,12 @@ bool EnumRawValue(const Object* boxed, uint64_t& value);
 // Name of a value, "A, B" for a combination of a flags enumeration, else the number.
 Ref<String> EnumToString(ClassInfo* enumClass, uint64_t value);
 
+// The member of an enumeration with exactly this name; null when there is none.
+const EnumMember* FindEnumMember(const ClassInfo* enumClass, const char* name);
+// The attribute objects of attributeClass (or a subclass) declared on the member itself, in the
+// order they were attached; a new array on every call.
+Ref<Array<Ref<Object>>> EnumMemberAttributes(const EnumMember& member, const ClassInfo* attributeClass);
+
 template<class E>
 Ref<String> EnumName(E value)
 {
@@ -101,3 +107,9 @@ ClassInfo* BuildEnumClass(const char* image, const char* ns, const char* name, v
 
 #define ZORVO_ENUM_VALUE(Member)                                                                 \
     b.EnumValue(#Member, static_cast<uint64_t>(static_cast<std::underlying_type_t<ThisEnum>>(ThisEnum::Member)));
+
+// A member with attribute objects declared on it (Ref<Object> expressions).
+#define ZORVO_ENUM_VALUE_WITH(Member, ...)                                                       \
+    ZORVO_ENUM_VALUE(Member)                                                                     \
+    for (const ::System::Ref<::System::Object>& zorvoAttr : {__VA_ARGS__})                      \
+        b.EnumMemberAttribute(zorvoAttr);

@@ -1024,13 +1024,42 @@ void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction c
 
 bool IsCompositeKind(ScriptFieldKind kind) { return kind == kFieldReference || kind == kFieldPlainStruct; }
 
+// A script field under its own name, or else under each former name that its
+// FormerlySerializedAsAttributes give, in their order.
+int BeginScriptField(TolerantReadTransfer& t, ScriptingField field, const char* typeName, ConversionFunction* conversion,
+                     bool matchAnyType)
+{
+    int result = t.BeginField(field->name, typeName, conversion, matchAnyType);
+    ScriptingClass formerly = GetKnownScriptingClasses().formerlySerializedAs;
+    if (result != TolerantReadTransfer::kNotFound || formerly == nullptr)
+        return result;
+    for (const Ref<System::Object>& attribute : field->attributes)
+    {
+        if (!attribute.Get() || attribute->GetClass() == nullptr || !attribute->GetClass()->IsSubclassOf(formerly, false))
+            continue;
+        const System::MethodDef* getter = attribute->GetClass()->FindMethod("get_oldName", 0);
+        if (getter == nullptr)
+            continue;
+        ScriptingInvocation invocation(getter, attribute.Get());
+        Ref<System::Object> oldName = invocation.Invoke();
+        const std::string name = ScriptingStringToUtf8(dynamic_cast<System::String*>(oldName.Get()));
+        if (name.empty())
+            continue;
+        result = t.BeginField(name.c_str(), typeName, conversion, matchAnyType);
+        if (result != TolerantReadTransfer::kNotFound)
+            return result;
+    }
+    return TolerantReadTransfer::kNotFound;
+}
+
 // One value of a plain kind under a name; true when the stored data had it.
 bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
-                   unsigned char* address)
+                   unsigned char* address, ScriptingField field = nullptr)
 {
     const std::string typeName = ValueTypeName(kind, klass);
     ConversionFunction conversion = nullptr;
-    int result = t.BeginField(name, typeName.c_str(), &conversion, IsCompositeKind(kind));
+    int result = field != nullptr ? BeginScriptField(t, field, typeName.c_str(), &conversion, IsCompositeKind(kind))
+                                  : t.BeginField(name, typeName.c_str(), &conversion, IsCompositeKind(kind));
     if (result == TolerantReadTransfer::kNotFound)
         return false;
     TolerantValueBody(t, result, conversion, kind, klass, address);
@@ -1045,7 +1074,7 @@ void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context
     unsigned char* address = FieldAddress(context, info);
     const bool classArray = info.kind == kFieldClassArray;
     ConversionFunction conversion = nullptr;
-    int result = t.BeginField(info.field->name, classArray ? info.valueClass->name : "vector", &conversion, true);
+    int result = BeginScriptField(t, info.field, classArray ? info.valueClass->name : "vector", &conversion, true);
     if (result == TolerantReadTransfer::kNotFound)
         return;
     if (result == TolerantReadTransfer::kFoundOtherType)
@@ -1164,7 +1193,7 @@ void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, Toler
                 nested = Context{true, reinterpret_cast<unsigned char*>(slot.Get())};
             }
             ConversionFunction conversion = nullptr;
-            int result = t.BeginField(info.field->name, info.valueClass->name, &conversion, true);
+            int result = BeginScriptField(t, info.field, info.valueClass->name, &conversion, true);
             if (result != TolerantReadTransfer::kNotFound)
             {
                 if (result != TolerantReadTransfer::kFoundOtherType && nested.data != nullptr)
@@ -1179,7 +1208,7 @@ void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, Toler
             TolerantArray(t, info, context, p + 1);
             p += info.nestedCount;
             break;
-        default: TolerantValue(t, info.field->name, info.kind, info.valueClass, FieldAddress(context, info)); break;
+        default: TolerantValue(t, info.field->name, info.kind, info.valueClass, FieldAddress(context, info), info.field); break;
         }
     }
 }

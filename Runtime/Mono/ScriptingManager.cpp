@@ -125,6 +125,7 @@ void LookUpKnownClasses(bool logMissing)
     k.engineObject = EngineClass("Object");
     k.serializeField = EngineClass("SerializeField");
     k.serializePrivateVariables = GetZorvoEngineClass("SerializePrivateVariables", !logMissing);
+    k.formerlySerializedAs = GetZorvoEngineClass("FormerlySerializedAsAttribute", true);
     k.serializationCallbackReceiver = EngineClass("ISerializationCallbackReceiver");
     k.onBeforeSerialize = method("ISerializationCallbackReceiver", "OnBeforeSerialize");
     k.onAfterDeserialize = method("ISerializationCallbackReceiver", "OnAfterDeserialize");

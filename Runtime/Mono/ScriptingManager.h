@@ -27,6 +27,7 @@ struct KnownScriptingClasses
     ScriptingClass engineObject = nullptr;
     ScriptingClass serializeField = nullptr;
     ScriptingClass serializePrivateVariables = nullptr;
+    ScriptingClass formerlySerializedAs = nullptr;
     ScriptingClass serializationCallbackReceiver = nullptr;
     ScriptingMethod onBeforeSerialize = nullptr;
     ScriptingMethod onAfterDeserialize = nullptr;

@@ -40,6 +40,7 @@ template<class TransferFunction>
 void PlayerSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(7);
     transfer.Transfer(AndroidProfiler, "AndroidProfiler");
     transfer.Align();
     transfer.Transfer(defaultScreenOrientation, "defaultScreenOrientation");

@@ -27,6 +27,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobQueue.h"
@@ -39,7 +40,6 @@ namespace
 {
 bool gProcessInitialized = false;
 bool gGraphicsInitialized = false;
-bool gClassesInitialized = false;
 int gPlayerPause = 0;
 int gFocusGate = -1; // computed on the first focus change
 std::string gDataFolder;
@@ -164,24 +164,20 @@ void SetupDefaultResources(const std::string& applicationFolder)
 bool InitializeEngine()
 {
     RecordMainThread();
-    if (!gClassesInitialized)
-    {
-        // Classes and modules register once per process.
-        gClassesInitialized = true;
-        RegisterPlayerClassImplementations();
-        RegisterTransformClass();
-        RegisterModuleClasses();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        RegisterTimeInternalCalls();
-    }
-    CreateAsyncReadManager();
-    CreateMessageHandlerTables();
-    InitializeManagerContext();
-    InitializeModules(GetModuleCallbacks());
-    if (GetScreenManagerPtr() == nullptr)
-        SetScreenManager(new ScreenManagerHeadless(1024, 768));
-    CallClassInitHooks();
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterModuleClasses};
+    startup.classesReady = {&RegisterTimeInternalCalls};
+    startup.messageTables = {&CreateAsyncReadManager};
+    startup.beforeInitHooks = {
+        [] { InitializeModules(GetModuleCallbacks()); },
+        [] {
+            if (GetScreenManagerPtr() == nullptr)
+                SetScreenManager(new ScreenManagerHeadless(1024, 768));
+        },
+    };
+    // Post-init hooks and the completed message tables wait for the graphics start-up.
+    startup.lastStage = kEngineStartInitHooks;
+    StartEngine(startup);
     return true;
 }
 
@@ -226,8 +222,7 @@ bool InitializeEngineGraphics()
         return false;
     if (!JobQueueExists())
         CreateJobQueue();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
+    CompleteEngineStart();
     gGraphicsInitialized = true;
     GetGlobalCallbacks()[kCallbackInitializedEngineGraphics].Invoke();
     return true;

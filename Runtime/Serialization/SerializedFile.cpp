@@ -123,7 +123,8 @@ uint32_t ReadBigEndian32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// Per-node layout, depth first. A node nested 50 deep or with more than 5000 children fails.
+// Per-node layout, depth first. A node nested 50 deep or with more than 5000 children fails with the
+// header message; other malformed nodes fail without one.
 bool ReadPerNode(TypeTree& tree, MetadataReader& in, uint32_t version, int depth, bool isRoot)
 {
     if (depth >= kMaxTypeTreeNesting)
@@ -158,11 +159,13 @@ bool ReadPerNode(TypeTree& tree, MetadataReader& in, uint32_t version, int depth
     }
     if (in.Failed())
         return false;
-    if (childCount > kMaxTypeTreeChildren || node.m_ByteSize < -1)
+    if (childCount > kMaxTypeTreeChildren)
     {
         LogMessage(kHeaderInvalid, 0, __FILE__, __LINE__, kModeError, 0);
         return false;
     }
+    if (node.m_ByteSize < -1)
+        return false;
     node.m_TypeStrOffset = tree.StoreString(type.c_str());
     node.m_NameStrOffset = tree.StoreString(name.c_str());
     if (isRoot)
@@ -191,10 +194,7 @@ bool ReadNodeArray(TypeTree& tree, MetadataReader& in)
     if (in.Failed() || uint64_t(nodeCount) * sizeof(TypeTreeNode) + stringSize > in.Remaining())
         return false;
     if (nodeCount == 0)
-    {
-        LogMessage(kHeaderInvalid, 0, __FILE__, __LINE__, kModeError, 0);
         return false;
-    }
     dynamic_array<TypeTreeNode>& nodes = tree.Nodes();
     nodes.resize_uninitialized(nodeCount);
     in.ReadBytes(nodes.data(), size_t(nodeCount) * sizeof(TypeTreeNode));
@@ -225,12 +225,7 @@ bool ReadNodeArray(TypeTree& tree, MetadataReader& in)
         else if (i == 0 ? node.m_Depth != 0 : (node.m_Depth == 0 || node.m_Depth > nodes[i - 1].m_Depth + 1))
             valid = false;
     }
-    if (!valid)
-    {
-        LogMessage(kHeaderInvalid, 0, __FILE__, __LINE__, kModeError, 0);
-        return false;
-    }
-    return true;
+    return valid;
 }
 
 bool ReadTypeTree(TypeTree& tree, MetadataReader& in, uint32_t version)
@@ -324,11 +319,8 @@ int SerializedDataFile::InitializeRead(const std::string& path, ResourceImage* c
 bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
 {
     result = kSerializedFileLoadRejected;
-    // Rejections that the format itself does not report still leave a trace in the log.
-    auto reject = [&]() {
-        LogMessage(kHeaderInvalid, 0, __FILE__, __LINE__, kModeError, 0);
-        return false;
-    };
+    // Header, range, endianness and table failures are not logged here: the opener reports the file.
+    auto reject = []() { return false; };
     size_t sourceLength = m_Reader->GetLength();
     if (m_AvailableSize < kDataFileHeaderSize || uint64_t(m_BaseOffset) + kDataFileHeaderSize > sourceLength)
         return reject();

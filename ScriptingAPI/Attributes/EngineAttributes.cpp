@@ -10,8 +10,8 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(FormerlySerializedAsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Serialization",
-                      "FormerlySerializedAsAttribute")
+// In the engine's own namespace, where the scripting manager looks it up.
+ZORVO_DEFINE_CLASS_IN(FormerlySerializedAsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FormerlySerializedAsAttribute")
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
     ZORVO_METHOD(get_oldName)

@@ -696,8 +696,24 @@ float Mathf::Sqrt(float f) { return std::sqrt(f); }
 float Mathf::Abs(float f) { return std::fabs(f); }
 float Mathf::Ceil(float f) { return std::ceil(f); }
 float Mathf::Floor(float f) { return std::floor(f); }
-int32_t Mathf::CeilToInt(float f) { return static_cast<int32_t>(std::ceil(f)); }
-int32_t Mathf::FloorToInt(float f) { return static_cast<int32_t>(std::floor(f)); }
+namespace
+{
+// To int32 as the 64-bit ARM devices convert: toward zero, NaN gives 0 and values beyond the range
+// saturate (a plain cast is undefined there).
+int32_t ConvertToInt32(double v)
+{
+    if (v != v)
+        return 0;
+    if (v >= 2147483648.0)
+        return INT32_MAX;
+    if (v <= -2147483649.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+} // namespace
+
+int32_t Mathf::CeilToInt(float f) { return ConvertToInt32(std::ceil(static_cast<double>(f))); }
+int32_t Mathf::FloorToInt(float f) { return ConvertToInt32(std::floor(static_cast<double>(f))); }
 
 namespace
 {
@@ -719,7 +735,7 @@ double RoundHalfEven(double v)
 } // namespace
 
 float Mathf::Round(float f) { return static_cast<float>(RoundHalfEven(f)); }
-int32_t Mathf::RoundToInt(float f) { return static_cast<int32_t>(RoundHalfEven(f)); }
+int32_t Mathf::RoundToInt(float f) { return ConvertToInt32(RoundHalfEven(f)); }
 
 float Mathf::Max(const Ref<Array<float>>& values)
 {

@@ -1,4 +1,4 @@
-#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Support/Shell/ShellFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 TEST(FrameInterval, FromTheTargetFrameRate)

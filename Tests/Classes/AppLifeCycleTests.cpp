@@ -18,7 +18,7 @@
 #include "Platform/iOS/HeadlessDriver.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/RunLoop.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "Classes/Zorvo/ZorvoView.h"
-#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Support/Shell/ShellFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

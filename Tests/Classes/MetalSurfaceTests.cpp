@@ -8,7 +8,7 @@
 #include "Classes/Zorvo/CVTextureCache.h"
 #include "Classes/Zorvo/MetalHelper.h"
 #include "Platform/Metal/Metal.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

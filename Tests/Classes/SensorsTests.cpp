@@ -3,7 +3,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/Sensors.h"
 #include "Platform/iOS/Device.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Classes/Zorvo/TouchInput.h"
 #include "Classes/Zorvo/ZorvoView.h"
 #include "Platform/iOS/HeadlessDriver.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

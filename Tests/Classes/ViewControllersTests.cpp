@@ -8,7 +8,7 @@
 #include "Classes/Zorvo/ZorvoView.h"
 #include "Platform/iOS/Bundle.h"
 #include "Platform/iOS/Device.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

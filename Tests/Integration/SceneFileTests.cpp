@@ -16,7 +16,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 

@@ -217,6 +217,35 @@ TEST(Scalars, ApproximatelyAndRounding)
     }
 }
 
+TEST(Scalars, IntegerConversionsSaturateAndMapNaNToZero)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const struct
+    {
+        float in;
+        int32_t floor, ceil, round;
+    } cases[] = {
+        {-0.5f, -1, 0, 0},
+        {2.5f, 2, 3, 2},
+        {nan, 0, 0, 0},
+        {inf, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-inf, INT32_MIN, INT32_MIN, INT32_MIN},
+        {3e9f, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-3e9f, INT32_MIN, INT32_MIN, INT32_MIN},
+        // The float next to 2^31 is the largest one inside the range; 2^31 itself is outside.
+        {2147483520.0f, 2147483520, 2147483520, 2147483520},
+        {2147483648.0f, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-2147483648.0f, INT32_MIN, INT32_MIN, INT32_MIN},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
+        EXPECT_EQ(Mathf::CeilToInt(c.in), c.ceil) << c.in;
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;
+    }
+}
+
 TEST(Scalars, AnglesInterpolationAndDamping)
 {
     EXPECT_EQ(Mathf::DeltaAngle(10, 350), -20.0f);

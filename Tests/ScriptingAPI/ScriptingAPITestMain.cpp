@@ -4,12 +4,11 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
@@ -23,19 +22,13 @@ class ScriptingAPIEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterTransformClass();
-        RegisterTagManagerClass();
-        RegisterPlayerClassImplementations();
-        RegisterMonoClasses();
-        RegisterAllClasses();
-        InitializeAllClasses();
         LogCapture capture;
-        CreateMessageHandlerTables();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
-        ZorvoEngine::RegisterAllInternalCalls();
-        InitializeScriptingRuntime();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                                   &RegisterMonoClasses};
+        startup.managerContext = false;
+        startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+        StartEngine(startup);
         ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
         SetManagerInSlot(kDelayedCallManager, manager);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);

@@ -6,7 +6,7 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Tests/Classes/ShellFixture.h"
+#include "Tests/Support/Shell/ShellFixture.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/SampleData/SampleData.h"
 
 namespace
@@ -27,11 +28,12 @@ const char* const kStartLines = "\n-> applicationDidFinishLaunching()\n"
 // Runs the player with the arguments (already quoted for the shell) and answers its standard
 // output, or what the arguments redirect. Standard error, where the system log goes, is dropped
 // unless asked for.
-Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", bool withErrors = false)
+Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", bool withErrors = false,
+                  const std::string& errorsFile = "")
 {
     Outcome outcome;
     std::string command = prefix + "'" + ZORVO_PLAYER_PROGRAM + "' " + arguments +
-                          (withErrors ? " 2>&1" : " 2>/dev/null");
+                          (withErrors ? " 2>&1" : errorsFile.empty() ? " 2>/dev/null" : " 2>'" + errorsFile + "'");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return outcome;
@@ -40,7 +42,7 @@ Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", 
     while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
         outcome.output.append(buffer, read);
     int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     return outcome;
 }
 
@@ -101,6 +103,64 @@ TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "\n-> applicationDidFinishLaunching()\nNo mainData file was found, quitting player!\n"
                               "   engine intialization failed\n");
+}
+
+// Every failed start-up stage ends the process with status 1 after an ordered shutdown: the stage's
+// lines and nothing after them, no memory released behind the memory manager's back, no abort.
+TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
+{
+    const std::string settings = "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager ";
+    const std::string engineFailed = "   engine intialization failed\n";
+    const std::string launched = "\n-> applicationDidFinishLaunching()\n";
+    struct Case
+    {
+        const char* what;
+        SampleDataOptions options;
+        std::string output;
+    };
+    auto options = [](auto change) {
+        SampleDataOptions o;
+        change(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
+         std::string(kStartLines) + "The file '" + root + "/first scene damaged/mainData' is corrupted! Remove it and launch zorvo again!\n"
+                                    "[Position out of bounds!]\n \n(Filename: ../Runtime/Serialization/CacheReader.cpp Line: 144)\n\n"
+                                    "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n"
+                                    "   first scene loading failed\n"},
+        {"player settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_PlayerSettings; }),
+         launched + settings + "#0   i=0\n" + engineFailed},
+        {"input manager entry damaged", options([](SampleDataOptions& o) { o.damagedClassID = ClassID_InputManager; }),
+         launched + settings + "#1   i=1\n" + engineFailed},
+        {"quality settings entry damaged", options([](SampleDataOptions& o) { o.damagedClassID = ClassID_QualitySettings; }),
+         launched + settings + "#11   i=4\n" + engineFailed},
+        {"mainData cut short", options([](SampleDataOptions& o) { o.truncateMainData = 100; }),
+         launched + settings + "#0   i=0\n" + engineFailed},
+        {"no mainData", options([](SampleDataOptions& o) { o.writeMainData = false; }),
+         launched + "No mainData file was found, quitting player!\n" + engineFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = root + "/" + c.what;
+        ASSERT_TRUE(WriteSampleDataFolder(folder, c.options));
+        const std::string errors = root + "/errors.txt";
+        Outcome outcome = RunPlayer("-batchmode -dataFolder '" + folder + "' -frames 5", "", false, errors);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.output, c.output);
+        std::string logged;
+        if (FILE* file = std::fopen(errors.c_str(), "r"))
+        {
+            char buffer[4096];
+            size_t read = 0;
+            while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+                logged.append(buffer, read);
+            std::fclose(file);
+        }
+        EXPECT_EQ(logged.find("Freeing memory that no allocator owns"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("Header is invalid"), std::string::npos) << logged;
+    }
 }
 
 TEST_F(PlayerProgram, BadFrameCountIsRefused)

@@ -2,11 +2,10 @@
 
 #include "Classes/Zorvo/Preferences.h"
 #include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -21,14 +20,9 @@ class VREnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterPlayerClassImplementations();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandlerTables();
-        InitializeManagerContext();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations};
+        StartEngine(startup);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new VREnvironment());

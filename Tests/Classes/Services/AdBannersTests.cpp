@@ -5,7 +5,7 @@
 
 #include "Classes/Services/AdBanners.h"
 #include "Platform/iOS/RunLoop.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -4,11 +4,11 @@
 
 #include "Classes/Services/AdsAndAnalyticsSettings.h"
 #include "Classes/Services/ServicesClasses.h"
-#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
@@ -20,39 +20,12 @@ class ClassesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterPlayerClassImplementations();
-        RegisterServicesClassImplementations();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandlerTables();
-        InitializeManagerContext();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterServicesClassImplementations};
+        StartEngine(startup);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ClassesEnvironment());
-
-template<class T>
-dynamic_array<uint8_t> WriteFields(T& object)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    object.Transfer(write);
-    write.GetCache().Finish();
-    return bytes;
-}
-
-template<class Transfer = ReadTransfer, class T>
-void ReadFields(T& object, const dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Transfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
-}
 
 // Ads settings as stored before the platform mask existed.
 struct OldAdsSettings

@@ -11,7 +11,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/RunLoop.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 
 namespace
 {

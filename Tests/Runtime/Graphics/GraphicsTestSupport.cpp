@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Startup/EngineStartup.h"
 
 bool FakeGfxDevice::ReadbackImage(int x, int y, int width, int height, uint8_t* rgba)
 {
@@ -52,11 +53,10 @@ class GraphicsEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        Implement<FakeRenderTexture>();
-        Implement<FakeTexture2D>();
-        RegisterGraphicsSettingsClass();
-        RegisterAllClasses();
-        InitializeAllClasses();
+        EngineStartup startup;
+        startup.registerClasses = {&Implement<FakeRenderTexture>, &Implement<FakeTexture2D>, &RegisterGraphicsSettingsClass};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
         ResetGraphicsStandIns();
     }
 };

@@ -5,7 +5,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
 
 namespace
 {

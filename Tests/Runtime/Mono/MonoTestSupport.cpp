@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -54,16 +55,12 @@ class MonoEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        RegisterTransformClass();
-        RegisterMonoClasses();
-        RegisterAllClasses();
-        InitializeAllClasses();
         LogCapture capture;
-        CreateMessageHandlerTables();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
-        InitializeScriptingRuntime();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
+        startup.managerContext = false;
+        startup.started = {[] { InitializeScriptingRuntime(); }};
+        StartEngine(startup);
         SetFrameTimeSource(&Clock());
         Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
         SetManagerInSlot(kDelayedCallManager, manager);

@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "ScriptingAPI/Attributes/EngineAttributes.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -512,6 +513,64 @@ TEST(ScriptFieldTolerantReadTest, DataOfAnotherLayoutReadsByName)
     // A null nested field missing from the data holds a new default object.
     ASSERT_TRUE(fresh->missing.Get());
     EXPECT_EQ(fresh->missing->value, 7);
+}
+System::FieldSpec FormerlyNamed(const char* oldName)
+{
+    return System::Fields::WithAttribute(System::New<ZorvoEngine::FormerlySerializedAsAttribute>(String::New(oldName)));
+}
+
+// The new layout's fields carry the names the old layout stored them under.
+class RenamedLayout : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(RenamedLayout, ZorvoEngine::MonoBehaviour)
+#define RENAMED_FIELDS(F)                                                                                              \
+    F(float, velocity, Public | FormerlyNamed("speed"))                                                                \
+    F(Ref<String>, heading, Public | FormerlyNamed("caption") | FormerlyNamed("title"))                                \
+    F(Ref<Array<int32_t>>, numbers, Public | FormerlyNamed("values"))                                                  \
+    F(Ref<InnerData>, core, Public | FormerlyNamed("inner"))                                                           \
+    F(Ref<Array<Ref<InnerData>>>, items, Public | FormerlyNamed("values"))                                             \
+    F(int32_t, added, Public | FormerlyNamed("absent"))
+    ZORVO_DECLARE_FIELDS(RENAMED_FIELDS)
+    void Ctor() { added = 5; }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(RenamedLayout, "Assembly-CSharp.dll", "", "RenamedLayout")
+{
+    ZORVO_FIELDS(RENAMED_FIELDS)
+    ZORVO_CTOR()
+}
+
+namespace
+{
+TEST(ScriptFieldTolerantReadTest, DataStoredUnderAFormerNameIsReadIntoTheField)
+{
+    RegisterBuiltinConverters();
+    Ref<OldLayout> old = System::NewUninitialized<OldLayout>();
+    old->speed = 12;
+    old->title = String::New("old");
+    old->values = Array<int32_t>::From({4, 5, 6});
+    Ref<InnerData> item = System::New<InnerData>();
+    item->value = 31;
+    old->items = Array<Ref<InnerData>>::From({item});
+    old->inner = System::New<InnerData>();
+    old->inner->value = 8;
+
+    StoredScriptFields stored;
+    StoreScriptFields(old.Get(), OldLayout::StaticClass(), stored);
+    Ref<RenamedLayout> fresh = System::New<RenamedLayout>();
+    ReadScriptFieldsTolerant(stored, stored.bytes.data(), 0, fresh.Get(), RenamedLayout::StaticClass());
+
+    EXPECT_EQ(fresh->velocity, 12.0f); // a plain value, converted from "int"
+    EXPECT_EQ(ScriptingStringToUtf8(fresh->heading.Get()), "old"); // the second former name is stored
+    ASSERT_TRUE(fresh->numbers.Get());
+    EXPECT_EQ(std::vector<int32_t>(fresh->numbers->begin(), fresh->numbers->end()), (std::vector<int32_t>{4, 5, 6}));
+    ASSERT_TRUE(fresh->core.Get());
+    EXPECT_EQ(fresh->core->value, 8);
+    // The field's own name comes before its former names.
+    ASSERT_TRUE(fresh->items.Get());
+    ASSERT_EQ(fresh->items->GetLength(), 1);
+    EXPECT_EQ((*fresh->items)[0]->value, 31);
+    EXPECT_EQ(fresh->added, 5); // neither name stored
 }
 } // namespace
 

@@ -7,7 +7,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 
 using Zorvo::GameObject;
 

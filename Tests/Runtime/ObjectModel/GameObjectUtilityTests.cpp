@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Messages.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 using Zorvo::Component;

@@ -3,7 +3,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

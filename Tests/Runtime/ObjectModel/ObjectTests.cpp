@@ -7,7 +7,7 @@
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/ObjectModel/PersistentObjectSource.h"
 #include "Runtime/ObjectModel/ScriptingObjectBridge.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
 using Zorvo::Component;

@@ -125,7 +125,7 @@ TEST(PlayerDataFolder, BrokenFoldersStopAtTheirStageWithStatusOne)
          settings + "#1   i=1\n" + engineFailed},
         // A cut-off file is refused as a whole: not even the first manager is found.
         {"mainData cut short", options([](SampleDataOptions& o) { o.truncateMainData = 100; }),
-         settings + "#0   i=0\n" + engineFailed, "Fatal error while reading file. Header is invalid!\n"},
+         settings + "#0   i=0\n" + engineFailed},
         // The managers load; the scene's game object cannot be read.
         {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
          "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n   first scene loading failed\n", "Initialize engine version"},

@@ -10,7 +10,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

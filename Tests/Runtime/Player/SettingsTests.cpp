@@ -10,8 +10,10 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Utilities/PlatformSettings.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -186,6 +188,16 @@ TEST_F(SettingsTest, PlayerSettingsRoundTripInBothByteOrders)
     EXPECT_TRUE(loaded->cloudEnabled);
     EXPECT_EQ(WriteFields(*loaded).size(), bytes.size());
     DeleteObject(loaded);
+    DeleteObject(settings);
+}
+
+TEST_F(SettingsTest, PlayerSettingsTypeTreeHasVersion7)
+{
+    PlayerSettings* settings = NewManager<PlayerSettings>(ClassID_PlayerSettings);
+    TypeTree tree;
+    GenerateTypeTree(*settings, tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 7);
+    EXPECT_STREQ(tree.Root().Type(), "PlayerSettings");
     DeleteObject(settings);
 }
 

@@ -5,7 +5,8 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

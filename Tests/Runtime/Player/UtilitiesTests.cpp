@@ -14,7 +14,7 @@
 #include "Runtime/Player/EngineUtilities.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
 
 // ---- Noise, welding, helpers ---------------------------------------------------------------------------------
 

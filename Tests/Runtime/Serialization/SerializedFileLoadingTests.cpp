@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
@@ -182,14 +183,18 @@ class LoadingEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        SetClassImplementation(LoadTestAsset::kClassID, &LoadTestAsset::ProduceInstance, int(sizeof(LoadTestAsset)));
-        SetClassImplementation(LoadTestOther::kClassID, &LoadTestOther::ProduceInstance, int(sizeof(LoadTestOther)));
-        RegisterPostLoadRecorders<ClassID_TimeManager, ClassID_Texture2D, ClassID_Canvas, ClassID_RectTransform, ClassID_Rigidbody,
-                                  ClassID_BoxCollider2D, ClassID_AudioSource, ClassID_Animator, ClassID_TerrainData, ClassID_MonoBehaviour>();
+        EngineStartup startup;
+        startup.registerClasses = {
+            [] { SetClassImplementation(LoadTestAsset::kClassID, &LoadTestAsset::ProduceInstance, int(sizeof(LoadTestAsset))); },
+            [] { SetClassImplementation(LoadTestOther::kClassID, &LoadTestOther::ProduceInstance, int(sizeof(LoadTestOther))); },
+            &RegisterPostLoadRecorders<ClassID_TimeManager, ClassID_Texture2D, ClassID_Canvas, ClassID_RectTransform, ClassID_Rigidbody,
+                                       ClassID_BoxCollider2D, ClassID_AudioSource, ClassID_Animator, ClassID_TerrainData,
+                                       ClassID_MonoBehaviour>,
+        };
+        startup.classesReady = {&RegisterBuiltinConverters};
+        startup.lastStage = kEngineStartClasses;
         LogCapture quiet;
-        RegisterAllClasses();
-        InitializeAllClasses();
-        RegisterBuiltinConverters();
+        StartEngine(startup);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new LoadingEnvironment());

@@ -262,7 +262,8 @@ TEST(SerializedFile, HeaderChecks)
         Open(opened, bad);
         EXPECT_EQ(opened.result, -1);
     }
-    EXPECT_GE(log.Count(kHeaderInvalid), 5);
+    // Header rejections log nothing here: the opener reports the file.
+    EXPECT_EQ(log.Size(), 0u);
 }
 
 TEST(SerializedFile, ObjectMustEndInsideTheFile)
@@ -287,6 +288,7 @@ TEST(SerializedFile, ObjectMustEndInsideTheFile)
             Opened over;
             Open(over, grown);
             EXPECT_EQ(over.result, -1);
+            EXPECT_EQ(log.Size(), 0u); // not a header message: the opener reports the file
         }
         else
         {
@@ -429,7 +431,7 @@ TEST(SerializedFile, NodeArrayTreesWithBadReferencesOrDepthsAreRefused)
         Opened opened;
         Open(opened, bytes);
         EXPECT_EQ(opened.result, -1) << c.what;
-        EXPECT_TRUE(log.Contains(kHeaderInvalid)) << c.what;
+        EXPECT_EQ(log.Size(), 0u) << c.what;
     }
 }
 

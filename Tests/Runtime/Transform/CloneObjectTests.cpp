@@ -9,7 +9,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/ObjectModel/TagManager.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 
 // A component with references, copied through its field list.
 class CloneReferenceHolder : public Zorvo::Component

@@ -4,7 +4,7 @@
 
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 
 namespace
 {

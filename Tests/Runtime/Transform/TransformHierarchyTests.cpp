@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Messages.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 // Re-parents a transform while its game object is being deactivated.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/TagManager.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 
 #include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TypeTree.h"

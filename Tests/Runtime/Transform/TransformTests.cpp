@@ -5,7 +5,7 @@
 
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectModelSupport.h"
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/UserAuthorization/UserAuthorization.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 
 TEST(UserAuthorization, DialogObjectLivesWhileARequestIsPending)
 {

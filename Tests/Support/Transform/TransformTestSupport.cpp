@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Transform/TransformTestSupport.h"
+#include "Tests/Support/Transform/TransformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Startup/EngineStartup.h"
 
 IMPLEMENT_OBJECT_CLASS(TransformMessageRecorder)
 
@@ -53,17 +54,16 @@ void StartTransformTestEngine()
     if (started)
         return;
     started = true;
-    RegisterTransformClass();
-    RegisterTagManagerClass();
-    SetClassImplementation(TransformMessageRecorder::kClassID, &TransformMessageRecorder::ProduceInstance,
-                           int(sizeof(TransformMessageRecorder)), &TransformMessageRecorder::InitializeClass);
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandlerTables();
-    CallClassInitHooks();
-    CallClassPostInitHooks();
-    CompleteMessageHandlerTables();
-    InitializeManagerContext();
+    EngineStartup startup;
+    startup.registerClasses = {
+        &RegisterTransformClass,
+        &RegisterTagManagerClass,
+        [] {
+            SetClassImplementation(TransformMessageRecorder::kClassID, &TransformMessageRecorder::ProduceInstance,
+                                   int(sizeof(TransformMessageRecorder)), &TransformMessageRecorder::InitializeClass);
+        },
+    };
+    StartEngine(startup);
 }
 
 namespace

@@ -1,4 +1,4 @@
-#include "Tests/Runtime/ObjectModel/ObjectModelTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/LogCapture.h"
 
 std::vector<CallRecord>& Calls()
@@ -121,40 +122,38 @@ class ObjectModelEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        Implement<FakeTransform>();
-        Implement<FakeRectTransform>();
-        // Behaviours.
-        Implement<TestBehaviour<ClassID_Camera>>();
-        Implement<TestBehaviour<ClassID_Light>>();
-        Implement<TestBehaviour<ClassID_AudioListener>>();
-        Implement<TestBehaviour<ClassID_AudioSource>>();
-        Implement<TestBehaviour<ClassID_AudioLowPassFilter>>();
-        Implement<TestBehaviour<ClassID_Canvas>>();
-        Implement<TestBehaviour<ClassID_HingeJoint2D>>();
-        Implement<TestBehaviour<ClassID_BoxCollider2D>>();
-        Implement<TestBehaviour<ClassID_GUILayer>>();
-        Implement<TestBehaviour<ClassID_MonoBehaviour>>();
-        // Plain components.
-        Implement<TestComponent<ClassID_MeshRenderer>>();
-        Implement<TestComponent<ClassID_SkinnedMeshRenderer>>();
-        Implement<TestComponent<ClassID_MeshFilter>>();
-        Implement<TestComponent<ClassID_TextMesh>>();
-        Implement<TestComponent<ClassID_Rigidbody>>();
-        Implement<TestComponent<ClassID_Rigidbody2D>>();
-        Implement<TestComponent<ClassID_HingeJoint>>();
-        Implement<TestComponent<ClassID_MeshCollider>>();
-        Implement<TestComponent<ClassID_BoxCollider>>();
-        Implement<TestComponent<ClassID_AssetBundle>>();
-
         SetTransformHierarchyAccess(&gHierarchy);
-        RegisterAllClasses();
-        InitializeAllClasses();
+        EngineStartup startup;
+        startup.registerClasses = {
+            &Implement<FakeTransform>,
+            &Implement<FakeRectTransform>,
+            // Behaviours.
+            &Implement<TestBehaviour<ClassID_Camera>>,
+            &Implement<TestBehaviour<ClassID_Light>>,
+            &Implement<TestBehaviour<ClassID_AudioListener>>,
+            &Implement<TestBehaviour<ClassID_AudioSource>>,
+            &Implement<TestBehaviour<ClassID_AudioLowPassFilter>>,
+            &Implement<TestBehaviour<ClassID_Canvas>>,
+            &Implement<TestBehaviour<ClassID_HingeJoint2D>>,
+            &Implement<TestBehaviour<ClassID_BoxCollider2D>>,
+            &Implement<TestBehaviour<ClassID_GUILayer>>,
+            &Implement<TestBehaviour<ClassID_MonoBehaviour>>,
+            // Plain components.
+            &Implement<TestComponent<ClassID_MeshRenderer>>,
+            &Implement<TestComponent<ClassID_SkinnedMeshRenderer>>,
+            &Implement<TestComponent<ClassID_MeshFilter>>,
+            &Implement<TestComponent<ClassID_TextMesh>>,
+            &Implement<TestComponent<ClassID_Rigidbody>>,
+            &Implement<TestComponent<ClassID_Rigidbody2D>>,
+            &Implement<TestComponent<ClassID_HingeJoint>>,
+            &Implement<TestComponent<ClassID_MeshCollider>>,
+            &Implement<TestComponent<ClassID_BoxCollider>>,
+            &Implement<TestComponent<ClassID_AssetBundle>>,
+        };
+        startup.messageTables = {&RegisterTestMessageHandlers};
+        startup.managerContext = false;
         LogCapture capture;
-        CreateMessageHandlerTables();
-        RegisterTestMessageHandlers();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
+        StartEngine(startup);
         StartUpLog() = capture.Entries();
     }
 };

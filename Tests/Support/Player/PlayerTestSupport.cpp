@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Support/Player/PlayerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
 
 namespace
 {
@@ -20,14 +21,9 @@ public:
     void SetUp() override
     {
         SetPlatformTimeQuery(&ReadVirtualTime);
-        RegisterPlayerClassImplementations();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandlerTables();
-        InitializeManagerContext();
-        CallClassInitHooks();
-        CallClassPostInitHooks();
-        CompleteMessageHandlerTables();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations};
+        StartEngine(startup);
     }
 };
 

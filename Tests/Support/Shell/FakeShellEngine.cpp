@@ -1,4 +1,4 @@
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 
 #include <GLES3/gl3.h>
 

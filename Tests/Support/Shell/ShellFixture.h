@@ -15,7 +15,7 @@
 #include "Platform/iOS/HeadlessDriver.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/RunLoop.h"
-#include "Tests/Classes/FakeShellEngine.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
 
 class ShellFixture : public ::testing::Test
 {

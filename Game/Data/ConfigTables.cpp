@@ -1,0 +1,66 @@
+#include "Game/Data/ConfigTables.h"
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+struct Store
+{
+    int64_t serverTimeOffset = 0; // ticks: server clock minus device clock
+    DateTime serverTime{};
+    bool serverTimeSet = false;
+    Ref<ConfigTables::TextTable> textTable;
+};
+
+Store& TheStore()
+{
+    static Store* s = new Store();
+    return *s;
+}
+} // namespace
+
+void ConfigTables::SetServerTime(double serverTime)
+{
+    const DateTime server = DateTime::FromOADate(serverTime); // throws before anything changes
+    const DateTime now = DateTime::get_Now();
+    TheStore().serverTimeOffset = server.get_Ticks() - now.get_Ticks();
+    TheStore().serverTimeSet = true;
+    RefreshServerTime();
+}
+
+void ConfigTables::RefreshServerTime()
+{
+    Store& s = TheStore();
+    const DateTime now = DateTime::get_Now();
+    int64_t ticks = now.get_Ticks() + s.serverTimeOffset;
+    if (ticks < DateTime::MinTicks)
+        ticks = DateTime::MinTicks;
+    if (ticks > DateTime::MaxTicks)
+        ticks = DateTime::MaxTicks;
+    s.serverTime = DateTime::FromTicks(ticks, DateTimeKind::Local);
+}
+
+DateTime ConfigTables::GetServerTime()
+{
+    if (!TheStore().serverTimeSet && TheStore().serverTime.dateData == 0)
+        RefreshServerTime();
+    return TheStore().serverTime;
+}
+
+TimeSpan ConfigTables::GetServerTimeOffset() { return TimeSpan::FromTicks(TheStore().serverTimeOffset); }
+
+ConfigTables::TextTable* ConfigTables::GetTextTable() { return TheStore().textTable.Get(); }
+
+void ConfigTables::SetTextTable(const Ref<TextTable>& table) { TheStore().textTable = table; }
+
+void ConfigTables::ResetForTests()
+{
+    Store& s = TheStore();
+    s.serverTimeOffset = 0;
+    s.serverTime = DateTime{};
+    s.serverTimeSet = false;
+    s.textTable = nullptr;
+}
+} // namespace Game

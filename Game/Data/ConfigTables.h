@@ -1,0 +1,32 @@
+#pragma once
+// The store of the game's configuration data: the server clock and the text table.
+
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/String.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class ConfigTables
+{
+public:
+    using TextTable = System::Dictionary<int32_t, System::Ref<System::String>>;
+
+    // The server clock. SetServerTime takes an OLE automation date and keeps its offset to the
+    // device's local clock (ArgumentException outside the representable range, nothing changed);
+    // RefreshServerTime (every frame) recomputes the server time from the device clock.
+    static void SetServerTime(double serverTime);
+    static void RefreshServerTime();
+    static System::DateTime GetServerTime();
+    static System::TimeSpan GetServerTimeOffset();
+
+    // The text table (absent until the tables are loaded).
+    static TextTable* GetTextTable();
+    static void SetTextTable(const System::Ref<TextTable>& table);
+
+    // Tests: back to the state of a fresh run.
+    static void ResetForTests();
+};
+} // namespace Game

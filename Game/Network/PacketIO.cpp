@@ -1,0 +1,361 @@
+#include "Game/Network/PacketIO.h"
+
+#include "Game/Records/FixedSizeAttribute.h"
+#include "Game/Text/GameText.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <zlib.h>
+
+namespace Game
+{
+using namespace System;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(PacketBuffer, "Assembly-CSharp.dll", "", "PacketBuffer")
+{
+    ZORVO_FIELDS(GAME_PACKET_BUFFER_FIELDS)
+}
+
+namespace
+{
+struct SendBuffers
+{
+    PacketBuffer current{};
+    PacketBuffer side{};
+    PacketBuffer frame{};
+    bool allocated = false;
+    bool overflowed = false;
+};
+
+SendBuffers& Buffers()
+{
+    static SendBuffers* b = new SendBuffers();
+    return *b;
+}
+
+Ref<Array<uint8_t>>& ReceiveStorage()
+{
+    static Ref<Array<uint8_t>>* r = new Ref<Array<uint8_t>>();
+    return *r;
+}
+
+std::string& CompressionError()
+{
+    static std::string* e = new std::string();
+    return *e;
+}
+
+PacketBuffer NewSendBuffer()
+{
+    PacketBuffer b{};
+    b.Data = Array<uint8_t>::New(PacketIO::kSendBufferSize);
+    return b;
+}
+
+// Moves the current request into another send buffer and empties the current one.
+void MoveCurrentInto(PacketBuffer& target)
+{
+    SendBuffers& s = Buffers();
+    if (!s.allocated)
+        PacketIO::AllocateSendBuffers();
+    target.Pos = s.current.Pos;
+    target.Length = s.current.Length;
+    if (s.current.Length > 0)
+        std::memcpy(target.Data->Data(), s.current.Data->Data(), static_cast<size_t>(s.current.Length));
+    s.current.Length = 0;
+    s.current.Pos = 0;
+}
+} // namespace
+
+void PacketIO::AllocateSendBuffers()
+{
+    SendBuffers& s = Buffers();
+    if (s.allocated)
+        return;
+    s.current = NewSendBuffer();
+    s.side = NewSendBuffer();
+    s.frame = NewSendBuffer();
+    s.allocated = true;
+    s.overflowed = false;
+}
+
+void PacketIO::ReleaseSendBuffers()
+{
+    SendBuffers& s = Buffers();
+    s.current = PacketBuffer{};
+    s.side = PacketBuffer{};
+    s.frame = PacketBuffer{};
+    s.allocated = false;
+    s.overflowed = false;
+}
+
+bool PacketIO::SendBuffersAllocated() { return Buffers().allocated; }
+
+PacketBuffer& PacketIO::Current()
+{
+    if (!Buffers().allocated)
+        AllocateSendBuffers();
+    return Buffers().current;
+}
+PacketBuffer& PacketIO::SidePayload()
+{
+    if (!Buffers().allocated)
+        AllocateSendBuffers();
+    return Buffers().side;
+}
+PacketBuffer& PacketIO::FramePayload()
+{
+    if (!Buffers().allocated)
+        AllocateSendBuffers();
+    return Buffers().frame;
+}
+
+bool PacketIO::RequestOverflowed() { return Buffers().overflowed; }
+
+void PacketIO::BeginRequest()
+{
+    MoveCurrentInto(Buffers().side);
+    Buffers().overflowed = false;
+}
+
+void PacketIO::TakePayload()
+{
+    MoveCurrentInto(Buffers().frame);
+    Buffers().overflowed = false;
+}
+
+void PacketIO::TakePayloadInto(Ref<Array<uint8_t>>& target)
+{
+    if (!target)
+        ThrowNullReferenceException();
+    PacketBuffer& c = Current();
+    if (target->GetLength() >= c.Length && c.Length > 0)
+        std::memcpy(target->Data(), c.Data->Data(), static_cast<size_t>(c.Length));
+    c.Length = 0;
+    Buffers().overflowed = false;
+}
+
+void PacketIO::WriteRaw(const void* bytes, int32_t count, bool isBool)
+{
+    PacketBuffer& c = Current();
+    if (count <= 0)
+        return;
+    if (kSendBufferSize - c.Length < count)
+    {
+        Buffers().overflowed = true;
+        return;
+    }
+    uint8_t* dst = c.Data->Data() + c.Length;
+    if (isBool)
+        *dst = *static_cast<const bool*>(bytes) ? 1 : 0;
+    else
+        std::memcpy(dst, bytes, static_cast<size_t>(count));
+    c.Length += count;
+}
+
+void PacketIO::WriteString(const Ref<String>& s)
+{
+    if (!s)
+        ThrowNullReferenceException();
+    PacketBuffer& c = Current();
+    const uint16_t n = static_cast<uint16_t>(s->Length());
+    const int32_t bytes = 2 + 2 * n;
+    if (kSendBufferSize - c.Length < bytes)
+    {
+        Buffers().overflowed = true;
+        return;
+    }
+    WriteUInt16(n);
+    std::memcpy(c.Data->Data() + c.Length, s->Chars(), 2u * n);
+    c.Length += 2 * n;
+}
+
+void PacketIO::WriteFixedString(const Ref<String>& s, int32_t n)
+{
+    if (!s)
+        ThrowNullReferenceException();
+    if (n <= 0)
+        return;
+    PacketBuffer& c = Current();
+    if ((kSendBufferSize - c.Length) / 2 < n)
+    {
+        Buffers().overflowed = true;
+        return;
+    }
+    uint8_t* dst = c.Data->Data() + c.Length;
+    std::memset(dst, 0, 2u * static_cast<size_t>(n));
+    const int32_t units = s->Length() < n ? s->Length() : n;
+    std::memcpy(dst, s->Chars(), 2u * static_cast<size_t>(units));
+    c.Length += 2 * n;
+}
+
+void PacketIO::AppendBuffer(const PacketBuffer& b)
+{
+    if (b.Length <= 0 || !b.Data || b.Pos < 0 || b.Pos >= b.Length || b.Length > b.Data->GetLength())
+        return;
+    WriteRaw(b.Data->Data() + b.Pos, b.Length - b.Pos);
+}
+
+Ref<String> PacketIO::ReadString(PacketBuffer& b)
+{
+    const uint16_t n = ReadUInt16(b);
+    if (n == 0 || b.Remaining() < 2 * n)
+        return String::Empty();
+    Ref<String> s = String::New(reinterpret_cast<const char16_t*>(b.At(b.Pos)), n);
+    b.Pos += 2 * n;
+    return s;
+}
+
+Ref<String> PacketIO::ReadFixedString(PacketBuffer& b, int32_t n, bool strip)
+{
+    if (n <= 0 || !b.Data || b.Pos < 0 || b.Remaining() / 2 < n || b.Length > b.Data->GetLength())
+        return String::Empty();
+    // The units are copied, not aliased: Data may be unaligned for char16_t.
+    Ref<String> s = String::Allocate(n);
+    std::memcpy(s->MutableChars(), b.At(b.Pos), 2u * static_cast<size_t>(n));
+    b.Pos += 2 * n;
+    return strip ? GameText::StripPadding(s) : s;
+}
+
+bool PacketIO::ReadCompressed(PacketBuffer& source, PacketBuffer& result)
+{
+    if (source.Remaining() < 2)
+        return false;
+    const uint16_t n = ReadUInt16(source);
+    if (source.Remaining() < n)
+    {
+        ErrorString("PacketIO.ReadCompressed: the compressed block runs past the end of the message.");
+        return false;
+    }
+    Ref<Array<uint8_t>> out = Inflate(source.Data, source.Pos, n, kCompressedBlockCap);
+    // A failed block is skipped as a whole so that the fields behind it stay in step.
+    source.Pos += n;
+    if (!out)
+    {
+        ErrorString("PacketIO.ReadCompressed: " + LastCompressionError());
+        return false;
+    }
+    result.Pos = 0;
+    result.Length = out->GetLength();
+    result.Data = out;
+    return true;
+}
+
+const std::string& PacketIO::LastCompressionError() { return CompressionError(); }
+
+Ref<Array<uint8_t>> PacketIO::Deflate(const Ref<Array<uint8_t>>& data, int32_t offset, int32_t count)
+{
+    if (!data || offset < 0 || count < 0 || offset > data->GetLength() - count)
+    {
+        CompressionError() = "invalid range";
+        return nullptr;
+    }
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    {
+        CompressionError() = "deflateInit failed";
+        return nullptr;
+    }
+    const uLong bound = deflateBound(&zs, static_cast<uLong>(count));
+    Ref<Array<uint8_t>> out = Array<uint8_t>::New(static_cast<int32_t>(bound));
+    zs.next_in = const_cast<Bytef*>(data->Data() + offset);
+    zs.avail_in = static_cast<uInt>(count);
+    zs.next_out = out->Data();
+    zs.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&zs, Z_FINISH);
+    const int32_t produced = static_cast<int32_t>(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+    {
+        CompressionError() = "deflate did not complete the stream";
+        return nullptr;
+    }
+    Ref<Array<uint8_t>> exact = Array<uint8_t>::New(produced);
+    std::memcpy(exact->Data(), out->Data(), static_cast<size_t>(produced));
+    return exact;
+}
+
+Ref<Array<uint8_t>> PacketIO::Inflate(const Ref<Array<uint8_t>>& data, int32_t offset, int32_t count,
+                                      int32_t maxOutput)
+{
+    if (!data || offset < 0 || count < 0 || offset > data->GetLength() - count)
+    {
+        CompressionError() = "invalid range";
+        return nullptr;
+    }
+    z_stream zs{};
+    if (inflateInit2(&zs, 15) != Z_OK)
+    {
+        CompressionError() = "inflateInit failed";
+        return nullptr;
+    }
+    zs.next_in = const_cast<Bytef*>(data->Data() + offset);
+    zs.avail_in = static_cast<uInt>(count);
+    // Worked in steps of 4,096 bytes into a growing buffer, never beyond the cap.
+    std::string out;
+    unsigned char chunk[4096];
+    int rc = Z_OK;
+    while (rc == Z_OK)
+    {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof(chunk);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t got = sizeof(chunk) - zs.avail_out;
+        if (out.size() + got > static_cast<size_t>(maxOutput))
+        {
+            inflateEnd(&zs);
+            CompressionError() = "decompressed data exceeds " + std::to_string(maxOutput) + " bytes";
+            return nullptr;
+        }
+        out.append(reinterpret_cast<const char*>(chunk), got);
+        if (rc == Z_BUF_ERROR && got == 0)
+            break;
+        if (rc == Z_BUF_ERROR)
+            rc = Z_OK;
+    }
+    const bool leftover = zs.avail_in != 0;
+    const char* msg = zs.msg;
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+    {
+        CompressionError() = msg ? msg : (rc == Z_BUF_ERROR ? "unexpected end of the stream" : "corrupt stream");
+        return nullptr;
+    }
+    if (leftover)
+    {
+        CompressionError() = "bytes after the end of the stream";
+        return nullptr;
+    }
+    Ref<Array<uint8_t>> result = Array<uint8_t>::New(static_cast<int32_t>(out.size()));
+    if (!out.empty())
+        std::memcpy(result->Data(), out.data(), out.size());
+    return result;
+}
+
+int32_t PacketIO::GetFixedSize(const FieldDef* field) { return FixedSizeOf(field); }
+
+int32_t PacketIO::GetStringSize(const FieldDef* field)
+{
+    if (!field || field->attributes.empty())
+        return 0;
+    const Ref<Object>& first = field->attributes.front();
+    if (!first || first->GetClass() != FixedSizeAttribute::StaticClass())
+        ThrowArgumentException("The first attribute of a text field must be its FixedSizeAttribute.", field->name);
+    return static_cast<const FixedSizeAttribute*>(first.Get())->size;
+}
+
+Ref<Array<uint8_t>> PacketIO::ReceiveBuffer()
+{
+    Ref<Array<uint8_t>>& r = ReceiveStorage();
+    if (!r)
+        r = Array<uint8_t>::New(kReceiveBufferSize);
+    return r;
+}
+
+void PacketIO::ResetForTests()
+{
+    ReleaseSendBuffers();
+    ReceiveStorage() = nullptr;
+    CompressionError().clear();
+}
+} // namespace Game
