@@ -182,7 +182,11 @@ void WebStream::ReturnDownloadBuffer(uint8_t* buffer)
 
 void WebStream::Feed(const uint8_t* bytes, uint32_t length, bool finished)
 {
-    if (finished && !m_HeaderSkipped)
+    bool firstCall = !m_Fed;
+    m_Fed = true;
+    // Only the call that made the stream may take the shortcut: later bytes belong after the
+    // buffers the thread is decoding.
+    if (finished && firstCall)
     {
         WebStreamHeader header;
         if (bytes != nullptr && ParseWebStreamHeader(header, bytes, bytes + length) == kWebStreamHeaderComplete &&

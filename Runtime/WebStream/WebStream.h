@@ -78,6 +78,7 @@ private:
     std::atomic<bool> m_Failed{false};
     std::atomic<bool> m_ProcessedInline{false};
     bool m_Listed = false;
+    bool m_Fed = false; // main thread only
     Mutex m_ErrorMutex;
     std::string m_Error;
     WebStreamHeader m_Header;
