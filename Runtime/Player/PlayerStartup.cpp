@@ -268,8 +268,9 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     if (async)
-        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, 0, 2, false, nullptr);
-    GetSceneManager().LoadScene(kMainData, kSharedAssets, 0, 2);
+        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene,
+                                                false, nullptr);
+    GetSceneManager().LoadScene(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene);
     return nullptr;
 }
 
