@@ -1153,6 +1153,7 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
+    m_Api.RefreshFramebufferBindings();
     RenderSurfaceSetup setup;
     setup.color[0] = m_BackBufferColor;
     setup.depth = m_BackBufferDepth;

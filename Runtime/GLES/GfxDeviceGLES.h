@@ -190,8 +190,10 @@ public:
         m_PresentUserData = userData;
     }
 
-private:
+protected:
     explicit GfxDeviceGLES(GfxDeviceRenderer renderer);
+
+private:
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplyFrontFace();
     void BindCurrentTargets();
