@@ -8,6 +8,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
 
 namespace
 {
@@ -50,6 +51,8 @@ bool InstallShellFrameDevice()
     }
     gInstalled = device;
     SetGfxDevice(gInstalled);
+    // Shaders and materials draw through this device from now on.
+    InstallGfxShaderDevice();
     SetPlayerLoopGfxDevice(gInstalled);
     SetVRGraphics(gInstalled);
     return true;
@@ -60,6 +63,7 @@ void RemoveShellFrameDevice()
     if (gInstalled == nullptr)
         return;
     SetPlayerLoopGfxDevice(nullptr);
+    RemoveGfxShaderDevice();
     if (GetGfxDevicePtr() == gInstalled)
         SetGfxDevice(nullptr);
     SetVRGraphics(nullptr);

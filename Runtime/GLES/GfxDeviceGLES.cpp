@@ -476,12 +476,16 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    GlslGpuProgramGLES* program = m_Programs[0];
-    if (program == nullptr || m_ProgramParams[0] == nullptr)
+    // One linked program serves every stage; its per-object matrices are sent here.
+    int stage = 0;
+    while (stage < kShaderStageCount && (m_Programs[stage] == nullptr || m_ProgramParams[stage] == nullptr))
+        ++stage;
+    if (stage == kShaderStageCount)
         return;
-    const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[0]->GetBuiltinMatrixBindings();
+    m_Api.BindProgram(m_Programs[stage]->GetGLProgram());
+    const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[stage]->GetBuiltinMatrixBindings();
     const Matrix4x4f& worldView = GetWorldViewMatrix();
-    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+    for (int i = 0; i < kInstanceMatrixBindingCount; ++i)
     {
         if (bindings[i].index < 0)
             continue;

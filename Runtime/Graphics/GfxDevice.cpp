@@ -48,12 +48,6 @@ int GetPrimitiveCount(int count, GfxPrimitiveType topology)
     return 0;
 }
 
-void ThreadSharedObject::Release(int memLabel)
-{
-    if (m_RefCount.fetch_sub(1) == 1)
-        ZORVO_DELETE(this, memLabel);
-}
-
 BuiltinParamValues::BuiltinParamValues()
 {
     for (Vector4f& v : vectors)

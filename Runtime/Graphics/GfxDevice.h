@@ -378,7 +378,7 @@ protected:
     int32_t m_CurrentCubeFace = -1;
     VertexBuffer* m_DefaultVertexStreams[2] = {};
     const BuiltinInstanceMatrixBinding* m_BuiltinMatrixBindings[kShaderStageCount];
-    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kBuiltinInstanceMatrixCount];
+    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kInstanceMatrixBindingCount];
     float m_GlobalDepthBias = 0.0f;
     float m_GlobalSlopeDepthBias = 0.0f;
     int32_t m_StencilRefBits = 0;

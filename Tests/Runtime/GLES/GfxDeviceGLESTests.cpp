@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Math/Color.h"
-#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

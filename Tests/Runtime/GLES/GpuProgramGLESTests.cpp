@@ -4,7 +4,7 @@
 
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
-#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
