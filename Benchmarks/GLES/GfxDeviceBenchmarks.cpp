@@ -99,6 +99,9 @@ void DrawSubmissionDevice(benchmark::State& state)
     range.indexCount = 6;
     range.vertexCount = 4;
     Matrix4x4f world(Matrix4x4f::kIdentity);
+    // Identity view and projection: the model-view-projection is the world matrix, as in the direct loop.
+    device.SetProjectionMatrix(world);
+    device.SetViewMatrix(world);
     device.SetShadersThreadable(programs, paramList, buffers);
     for (auto _ : state)
     {
