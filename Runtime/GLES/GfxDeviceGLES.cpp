@@ -1191,6 +1191,19 @@ void GfxDeviceGLES::ReloadResources()
     InvalidateState();
 }
 
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(colorIn);
+    if (color == nullptr || color->texture == 0 || color->texture == GLuint(-1) || width <= 0 || height <= 0)
+        return;
+    // The rectangle of the current target, clipped to the destination texture.
+    width = std::min(width, color->width);
+    height = std::min(height, color->height);
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    m_Api.BindTexture(0, color->texture, GL_TEXTURE_2D);
+    m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+}
+
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     if (rgba32 == nullptr)
