@@ -394,7 +394,7 @@ struct BuiltinInstanceMatrixBinding
 enum
 {
     kShaderStageCount = 6,
-    kBuiltinInstanceMatrixCount = 6,
+    kInstanceMatrixBindingCount = 6,
 };
 
 // Position of a shader channel name ("VERTEX" ... "TANGENT", upper-cased, ASCII letters only), or -1.
