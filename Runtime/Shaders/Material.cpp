@@ -893,8 +893,11 @@ void RegisterMaterialClass()
 
 #include "Runtime/Shaders/ShaderClasses.h"
 
+#include "Runtime/Shaders/ScriptMapper.h"
+
 void RegisterShaderClasses()
 {
     RegisterShaderClass();
     RegisterMaterialClass();
+    RegisterScriptMapperClass();
 }

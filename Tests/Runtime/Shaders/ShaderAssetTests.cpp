@@ -8,9 +8,12 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -28,6 +31,8 @@ public:
         startup.registerClasses = {&RegisterShaderClasses};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
+        // Messages logged once per run are remembered from here on, as in the player.
+        InitializeLogMessagesOnce();
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
@@ -36,6 +41,19 @@ Shader* NewShader()
 {
     return static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
 }
+
+// A script mapper in its manager slot for the life of the scope.
+struct MapperScope
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    MapperScope() { SetManagerInSlot(kScriptMapper, mapper); }
+    ~MapperScope()
+    {
+        SetManagerInSlot(kScriptMapper, nullptr);
+        DeleteObject(mapper);
+    }
+    ScriptMapper* operator->() { return mapper; }
+};
 
 class ShaderAssetTest : public ::testing::Test
 {
@@ -95,6 +113,8 @@ TEST_F(ShaderAssetTest, UnusableTextFallsToTheErrorForm)
 TEST_F(ShaderAssetTest, WrittenShadersAreBakedAndDependenciesResolve)
 {
     Shader* base = Make(std::string("Shader \"Dep/Base\" { SubShader { Pass { Name \"P\" ") + kPrograms + " } } }");
+    MapperScope mapper;
+    mapper->AddShader(base, "Dep/Base");
     Shader* user = Make("Shader \"Dep/User\" { SubShader { UsePass \"Dep/Base/P\" } Dependency \"Other\" = \"Dep/Base\" }");
     EXPECT_TRUE(user->IsSupported());
     ASSERT_EQ(user->GetDependencies().size(), 1u);
@@ -160,5 +180,59 @@ TEST_F(ShaderAssetTest, PendingFallbacksSwitchToTheErrorForm)
     EXPECT_TRUE(again->NeedsParsing());
     Shader::RecreateAllShaders({again});
     EXPECT_TRUE(again->IsSupported());
+}
+
+TEST_F(ShaderAssetTest, ScriptMapperFindsByNameAliasAndHideFlags)
+{
+    Shader* legacy = Make(std::string("Shader \"Legacy Shaders/Diffuse\" { SubShader { Pass { ") + kPrograms + " } } }");
+    Shader* first = Make(std::string("Shader \"Twice\" { SubShader { Pass { ") + kPrograms + " } } }");
+    Shader* second = Make(std::string("Shader \"Twice\" { SubShader { Pass { ") + kPrograms + " } } }");
+    MapperScope mapper;
+    mapper->AddShader(legacy, "Legacy Shaders/Diffuse");
+    mapper->AddShader(first, "Twice");
+    mapper->AddShader(second, "Twice");
+    EXPECT_EQ(mapper->FindShader("Diffuse"), legacy);
+    EXPECT_EQ(mapper->FindShader(" Diffuse"), legacy);
+    EXPECT_EQ(mapper->FindShader("diffuse"), nullptr);
+    // The later entry in instance-ID order wins unless it is hidden and not saved.
+    Shader* earlier = first->GetInstanceID() < second->GetInstanceID() ? first : second;
+    Shader* later = earlier == first ? second : first;
+    EXPECT_EQ(mapper->FindShader("Twice"), later);
+    later->SetHideFlags(61);
+    EXPECT_EQ(mapper->FindShader("Twice"), earlier);
+    EXPECT_STREQ(FindLegacyShaderAlias("RenderFX/Skybox"), "Skybox/6 Sided");
+    EXPECT_STREQ(FindLegacyShaderAlias("Transparent/Cutout/Bumped Diffuse"), "Legacy Shaders/Transparent/Cutout/Bumped Diffuse");
+
+    // A baked shader resolves only among its stored dependencies.
+    std::vector<PPtr<Shader>> none;
+    EXPECT_EQ(FindShaderForDependency("Twice", none, true), nullptr);
+    std::vector<PPtr<Shader>> recorded;
+    EXPECT_EQ(FindShaderForDependency("Diffuse", recorded, false), legacy);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(FindShaderForDependency("Diffuse", recorded, true), legacy);
+
+    // The stored map survives a write and a read.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    mapper.mapper->Transfer(write);
+    write.GetCache().Finish();
+    ScriptMapper* copy = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    copy->Transfer(read);
+    EXPECT_EQ(copy->FindShader("Diffuse"), legacy);
+    DeleteObject(copy);
+}
+
+TEST_F(ShaderAssetTest, MissingScriptMapperIsLoggedOnce)
+{
+    LogCapture log;
+    Shader* s = Make(std::string("Shader \"NoMapper\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
+    Make(std::string("Shader \"NoMapper2\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
+    EXPECT_TRUE(s->IsSupported());
+    EXPECT_EQ(log.Count("Script mapper not found: shaders cannot be found by name"), 1);
 }
 }
