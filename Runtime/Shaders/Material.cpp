@@ -894,10 +894,12 @@ void RegisterMaterialClass()
 #include "Runtime/Shaders/ShaderClasses.h"
 
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 void RegisterShaderClasses()
 {
     RegisterShaderClass();
     RegisterMaterialClass();
     RegisterScriptMapperClass();
+    RegisterShaderVariantCollectionClass();
 }

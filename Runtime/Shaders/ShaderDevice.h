@@ -88,6 +88,20 @@ public:
     virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
     // The chosen GPU programs of stages 0-5 (null where none) for the next draws.
     virtual void SetShaders(ShaderGpuProgram* const programs[6]) = 0;
+
+    // Frames and the degenerate warm-up draw of shader variant collections.
+    virtual bool IsInsideFrame() const { return false; }
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
+    virtual bool IsValidState() { return true; }
+    // Reserves the three zeroed 60-byte vertices of the warm-up triangle; false when the device has none.
+    virtual bool PrepareWarmUpTriangle() { return false; }
+    // Draws the prepared triangle with the channels the applied pass needs.
+    virtual void DrawWarmUpTriangle(const struct ParserChannelAssigns* /*channels*/) {}
+    // Saves and restores the view, projection and world matrices around the warm-up, loading the
+    // full-screen orthographic projection (near -1, far 100) in between.
+    virtual void PushWarmUpMatrices() {}
+    virtual void PopWarmUpMatrices() {}
 };
 
 ShaderDevice& GetShaderDevice();

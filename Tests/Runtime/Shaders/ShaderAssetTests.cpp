@@ -9,6 +9,9 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/ShaderDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -234,5 +237,98 @@ TEST_F(ShaderAssetTest, MissingScriptMapperIsLoggedOnce)
     Make(std::string("Shader \"NoMapper2\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
     EXPECT_TRUE(s->IsSupported());
     EXPECT_EQ(log.Count("Script mapper not found: shaders cannot be found by name"), 1);
+}
+
+// Accepts every program and state; counts frames and warm-up draws.
+class WarmUpDevice : public Quillon::ShaderDevice
+{
+public:
+    Quillon::ShaderDeviceCaps caps;
+    bool insideFrame = false;
+    bool valid = true;
+    int begins = 0, ends = 0, draws = 0;
+    int GetRenderer() const override { return 11; }
+    const Quillon::ShaderDeviceCaps& GetCaps() const override { return caps; }
+    const void* CreateBlendState(const Quillon::ShaderBlendDesc&) override { return this; }
+    const void* CreateDepthState(const Quillon::ShaderDepthDesc&) override { return this; }
+    const void* CreateStencilState(const Quillon::ShaderStencilDesc&) override { return this; }
+    const void* CreateRasterState(const Quillon::ShaderRasterDesc&) override { return this; }
+    void SetBlendState(const void*) override {}
+    void SetDepthState(const void*) override {}
+    void SetRasterState(const void*) override {}
+    void SetStencilState(const void*, int) override {}
+    void SetStencilRefBits(int) override {}
+    Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return new Quillon::ShaderGpuProgram(); }
+    void DestroyGpuProgram(Quillon::ShaderGpuProgram* p) override { delete p; }
+    void SetShaders(Quillon::ShaderGpuProgram* const[6]) override {}
+    bool IsInsideFrame() const override { return insideFrame; }
+    void BeginFrame() override { ++begins; }
+    void EndFrame() override { ++ends; }
+    bool IsValidState() override { return valid; }
+    bool PrepareWarmUpTriangle() override { return true; }
+    void DrawWarmUpTriangle(const Quillon::ParserChannelAssigns*) override { ++draws; }
+};
+
+TEST_F(ShaderAssetTest, VariantCollectionWarmsListedPassesOnce)
+{
+    WarmUpDevice device;
+    Quillon::SetShaderDevice(&device);
+    Shader* s = Make(std::string("Shader \"Warm\" { SubShader { LOD 900 Pass { Tags { \"LightMode\" = \"ShadowCaster\" } ") + kPrograms +
+                     " } } SubShader { GrabPass { Tags { \"LightMode\" = \"ForwardAdd\" } } Pass { Tags { \"LightMode\" = \"ForwardBase\" } " + kPrograms +
+                     " } } SubShader { Pass { Tags { \"LightMode\" = \"ForwardAdd\" } " + kPrograms + " } } }");
+    Quillon::SetGlobalMaximumLOD(500);
+    auto* collection = static_cast<ShaderVariantCollection*>(ProduceObject(ClassID_ShaderVariantCollection, 0, kMemBaseObject, 0));
+    ShaderVariantCollection::ShaderInfo info;
+    for (int type : {4, 5, 8, 12})
+    {
+        ShaderVariantCollection::VariantInfo v;
+        ParseShaderKeywords("FOG_LINEAR", v.keywords);
+        v.passType = type;
+        info.variants.push_back(v);
+    }
+    collection->GetShaders().emplace(PPtr<Shader>(s), info);
+
+    // A write and a read keep the list; the keywords travel as names.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    collection->Transfer(write);
+    write.GetCache().Finish();
+    auto* copy = static_cast<ShaderVariantCollection*>(ProduceObject(ClassID_ShaderVariantCollection, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    copy->Transfer(read);
+    ASSERT_EQ(copy->GetShaders().size(), 1u);
+    ASSERT_EQ(copy->GetShaders().begin()->second.variants.size(), 4u);
+    EXPECT_TRUE(copy->GetShaders().begin()->second.variants[0].keywords.IsEnabled(20));
+
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    globals.keywords.Reset();
+    globals.keywords.Enable(3);
+    copy->WarmUp();
+    // ForwardBase from the second sub-shader; ForwardAdd's first match is a grab pass (nothing drawn);
+    // the shadow caster is above the LOD limit; type 12 is ignored.
+    EXPECT_EQ(copy->GetWarmedPasses(), (std::vector<std::pair<int, int>>{{s->GetInstanceID(), 4}}));
+    EXPECT_EQ(device.draws, 1);
+    EXPECT_EQ(device.begins, 1);
+    EXPECT_EQ(device.ends, 1);
+    EXPECT_TRUE(globals.keywords.IsEnabled(3));
+    EXPECT_FALSE(globals.keywords.IsEnabled(20));
+    copy->WarmUp();
+    EXPECT_EQ(device.draws, 1);
+
+    // A device in an invalid state abandons the warm-up for good.
+    device.valid = false;
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_EQ(device.draws, 1);
+    EXPECT_EQ(device.ends, 2);
+
+    Quillon::SetGlobalMaximumLOD(2147483647);
+    Quillon::SetShaderDevice(nullptr);
+    DeleteObject(collection);
+    DeleteObject(copy);
 }
 }
