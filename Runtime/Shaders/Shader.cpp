@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -390,6 +391,11 @@ void Shader::RecreateAllShaders(const std::vector<Shader*>& shaders)
         s->ParseText(s->m_Script);
         s->FindShadowCasterPass();
     }
+    // Materials rebuild their hashes at their next pass.
+    std::vector<Object*> materials;
+    FindObjectsOfType(ClassID_Material, materials, false);
+    for (Object* m : materials)
+        static_cast<Material*>(m)->SetHashesDirty();
 }
 
 void Shader::ReloadAllShaders()
