@@ -31,6 +31,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -73,6 +75,9 @@ void Prepare()
     SetPlatformTimeQuery(&ReadClock);
     RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
+    // The engine's script-side classes, which the scripting manager looks up when it loads.
+    ZorvoEngine::RegisterScriptingCoreClasses();
+    ZorvoEngine::RegisterScriptingAttributeClasses();
     EngineProcessInitialize(0, nullptr);
 }
 

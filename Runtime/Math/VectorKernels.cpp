@@ -1,4 +1,4 @@
-#include "Classes/Zorvo/VectorKernels.h"
+#include "Runtime/Math/VectorKernels.h"
 
 #include <cmath>
 #include <cstring>

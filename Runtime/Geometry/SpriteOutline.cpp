@@ -1,4 +1,4 @@
-#include "Runtime/Math/SpriteOutline.h"
+#include "Runtime/Geometry/SpriteOutline.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "Runtime/Math/Culling.h"
+#include "Runtime/Geometry/Culling.h"
 
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Math/TriangleStrips.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 
-#include "Runtime/Math/Stripifier.h"
+#include "Runtime/Geometry/Stripifier.h"
 
 namespace
 {

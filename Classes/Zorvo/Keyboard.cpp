@@ -1,4 +1,4 @@
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 
 #include <algorithm>
 

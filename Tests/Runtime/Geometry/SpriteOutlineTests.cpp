@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Math/SpriteOutline.h"
+#include "Runtime/Geometry/SpriteOutline.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "Runtime/Math/Stripifier.h"
-#include "Runtime/Math/TriangleStrips.h"
+#include "Runtime/Geometry/Stripifier.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/Zorvo/SplashScreen.h"
 
 #include <cmath>
 #include <filesystem>

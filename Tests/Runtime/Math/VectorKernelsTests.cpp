@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "Classes/Zorvo/VectorKernels.h"
+#include "Runtime/Math/VectorKernels.h"
 
 namespace
 {

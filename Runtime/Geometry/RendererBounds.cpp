@@ -1,4 +1,4 @@
-#include "Runtime/Math/RendererBounds.h"
+#include "Runtime/Geometry/RendererBounds.h"
 
 namespace
 {

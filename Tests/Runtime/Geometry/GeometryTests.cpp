@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Math/Culling.h"
+#include "Runtime/Geometry/Culling.h"
 #include "Runtime/Math/Intersection.h"
-#include "Runtime/Math/RendererBounds.h"
+#include "Runtime/Geometry/RendererBounds.h"
 
 namespace
 {

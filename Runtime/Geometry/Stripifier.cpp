@@ -1,4 +1,4 @@
-#include "Runtime/Math/Stripifier.h"
+#include "Runtime/Geometry/Stripifier.h"
 
 #include <algorithm>
 
