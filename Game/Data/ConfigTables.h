@@ -6,9 +6,19 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Game
 {
+// One game server of the login list: its id, its name and the host the client connects to.
+struct LoginServer
+{
+    uint16_t id = 0;
+    std::string name;
+    std::string host;
+};
+
 class ConfigTables
 {
 public:
@@ -25,6 +35,12 @@ public:
     // The text table (absent until the tables are loaded).
     static TextTable* GetTextTable();
     static void SetTextTable(const System::Ref<TextTable>& table);
+
+    // The login server list, in list order.
+    static const std::vector<LoginServer>& GetServerList();
+    static void SetServerList(std::vector<LoginServer> servers);
+    // The server of that id, null when none.
+    static const LoginServer* FindServer(uint16_t id);
 
     // Tests: back to the state of a fresh run.
     static void ResetForTests();

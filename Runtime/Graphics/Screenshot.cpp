@@ -146,7 +146,7 @@ bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
             }
 
             services.RenderFrame();
-            readBack = device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, working.data);
+            readBack = ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, working.data);
             if (!readBack)
                 break;
 
@@ -199,7 +199,7 @@ PixelImage* CapturePicture(int superSize)
     {
         picture->Init(rect.width, rect.height, kTexFormatRGBA32);
         if (picture->data == nullptr || device == nullptr ||
-            !device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, picture->data))
+            !ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, picture->data))
         {
             ZORVO_DELETE(picture, kMemTexture);
             return nullptr;
