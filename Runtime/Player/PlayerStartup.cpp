@@ -27,6 +27,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -167,7 +168,7 @@ bool InitializeEngine()
     RecordMainThread();
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
-                               &RegisterModuleClasses};
+                               &RegisterMeshClass, &RegisterModuleClasses};
     startup.classesReady = {&RegisterTimeInternalCalls};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
