@@ -1,0 +1,428 @@
+#pragma once
+// Rows of the window-88 page, step, actor effect, talent, reward tier, set bonus and feature window tables.
+
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Records/Record.h"
+
+namespace Game
+{
+// The widget that ends every entry of a window-88 page.
+#define GAME_PAGE_WIDGET_FIELDS(F)                                                               \
+    F(System::Ref<System::String>, text, Public)                                                 \
+    F(uint16_t, value2, Public)                                                                  \
+    F(uint8_t, value3, Public)                                                                   \
+    F(int32_t, value4, Public)                                                                   \
+    F(int32_t, value5, Public)                                                                   \
+    F(int32_t, value6, Public)                                                                   \
+    F(int32_t, value7, Public)
+struct PageWidget
+{
+    GAME_RECORD(PageWidget, GAME_PAGE_WIDGET_FIELDS)
+};
+
+#define GAME_PAGE_VALUE_ITEM_FIELDS(F)                                                           \
+    F(uint32_t, value, Public)                                                                   \
+    F(PageWidget, widget, Public)
+struct PageValueItem
+{
+    GAME_RECORD(PageValueItem, GAME_PAGE_VALUE_ITEM_FIELDS)
+};
+
+#define GAME_PAGE_TEXT_ITEM_FIELDS(F)                                                            \
+    F(System::Ref<System::String>, text, Public)                                                 \
+    F(uint8_t, value2, Public)                                                                   \
+    F(PageWidget, widget, Public)
+struct PageTextItem
+{
+    GAME_RECORD(PageTextItem, GAME_PAGE_TEXT_ITEM_FIELDS)
+};
+
+#define GAME_PAGE_LABEL_FIELDS(F)                                                                \
+    F(System::Ref<System::String>, text, Public)                                                 \
+    F(PageWidget, widget, Public)
+struct PageLabel
+{
+    GAME_RECORD(PageLabel, GAME_PAGE_LABEL_FIELDS)
+};
+
+#define GAME_PAGE_VALUE_TEXT_ITEM_FIELDS(F)                                                      \
+    F(uint32_t, value, Public)                                                                   \
+    F(System::Ref<System::String>, text, Public)                                                 \
+    F(uint8_t, value3, Public)                                                                   \
+    F(PageWidget, widget, Public)
+struct PageValueTextItem
+{
+    GAME_RECORD(PageValueTextItem, GAME_PAGE_VALUE_TEXT_ITEM_FIELDS)
+};
+
+// One page of window 88: a title and six groups of widget entries (118 texts).
+#define GAME_WIN88_PAGE_ROW_FIELDS(F)                                                            \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint16_t, value3, Public)                                                                  \
+    F(uint32_t, titleTextId, Public)                                                             \
+    F(uint8_t, value5, Public)                                                                   \
+    F(System::Ref<System::Array<PageValueItem>>, valueItems, Public | FixedSize(20))             \
+    F(System::Ref<System::Array<PageTextItem>>, textItems, Public | FixedSize(30))               \
+    F(System::Ref<System::Array<PageTextItem>>, textItems2, Public | FixedSize(8))               \
+    F(System::Ref<System::Array<PageLabel>>, labels, Public | FixedSize(5))                      \
+    F(System::Ref<System::Array<PageLabel>>, titles, Public | FixedSize(1))                      \
+    F(System::Ref<System::Array<PageValueTextItem>>, valueTextItems, Public | FixedSize(5))
+struct Win88PageRow
+{
+    GAME_RECORD(Win88PageRow, GAME_WIN88_PAGE_ROW_FIELDS)
+};
+using Win88SlotRow = Win88PageRow;
+
+// One step of a role with its attribute bonuses.
+#define GAME_STEP_ROW_FIELDS(F)                                                                  \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, tier, Public)                                                                     \
+    F(uint32_t, nameTextId, Public)                                                              \
+    F(System::Ref<System::Array<AttrValue>>, bonuses, Public | FixedSize(3))                     \
+    F(System::Ref<System::Array<ValueTag>>, tags, Public | FixedSize(4))                         \
+    F(uint8_t, value7, Public)
+struct StepRow
+{
+    GAME_RECORD(StepRow, GAME_STEP_ROW_FIELDS)
+};
+
+// An effect applied to actors and to the player's effect slots.
+#define GAME_ACTOR_EFFECT_ROW_FIELDS(F)                                                          \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint32_t, value2, Public)                                                                  \
+    F(uint32_t, value3, Public)                                                                  \
+    F(uint16_t, value4, Public)                                                                  \
+    F(uint8_t, maxCount, Public)                                                                 \
+    F(uint16_t, actorParam, Public)                                                              \
+    F(uint8_t, actorParam2, Public)                                                              \
+    F(uint16_t, iconNumber, Public)                                                              \
+    F(uint8_t, slotValue, Public)                                                                \
+    F(uint8_t, value10, Public)                                                                  \
+    F(uint8_t, value11, Public)                                                                  \
+    F(uint16_t, slotValue2, Public)                                                              \
+    F(uint16_t, value13, Public)
+struct ActorEffectRow
+{
+    GAME_RECORD(ActorEffectRow, GAME_ACTOR_EFFECT_ROW_FIELDS)
+};
+using ChanceRow = ActorEffectRow;
+
+#define GAME_WIN91_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint8_t, value4, Public)                                                                   \
+    F(uint16_t, value5, Public)                                                                  \
+    F(uint16_t, value6, Public)                                                                  \
+    F(System::Ref<System::Array<IdPair>>, pairs, Public | FixedSize(4))                          \
+    F(uint16_t, value8, Public)                                                                  \
+    F(uint32_t, value9, Public)                                                                  \
+    F(uint8_t, value10, Public)                                                                  \
+    F(uint32_t, value11, Public)                                                                 \
+    F(uint8_t, value12, Public)                                                                  \
+    F(uint16_t, value13, Public)                                                                 \
+    F(uint16_t, value14, Public)                                                                 \
+    F(uint8_t, value15, Public)                                                                  \
+    F(uint16_t, value16, Public)
+struct Win91Row
+{
+    GAME_RECORD(Win91Row, GAME_WIN91_ROW_FIELDS)
+};
+using DualKeyRow = Win91Row;
+
+// A talent with two attribute bonuses.
+#define GAME_TALENT_ROW_FIELDS(F)                                                                \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint32_t, value2, Public)                                                                  \
+    F(uint8_t, value3, Public)                                                                   \
+    F(System::Ref<System::Array<uint16_t>>, value4, Public | FixedSize(6))                       \
+    F(uint8_t, bonus1Attr, Public)                                                               \
+    F(uint16_t, bonus1Value, Public)                                                             \
+    F(uint8_t, bonus2Attr, Public)                                                               \
+    F(uint16_t, bonus2Value, Public)
+struct TalentRow
+{
+    GAME_RECORD(TalentRow, GAME_TALENT_ROW_FIELDS)
+};
+using Win71Row = TalentRow;
+
+#define GAME_WIN79_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint16_t, groupValue, Public)                                                              \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint8_t, value4, Public)                                                                   \
+    F(uint8_t, value5, Public)                                                                   \
+    F(System::Ref<System::Array<uint16_t>>, value6, Public | FixedSize(2))                       \
+    F(uint8_t, baseLevel, Public)                                                                \
+    F(uint8_t, value8, Public)                                                                   \
+    F(uint16_t, value9, Public)                                                                  \
+    F(System::Ref<System::Array<uint32_t>>, values, Public | FixedSize(10))                      \
+    F(uint8_t, value11, Public)
+struct Win79Row
+{
+    GAME_RECORD(Win79Row, GAME_WIN79_ROW_FIELDS)
+};
+
+#define GAME_REWARD_TIER_FIELDS(F)                                                               \
+    F(uint32_t, threshold, Public)                                                               \
+    F(uint32_t, value2, Public)                                                                  \
+    F(uint16_t, rewardGroupId, Public)                                                           \
+    F(uint16_t, value4, Public)
+struct RewardTier
+{
+    GAME_RECORD(RewardTier, GAME_REWARD_TIER_FIELDS)
+};
+
+// Up to 31 reward tiers of a feature; rows can be replaced at run time.
+#define GAME_REWARD_TIER_ROW_FIELDS(F)                                                           \
+    F(uint16_t, id, Public)                                                                      \
+    F(System::Ref<System::Array<RewardTier>>, tiers, Public | FixedSize(31))
+struct RewardTierRow
+{
+    GAME_RECORD(RewardTierRow, GAME_REWARD_TIER_ROW_FIELDS)
+};
+using ValueListRow = RewardTierRow;
+
+#define GAME_MOD4_ENTRY_ROW_FIELDS(F)                                                            \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint16_t, value3, Public)                                                                  \
+    F(uint16_t, value4, Public)                                                                  \
+    F(uint8_t, value5, Public)                                                                   \
+    F(uint8_t, value6, Public)                                                                   \
+    F(uint8_t, value7, Public)                                                                   \
+    F(System::Ref<System::Array<uint32_t>>, values, Public | FixedSize(5))                       \
+    F(uint16_t, value9, Public)                                                                  \
+    F(uint8_t, value10, Public)                                                                  \
+    F(uint16_t, value11, Public)                                                                 \
+    F(uint8_t, value12, Public)                                                                  \
+    F(uint32_t, value13, Public)                                                                 \
+    F(uint32_t, value14, Public)                                                                 \
+    F(uint32_t, value15, Public)                                                                 \
+    F(uint32_t, value16, Public)
+struct Mod4EntryRow
+{
+    GAME_RECORD(Mod4EntryRow, GAME_MOD4_ENTRY_ROW_FIELDS)
+};
+using Mod4Sub17Row = Mod4EntryRow;
+
+#define GAME_WIN36_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint16_t, value2, Public)                                                                  \
+    F(uint8_t, shownValue, Public)                                                               \
+    F(uint8_t, value4, Public)                                                                   \
+    F(uint16_t, value5, Public)                                                                  \
+    F(uint8_t, value6, Public)                                                                   \
+    F(uint16_t, value7, Public)                                                                  \
+    F(uint8_t, colorCode, Public)                                                                \
+    F(uint8_t, value9, Public)
+struct Win36Row
+{
+    GAME_RECORD(Win36Row, GAME_WIN36_ROW_FIELDS)
+};
+using ColorCodeRow = Win36Row;
+
+#define GAME_BYTE_PAIR_FIELDS(F)                                                                 \
+    F(uint8_t, first, Public)                                                                    \
+    F(uint8_t, second, Public)
+struct BytePair
+{
+    GAME_RECORD(BytePair, GAME_BYTE_PAIR_FIELDS)
+};
+
+#define GAME_WIN27_ROW_FIELDS(F)                                                                 \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint16_t, refId, Public)                                                                   \
+    F(System::Ref<System::Array<BytePair>>, pairs, Public | FixedSize(3))                        \
+    F(uint16_t, value4, Public)
+struct Win27Row
+{
+    GAME_RECORD(Win27Row, GAME_WIN27_ROW_FIELDS)
+};
+
+#define GAME_WIN33_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, countedValue, Public)                                                             \
+    F(int32_t, value4, Public)                                                                   \
+    F(uint8_t, value5, Public)                                                                   \
+    F(uint16_t, value6, Public)                                                                  \
+    F(uint8_t, value7, Public)                                                                   \
+    F(System::Ref<System::Array<BytePair>>, pairs, Public | FixedSize(4))
+struct Win33Row
+{
+    GAME_RECORD(Win33Row, GAME_WIN33_ROW_FIELDS)
+};
+
+#define GAME_LINK_PART_FIELDS(F)                                                                 \
+    F(uint16_t, refId, Public)                                                                   \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, value3, Public)
+struct LinkPart
+{
+    GAME_RECORD(LinkPart, GAME_LINK_PART_FIELDS)
+};
+
+#define GAME_BYTE_QUAD_FIELDS(F)                                                                 \
+    F(uint8_t, value1, Public)                                                                   \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint8_t, value4, Public)
+struct ByteQuad
+{
+    GAME_RECORD(ByteQuad, GAME_BYTE_QUAD_FIELDS)
+};
+
+// A row found by its linkId, read by module-4 and module-15 controllers.
+#define GAME_ID_SET_ROW_FIELDS(F)                                                                \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint16_t, linkId, Public)                                                                  \
+    F(LinkPart, part1, Public)                                                                   \
+    F(LinkPart, part2, Public)                                                                   \
+    F(uint8_t, value5, Public)                                                                   \
+    F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(3))                         \
+    F(System::Ref<System::Array<ByteQuad>>, quads, Public | FixedSize(4))
+struct IdSetRow
+{
+    GAME_RECORD(IdSetRow, GAME_ID_SET_ROW_FIELDS)
+};
+
+// A row of window 41, keyed by its position in the table.
+#define GAME_WIN41_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, value2, Public)                                                                   \
+    F(IntPair, value3, Public)                                                                   \
+    F(uint16_t, value4, Public)                                                                  \
+    F(uint16_t, value5, Public)                                                                  \
+    F(uint8_t, value6, Public)                                                                   \
+    F(uint16_t, value7, Public)                                                                  \
+    F(uint8_t, value8, Public)                                                                   \
+    F(uint32_t, value9, Public)                                                                  \
+    F(uint32_t, value10, Public)
+struct Win41Row
+{
+    GAME_RECORD(Win41Row, GAME_WIN41_ROW_FIELDS)
+};
+
+// A one-time event of window 56 and chat window 10, gated by a player flag.
+#define GAME_WIN56_TRIGGER_ROW_FIELDS(F)                                                         \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, enabled, Public)                                                                  \
+    F(uint8_t, gateKind, Public)                                                                 \
+    F(uint16_t, flagId, Public)                                                                  \
+    F(uint32_t, value5, Public)                                                                  \
+    F(uint32_t, messageTextId, Public)                                                           \
+    F(uint32_t, value7, Public)                                                                  \
+    F(uint16_t, value8, Public)                                                                  \
+    F(uint16_t, value9, Public)                                                                  \
+    F(uint16_t, value10, Public)
+struct Win56TriggerRow
+{
+    GAME_RECORD(Win56TriggerRow, GAME_WIN56_TRIGGER_ROW_FIELDS)
+};
+using Win56Row = Win56TriggerRow;
+
+#define GAME_SELECTOR_PAIR_FIELDS(F)                                                             \
+    F(uint16_t, first, Public)                                                                   \
+    F(uint16_t, second, Public)
+struct SelectorPair
+{
+    GAME_RECORD(SelectorPair, GAME_SELECTOR_PAIR_FIELDS)
+};
+
+// The ten text lines of window 56 for a trigger, chained by nextId.
+#define GAME_WIN56_TEXT_ROW_FIELDS(F)                                                            \
+    F(uint16_t, id, Public)                                                                      \
+    F(SelectorPair, selector, Public)                                                            \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint8_t, value4, Public)                                                                   \
+    F(uint32_t, value5, Public)                                                                  \
+    F(int32_t, value6, Public)                                                                   \
+    F(int32_t, value7, Public)                                                                   \
+    F(uint8_t, value8, Public)                                                                   \
+    F(System::Ref<System::Array<int32_t>>, values, Public | FixedSize(14))                       \
+    F(uint16_t, nextId, Public)                                                                  \
+    F(uint8_t, value11, Public)                                                                  \
+    F(System::Ref<System::String>, text1, Public)                                                \
+    F(System::Ref<System::String>, text2, Public)                                                \
+    F(System::Ref<System::String>, text3, Public)                                                \
+    F(System::Ref<System::String>, text4, Public)                                                \
+    F(System::Ref<System::String>, text5, Public)                                                \
+    F(System::Ref<System::String>, text6, Public)                                                \
+    F(System::Ref<System::String>, text7, Public)                                                \
+    F(System::Ref<System::String>, text8, Public)                                                \
+    F(System::Ref<System::String>, text9, Public)                                                \
+    F(System::Ref<System::String>, text10, Public)
+struct Win56TextRow
+{
+    GAME_RECORD(Win56TextRow, GAME_WIN56_TEXT_ROW_FIELDS)
+};
+using Win56DetailRow = Win56TextRow;
+
+#define GAME_WIN106_ROW_FIELDS(F)                                                                \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint32_t, value3, Public)                                                                  \
+    F(uint32_t, value4, Public)                                                                  \
+    F(uint8_t, value5, Public)                                                                   \
+    F(uint16_t, value6, Public)                                                                  \
+    F(uint32_t, value7, Public)                                                                  \
+    F(uint32_t, value8, Public)                                                                  \
+    F(uint16_t, value9, Public)                                                                  \
+    F(uint16_t, value10, Public)
+struct Win106Row
+{
+    GAME_RECORD(Win106Row, GAME_WIN106_ROW_FIELDS)
+};
+
+// A conditional bonus of a special item at one stage; attr 0 is an empty entry.
+#define GAME_SPECIAL_BONUS_ENTRY_FIELDS(F)                                                       \
+    F(uint8_t, type, Public)                                                                     \
+    F(uint8_t, condition, Public)                                                                \
+    F(uint8_t, attr, Public)                                                                     \
+    F(uint8_t, negate, Public)                                                                   \
+    F(uint16_t, base, Public)                                                                    \
+    F(uint16_t, perLevel, Public)
+struct SpecialBonusEntry
+{
+    GAME_RECORD(SpecialBonusEntry, GAME_SPECIAL_BONUS_ENTRY_FIELDS)
+};
+
+#define GAME_SPECIAL_BONUS_ROW_FIELDS(F)                                                         \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint32_t, value2, Public)                                                                  \
+    F(uint32_t, value3, Public)                                                                  \
+    F(uint8_t, iconNumber, Public)                                                               \
+    F(System::Ref<System::Array<SpecialBonusEntry>>, entries, Public | FixedSize(4))
+struct SpecialBonusRow
+{
+    GAME_RECORD(SpecialBonusRow, GAME_SPECIAL_BONUS_ROW_FIELDS)
+};
+using ItemIconRow = SpecialBonusRow;
+
+#define GAME_SET_TIER_BONUS_FIELDS(F)                                                            \
+    F(uint8_t, attr1, Public)                                                                    \
+    F(uint16_t, value1, Public)                                                                  \
+    F(uint8_t, attr2, Public)                                                                    \
+    F(uint16_t, value2, Public)
+struct SetTierBonus
+{
+    GAME_RECORD(SetTierBonus, GAME_SET_TIER_BONUS_FIELDS)
+};
+
+// An equipment set; tier k applies from k + 2 pieces worn.
+#define GAME_EQUIP_SET_ROW_FIELDS(F)                                                             \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint32_t, nameTextId, Public)                                                              \
+    F(System::Ref<System::Array<uint16_t>>, value3, Public | FixedSize(5))                       \
+    F(System::Ref<System::Array<SetTierBonus>>, tierBonuses, Public | FixedSize(4))
+struct EquipSetRow
+{
+    GAME_RECORD(EquipSetRow, GAME_EQUIP_SET_ROW_FIELDS)
+};
+using InventoryConfigRow = EquipSetRow;
+} // namespace Game

@@ -1,0 +1,162 @@
+#include "Tools/Tables/TableTool.h"
+
+#include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Tables/TableFormat.h"
+#include "Game/Network/PacketIO.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/String.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+namespace Tools
+{
+using namespace System;
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kExtension = ".bytes";
+
+bool WriteFile(const fs::path& path, const Ref<Array<uint8_t>>& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes->Data()), bytes->GetLength());
+    return static_cast<bool>(f);
+}
+
+bool ReadFile(const fs::path& path, Ref<Array<uint8_t>>& bytes)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    std::vector<char> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.size() > static_cast<size_t>(INT32_MAX))
+        return false;
+    bytes = Array<uint8_t>::New(static_cast<int32_t>(data.size()));
+    std::copy(data.begin(), data.end(), bytes->Data());
+    return true;
+}
+
+std::string Describe(const ManagedException& e)
+{
+    Ref<String> message = e.Get()->get_Message();
+    return std::string(e.Get()->GetClass()->name) + ": " + (message.Get() ? message->ToUtf8() : std::string());
+}
+} // namespace
+
+bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    bool ok = true;
+    uint32_t seed = 1;
+    for (const Game::RowTableFormat& format : Game::RowTableFormats())
+    {
+        Ref<Array<uint8_t>> block = format.generate(rows, seed++);
+        if (format.compressed)
+            block = Game::TableWriter::Compress(block);
+        const fs::path path = fs::path(folder) / (std::string(format.rowType) + kExtension);
+        if (!block.Get() || !WriteFile(path, block))
+        {
+            err << "cannot write " << path.string() << "\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool CheckTables(const std::string& folder, std::ostream& out)
+{
+    bool ok = true;
+    std::set<std::string> known;
+    for (const Game::RowTableFormat& format : Game::RowTableFormats())
+    {
+        known.insert(std::string(format.rowType) + kExtension);
+        const fs::path path = fs::path(folder) / (std::string(format.rowType) + kExtension);
+        out << format.rowType << ": ";
+        Ref<Array<uint8_t>> block;
+        if (!fs::is_regular_file(path) || !ReadFile(path, block))
+        {
+            out << "missing\n";
+            ok = false;
+            continue;
+        }
+        if (format.compressed)
+        {
+            Ref<Array<uint8_t>> inflated = Game::PacketIO::Inflate(block, 0, block->GetLength(), Game::PacketIO::kDefaultInflateCap);
+            if (!inflated.Get())
+            {
+                out << "the compressed block cannot be inflated: " << Game::PacketIO::LastCompressionError() << "\n";
+                ok = false;
+                continue;
+            }
+            block = inflated;
+        }
+        try
+        {
+            const int32_t rows = format.parse(block);
+            out << rows << " rows\n";
+        }
+        catch (const ManagedException& e)
+        {
+            out << Describe(e) << "\n";
+            ok = false;
+        }
+    }
+    std::vector<std::string> unknown;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file() && !known.count(entry.path().filename().string()))
+            unknown.push_back(entry.path().filename().string());
+    std::sort(unknown.begin(), unknown.end());
+    for (const std::string& name : unknown)
+        out << name << ": not a known table\n";
+    if (ec)
+    {
+        out << folder << ": " << ec.message() << "\n";
+        ok = false;
+    }
+    return ok;
+}
+
+int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const std::string usage = "usage: tables write <folder> [rows] | tables check <folder>\n";
+    if (argc < 3)
+    {
+        err << usage;
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "check" && argc == 3)
+        return CheckTables(argv[2], out) ? 0 : 1;
+    if (command == "write" && (argc == 3 || argc == 4))
+    {
+        int rows = 20;
+        if (argc == 4)
+        {
+            try
+            {
+                rows = std::stoi(argv[3]);
+            }
+            catch (...)
+            {
+                rows = -1;
+            }
+            if (rows < 0 || rows > 1000000)
+            {
+                err << "rows must be a number from 0 to 1000000\n";
+                return 2;
+            }
+        }
+        return WriteSampleTables(argv[2], rows, err) ? 0 : 1;
+    }
+    err << usage;
+    return 2;
+}
+} // namespace Tools
