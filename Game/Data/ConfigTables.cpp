@@ -62,5 +62,6 @@ void ConfigTables::ResetForTests()
     s.serverTime = DateTime{};
     s.serverTimeSet = false;
     s.textTable = nullptr;
+    ResetRowsForTests();
 }
 } // namespace Game

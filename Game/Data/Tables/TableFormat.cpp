@@ -1,6 +1,5 @@
 #include "Game/Data/Tables/TableFormat.h"
 
-#include "Game/Network/PacketIO.h"
 #include "Platform/Managed/Exception.h"
 
 namespace Game
@@ -64,10 +63,4 @@ Ref<Array<uint8_t>> TableWriter::ToArray(const std::vector<uint8_t>& bytes)
     return a;
 }
 
-Ref<Array<uint8_t>> TableWriter::Compress(const Ref<Array<uint8_t>>& block)
-{
-    if (!block.Get())
-        ThrowArgumentNullException("block");
-    return PacketIO::Deflate(block, 0, block->GetLength());
-}
 } // namespace Game

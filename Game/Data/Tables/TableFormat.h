@@ -216,8 +216,6 @@ public:
     {
         row.VisitFields([&](const FieldMeta& m, const char*, const auto& field) { WriteField(sink, m, field); });
     }
-    // The block zlib-compressed, as the compressed tables are shipped.
-    static System::Ref<System::Array<uint8_t>> Compress(const System::Ref<System::Array<uint8_t>>& block);
     static System::Ref<System::Array<uint8_t>> ToArray(const std::vector<uint8_t>& bytes);
 
 private:
