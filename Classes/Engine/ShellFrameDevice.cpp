@@ -7,18 +7,23 @@
 
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Zorvo/AppController.h"
-#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/NullGfxDevice.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
-class ShellFrameDevice final : public GfxDevice, public VRGraphics
+class ShellFrameDevice final : public NullGfxDevice, public VRGraphics
 {
 public:
-    explicit ShellFrameDevice(GfxDeviceRenderer renderer) : GfxDevice(renderer) {}
+    explicit ShellFrameDevice(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
 
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    bool IsInsideFrame() const override { return m_InsideFrame; }
+    void Clear(uint32_t, const ColorRGBAf& color, float depth, int stencil) override
+    {
+        ClearCurrentTarget(Vector4f(color.r, color.g, color.b, color.a), depth, stencil);
+    }
     void BeginFrame() override
     {
         m_InsideFrame = true;
@@ -28,12 +33,12 @@ public:
     void EndFrame() override { m_InsideFrame = false; }
     void PresentBackBuffer() override { ShellFramePresented(nullptr); }
     void FinishRendering() override { glFinish(); }
-    bool IsValidState() override { return true; }
 
     // The frame's target is the framebuffer the frame start bound; its rows come bottom first.
-    bool ReadbackImage(int x, int y, int width, int height, uint8_t* rgbaPixels) override
+    bool ReadbackImage(ImageDescriptor& image, int x, int y, int width, int height, int destX, int destY) override
     {
-        if (width <= 0 || height <= 0 || rgbaPixels == nullptr)
+        if (width <= 0 || height <= 0 || image.data == nullptr || image.format != 4 || destX < 0 || destY < 0 ||
+            destX + width > image.width || destY + height > image.height)
             return false;
         while (glGetError() != GL_NO_ERROR)
         {
@@ -45,8 +50,8 @@ public:
         if (glGetError() != GL_NO_ERROR)
             return false;
         for (int r = 0; r < height; ++r)
-            std::memcpy(rgbaPixels + row * static_cast<size_t>(r), pixels.data() + row * static_cast<size_t>(height - 1 - r),
-                        row);
+            std::memcpy(image.data + size_t(destY + r) * size_t(image.rowBytes) + size_t(destX) * 4,
+                        pixels.data() + row * static_cast<size_t>(r), row);
         return true;
     }
 

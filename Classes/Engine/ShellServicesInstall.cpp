@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/ScriptingShellServices.h"
 #include "Classes/VR/VRDevice.h"
+#include "Classes/Engine/iPhoneWWW.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -9,4 +10,5 @@ void InstallShellServices()
 {
     RegisterVRModule();
     InstallScriptingShellServices();
+    InstallWebRequestPlatform();
 }

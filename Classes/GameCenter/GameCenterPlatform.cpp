@@ -3,7 +3,7 @@
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine::SocialPlatforms
 {

@@ -2,7 +2,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"

@@ -15,7 +15,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"

@@ -12,6 +12,7 @@ struct Store
     DateTime serverTime{};
     bool serverTimeSet = false;
     Ref<ConfigTables::TextTable> textTable;
+    std::vector<LoginServer> servers;
 };
 
 Store& TheStore()
@@ -55,9 +56,20 @@ ConfigTables::TextTable* ConfigTables::GetTextTable() { return TheStore().textTa
 
 void ConfigTables::SetTextTable(const Ref<TextTable>& table) { TheStore().textTable = table; }
 
+const std::vector<LoginServer>& ConfigTables::GetServerList() { return TheStore().servers; }
+void ConfigTables::SetServerList(std::vector<LoginServer> servers) { TheStore().servers = std::move(servers); }
+const LoginServer* ConfigTables::FindServer(uint16_t id)
+{
+    for (const LoginServer& s : TheStore().servers)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
 void ConfigTables::ResetForTests()
 {
     Store& s = TheStore();
+    s.servers.clear();
     s.serverTimeOffset = 0;
     s.serverTime = DateTime{};
     s.serverTimeSet = false;

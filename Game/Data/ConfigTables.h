@@ -6,6 +6,8 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Game
 {
@@ -22,6 +24,13 @@ struct EquipSetRow;
 struct RankRow;
 struct GrowthRow;
 struct RoleRecord;
+// One game server of the login list: its id, its name and the host the client connects to.
+struct LoginServer
+{
+    uint16_t id = 0;
+    std::string name;
+    std::string host;
+};
 
 class ConfigTables
 {
@@ -77,6 +86,11 @@ public:
 
     // Tests: empties the row tables above (ResetForTests does it too).
     static void ResetRowsForTests();
+    // The login server list, in list order.
+    static const std::vector<LoginServer>& GetServerList();
+    static void SetServerList(std::vector<LoginServer> servers);
+    // The server of that id, null when none.
+    static const LoginServer* FindServer(uint16_t id);
 
     // Tests: back to the state of a fresh run.
     static void ResetForTests();

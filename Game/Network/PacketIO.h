@@ -14,6 +14,8 @@
 
 namespace Game
 {
+struct NetMessageQueue;
+
 #define GAME_PACKET_BUFFER_FIELDS(F)                                                             \
     F(int32_t, Pos, Public)                                                                      \
     F(int32_t, Length, Public)                                                                   \
@@ -128,6 +130,8 @@ public:
 
     // ---- Receive side ----
     static System::Ref<System::Array<uint8_t>> ReceiveBuffer();
+    // Hands at most 101 queued messages to their handlers (NetManager.h).
+    static void DispatchQueued(NetMessageQueue& queue);
 
     // Tests: drop every buffer.
     static void ResetForTests();

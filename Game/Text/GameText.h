@@ -18,6 +18,9 @@ public:
     // loaded and for an id the table does not hold (the last two are logged).
     static System::Ref<System::String> GetText(int32_t id);
     static System::Ref<System::String> GetText(int32_t id, const System::Ref<System::Array<System::Ref<System::String>>>& args);
+    // Resolves the placeholders that take the caller's arguments.
+    static System::Ref<System::String> Format(const System::Ref<System::String>& text,
+                                              const System::Ref<System::Array<System::Ref<System::String>>>& args);
     // Removes every padding unit; null gives the empty text.
     static System::Ref<System::String> StripPadding(const System::Ref<System::String>& text);
 };

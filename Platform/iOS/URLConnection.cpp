@@ -210,7 +210,13 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
         return length;
     char* redirect = nullptr;
     curl_easy_getinfo(impl->easy, CURLINFO_REDIRECT_URL, &redirect);
-    if (status >= 300 && status < 400 && redirect != nullptr)
+    // While following redirects curl reports no redirect URL here; the Location field tells.
+    bool hasLocation = false;
+    for (const auto& h : impl->headers)
+        if (strcasecmp(h.first.c_str(), "Location") == 0)
+            hasLocation = true;
+    bool followed = status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (status >= 300 && status < 400 && (redirect != nullptr || (followed && hasLocation)))
         return length; // curl follows it
     if (status == 401 && impl->ignoreAuthProbes > 0)
     {
@@ -279,6 +285,8 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal,
     return 0;
 }
 
+std::string gCAFile;
+
 bool SetUpTransfer(URLConnection::Impl& impl, const URLRequest& request)
 {
     impl.easy = curl_easy_init();
@@ -295,6 +303,8 @@ bool SetUpTransfer(URLConnection::Impl& impl, const URLRequest& request)
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!gCAFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, gCAFile.c_str());
     // The loading system's default time-out: a minute without progress.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -567,5 +577,10 @@ void URLConnection::Cancel()
 int URLConnection::RunningCount()
 {
     return static_cast<int>(gRunning.size());
+}
+
+void SetURLConnectionCAFile(const std::string& path)
+{
+    gCAFile = path;
 }
 }

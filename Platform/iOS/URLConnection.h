@@ -33,6 +33,10 @@ struct URLResponse
     int64_t expectedContentLength = -1; // -1 when unknown
 };
 
+// A PEM file of certificate authorities trusted instead of the system's store (tests point it at
+// their own CA); empty restores the system's store. Verification itself is never switched off.
+void SetURLConnectionCAFile(const std::string& path);
+
 // The platform's text for an HTTP status ("not found" for 404).
 std::string LocalizedStringForStatusCode(int status);
 

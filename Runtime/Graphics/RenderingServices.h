@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 
@@ -39,11 +40,6 @@ public:
 
 RenderingServices* GetRenderingServices();
 void SetRenderingServices(RenderingServices* services);
-
-struct RectInt
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // x and y rounded to nearest; width and height from the rounded right and top edges.
 RectInt RoundRectToRectInt(const Rectf& rect);

@@ -8,9 +8,11 @@
 
 #include "Runtime/Core/DataFolders.h"
 #include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/PixelImage.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
@@ -31,11 +33,26 @@ struct ScreenshotJob
     PixelImage* picture;
 };
 
+// Encodes the picture as PNG (its last row, the top of the screen, first) and writes it through the
+// engine's file accessor.
+bool WritePictureAsPNG(const PixelImage& picture, const std::string& path)
+{
+    dynamic_array<uint8_t> bytes(kMemTexture);
+    if (!EncodeImageToPNG(picture, bytes))
+        return false;
+    EngineFile file;
+    if (!file.OpenPath(path, kFileOpenWrite, 0))
+        return false;
+    const bool written = file.Write(bytes.data(), bytes.size());
+    const bool closed = file.Close();
+    return written && closed;
+}
+
 void* WriteScreenshot(void* userData)
 {
     ScreenshotJob* job = static_cast<ScreenshotJob*>(userData);
-    job->picture->ReformatInPlace(job->picture->GetWidth(), job->picture->GetHeight(), kImageFormatRGB24);
-    if (job->picture->GetFormat() != kImageFormatRGB24 || !WriteImageAsPNG(*job->picture, job->path))
+    job->picture->SetSizeAndFormat(job->picture->width, job->picture->height, kTexFormatRGB24, 0);
+    if (job->picture->format != kTexFormatRGB24 || !WritePictureAsPNG(*job->picture, job->path))
         ErrorString("Failed to store screen shot");
     ZORVO_DELETE(job->picture, kMemTexture);
     ZORVO_DELETE(job, kMemTexture);
@@ -67,8 +84,8 @@ struct TextureRecord
 bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const RectInt& rect, int superSize,
                          PixelImage& picture)
 {
-    PixelImage working(kMemTexture);
-    if (device == nullptr || !working.Init(rect.width, rect.height, kImageFormatRGBA32))
+    PixelImage working(rect.width, rect.height, kTexFormatRGBA32, kMemTexture);
+    if (device == nullptr || working.data == nullptr)
         return false;
 
     std::vector<int> cameraIDs;
@@ -129,7 +146,7 @@ bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
             }
 
             services.RenderFrame();
-            readBack = device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, working.GetPixels());
+            readBack = ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, working.data);
             if (!readBack)
                 break;
 
@@ -180,8 +197,9 @@ PixelImage* CapturePicture(int superSize)
         return nullptr;
     if (superSize < 2)
     {
-        if (!picture->Init(rect.width, rect.height, kImageFormatRGBA32) || device == nullptr ||
-            !device->ReadbackImage(rect.x, rect.y, rect.width, rect.height, picture->GetPixels()))
+        picture->Init(rect.width, rect.height, kTexFormatRGBA32);
+        if (picture->data == nullptr || device == nullptr ||
+            !ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, picture->data))
         {
             ZORVO_DELETE(picture, kMemTexture);
             return nullptr;
@@ -189,7 +207,8 @@ PixelImage* CapturePicture(int superSize)
         return picture;
     }
 
-    if (!picture->Init(rect.width * superSize, rect.height * superSize, kImageFormatRGBA32))
+    picture->Init(rect.width * superSize, rect.height * superSize, kTexFormatRGBA32);
+    if (picture->data == nullptr)
     {
         ZORVO_DELETE(picture, kMemTexture);
         return nullptr;

@@ -354,7 +354,7 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         break;
     case kSubstanceWaitForFence:
         if (GfxDevice* device = GetGfxDevicePtr())
-            device->WaitCPUFence(command.payload.fence);
+            device->WaitOnCPUFence(command.payload.fence);
         m_FencesOutstanding.fetch_sub(1);
         break;
     case kSubstanceNoOutputs:
@@ -557,7 +557,7 @@ void SubstanceSystem::HandFinishedOutputs()
         m_FencesOutstanding.fetch_add(1);
         SubstanceCommand command = MakeCommand(kSubstanceWaitForFence);
         GfxDevice* device = GetGfxDevicePtr();
-        command.payload.fence = device != nullptr ? device->PlaceCPUFence() : 0;
+        command.payload.fence = device != nullptr ? device->InsertCPUFence() : 0;
         PushToQueueA(command);
     }
 }

@@ -3,14 +3,8 @@
 // the global anisotropic-filtering limits. The texture classes of the graphics layer derive from this
 // and implement the device-side operations.
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/ObjectModel/NamedObject.h"
-
-enum TextureDimension
-{
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-};
 
 struct TextureSettings
 {

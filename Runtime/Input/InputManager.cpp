@@ -8,8 +8,8 @@
 
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -512,7 +512,7 @@ void InputManager::UpdateAxes()
                     combined[column] = readings[column];
         }
     }
-    TimeManager* time = GetTimeManagerPtr();
+    FrameTimeSource* time = GetFrameTimeSource();
     float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
     for (InputAxis& axis : m_Axes)
         axis.Update(*this, dt);

@@ -26,6 +26,19 @@ public:
     float& operator[](int i) { return m_Data[i]; }
     const float& operator[](int i) const { return m_Data[i]; }
     float* GetPtr() { return m_Data; }
+    // Stored row by row as "e00" ... "e33" (row digit first), so arrays are moved element by element.
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(Get(row, column), kNames[row * 4 + column]);
+    }
     const float* GetPtr() const { return m_Data; }
 
     Vector3f GetAxisX() const { return Vector3f(m_Data[0], m_Data[1], m_Data[2]); }

@@ -1,6 +1,6 @@
 #pragma once
-// The clocks of the time manager that the delayed calls read. The time manager installs itself with
-// SetFrameTimeSource; without one every clock reads 0 and the frame count 0.
+// The clocks of the time manager that the delayed calls and the input axes read. The time manager
+// installs itself with SetFrameTimeSource; without one every clock reads 0 and the frame count 0.
 
 class FrameTimeSource
 {
@@ -10,6 +10,7 @@ public:
     virtual double GetFrameTime() = 0;  // the frame clock, seconds
     virtual double GetActiveTime() = 0; // the time scripts read
     virtual int GetFrameCount() = 0;
+    virtual float GetDeltaTime() = 0;   // the last frame's step as scripts see it, seconds
 };
 
 void SetFrameTimeSource(FrameTimeSource* source);

@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Serialization/SerializeTraits.h"
 
 namespace Zorvo
 {
@@ -22,6 +23,8 @@ static void Implement(ClassHookFunction init = nullptr, ClassHookFunction post =
 
 void RegisterObjectModelClassImplementations()
 {
+    // References in files resolve through the object model from here on.
+    SetDefaultPersistentIDConversion(&FilePathIDToInstanceID, &InstanceIDToFilePathID);
     Implement<Zorvo::GameObject>(&Zorvo::GameObjectInitHook, nullptr, &Zorvo::GameObjectCleanupHook);
     Implement<Zorvo::Component>();
     Implement<EditorExtension>();

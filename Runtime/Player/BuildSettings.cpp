@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"

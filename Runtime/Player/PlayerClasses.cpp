@@ -34,6 +34,11 @@ public:
         TimeManager* time = GetTimeManagerPtr();
         return time != nullptr ? time->GetFrameCount() : 0;
     }
+    float GetDeltaTime() override
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetDeltaTime() : 0.0f;
+    }
 };
 
 TimeManagerFrameTimeSource gFrameTimeSource;

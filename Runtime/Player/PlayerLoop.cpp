@@ -299,6 +299,7 @@ void PlayerLoop()
         CallHook(hooks.directorStage4);
     }
 
+    CallHook(hooks.webStreamsUpdate);
     FrameUpdateNetworkManagers();
     CallHook(hooks.particlesUpdate);
 

@@ -47,6 +47,7 @@ struct PlayerLoopCallbacks
     PlayerLoopHook servicesFrameBegin;
     PlayerLoopHook imguiRender;
     PlayerLoopHook imguiProcessEvents;
+    PlayerLoopHook webStreamsUpdate; // level bookkeeping of the downloading web streams
 };
 
 // Zero in static storage: every hook is null until its module sets it.

@@ -4,7 +4,7 @@
 #include "Runtime/Core/CursorState.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"

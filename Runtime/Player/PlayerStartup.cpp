@@ -27,6 +27,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
@@ -165,7 +166,8 @@ bool InitializeEngine()
 {
     RecordMainThread();
     EngineStartup startup;
-    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterModuleClasses};
+    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
+                               &RegisterModuleClasses};
     startup.classesReady = {&RegisterTimeInternalCalls};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
-#include "Runtime/Player/PlayerTransferFlags.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Utilities/Log.h"
 
 #include "Runtime/Serialization/PPtrRemapTransfer.h"

@@ -169,10 +169,13 @@ inline void SwapEndianBytes(T& value)
 }
 
 // Object references cross files as (file ID, path ID); the object model converts them to and from
-// instance IDs (FilePathIDToInstanceID, InstanceIDToFilePathID). Tests and tools may install other
-// conversions; null restores the object model's.
+// instance IDs (FilePathIDToInstanceID, InstanceIDToFilePathID) and installs its conversion as the
+// default when its classes register. Tests and tools may install other conversions; null restores
+// the default. Without any conversion a reference reads as instance ID 0 and writes as (0, 0).
 typedef int (*FilePathIDToInstanceIDFunction)(int localFileID, int64_t localPathID);
 typedef void (*InstanceIDToFilePathIDFunction)(int instanceID, int& localFileID, int64_t& localPathID);
 void SetPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID, InstanceIDToFilePathIDFunction toFilePathID);
+void SetDefaultPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID,
+                                      InstanceIDToFilePathIDFunction toFilePathID);
 int ConvertFilePathIDToInstanceID(int localFileID, int64_t localPathID);
 void ConvertInstanceIDToFilePathID(int instanceID, int& localFileID, int64_t& localPathID);

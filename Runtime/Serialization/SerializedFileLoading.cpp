@@ -10,23 +10,6 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Utilities/Log.h"
 
-const char* PPtrTypeString(int classID)
-{
-    static std::mutex mutex;
-    static std::string* names[kClassCount] = {};
-    if (classID < 0 || classID >= kClassCount)
-        return CommonString::gLiteral_PPtr_Object;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (names[classID] == nullptr)
-    {
-        const char* name = ClassIDToName(classID);
-        if (name == nullptr)
-            return CommonString::gLiteral_PPtr_Object;
-        names[classID] = new std::string(std::string("PPtr<") + name + ">");
-    }
-    return names[classID]->c_str();
-}
-
 static int ObjectClassID(Object& object)
 {
     int cached = object.GetCachedClassID();

@@ -1,7 +1,6 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
-#include "Runtime/ObjectModel/Object.h"
 
 PPtrRemapTransfer::PPtrRemapTransfer(uint32_t flags, bool writeBack)
     : m_Flags(flags), m_WriteBack(writeBack), m_Functor(nullptr), m_MetaFlagStack(kMemTempAlloc), m_CurrentMetaFlags(0)
@@ -27,6 +26,15 @@ namespace
 {
 FilePathIDToInstanceIDFunction gToInstanceID = nullptr;
 InstanceIDToFilePathIDFunction gToFilePathID = nullptr;
+FilePathIDToInstanceIDFunction gDefaultToInstanceID = nullptr;
+InstanceIDToFilePathIDFunction gDefaultToFilePathID = nullptr;
+}
+
+void SetDefaultPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID,
+                                      InstanceIDToFilePathIDFunction toFilePathID)
+{
+    gDefaultToInstanceID = toInstanceID;
+    gDefaultToFilePathID = toFilePathID;
 }
 
 void SetPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID, InstanceIDToFilePathIDFunction toFilePathID)
@@ -37,7 +45,9 @@ void SetPersistentIDConversion(FilePathIDToInstanceIDFunction toInstanceID, Inst
 
 int ConvertFilePathIDToInstanceID(int localFileID, int64_t localPathID)
 {
-    return gToInstanceID != nullptr ? gToInstanceID(localFileID, localPathID) : FilePathIDToInstanceID(localFileID, localPathID);
+    if (gToInstanceID != nullptr)
+        return gToInstanceID(localFileID, localPathID);
+    return gDefaultToInstanceID != nullptr ? gDefaultToInstanceID(localFileID, localPathID) : 0;
 }
 
 void ConvertInstanceIDToFilePathID(int instanceID, int& localFileID, int64_t& localPathID)
@@ -46,6 +56,6 @@ void ConvertInstanceIDToFilePathID(int instanceID, int& localFileID, int64_t& lo
     localPathID = 0;
     if (gToFilePathID != nullptr)
         gToFilePathID(instanceID, localFileID, localPathID);
-    else
-        InstanceIDToFilePathID(instanceID, localFileID, localPathID);
+    else if (gDefaultToFilePathID != nullptr)
+        gDefaultToFilePathID(instanceID, localFileID, localPathID);
 }

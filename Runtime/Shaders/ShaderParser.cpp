@@ -773,7 +773,7 @@ private:
                 Next();
                 FloatVal v = TokenOrProperty(kTokCompareFunc);
                 if (token == kTokComp)
-                    s.stencil[3] = s.stencilFront[3] = s.stencilBack[3] = v;
+                    s.stencil[3] = v;
                 else
                     (token == kTokCompFront ? s.stencilFront : s.stencilBack)[3] = v;
                 break;
@@ -785,7 +785,7 @@ private:
                 Next();
                 FloatVal v = TokenOrProperty(kTokStencilOp);
                 int slot = token == kTokStencilPass ? 0 : token == kTokFail ? 1 : 2;
-                s.stencil[slot] = s.stencilFront[slot] = s.stencilBack[slot] = v;
+                s.stencil[slot] = v;
                 break;
             }
             case kTokPassFront: Next(); s.stencilFront[0] = TokenOrProperty(kTokStencilOp); break;

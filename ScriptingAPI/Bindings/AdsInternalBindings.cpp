@@ -2,7 +2,7 @@
 
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Mono/ScriptingGlue.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 namespace ZorvoEngine::Advertisements

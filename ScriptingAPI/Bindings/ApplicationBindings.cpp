@@ -13,7 +13,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 namespace ZorvoEngine

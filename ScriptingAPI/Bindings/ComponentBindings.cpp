@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Utilities/Log.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Input/InputServices.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {

@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cstdio>
 

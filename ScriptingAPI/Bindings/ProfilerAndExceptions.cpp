@@ -4,7 +4,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Utilities/PlatformSettings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cmath>
 

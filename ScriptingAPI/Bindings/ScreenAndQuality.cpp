@@ -4,7 +4,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {

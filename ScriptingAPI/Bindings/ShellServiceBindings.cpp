@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <atomic>
 

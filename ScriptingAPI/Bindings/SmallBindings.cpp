@@ -4,7 +4,7 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Threads/Thread.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include "Platform/Managed/Runtime.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include "Platform/Managed/Exception.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace ZorvoEngine

@@ -3,7 +3,7 @@
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cmath>
 #include <cstring>

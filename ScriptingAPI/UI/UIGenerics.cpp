@@ -3,7 +3,7 @@
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <string>
 

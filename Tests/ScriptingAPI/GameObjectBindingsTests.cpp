@@ -9,7 +9,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"

@@ -1,4 +1,4 @@
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 
 #include "Platform/Managed/Runtime.h"

@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"

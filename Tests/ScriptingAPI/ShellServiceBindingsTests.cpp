@@ -17,7 +17,7 @@
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "Runtime/Math/Gradient.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 #include <gtest/gtest.h>

@@ -23,18 +23,10 @@ struct FakeDevice : ScriptingShellServices
 };
 
 // A device of a real renderer: only its id matters here.
-class FakeGfxDevice : public GfxDevice
+class FakeGfxDevice : public NullGfxDevice
 {
 public:
-    FakeGfxDevice() : GfxDevice(RendererOpenGLES3x) {}
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    void PresentBackBuffer() override {}
-    void FinishRendering() override {}
-    bool IsValidState() override { return true; }
-    bool ReadbackImage(int, int, int, int, uint8_t*) override { return false; }
+    FakeGfxDevice() { m_Renderer = RendererOpenGLES3x; }
 };
 
 GraphicsCapabilities FullCaps()

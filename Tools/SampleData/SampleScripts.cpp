@@ -6,7 +6,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
-#include "ScriptingAPI/Bindings/InternalCall.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 
 namespace ZorvoSample

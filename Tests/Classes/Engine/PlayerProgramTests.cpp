@@ -52,6 +52,21 @@ const char* const kStartedLine = "The sample scene is running: the player quits 
                                  "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 
+// The text with the source location of each logged entry left out: "(Filename: <file> Line: <n>)"
+// becomes "(Filename:)". Where a source file lies depends on how the program was built.
+std::string WithoutSourceLocations(std::string text)
+{
+    const std::string marker = "(Filename: ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+    {
+        size_t end = text.find(')', at);
+        if (end == std::string::npos)
+            break;
+        text.replace(at, end + 1 - at, "(Filename:)");
+    }
+    return text;
+}
+
 class PlayerProgram : public ::testing::Test
 {
 protected:
@@ -126,7 +141,7 @@ TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
     const Case cases[] = {
         {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
          std::string(kStartLines) + "The file '" + root + "/first scene damaged/mainData' is corrupted! Remove it and launch zorvo again!\n"
-                                    "[Position out of bounds!]\n \n(Filename: ../Runtime/Serialization/CacheReader.cpp Line: 144)\n\n"
+                                    "[Position out of bounds!]\n \n(Filename:)\n\n"
                                     "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n"
                                     "   first scene loading failed\n"},
         {"player settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_PlayerSettings; }),
@@ -148,7 +163,7 @@ TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
         const std::string errors = root + "/errors.txt";
         Outcome outcome = RunPlayer("-batchmode -dataFolder '" + folder + "' -frames 5", "", false, errors);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.output, c.output);
+        EXPECT_EQ(WithoutSourceLocations(outcome.output), c.output);
         std::string logged;
         if (FILE* file = std::fopen(errors.c_str(), "r"))
         {

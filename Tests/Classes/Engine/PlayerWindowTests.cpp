@@ -37,7 +37,7 @@ unsigned char gPixel[4] = {9, 9, 9, 9};
 // back through the engine's graphics device.
 void ReadFramePixel()
 {
-    if (GetGfxDevicePtr() != nullptr && GetGfxDevicePtr()->ReadbackImage(0, 0, 1, 1, gPixel))
+    if (GetGfxDevicePtr() != nullptr && ReadbackImageTopRowFirst(*GetGfxDevicePtr(), 0, 0, 1, 1, gPixel))
         ++gFramesDrawn;
 }
 }

@@ -1,23 +1,25 @@
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
 
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
 
-bool FakeGfxDevice::ReadbackImage(int x, int y, int width, int height, uint8_t* rgba)
+// The painter speaks in rows of the picture (row 0 at the top); the device answers the bottom row first.
+bool FakeGfxDevice::ReadbackImage(ImageDescriptor& image, int x, int y, int width, int height, int destX, int destY)
 {
     ++readbacks;
-    if (failReadback)
+    if (failReadback || image.data == nullptr)
         return false;
     for (int row = 0; row < height; ++row)
     {
         for (int column = 0; column < width; ++column)
         {
-            uint32_t value = painter ? painter(x + column, y + row) : 0xFF000000u;
-            uint8_t* pixel = rgba + (size_t(row) * size_t(width) + size_t(column)) * 4;
+            uint32_t value = painter ? painter(x + column, y + (height - 1 - row)) : 0xFF000000u;
+            uint8_t* pixel = image.data + size_t(destY + row) * size_t(image.rowBytes) + size_t(destX + column) * 4;
             pixel[0] = uint8_t(value);
             pixel[1] = uint8_t(value >> 8);
             pixel[2] = uint8_t(value >> 16);

@@ -71,9 +71,9 @@ class FakeGfxDevice : public NullGfxDevice
 public:
     int GetDefaultRTFormat() const override { return defaultFormat; }
     int GetDefaultHDRRTFormat() const override { return defaultHDRFormat; }
-    uint32_t PlaceCPUFence() override { return ++lastFence; }
-    void WaitCPUFence(uint32_t fence) override { waitedFences.push_back(fence); }
-    bool ReadbackImage(int x, int y, int width, int height, uint8_t* rgba) override;
+    uint32_t InsertCPUFence() override { return ++lastFence; }
+    void WaitOnCPUFence(uint32_t fence) override { waitedFences.push_back(fence); }
+    bool ReadbackImage(ImageDescriptor& image, int x, int y, int width, int height, int destX, int destY) override;
 
     int defaultFormat = 0;
     int defaultHDRFormat = 2;

@@ -34,7 +34,7 @@ TEST(NullGfxDevice, NothingCanBeReadBack)
 {
     NullGfxDevice device;
     uint8_t pixels[4 * 4] = {7, 7, 7, 7};
-    EXPECT_FALSE(device.ReadbackImage(0, 0, 2, 2, pixels));
+    EXPECT_FALSE(ReadbackImageTopRowFirst(device, 0, 0, 2, 2, pixels));
     EXPECT_EQ(pixels[0], 7) << "the buffer is left alone";
 }
 

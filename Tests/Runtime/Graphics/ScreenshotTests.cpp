@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/DataFolders.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Graphics/PixelImage.h"
+#include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -126,7 +126,8 @@ TEST_F(ScreenshotTest, SmallSuperSizesCaptureAtScreenSizeAsRGB)
         EXPECT_EQ(file.height, 3);
         EXPECT_FALSE(file.hasAlpha);
         EXPECT_TRUE(file.isColor);
-        const uint8_t* pixel = file.Pixel(3, 2);
+        // The file's first row is the top of the screen: the read-back's last row.
+        const uint8_t* pixel = file.Pixel(3, 0);
         EXPECT_EQ(pixel[0], 30);
         EXPECT_EQ(pixel[1], 40);
         EXPECT_EQ(pixel[2], 0x33);
@@ -236,12 +237,13 @@ TEST_F(ScreenshotTest, SuperSamplingInterleavesShiftedRenders)
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.width, 8);
     EXPECT_EQ(file.height, 6);
-    // Renders run j outer, k inner: (k, j) = (1, 1) is the fourth.
-    const uint8_t* pixel = file.Pixel(1, 1);
+    // Renders run j outer, k inner: (k, j) = (1, 1) is the fourth. File rows run from the picture's
+    // last row: file row 4 is picture row 1.
+    const uint8_t* pixel = file.Pixel(1, 4);
     EXPECT_EQ(pixel[0], 4);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0);
-    pixel = file.Pixel(7, 4); // x 3, k 1, y 2, j 0: the second render
+    pixel = file.Pixel(7, 1); // picture row 4: x 3, k 1, y 2, j 0: the second render
     EXPECT_EQ(pixel[0], 2);
     EXPECT_EQ(pixel[1], 3);
     EXPECT_EQ(pixel[2], 2);
@@ -299,18 +301,18 @@ TEST_F(ScreenshotTest, CamerasDestroyedDuringTheCaptureAreSkipped)
     EXPECT_TRUE(ReadPng(PathOf("gone.png")).ok);
 }
 
-TEST(PixelImage, ReformatsBetweenRGBAAndRGB)
+TEST(PixelImage, ConvertsBetweenRGBAAndRGB)
 {
-    PixelImage image;
-    ASSERT_TRUE(image.Init(2, 1, kImageFormatRGBA32));
+    PixelImage image(2, 1, kTexFormatRGBA32);
+    ASSERT_NE(image.data, nullptr);
     const uint8_t rgba[] = {1, 2, 3, 4, 5, 6, 7, 8};
-    std::copy(rgba, rgba + 8, image.GetPixels());
-    image.ReformatInPlace(2, 1, kImageFormatRGB24);
-    EXPECT_EQ(image.GetFormat(), kImageFormatRGB24);
-    EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 6), (std::vector<uint8_t>{1, 2, 3, 5, 6, 7}));
-    image.ReformatInPlace(2, 1, kImageFormatRGBA32);
-    EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 8),
-              (std::vector<uint8_t>{1, 2, 3, 255, 5, 6, 7, 255}));
-    EXPECT_FALSE(image.Init(1, 1, 9));
+    std::copy(rgba, rgba + 8, image.data);
+    image.SetSizeAndFormat(2, 1, kTexFormatRGB24, 0);
+    EXPECT_EQ(image.format, kTexFormatRGB24);
+    EXPECT_EQ(std::vector<uint8_t>(image.data, image.data + 6), (std::vector<uint8_t>{1, 2, 3, 5, 6, 7}));
+    image.SetSizeAndFormat(2, 1, kTexFormatRGBA32, 0);
+    EXPECT_EQ(std::vector<uint8_t>(image.data, image.data + 8), (std::vector<uint8_t>{1, 2, 3, 255, 5, 6, 7, 255}));
+    image.Init(1, 1, 9);
+    EXPECT_EQ(image.data, nullptr);
 }
 } // namespace

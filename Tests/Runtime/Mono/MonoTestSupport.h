@@ -23,6 +23,7 @@ public:
     double GetFrameTime() override { return frameTime; }
     double GetActiveTime() override { return frameTime; }
     int GetFrameCount() override { return frame; }
+    float GetDeltaTime() override { return 0.0f; }
     double fixedTime = 0, frameTime = 0;
     int frame = 0;
 };

@@ -209,6 +209,7 @@ public:
     double GetFrameTime() override { return time; }
     double GetActiveTime() override { return time; }
     int GetFrameCount() override { return frame; }
+    float GetDeltaTime() override { return 0.0f; }
     double time = 0.0;
     int frame = 0;
 };

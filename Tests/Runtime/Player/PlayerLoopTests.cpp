@@ -27,7 +27,7 @@ std::vector<std::string> gPhases;
     X(directorStage0) X(directorStage1) X(directorStage2) X(directorStage3) X(directorStage4)         \
     X(directorStage5) X(directorStage6) X(directorBeginFrame) X(directorFixedBegin) X(windUpdate)     \
     X(realtimeGIUpdate) X(webServicesUpdate) X(vrBeforeRender) X(vrAfterLateUpdate) X(vrEndOfFrame)   \
-    X(servicesFrameBegin) X(imguiRender) X(imguiProcessEvents)
+    X(servicesFrameBegin) X(imguiRender) X(imguiProcessEvents) X(webStreamsUpdate)
 PLAYER_LOOP_HOOKS(PHASE_HOOK)
 
 void SetAllHooks()
@@ -111,7 +111,7 @@ TEST_F(PlayerLoopTest, HooksRunInTheFixedOrderOfTheFrame)
         "physics2DFixedUpdate", "directorStage1",
         "physicsInterpolate", "physics2DInterpolate", "imguiProcessEvents", "navMeshUpdateCarving", "windUpdate",
         "directorStage2", "navMeshUpdateCrowd", "directorStage3", "animationUpdate", "directorStage4",
-        "particlesUpdate", "canvasUpdateBatches", "canvasUpdateRenderers", "canvasWillRender", "vrBeforeRender",
+        "webStreamsUpdate", "particlesUpdate", "canvasUpdateBatches", "canvasUpdateRenderers", "canvasWillRender", "vrBeforeRender",
         "vrAfterLateUpdate", "directorStage5", "particleModulesUpdate", "physicsClothUpdate", "particlesEndUpdate",
         "realtimeGIUpdate", "directorStage6", "canvasAfterUpdateManager", "canvasAfterJobSync",
         "canvasRenderOverlays", "imguiRender", "vrEndOfFrame"};

@@ -260,7 +260,8 @@ TEST(ShaderParser, StateCommands)
     EXPECT_EQ(s.stencil[0], FloatVal::Const(2));
     EXPECT_EQ(s.stencil[3], FloatVal::Const(3));
     EXPECT_EQ(s.stencilFront[3], FloatVal::Const(2));
-    EXPECT_EQ(s.stencilBack[3], FloatVal::Const(3));
+    EXPECT_EQ(s.stencilBack[3], FloatVal::Const(8)); // unsuffixed items write the both-faces block
+    EXPECT_EQ(s.stencilFront[0], FloatVal::Const(0));
     EXPECT_EQ(s.stencilBack[2], FloatVal::Const(6));
     EXPECT_EQ(s.stencilFront[2], FloatVal::Const(0));
     EXPECT_EQ(s.colorMaterial, 1);

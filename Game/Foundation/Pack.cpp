@@ -1,0 +1,389 @@
+#include "Game/Foundation/Pack.h"
+
+#include "Game/Foundation/AtomicFile.h"
+#include "Game/Foundation/Lz4Stream.h"
+#include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+constexpr const char* kHeadTooLarge = "The pack's table does not fit in 4096 bytes.";
+constexpr const char* kEntrySaveFailed = "Cannot save the pack entry ";
+
+uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+std::string JoinFolder(const std::string& folder)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + "/";
+}
+} // namespace
+
+// ---- Format -----------------------------------------------------------------------------------------
+
+void PackEntry::Write(std::vector<uint8_t>& out) const
+{
+    Put16(out, static_cast<uint32_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    Put32(out, compressedSize);
+    Put32(out, originalSize);
+}
+
+bool PackHeader::IsSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = name.find('/', start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+PackHeader::Result PackHeader::Parse(const uint8_t* data, size_t available, int32_t& headerSize,
+                                     std::vector<PackEntry>& entries, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return Result::Error;
+    };
+    if (available < 8)
+        return Result::Incomplete;
+    const int32_t h = static_cast<int32_t>(Get32(data));
+    const int32_t count = static_cast<int32_t>(Get32(data + 4));
+    if (h < kMinHeaderSize || h > kMaxHeaderSize)
+        return fail("the pack's header size " + std::to_string(h) + " lies outside 8..4096");
+    if (count < 0 || count > (h - 8) / 10)
+        return fail("the pack's entry count " + std::to_string(count) + " does not fit its header");
+    if (available < static_cast<size_t>(h))
+        return Result::Incomplete;
+    std::vector<PackEntry> parsed(static_cast<size_t>(count));
+    size_t pos = 8;
+    for (PackEntry& e : parsed)
+    {
+        if (pos + 2 > static_cast<size_t>(h))
+            return fail("the pack's table runs past its header");
+        const size_t len = data[pos] | (data[pos + 1] << 8);
+        if (pos + 2 + len + 8 > static_cast<size_t>(h))
+            return fail("the pack's table runs past its header");
+        e.name.assign(reinterpret_cast<const char*>(data + pos + 2), len);
+        e.compressedSize = Get32(data + pos + 2 + len);
+        e.originalSize = Get32(data + pos + 6 + len);
+        pos += 10 + len;
+        if (!IsSafeEntryName(e.name))
+            return fail("the pack entry name \"" + e.name + "\" is not a safe relative path");
+    }
+    if (pos != static_cast<size_t>(h))
+        return fail("the pack's table does not fill its header");
+    headerSize = h;
+    entries = std::move(parsed);
+    return Result::Ok;
+}
+
+void PackSource::Compress()
+{
+    compressed.clear();
+    Lz4Stream::Compress(data.data(), data.size(), true, compressed);
+}
+
+PackEntry PackSource::ToEntry() const
+{
+    PackEntry e;
+    e.name = name;
+    e.compressedSize = static_cast<uint32_t>(compressed.size());
+    e.originalSize = static_cast<uint32_t>(data.size());
+    return e;
+}
+
+bool PackCodec::BuildPackBytes(std::vector<PackSource>& sources, std::vector<uint8_t>& out, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    int64_t headerSize = 8;
+    for (PackSource& s : sources)
+    {
+        if (!PackHeader::IsSafeEntryName(s.name))
+            return fail("the entry name \"" + s.name + "\" is not a safe relative path");
+        if (s.name.size() > 0xFFFF || s.data.size() > 0xFFFFFFFFu)
+            return fail("the entry \"" + s.name + "\" is too large for a pack");
+        s.Compress();
+        headerSize += s.ToEntry().GetSize();
+    }
+    if (headerSize > PackHeader::kMaxHeaderSize)
+        return fail("the pack's table would take " + std::to_string(headerSize) + " bytes, more than 4096");
+    out.clear();
+    Put32(out, static_cast<uint32_t>(headerSize));
+    Put32(out, static_cast<uint32_t>(sources.size()));
+    for (const PackSource& s : sources)
+        s.ToEntry().Write(out);
+    for (const PackSource& s : sources)
+        out.insert(out.end(), s.compressed.begin(), s.compressed.end());
+    return true;
+}
+
+int64_t PackCodec::BuildPack(const std::string& path, std::vector<PackSource>& sources, std::string* error)
+{
+    std::vector<uint8_t> bytes;
+    if (!BuildPackBytes(sources, bytes, error))
+        return -1;
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size(), error))
+        return -1;
+    return static_cast<int64_t>(bytes.size());
+}
+
+// ---- Receiver ---------------------------------------------------------------------------------------
+
+Lz4PackReceiver::Lz4PackReceiver() : m_HeadBuffer(PackHeader::kMaxHeaderSize) {}
+
+float Lz4PackReceiver::GetProgress() const
+{
+    if (!m_HaveTable || m_Entries.empty())
+        return 0.0f;
+    return static_cast<float>(m_FilesDone) / static_cast<float>(m_Entries.size());
+}
+
+void Lz4PackReceiver::ResetCounters()
+{
+    m_HeadPosition = 0;
+    m_FilesDone = 0;
+}
+
+void Lz4PackReceiver::ReleaseBuffers()
+{
+    m_HeadBuffer.clear();
+    m_HeadBuffer.shrink_to_fit();
+    m_Entries.clear();
+    m_HaveTable = false;
+    m_Released = true;
+}
+
+void Lz4PackReceiver::Receive(const uint8_t* bytes, size_t offset, size_t count)
+{
+    if (m_Released)
+        ThrowInvalidOperationException("The pack receiver's buffers have been released.");
+    const size_t n = std::min(PackHeader::kMaxHeaderSize - m_HeadPosition, count);
+    std::memcpy(m_HeadBuffer.data() + m_HeadPosition, bytes + offset, n);
+    m_HeadPosition += n;
+    std::string error;
+    const PackHeader::Result r = PackHeader::Parse(m_HeadBuffer.data(), m_HeadPosition, m_HeaderSize, m_Entries, &error);
+    if (r == PackHeader::Result::Incomplete)
+    {
+        if (m_HeadPosition < static_cast<size_t>(PackHeader::kMaxHeaderSize))
+            return;
+        ThrowInvalidOperationException(kHeadTooLarge);
+    }
+    if (r == PackHeader::Result::Error)
+        ThrowInvalidOperationException(error.c_str());
+    m_HaveTable = true;
+    const size_t before = m_HeadPosition - n; // head bytes from earlier calls
+    const size_t h = static_cast<size_t>(m_HeaderSize);
+    if (h >= m_HeadPosition + (count - n))
+        return;
+    const size_t skip = h - before; // bytes of this call that belong to the head
+    SaveEntries(bytes + offset + skip, count - skip);
+}
+
+void Lz4PackReceiver::SaveEntries(const uint8_t* bytes, size_t count)
+{
+    // Everything is checked before the first file is written: the sizes sum to the data and
+    // every entry decodes to its size.
+    uint64_t total = 0;
+    for (const PackEntry& e : m_Entries)
+        total += e.compressedSize;
+    if (total != count)
+        ThrowInvalidOperationException(("The pack's entries take " + std::to_string(total) + " bytes but " +
+                                        std::to_string(count) + " follow its table.")
+                                           .c_str());
+    std::vector<std::vector<uint8_t>> decoded(m_Entries.size());
+    size_t offset = 0;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const PackEntry& e = m_Entries[i];
+        std::string error;
+        if (!Lz4Stream::Decompress(bytes + offset, e.compressedSize, decoded[i], &error, e.originalSize) ||
+            decoded[i].size() != e.originalSize)
+            ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " +
+                                            (error.empty() ? "its size does not match" : error))
+                                               .c_str());
+        offset += e.compressedSize;
+    }
+    const std::string folder = JoinFolder(m_TargetFolder);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const PackEntry& e = m_Entries[i];
+        const std::string path = folder + e.name + (e.name == kSpecialEntryName ? kSpecialSuffix : kDefaultSuffix);
+        std::string error;
+        if (!WriteFileAtomically(path, decoded[i].data(), decoded[i].size(), &error))
+            ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " + error).c_str());
+        ++m_FilesDone;
+        ZorvoEngine::iOS::Device::SetNoBackupFlag(String::New(path));
+    }
+}
+
+void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count, const std::string& folder)
+{
+    // Each pack starts from an empty head, also on a receiver that extracted one before.
+    m_HeadBuffer.assign(PackHeader::kMaxHeaderSize, 0);
+    m_Released = false;
+    m_HaveTable = false;
+    m_Entries.clear();
+    ResetCounters();
+    m_TargetFolder = folder;
+    try
+    {
+        Receive(bytes, 0, count);
+    }
+    catch (...)
+    {
+        ReleaseBuffers();
+        throw;
+    }
+    ReleaseBuffers();
+}
+
+void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count)
+{
+    Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    Extract(bytes, count, (persistent ? persistent->ToUtf8() : std::string()) + kDataFolder);
+}
+
+bool Lz4PackReceiver::CompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
+{
+    std::vector<uint8_t> out;
+    Lz4Stream::Compress(bytes, count, true, out);
+    return WriteFileAtomically(path, out.data(), out.size());
+}
+
+bool Lz4PackReceiver::CompressFileToFile(const std::string& sourcePath, const std::string& path)
+{
+    std::vector<uint8_t> in;
+    if (!ReadWholeFile(sourcePath, in))
+        return false;
+    return CompressBytesToFile(in.data(), in.size(), path);
+}
+
+bool Lz4PackReceiver::DecompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
+{
+    AtomicFile file;
+    if (!file.Open(path))
+        return false;
+    Lz4Stream::Reader reader(bytes, count);
+    const uint8_t* chunk;
+    size_t n;
+    for (;;)
+    {
+        const Lz4Stream::Reader::Result r = reader.Next(chunk, n);
+        if (r == Lz4Stream::Reader::Result::End)
+            return file.Commit();
+        if (r == Lz4Stream::Reader::Result::Error || !file.Write(chunk, n))
+            return false; // the temporary file goes with `file`
+    }
+}
+
+std::vector<uint8_t> Lz4PackReceiver::DecompressBytes(const uint8_t* bytes, size_t count)
+{
+    std::vector<uint8_t> out;
+    std::string error;
+    if (!Lz4Stream::Decompress(bytes, count, out, &error))
+        ThrowInvalidOperationException(("Corrupt LZ4 stream: " + error).c_str());
+    return out;
+}
+
+bool Lz4PackReceiver::DecompressFileToFile(const std::string& sourcePath, const std::string& path)
+{
+    std::vector<uint8_t> in;
+    if (!ReadWholeFile(sourcePath, in))
+        return false;
+    return DecompressBytesToFile(in.data(), in.size(), path);
+}
+
+// ---- Service ----------------------------------------------------------------------------------------
+
+ZORVO_DEFINE_CLASS_IN(PackService, "Assembly-CSharp.dll", "", "PackService")
+{
+}
+
+void PackService::Init() { UseLz4(); }
+
+void PackService::UseLz4()
+{
+    if (!m_Lz4)
+        m_Lz4 = std::make_unique<Lz4PackReceiver>();
+    m_Current = m_Lz4.get();
+}
+
+void PackService::OnRelease()
+{
+    if (m_Current)
+        m_Current->ResetCounters();
+    m_Current = nullptr;
+    m_Lz4.reset();
+}
+
+void PackService::Extract(const uint8_t* bytes, size_t count, const std::string& folder)
+{
+    if (!m_Current)
+        ThrowNullReferenceException();
+    m_Current->Extract(bytes, count, folder);
+}
+
+bool PackService::CompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
+{
+    return m_Current && m_Current->CompressBytesToFile(bytes, count, path);
+}
+bool PackService::CompressFileToFile(const std::string& sourcePath, const std::string& path)
+{
+    return m_Current && m_Current->CompressFileToFile(sourcePath, path);
+}
+std::vector<uint8_t> PackService::DecompressBytes(const uint8_t* bytes, size_t count)
+{
+    if (!m_Current)
+        ThrowNullReferenceException();
+    return m_Current->DecompressBytes(bytes, count);
+}
+bool PackService::DecompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
+{
+    return m_Current && m_Current->DecompressBytesToFile(bytes, count, path);
+}
+} // namespace Game

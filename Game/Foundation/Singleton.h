@@ -1,0 +1,41 @@
+#pragma once
+// Single-instance managers of plain objects: T derives from Singleton<T>, is created on first use
+// with its parameterless constructor and initialised through Init.
+
+#include "Platform/Managed/Runtime.h"
+
+namespace Game
+{
+template<class T>
+class Singleton : public System::Object
+{
+public:
+    // The instance, created and initialised on first use. It is stored before Init runs, so a call
+    // from inside Init returns the object under construction.
+    static T* Instance()
+    {
+        if (!s_Instance)
+        {
+            s_Instance = System::New<T>();
+            s_Instance->Init();
+        }
+        return s_Instance.Get();
+    }
+    static bool HasInstance() { return static_cast<bool>(s_Instance); }
+    // Calls OnRelease and forgets the instance; the next Instance builds a new one.
+    static void Release()
+    {
+        if (!s_Instance)
+            return;
+        System::Ref<T> keep = s_Instance;
+        keep->OnRelease();
+        s_Instance = nullptr;
+    }
+
+    virtual void Init() {}
+    virtual void OnRelease() {}
+
+private:
+    static inline System::Ref<T> s_Instance;
+};
+} // namespace Game

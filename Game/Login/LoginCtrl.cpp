@@ -1,0 +1,271 @@
+#include "Game/Login/LoginCtrl.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+
+#include <regex>
+
+namespace Game
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(LoginCtrl, "Assembly-CSharp.dll", "", "LoginCtrl")
+{
+}
+
+namespace
+{
+std::string& VersionText()
+{
+    static std::string* v = new std::string("100");
+    return *v;
+}
+uint8_t gClientCode = 1;
+
+// Forbidden content of account names and passwords: anything but letters, digits and . _ @ -.
+const std::regex& AccountPattern()
+{
+    static const std::regex* r = new std::regex("[^A-Za-z0-9._@-]");
+    return *r;
+}
+
+int32_t ParseVersion(const std::string& text)
+{
+    int64_t v = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return 0;
+        v = v * 10 + (c - '0');
+        if (v > INT32_MAX)
+            return 0;
+    }
+    return static_cast<int32_t>(v);
+}
+
+Ref<String> Utf16(const std::string& s) { return String::New(s); }
+} // namespace
+
+const char* LoginCtrl::ClientVersion() { return VersionText().c_str(); }
+void LoginCtrl::SetClientVersion(const std::string& version) { VersionText() = version; }
+uint8_t LoginCtrl::ClientCode() { return gClientCode; }
+void LoginCtrl::SetClientCode(uint8_t code) { gClientCode = code; }
+
+void LoginCtrl::Init()
+{
+    NetManager::SetCloseListener([](bool) {
+        if (LoginCtrl::HasInstance())
+            LoginCtrl::Instance()->SetLoginSent(false);
+    });
+}
+
+bool LoginCtrl::IsAccountTextOk(const std::string& text) { return !std::regex_search(text, AccountPattern()); }
+bool LoginCtrl::IsPasswordTextOk(const std::string& text) { return !std::regex_search(text, AccountPattern()); }
+
+void LoginCtrl::LoginWithAccount(const std::string& account, const std::string& password)
+{
+    if (m_LoginPending || NetManager::IsAwaitingReply() || account.empty() || password.empty())
+        return;
+    m_Account = account;
+    m_Password = password;
+    ConnectRoutine("", [this] { SendAccountLogin(); });
+}
+
+void LoginCtrl::LoginWithSocial(const std::string& userId, const std::string& token)
+{
+    if (m_LoginPending || NetManager::IsAwaitingReply() || userId.empty() || token.empty())
+        return;
+    m_Account = userId;
+    m_Password = token;
+    ConnectRoutine("", [this] { SendSocialLogin(); });
+}
+
+void LoginCtrl::QuickStart()
+{
+    if (m_LoginPending || NetManager::IsAwaitingReply())
+        return;
+    m_QuickStartAccount = true;
+    ConnectRoutine("", [this] { SendQuickStart(); });
+}
+
+void LoginCtrl::ConnectRoutine(const std::string& hostIn, std::function<void()> onConnected)
+{
+    if (!onConnected)
+        return;
+    m_InGame = false;
+    std::string host = hostIn;
+    if (host.empty())
+    {
+        const LoginServer* server = ConfigTables::FindServer(PlayerData::Instance()->GetServerId());
+        if (server)
+            host = server->host;
+    }
+    if (host.empty())
+        return;
+    NetManager::Connect(host, NetManager::LoginPort(), false, [onConnected](bool ok) {
+        if (ok)
+            onConnected();
+    });
+}
+
+void LoginCtrl::SendAccountLogin()
+{
+    m_LoginPending = true;
+    SettingsStore::Instance()->RememberAccount(m_Account, m_Password);
+    SendLoginRequest(0, m_Account, m_Password, 1);
+    NetManager::SetAwaitingReply(true);
+}
+
+void LoginCtrl::SendSocialLogin()
+{
+    m_LoginPending = true;
+    uint8_t fresh = 1;
+    for (const SettingsStore::Account& a : SettingsStore::Instance()->Accounts())
+        if (a.name.compare(0, m_Account.size(), m_Account) == 0)
+            fresh = 0;
+    SendLoginRequest(1, m_Account, m_Password, fresh);
+    NetManager::SetAwaitingReply(true);
+}
+
+void LoginCtrl::SendQuickStart()
+{
+    m_LoginPending = true;
+    SendQuickStartRequest();
+    NetManager::SetAwaitingReply(true);
+}
+
+void LoginCtrl::SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra)
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteInt32(ParseVersion(VersionText()));
+    PacketIO::WriteByte(gClientCode);
+    PacketIO::WriteByte(type);
+    PacketIO::WriteString(Utf16(account));
+    PacketIO::WriteString(Utf16(secret));
+    PacketIO::WriteByte(type == 1 ? extra : 1);
+    NetManager::SendRequest(1, 71, true);
+}
+
+void LoginCtrl::SendQuickStartRequest()
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteInt32(ParseVersion(VersionText()));
+    PacketIO::WriteByte(gClientCode);
+    NetManager::SendRequest(1, 80, true);
+}
+
+void LoginCtrl::SendCreateRole(const std::string& name, uint8_t gender, uint8_t choice)
+{
+    if (NetManager::IsAwaitingReply())
+        return;
+    PacketIO::BeginRequest();
+    PacketIO::WriteString(Utf16(name));
+    PacketIO::WriteByte(gender);
+    PacketIO::WriteByte(choice);
+    NetManager::SendRequest(1, 72, true);
+    PacketIO::BeginRequest();
+    PacketIO::WriteSByte(1);
+    NetManager::SendRequest(1, 86, true);
+    NetManager::SetAwaitingReply(true);
+}
+
+void LoginCtrl::SendLogout()
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteUInt32(PlayerData::Instance()->GetPlayerId());
+    // Only a connected socket takes the notice; without one there is nobody to tell.
+    if (NetManager::IsConnected())
+        NetManager::SendRequest(1, 9, true);
+    NetManager::Close(false);
+}
+
+void LoginCtrl::SetQuickStartCredentials(const std::string& account, const std::string& password)
+{
+    m_Account = account;
+    m_Password = password;
+    m_QuickStartAccount = true;
+}
+
+void LoginCtrl::OnLoginSuccess(const PlayerProfile& profile)
+{
+    m_InGame = true;
+    PlayerData* player = PlayerData::Instance();
+    player->SetProfile(profile);
+    player->CompleteLogin();
+}
+
+void LoginCtrl::Logout(bool full)
+{
+    m_InGame = false;
+    m_LoginPending = false;
+    m_Account.clear();
+    m_Password.clear();
+    if (full)
+        std::fill(m_ProbeResults.begin(), m_ProbeResults.end(), 0);
+}
+
+void LoginCtrl::ProbeServers(const std::string& account, std::function<void()> onDone)
+{
+    if (account.empty() || account == m_ProbedAccount)
+    {
+        if (onDone)
+            onDone();
+        return;
+    }
+    m_ProbedAccount = account;
+    m_ProbeDone = std::move(onDone);
+    m_ProbeIndex = -1;
+    m_ProbeCount = static_cast<int32_t>(ConfigTables::GetServerList().size());
+    m_ProbeResults.assign(static_cast<size_t>(m_ProbeCount), 0);
+    ProbeNext(0);
+}
+
+void LoginCtrl::ProbeNext(uint16_t value)
+{
+    if (m_ProbeIndex >= 0 && m_ProbeIndex < static_cast<int32_t>(m_ProbeResults.size()))
+        m_ProbeResults[static_cast<size_t>(m_ProbeIndex)] = value;
+    NetManager::Close(true);
+    ++m_ProbeIndex;
+    if (m_ProbeIndex < m_ProbeCount)
+    {
+        const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
+        const std::string host = m_ProbeIndex < static_cast<int32_t>(servers.size()) ? servers[m_ProbeIndex].host : "";
+        NetManager::Connect(host, NetManager::LoginPort(), true, [](bool ok) { LoginCtrl::Instance()->OnProbeConnected(ok); });
+    }
+    else if (m_ProbeDone)
+    {
+        std::function<void()> done = m_ProbeDone;
+        done();
+    }
+}
+
+void LoginCtrl::OnProbeConnected(bool connected)
+{
+    if (!connected)
+    {
+        ProbeNext(0);
+        return;
+    }
+    PacketIO::BeginRequest();
+    PacketIO::WriteString(Utf16(m_ProbedAccount));
+    NetManager::SendRequest(1, 50, true, [](bool late) { LoginCtrl::Instance()->OnProbeLate(late); });
+}
+
+void LoginCtrl::OnProbeLate(bool late)
+{
+    if (!late)
+        return;
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 1, 50);
+    ProbeNext(0);
+}
+
+uint16_t LoginCtrl::GetProbeResult(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_ProbeResults.size()))
+        return 0;
+    return m_ProbeResults[static_cast<size_t>(index)];
+}
+} // namespace Game

@@ -1,0 +1,84 @@
+#pragma once
+// The login state with the game server: the credentials of the current attempt, the connection,
+// the login requests, the server probe, the role creation and the logout.
+
+#include "Game/Foundation/Singleton.h"
+#include "Game/Records/PlayerRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+class LoginCtrl final : public Singleton<LoginCtrl>
+{
+    ZORVO_CLASS(LoginCtrl, Singleton<LoginCtrl>)
+
+    // The client version (decimal text) and code sent with the login requests.
+    static const char* ClientVersion();
+    static void SetClientVersion(const std::string& version);
+    static uint8_t ClientCode();
+    static void SetClientCode(uint8_t code);
+
+    void Init() override;
+
+    bool GetLoginState() const { return m_InGame; }
+    void SetLoginState(bool inGame) { m_InGame = inGame; }
+    bool IsQuickStartAccount() const { return m_QuickStartAccount; }
+    void SetQuickStartAccount(bool v) { m_QuickStartAccount = v; }
+    bool IsLoginPending() const { return m_LoginPending; }
+    void SetLoginPending(bool v) { m_LoginPending = v; }
+    // The login-sent flag of the login reply and of NetManager.Close.
+    void SetLoginSent(bool v) { m_LoginPending = v; }
+    // True for an account the server issued through quick start.
+    bool IsAutoStart() const { return m_QuickStartAccount; }
+    const std::string& Account() const { return m_Account; }
+
+    // The three login kinds; refused while a login or any awaited reply is pending.
+    void LoginWithAccount(const std::string& account, const std::string& password);
+    void LoginWithSocial(const std::string& userId, const std::string& token);
+    void QuickStart();
+    // Connects to the host (the selected server's when empty) on the login port and continues.
+    void ConnectRoutine(const std::string& host, std::function<void()> onConnected);
+
+    void SendAccountLogin();
+    void SendSocialLogin();
+    void SendQuickStart();
+    static void SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra);
+    static void SendQuickStartRequest();
+    static void SendCreateRole(const std::string& name, uint8_t gender, uint8_t choice);
+    static void SendLogout();
+    void SetQuickStartCredentials(const std::string& account, const std::string& password);
+    void SetAccount(const std::string& account, const std::string& key) { SetQuickStartCredentials(account, key); }
+    // The login reply's profile: in game, and the player state takes it.
+    void OnLoginSuccess(const PlayerProfile& profile);
+    void ApplyAccount(const PlayerProfile& profile) { OnLoginSuccess(profile); }
+    void Logout(bool full);
+
+    // The server probe.
+    void ProbeServers(const std::string& account, std::function<void()> onDone);
+    void ProbeNext(uint16_t value);
+    void OnProbeConnected(bool connected);
+    void OnProbeLate(bool late);
+    uint16_t GetProbeResult(int32_t index) const;
+    int32_t ProbeIndex() const { return m_ProbeIndex; }
+
+    // The account and password checks: true when the pattern of forbidden content finds nothing.
+    static bool IsAccountTextOk(const std::string& text);
+    static bool IsPasswordTextOk(const std::string& text);
+
+private:
+    std::string m_Account;
+    std::string m_Password;
+    int32_t m_ProbeIndex = -1;
+    int32_t m_ProbeCount = 0;
+    std::string m_ProbedAccount;
+    std::vector<uint16_t> m_ProbeResults;
+    std::function<void()> m_ProbeDone;
+    bool m_InGame = false;
+    bool m_QuickStartAccount = false;
+    bool m_LoginPending = false;
+};
+} // namespace Game

@@ -1,0 +1,148 @@
+#include "Game/Login/RequestWaitCtrl.h"
+
+#include "Game/Foundation/Notices.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <string>
+
+namespace Game
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(RequestWaitCtrl, "Assembly-CSharp.dll", "", "RequestWaitCtrl")
+{
+}
+
+namespace
+{
+// Pending requests are dropped by the connection notices; the tracker registers itself for that
+// as soon as it is linked.
+struct RegisterWithNotices
+{
+    RegisterWithNotices()
+    {
+        BundleManager::GetHooks().clearPendingRequests = [] { RequestWaitCtrl::Instance()->Clear(); };
+    }
+} gRegisterWithNotices;
+
+const char* KindName(RequestWaitKind kind)
+{
+    switch (kind)
+    {
+        case RequestWaitKind::Local: return "Local";
+        case RequestWaitKind::WindowLoad: return "WindowLoad";
+        case RequestWaitKind::Network: return "Network";
+    }
+    return "Unknown";
+}
+} // namespace
+
+bool RequestWaitCtrl::IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub)
+{
+    return kind == RequestWaitKind::Network && module == 1 && (sub == 9 || sub == 51);
+}
+
+void RequestWaitCtrl::Begin(RequestWaitKind kind, int32_t module, int32_t sub, bool showNow,
+                            std::function<void(bool)> callback)
+{
+    if (IsUntracked(kind, module, sub))
+        return;
+    RequestWaitEntry e;
+    e.kind = kind;
+    e.module = module;
+    e.sub = sub;
+    e.callback = std::move(callback);
+    e.timeLeft = kind == RequestWaitKind::Network ? kTimeout : 0.0f;
+    m_Entries.push_back(std::move(e));
+    if (kind == RequestWaitKind::Network)
+    {
+        if (showNow)
+            UIManager::Open(kWindowWaiting, {1});
+    }
+    else
+    {
+        m_LocalWaitActive = true;
+        UIManager::Open(kWindowWaiting, {});
+    }
+}
+
+int32_t RequestWaitCtrl::IndexOf(RequestWaitKind kind, int32_t module, int32_t sub) const
+{
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        if (m_Entries[i].kind == kind && m_Entries[i].module == module && m_Entries[i].sub == sub)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void RequestWaitCtrl::End(RequestWaitKind kind, int32_t module, int32_t sub)
+{
+    const int32_t i = IndexOf(kind, module, sub);
+    if (i >= 0)
+        m_Entries.erase(m_Entries.begin() + i);
+    if (kind != RequestWaitKind::Network)
+        m_LocalWaitActive = false;
+    if (m_Entries.empty())
+        UIManager::Close(kWindowWaiting);
+}
+
+void RequestWaitCtrl::Clear()
+{
+    m_LocalWaitActive = false;
+    m_Entries.clear();
+    UIManager::Close(kWindowWaiting);
+}
+
+bool RequestWaitCtrl::CountDown(size_t index)
+{
+    RequestWaitEntry& e = m_Entries[index];
+    if (e.kind != RequestWaitKind::Network)
+        return false;
+    e.timeLeft -= m_FrameTime;
+    if (e.timeLeft <= 0.0f)
+    {
+        std::function<void(bool)> callback = std::move(e.callback);
+        Clear();
+        UpdateUtil::ShowNetworkError(GameText::GetText(kTimeoutText));
+        if (callback)
+            callback(false);
+        return true;
+    }
+    if (e.timeLeft <= kLateAfter)
+    {
+        if (e.callback)
+        {
+            // The callback may end this entry or others: work on a copy.
+            std::function<void(bool)> callback = e.callback;
+            callback(true);
+        }
+        else
+            UIManager::Open(kWindowWaiting, {});
+    }
+    return false;
+}
+
+void RequestWaitCtrl::Tick(float frameTime)
+{
+    m_FrameTime = frameTime;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        if (CountDown(i))
+            break;
+}
+
+void RequestWaitCtrl::ShowLoading() { UIManager::Open(kWindowLoading, {}); }
+void RequestWaitCtrl::ShowLoadingTransition() { UIManager::Open(kWindowLoading, {1}); }
+void RequestWaitCtrl::HideLoading(bool fade)
+{
+    // The loading window's fade belongs to the window; without it the window closes at once.
+    UIManager::Close(kWindowLoading);
+}
+
+void RequestWaitCtrl::LogPending() const
+{
+    for (const RequestWaitEntry& e : m_Entries)
+        LogString(std::string("Pending ") + KindName(e.kind) + " " + std::to_string(e.module) + " " +
+                  std::to_string(e.sub));
+}
+} // namespace Game

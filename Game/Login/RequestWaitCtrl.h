@@ -1,0 +1,63 @@
+#pragma once
+// The pending-request tracker: network requests awaiting their reply, windows still loading and
+// local operations. While anything is pending the waiting window (3) blocks input; a network
+// reply that is 3 seconds late shows the visible waiting display (or tells the request's
+// callback), and one that is 10 seconds late ends all waiting with the connection-error notice.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Game
+{
+enum class RequestWaitKind : int32_t
+{
+    Local = 0,
+    WindowLoad = 1,
+    Network = 2,
+};
+
+struct RequestWaitEntry
+{
+    RequestWaitKind kind = RequestWaitKind::Local;
+    int32_t module = 0;
+    int32_t sub = 0;
+    std::function<void(bool)> callback;
+    float timeLeft = 0.0f;
+};
+
+class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
+{
+    ZORVO_CLASS(RequestWaitCtrl, Singleton<RequestWaitCtrl>)
+
+    static constexpr float kTimeout = 10.0f;
+    static constexpr float kLateAfter = 7.0f; // time left when a reply counts as late
+    static constexpr int32_t kTimeoutText = 28068;
+
+    void Begin(RequestWaitKind kind, int32_t module, int32_t sub, bool showNow, std::function<void(bool)> callback);
+    void End(RequestWaitKind kind, int32_t module, int32_t sub);
+    int32_t IndexOf(RequestWaitKind kind, int32_t module, int32_t sub) const;
+    void Clear();
+    // The per-frame countdown with the frame's time in seconds.
+    void Tick(float frameTime);
+    static bool IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub);
+    static void ShowLoading();
+    static void ShowLoadingTransition();
+    static void HideLoading(bool fade);
+    void LogPending() const;
+
+    bool IsLocalWaitActive() const { return m_LocalWaitActive; }
+    int32_t Count() const { return static_cast<int32_t>(m_Entries.size()); }
+    const std::vector<RequestWaitEntry>& Entries() const { return m_Entries; }
+
+private:
+    // Runs one entry's countdown; true when it timed out (the tracker is cleared by then).
+    bool CountDown(size_t index);
+
+    bool m_LocalWaitActive = false;
+    std::vector<RequestWaitEntry> m_Entries;
+    float m_FrameTime = 0.0f;
+};
+} // namespace Game

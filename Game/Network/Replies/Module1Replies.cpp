@@ -1,0 +1,357 @@
+// Replies and server messages of main command 1: login, account, clock, keep-alive and notices.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cfloat>
+#include <string>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+// The prefix put before a result code that has no text of its own.
+constexpr const char* kCodePrefix = "E";
+constexpr int32_t kCodeText = 28069;
+
+Ref<String> Text(int32_t id) { return GameText::GetText(id); }
+
+Ref<String> CodeText(const std::string& argument)
+{
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+    (*args)[0] = String::New(argument);
+    return GameText::GetText(kCodeText, args);
+}
+Ref<String> CodeText(int32_t code) { return CodeText(kCodePrefix + std::to_string(code)); }
+
+void ShowNotice(const Ref<String>& text) { GameUtil::ShowMessage(text, kMessageNotice); }
+void ShowErrorDialog(const Ref<String>& text) { BundleManager::NoticeDisconnected(text); }
+
+std::string Utf8(const Ref<String>& s) { return s ? s->ToUtf8() : std::string(); }
+
+// Flag bytes: u16 n, n x (u16 position, byte value).
+void ReadFlagBytes(PacketBuffer& b, PlayerData* player)
+{
+    const uint16_t n = PacketIO::ReadUInt16(b);
+    for (uint16_t i = 0; i < n; ++i)
+    {
+        const uint16_t position = PacketIO::ReadUInt16(b);
+        const uint8_t value = PacketIO::ReadByte(b);
+        player->SetFlagByte(position, value);
+    }
+}
+
+// Counters: byte m, m x (byte index, CounterEntry); stops at the first entry that is cut short.
+void ReadCounters(PacketBuffer& b, PlayerData* player)
+{
+    const uint8_t m = PacketIO::ReadByte(b);
+    for (uint8_t i = 0; i < m; ++i)
+    {
+        const uint8_t index = PacketIO::ReadByte(b);
+        CounterEntry entry{};
+        if (!PacketIO::ReadRecord(b, entry))
+            break;
+        player->SetCounterEntry(index, entry);
+    }
+}
+} // namespace
+
+void NetManager::OnMsg_1_5(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint8_t count = PacketIO::ReadByte(b);
+    Ref<Array<PlayerBrief>> list = Array<PlayerBrief>::New(count);
+    for (PlayerBrief& entry : *list)
+        InitRecord(entry);
+    PlayerBrief working = NewRecord<PlayerBrief>();
+    // Entries after a record that is cut short keep their initial state.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!PacketIO::ReadRecord(b, working))
+            break;
+        PlayerBrief& entry = (*list)[i];
+        entry = working;
+        entry.Name = GameText::StripPadding(entry.Name);
+        entry.Title = GameText::StripPadding(entry.Title);
+    }
+    switch (kind)
+    {
+        case 103: UIManager::Open(108, {1, 103}); break;
+        case 105:
+            UIManager::Open(108, {2});
+            UIManager::Navigate(2, {});
+            break;
+        case 108: UIManager::Open(108, {2}); break;
+        default: break;
+    }
+}
+
+void NetManager::OnMsg_1_8(NetMessage& m)
+{
+    const uint8_t reason = PacketIO::ReadByte(m.Payload);
+    int32_t text;
+    switch (reason)
+    {
+        case 1:
+        case 27: text = 28068; break;
+        case 2:
+        case 22:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33: text = 28076; break;
+        case 3: text = 28078; break;
+        case 16: text = 28067; break;
+        case 19: text = 980062; break;
+        default: text = 0; break;
+    }
+    ShowErrorDialog(text ? Text(text) : CodeText(std::to_string(reason)));
+}
+
+void NetManager::OnMsg_1_10(NetMessage& m) { ShowNotice(PacketIO::ReadString(m.Payload)); }
+
+void NetManager::OnMsg_1_19(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const bool flagB = PacketIO::ReadByte(b) != 0;
+    const bool flagC = PacketIO::ReadByte(b) != 0;
+    const double serverTime = PacketIO::ReadDouble(b);
+    PlayerData::Instance()->ResetPeriodic(flagB, flagC);
+    ConfigTables::SetServerTime(serverTime);
+}
+
+void NetManager::OnMsg_1_50(NetMessage& m) { LoginCtrl::Instance()->ProbeNext(PacketIO::ReadUInt16(m.Payload)); }
+
+void NetManager::OnMsg_1_51(NetMessage& m)
+{
+    const uint32_t value = PacketIO::ReadUInt32(m.Payload);
+    PacketIO::BeginRequest();
+    PacketIO::WriteUInt32(value);
+    SendRequest(1, 51, true);
+}
+
+void NetManager::OnMsg_1_60(NetMessage& m) { PacketIO::ReadByte(m.Payload); }
+
+void NetManager::OnMsg_1_68(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    if (PacketIO::ReadByte(b) != 0)
+        return;
+    UIManager::Close(46);
+    UIManager::Close(62);
+    PlayerData* player = PlayerData::Instance();
+    player->ClearFlags();
+    ReadFlagBytes(b, player);
+    ReadCounters(b, player);
+    UIManager::Navigate(kWindowMain, {});
+}
+
+void NetManager::OnMsg_1_71(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    LoginCtrl* login = LoginCtrl::Instance();
+    login->SetLoginSent(false);
+    const uint8_t result = PacketIO::ReadByte(b);
+    switch (result)
+    {
+        case 1:
+        {
+            const uint16_t serverValue = PacketIO::ReadUInt16(b);
+            PacketIO::ReadInt32(b);
+            PlayerProfile account = NewRecord<PlayerProfile>();
+            if (!PacketIO::ReadRecord(b, account))
+            {
+                LogString("NetManager: the account record of the login reply is cut short");
+                break;
+            }
+            PlayerData* player = PlayerData::Instance();
+            ReadFlagBytes(b, player);
+            ReadCounters(b, player);
+            const double serverTime = PacketIO::ReadDouble(b);
+            const uint16_t accountValue = PacketIO::ReadUInt16(b);
+            const uint16_t gameValue = PacketIO::ReadUInt16(b);
+            PlayerData::s_GameValue = gameValue;
+            player->SetLoginWord1(serverValue);
+            ConfigTables::SetServerTime(serverTime);
+            player->SetLoginWord2(accountValue);
+            UIManager::Close(kWindowLogin);
+            player->ResetDetailFlags();
+            player->RebuildAllEquipSlots();
+            player->RefreshAllRoleDetails();
+            login->ApplyAccount(account);
+            UIManager::Navigate(kWindowMain, {});
+            break;
+        }
+        case 3:
+            SetAwaitingReply(false);
+            if (login->IsAutoStart() || LoginCtrl::IsPasswordTextOk(login->Account()))
+            {
+                // The intro: the login window makes way for the role creation.
+                UIManager::Close(kWindowLogin);
+                UIManager::Open(kWindowCreateRole, {});
+            }
+            else
+                ShowNotice(Text(28072));
+            return;
+        default:
+        {
+            int32_t text;
+            switch (result)
+            {
+                case 2: text = 21307; break;
+                case 6: text = 28078; break;
+                case 8: text = 28067; break;
+                case 9: text = 28077; break;
+                case 15: text = 28076; break;
+                case 17: text = 28068; break;
+                case 19: text = 21522; break;
+                case 20: text = 980062; break;
+                default: text = 0; break;
+            }
+            SetAwaitingReply(false);
+            ShowErrorDialog(text ? Text(text) : CodeText(result));
+            return;
+        }
+    }
+    SetAwaitingReply(false);
+}
+
+void NetManager::OnMsg_1_72(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 1)
+    {
+        UIManager::Close(kWindowCreateRole);
+        SettingsStore* settings = SettingsStore::Instance();
+        if (settings->IsOption2Set())
+        {
+            GameUtil::HideMessageBox();
+            GameUtil::ShowDialog(Text(21484), Text(21483), Text(21521), nullptr, 0);
+        }
+        else
+        {
+            PacketIO::BeginRequest();
+            PacketIO::WriteSByte(0);
+            SendRequest(1, 78, true);
+            settings->SetOption2(true);
+        }
+    }
+    else if (result > 1)
+    {
+        Ref<String> text;
+        switch (result)
+        {
+            case 4: text = Text(28081); break;
+            case 6:
+            case 8: text = Text(21307); break;
+            case 10: text = CodeText(""); break;
+            case 11:
+            {
+                Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+                (*args)[0] = String::Empty();
+                text = GameText::GetText(28080, args);
+                break;
+            }
+            default: text = CodeText(result); break;
+        }
+        ShowNotice(text);
+    }
+    SetAwaitingReply(false);
+}
+
+void NetManager::OnMsg_1_73(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    SettingsStore* settings = SettingsStore::Instance();
+    settings->socialBound = false;
+    if (result == 0)
+    {
+        settings->socialBound = true;
+        ShowNotice(Text(20654));
+        UIManager::Navigate(kWindowMain, {});
+        UIManager::Navigate(53, {});
+    }
+    else if (result == 1 || result == 2 || result == 10)
+        ShowNotice(Text(28071));
+}
+
+void NetManager::OnMsg_1_78(NetMessage& m)
+{
+    if (PacketIO::ReadByte(m.Payload) == 2)
+        SettingsStore::StartLogin();
+}
+
+void NetManager::OnMsg_1_80(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const Ref<String> name = PacketIO::ReadString(b);
+    const Ref<String> key = PacketIO::ReadString(b);
+    const bool bound = PacketIO::ReadByte(b) != 0;
+    if (result == 1)
+    {
+        LoginCtrl::Instance()->SetAccount(Utf8(name), Utf8(key));
+        SettingsStore* settings = SettingsStore::Instance();
+        settings->RememberAccount(Utf8(name), Utf8(key));
+        settings->accountBound = bound;
+        return;
+    }
+    if (result < 2)
+        return;
+    int32_t text;
+    switch (result)
+    {
+        case 2: text = 980063; break;
+        case 3: text = 980064; break;
+        case 4: text = 980065; break;
+        case 6: text = 980062; break;
+        default: text = 0; break;
+    }
+    ShowErrorDialog(text ? Text(text) : CodeText(result));
+}
+
+void NetManager::OnMsg_1_86(NetMessage&) {}
+
+void NetManager::OnMsg_1_99(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    const double serverTime = PacketIO::ReadDouble(m.Payload);
+    if (serverTime != DBL_MAX)
+        ConfigTables::SetServerTime(serverTime);
+}
+
+void NetManager::OnMsg_1_100(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    PacketBuffer& b = m.Payload;
+    PacketIO::ReadUInt16(b);
+    const uint8_t result = PacketIO::ReadByte(b);
+    int32_t text;
+    switch (result)
+    {
+        case 0: text = 28045; break;
+        case 1:
+        case 2: text = 38228; break;
+        case 3: text = 230662; break;
+        case 4: text = 230663; break;
+        case 5: text = 230664; break;
+        case 100: text = 230665; break;
+        default: return;
+    }
+    ShowNotice(Text(text));
+}
+
+void NetManager::OnMsg_1_101(NetMessage&) {}
+} // namespace Game

@@ -1,0 +1,65 @@
+#include "Game/UI/GameUi.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <string>
+
+namespace Game
+{
+namespace
+{
+IGameUi* gUi = nullptr;
+
+std::string Utf8(const System::Ref<System::String>& s)
+{
+    return s ? s->ToUtf8() : std::string();
+}
+} // namespace
+
+void SetGameUi(IGameUi* ui) { gUi = ui; }
+IGameUi* GetGameUi() { return gUi; }
+
+void GameUtil::ShowMessage(const System::Ref<System::String>& text, int32_t type)
+{
+    if (gUi)
+        gUi->ShowMessage(text, type);
+    else
+        LogString("Message: " + Utf8(text));
+}
+
+void GameUtil::ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                          const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                          int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowDialog(title, body, buttonLabel, std::move(onButton), contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
+void GameUtil::HideMessageBox()
+{
+    if (gUi)
+        gUi->HideMessageBox();
+}
+
+void UIManager::Open(int32_t windowId, const std::vector<int32_t>& params)
+{
+    if (gUi)
+        gUi->Open(windowId, params);
+}
+
+void UIManager::Close(int32_t windowId)
+{
+    if (gUi)
+        gUi->Close(windowId);
+}
+
+void UIManager::Navigate(int32_t windowId, const std::vector<int32_t>& params)
+{
+    if (gUi)
+        gUi->Navigate(windowId, params);
+}
+
+bool UIManager::IsShown(int32_t windowId) { return gUi && gUi->IsShown(windowId); }
+} // namespace Game

@@ -1,0 +1,72 @@
+#pragma once
+// What the game's lower layers ask of its UI: short messages, the message box (window 1) and
+// opening, closing and navigating windows by id. The UI framework provides the implementation;
+// until one is installed the requests are logged and nothing is shown.
+
+#include "Platform/Managed/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Game
+{
+class IGameUi
+{
+public:
+    virtual ~IGameUi() = default;
+    // A short message of a message type (7: a notice).
+    virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
+    // The message box: title, body, the one button (slot 2) with its label and click handler,
+    // and the content mode.
+    virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                            const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                            int32_t contentMode) = 0;
+    // Deactivates the optional part of the message box's layout.
+    virtual void HideMessageBox() = 0;
+    virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
+    // Closes a window, with notification.
+    virtual void Close(int32_t windowId) = 0;
+    virtual void Navigate(int32_t windowId, const std::vector<int32_t>& params) = 0;
+    virtual bool IsShown(int32_t windowId) = 0;
+};
+
+// The installed UI (null: none). The caller keeps ownership.
+void SetGameUi(IGameUi* ui);
+IGameUi* GetGameUi();
+
+// Window ids used by the lower layers.
+enum : int32_t
+{
+    kWindowMessageBox = 1,
+    kWindowMain = 2,
+    kWindowWaiting = 3,
+    kWindowLoading = 4,
+    kWindowLogin = 101,
+    kWindowCreateRole = 102,
+};
+
+// The message types of GameUtil.ShowMessage.
+enum : int32_t
+{
+    kMessageNotice = 7,
+};
+
+// The static entry points game code calls.
+struct GameUtil
+{
+    static void ShowMessage(const System::Ref<System::String>& text, int32_t type);
+    static void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                           const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                           int32_t contentMode);
+    static void HideMessageBox();
+};
+
+struct UIManager
+{
+    static void Open(int32_t windowId, const std::vector<int32_t>& params = {});
+    static void Close(int32_t windowId);
+    static void Navigate(int32_t windowId, const std::vector<int32_t>& params = {});
+    static bool IsShown(int32_t windowId);
+};
+} // namespace Game

@@ -1,0 +1,1218 @@
+#include "Runtime/GLES/GfxDeviceGLES.h"
+
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GLES/GpuProgramGLES.h"
+#include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+const GLenum kBlendModeToGL[11] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+                                   GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+
+GLenum BlendFactorGL(uint8_t mode) { return mode < 11 ? kBlendModeToGL[mode] : GL_ONE; }
+
+// Advanced equations 21-35 in their order.
+const GLenum kAdvancedBlendToGL[15] = {GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR,
+                                       GL_COLORDODGE_KHR, GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR,
+                                       GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR, GL_HSL_SATURATION_KHR,
+                                       GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR};
+
+GLenum BlendOpGL(uint8_t op)
+{
+    switch (op)
+    {
+    case kBlendOpAdd: return GL_FUNC_ADD;
+    case kBlendOpSub: return GL_FUNC_SUBTRACT;
+    case kBlendOpRevSub: return GL_FUNC_REVERSE_SUBTRACT;
+    case kBlendOpMin: return GL_MIN;
+    case kBlendOpMax: return GL_MAX;
+    default:
+        if (op >= kBlendOpMultiply && op <= kBlendOpHSLLuminosity)
+            return kAdvancedBlendToGL[op - kBlendOpMultiply];
+        return GL_FUNC_ADD; // logical operations do not exist on OpenGL ES
+    }
+}
+
+bool IsAdvancedBlend(GLenum e) { return e != GL_FUNC_ADD && e != GL_FUNC_SUBTRACT && e != GL_FUNC_REVERSE_SUBTRACT && e != GL_MIN && e != GL_MAX; }
+
+template<class T>
+std::vector<uint8_t> KeyOf(const T& value)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+    return std::vector<uint8_t>(p, p + sizeof(T));
+}
+
+template<class Map>
+void DeleteAll(Map& map)
+{
+    for (auto& entry : map)
+        ZORVO_DELETE(entry.second, kMemGfxDevice);
+    map.clear();
+}
+
+struct TextureRecordGLES
+{
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    int width = 0;
+    int height = 0;
+};
+
+// Texture formats the device uploads as they are (the rest of the format numbers are refused).
+bool TextureFormatToGL(int format, GLenum& internal, GLenum& external, GLenum& type, int& bytesPerPixel)
+{
+    switch (format)
+    {
+    case 1: internal = GL_ALPHA; external = GL_ALPHA; type = GL_UNSIGNED_BYTE; bytesPerPixel = 1; return true;
+    case 3: internal = GL_RGB8; external = GL_RGB; type = GL_UNSIGNED_BYTE; bytesPerPixel = 3; return true;
+    case 4: internal = GL_RGBA8; external = GL_RGBA; type = GL_UNSIGNED_BYTE; bytesPerPixel = 4; return true;
+    case 17: internal = GL_RGBA16F; external = GL_RGBA; type = GL_HALF_FLOAT; bytesPerPixel = 8; return true;
+    case 20: internal = GL_RGBA32F; external = GL_RGBA; type = GL_FLOAT; bytesPerPixel = 16; return true;
+    default: return false;
+    }
+}
+
+GfxDevice* CreateGLESDeviceForRenderer(int renderer)
+{
+    return GfxDeviceGLES::Create(renderer);
+}
+
+GpuProgram* CreateGlslProgram(const std::string& source, CreateGpuProgramOutput& output)
+{
+    ApiGLES* api = GetActiveApiGLES();
+    if (api == nullptr)
+        return nullptr;
+    return ZORVO_NEW(GlslGpuProgramGLES, kMemGfxDevice)(*api, source, output);
+}
+
+bool ReadDriverInfo(GpuDriverInfo& info)
+{
+    info.majorVersion = gGraphicsCaps.gles.majorVersion;
+    info.minorVersion = gGraphicsCaps.gles.minorVersion;
+    info.rendererString = gGraphicsCaps.rendererString;
+    return true;
+}
+}
+
+void RegisterGfxDeviceGLES()
+{
+    SetGLESGfxDeviceFactory(CreateGLESDeviceForRenderer);
+    SetCreateGLESGpuProgramFunc(CreateGlslProgram);
+    SetGpuDriverInfoReader(ReadDriverInfo);
+}
+
+GfxDeviceGLES::GfxDeviceGLES(GfxDeviceRenderer renderer) : GfxThreadableDevice(renderer)
+{
+    m_World.SetIdentity();
+    m_Projection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_BackBufferColor = AllocRenderSurface(true);
+    m_BackBufferColor->backBuffer = true;
+    m_BackBufferDepth = AllocRenderSurface(false);
+    m_BackBufferDepth->backBuffer = true;
+    m_ActiveColor = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
+    m_ActiveDepth = static_cast<RenderSurfaceGLES*>(m_BackBufferDepth);
+}
+
+GfxDeviceGLES* GfxDeviceGLES::Create(int renderer)
+{
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+        return nullptr;
+    int level = renderer == RendererOpenGLES20 ? kGfxLevelES2 : kGfxLevelES3;
+    GfxDeviceGLES* device = ZORVO_NEW(GfxDeviceGLES, kMemGfxDevice)(renderer == RendererOpenGLES20 ? RendererOpenGLES20 : RendererOpenGLES3x);
+    if (!device->Init(level))
+    {
+        ZORVO_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+bool GfxDeviceGLES::Init(int level)
+{
+    m_Api.Load(level);
+    if (m_Api.glGetString == nullptr || m_Api.glGetIntegerv == nullptr || m_Api.glClear == nullptr)
+        return false;
+    // A level the context does not reach falls to the one it does.
+    GLint major = 2;
+    if (level != kGfxLevelES2)
+    {
+        m_Api.glGetIntegerv(GL_MAJOR_VERSION, &major);
+        GLint minor = 0;
+        m_Api.glGetIntegerv(GL_MINOR_VERSION, &minor);
+        if (major < 3)
+            level = kGfxLevelES2;
+        else if (major == 3 && minor >= 1 && m_Api.QueryExtension("GL_ANDROID_extension_pack_es31a"))
+            level = kGfxLevelES31AEP;
+        else if (major > 3 || minor >= 1)
+            level = kGfxLevelES31;
+    }
+    m_Level = level;
+    m_Renderer = level == kGfxLevelES2 ? RendererOpenGLES20 : RendererOpenGLES3x;
+    SetActiveApiGLES(&m_Api);
+    ResetGraphicsCaps();
+    InitGLESCaps(m_Api, gGraphicsCaps, level);
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
+                  gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
+    GLint framebuffer = 0;
+    m_Api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    m_BackBufferFramebuffer = GLuint(framebuffer);
+    GLint viewport[4] = {};
+    m_Api.glGetIntegerv(GL_VIEWPORT, viewport);
+    m_BackBufferColor->width = m_BackBufferDepth->width = viewport[2];
+    m_BackBufferColor->height = m_BackBufferDepth->height = viewport[3];
+    InvalidateState();
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    return true;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    ReleaseDeviceResources();
+    ReleaseDynamicVBO();
+    while (m_VertexBufferList.next != &m_VertexBufferList)
+        DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
+    while (m_IndexBufferList.next != &m_IndexBufferList)
+        DeleteIndexBuffer(static_cast<IndexBuffer*>(static_cast<GfxBuffer*>(m_IndexBufferList.next)));
+    DeleteAll(m_BlendStates);
+    DeleteAll(m_DepthStates);
+    DeleteAll(m_StencilStates);
+    DeleteAll(m_RasterStates);
+    DeleteAll(m_VertexDecls);
+    if (m_OffscreenFramebuffer != 0)
+    {
+        m_Api.ForgetFramebuffer(m_OffscreenFramebuffer);
+        m_Api.glDeleteFramebuffers(1, &m_OffscreenFramebuffer);
+    }
+    DeallocRenderSurface(m_BackBufferColor);
+    DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+    if (GetActiveApiGLES() == &m_Api)
+        SetActiveApiGLES(nullptr);
+}
+
+// ---- State -------------------------------------------------------------------------------------
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_Api.Invalidate();
+    m_CurrentBlend = nullptr;
+    m_CurrentDepth = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentStencilRef = -1;
+    m_CurrentRaster = nullptr;
+    for (GlslGpuProgramGLES*& p : m_Programs)
+        p = nullptr;
+    m_ScissorEnabled = false;
+    GfxBlendState blend;
+    SetBlendState(CreateBlendState(blend));
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    SetDepthState(CreateDepthState(depth));
+    GfxRasterState raster;
+    SetRasterState(CreateRasterState(raster));
+    GfxStencilState stencil;
+    SetStencilState(CreateStencilState(stencil), 0);
+    ApplyFrontFace();
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    DeviceBlendStateGLES*& slot = m_BlendStates[KeyOf(state)];
+    if (slot == nullptr)
+    {
+        slot = ZORVO_NEW(DeviceBlendStateGLES, kMemGfxDevice)();
+        slot->sourceState = state;
+        slot->srcColor = BlendFactorGL(state.srcBlend);
+        slot->dstColor = BlendFactorGL(state.dstBlend);
+        slot->srcAlpha = BlendFactorGL(state.srcBlendAlpha);
+        slot->dstAlpha = BlendFactorGL(state.dstBlendAlpha);
+        slot->opColor = BlendOpGL(state.blendOp);
+        slot->opAlpha = BlendOpGL(state.blendOpAlpha);
+    }
+    return slot;
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    DeviceDepthStateGLES*& slot = m_DepthStates[KeyOf(state)];
+    if (slot == nullptr)
+    {
+        slot = ZORVO_NEW(DeviceDepthStateGLES, kMemGfxDevice)();
+        slot->sourceState = state;
+        slot->func = state.depthFunc < 9 ? kCompareToGL[state.depthFunc] : GL_ALWAYS;
+    }
+    return slot;
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    DeviceStencilStateGLES*& slot = m_StencilStates[KeyOf(state)];
+    if (slot == nullptr)
+    {
+        slot = ZORVO_NEW(DeviceStencilStateGLES, kMemGfxDevice)();
+        slot->sourceState = state;
+    }
+    return slot;
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    DeviceRasterStateGLES*& slot = m_RasterStates[KeyOf(state)];
+    if (slot == nullptr)
+    {
+        slot = ZORVO_NEW(DeviceRasterStateGLES, kMemGfxDevice)();
+        slot->sourceState = state;
+    }
+    return slot;
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* stateIn)
+{
+    const DeviceBlendStateGLES* state = static_cast<const DeviceBlendStateGLES*>(stateIn);
+    if (state == nullptr || state == m_CurrentBlend)
+        return;
+    const DeviceBlendStateGLES* old = m_CurrentBlend;
+    m_CurrentBlend = state;
+    const GfxBlendState& s = state->sourceState;
+    const uint32_t mask = s.renderTargetWriteMask;
+    if (old == nullptr || old->sourceState.renderTargetWriteMask != mask)
+        m_Api.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    auto opaque = [](const DeviceBlendStateGLES* b) {
+        return b != nullptr && b->srcColor == GL_ONE && b->dstColor == GL_ZERO && b->srcAlpha == GL_ONE && b->dstAlpha == GL_ZERO;
+    };
+    const bool oldOpaque = old == nullptr || opaque(old);
+    if (opaque(state))
+    {
+        if (old == nullptr || !oldOpaque)
+            m_Api.Disable(ApiGLES::kCapBlend);
+        return;
+    }
+    if (oldOpaque)
+    {
+        m_Api.Enable(ApiGLES::kCapBlend);
+        m_Api.glBlendFuncSeparate(state->srcColor, state->dstColor, state->srcAlpha, state->dstAlpha);
+    }
+    else if (old->srcColor != state->srcColor || old->dstColor != state->dstColor || old->srcAlpha != state->srcAlpha ||
+             old->dstAlpha != state->dstAlpha)
+        m_Api.glBlendFuncSeparate(state->srcColor, state->dstColor, state->srcAlpha, state->dstAlpha);
+    if (oldOpaque || old->opColor != state->opColor || old->opAlpha != state->opAlpha)
+    {
+        if (IsAdvancedBlend(state->opColor))
+        {
+            if (gGraphicsCaps.gles.hasBlendAdvanced)
+                m_Api.glBlendEquation(state->opColor);
+        }
+        else
+            m_Api.glBlendEquationSeparate(state->opColor, state->opAlpha);
+    }
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    if (gGraphicsCaps.gles.hasBlendAdvanced && !gGraphicsCaps.gles.hasBlendAdvancedCoherent && m_Api.glBlendBarrier != nullptr)
+        m_Api.glBlendBarrier();
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* stateIn)
+{
+    const DeviceDepthStateGLES* state = static_cast<const DeviceDepthStateGLES*>(stateIn);
+    if (state == nullptr || state == m_CurrentDepth)
+        return;
+    const DeviceDepthStateGLES* old = m_CurrentDepth;
+    m_CurrentDepth = state;
+    if (old == nullptr || old->sourceState.depthFunc != state->sourceState.depthFunc)
+    {
+        if (state->sourceState.depthFunc == kFuncDisabled)
+            m_Api.Disable(ApiGLES::kCapDepthTest);
+        else
+        {
+            m_Api.Enable(ApiGLES::kCapDepthTest);
+            m_Api.glDepthFunc(state->func);
+        }
+    }
+    if (old == nullptr || old->sourceState.depthWrite != state->sourceState.depthWrite)
+        m_Api.glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* stateIn, int stencilRef)
+{
+    const DeviceStencilStateGLES* state = static_cast<const DeviceStencilStateGLES*>(stateIn);
+    if (state == nullptr || (state == m_CurrentStencil && stencilRef == m_CurrentStencilRef))
+        return;
+    m_Api.SetStencilState(state->sourceState, stencilRef);
+    m_CurrentStencil = state;
+    m_CurrentStencilRef = stencilRef;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* stateIn)
+{
+    m_RequestedRaster = static_cast<const DeviceRasterStateGLES*>(stateIn);
+    ApplyRasterState(m_RequestedRaster);
+}
+
+void GfxDeviceGLES::ApplyRasterState(const DeviceRasterStateGLES* state)
+{
+    if (state == nullptr)
+        return;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        GfxRasterState derived = state->sourceState;
+        derived.depthBias = int32_t(float(derived.depthBias) + m_GlobalDepthBias);
+        derived.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
+        state = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(derived));
+    }
+    if (m_ForceCullMode != -1)
+    {
+        GfxRasterState derived = state->sourceState;
+        derived.cullMode = m_ForceCullMode;
+        state = static_cast<const DeviceRasterStateGLES*>(CreateRasterState(derived));
+    }
+    if (state == m_CurrentRaster)
+        return;
+    const DeviceRasterStateGLES* old = m_CurrentRaster;
+    m_CurrentRaster = state;
+    const GfxRasterState& s = state->sourceState;
+    if (old == nullptr || old->sourceState.cullMode != s.cullMode)
+        m_Api.SetCullMode(s.cullMode);
+    if (old == nullptr || old->sourceState.depthBias != s.depthBias || old->sourceState.slopeScaledDepthBias != s.slopeScaledDepthBias)
+    {
+        m_Api.glPolygonOffset(s.slopeScaledDepthBias, float(s.depthBias));
+        if (s.depthBias != 0 || s.slopeScaledDepthBias != 0.0f)
+            m_Api.Enable(ApiGLES::kCapPolygonOffsetFill);
+        else
+            m_Api.Disable(ApiGLES::kCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetForceCullMode(int cullMode)
+{
+    m_ForceCullMode = cullMode;
+    ApplyRasterState(m_RequestedRaster);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackfaceMode = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetInvertWinding(bool invert)
+{
+    if (invert == m_InvertWinding)
+        return;
+    m_InvertWinding = invert;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    // Clockwise exactly when the two flags agree.
+    m_Api.glFrontFace(m_InvertWinding == m_UserBackfaceMode ? GL_CW : GL_CCW);
+}
+
+// ---- Matrices ----------------------------------------------------------------------------------
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    BuiltinParamValues& b = m_BuiltinParamValues;
+    b.matrices[BuiltinParamValues::kMatrixView] = matrix;
+    m_World.SetIdentity();
+    MultiplyMatrices4x4(b.matrices[BuiltinParamValues::kMatrixProj], matrix, b.matrices[BuiltinParamValues::kMatrixViewProj]);
+    m_WorldViewDirty = true;
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    BuiltinParamValues& b = m_BuiltinParamValues;
+    m_Projection = matrix;
+    Matrix4x4f& device = b.matrices[BuiltinParamValues::kMatrixProj];
+    device = matrix;
+    if (m_InvertProjectionMatrix)
+    {
+        device[5] = -device[5];
+        device[13] = -device[13];
+    }
+    // The view-projection follows the projection as it follows the view.
+    MultiplyMatrices4x4(device, b.matrices[BuiltinParamValues::kMatrixView], b.matrices[BuiltinParamValues::kMatrixViewProj]);
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
+{
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixView], m_World, m_WorldView);
+        m_WorldViewDirty = false;
+    }
+    return m_WorldView;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const { return m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixView]; }
+const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixProj]; }
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    GlslGpuProgramGLES* program = m_Programs[0];
+    if (program == nullptr || m_ProgramParams[0] == nullptr)
+        return;
+    const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[0]->GetBuiltinMatrixBindings();
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
+    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+    {
+        if (bindings[i].index < 0)
+            continue;
+        Matrix4x4f m;
+        switch (i)
+        {
+        case 0: MultiplyMatrices4x4(GetDeviceProjectionMatrix(), worldView, m); break;
+        case 1: m = worldView; break;
+        case 2: m = m_World; break;
+        case 3: Matrix4x4f::Invert(m_World, m); break;
+        case 4: m = worldView; m.Transpose(); break;
+        default:
+        {
+            Matrix4x4f::Invert(worldView, m);
+            m.Transpose();
+            break;
+        }
+        }
+        if (bindings[i].rows == 3)
+        {
+            const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+            m_Api.glUniformMatrix3fv(bindings[i].index, 1, GL_FALSE, m3);
+        }
+        else
+            m_Api.glUniformMatrix4fv(bindings[i].index, 1, GL_FALSE, m.GetPtr());
+    }
+}
+
+// ---- Viewport and scissor ----------------------------------------------------------------------
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    m_Api.SetViewport(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    m_Api.SetScissor(rect);
+    m_Api.Enable(ApiGLES::kCapScissorTest);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    m_Api.Disable(ApiGLES::kCapScissorTest);
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    GLbitfield mask = 0;
+    if (clearFlags & 1)
+    {
+        if (m_CurrentBlend != nullptr && m_CurrentBlend->sourceState.renderTargetWriteMask != 15)
+        {
+            GfxBlendState all = m_CurrentBlend->sourceState;
+            all.renderTargetWriteMask = 15;
+            SetBlendState(CreateBlendState(all));
+        }
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & 2)
+    {
+        if (m_CurrentDepth != nullptr && !m_CurrentDepth->sourceState.depthWrite)
+        {
+            GfxDepthState write = m_CurrentDepth->sourceState;
+            write.depthWrite = 1;
+            SetDepthState(CreateDepthState(write));
+        }
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & 4)
+    {
+        if (m_CurrentStencil != nullptr && m_CurrentStencil->sourceState.writeMask != 255)
+        {
+            GfxStencilState write = m_CurrentStencil->sourceState;
+            write.writeMask = 255;
+            SetStencilState(CreateStencilState(write), m_CurrentStencilRef);
+        }
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask == 0)
+        return;
+    const float c[4] = {color.r, color.g, color.b, color.a};
+    m_Api.Clear(mask, c, depth, stencil);
+}
+
+// ---- Programs ----------------------------------------------------------------------------------
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                         const GpuProgramParameters* const params[kShaderStageCount],
+                                         const uint8_t* const paramBuffers[kShaderStageCount])
+{
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        GpuProgram* program = programs != nullptr ? programs[stage] : nullptr;
+        m_Programs[stage] = program != nullptr && program->m_ProgramKind == 6 ? static_cast<GlslGpuProgramGLES*>(program) : nullptr;
+        m_ProgramParams[stage] = params != nullptr ? params[stage] : nullptr;
+        SetBuiltinMatrixBindings(stage, m_ProgramParams[stage] != nullptr ? m_ProgramParams[stage]->GetBuiltinMatrixBindings() : nullptr);
+        if (m_Programs[stage] != nullptr && m_ProgramParams[stage] != nullptr)
+            m_Programs[stage]->ApplyValues(*this, *m_ProgramParams[stage], paramBuffers != nullptr ? paramBuffers[stage] : nullptr);
+    }
+}
+
+bool GfxDeviceGLES::IsShaderActive(int stage) const
+{
+    return stage >= 0 && stage < kShaderStageCount && m_Programs[stage] != nullptr;
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] == program)
+        {
+            m_Programs[stage] = nullptr;
+            m_ProgramParams[stage] = nullptr;
+            SetBuiltinMatrixBindings(stage, nullptr);
+        }
+    GfxDevice::DestroyGpuProgram(program);
+}
+
+// ---- Buffers -----------------------------------------------------------------------------------
+
+void GfxDeviceGLES::UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data)
+{
+    const GLenum usage = usageMode == 0 ? GL_STATIC_DRAW : (usageMode == 1 || usageMode == 2 ? GL_DYNAMIC_DRAW : GL_STREAM_DRAW);
+    if (buffer.target == GL_ELEMENT_ARRAY_BUFFER)
+        m_Api.BindElementArrayBuffer(buffer.name);
+    else
+        m_Api.BindArrayBuffer(buffer.name);
+    m_Api.glBufferData(buffer.target, size, data, usage);
+}
+
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* ib = ZORVO_NEW(IndexBufferGLES, kMemGfxDevice)();
+    ib->target = GL_ELEMENT_ARRAY_BUFFER;
+    m_Api.glGenBuffers(1, &ib->name);
+    RegisterIndexBuffer(ib);
+    return ib;
+}
+
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* ibIn, int usageMode, int, int size, const void* data, uint32_t)
+{
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
+    if (ib == nullptr || size < 0)
+        return;
+    UploadBuffer(*ib, usageMode, size, data);
+    ib->size = size;
+    ib->usageMode = usageMode;
+}
+
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* ibIn, int offset, int size)
+{
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
+    if (ib == nullptr)
+        return nullptr;
+    if (offset == 0 && size == 0)
+        size = int(ib->size);
+    if (offset < 0 || size <= 0 || int64_t(offset) + size > ib->size)
+        return nullptr;
+    ib->staging.resize(size_t(size));
+    ib->writeOffset = offset;
+    return ib->staging.data();
+}
+
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* ibIn, int bytesWritten)
+{
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
+    if (ib == nullptr || ib->staging.empty())
+        return;
+    bytesWritten = std::min<int>(bytesWritten, int(ib->staging.size()));
+    if (bytesWritten > 0)
+    {
+        m_Api.BindElementArrayBuffer(ib->name);
+        m_Api.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, ib->writeOffset, bytesWritten, ib->staging.data());
+    }
+    ib->staging.clear();
+}
+
+void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* ibIn)
+{
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
+    if (ib == nullptr)
+        return;
+    UnregisterIndexBuffer(ib);
+    m_Api.DeleteBuffer(ib->name);
+    ZORVO_DELETE(ib, kMemGfxDevice);
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* vb = ZORVO_NEW(VertexBufferGLES, kMemGfxDevice)();
+    vb->target = GL_ARRAY_BUFFER;
+    m_Api.glGenBuffers(1, &vb->name);
+    RegisterVertexBuffer(vb);
+    return vb;
+}
+
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* vbIn, int usageMode, int, int size, const void* data, uint32_t)
+{
+    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
+    if (vb == nullptr || size < 0)
+        return;
+    UploadBuffer(*vb, usageMode, size, data);
+    vb->size = size;
+    vb->usageMode = usageMode;
+}
+
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* vbIn, int offset, int size)
+{
+    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
+    if (vb == nullptr)
+        return nullptr;
+    if (offset == 0 && size == 0)
+        size = int(vb->size);
+    if (offset < 0 || size <= 0 || int64_t(offset) + size > vb->size)
+        return nullptr;
+    vb->staging.resize(size_t(size));
+    vb->writeOffset = offset;
+    return vb->staging.data();
+}
+
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* vbIn, int bytesWritten)
+{
+    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
+    if (vb == nullptr || vb->staging.empty())
+        return;
+    bytesWritten = std::min<int>(bytesWritten, int(vb->staging.size()));
+    if (bytesWritten > 0)
+    {
+        m_Api.BindArrayBuffer(vb->name);
+        // A dynamic buffer written whole is orphaned first, so the GPU may still read the old storage.
+        if (vb->usageMode == 1 && vb->writeOffset == 0)
+            m_Api.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb->size), nullptr, GL_DYNAMIC_DRAW);
+        m_Api.glBufferSubData(GL_ARRAY_BUFFER, vb->writeOffset, bytesWritten, vb->staging.data());
+    }
+    vb->staging.clear();
+}
+
+void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
+{
+    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
+    if (vb == nullptr)
+        return;
+    UnregisterVertexBuffer(vb);
+    m_Api.DeleteBuffer(vb->name);
+    ZORVO_DELETE(vb, kMemGfxDevice);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    VertexDeclarationGLES*& slot = m_VertexDecls[KeyOf(channels)];
+    if (slot == nullptr)
+    {
+        slot = ZORVO_NEW(VertexDeclarationGLES, kMemGfxDevice)();
+        slot->channels = channels;
+    }
+    return slot;
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return ZORVO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 1, 0, 0);
+}
+
+// ---- Draws -------------------------------------------------------------------------------------
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declIn,
+                                const Quillon::ChannelAssigns& channels)
+{
+    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declIn);
+    if (decl == nullptr || rangeCount <= 0)
+        return;
+    BeforeDrawCall();
+    const int maxAttribs = gGraphicsCaps.gles.maxVertexAttribs;
+    uint32_t used = 0;
+    for (int slot = 0; slot < Quillon::ChannelAssigns::kTargetSlotCount; ++slot)
+    {
+        if ((channels.GetTargetMap() & (1u << slot)) == 0)
+            continue;
+        const int source = channels.GetSourceForTarget(slot);
+        if (slot == 3)
+        {
+            ConsolePrintf("Warning: unspecified texcoord bound\n");
+            continue;
+        }
+        const int location = slot < 3 ? slot : (slot < 12 ? slot - 1 : slot - 12);
+        if (location >= maxAttribs || source < 0 || source >= kShaderChannelCount)
+            continue;
+        const ChannelInfo& info = decl->channels.channels[source];
+        if (!info.IsValid() || info.stream >= streamCount || streams[info.stream].buffer == nullptr)
+        {
+            // A channel the mesh lacks reads a constant.
+            m_Api.DisableVertexAttrib(GLuint(location));
+            continue;
+        }
+        const VertexBufferGLES* vb = static_cast<const VertexBufferGLES*>(streams[info.stream].buffer);
+        GLenum type = GL_FLOAT;
+        int kind = slot == 1 || slot >= 12 ? 1 : 0;
+        switch (info.format)
+        {
+        case kChannelFormatFloat16: type = GL_HALF_FLOAT; break;
+        case kChannelFormatColor: type = GL_UNSIGNED_BYTE; kind = 1; break;
+        case kChannelFormatByte: type = GL_BYTE; break;
+        case kChannelFormatUInt32: type = GL_UNSIGNED_INT; kind = 2; break;
+        default: type = GL_FLOAT; if (slot == 1) kind = 0; break;
+        }
+        m_Api.SetVertexAttrib(GLuint(location), vb->name, kind, info.dimension, type, streams[info.stream].stride, info.offset);
+        used |= 1u << location;
+    }
+    const uint32_t stale = m_Api.GetEnabledAttribMask() & ~used;
+    for (GLuint i = 0; i < ApiGLES::kMaxVertexAttribs; ++i)
+        if (stale & (1u << i))
+            m_Api.DisableVertexAttrib(i);
+
+    const IndexBufferGLES* ib = static_cast<const IndexBufferGLES*>(ibIn);
+    if (ib != nullptr)
+        m_Api.BindElementArrayBuffer(ib->name);
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        const GfxPrimitiveType topology = GfxPrimitiveType(range.topology);
+        const int instances = std::max(range.instanceCount, 1);
+        int count;
+        if (ib != nullptr)
+        {
+            count = range.indexCount;
+            m_Api.DrawElements(topology, range.firstIndexByte, count, range.baseVertex, instances);
+        }
+        else
+        {
+            count = range.vertexCount;
+            m_Api.DrawArrays(topology, range.firstVertex, count, instances);
+        }
+        if (r == 0)
+            ++m_Stats.drawCalls;
+        const int primitives = GetPrimitiveCount(count, topology);
+        ++m_Stats.ranges;
+        m_Stats.primitives += primitives;
+        m_Stats.primitives2 += primitives;
+        m_Stats.vertices += range.vertexCount;
+    }
+}
+
+// ---- Render targets ----------------------------------------------------------------------------
+
+RenderSurfaceBase* GfxDeviceGLES::AllocRenderSurface(bool colorSurface)
+{
+    RenderSurfaceGLES* rs = ZORVO_NEW(RenderSurfaceGLES, kMemGfxDevice)();
+    rs->colorSurface = colorSurface;
+    return rs;
+}
+
+void GfxDeviceGLES::AliasRenderSurface(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
+{
+    if (dst == nullptr || src == nullptr)
+        return;
+    *static_cast<RenderSurfaceGLES*>(dst) = *static_cast<const RenderSurfaceGLES*>(src);
+}
+
+void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* rs)
+{
+    if (rs != nullptr)
+        ZORVO_DELETE(static_cast<RenderSurfaceGLES*>(rs), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int height)
+{
+    m_BackBufferFramebuffer = framebuffer;
+    for (RenderSurfaceBase* rs : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        RenderSurfaceGLES* s = static_cast<RenderSurfaceGLES*>(rs);
+        s->framebuffer = framebuffer;
+        s->width = width;
+        s->height = height;
+    }
+    m_Stats.SetScreenParams(width, height, 4, 4, 4, -1);
+}
+
+bool GfxDeviceGLES::IsRenderTargetSizeSupported(int width, int height, int, int) const
+{
+    return width > 0 && height > 0 && width <= gGraphicsCaps.maxRenderTextureSize && height <= gGraphicsCaps.maxRenderTextureSize;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                            TextureDimension, RenderTextureFormat format, uint32_t flags)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
+    rs->textureID = texture;
+    rs->width = width;
+    rs->height = height;
+    rs->samples = std::max(samples, 1);
+    rs->depth = depth;
+    rs->flags = flags;
+    const bool half = format == 2 && gGraphicsCaps.supportsRenderTextureFormat[2];
+    m_Api.glGenTextures(1, &rs->texture);
+    m_Api.BindTexture(0, rs->texture, GL_TEXTURE_2D);
+    m_Api.glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, width, height, 0, GL_RGBA,
+                       half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (texture != 0)
+    {
+        TextureRecordGLES* record = ZORVO_NEW(TextureRecordGLES, kMemGfxDevice)();
+        record->name = rs->texture;
+        record->width = width;
+        record->height = height;
+        if (TextureIdMap* map = GetTextureIdMap())
+        {
+            if (TextureRecordGLES* old = reinterpret_cast<TextureRecordGLES*>(map->Find(texture)))
+                ZORVO_DELETE(old, kMemGfxDevice);
+            map->Insert(texture, reinterpret_cast<intptr_t>(record));
+        }
+        else
+            ZORVO_DELETE(record, kMemGfxDevice);
+    }
+    return rs;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                            TextureDimension, int depthFormat, uint32_t flags)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(false));
+    rs->textureID = texture;
+    rs->width = width;
+    rs->height = height;
+    rs->samples = std::max(samples, 1);
+    rs->flags = flags;
+    if (depthFormat != 0)
+    {
+        m_Api.glGenRenderbuffers(1, &rs->renderbuffer);
+        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, rs->renderbuffer);
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    return rs;
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
+{
+    RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(rsIn);
+    rsIn = nullptr;
+    if (rs == nullptr || rs->backBuffer)
+        return;
+    if (m_ActiveColor == rs || m_ActiveDepth == rs)
+    {
+        RenderSurfaceSetup setup;
+        setup.color[0] = m_BackBufferColor;
+        setup.depth = m_BackBufferDepth;
+        setup.colorCount = 1;
+        SetRenderTargets(setup);
+    }
+    if (rs->textureID != 0)
+    {
+        if (TextureIdMap* map = GetTextureIdMap())
+        {
+            if (TextureRecordGLES* record = reinterpret_cast<TextureRecordGLES*>(map->Find(rs->textureID)))
+                ZORVO_DELETE(record, kMemGfxDevice);
+            map->Erase(rs->textureID);
+        }
+    }
+    m_Api.DeleteTexture(rs->texture);
+    if (rs->renderbuffer != 0)
+        m_Api.glDeleteRenderbuffers(1, &rs->renderbuffer);
+    DeallocRenderSurface(rs);
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& rs)
+{
+    if (rs != nullptr)
+        rs->loadAction = kRenderLoadActionDontCare;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    return index == 0 ? m_ActiveColor : nullptr;
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderSurfaceSetup& setup)
+{
+    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(setup.colorCount > 0 ? setup.color[0] : nullptr);
+    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(setup.depth);
+    if (color == nullptr)
+        color = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
+    if (color != m_ActiveColor || depth != m_ActiveDepth)
+        ++m_Stats.renderTargetChanges;
+    m_ActiveColor = color;
+    m_ActiveDepth = depth;
+    m_ActiveColorCount = std::max(setup.colorCount, 1);
+    BindCurrentTargets();
+}
+
+void GfxDeviceGLES::BindCurrentTargets()
+{
+    RenderSurfaceGLES* color = m_ActiveColor;
+    if (color == nullptr || color->backBuffer)
+    {
+        m_TargetFramebuffer = m_BackBufferFramebuffer;
+        m_Api.BindFramebuffer(0, m_TargetFramebuffer);
+        m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+        return;
+    }
+    if (m_OffscreenFramebuffer == 0)
+        m_Api.glGenFramebuffers(1, &m_OffscreenFramebuffer);
+    m_TargetFramebuffer = m_OffscreenFramebuffer;
+    m_Api.BindFramebuffer(0, m_OffscreenFramebuffer);
+    m_Api.BindFramebuffer(1, m_OffscreenFramebuffer);
+    m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color->texture, 0);
+    const GLuint depthBuffer = m_ActiveDepth != nullptr && !m_ActiveDepth->backBuffer ? m_ActiveDepth->renderbuffer : 0;
+    m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+}
+
+// ---- Textures ----------------------------------------------------------------------------------
+
+GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
+{
+    TextureIdMap* map = GetTextureIdMap();
+    const TextureRecordGLES* record = map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    return record != nullptr ? record->name : 0;
+}
+
+void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
+{
+    if (textures == nullptr)
+        return;
+    TextureIdMap* map = GetTextureIdMap();
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureRecordGLES* record =
+            map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(textures[i].textureID)) : nullptr;
+        m_Api.BindTexture(textures[i].textureUnit, record != nullptr ? record->name : 0,
+                          record != nullptr ? record->target : GL_TEXTURE_2D);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int, float,
+                                     bool hasMipMap, int)
+{
+    TextureIdMap* map = GetTextureIdMap();
+    const TextureRecordGLES* record = map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    if (record == nullptr)
+        return;
+    m_Api.BindTexture(0, record->name, record->target);
+    const GLenum wrap = wrapMode == 1 ? GL_CLAMP_TO_EDGE : (wrapMode == 2 ? GL_MIRRORED_REPEAT : GL_REPEAT);
+    m_Api.glTexParameteri(record->target, GL_TEXTURE_WRAP_S, GLint(wrap));
+    m_Api.glTexParameteri(record->target, GL_TEXTURE_WRAP_T, GLint(wrap));
+    const GLenum mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
+    GLenum min = mag;
+    if (hasMipMap)
+        min = filterMode == 0 ? GL_NEAREST_MIPMAP_NEAREST : (filterMode == 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    m_Api.glTexParameteri(record->target, GL_TEXTURE_MAG_FILTER, GLint(mag));
+    m_Api.glTexParameteri(record->target, GL_TEXTURE_MIN_FILTER, GLint(min));
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width,
+                                    int height, int format, int mipCount, uint32_t, int, int)
+{
+    GLenum internal, external, type;
+    int bpp = 0;
+    if (width <= 0 || height <= 0 || !TextureFormatToGL(format, internal, external, type, bpp))
+    {
+        LogMessage("Unsupported texture format for upload", 0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    TextureIdMap* map = GetTextureIdMap();
+    if (map == nullptr)
+        return;
+    TextureRecordGLES* record = reinterpret_cast<TextureRecordGLES*>(map->Find(texture));
+    if (record == nullptr)
+    {
+        record = ZORVO_NEW(TextureRecordGLES, kMemGfxDevice)();
+        m_Api.glGenTextures(1, &record->name);
+        map->Insert(texture, reinterpret_cast<intptr_t>(record));
+    }
+    record->width = width;
+    record->height = height;
+    m_Api.BindTexture(0, record->name, GL_TEXTURE_2D);
+    int64_t offset = 0;
+    mipCount = std::max(mipCount, 1);
+    for (int mip = 0; mip < mipCount; ++mip)
+    {
+        const int w = std::max(width >> mip, 1);
+        const int h = std::max(height >> mip, 1);
+        const int64_t bytes = int64_t(w) * h * bpp;
+        // The data must hold every level it claims; a short buffer uploads the levels it holds.
+        const uint8_t* level = data != nullptr && offset + bytes <= dataSize ? data + offset : nullptr;
+        if (data != nullptr && level == nullptr)
+            break;
+        m_Api.glTexImage2D(GL_TEXTURE_2D, mip, GLint(internal), w, h, 0, external, type, level);
+        offset += bytes;
+    }
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                           int width, int height, int format, int)
+{
+    GLenum internal, external, type;
+    int bpp = 0;
+    TextureIdMap* map = GetTextureIdMap();
+    TextureRecordGLES* record = map != nullptr ? reinterpret_cast<TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    if (record == nullptr || data == nullptr || width <= 0 || height <= 0 ||
+        !TextureFormatToGL(format, internal, external, type, bpp) || int64_t(width) * height * bpp > dataSize)
+        return;
+    m_Api.BindTexture(0, record->name, record->target);
+    m_Api.glTexSubImage2D(record->target, mipLevel, x, y, width, height, external, type, data);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int)
+{
+    LogMessage("Cube textures are not uploaded by this device", 0, __FILE__, __LINE__, kModeError, 0);
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+    LogMessage("3D textures are not uploaded by this device", 0, __FILE__, __LINE__, kModeError, 0);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    TextureIdMap* map = GetTextureIdMap();
+    TextureRecordGLES* record = map != nullptr ? reinterpret_cast<TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    if (record == nullptr)
+        return;
+    m_Api.DeleteTexture(record->name);
+    map->Erase(texture);
+    ZORVO_DELETE(record, kMemGfxDevice);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    return intptr_t(GetTextureName(texture));
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    const GLuint gl = GetTextureName(texture);
+    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && gl != 0 && name != nullptr)
+        m_Api.glLabelObjectEXT(GL_TEXTURE, gl, 0, name);
+}
+
+void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* vb, const char* name)
+{
+    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && vb != nullptr && name != nullptr)
+        m_Api.glLabelObjectEXT(GL_BUFFER_OBJECT_EXT, static_cast<VertexBufferGLES*>(vb)->name, 0, name);
+}
+
+void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* ib, const char* name)
+{
+    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && ib != nullptr && name != nullptr)
+        m_Api.glLabelObjectEXT(GL_BUFFER_OBJECT_EXT, static_cast<IndexBufferGLES*>(ib)->name, 0, name);
+}
+
+int GfxDeviceGLES::GetDefaultRTFormat() const { return gGraphicsCaps.defaultRenderTextureFormat; }
+int GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return gGraphicsCaps.supportsRenderTextureFormat[2] ? 2 : gGraphicsCaps.defaultRenderTextureFormat;
+}
+
+// ---- Frame -------------------------------------------------------------------------------------
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    RenderSurfaceSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    SetRenderTargets(setup);
+    SetViewport(RectInt{0, 0, m_BackBufferColor->width, m_BackBufferColor->height});
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentBackBuffer()
+{
+    if (m_PresentCallback != nullptr)
+        m_PresentCallback(m_PresentUserData);
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    m_Api.glFinish();
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    ReleaseDynamicVBO();
+    InvalidateState();
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (rgba32 == nullptr)
+        return false;
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = width * 4;
+    image.data = rgba32;
+    return ReadbackImage(image, left, bottom, width, height, 0, 0);
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    // Only RGBA32 destinations, and the rectangle must fit inside the image.
+    if (image.data == nullptr || image.format != 4 || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
+        int64_t(destX) + width > image.width || int64_t(destY) + height > image.height || image.rowBytes < image.width * 4)
+        return false;
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    while (m_Api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (m_Api.glGetError() != GL_NO_ERROR)
+        return false;
+    const size_t row = size_t(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(image.data + size_t(destY + r) * size_t(image.rowBytes) + size_t(destX) * 4, pixels.data() + row * size_t(r), row);
+    return true;
+}

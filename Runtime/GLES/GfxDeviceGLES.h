@@ -1,0 +1,242 @@
+#pragma once
+// The OpenGL ES device: state objects translated once and applied by difference, buffers, vertex
+// declarations, GLSL programs, render surfaces over framebuffer objects, textures, draws and read-back,
+// all through the ApiGLES gateway of the GL context that is current when the device starts.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Runtime/GLES/ApiGLES.h"
+#include "Runtime/Graphics/GfxDevice.h"
+
+class GlslGpuProgramGLES;
+
+struct DeviceBlendStateGLES : DeviceBlendState
+{
+    GLenum srcColor, dstColor, srcAlpha, dstAlpha, opColor, opAlpha;
+};
+struct DeviceDepthStateGLES : DeviceDepthState
+{
+    GLenum func;
+};
+struct DeviceStencilStateGLES : DeviceStencilState
+{
+};
+struct DeviceRasterStateGLES : DeviceRasterState
+{
+};
+
+class BufferGLES
+{
+public:
+    GLuint name = 0;
+    GLenum target = 0;
+    // Writes go to a staging copy and reach GL when the write ends.
+    std::vector<uint8_t> staging;
+    int32_t writeOffset = 0;
+};
+
+class VertexBufferGLES : public VertexBuffer, public BufferGLES
+{
+};
+class IndexBufferGLES : public IndexBuffer, public BufferGLES
+{
+};
+
+class VertexDeclarationGLES : public VertexDeclaration
+{
+public:
+    VertexChannelsInfo channels;
+};
+
+// A render surface: a texture or renderbuffer behind the base record.
+struct RenderSurfaceGLES : RenderSurfaceBase
+{
+    GLuint texture = 0;
+    GLuint renderbuffer = 0;
+    // The framebuffer that presents this surface (the shell's back buffer) when it has one.
+    GLuint framebuffer = 0;
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    // Creates the device on the GL context current on this thread; null when none is current or GL
+    // cannot be reached.
+    static GfxDeviceGLES* Create(int renderer);
+    ~GfxDeviceGLES() override;
+
+    bool Init(int level);
+    ApiGLES& GetApi() { return m_Api; }
+
+    void InvalidateState() override;
+    int GetDeviceLevel() const override { return m_Level; }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
+    void BlendBarrier() override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+
+    void SetSRGBWrite(bool enable) override { m_SRGBWriteRequested = enable; }
+    bool GetSRGBWrite() override { return false; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
+    void SetInvertWinding(bool invert) override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    void SetTextures(int stage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int anisoLevel,
+                          float mipBias, bool hasMipMap, int colorSpace) override;
+    void SetShaderPropertyBlock(const MaterialPropertyBlock&) override {}
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const params[kShaderStageCount],
+                              const uint8_t* const paramBuffers[kShaderStageCount]) override;
+    bool IsShaderActive(int stage) const override;
+    void DestroySubProgram(Quillon::SubProgram*) override {}
+    void DestroyGpuProgram(GpuProgram* program) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* ib, int usageMode, int label, int size, const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* ib, int offset, int size) override;
+    void EndIndexBufferWrite(IndexBuffer* ib, int bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* ib) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* vb, int usageMode, int label, int size, const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* vb, int offset, int size) override;
+    void EndVertexBufferWrite(VertexBuffer* vb, int bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* vb) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    void DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels) override;
+
+    void SetRenderTargets(const RenderSurfaceSetup& setup) override;
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                 TextureDimension dim, RenderTextureFormat format,
+                                                 uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                 TextureDimension dim, int depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& rs) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle& rs) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
+    int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void AliasRenderSurface(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
+    void DeallocRenderSurface(RenderSurfaceBase* rs) override;
+    bool IsRenderTargetSizeSupported(int width, int height, int colorFormat, int depthFormat) const override;
+    void SetRenderSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+    // The shell's back buffer: the framebuffer its surfaces present from and their size.
+    void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override;
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override;
+    void DeleteTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+
+    bool ResetsStatsAfterRendering() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentBackBuffer() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override;
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageDescriptor& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void BeforeDrawCall() override;
+    void ReloadResources() override;
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetVertexBufferName(VertexBuffer* vb, const char* name) override;
+    void SetIndexBufferName(IndexBuffer* ib, const char* name) override;
+
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // Called by the shell after presenting, so that the next frame clears again.
+    void SetPresentCallback(void (*callback)(void*), void* userData)
+    {
+        m_PresentCallback = callback;
+        m_PresentUserData = userData;
+    }
+
+private:
+    explicit GfxDeviceGLES(GfxDeviceRenderer renderer);
+    void ApplyRasterState(const DeviceRasterStateGLES* state);
+    void ApplyFrontFace();
+    void BindCurrentTargets();
+    void UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data);
+    GLuint GetTextureName(TextureID texture) const;
+
+    ApiGLES m_Api;
+    int m_Level = 0;
+
+    std::map<std::vector<uint8_t>, DeviceBlendStateGLES*> m_BlendStates;
+    std::map<std::vector<uint8_t>, DeviceDepthStateGLES*> m_DepthStates;
+    std::map<std::vector<uint8_t>, DeviceStencilStateGLES*> m_StencilStates;
+    std::map<std::vector<uint8_t>, DeviceRasterStateGLES*> m_RasterStates;
+    std::map<std::vector<uint8_t>, VertexDeclarationGLES*> m_VertexDecls;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    int m_CurrentStencilRef = -1;
+    const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
+    const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
+    bool m_InvertWinding = false;
+    bool m_SRGBWriteRequested = false;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldView;
+    mutable bool m_WorldViewDirty = true;
+
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+
+    GlslGpuProgramGLES* m_Programs[kShaderStageCount] = {};
+    const GpuProgramParameters* m_ProgramParams[kShaderStageCount] = {};
+
+    RenderSurfaceGLES* m_ActiveColor = nullptr;
+    RenderSurfaceGLES* m_ActiveDepth = nullptr;
+    int m_ActiveColorCount = 1;
+    GLuint m_TargetFramebuffer = 0;
+    GLuint m_OffscreenFramebuffer = 0;
+    GLuint m_BackBufferFramebuffer = 0;
+
+    void (*m_PresentCallback)(void*) = nullptr;
+    void* m_PresentUserData = nullptr;
+};
+
+// Registers the OpenGL ES device with the device creation and the program factory (start-up).
+void RegisterGfxDeviceGLES();

@@ -1,0 +1,449 @@
+#include "Runtime/GLES/GpuProgramGLES.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+struct AttributeEntry
+{
+    const char* legacy;
+    const char* modern;
+    int location; // -1: none
+    int slot;
+    const char* channel;
+};
+
+const AttributeEntry kAttributes[12] = {
+    {"_glesVertex", "in_POSITION0", 0, 0, "Vertex"},
+    {"_glesColor", "in_COLOR0", 1, 1, "Color"},
+    {"_glesNormal", "in_NORMAL0", 2, 2, "Normal"},
+    {"_gles_unused__", "_gles_unused__", -1, 3, nullptr},
+    {"_glesMultiTexCoord0", "in_TEXCOORD0", 3, 4, "TexCoord"},
+    {"_glesMultiTexCoord1", "in_TEXCOORD1", 4, 5, "TexCoord1"},
+    {"_glesMultiTexCoord2", "in_TEXCOORD2", 5, 6, "TexCoord2"},
+    {"_glesMultiTexCoord3", "in_TEXCOORD3", 6, 7, "TexCoord3"},
+    {"_glesMultiTexCoord4", "in_TEXCOORD4", 7, 8, "TexCoord4"},
+    {"_glesMultiTexCoord5", "in_TEXCOORD5", 8, 9, "TexCoord5"},
+    {"_glesMultiTexCoord6", "in_TEXCOORD6", 9, 10, "TexCoord6"},
+    {"_glesMultiTexCoord7", "in_TEXCOORD7", 10, 11, "TexCoord7"},
+};
+
+const char* const kBuiltinNames[][2] = {
+    {"gl_ProjectionMatrix", "glstate_matrix_projection"},
+    {"gl_ModelViewProjectionMatrix", "glstate_matrix_mvp"},
+    {"gl_ModelViewMatrixTranspose", "glstate_matrix_transpose_modelview0"},
+    {"gl_ModelViewMatrixInverseTranspose", "glstate_matrix_invtrans_modelview0"},
+    {"gl_ModelViewMatrix", "glstate_matrix_modelview0"},
+    {"_glesLightSource[0].diffuse", "zorvo_LightColor0"},
+    {"_glesLightSource[1].diffuse", "zorvo_LightColor1"},
+    {"_glesLightSource[2].diffuse", "zorvo_LightColor2"},
+    {"_glesLightSource[3].diffuse", "zorvo_LightColor3"},
+    {"_glesLightSource[0].position", "zorvo_LightPosition0"},
+    {"_glesLightSource[1].position", "zorvo_LightPosition1"},
+    {"_glesLightSource[2].position", "zorvo_LightPosition2"},
+    {"_glesLightSource[3].position", "zorvo_LightPosition3"},
+    {"_glesLightSource[0].spotDirection", "zorvo_SpotDirection0"},
+    {"_glesLightSource[1].spotDirection", "zorvo_SpotDirection1"},
+    {"_glesLightSource[2].spotDirection", "zorvo_SpotDirection2"},
+    {"_glesLightSource[3].spotDirection", "zorvo_SpotDirection3"},
+    {"_glesLightSource[0].atten", "zorvo_LightAtten0"},
+    {"_glesLightSource[1].atten", "zorvo_LightAtten1"},
+    {"_glesLightSource[2].atten", "zorvo_LightAtten2"},
+    {"_glesLightSource[3].atten", "zorvo_LightAtten3"},
+    {"_glesLightModel.ambient", "glstate_lightmodel_ambient"},
+};
+
+std::string MapBuiltinName(const std::string& name)
+{
+    for (const auto& pair : kBuiltinNames)
+        if (name == pair[0])
+            return pair[1];
+    if (name.rfind("hlslcc_zcmp", 0) == 0)
+        return name.substr(11);
+    return name;
+}
+
+std::string Trim(const std::string& s)
+{
+    const char* blanks = " \t\r\n";
+    const size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return std::string();
+    const size_t e = s.find_last_not_of(blanks);
+    return s.substr(b, e - b + 1);
+}
+
+int CountOccurrences(const std::string& text, const char* word)
+{
+    int n = 0;
+    for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1))
+        ++n;
+    return n;
+}
+
+// OpenGL ES 2.0: the fragment stage gets a default float precision after its leading directives.
+std::string PatchES2Fragment(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] == '\n' || text[i] == '\r' || text[i] == ' ' || text[i] == '\t')
+        {
+            ++i;
+            continue;
+        }
+        if (text[i] != '#')
+            break;
+        const size_t end = text.find_first_of("\r\n", i);
+        i = end == std::string::npos ? text.size() : end;
+    }
+    std::string precision;
+    if (text.find("precision highp float") != std::string::npos || text.find("precision mediump float") != std::string::npos)
+        precision = gGraphicsCaps.gles.prefersHighpFloatInFragment ? "precision highp float;\n" : "precision mediump float;\n";
+    return text.substr(0, i) + precision + text.substr(i);
+}
+}
+
+GLuint CreateShaderGLES(ApiGLES& api, GLenum stage, const std::string& text)
+{
+    GLuint shader = api.glCreateShader(stage);
+    const char* source = text.c_str();
+    api.glShaderSource(shader, 1, &source, nullptr);
+    api.glCompileShader(shader);
+    GLint ok = 0;
+    api.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return shader;
+    GLint length = 0;
+    api.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    api.glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    ConsolePrintf("-------- GLSL error: %s\n\n", log.c_str());
+    api.glDeleteShader(shader);
+    return 0;
+}
+
+bool GlslGpuProgramGLES::BindVertexAttributes(ApiGLES& api, const std::string& text, Quillon::ChannelAssigns& channels,
+                                              GLuint program)
+{
+    const int maxAttribs = gGraphicsCaps.gles.maxVertexAttribs;
+    for (const AttributeEntry& e : kAttributes)
+    {
+        if (e.location < 0)
+            continue;
+        for (const char* name : {e.legacy, e.modern})
+        {
+            if (text.find(name) == std::string::npos)
+                continue;
+            if (e.location >= maxAttribs)
+            {
+                LogMessage("Shader uses too many vertex attributes for this platform", 0, __FILE__, __LINE__, kModeError, 0);
+                return false;
+            }
+            api.glBindAttribLocation(program, GLuint(e.location), name);
+            const int source = GetShaderChannelByName(e.channel);
+            if (source >= 0)
+                channels.Bind(source, e.slot);
+        }
+    }
+    if (CountOccurrences(text, "INTERNALTESSPOS") >= 2)
+    {
+        channels.Bind(kShaderChannelVertex, 0);
+        api.glBindAttribLocation(program, 0,
+                                 text.find("in_INTERNALTESSPOS0") != std::string::npos ? "in_INTERNALTESSPOS0" : "_glesInternalTessPos");
+    }
+    if (CountOccurrences(text, "TANGENT") >= 2)
+    {
+        int slot = -1;
+        for (int s = 6; s <= 26; ++s)
+            if (channels.GetSourceForTarget(s) < 0)
+            {
+                slot = s;
+                break;
+            }
+        if (slot < 0)
+            return true;
+        // The location is the slot's, and it must exist on this GPU.
+        if (slot - 1 >= maxAttribs)
+        {
+            LogMessage("Shader uses too many vertex attributes for this platform", 0, __FILE__, __LINE__, kModeError, 0);
+            return false;
+        }
+        channels.Bind(kShaderChannelTangent, slot);
+        api.glBindAttribLocation(program, GLuint(slot - 1),
+                                 text.find("in_TANGENT0") != std::string::npos ? "in_TANGENT0" : "_glesTANGENT");
+    }
+    return true;
+}
+
+bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint shaders[6], const std::string& source,
+                                        Quillon::ChannelAssigns& channels, const char*)
+{
+    std::string rest;
+    std::string remaining = source;
+    std::string sections[5];
+    const char* names[5] = {"VERTEX", "FRAGMENT", "GEOMETRY", "DOMAIN", "HULL"};
+    for (int i = 0; i < 5; ++i)
+    {
+        rest.clear();
+        sections[i] = ExtractIfdefBlock(names[i], remaining, &rest);
+        remaining = rest;
+    }
+    const std::string vertex = Trim(remaining + sections[0]);
+    const std::string fragment = Trim(remaining + sections[1]);
+    if (!vertex.empty())
+    {
+        if (!gGraphicsCaps.gles.hasVertexTextures &&
+            (vertex.find("texture2D") != std::string::npos || vertex.find("tex2D") != std::string::npos))
+            LogMessage("GLES20: vprog textures are used, but not supported.\n", 0, __FILE__, __LINE__, kModeError, 0);
+        else
+            shaders[1] = CreateShaderGLES(api, GL_VERTEX_SHADER, vertex);
+        if (shaders[1] == 0)
+            return false;
+    }
+    if (!fragment.empty())
+    {
+        shaders[2] = CreateShaderGLES(api, GL_FRAGMENT_SHADER,
+                                      gGraphicsCaps.gles.level == kGfxLevelES2 ? PatchES2Fragment(fragment) : fragment);
+        if (shaders[2] == 0)
+            return false;
+    }
+    program = api.glCreateProgram();
+    for (int i = 1; i < 6; ++i)
+        if (shaders[i] != 0)
+            api.glAttachShader(program, shaders[i]);
+    BindVertexAttributes(api, vertex, channels, program);
+    api.glLinkProgram(program);
+    GLint ok = 0;
+    api.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        GLint length = 0;
+        api.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::string log(size_t(std::max(length, 1)), '\0');
+        api.glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
+        ConsolePrintf("-------- GLSL link error: %s\n\n", log.c_str());
+        api.DeleteProgram(program);
+        program = 0;
+        return false;
+    }
+    return true;
+}
+
+void FillGpuProgramParamsGLES(ApiGLES& api, GLuint program, GpuProgramParameters& params)
+{
+    GLint count = 0;
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    int textureUnits = 0;
+    for (GLint i = 0; i < count; ++i)
+    {
+        char nameBuffer[1024];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        api.glGetActiveUniform(program, GLuint(i), sizeof(nameBuffer), &length, &size, &type, nameBuffer);
+        std::string name(nameBuffer, size_t(std::max(length, 0)));
+        if (name.rfind("gl_", 0) == 0)
+            continue;
+        GLint location = api.glGetUniformLocation(program, name.c_str());
+        if (location < 0)
+            continue; // members of uniform blocks are fed through their constant buffer
+        bool isArray = name.size() >= 4 && name.compare(name.size() - 3, 3, "[0]") == 0;
+        if (isArray)
+            name.resize(name.size() - 3);
+        if (size >= 100)
+        {
+            LogMessage("GLSL: array sizes larger than 99 not supported", 0, __FILE__, __LINE__, kModeError, 0);
+            size = 99;
+        }
+        const std::string property = MapBuiltinName(name);
+        int baseType = -1, columns = 0;
+        switch (type)
+        {
+        case GL_FLOAT: baseType = 0; columns = 1; break;
+        case GL_FLOAT_VEC2: baseType = 0; columns = 2; break;
+        case GL_FLOAT_VEC3: baseType = 0; columns = 3; break;
+        case GL_FLOAT_VEC4: baseType = 0; columns = 4; break;
+        case GL_INT: baseType = 1; columns = 1; break;
+        case GL_INT_VEC2: baseType = 1; columns = 2; break;
+        case GL_INT_VEC3: baseType = 1; columns = 3; break;
+        case GL_INT_VEC4: baseType = 1; columns = 4; break;
+        case GL_BOOL: baseType = 2; columns = 1; break;
+        case GL_BOOL_VEC2: baseType = 2; columns = 2; break;
+        case GL_BOOL_VEC3: baseType = 2; columns = 3; break;
+        case GL_BOOL_VEC4: baseType = 2; columns = 4; break;
+        case GL_FLOAT_MAT3:
+        case GL_FLOAT_MAT4:
+        {
+            const int dim = type == GL_FLOAT_MAT3 ? 3 : 4;
+            if (size > 1)
+                for (int e = 0; e < size; ++e)
+                {
+                    const std::string element = name + "[" + std::to_string(e) + "]";
+                    params.AddMatrixParam(GetGpuPropertyID((property + std::to_string(e)).c_str()),
+                                          api.glGetUniformLocation(program, element.c_str()), 0, dim, dim, -1, nullptr);
+                }
+            else
+                params.AddMatrixParam(GetGpuPropertyID(property.c_str()), location, 0, dim, dim, -1, nullptr);
+            continue;
+        }
+        case GL_SAMPLER_2D:
+        case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_3D:
+        case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_CUBE_SHADOW:
+        {
+            const int dim = (type == GL_SAMPLER_3D) ? kTexDim3D : (type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW) ? kTexDimCube : kTexDim2D;
+            api.BindProgram(program);
+            api.glUniform1i(location, textureUnits);
+            params.AddTextureParam(GetGpuPropertyID(property.c_str()), textureUnits, textureUnits, dim, nullptr);
+            ++textureUnits;
+            continue;
+        }
+        default:
+            continue;
+        }
+        if (size > 1)
+        {
+            params.AddVectorParam(GetGpuPropertyID(property.c_str()), location, baseType, 0, -1, nullptr);
+            for (int e = 0; e < size; ++e)
+            {
+                const std::string element = name + "[" + std::to_string(e) + "]";
+                params.AddVectorParam(GetGpuPropertyID((property + std::to_string(e)).c_str()),
+                                      api.glGetUniformLocation(program, element.c_str()), baseType, columns, -1, nullptr);
+            }
+        }
+        else
+            params.AddVectorParam(GetGpuPropertyID(property.c_str()), location, baseType, columns, -1, nullptr);
+    }
+}
+
+GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, CreateGpuProgramOutput& output) : m_Api(api)
+{
+    m_ProgramKind = 6;
+    m_NotSupported = true;
+    if (source.empty())
+        return;
+    const char* shaderName = output.m_ShaderName != nullptr ? output.m_ShaderName : "<unknown>";
+    Quillon::ChannelAssigns& channels = output.CreateChannelAssigns();
+    if (!CompileProgram(api, m_Program, m_Shaders, source, channels, shaderName))
+    {
+        ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n", shaderName);
+        return;
+    }
+    api.BindProgram(m_Program);
+    GpuProgramParameters& params = output.CreateParams();
+    FillGpuProgramParamsGLES(api, m_Program, params);
+    for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+        GetRealGfxDevice().RegisterConstantBuffer(cb.name, cb.size);
+    params.MakeReady();
+    CreateUniformCache(params);
+    if (int(params.GetTextureParams().size()) > gGraphicsCaps.gles.maxTexUnits)
+    {
+        ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shaderName);
+        return;
+    }
+    m_NotSupported = false;
+}
+
+GlslGpuProgramGLES::~GlslGpuProgramGLES()
+{
+    for (GLuint& shader : m_Shaders)
+        if (shader != 0)
+        {
+            m_Api.glDeleteShader(shader);
+            shader = 0;
+        }
+    m_Api.DeleteProgram(m_Program);
+}
+
+void GlslGpuProgramGLES::CreateUniformCache(const GpuProgramParameters& params)
+{
+    int highest = -1;
+    for (const GpuProgramParameters::ValueParameter& p : params.GetValueParams())
+        if (!p.isMatrix && p.arraySize == 1 && p.rows == 1)
+            highest = std::max(highest, p.index);
+    m_UniformCache.assign(size_t(highest + 1) * 4, 0xFFFFFFFFu);
+}
+
+void GlslGpuProgramGLES::SetUniform(int location, int components, bool isInteger, const float* value)
+{
+    if (location < 0 || components < 1 || components > 4)
+        return;
+    const size_t at = size_t(location) * 4;
+    // Past the end of the cache (a location no plain vector claimed) the value goes straight to GL.
+    if (at + 4 <= m_UniformCache.size())
+    {
+        if (std::memcmp(&m_UniformCache[at], value, size_t(components) * 4) == 0)
+            return;
+        std::memcpy(&m_UniformCache[at], value, size_t(components) * 4);
+    }
+    if (isInteger)
+    {
+        GLint v[4] = {};
+        for (int i = 0; i < components; ++i)
+            v[i] = GLint(value[i]);
+        switch (components)
+        {
+        case 1: m_Api.glUniform1iv(location, 1, v); break;
+        case 2: m_Api.glUniform2iv(location, 1, v); break;
+        case 3: m_Api.glUniform3iv(location, 1, v); break;
+        default: m_Api.glUniform4iv(location, 1, v); break;
+        }
+        return;
+    }
+    switch (components)
+    {
+    case 1: m_Api.glUniform1fv(location, 1, value); break;
+    case 2: m_Api.glUniform2fv(location, 1, value); break;
+    case 3: m_Api.glUniform3fv(location, 1, value); break;
+    default: m_Api.glUniform4fv(location, 1, value); break;
+    }
+}
+
+void GlslGpuProgramGLES::ApplyValues(GfxDevice& device, const GpuProgramParameters& params, const uint8_t* buffer)
+{
+    if (m_Program == 0)
+        return;
+    m_Api.BindProgram(m_Program);
+    if (buffer == nullptr)
+        return;
+    const uint8_t* p = buffer;
+    auto applyList = [&](const std::vector<GpuProgramParameters::ValueParameter>& list) {
+        for (const GpuProgramParameters::ValueParameter& v : list)
+        {
+            if (v.isMatrix || v.arraySize != 1)
+            {
+                int32_t n = 0;
+                std::memcpy(&n, p, 4);
+                p += 4;
+                float m[16] = {};
+                std::memcpy(m, p, size_t(std::min(n, 16)) * 4);
+                p += size_t(std::max(n, 0)) * 4;
+                if (v.rows == 3 && v.columns == 3)
+                {
+                    const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+                    m_Api.glUniformMatrix3fv(v.index, 1, GL_FALSE, m3);
+                }
+                else
+                    m_Api.glUniformMatrix4fv(v.index, 1, GL_FALSE, m);
+                continue;
+            }
+            float value[4];
+            std::memcpy(value, p, 16);
+            p += 16;
+            if (v.columns != 0)
+                SetUniform(v.index, v.columns, v.type == kShaderParamInt || v.type == kShaderParamBool, value);
+        }
+    };
+    applyList(params.GetValueParams());
+    for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+        applyList(cb.values);
+    if (!params.GetTextureParams().empty())
+        device.SetTextures(2, int(params.GetTextureParams().size()), reinterpret_cast<const GfxTextureParam*>(p));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The OpenGL ES device's GPU program: one linked GL program made from a combined GLSL text, with its
+// attribute bindings, its uniforms read back into the program's parameters and a cache of the last
+// value sent to each uniform location.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GLES/ApiGLES.h"
+#include "Runtime/Graphics/GpuProgram.h"
+
+class GfxDevice;
+
+class GlslGpuProgramGLES : public GpuProgram
+{
+public:
+    GlslGpuProgramGLES(ApiGLES& api, const std::string& source, CreateGpuProgramOutput& output);
+    ~GlslGpuProgramGLES() override;
+
+    // The device applies GLSL programs itself (ApplyValues).
+    const uint8_t* ApplyGpuProgram(const GpuProgramParameters&, const uint8_t* valueBuffer) override { return valueBuffer; }
+
+    // Binds the program and sends the values of a parameter buffer; texture bindings go to the device.
+    void ApplyValues(GfxDevice& device, const GpuProgramParameters& params, const uint8_t* buffer);
+    GLuint GetGLProgram() const { return m_Program; }
+
+    // Sends one vector through the uniform cache: nothing when the location already holds it.
+    void SetUniform(int location, int components, bool isInteger, const float* value);
+
+    static bool CompileProgram(ApiGLES& api, GLuint& program, GLuint shaders[6], const std::string& source,
+                               Quillon::ChannelAssigns& channels, const char* shaderName);
+    static bool BindVertexAttributes(ApiGLES& api, const std::string& vertexText, Quillon::ChannelAssigns& channels,
+                                     GLuint program);
+
+private:
+    void CreateUniformCache(const GpuProgramParameters& params);
+
+    ApiGLES& m_Api;
+    GLuint m_Shaders[6] = {};
+    GLuint m_Program = 0;
+    std::vector<uint32_t> m_UniformCache; // four words per location
+};
+
+// Reads the program interface back into the parameters.
+void FillGpuProgramParamsGLES(ApiGLES& api, GLuint program, GpuProgramParameters& params);
+// Compiles one stage; false with the compile log printed when it fails.
+GLuint CreateShaderGLES(ApiGLES& api, GLenum stage, const std::string& text);

@@ -1,0 +1,8 @@
+#include "Runtime/Graphics/GraphicsCaps.h"
+
+GraphicsCaps gGraphicsCaps;
+
+void ResetGraphicsCaps()
+{
+    gGraphicsCaps = GraphicsCaps();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// What the graphics device can do: identity strings, shader level, limits, formats and feature flags.
+// Filled once by the device backend when it is created; everything above the device only reads it.
+
+#include <cstdint>
+#include <string>
+
+// 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 6-13 desktop core 3.2-4.5.
+enum GfxDeviceLevelGL : int32_t
+{
+    kGfxLevelUninitialized = 0,
+    kGfxLevelES2 = 1,
+    kGfxLevelES3 = 2,
+    kGfxLevelES31 = 3,
+    kGfxLevelES31AEP = 4,
+    kGfxLevelCore32 = 6,
+    kGfxLevelCore45 = 13,
+};
+
+inline bool IsGfxLevelES(int level) { return level >= 1 && level <= 4; }
+inline bool IsGfxLevelCore(int level) { return level >= 6 && level <= 13; }
+
+struct GraphicsCapsGLES
+{
+    int32_t level = 0;
+    int32_t majorVersion = 0;
+    int32_t minorVersion = 0;
+    int32_t esVersion = 0;
+    int32_t maxVertexAttribs = 16;
+    int32_t maxTexUnits = 8;
+    int32_t maxTransformFeedbackBuffers = 0;
+    bool hasVertexArrayObject = false;
+    bool hasSamplerObjects = false;
+    bool hasUniformBuffer = false;
+    bool hasInstancing = false;
+    bool hasDrawBaseVertex = false;
+    bool hasMapBufferRange = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasFramebufferBlit = false;
+    bool hasDebugLabel = false;
+    bool hasDebugMarker = false;
+    bool hasTransformFeedback = false;
+    bool hasComputeShaders = false;
+    bool hasVertexTextures = true;
+    bool hasTextureStorage = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool prefersHighpFloatInFragment = true;
+    bool forceClamped = false;
+};
+
+struct GraphicsCaps
+{
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
+    std::string fixedVersionString;
+    std::string driverLibraryString = "n/a";
+    // Renderer names that sub-programs' renderer lists are matched against ("gles3 ", "gles ").
+    std::string programKinds;
+    int32_t shaderLevel = 0;
+    int32_t maxTextureSize = 256;
+    int32_t maxRenderTextureSize = 256;
+    int32_t maxCubeMapSize = 256;
+    int32_t maxTexUnits = 8;
+    int32_t maxMRTs = 1;
+    int32_t defaultRenderTextureFormat = 0;
+    bool hasNativeQuad = false;
+    bool usesOpenGLTextureCoords = true;
+    bool has3DTextures = false;
+    bool hasRenderToTexture = true;
+    bool hasMipLevelBias = false;
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;
+    // Read by the texture and camera code.
+    bool hasHalfFloatLinearFilter = false;
+    bool hasFloatLinearFilter = false;
+    bool hasRenderToMipLevels = false;
+    bool npotSupport = true;
+    bool supportsRenderTextureFormat[32] = {};
+    bool supportsTextureFormat[64] = {};
+
+    GraphicsCapsGLES gles;
+};
+
+extern GraphicsCaps gGraphicsCaps;
+// Resets the record to its defaults (tests, and before a device fills it).
+void ResetGraphicsCaps();

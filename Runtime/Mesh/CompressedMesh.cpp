@@ -1,0 +1,412 @@
+#include "Runtime/Mesh/CompressedMesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Utilities/Log.h"
+
+void CompressedMesh::Compress(Mesh& mesh, const MeshCompressionBits& bits)
+{
+    const VertexData& vd = mesh.GetVertexData();
+    uint32_t n = vd.GetVertexCount();
+
+    uint32_t positionStride = 0;
+    const uint8_t* positions = vd.ChannelAt(kShaderChannelVertex, 0, &positionStride);
+    std::vector<float> zeros;
+    if (positions == nullptr)
+    {
+        // No position bytes (an empty mesh): pack nothing but keep the counts right.
+        zeros.assign(size_t(n) * 3, 0.0f);
+        positions = reinterpret_cast<const uint8_t*>(zeros.data());
+        positionStride = 12;
+    }
+    m_Vertices.PackFloats(reinterpret_cast<const float*>(positions), 3, int(positionStride), int(n), bits.positions, false);
+
+    const std::vector<uint8_t>& indexBytes = mesh.GetIndexBuffer();
+    std::vector<uint16_t> indices(indexBytes.size() / 2);
+    if (!indices.empty())
+        std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
+    m_Triangles.PackInts(indices.data(), uint32_t(indices.size()));
+
+    m_UVInfo = 0;
+    uint32_t totalDimension = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        uint8_t d = vd.GetChannel(kShaderChannelTexCoord0 + i).dimension;
+        if (d == 0)
+            continue;
+        m_UVInfo |= uint32_t((d - 1) + 4) << (4 * i);
+        totalDimension += d;
+    }
+    if (size_t(n) * totalDimension != 0)
+    {
+        std::vector<float> uvs;
+        uvs.reserve(size_t(n) * totalDimension);
+        std::vector<float> one;
+        for (int i = 0; i < 4; ++i)
+        {
+            uint8_t d = vd.GetChannel(kShaderChannelTexCoord0 + i).dimension;
+            if (d == 0)
+                continue;
+            one.assign(size_t(n) * d, 0.0f);
+            mesh.GetUv(i, one.data(), d);
+            uvs.insert(uvs.end(), one.begin(), one.end());
+        }
+        m_UV.PackFloats(uvs.data(), int(uvs.size()), 0, 1, bits.uvs, true);
+    }
+
+    Mesh::ChannelIterator<Vector3f> normals = mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3);
+    if (normals)
+    {
+        std::vector<float> xy(size_t(n) * 2);
+        std::vector<uint32_t> signs(n);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            xy[v * 2] = normals[v].x;
+            xy[v * 2 + 1] = normals[v].y;
+            signs[v] = normals[v].z > 0.0f ? 1u : 0u;
+        }
+        m_Normals.PackFloats(xy.data(), 2, 8, int(n), bits.normals, false);
+        m_NormalSigns.PackInts(signs.data(), n);
+    }
+
+    Mesh::ChannelIterator<Vector4f> tangents = mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
+    if (tangents)
+    {
+        std::vector<float> xy(size_t(n) * 2);
+        std::vector<uint32_t> signs(size_t(n) * 2);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            xy[v * 2] = tangents[v].x;
+            xy[v * 2 + 1] = tangents[v].y;
+            signs[v * 2] = tangents[v].z > 0.0f ? 1u : 0u;
+            signs[v * 2 + 1] = tangents[v].w > 0.0f ? 1u : 0u;
+        }
+        m_Tangents.PackFloats(xy.data(), 2, 8, int(n), bits.normals, false);
+        m_TangentSigns.PackInts(signs.data(), n * 2);
+    }
+
+    if (vd.HasChannel(kShaderChannelColor))
+    {
+        std::vector<float> colors(size_t(n) * 4);
+        mesh.GetColors(colors.data());
+        m_FloatColors.PackFloats(colors.data(), 4, 16, int(n), bits.colors, false);
+    }
+
+    const std::vector<BoneInfluence>& skin = mesh.GetBoneWeights();
+    if (!skin.empty())
+    {
+        std::vector<uint32_t> weights, bones;
+        for (uint32_t k = 0; k < n && k < skin.size(); ++k)
+        {
+            const BoneInfluence& b = skin[k];
+            int last = 0;
+            for (int i = 3; i >= 1; --i)
+                if (b.weight[i] != 0.0f)
+                {
+                    last = i;
+                    break;
+                }
+            int l = 0;
+            uint32_t total = 0;
+            while (l <= last && total <= 30 && l < 3)
+            {
+                // Saturating: a weight outside 0..1 must not wrap the 1/31 steps.
+                float scaled = b.weight[l] * 31.0f;
+                uint32_t q = scaled > 0.0f ? (scaled < 4294967295.0f ? uint32_t(scaled) : 0xFFFFFFFFu) : 0u;
+                weights.push_back(q);
+                bones.push_back(uint32_t(b.boneIndex[l]));
+                total += q;
+                ++l;
+            }
+            if (last <= 2 && total <= 30)
+                weights.back() += 31 - total;
+            else if (last == 3 && total <= 30)
+                bones.push_back(uint32_t(b.boneIndex[3]));
+        }
+        m_Weights.PackInts(weights.data(), uint32_t(weights.size()));
+        m_BoneIndices.PackInts(bones.data(), uint32_t(bones.size()));
+    }
+}
+
+bool CompressedMesh::IsConsistent() const
+{
+    int32_t v = int32_t(m_Vertices.numItems);
+    if (v < 0 || v % 3 != 0)
+        return false;
+    uint32_t n = uint32_t(v / 3);
+    if (m_Normals.numItems != 0 && (m_Normals.numItems != 2 * n || m_NormalSigns.numItems != n))
+        return false;
+    if (m_Tangents.numItems != 0 && (m_Tangents.numItems != 2 * n || m_TangentSigns.numItems != 2 * n))
+        return false;
+    if (m_FloatColors.numItems != 0 && m_FloatColors.numItems != 4 * n)
+        return false;
+    return true;
+}
+
+namespace
+{
+void LogCorrupt()
+{
+    LogMessage("Corrupt compressed mesh", 0, "", 0, kModeError, 0);
+}
+
+// Every vector's bytes must hold what its count and bit size announce before anything is decoded.
+bool BytesCover(const PackedFloatVector& v) { return v.bitSize <= 32 && v.data.size() >= PackedByteCount(v.numItems, v.bitSize); }
+bool BytesCover(const PackedIntVector& v) { return v.bitSize <= 32 && v.data.size() >= PackedByteCount(v.numItems, v.bitSize); }
+} // namespace
+
+void CompressedMesh::Decompress(Mesh& mesh) const
+{
+    if (!IsConsistent())
+    {
+        LogCorrupt();
+        return;
+    }
+    uint32_t n = m_Vertices.numItems / 3;
+
+    // The counts the stored data itself must satisfy (texture coordinates, sizes of the byte arrays,
+    // skin walk): checked up front so that a damaged record changes nothing.
+    bool covered = BytesCover(m_Vertices) && BytesCover(m_UV) && BytesCover(m_Normals) && BytesCover(m_Tangents) &&
+                   BytesCover(m_Weights) && BytesCover(m_NormalSigns) && BytesCover(m_TangentSigns) &&
+                   BytesCover(m_FloatColors) && BytesCover(m_BoneIndices) && BytesCover(m_Triangles) &&
+                   n <= Mesh::kMaxVertexCount && m_Triangles.numItems <= (1u << 30);
+    uint32_t uvMask = 0;
+    uint8_t uvDimension[4] = {0, 0, 0, 0};
+    uint64_t uvItems = 0;
+    if (m_UVInfo != 0)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            uint32_t nibble = (m_UVInfo >> (4 * i)) & 0xFu;
+            if (nibble & 4u)
+            {
+                uvMask |= 1u << (kShaderChannelTexCoord0 + i);
+                uvDimension[i] = uint8_t((nibble & 3u) + 1);
+                uvItems += uint64_t(n) * uvDimension[i];
+            }
+        }
+    }
+    else if (m_UV.numItems != 0)
+    {
+        uvMask |= 1u << kShaderChannelTexCoord0;
+        uvDimension[0] = 2;
+        uvItems = uint64_t(n) * 2;
+        if (m_UV.numItems == 4 * n)
+        {
+            uvMask |= 1u << kShaderChannelTexCoord1;
+            uvDimension[1] = 2;
+            uvItems += uint64_t(n) * 2;
+        }
+    }
+    if (!covered || uvItems > m_UV.numItems)
+    {
+        LogCorrupt();
+        return;
+    }
+    std::vector<uint32_t> weights(m_Weights.numItems), bones(m_BoneIndices.numItems);
+    if (m_Weights.numItems != 0)
+    {
+        m_Weights.UnpackInts(weights.data());
+        m_BoneIndices.UnpackInts(bones.data());
+        // Walk once to see that the bone indices and vertices suffice.
+        uint32_t v = 0, l = 0, j = 0, total = 0;
+        bool ok = true;
+        for (uint32_t w : weights)
+        {
+            if (v >= n || j >= bones.size())
+            {
+                ok = false;
+                break;
+            }
+            ++j;
+            total += w;
+            if (total >= 31)
+            {
+                ++v;
+                l = 0;
+                total = 0;
+            }
+            else if (l == 2)
+            {
+                if (j >= bones.size())
+                {
+                    ok = false;
+                    break;
+                }
+                ++j;
+                ++v;
+                l = 0;
+                total = 0;
+            }
+            else
+                ++l;
+        }
+        if (!ok)
+        {
+            LogCorrupt();
+            return;
+        }
+    }
+
+    // Index bytes.
+    std::vector<uint16_t> indices(m_Triangles.numItems);
+    m_Triangles.UnpackInts(indices.data());
+
+    uint32_t mask = 0;
+    ChannelFormat formats[kShaderChannelCount];
+    std::memcpy(formats, kDefaultChannelFormats, sizeof(formats));
+    if (m_Vertices.numItems != 0)
+        mask |= 1u << kShaderChannelVertex;
+    if (m_Normals.numItems != 0)
+        mask |= 1u << kShaderChannelNormal;
+    for (int i = 0; i < 4; ++i)
+        if (uvMask & (1u << (kShaderChannelTexCoord0 + i)))
+            formats[kShaderChannelTexCoord0 + i] = ChannelFormat{kChannelFormatFloat32, uvDimension[i]};
+    mask |= uvMask;
+    if (m_Tangents.numItems != 0)
+        mask |= 1u << kShaderChannelTangent;
+    if (m_FloatColors.numItems != 0)
+    {
+        mask |= 1u << kShaderChannelColor;
+        if (m_FloatColors.start < 0.0f || m_FloatColors.start + m_FloatColors.range > 1.0f)
+            formats[kShaderChannelColor] = ChannelFormat{kChannelFormatFloat32, 4};
+    }
+
+    mesh.UnshareMeshData();
+    SharedMeshData& shared = mesh.GetSharedDataForWriting();
+    shared.m_IndexBuffer.resize(indices.size() * 2);
+    if (!indices.empty())
+        std::memcpy(shared.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
+
+    // Exactly this channel set, each channel (re)created in the chosen format.
+    {
+        uint32_t streams[kMaxVertexStreams];
+        mesh.GetStreamsLayout(streams);
+        VertexData fresh;
+        fresh.Resize(n, mask, 0, streams, formats);
+        mesh.GetVertexDataForWriting().Swap(fresh);
+    }
+    mesh.RestoreColorOrder(false);
+    VertexData& vd = mesh.GetVertexDataForWriting();
+
+    uint32_t stride = 0;
+    if (uint8_t* p = vd.ChannelAt(kShaderChannelVertex, 0, &stride))
+        m_Vertices.UnpackFloats(reinterpret_cast<float*>(p), 3, int(stride), 0, int(n));
+
+    uint32_t s = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        int channel = kShaderChannelTexCoord0 + i;
+        if ((mask & (1u << channel)) == 0)
+            continue;
+        if (uint8_t* p = vd.ChannelAt(channel, 0, &stride))
+            m_UV.UnpackFloats(reinterpret_cast<float*>(p), uvDimension[i], int(stride), int(s), int(n));
+        s += n * uvDimension[i];
+    }
+
+    auto rebuildZ = [](float& x, float& y, float& z) {
+        float zz = (1.0f - x * x) - y * y;
+        if (zz >= 0.0f)
+            z = std::sqrt(zz);
+        else
+        {
+            z = 0.0f;
+            float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+        }
+    };
+    if (m_Normals.numItems != 0 && n != 0)
+    {
+        std::vector<float> xy(size_t(n) * 2);
+        std::vector<uint32_t> signs(n);
+        m_Normals.UnpackFloats(xy.data(), 2, 8, 0, int(n));
+        m_NormalSigns.UnpackInts(signs.data());
+        uint8_t* p = vd.ChannelAt(kShaderChannelNormal, 0, &stride);
+        for (uint32_t v = 0; p != nullptr && v < n; ++v)
+        {
+            float x = xy[v * 2], y = xy[v * 2 + 1], z;
+            rebuildZ(x, y, z);
+            if (signs[v] == 0)
+                z = -z;
+            float out[3] = {x, y, z};
+            std::memcpy(p + size_t(v) * stride, out, 12);
+        }
+    }
+    if (m_Tangents.numItems != 0 && n != 0)
+    {
+        std::vector<float> xy(size_t(n) * 2);
+        std::vector<uint32_t> signs(size_t(n) * 2);
+        m_Tangents.UnpackFloats(xy.data(), 2, 8, 0, int(n));
+        m_TangentSigns.UnpackInts(signs.data());
+        uint8_t* p = vd.ChannelAt(kShaderChannelTangent, 0, &stride);
+        for (uint32_t v = 0; p != nullptr && v < n; ++v)
+        {
+            float x = xy[v * 2], y = xy[v * 2 + 1], z;
+            rebuildZ(x, y, z);
+            if (signs[v * 2] == 0)
+                z = -z;
+            float out[4] = {x, y, z, signs[v * 2 + 1] != 0 ? 1.0f : -1.0f};
+            std::memcpy(p + size_t(v) * stride, out, 16);
+        }
+    }
+    if (m_FloatColors.numItems != 0)
+    {
+        std::vector<float> colors(size_t(n) * 4);
+        m_FloatColors.UnpackFloats(colors.data(), 4, 16, 0, int(n));
+        uint8_t* p = vd.ChannelAt(kShaderChannelColor, 0, &stride);
+        if (formats[kShaderChannelColor].format == kChannelFormatUNorm8)
+        {
+            for (uint32_t v = 0; p != nullptr && v < n; ++v)
+                for (int k = 0; k < 4; ++k)
+                {
+                    float c = colors[v * 4 + k];
+                    p[size_t(v) * stride + k] = c < 0.0f ? 0 : c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
+                }
+            mesh.SyncColorOrder(true);
+        }
+        else
+        {
+            for (uint32_t v = 0; p != nullptr && v < n; ++v)
+                std::memcpy(p + size_t(v) * stride, &colors[v * 4], 16);
+        }
+    }
+
+    if (m_Weights.numItems != 0)
+    {
+        std::vector<BoneInfluence> skin(n);
+        uint32_t v = 0, l = 0, j = 0, total = 0;
+        for (uint32_t w : weights)
+        {
+            BoneInfluence& b = skin[v];
+            b.weight[l] = float(double(w) / 31.0);
+            b.boneIndex[l] = int32_t(bones[j++]);
+            total += w;
+            if (total >= 31)
+            {
+                for (uint32_t k = l + 1; k < 4; ++k)
+                {
+                    b.weight[k] = 0.0f;
+                    b.boneIndex[k] = 0;
+                }
+                ++v;
+                l = 0;
+                total = 0;
+            }
+            else if (l == 2)
+            {
+                b.weight[3] = float(double(31 - total) / 31.0);
+                b.boneIndex[3] = int32_t(bones[j++]);
+                ++v;
+                l = 0;
+                total = 0;
+            }
+            else
+                ++l;
+        }
+        shared.m_Skin = std::move(skin);
+    }
+}

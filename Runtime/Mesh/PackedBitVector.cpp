@@ -1,0 +1,270 @@
+#include "Runtime/Mesh/PackedBitVector.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+class BitWriter
+{
+public:
+    explicit BitWriter(uint8_t* bytes) : m_Bytes(bytes) {}
+    void Write(uint32_t value, uint32_t bits)
+    {
+        uint32_t written = 0;
+        while (written < bits)
+        {
+            uint32_t n = 8 - m_Bit < bits - written ? 8 - m_Bit : bits - written;
+            m_Bytes[m_Byte] |= uint8_t((uint64_t(value) >> written) << m_Bit);
+            written += n;
+            m_Bit += n;
+            if (m_Bit == 8)
+            {
+                m_Bit = 0;
+                ++m_Byte;
+            }
+        }
+    }
+
+private:
+    uint8_t* m_Bytes;
+    size_t m_Byte = 0;
+    uint32_t m_Bit = 0;
+};
+
+class BitReader
+{
+public:
+    BitReader(const uint8_t* bytes, uint64_t startBit) : m_Bytes(bytes), m_Byte(size_t(startBit / 8)), m_Bit(uint32_t(startBit % 8)) {}
+    uint32_t Read(uint32_t bits)
+    {
+        uint64_t value = 0;
+        uint32_t read = 0;
+        while (read < bits)
+        {
+            uint32_t n = 8 - m_Bit < bits - read ? 8 - m_Bit : bits - read;
+            value |= uint64_t(m_Bytes[m_Byte] >> m_Bit) << read;
+            read += n;
+            m_Bit += n;
+            if (m_Bit == 8)
+            {
+                m_Bit = 0;
+                ++m_Byte;
+            }
+        }
+        return bits >= 32 ? uint32_t(value) : uint32_t(value & ((uint64_t(1) << bits) - 1));
+    }
+
+private:
+    const uint8_t* m_Bytes;
+    size_t m_Byte;
+    uint32_t m_Bit;
+};
+
+uint32_t MaxForBits(uint32_t bits)
+{
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+}
+
+template<class T>
+void PackIntsImpl(PackedIntVector& vector, const T* values, uint32_t count)
+{
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        largest = values[i] > largest ? uint32_t(values[i]) : largest;
+    uint32_t bits = 0;
+    while (bits < 32 && (largest >> bits) != 0)
+        ++bits;
+    vector.numItems = count;
+    vector.bitSize = uint8_t(bits);
+    vector.data.assign(size_t(PackedByteCount(count, bits)), 0);
+    if (bits == 0)
+        return;
+    BitWriter writer(vector.data.data());
+    for (uint32_t i = 0; i < count; ++i)
+        writer.Write(uint32_t(values[i]), bits);
+}
+
+template<class T>
+bool UnpackIntsImpl(const PackedIntVector& vector, T* destination)
+{
+    uint32_t bits = vector.bitSize;
+    if (bits > 32 || vector.data.size() < PackedByteCount(vector.numItems, bits))
+        return false;
+    if (bits == 0)
+    {
+        for (uint32_t i = 0; i < vector.numItems; ++i)
+            destination[i] = 0;
+        return true;
+    }
+    BitReader reader(vector.data.data(), 0);
+    for (uint32_t i = 0; i < vector.numItems; ++i)
+        destination[i] = T(reader.Read(bits));
+    return true;
+}
+} // namespace
+
+uint64_t PackedByteCount(uint64_t count, uint32_t bits)
+{
+    return (count * bits + 7) / 8;
+}
+
+void PackedFloatVector::PackFloats(const float* source, int itemsPerChunk, int chunkStride, int chunkCount, int bits, bool adjustBitSize)
+{
+    float minimum = std::numeric_limits<float>::infinity();
+    float maximum = -std::numeric_limits<float>::infinity();
+    for (int c = 0; c < chunkCount; ++c)
+    {
+        const float* chunk = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(source) + size_t(c) * chunkStride);
+        for (int i = 0; i < itemsPerChunk; ++i)
+        {
+            float x = chunk[i];
+            if (x < minimum)
+                minimum = x;
+            if (x > maximum)
+                maximum = x;
+        }
+    }
+    range = maximum - minimum;
+    start = minimum;
+    numItems = uint32_t(chunkCount) * uint32_t(itemsPerChunk);
+
+    int b = bits;
+    if (adjustBitSize && range > 0.0f)
+        b += int(std::ceil(std::log2(range)));
+    // A range far below one drives the adjusted size below zero: nothing can be stored then.
+    if (b < 0)
+        b = 0;
+    if (b > 32)
+        b = 32;
+    if (minimum == maximum)
+        b = 0;
+    bitSize = uint8_t(b);
+    data.assign(size_t(PackedByteCount(numItems, uint32_t(b))), 0);
+    if (b == 0)
+        return;
+
+    float scale = range > 0.0f ? 1.0f / range : 0.0f;
+    float m = float(MaxForBits(uint32_t(b)));
+    BitWriter writer(data.data());
+    for (int c = 0; c < chunkCount; ++c)
+    {
+        const float* chunk = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(source) + size_t(c) * chunkStride);
+        for (int i = 0; i < itemsPerChunk; ++i)
+        {
+            float t = (chunk[i] - start) * scale;
+            if (t < 0.0f)
+                t = 0.0f;
+            if (t > 1.0f)
+                t = 1.0f;
+            float product = m * t + 0.5f;
+            uint32_t q;
+            if (std::isnan(product))
+                q = 0;
+            else if (product >= 4294967296.0f)
+                q = 0xFFFFFFFFu;
+            else
+                q = uint32_t(product);
+            writer.Write(q, uint32_t(b));
+        }
+    }
+}
+
+bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int chunkStride, int firstItem, int chunkCount) const
+{
+    if (itemsPerChunk <= 0 || firstItem < 0 || bitSize > 32)
+        return false;
+    if (chunkCount == -1)
+        chunkCount = int(numItems / uint32_t(itemsPerChunk));
+    if (chunkCount < 0)
+        return false;
+    uint64_t wanted = uint64_t(firstItem) + uint64_t(chunkCount) * uint64_t(itemsPerChunk);
+    if (wanted > numItems || data.size() < PackedByteCount(numItems, bitSize))
+        return false;
+    uint32_t b = bitSize;
+    double scale = b != 0 ? double(range) / double(MaxForBits(b)) : 0.0;
+    BitReader reader(data.data(), uint64_t(firstItem) * b);
+    for (int c = 0; c < chunkCount; ++c)
+    {
+        float* chunk = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(destination) + size_t(c) * chunkStride);
+        for (int i = 0; i < itemsPerChunk; ++i)
+        {
+            if (b == 0)
+            {
+                chunk[i] = start;
+                continue;
+            }
+            uint32_t q = reader.Read(b);
+            chunk[i] = float(scale * double(q) + double(start));
+        }
+    }
+    return true;
+}
+
+void PackedIntVector::PackInts(const uint16_t* values, uint32_t count) { PackIntsImpl(*this, values, count); }
+void PackedIntVector::PackInts(const uint32_t* values, uint32_t count) { PackIntsImpl(*this, values, count); }
+bool PackedIntVector::UnpackInts(uint16_t* destination) const { return UnpackIntsImpl(*this, destination); }
+bool PackedIntVector::UnpackInts(uint32_t* destination) const { return UnpackIntsImpl(*this, destination); }
+
+void PackedQuatVector::PackQuats(const float* quaternions, uint32_t count)
+{
+    numItems = count;
+    data.assign(size_t(count) * 4, 0);
+    BitWriter writer(data.data());
+    for (uint32_t q = 0; q < count; ++q)
+    {
+        const float* v = quaternions + size_t(q) * 4;
+        int largest = 0;
+        bool negative = v[0] < 0.0f;
+        float magnitude = std::fabs(v[0]);
+        for (int j = 1; j < 4; ++j)
+        {
+            if (std::fabs(v[j]) > magnitude)
+            {
+                magnitude = std::fabs(v[j]);
+                largest = j;
+                negative = v[j] < 0.0f;
+            }
+        }
+        writer.Write(uint32_t(largest + (negative ? 4 : 0)), 3);
+        for (int j = 0; j < 4; ++j)
+        {
+            if (j == largest)
+                continue;
+            uint32_t bits = j == (largest + 1) % 4 ? 9 : 10;
+            float t = (v[j] + 1.0f) * 0.5f;
+            if (t < 0.0f)
+                t = 0.0f;
+            if (t > 1.0f)
+                t = 1.0f;
+            writer.Write(uint32_t(float(MaxForBits(bits)) * t), bits);
+        }
+    }
+}
+
+bool PackedQuatVector::UnpackQuats(float* destination) const
+{
+    if (data.size() < size_t(numItems) * 4)
+        return false;
+    BitReader reader(data.data(), 0);
+    for (uint32_t q = 0; q < numItems; ++q)
+    {
+        float* out = destination + size_t(q) * 4;
+        uint32_t header = reader.Read(3);
+        int largest = int(header & 3u);
+        float sum = 0.0f;
+        for (int j = 0; j < 4; ++j)
+        {
+            if (j == largest)
+                continue;
+            uint32_t bits = j == (largest + 1) % 4 ? 9 : 10;
+            uint32_t u = reader.Read(bits);
+            out[j] = float(double(u) / (double(MaxForBits(bits)) * 0.5) - 1.0);
+            sum += out[j] * out[j];
+        }
+        out[largest] = std::sqrt(1.0f - sum);
+        if (header & 4u)
+            out[largest] = -out[largest];
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// What the shader runtime needs of the graphics device: state objects made once per descriptor,
+// their application, GPU program creation and the capability bits that decide pass support. The
+// engine installs the current device's implementation at start-up; until one is installed, a
+// built-in implementation that records nothing is used (every program and state is accepted).
+#include <cstdint>
+#include <string>
+
+namespace Quillon
+{
+struct ShaderBlendDesc
+{
+    uint32_t writeMask = 15;
+    uint8_t srcBlend = 1, dstBlend = 0, srcBlendAlpha = 1, dstBlendAlpha = 0;
+    uint8_t blendOp = 0, blendOpAlpha = 0, alphaToMask = 0;
+};
+
+struct ShaderDepthDesc
+{
+    uint8_t depthWrite = 1;
+    uint8_t depthFunc = 2;
+};
+
+struct ShaderStencilDesc
+{
+    uint8_t enable = 0, readMask = 255, writeMask = 255;
+    uint8_t funcFront = 8, passFront = 0, failFront = 0, zFailFront = 0;
+    uint8_t funcBack = 8, passBack = 0, failBack = 0, zFailBack = 0;
+};
+
+struct ShaderRasterDesc
+{
+    int32_t cullMode = 2;
+    int32_t depthBias = 0;
+    float slopeScaledDepthBias = 0.0f;
+};
+
+// A compiled GPU program as the shader runtime sees it.
+class ShaderGpuProgram
+{
+public:
+    virtual ~ShaderGpuProgram() {}
+    virtual bool IsSupported() const { return true; }
+    virtual int GetProgramType() const { return 0; }
+};
+
+struct ShaderDeviceCaps
+{
+    bool hasFullBlendFactorSet = true;
+    bool hasSeparateAlphaBlend = true;
+    bool hasBlendSub = true;
+    bool hasBlendMinMax = true;
+    bool hasBlendLogicOps = false;
+    bool hasBlendAdvanced = false;
+    bool hasDeferredShadingPath = false;
+    bool hasShadowMapTextureFormat = true;
+    int maxTexUnits = 16;
+    // Render textures enabled, non-power-of-two render textures and screen grabs all available.
+    bool supportsGrabPass = true;
+};
+
+enum ProgramTextClass
+{
+    kProgramUsable = 0,
+    kProgramForOtherRenderer = 1,
+    kProgramUnknownFormat = 2,
+};
+
+class ShaderDevice
+{
+public:
+    virtual ~ShaderDevice() {}
+    virtual int GetRenderer() const = 0;
+    virtual const ShaderDeviceCaps& GetCaps() const = 0;
+    virtual const void* CreateBlendState(const ShaderBlendDesc& desc) = 0;
+    virtual const void* CreateDepthState(const ShaderDepthDesc& desc) = 0;
+    virtual const void* CreateStencilState(const ShaderStencilDesc& desc) = 0;
+    virtual const void* CreateRasterState(const ShaderRasterDesc& desc) = 0;
+    virtual void SetBlendState(const void* state) = 0;
+    virtual void SetDepthState(const void* state) = 0;
+    virtual void SetRasterState(const void* state) = 0;
+    virtual void SetStencilState(const void* state, int stencilRef) = 0;
+    virtual void SetStencilRefBits(int bits) = 0;
+    // Whether a sub-program text is of a kind this device runs (told by its prefix).
+    virtual int ClassifyProgram(const std::string& /*text*/) const { return kProgramUsable; }
+    // Null when the text names no program kind the device knows.
+    virtual ShaderGpuProgram* CreateGpuProgram(const std::string& text, const std::string& name) = 0;
+    virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
+    // The chosen GPU programs of stages 0-5 (null where none) for the next draws.
+    virtual void SetShaders(ShaderGpuProgram* const programs[6]) = 0;
+};
+
+ShaderDevice& GetShaderDevice();
+// Installs the device the shader runtime talks to; null restores the built-in one.
+void SetShaderDevice(ShaderDevice* device);
+}

@@ -1,0 +1,408 @@
+// The client against the test game server over loopback: probe, login, role creation,
+// keep-alive, bursts, time-outs and lost connections.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace Game
+{
+namespace
+{
+using Tools::ByteWriter;
+using Tools::Bytes;
+using Tools::TestGameServer;
+
+Bytes Profile(uint32_t id, const std::string& name)
+{
+    ByteWriter w;
+    w.I32(static_cast<int32_t>(id)).U8(9).Fixed(name, 16).U8(1).U8(2);
+    w.U32(100).U32(23).U32(3).U32(20).U32(4);
+    w.U8(5).U32(50).U32(14).U8(15).U32(16).U32(17).U32(18).U32(19);
+    w.U16(77).U8(2).U32(21).U32(23).U32(24).U32(25).U16(26);
+    w.Fixed("motto", 64).Fixed("ab", 4);
+    return w;
+}
+
+Bytes LoginReply(uint32_t id, const std::string& name)
+{
+    ByteWriter w;
+    w.U8(1).U16(0x1234).I32(-1).Raw(Profile(id, name));
+    w.U16(2).U16(0).U8(0x81).U16(1023).U8(0xFF); // flag bytes
+    w.U8(1).U8(4).U16(1500).U16(9);              // counters: index 4 = (1500, 9)
+    w.F64(46000.5).U16(0x5678).U16(42);
+    return TestGameServer::Frame(1, 71, w);
+}
+
+class LoginFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NetManager::ResetForTests();
+        ConfigTables::ResetForTests();
+        PlayerData::Release();
+        LoginCtrl::Release();
+        RequestWaitCtrl::Release();
+        SettingsStore::Release();
+        NetManager::RegisterHandlers();
+        ASSERT_TRUE(server.Start(0));
+        NetManager::SetLoginPort(server.Port());
+        ConfigTables::SetServerList({{1, "One", "127.0.0.1"}, {2, "Two", "127.0.0.1"}});
+        auto texts = ConfigTables::TextTable::New();
+        texts->Add(28068, System::String::New("No answer from the server"));
+        texts->Add(28072, System::String::New("Please choose another account"));
+        ConfigTables::SetTextTable(texts);
+        PlayerData::Instance()->SetServerId(1);
+    }
+    void TearDown() override
+    {
+        NetManager::ResetForTests();
+        server.Stop();
+        PlayerData::Release();
+        LoginCtrl::Release();
+        RequestWaitCtrl::Release();
+        SettingsStore::Release();
+        ConfigTables::ResetForTests();
+    }
+
+    // One frame of the game: pump, then dispatch.
+    static void Frame()
+    {
+        NetManager::PumpReceive();
+        if (NetManager::Queue())
+            PacketIO::DispatchQueued(*NetManager::Queue());
+    }
+    static bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Frame();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    TestGameServer server;
+    RecordingGameUi ui;
+};
+
+TEST_F(LoginFlowTest, ProbeAsksEveryServerAndClosesAfterTheLast)
+{
+    int answer = 0;
+    server.SetReply(1, 50, [&](const Tools::ReceivedFrame& f) {
+        // The probe carries the account as a counted string.
+        EXPECT_EQ(f.payload, Bytes(ByteWriter().Str("alice")));
+        return std::vector<Bytes>{TestGameServer::Frame(1, 50, ByteWriter().U16(static_cast<uint16_t>(7 + answer++)))};
+    });
+    bool done = false;
+    LoginCtrl::Instance()->ProbeServers("alice", [&] { done = true; });
+    ASSERT_TRUE(FramesUntil([&] { return done; }));
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(0), 7);
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(1), 8);
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(2), 0);
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_TRUE(ui.dialogs.empty());
+
+    // The same account again answers at once with the results kept.
+    bool again = false;
+    LoginCtrl::Instance()->ProbeServers("alice", [&] { again = true; });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(server.Accepted(), 2);
+}
+
+TEST_F(LoginFlowTest, ProbeGoesOnPastARefusedServer)
+{
+    server.SetReply(1, 50, {TestGameServer::Frame(1, 50, ByteWriter().U16(3))});
+    TestGameServer other;
+    ASSERT_TRUE(other.Start(0));
+    const uint16_t deadPort = other.Port();
+    other.Stop(); // nothing listens there any more
+    ConfigTables::SetServerList({{1, "One", "127.0.0.1"}, {2, "Two", "127.0.0.1"}});
+    bool done = false;
+    NetManager::SetLoginPort(deadPort);
+    LoginCtrl::Instance()->ProbeServers("bob", [&] { done = true; });
+    ASSERT_TRUE(FramesUntil([&] { return done; }));
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(0), 0);
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(1), 0);
+    EXPECT_TRUE(ui.messages.empty()) << "probing connects silently";
+}
+
+TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
+{
+    server.SetReply(1, 71, {LoginReply(10001, "Zhao")});
+    LoginCtrl::SetClientVersion("123");
+    LoginCtrl::SetClientCode(5);
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+    ASSERT_TRUE(NetManager::IsConnected());
+    EXPECT_TRUE(NetManager::IsAwaitingReply());
+    EXPECT_TRUE(LoginCtrl::Instance()->IsLoginPending());
+    // A second tap while the first is pending does nothing.
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+
+    ASSERT_TRUE(FramesUntil([] { return LoginCtrl::Instance()->GetLoginState(); }));
+    ASSERT_EQ(server.CountReceived(1, 71), 1);
+    const Bytes expect = ByteWriter().I32(123).U8(5).U8(0).Str("alice").Str("secret").U8(1);
+    EXPECT_EQ(server.Received()[0].payload, expect);
+
+    PlayerData* p = PlayerData::Instance();
+    EXPECT_EQ(p->GetPlayerId(), 10001u);
+    EXPECT_EQ(p->GetPlayerName()->ToUtf8(), "Zhao");
+    EXPECT_EQ(p->Profile.Text->ToUtf8(), "motto");
+    EXPECT_EQ(p->GetGroupId(), 77);
+    EXPECT_EQ(p->GetTier(), 5);
+    EXPECT_EQ(p->GetCurrency1(), 123u);
+    EXPECT_EQ(p->GetCurrency2(), 123u) << "the currencies are merged";
+    EXPECT_EQ(p->GetLoginWord1(), 0x1234);
+    EXPECT_EQ(p->GetLoginWord2(), 0x5678);
+    EXPECT_EQ(PlayerData::s_GameValue, 42);
+    EXPECT_EQ((*p->Flags)[0], 0x81);
+    EXPECT_EQ((*p->Flags)[1023], 0xFF);
+    EXPECT_EQ(p->GetCounterEntryAt(4).Id, 1500);
+    EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+    EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);
+    EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
+}
+
+TEST_F(LoginFlowTest, NoRoleLeadsToRoleCreation)
+{
+    server.SetReply(1, 71, {TestGameServer::Frame(1, 71, ByteWriter().U8(3))});
+    server.SetReply(1, 72, {TestGameServer::Frame(1, 72, ByteWriter().U8(1))});
+    server.SetReply(1, 78, {TestGameServer::Frame(1, 78, ByteWriter().U8(0))});
+    server.SetReply(1, 86, {LoginReply(20002, "Hero")});
+    LoginCtrl::Instance()->LoginWithAccount("newcomer", "pw");
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+
+    LoginCtrl::SendCreateRole("Hero", 1, 2);
+    ASSERT_TRUE(FramesUntil([] { return LoginCtrl::Instance()->GetLoginState(); }));
+    ASSERT_EQ(server.CountReceived(1, 72), 1);
+    ASSERT_EQ(server.CountReceived(1, 86), 1);
+    for (const Tools::ReceivedFrame& f : server.Received())
+    {
+        if (f.main == 1 && f.sub == 72)
+        {
+            EXPECT_EQ(f.payload, Bytes(ByteWriter().Str("Hero").U8(1).U8(2)));
+        }
+        if (f.main == 1 && f.sub == 86)
+        {
+            EXPECT_EQ(f.payload, Bytes{1});
+        }
+    }
+    EXPECT_TRUE(server.WaitFor(1, 78, 1, 2000)) << "the first role creation on a device sends (1,78)";
+    EXPECT_TRUE(SettingsStore::Instance()->IsOption2Set());
+    EXPECT_EQ(PlayerData::Instance()->GetPlayerName()->ToUtf8(), "Hero");
+    EXPECT_FALSE(ui.IsShown(kWindowCreateRole));
+}
+
+TEST_F(LoginFlowTest, NoRoleForABadAccountNameShowsANotice)
+{
+    server.SetReply(1, 71, {TestGameServer::Frame(1, 71, ByteWriter().U8(3))});
+    LoginCtrl::Instance()->LoginWithAccount("bad name!", "pw");
+    ASSERT_TRUE(FramesUntil([&] { return !ui.messages.empty(); }));
+    EXPECT_EQ(ui.messages[0].text, "Please choose another account");
+    EXPECT_EQ(ui.messages[0].type, kMessageNotice);
+    EXPECT_FALSE(ui.IsShown(kWindowCreateRole));
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
+TEST_F(LoginFlowTest, KeepAliveIsEchoedByteExact)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    server.Push(TestGameServer::Frame(1, 51, ByteWriter().U32(0xDEADBEEF)));
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 51) == 1; }));
+    const Tools::ReceivedFrame echo = server.Received().back();
+    EXPECT_EQ(echo.payload, (Bytes{0xEF, 0xBE, 0xAD, 0xDE}));
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "the echo is never tracked";
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+}
+
+TEST_F(LoginFlowTest, CoalescedAndSplitFramesAllArrive)
+{
+    static int s_Count;
+    static int s_Last;
+    static bool s_InOrder;
+    s_Count = 0;
+    s_Last = -1;
+    s_InOrder = true;
+    NetManager::Queue()->SetHandler(40, 1, [](NetMessage& m) {
+        const int v = PacketIO::ReadUInt16(m.Payload);
+        s_InOrder = s_InOrder && v == s_Last + 1;
+        s_Last = v;
+        ++s_Count;
+    });
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    Bytes burst;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const Bytes f = TestGameServer::Frame(40, 1, ByteWriter().U16(static_cast<uint16_t>(i)).U32(0xABCDEF01));
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    server.Push(burst);
+    int frames = 0;
+    int most = 0;
+    int before = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        ++frames;
+        most = std::max(most, s_Count - before);
+        before = s_Count;
+        return s_Count == 2000;
+    }, 5000));
+    EXPECT_TRUE(s_InOrder);
+    EXPECT_LE(most, NetManager::kDispatchPerFrame);
+    EXPECT_GE(frames, 20) << "2,000 messages take at least 20 frames of 101";
+
+    // The same frames one byte per write.
+    TestGameServer::Faults split;
+    split.splitEveryByte = true;
+    server.SetFaults(split);
+    s_Count = 0;
+    s_Last = -1;
+    Bytes few;
+    for (int i = 0; i < 3; ++i)
+    {
+        const Bytes f = TestGameServer::Frame(40, 1, ByteWriter().U16(static_cast<uint16_t>(i)));
+        few.insert(few.end(), f.begin(), f.end());
+    }
+    server.Push(few);
+    ASSERT_TRUE(FramesUntil([&] { return s_Count == 3; }, 5000));
+    EXPECT_TRUE(s_InOrder);
+    EXPECT_TRUE(NetManager::IsConnected());
+}
+
+TEST_F(LoginFlowTest, ASilentRequestTimesOut)
+{
+    TestGameServer::Faults silent;
+    silent.silent = true;
+    server.SetFaults(silent);
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    bool toldLate = false, toldTimeout = false;
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(1);
+    NetManager::SendRequest(9, 1, true, [&](bool late) { (late ? toldLate : toldTimeout) = true; });
+    EXPECT_TRUE(ui.IsShown(kWindowWaiting));
+    EXPECT_EQ(ui.events.back().params, std::vector<int32_t>{1}) << "blocker mode at once";
+    RequestWaitCtrl* wait = RequestWaitCtrl::Instance();
+    for (int i = 0; i < 4; ++i)
+        wait->Tick(1.0f);
+    EXPECT_TRUE(toldLate);
+    EXPECT_FALSE(toldTimeout);
+    for (int i = 0; i < 6; ++i)
+        wait->Tick(1.0f);
+    EXPECT_TRUE(toldTimeout);
+    EXPECT_EQ(wait->Count(), 0);
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+}
+
+TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(9, 1, true);
+    ASSERT_EQ(RequestWaitCtrl::Instance()->Count(), 1);
+    server.CloseConnections();
+    ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }));
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_EQ(ui.dialogs[0].title, "Connection lost");
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "pending requests are dropped first";
+    bool restarted = false;
+    SettingsStore::SetStartLogin([&] { restarted = true; });
+    ui.PressDialogButton();
+    EXPECT_TRUE(restarted);
+    SettingsStore::SetStartLogin(nullptr);
+}
+
+TEST_F(LoginFlowTest, FaultsFromTheServerDropTheConnection)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"bad magic", TestGameServer::RawFrame(0xED, 0xB4, 6, 1, 1, {}), "bad frame magic"},
+        {"length 0", TestGameServer::RawFrame(0xED, 0xB3, 0, 1, 1, {}), "frame length 0"},
+        {"length 5", TestGameServer::RawFrame(0xED, 0xB3, 5, 1, 1, {}), "frame length 5"},
+    };
+    for (const Case& c : cases)
+    {
+        ui.Clear();
+        const int accepted = server.Accepted();
+        NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+        ASSERT_TRUE(NetManager::IsConnected()) << c.name;
+        ASSERT_TRUE(server.WaitForConnections(accepted + 1, 2000));
+        server.Push(c.bytes);
+        LogCapture log;
+        ASSERT_TRUE(FramesUntil([&] { return !NetManager::HasSocket(); })) << c.name;
+        EXPECT_TRUE(log.ContainsSubstring(c.reason)) << c.name;
+        ASSERT_EQ(ui.dialogs.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(LoginFlowTest, RequestsThatCannotBeFramedAreRefused)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    PacketIO::BeginRequest();
+    for (int i = 0; i < PacketIO::kMaxPayload + 1; ++i)
+        PacketIO::WriteByte(0);
+    LogCapture log;
+    NetManager::SendRequest(9, 2, true);
+    EXPECT_TRUE(log.ContainsSubstring("request (9,2) refused"));
+    EXPECT_TRUE(NetManager::IsConnected());
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+
+    // A payload of exactly 10 bytes goes out as a 16-byte frame.
+    PacketIO::BeginRequest();
+    for (int i = 0; i < 10; ++i)
+        PacketIO::WriteByte(static_cast<uint8_t>(i));
+    NetManager::SendRequest(9, 3, true);
+    ASSERT_TRUE(server.WaitFor(9, 3, 1, 2000));
+    EXPECT_EQ(server.Received().back().payload.size(), 10u);
+    EXPECT_EQ(server.CountReceived(9, 2), 0);
+}
+
+TEST_F(LoginFlowTest, SendingWithoutAConnection)
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(1);
+    NetManager::SendRequest(9, 1, true);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+    EXPECT_EQ(PacketIO::Current().Length, 0);
+
+    // A refused connect: no socket, the notice unless silent, false to the callback.
+    server.Refuse();
+    bool result = true;
+    NetManager::Connect("127.0.0.1", server.Port(), false, [&](bool ok) { result = ok; });
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+} // namespace
+} // namespace Game

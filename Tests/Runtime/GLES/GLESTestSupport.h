@@ -1,0 +1,46 @@
+#pragma once
+// A GL ES 3 context on the headless platform with a back buffer of its own (a framebuffer with colour
+// and depth renderbuffers), and the OpenGL ES device made on it and installed as the current device.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/GLES/GfxDeviceGLES.h"
+
+namespace ios
+{
+class GLContext;
+}
+
+class GLESDeviceTest : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 32;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The pixel at (x, y) of the back buffer, y from the bottom, as 0xAABBGGRR.
+    uint32_t Pixel(int x, int y);
+    // A program made through the device from "!!GLES3" text.
+    GpuProgram* MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output);
+    // Binds the program with a value buffer that the parameters describe: every vector parameter gets
+    // the value given for its name (others zero); every matrix the identity.
+    void BindProgram(GpuProgram* program, const GpuProgramParameters& params,
+                     const std::vector<std::pair<std::string, std::vector<float>>>& vectors);
+
+    std::shared_ptr<ios::GLContext> m_Context;
+    GfxDeviceGLES* m_Device = nullptr;
+    uint32_t m_Framebuffer = 0;
+    uint32_t m_Color = 0;
+    uint32_t m_Depth = 0;
+    std::vector<uint8_t> m_ValueBuffer;
+};
+
+// A plain coloured program: position through the model-view-projection matrix, colour from _Color.
+extern const char* const kSolidColorGLSL;

@@ -1,0 +1,510 @@
+#include <GLES3/gl3.h>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/ImmediateMode.h"
+#include "Runtime/Math/Color.h"
+#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+
+// Counting shims: each wraps one entry of the device's table and counts the calls that reach GL.
+struct Counts
+{
+    int useProgram = 0;
+    int enable = 0;
+    int disable = 0;
+    int blendFunc = 0;
+    int bindBuffer = 0;
+    int uniform4fv = 0;
+    int depthFunc = 0;
+    int colorMask = 0;
+    int attribPointer = 0;
+};
+Counts gCounts;
+ApiGLES gReal;
+
+void CountUseProgram(GLuint p) { ++gCounts.useProgram; gReal.glUseProgram(p); }
+void CountEnable(GLenum c) { ++gCounts.enable; gReal.glEnable(c); }
+void CountDisable(GLenum c) { ++gCounts.disable; gReal.glDisable(c); }
+void CountBlendFunc(GLenum a, GLenum b, GLenum c, GLenum d) { ++gCounts.blendFunc; gReal.glBlendFuncSeparate(a, b, c, d); }
+void CountBindBuffer(GLenum t, GLuint b) { ++gCounts.bindBuffer; gReal.glBindBuffer(t, b); }
+void CountUniform4fv(GLint l, GLsizei n, const GLfloat* v) { ++gCounts.uniform4fv; gReal.glUniform4fv(l, n, v); }
+void CountDepthFunc(GLenum f) { ++gCounts.depthFunc; gReal.glDepthFunc(f); }
+void CountColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) { ++gCounts.colorMask; gReal.glColorMask(r, g, b, a); }
+void CountAttribPointer(GLuint i, GLint s, GLenum t, GLboolean n, GLsizei st, const void* p)
+{
+    ++gCounts.attribPointer;
+    gReal.glVertexAttribPointer(i, s, t, n, st, p);
+}
+
+void InstallShims(ApiGLES& api)
+{
+    gReal = api;
+    gCounts = Counts();
+    api.glUseProgram = CountUseProgram;
+    api.glEnable = CountEnable;
+    api.glDisable = CountDisable;
+    api.glBlendFuncSeparate = CountBlendFunc;
+    api.glBindBuffer = CountBindBuffer;
+    api.glUniform4fv = CountUniform4fv;
+    api.glDepthFunc = CountDepthFunc;
+    api.glColorMask = CountColorMask;
+    api.glVertexAttribPointer = CountAttribPointer;
+}
+
+void RemoveShims(ApiGLES& api)
+{
+    api.glUseProgram = gReal.glUseProgram;
+    api.glEnable = gReal.glEnable;
+    api.glDisable = gReal.glDisable;
+    api.glBlendFuncSeparate = gReal.glBlendFuncSeparate;
+    api.glBindBuffer = gReal.glBindBuffer;
+    api.glUniform4fv = gReal.glUniform4fv;
+    api.glDepthFunc = gReal.glDepthFunc;
+    api.glColorMask = gReal.glColorMask;
+    api.glVertexAttribPointer = gReal.glVertexAttribPointer;
+}
+
+void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateVertex(x0, y0, 0);
+    device.ImmediateVertex(x1, y0, 0);
+    device.ImmediateVertex(x1, y1, 0);
+    device.ImmediateVertex(x0, y1, 0);
+    device.ImmediateEnd();
+}
+}
+
+TEST_F(GLESDeviceTest, ClearReadsBackExactly)
+{
+    m_Device->Clear(7, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFF996633u);
+    EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), 0xFF996633u);
+
+    // A colour clear writes every channel even while the blend state masks colour writes.
+    GfxBlendState masked;
+    masked.renderTargetWriteMask = 0;
+    m_Device->SetBlendState(m_Device->CreateBlendState(masked));
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(Pixel(5, 5), kRed);
+}
+
+TEST_F(GLESDeviceTest, StartUpFillsTheCapabilitiesAndLogsTheDevice)
+{
+    EXPECT_EQ(m_Device->GetRenderer(), RendererOpenGLES3x);
+    EXPECT_GE(m_Device->GetDeviceLevel(), int(kGfxLevelES3));
+    EXPECT_EQ(gGraphicsCaps.programKinds, "gles3 ");
+    EXPECT_GE(gGraphicsCaps.gles.esVersion, 3);
+    EXPECT_FALSE(gGraphicsCaps.rendererString.empty());
+    EXPECT_TRUE(CheckGPUSupport().empty()) << CheckGPUSupport();
+
+    LogCapture capture;
+    GfxDevice* second = CreateRealGfxDevice(RendererOpenGLES3x);
+    ASSERT_NE(second, nullptr);
+    const std::string console = capture.ConsoleText();
+    char line[96];
+    std::snprintf(line, sizeof(line), "OPENGL LOG: Creating OpenGL ES %d.%d graphics device\n", gGraphicsCaps.gles.majorVersion,
+                  gGraphicsCaps.gles.minorVersion);
+    EXPECT_NE(console.find(line), std::string::npos) << console;
+    EXPECT_NE(console.find("Renderer: " + gGraphicsCaps.rendererString + "\n"), std::string::npos);
+    DestroyGfxDevice(second);
+    SetActiveApiGLES(&m_Device->GetApi());
+}
+
+TEST_F(GLESDeviceTest, ExtensionEntriesThatDoNotResolveStayOff)
+{
+    ApiGLES& api = m_Device->GetApi();
+    // Reported or not, an entry the process cannot find is null and its feature is off; naming
+    // objects then does nothing.
+    if (GetGLProcAddress("glLabelObjectEXT", false) == nullptr)
+    {
+        EXPECT_EQ(api.glLabelObjectEXT, nullptr);
+        EXPECT_FALSE(gGraphicsCaps.gles.hasDebugLabel);
+    }
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    m_Device->SetVertexBufferName(vb, "named");
+    m_Device->DeleteVertexBuffer(vb);
+    // Core entries are real.
+    EXPECT_NE(api.glDrawArrays, nullptr);
+    EXPECT_EQ(GetGLProcAddress("glNoSuchFunctionZorvo", false), nullptr);
+}
+
+TEST_F(GLESDeviceTest, ImmediateQuadDrawsWithAProgramMadeFromText)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    ASSERT_NE(output.GetParams(), nullptr);
+    // The MVP is a built-in binding, not a value parameter; _Color is the one value.
+    EXPECT_GE(output.GetParams()->GetBuiltinMatrixBindings()[0].index, 0);
+    ASSERT_EQ(output.GetParams()->GetValueParams().size(), 1u);
+    EXPECT_EQ(output.GetChannelAssigns()->GetSourceForTarget(0), int(kShaderChannelVertex));
+
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->SetWorldMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    // The left half of clip space.
+    Quad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+    EXPECT_EQ(Pixel(2, 2), kGreen);
+    EXPECT_EQ(Pixel(kWidth / 2 - 2, kHeight - 2), kGreen);
+    EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), kBlue);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(m_Device->GetFrameStats().primitives, 2);
+
+    // The world matrix moves the next quad into the right half.
+    Matrix4x4f right(Matrix4x4f::kIdentity);
+    right.SetPosition(Vector3f(1, 0, 0));
+    m_Device->SetWorldMatrix(right);
+    BindProgram(program, *output.GetParams(), {{"_Color", {1, 0, 0, 1}}});
+    Quad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+    EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), kRed);
+    EXPECT_EQ(Pixel(2, 2), kGreen);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, RedundantStateAndProgramCallsAreFilteredWhilePixelsAreDrawn)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    ApiGLES& api = m_Device->GetApi();
+    InstallShims(api);
+
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+    alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    const DeviceBlendState* blend = m_Device->CreateBlendState(alpha);
+    EXPECT_EQ(blend, m_Device->CreateBlendState(alpha)) << "equal descriptors share one object";
+    m_Device->SetBlendState(blend);
+    m_Device->SetBlendState(blend);
+    EXPECT_EQ(gCounts.blendFunc, 1);
+    EXPECT_EQ(gCounts.enable, 1) << "blending enabled once";
+    EXPECT_EQ(gCounts.colorMask, 0) << "the mask did not change";
+
+    GfxDepthState depth;
+    depth.depthFunc = kFuncLEqual;
+    m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    EXPECT_EQ(gCounts.depthFunc, 1);
+
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    GfxDepthState always;
+    always.depthFunc = kFuncAlways;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    api.BindProgram(0);
+    gCounts = Counts();
+    for (int i = 0; i < 3; ++i)
+    {
+        BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+        Quad(*m_Device, -1, -1, 1, 1, output.GetChannelAssigns());
+    }
+    EXPECT_EQ(gCounts.useProgram, 1) << "the program is bound once";
+    EXPECT_EQ(gCounts.uniform4fv, 1) << "an unchanged colour is not sent again";
+    // The recorder's vertex buffer is bound and its attribute set once; the data upload rebinds nothing.
+    EXPECT_EQ(gCounts.attribPointer, 1);
+    // Half-transparent green over black blends to half green.
+    const uint32_t blended = Pixel(10, 10);
+    EXPECT_EQ(blended & 0xFFu, 0u);
+    EXPECT_GE((blended >> 8) & 0xFFu, 0xFEu) << std::hex << blended; // alpha 1: full green
+
+    BindProgram(program, *output.GetParams(), {{"_Color", {1, 0, 0, 0.5f}}});
+    EXPECT_EQ(gCounts.uniform4fv, 2);
+    Quad(*m_Device, -1, -1, 1, 1, output.GetChannelAssigns());
+    const uint32_t half = Pixel(10, 10);
+    EXPECT_NEAR(int(half & 0xFFu), 128, 2);
+    EXPECT_NEAR(int((half >> 8) & 0xFFu), 128, 2);
+
+    // After InvalidateState every state reaches GL again.
+    m_Device->InvalidateState();
+    gCounts = Counts();
+    m_Device->SetBlendState(blend);
+    EXPECT_EQ(gCounts.blendFunc, 1);
+    RemoveShims(api);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, DepthAndStencilStatesReachGL)
+{
+    GfxDepthState depth;
+    depth.depthFunc = kFuncLess;
+    m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    GLint func = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(func, GL_LESS);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GfxDepthState off;
+    off.depthFunc = kFuncDisabled;
+    off.depthWrite = 0;
+    m_Device->SetDepthState(m_Device->CreateDepthState(off));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_FALSE);
+
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.stencilFuncFront = kFuncEqual;
+    stencil.stencilPassOpFront = kStencilOpReplace;
+    m_Device->SetStencilState(m_Device->CreateStencilState(stencil), 3);
+    GLint ref = 0, sfunc = 0, pass = 0;
+    glGetIntegerv(GL_STENCIL_REF, &ref);
+    glGetIntegerv(GL_STENCIL_FUNC, &sfunc);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &pass);
+    EXPECT_EQ(ref, 3);
+    EXPECT_EQ(sfunc, GL_EQUAL);
+    EXPECT_EQ(pass, GL_REPLACE);
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+
+    // A global depth bias is added to every raster state.
+    m_Device->SetGlobalDepthBias(1.0f, 0.0f);
+    GfxRasterState raster;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    GLfloat units = 0;
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(units, 1.0f);
+
+    // Winding: clockwise exactly when the invert-winding and user-backface flags agree.
+    m_Device->SetInvertWinding(true);
+    m_Device->SetUserBackfaceMode(true);
+    GLint front = 0;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CW);
+    m_Device->SetUserBackfaceMode(false);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    EXPECT_EQ(front, GL_CCW);
+}
+
+TEST_F(GLESDeviceTest, DynamicBufferChunksDrawAtTheirOwnVerticesAndLeaveNoRecords)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex].dimension = 3;
+    VertexDeclaration* decl = m_Device->GetVertexDeclaration(layout);
+    EXPECT_EQ(decl, m_Device->GetVertexDeclaration(layout));
+    DynamicVBO& vbo = m_Device->GetDynamicVBO();
+    const int recordsBefore = GenericDynamicVBO::GetLiveRecordCount();
+
+    // Two indexed chunks in one frame: the second must draw from its own vertices.
+    const float xs[2][2] = {{-1, 0}, {0, 1}};
+    const float colors[2][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    for (int c = 0; c < 2; ++c)
+    {
+        DynamicVBOChunk chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &chunk));
+        float* v = static_cast<float*>(chunk.vertices);
+        const float quad[4][3] = {{xs[c][0], -1, 0}, {xs[c][1], -1, 0}, {xs[c][1], 1, 0}, {xs[c][0], 1, 0}};
+        std::memcpy(v, quad, sizeof(quad));
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(chunk.indices, indices, sizeof(indices));
+        vbo.ReleaseChunk(chunk, 4, 6);
+        BindProgram(program, *output.GetParams(), {{"_Color", {colors[c][0], colors[c][1], colors[c][2], colors[c][3]}}});
+        vbo.DrawChunk(chunk, *output.GetChannelAssigns(), decl);
+    }
+    EXPECT_EQ(Pixel(4, 4), kRed);
+    EXPECT_EQ(Pixel(kWidth - 4, 4), kGreen);
+
+    // A chunk that got no memory is refused and its record does not outlive the frame.
+    DynamicVBOChunk refused;
+    EXPECT_FALSE(vbo.GetChunk(12, 0x7FFFFFFF, 0, kPrimitiveTriangles, &refused));
+    EXPECT_EQ(refused.vertices, nullptr);
+    EXPECT_EQ(GenericDynamicVBO::GetLiveRecordCount(), recordsBefore + 3);
+    vbo.NewFrame();
+    EXPECT_EQ(GenericDynamicVBO::GetLiveRecordCount(), recordsBefore) << "the frame's records, the refused one included";
+
+    // Mode 1 starts every frame again at buffer 0.
+    GenericDynamicVBO& generic = static_cast<GenericDynamicVBO&>(vbo);
+    const int buffers = generic.GetVertexBufferCount();
+    DynamicVBOChunk again;
+    ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangles, &again));
+    vbo.ReleaseChunk(again, 4, 0);
+    EXPECT_EQ(generic.GetCurrentVertexBufferIndex(), 0);
+    EXPECT_EQ(generic.GetVertexBufferCount(), buffers);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, ReadbackChecksTheDestinationAndWrapsTopRowFirst)
+{
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    m_Device->SetScissorRect(RectInt{0, 0, kWidth, 1});
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    m_Device->DisableScissor();
+
+    uint8_t pixels[2 * 2 * 4] = {};
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = 2;
+    image.height = 2;
+    image.rowBytes = 8;
+    image.data = pixels;
+    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 1, 0)) << "the rectangle must fit the image";
+    image.format = 3;
+    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 0, 0));
+    image.format = 4;
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 0, 0));
+    EXPECT_EQ(pixels[0], 255) << "bottom row first: the red row";
+    EXPECT_EQ(pixels[8 + 2], 255) << "then the blue row";
+
+    uint8_t top[2 * 2 * 4] = {};
+    ASSERT_TRUE(ReadbackImageTopRowFirst(*m_Device, 0, 0, 2, 2, top));
+    EXPECT_EQ(top[2], 255) << "top row first: blue";
+    EXPECT_EQ(top[8], 255) << "then red";
+}
+
+TEST_F(GLESDeviceTest, RenderTexturesAreTargetsAndTextures)
+{
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(texture, 8, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 24, 0);
+    ASSERT_NE(color, nullptr);
+    RenderSurfaceSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    const int changes = m_Device->GetFrameStats().renderTargetChanges;
+    m_Device->SetRenderTargets(setup);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetFrameStats().renderTargetChanges, changes + 1);
+    EXPECT_EQ(m_Device->GetCurrentTargetWidth(), 8);
+    m_Device->SetViewport(RectInt{0, 0, 8, 8});
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(Pixel(3, 3), kRed);
+    EXPECT_NE(m_Device->GetNativeTexturePointer(texture), 0);
+
+    m_Device->BeginFrame();
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Device->GetBackBufferColorSurface());
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
+}
+
+TEST_F(GLESDeviceTest, TexturesUploadAndBindForSampling)
+{
+    const char* const kTextured =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 300 es\n"
+        "in highp vec4 in_POSITION0;\nin highp vec4 in_TEXCOORD0;\nout highp vec2 uv;\n"
+        "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D _MainTex;\nin highp vec2 uv;\n"
+        "out lowp vec4 c;\nvoid main() { c = texture(_MainTex, uv); }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kTextured, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(output.GetParams()->GetTextureParams().size(), 1u);
+
+    const TextureID texture = m_Device->CreateTextureID();
+    const uint8_t texels[2 * 1 * 4] = {255, 0, 0, 255, 0, 255, 0, 255};
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 1, 4, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0);
+    // A short buffer for the levels claimed uploads only what it holds.
+    LogCapture capture;
+    m_Device->UploadTexture2D(m_Device->CreateTextureID(), kTexDim2D, texels, 4, 2, 1, 4, 1, 0, 0, 0);
+    m_Device->UploadTexture2D(m_Device->CreateTextureID(), kTexDim2D, texels, sizeof(texels), 2, 1, 999, 1, 0, 0, 0);
+    EXPECT_TRUE(capture.Contains("Unsupported texture format for upload"));
+
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    std::vector<uint8_t> buffer(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
+    GfxTextureParam binding;
+    binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
+    binding.textureID = texture;
+    std::memcpy(buffer.data(), &binding, sizeof(binding));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
+    const uint8_t* buffers[kShaderStageCount] = {buffer.data()};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+    m_Device->ImmediateBegin(kPrimitiveQuads, output.GetChannelAssigns());
+    m_Device->ImmediateTexCoordAll(0.25f, 0.5f, 0);
+    m_Device->ImmediateVertex(-1, -1, 0);
+    m_Device->ImmediateTexCoordAll(0.75f, 0.5f, 0);
+    m_Device->ImmediateVertex(1, -1, 0);
+    m_Device->ImmediateVertex(1, 1, 0);
+    m_Device->ImmediateTexCoordAll(0.25f, 0.5f, 0);
+    m_Device->ImmediateVertex(-1, 1, 0);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(Pixel(1, kHeight / 2), kRed);
+    EXPECT_EQ(Pixel(kWidth - 2, kHeight / 2), kGreen);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, DefaultVertexStreamsGrowByPowersOfTwo)
+{
+    VertexStreamSource s = m_Device->GetDefaultVertexStream(0, 3);
+    ASSERT_NE(s.buffer, nullptr);
+    EXPECT_EQ(s.stride, 8);
+    EXPECT_EQ(s.buffer->size, 32);
+    EXPECT_EQ(m_Device->GetDefaultVertexStream(0, 4).buffer->size, 32);
+    EXPECT_EQ(m_Device->GetDefaultVertexStream(0, 5).buffer->size, 64);
+    EXPECT_NE(m_Device->GetDefaultVertexStream(1, 1).buffer, s.buffer);
+}
+
+TEST_F(GLESDeviceTest, ImmediateStripContinuesAcrossAFlush)
+{
+    ImmediateModeRecorder* recorder = m_Device->GetImmediateModeRecorder();
+    ASSERT_NE(recorder, nullptr);
+    m_Device->ImmediateBegin(kPrimitiveTriangleStrip, nullptr);
+    const int drawsBefore = m_Device->GetFrameStats().drawCalls;
+    for (int i = 0; i < 769; ++i)
+        m_Device->ImmediateVertex(float(i), 0, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, drawsBefore + 1) << "the full buffer was drawn";
+    EXPECT_EQ(recorder->GetVertexCount(), 3) << "the last two vertices and the new one";
+    // A second begin while a primitive is open changes nothing.
+    m_Device->ImmediateBegin(kPrimitiveTriangles, nullptr);
+    EXPECT_EQ(recorder->GetPrimitiveType(), kPrimitiveTriangleStrip);
+    m_Device->ImmediateEnd();
+    EXPECT_FALSE(recorder->IsBegun());
+
+    // Two vertices of a triangle list make no primitive: nothing is drawn.
+    const int draws = m_Device->GetFrameStats().drawCalls;
+    m_Device->ImmediateBegin(kPrimitiveTriangles, nullptr);
+    m_Device->ImmediateVertex(0, 0, 0);
+    m_Device->ImmediateVertex(1, 0, 0);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, draws);
+
+    LogCapture capture;
+    m_Device->ImmediateShape(2, 0, 0, 0, 1);
+    EXPECT_TRUE(capture.Contains("Unknown ImmediateShape"));
+    m_Device->ImmediateShape(0, 0, 0, 0, 0.5f);
+    m_Device->ImmediateShape(1, 0, 0, 0, 0.5f);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, draws + 2);
+}

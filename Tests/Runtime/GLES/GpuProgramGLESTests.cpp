@@ -1,0 +1,167 @@
+#include <GLES3/gl3.h>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/GLES/GpuProgramGLES.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+int gUniform4Calls = 0;
+decltype(&::glUniform4fv) gRealUniform4fv = nullptr;
+void CountingUniform4fv(GLint l, GLsizei n, const GLfloat* v)
+{
+    ++gUniform4Calls;
+    gRealUniform4fv(l, n, v);
+}
+int gUniform1iCalls = 0;
+GLint gLastInt = 0;
+decltype(&::glUniform1iv) gRealUniform1iv = nullptr;
+void CountingUniform1iv(GLint l, GLsizei n, const GLint* v)
+{
+    ++gUniform1iCalls;
+    gLastInt = v[0];
+    gRealUniform1iv(l, n, v);
+}
+}
+
+TEST_F(GLESDeviceTest, ProgramKindsFollowTheDeviceLevel)
+{
+    LogCapture capture;
+    CreateGpuProgramOutput output;
+    const int level = m_Device->GetDeviceLevel();
+    struct Case
+    {
+        const char* text;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"!!GLES void", true},
+        {"!!GLES3 void", true},
+        {"!!GLES31 void", level >= 3},
+        {"!!GLES31AEP void", level == 4},
+        {"!!GL3x void", false},
+        {"metal_fs void", false},
+        {"ps_5_0 void", false},
+        {"!!error", false},
+        {"hello", true}, // unknown kinds count as usable
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsGpuProgramUnsupported(c.text), !c.usable) << c.text;
+
+    EXPECT_EQ(m_Device->CreateGpuProgram("metal_fs void", output), nullptr);
+    EXPECT_EQ(capture.Size(), 0u) << "an unusable kind is not an error";
+    EXPECT_EQ(m_Device->CreateGpuProgram("", output), nullptr);
+    EXPECT_TRUE(capture.Contains("GpuProgram creation error: empty shader string"));
+    EXPECT_EQ(m_Device->CreateGpuProgram("abc", output), nullptr);
+    EXPECT_TRUE(capture.Contains("Failed to create a shader variant (starts with 'abc'). You probably have precompiled shader asset from an old Zorvo version."));
+    EXPECT_EQ(m_Device->CreateGpuProgram("!!error", output), nullptr);
+    EXPECT_TRUE(capture.Contains("Shader had programs with errors, disabling subshader\n"));
+}
+
+TEST_F(GLESDeviceTest, AFailedCompileLeavesTheProgramUnsupported)
+{
+    LogCapture capture;
+    CreateGpuProgramOutput output;
+    output.m_ShaderName = "Broken";
+    GpuProgram* program = m_Device->CreateGpuProgram("!!GLES3#ifdef VERTEX\n#version 300 es\nvoid main() { nonsense; }\n#endif\n"
+                                                     "#ifdef FRAGMENT\n#version 300 es\nvoid main() {}\n#endif\n",
+                                                     output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_NE(capture.ConsoleText().find("Note: Creation of internal variant of shader 'Broken' failed.\n"), std::string::npos);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, UniformCacheSkipsUnchangedValuesAndTruncatesIntegers)
+{
+    const char* const kText =
+        "!!GLES3#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\nuniform highp vec4 _A;\n"
+        "uniform highp vec4 _Arr[3];\nvoid main() { gl_Position = in_POSITION0 + _A + _Arr[0] + _Arr[2]; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform mediump int _Count;\nout mediump vec4 c;\n"
+        "void main() { c = vec4(float(_Count)); }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(m_Device->CreateGpuProgram(kText, output));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    // The array adds its base name with no components and one parameter per element.
+    const GpuProgramParameters& params = *output.GetParams();
+    EXPECT_NE(params.FindValueParam(GetGpuPropertyID("_Arr"), nullptr), nullptr);
+    EXPECT_EQ(params.FindValueParam(GetGpuPropertyID("_Arr"), nullptr)->columns, 0);
+    ASSERT_NE(params.FindValueParam(GetGpuPropertyID("_Arr2"), nullptr), nullptr);
+    const int location = params.FindValueParam(GetGpuPropertyID("_A"), nullptr)->index;
+    const int arrayLocation = params.FindValueParam(GetGpuPropertyID("_Arr2"), nullptr)->index;
+
+    ApiGLES& api = m_Device->GetApi();
+    gRealUniform4fv = api.glUniform4fv;
+    api.glUniform4fv = CountingUniform4fv;
+    gUniform4Calls = 0;
+    api.BindProgram(program->GetGLProgram());
+    const float a[4] = {1, 2, 3, 4};
+    const float b[4] = {1, 2, 3, 5};
+    program->SetUniform(location, 4, false, a);
+    program->SetUniform(location, 4, false, a);
+    EXPECT_EQ(gUniform4Calls, 1);
+    program->SetUniform(location, 4, false, b);
+    program->SetUniform(location, 4, false, a);
+    EXPECT_EQ(gUniform4Calls, 3);
+    // A location past the cache goes straight to GL every time.
+    program->SetUniform(arrayLocation + 1000, 4, false, a);
+    program->SetUniform(arrayLocation + 1000, 4, false, a);
+    EXPECT_EQ(gUniform4Calls, 5);
+    api.glUniform4fv = gRealUniform4fv;
+
+    gRealUniform1iv = api.glUniform1iv;
+    api.glUniform1iv = CountingUniform1iv;
+    const int countLocation = params.FindValueParam(GetGpuPropertyID("_Count"), nullptr)->index;
+    const float positive = 2.9f, negative = -2.9f;
+    program->SetUniform(countLocation, 1, true, &positive);
+    EXPECT_EQ(gLastInt, 2);
+    program->SetUniform(countLocation, 1, true, &negative);
+    EXPECT_EQ(gLastInt, -2);
+    api.glUniform1iv = gRealUniform1iv;
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, AttributesBindTheirChannelsAndATangentNeedsTwoMentions)
+{
+    const char* const kText =
+        "!!GLES3#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\nin highp vec4 in_COLOR0;\n"
+        "in highp vec4 in_TANGENT0;\nout highp vec4 v;\n"
+        "void main() { gl_Position = in_POSITION0; v = in_COLOR0 + in_TANGENT0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nin highp vec4 v;\nout mediump vec4 c;\nvoid main() { c = v; }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = m_Device->CreateGpuProgram(kText, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const Quillon::ChannelAssigns& ch = *output.GetChannelAssigns();
+    EXPECT_EQ(ch.GetSourceForTarget(0), int(kShaderChannelVertex));
+    EXPECT_EQ(ch.GetSourceForTarget(1), int(kShaderChannelColor));
+    EXPECT_EQ(ch.GetSourceForTarget(6), int(kShaderChannelTangent)) << "the first free slot from 6";
+    EXPECT_EQ(GLint(5), m_Device->GetApi().glGetAttribLocation(static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(), "in_TANGENT0"));
+    m_Device->DestroyGpuProgram(program);
+
+    // A tangent slot whose location this GPU lacks is refused with the platform message.
+    LogCapture capture;
+    const int saved = gGraphicsCaps.gles.maxVertexAttribs;
+    gGraphicsCaps.gles.maxVertexAttribs = 5;
+    CreateGpuProgramOutput second;
+    program = m_Device->CreateGpuProgram(kText, second);
+    gGraphicsCaps.gles.maxVertexAttribs = saved;
+    EXPECT_TRUE(capture.Contains("Shader uses too many vertex attributes for this platform"));
+    EXPECT_EQ(second.GetChannelAssigns()->GetSourceForTarget(6), -1);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GLESDeviceTest, TheThreadableDeviceRefusesMainThreadShaders)
+{
+    LogCapture capture;
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* params[kShaderStageCount] = {};
+    const uint8_t* buffers[kShaderStageCount] = {};
+    m_Device->SetShadersMainThread(programs, params, buffers);
+    EXPECT_TRUE(capture.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_TRUE(m_Device->IsThreadable());
+}

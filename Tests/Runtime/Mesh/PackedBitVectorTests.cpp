@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Mesh/PackedBitVector.h"
+
+TEST(PackedFloatVector, QuantisesOverTheRange)
+{
+    const float values[] = {0.0f, 0.5f, 1.0f};
+    PackedFloatVector v;
+    v.PackFloats(values, 1, 4, 3, 8, false);
+    EXPECT_EQ(v.range, 1.0f);
+    EXPECT_EQ(v.start, 0.0f);
+    EXPECT_EQ(v.bitSize, 8);
+    EXPECT_EQ(v.data, (std::vector<uint8_t>{0x00, 0x80, 0xFF}));
+    float out[3];
+    ASSERT_TRUE(v.UnpackFloats(out, 1, 4, 0, 3));
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.50196081f);
+    EXPECT_EQ(out[2], 1.0f);
+}
+
+TEST(PackedFloatVector, EqualAndEmptyInputs)
+{
+    const float same[] = {2.5f, 2.5f, 2.5f, 2.5f};
+    PackedFloatVector v;
+    v.PackFloats(same, 2, 8, 2, 12, false);
+    EXPECT_EQ(v.bitSize, 0);
+    EXPECT_TRUE(v.data.empty());
+    float out[4] = {};
+    ASSERT_TRUE(v.UnpackFloats(out, 2, 8, 0, -1));
+    for (float f : out)
+        EXPECT_EQ(f, 2.5f);
+
+    PackedFloatVector empty;
+    empty.PackFloats(nullptr, 1, 4, 0, 7, false);
+    EXPECT_EQ(empty.numItems, 0u);
+    EXPECT_TRUE(empty.data.empty());
+    EXPECT_EQ(empty.start, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(empty.range, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(empty.bitSize, 7);
+}
+
+TEST(PackedFloatVector, AdjustedBitSizeFollowsTheRange)
+{
+    struct Case
+    {
+        float high;
+        int expected;
+    } cases[] = {{3.0f, 18}, {0.25f, 14}};
+    for (const Case& c : cases)
+    {
+        const float values[] = {0.0f, c.high};
+        PackedFloatVector v;
+        v.PackFloats(values, 1, 4, 2, 16, true);
+        EXPECT_EQ(v.bitSize, c.expected) << c.high;
+    }
+}
+
+TEST(PackedFloatVector, ChunkedUnpackFromAnItemAndRefusalsBeyondTheData)
+{
+    // Two floats per 12-byte chunk, as one channel inside an interleaved stream.
+    const float stream[] = {1, 2, 99, 3, 4, 99, 5, 6, 99};
+    PackedFloatVector v;
+    v.PackFloats(stream, 2, 12, 3, 16, false);
+    EXPECT_EQ(v.numItems, 6u);
+    float out[4] = {};
+    ASSERT_TRUE(v.UnpackFloats(out, 2, 8, 2, 2));
+    EXPECT_NEAR(out[0], 3, 1e-3);
+    EXPECT_NEAR(out[3], 6, 1e-3);
+    EXPECT_FALSE(v.UnpackFloats(out, 2, 8, 4, 2)); // past numItems
+    v.data.resize(3);
+    EXPECT_FALSE(v.UnpackFloats(out, 2, 8, 0, 1)); // fewer bytes than announced
+}
+
+TEST(PackedIntVector, BitLengthOfTheLargestValue)
+{
+    const uint32_t small[] = {1, 2, 3};
+    PackedIntVector v;
+    v.PackInts(small, 3);
+    EXPECT_EQ(v.bitSize, 2);
+    EXPECT_EQ(v.data, (std::vector<uint8_t>{0x39}));
+
+    const uint32_t zeros[] = {0, 0};
+    v.PackInts(zeros, 2);
+    EXPECT_EQ(v.bitSize, 0);
+    EXPECT_TRUE(v.data.empty());
+    uint32_t out[2] = {7, 7};
+    ASSERT_TRUE(v.UnpackInts(out));
+    EXPECT_EQ(out[0], 0u);
+
+    struct Case
+    {
+        uint32_t largest;
+        int bits;
+    } cases[] = {{65535, 16}, {65536, 17}, {255, 8}, {256, 9}, {0xFFFFFFFFu, 32}};
+    for (const Case& c : cases)
+    {
+        const uint32_t values[] = {c.largest, 1, c.largest};
+        v.PackInts(values, 3);
+        EXPECT_EQ(v.bitSize, c.bits);
+        uint32_t back[3];
+        ASSERT_TRUE(v.UnpackInts(back));
+        EXPECT_EQ(back[0], c.largest);
+        EXPECT_EQ(back[1], 1u);
+        EXPECT_EQ(back[2], c.largest);
+    }
+
+    const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
+    v.PackInts(indices, 6);
+    uint16_t back16[6];
+    ASSERT_TRUE(v.UnpackInts(back16));
+    EXPECT_EQ(back16[5], 3);
+    v.data.clear();
+    EXPECT_FALSE(v.UnpackInts(back16));
+}
+
+TEST(PackedQuatVector, FixedThirtyTwoBitCode)
+{
+    const float identity[] = {0, 0, 0, 1, 0, 0, 0, -1};
+    PackedQuatVector v;
+    v.PackQuats(identity, 2);
+    ASSERT_EQ(v.data.size(), 8u);
+    EXPECT_EQ(v.data[0], 0xFB);
+    EXPECT_EQ(v.data[1], 0xF7);
+    EXPECT_EQ(v.data[2], 0xDF);
+    EXPECT_EQ(v.data[3], 0x7F);
+    EXPECT_EQ(v.data[4] & 7, 7);
+    float out[8];
+    ASSERT_TRUE(v.UnpackQuats(out));
+    EXPECT_NEAR(out[0], -0.0019569, 1e-6);
+    EXPECT_NEAR(out[1], -0.0009775, 1e-6);
+    EXPECT_NEAR(out[3], 0.9999971, 1e-6);
+    EXPECT_NEAR(out[7], -0.9999971, 1e-6);
+
+    // Ties keep the lowest index: x is the dropped component.
+    const float half[] = {0.5f, 0.5f, 0.5f, 0.5f};
+    v.PackQuats(half, 1);
+    uint32_t code = uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 | uint32_t(v.data[3]) << 24;
+    EXPECT_EQ(code & 7u, 0u);
+    EXPECT_EQ((code >> 3) & 0x1FFu, 383u);
+    EXPECT_EQ((code >> 12) & 0x3FFu, 767u);
+    EXPECT_EQ((code >> 22) & 0x3FFu, 767u);
+}

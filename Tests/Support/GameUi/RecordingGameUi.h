@@ -1,0 +1,66 @@
+#pragma once
+// A game UI for tests: records every message, dialog and window request, keeps which windows are
+// shown, and installs itself for its lifetime.
+
+#include "Game/UI/GameUi.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class RecordingGameUi final : public Game::IGameUi
+{
+public:
+    struct Message
+    {
+        std::string text;
+        int32_t type;
+    };
+    struct Dialog
+    {
+        std::string title;
+        std::string body;
+        std::string button;
+        std::function<void()> onButton;
+        int32_t mode;
+    };
+    struct WindowEvent
+    {
+        enum Kind
+        {
+            kOpen,
+            kClose,
+            kNavigate
+        } kind;
+        int32_t id;
+        std::vector<int32_t> params;
+    };
+
+    RecordingGameUi();
+    ~RecordingGameUi() override;
+
+    void ShowMessage(const System::Ref<System::String>& text, int32_t type) override;
+    void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                    const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                    int32_t contentMode) override;
+    void HideMessageBox() override { ++hideMessageBoxCalls; }
+    void Open(int32_t windowId, const std::vector<int32_t>& params) override;
+    void Close(int32_t windowId) override;
+    void Navigate(int32_t windowId, const std::vector<int32_t>& params) override;
+    bool IsShown(int32_t windowId) override { return shown.count(windowId) != 0; }
+
+    // Presses the button of the last dialog.
+    void PressDialogButton();
+    int CountEvents(WindowEvent::Kind kind, int32_t id) const;
+    void Clear();
+
+    std::vector<Message> messages;
+    std::vector<Dialog> dialogs;
+    std::vector<WindowEvent> events;
+    std::set<int32_t> shown;
+    int hideMessageBoxCalls = 0;
+
+private:
+    Game::IGameUi* m_Previous;
+};
