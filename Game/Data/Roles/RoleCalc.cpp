@@ -136,6 +136,16 @@ void AddByIndex(RoleCalc::Work& w, int32_t index, int32_t value)
 }
 
 int64_t X(const StatBonusSet& b, int32_t index) { return RoleCalc::BlockValue(b, index); }
+
+const RoleRow& RoleRowOf(RoleCalc::Work& w, const RoleRecord& role)
+{
+    if (!w.roleRowLoaded)
+    {
+        w.roleRow = ConfigTables::GetRoleRow(role.roleId);
+        w.roleRowLoaded = true;
+    }
+    return w.roleRow;
+}
 } // namespace
 
 int32_t RoleCalc::FloorToInt(float v)
@@ -268,7 +278,7 @@ void RoleCalc::AddRoleAttrRow(Work& w, const RoleRecord& role)
 {
     if (role.roleId == 0)
         return;
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     const RoleAttrRow a = ConfigTables::GetRoleAttrRow(roleRow.attrRowId);
     if (a.id == 0)
         return;
@@ -396,7 +406,7 @@ void RoleCalc::AddPoints(Work& w, const RoleRecord& role)
 
 void RoleCalc::AddSteps(Work& w, const RoleRecord& role)
 {
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     const bool main = IsMainRoleId(role.roleId);
     const int32_t start = main ? (roleRow.kind == 1 ? 128 : 101) : (roleRow.kind == 1 ? 29 : 2);
     for (int32_t s = start; s <= role.step && s <= start + 27; ++s)
@@ -422,7 +432,7 @@ void RoleCalc::AddSpecialItem(Work& w, const RoleRecord& role, const RoleCalcInp
     const SpecialBonusRow bonus = ConfigTables::GetSpecialBonusRow(static_cast<uint8_t>(item.setId & 0xFF));
     if (bonus.id == 0)
         return;
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     for (int32_t i = 0; i <= context.specialStage && i < 4; ++i)
     {
         const SpecialBonusEntry e = At(bonus.entries, i);
@@ -435,7 +445,7 @@ void RoleCalc::AddSpecialItem(Work& w, const RoleRecord& role, const RoleCalcInp
 
 void RoleCalc::AddTalents(Work& w, const RoleRecord& role, const RoleDetailRecord& detail)
 {
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     for (int32_t j = 0; j < 6; ++j)
     {
         const uint16_t talentId = At(roleRow.talentIds, j);
@@ -486,7 +496,7 @@ int32_t PrimaryValue(int32_t k, int32_t s, const RoleRow& roleRow, float e, floa
 
 void RoleCalc::ComputePrimaries(Work& w, const RoleRecord& role)
 {
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     const float e = LevelFactor(role.level);
     const float m = F(ConfigTables::GetRankRow(role).percent) / 100.0f;
     for (int32_t k : {1, 2, 4, 3, 5})
@@ -510,7 +520,7 @@ void RoleCalc::ComputeDetailPrimaries(RoleDetailRecord& detail, const StatBonusS
 
 void RoleCalc::ComputeSecondaries(Work& w, const RoleRecord& role, const RoleCalcInput& context)
 {
-    const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
+    const RoleRow& roleRow = RoleRowOf(w, role);
     const StatCoefficientRow row = ConfigTables::GetStatCoefficientRow(roleRow.type);
     auto c = [&](int32_t n) { return F(At(row.coefficients, n - 1)); };
     int32_t* s = w.sums.slots;

@@ -44,6 +44,9 @@ public:
         StatBonusSet extra{};
         uint16_t equipLow = 0;
         uint16_t equipHigh = 0;
+        // The role's row, looked up once per computation (steps used alone look it up themselves).
+        bool roleRowLoaded = false;
+        RoleRow roleRow{};
     };
     static void AddRoleAttrRow(Work& w, const RoleRecord& role);
     static void AddPassiveSkills(Work& w, const RoleRecord& role);

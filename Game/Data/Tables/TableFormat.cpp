@@ -17,6 +17,8 @@ Ref<String> TableCursor::ReadText()
         EndOfData(); // a cut text is damage, also at the very end of the block
     const uint8_t* p = m_Data + m_Pos;
     m_Pos += bytes;
+    if (bytes % 2 == 0 && reinterpret_cast<uintptr_t>(p) % alignof(char16_t) == 0)
+        return String::New(reinterpret_cast<const char16_t*>(p), bytes / 2);
     std::u16string units(static_cast<size_t>(bytes / 2), u'\0');
     std::memcpy(units.data(), p, units.size() * 2);
     if (bytes % 2)
