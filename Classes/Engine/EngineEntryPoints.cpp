@@ -173,7 +173,8 @@ void EngineStartGraphics()
     {
         if (!GLESDeviceInitContext(nullptr))
             FailStartup("gfx device intialization failed");
-        InstallShellFrameDevice();
+        if (!InstallShellFrameDevice())
+            FailStartup("gfx device intialization failed");
         ShellGfxInited();
     }
     if (!PlayerInitEngineGraphics())

@@ -137,9 +137,10 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             CHILD_CHECK(GetGfxDevice().GetRenderer() == RendererNull);
             CHILD_CHECK(GetPlayerLoopDevice() != nullptr);
             NullGfxDevice& device = static_cast<NullGfxDevice&>(GetGfxDevice());
-            // The scripting manager and the delayed-call manager are not in the file: they are created
-            // from code.
+            // The script mapper, the scripting manager and the delayed-call manager are not in the file:
+            // they are created from code.
             const std::string expected = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
+                                         "Loading manager failed, creating from code 94\n"
                                          "Loading manager failed, creating from code 116\n"
                                          "Loading manager failed, creating from code 98\n";
             CHILD_CHECK(capture.ConsoleText() == expected);

@@ -1,4 +1,4 @@
-#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
 
 #include <GLES3/gl3.h>
 
