@@ -237,6 +237,15 @@ bool ApiGLES::BindFramebuffer(int which, GLuint framebuffer)
     return true;
 }
 
+void ApiGLES::RefreshFramebufferBindings()
+{
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    m_Framebuffer[0] = GLuint(draw);
+    m_Framebuffer[1] = GLuint(read);
+}
+
 void ApiGLES::ForgetFramebuffer(GLuint framebuffer)
 {
     for (int which = 0; which < 2; ++which)

@@ -171,7 +171,7 @@ public:
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageDescriptor& image, int left, int bottom, int width, int height, int destX, int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     void ReloadResources() override;
     int GetDefaultRTFormat() const override;
@@ -183,6 +183,19 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
+    void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteHighest >= 0; }
+
     // Called by the shell after presenting, so that the next frame clears again.
     void SetPresentCallback(void (*callback)(void*), void* userData)
     {
@@ -190,8 +203,10 @@ public:
         m_PresentUserData = userData;
     }
 
-private:
+protected:
     explicit GfxDeviceGLES(GfxDeviceRenderer renderer);
+
+private:
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplyFrontFace();
     void BindCurrentTargets();
@@ -233,6 +248,18 @@ private:
     GLuint m_TargetFramebuffer = 0;
     GLuint m_OffscreenFramebuffer = 0;
     GLuint m_BackBufferFramebuffer = 0;
+
+    struct ComputeBufferGLES
+    {
+        GLuint buffer = 0;
+        int64_t size = 0;
+        uint32_t flags = 0;
+        bool writtenByGPU = false;
+    };
+    std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_RandomWriteHighest = -1;
 
     void (*m_PresentCallback)(void*) = nullptr;
     void* m_PresentUserData = nullptr;

@@ -48,12 +48,6 @@ int GetPrimitiveCount(int count, GfxPrimitiveType topology)
     return 0;
 }
 
-void ThreadSharedObject::Release(int memLabel)
-{
-    if (m_RefCount.fetch_sub(1) == 1)
-        ZORVO_DELETE(this, memLabel);
-}
-
 BuiltinParamValues::BuiltinParamValues()
 {
     for (Vector4f& v : vectors)
@@ -263,7 +257,7 @@ void GfxDevice::AddDrawCallStats(int primitives, int vertices, int batchedDraws)
     m_Stats.AddDrawCall(batchedDraws, primitives, vertices);
 }
 
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
 {
     if (data != nullptr)
         data->Release(kMemVertexData);

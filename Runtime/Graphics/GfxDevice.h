@@ -34,6 +34,16 @@ struct ChannelAssigns;
 }
 
 typedef void (*GeometryJobFunc)(GeometryJobOutput* output, void* userData);
+
+// One resource a compute kernel reads or writes: a compute buffer bound as storage at the bind
+// point, or (buffer 0) a texture bound on the unit of the bind point.
+struct ComputeResourceBinding
+{
+    ComputeBufferID buffer = 0;
+    TextureID texture = 0;
+    int32_t bindPoint = 0;
+    bool written = false;
+};
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
@@ -154,7 +164,8 @@ public:
                                         const uint16_t* indices, uint32_t indexCount, const ColorRGBA32& color);
     virtual void AddDrawCallStats(int primitives, int vertices, int batchedDraws);
     virtual void AddSetPassCallStats() { ++m_Stats.setPassCalls; }
-    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    // A mesh's shared geometry block (SharedMeshData), dropped through its reference-counted base.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* arg);
 
@@ -306,6 +317,7 @@ public:
     virtual void DestroyComputeBuffer(ComputeBufferID) {}
     virtual void UpdateComputeConstantBuffers(int, ConstantBufferHandle*, uint32_t, int, const uint8_t*, const int*,
                                               const int*, const int*) {}
+    virtual void UpdateComputeResources(int /*count*/, const ComputeResourceBinding* /*resources*/) {}
     virtual void SetComputeProgram(ComputeProgramHandle) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, int, int, int) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}
@@ -367,7 +379,7 @@ protected:
     int32_t m_CurrentCubeFace = -1;
     VertexBuffer* m_DefaultVertexStreams[2] = {};
     const BuiltinInstanceMatrixBinding* m_BuiltinMatrixBindings[kShaderStageCount];
-    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kBuiltinInstanceMatrixCount];
+    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kInstanceMatrixBindingCount];
     float m_GlobalDepthBias = 0.0f;
     float m_GlobalSlopeDepthBias = 0.0f;
     int32_t m_StencilRefBits = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -328,23 +329,8 @@ public:
     virtual ~VertexDeclaration() = default;
 };
 
-// Reference-counted objects that recorded render commands may hold; the count starts at 1.
-class ThreadSharedObject
-{
-public:
-    virtual ~ThreadSharedObject() = default;
-    void AddRef() { m_RefCount.fetch_add(1); }
-    // Drops one reference; at zero destroys the object with the label it was made with.
-    void Release(int memLabel);
-    int GetRefCount() const { return m_RefCount.load(); }
-
-private:
-    std::atomic<int32_t> m_RefCount{1};
-};
-
-class SharedMeshData : public ThreadSharedObject
-{
-};
+// Geometry blocks that recorded render commands may hold a reference to (defined with the mesh).
+class SharedMeshData;
 class SharedTextureData : public ThreadSharedObject
 {
 };
@@ -408,7 +394,7 @@ struct BuiltinInstanceMatrixBinding
 enum
 {
     kShaderStageCount = 6,
-    kBuiltinInstanceMatrixCount = 6,
+    kInstanceMatrixBindingCount = 6,
 };
 
 // Position of a shader channel name ("VERTEX" ... "TANGENT", upper-cased, ASCII letters only), or -1.

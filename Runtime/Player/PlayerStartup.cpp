@@ -7,6 +7,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -167,7 +169,7 @@ bool InitializeEngine()
     RecordMainThread();
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
-                               &RegisterModuleClasses};
+                               &RegisterMeshClass, &RegisterModuleClasses};
     startup.classesReady = {&RegisterTimeInternalCalls};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
@@ -258,6 +260,9 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The shader variants the content asks for are compiled before the first frame.
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->PrewarmPreloadedShaders();
     return true;
 }
 
@@ -267,8 +272,9 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     if (async)
-        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, 0, 2, false, nullptr);
-    GetSceneManager().LoadScene(kMainData, kSharedAssets, 0, 2);
+        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene,
+                                                false, nullptr);
+    GetSceneManager().LoadScene(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene);
     return nullptr;
 }
 

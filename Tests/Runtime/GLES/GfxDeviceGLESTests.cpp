@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Math/Color.h"
-#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -408,6 +408,14 @@ TEST_F(GLESDeviceTest, RenderTexturesAreTargetsAndTextures)
 
     m_Device->BeginFrame();
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Device->GetBackBufferColorSurface());
+
+    // A grab copies a rectangle of the current target into the texture; drawing into the texture
+    // afterwards shows what was grabbed.
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->GrabIntoRenderTexture(color, depth, 0, 0, 8, 8);
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(Pixel(3, 3), kGreen);
+    m_Device->BeginFrame();
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyRenderSurface(depth);
     EXPECT_EQ(color, nullptr);
