@@ -5,7 +5,14 @@
 #include <curl/curl.h>
 #include <lzma.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Engine/iPhoneWWW.h"
@@ -13,7 +20,6 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/WebStream/WebStream.h"
 #include "Runtime/WebStream/WebStreamFormat.h"
-#include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/WebStream/WebStreamWriter.h"
 
 namespace
@@ -119,13 +125,68 @@ void BM_WebStreamLoadFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_WebStreamLoadFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-LoopbackHttpServer& Server()
+// Serves one file on 127.0.0.1 to every connection, one connection at a time.
+class FileServer
 {
-    static LoopbackHttpServer* server = [] {
-        LoopbackHttpServer* s = new LoopbackHttpServer;
-        s->AddFile("/big", Pattern(100u << 20, 9));
-        return s;
-    }();
+public:
+    explicit FileServer(std::string body) : m_Body(std::move(body))
+    {
+        m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        listen(m_Listen, 8);
+        m_Thread = std::thread([this] { Run(); });
+        m_Thread.detach();
+    }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/big"; }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            int client = accept(m_Listen, nullptr, nullptr);
+            if (client < 0)
+                return;
+            // Read the request head up to its blank line.
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos)
+            {
+                ssize_t n = recv(client, buffer, sizeof(buffer), 0);
+                if (n <= 0)
+                    break;
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                   std::to_string(m_Body.size()) + "\r\nConnection: close\r\n\r\n";
+            send(client, response.data(), response.size(), MSG_NOSIGNAL);
+            size_t sent = 0;
+            while (sent < m_Body.size())
+            {
+                ssize_t n = send(client, m_Body.data() + sent, m_Body.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+            close(client);
+        }
+    }
+
+    std::string m_Body;
+    int m_Listen = -1;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+
+FileServer& Server()
+{
+    static FileServer* server = new FileServer(Pattern(100u << 20, 9));
     return *server;
 }
 
@@ -137,7 +198,7 @@ size_t AppendToString(char* data, size_t size, size_t count, void* user)
 
 void BM_PlainCurlDownload(benchmark::State& state)
 {
-    std::string url = Server().URL("/big");
+    std::string url = Server().URL();
     for (auto _ : state)
     {
         std::string body;
@@ -157,7 +218,7 @@ BENCHMARK(BM_PlainCurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WebRequestDownload(benchmark::State& state)
 {
     InstallWebRequestPlatform();
-    std::string url = Server().URL("/big");
+    std::string url = Server().URL();
     for (auto _ : state)
     {
         WWW* request = CreateWebRequest(url.c_str(), nullptr, -1, {}, false, 0, 0, 0);

@@ -313,17 +313,11 @@ Ref<Array<uint8_t>> PacketIO::Inflate(const Ref<Array<uint8_t>>& data, int32_t o
         if (rc == Z_BUF_ERROR)
             rc = Z_OK;
     }
-    const bool leftover = zs.avail_in != 0;
     const char* msg = zs.msg;
     inflateEnd(&zs);
     if (rc != Z_STREAM_END)
     {
         CompressionError() = msg ? msg : (rc == Z_BUF_ERROR ? "unexpected end of the stream" : "corrupt stream");
-        return nullptr;
-    }
-    if (leftover)
-    {
-        CompressionError() = "bytes after the end of the stream";
         return nullptr;
     }
     Ref<Array<uint8_t>> result = Array<uint8_t>::New(static_cast<int32_t>(out.size()));

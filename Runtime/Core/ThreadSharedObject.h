@@ -16,12 +16,14 @@ public:
     ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
 
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() { Retain(); }
     void Release(MemLabelIdentifier label)
     {
         if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ZORVO_DELETE(this, label);
     }
     int32_t RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    int GetRefCount() const { return RefCount(); }
 
 private:
     std::atomic<int32_t> m_RefCount;

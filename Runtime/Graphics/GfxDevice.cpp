@@ -257,7 +257,7 @@ void GfxDevice::AddDrawCallStats(int primitives, int vertices, int batchedDraws)
     m_Stats.AddDrawCall(batchedDraws, primitives, vertices);
 }
 
-void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
 {
     if (data != nullptr)
         data->Release(kMemVertexData);

@@ -163,7 +163,8 @@ public:
                                         const uint16_t* indices, uint32_t indexCount, const ColorRGBA32& color);
     virtual void AddDrawCallStats(int primitives, int vertices, int batchedDraws);
     virtual void AddSetPassCallStats() { ++m_Stats.setPassCalls; }
-    virtual void ReleaseSharedMeshData(SharedMeshData* data);
+    // A mesh's shared geometry block (SharedMeshData), dropped through its reference-counted base.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* arg);
 

@@ -329,9 +329,8 @@ public:
     virtual ~VertexDeclaration() = default;
 };
 
-class SharedMeshData : public ThreadSharedObject
-{
-};
+// Geometry blocks that recorded render commands may hold a reference to (defined with the mesh).
+class SharedMeshData;
 class SharedTextureData : public ThreadSharedObject
 {
 };

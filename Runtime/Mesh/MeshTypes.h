@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -12,16 +13,6 @@
 
 // Vector3f nodes inside meshes carry this meta flag in the type tree.
 constexpr uint32_t kVector3MetaFlag = 0x200000;
-
-enum GfxPrimitiveType : int32_t
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5,
-};
 
 struct SubMesh
 {

@@ -5,30 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 
-enum ShaderChannel : int
-{
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal = 1,
-    kShaderChannelColor = 2,
-    kShaderChannelTexCoord0 = 3,
-    kShaderChannelTexCoord1 = 4,
-    kShaderChannelTexCoord2 = 5,
-    kShaderChannelTexCoord3 = 6,
-    kShaderChannelTangent = 7,
-    kShaderChannelCount = 8,
-};
-
-enum VertexChannelFormat : uint8_t
-{
-    kChannelFormatFloat32 = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatUNorm8 = 2,
-    kChannelFormatSNorm8 = 3,
-    kChannelFormatUInt32 = 4,
-    kChannelFormatCount = 5,
-};
+// The channel and format codes are the graphics device's; these are the names the mesh code reads.
+constexpr uint8_t kChannelFormatFloat32 = kChannelFormatFloat;
+constexpr uint8_t kChannelFormatUNorm8 = kChannelFormatColor;
+constexpr uint8_t kChannelFormatSNorm8 = kChannelFormatByte;
+constexpr uint8_t kChannelFormatCount = 5;
 
 constexpr int kMaxVertexStreams = 4;
 constexpr uint32_t kAllShaderChannelsMask = 0xFF;
@@ -44,21 +28,21 @@ struct ChannelFormat
 };
 static_assert(sizeof(ChannelFormat) == 2);
 
-struct ChannelInfo
+// Stored as four "UInt8" fields in this order, exactly the in-memory record.
+template<>
+struct SerializeTraits<ChannelInfo>
 {
-    uint8_t stream = 0;
-    uint8_t offset = 0;
-    uint8_t format = 0;
-    uint8_t dimension = 0;
-
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ChannelInfo)
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    static constexpr bool IsBasicType = false;
+    static constexpr bool AllowTransferOptimization = true;
+    static constexpr bool MightContainPPtr = false;
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    static void Transfer(ChannelInfo& info, TransferFunction& transfer)
     {
-        transfer.Transfer(stream, "stream");
-        transfer.Transfer(offset, "offset");
-        transfer.Transfer(format, "format");
-        transfer.Transfer(dimension, "dimension");
+        transfer.Transfer(info.stream, "stream");
+        transfer.Transfer(info.offset, "offset");
+        transfer.Transfer(info.format, "format");
+        transfer.Transfer(info.dimension, "dimension");
     }
 };
 static_assert(sizeof(ChannelInfo) == 4);

@@ -28,6 +28,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -168,7 +169,7 @@ bool InitializeEngine()
     RecordMainThread();
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
-                               &RegisterModuleClasses};
+                               &RegisterMeshClass, &RegisterModuleClasses};
     startup.classesReady = {&RegisterTimeInternalCalls};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
@@ -271,8 +272,9 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     if (async)
-        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, 0, 2, false, nullptr);
-    GetSceneManager().LoadScene(kMainData, kSharedAssets, 0, 2);
+        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene,
+                                                false, nullptr);
+    GetSceneManager().LoadScene(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene);
     return nullptr;
 }
 

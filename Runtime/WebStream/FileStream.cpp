@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/WebStream/DiskCache.h"
+#include "Runtime/Player/CachePaths.h"
 
 struct LzmaDecoderState
 {
@@ -98,16 +100,98 @@ std::string FileStream::MakeMemoryCacheFolder(const std::vector<WebStreamDirecto
     return std::string();
 }
 
+void FileStream::SetDiskCacheTarget(const std::string& cacheKey, uint64_t hashLow, uint64_t hashHigh)
+{
+    m_DiskCache = true;
+    m_CacheKey = cacheKey;
+    m_HashLow = hashLow;
+    m_HashHigh = hashHigh;
+}
+
 bool FileStream::Prepare()
 {
-    GetFileSystem().AcquireMemoryFileSystem();
-    m_AcquiredMemoryFileSystem = true;
-    m_EntriesFolder = MakeMemoryCacheFolder(m_Entries, "mem:/");
+    if (!m_DiskCache)
+    {
+        GetFileSystem().AcquireMemoryFileSystem();
+        m_AcquiredMemoryFileSystem = true;
+        m_EntriesFolder = MakeMemoryCacheFolder(m_Entries, "mem:/");
+        if (m_EntriesFolder.empty())
+        {
+            m_Error = "Couldn't create cache directory!";
+            return false;
+        }
+        return true;
+    }
+    // Without a library folder there is no cache root: nothing is written relative to the
+    // working folder.
+    if (GetCacheFolder().empty())
+    {
+        m_Error = "Couldn't create cache directory!";
+        return false;
+    }
+    DiskCache* cache = DiskCacheManager::Get().GetCurrentCache();
+    std::string finalPath = cache->EntryPath(CacheEntryName(*cache, m_CacheKey, m_HashLow, m_HashHigh), false);
+    if (EngineDirectoryExists(finalPath) && !DeletePathRecursive(finalPath))
+    {
+        m_Error = "Couldn't remove existing cached file.";
+        return false;
+    }
+    m_EntriesFolder = NewCacheTempFolder();
     if (m_EntriesFolder.empty())
     {
         m_Error = "Couldn't create cache directory!";
         return false;
     }
+    uint64_t total = GetTotalSize();
+    uint64_t used = cache->GetUsedBytes();
+    uint64_t room = cache->GetLimitBytes() > used ? cache->GetLimitBytes() - used : 0;
+    if (total > room && !cache->FreeSpace(total))
+    {
+        m_Error = "Not enough space in cache to write file.";
+        return false;
+    }
+    return true;
+}
+
+bool FileStream::Commit()
+{
+    if (!m_DiskCache)
+        return true;
+    DiskCache* cache = DiskCacheManager::Get().GetCurrentCache();
+    cache->EntryPath("", true);
+    std::vector<std::string> names;
+    for (const WebStreamDirectoryEntry& entry : m_Entries)
+        names.push_back(entry.name);
+    size_t infoBytes = WriteEntryInfo(m_EntriesFolder, names);
+    if (infoBytes == 0)
+    {
+        m_Error = "Couldn't write cache header file.";
+        return false;
+    }
+    m_BytesWritten += infoBytes;
+    if (m_LockFile != nullptr)
+    {
+        m_LockFile->Close();
+        delete m_LockFile;
+        m_LockFile = nullptr;
+    }
+    GetFileSystem().Delete(AppendPathName(m_EntriesFolder, "__lock").c_str(), false);
+    std::string finalPath = cache->EntryPath(CacheEntryName(*cache, m_CacheKey, m_HashLow, m_HashHigh), false);
+    if (!MoveFileIntoCache(m_EntriesFolder, finalPath))
+    {
+        m_Error = "Couldn't move cache data into place.";
+        return false;
+    }
+    // The files now live in the entry folder: readers get their paths there.
+    for (WebStreamDirectoryEntry& entry : m_Entries)
+    {
+        if (entry.path.empty())
+            continue;
+        entry.path = finalPath + "/" + entry.name;
+        SetFileFlags(entry.path, 10, 10);
+    }
+    ConsolePrintf("%s cached to %s\n", m_CacheKey.c_str(), finalPath.c_str());
+    cache->AddEntry(finalPath, m_BytesWritten);
     return true;
 }
 

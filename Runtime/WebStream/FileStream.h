@@ -1,6 +1,7 @@
 #pragma once
 // Writers of a web-stream payload: they decode it when it is compressed, read its directory and
-// write every entry into a file of its own in a folder of the memory file system ("mem:/").
+// write every entry into a file of its own, in a folder of the memory file system ("mem:/") or in a
+// temporary folder of the disk cache that is moved to its entry folder when the stream ends well.
 
 #include <cstdint>
 #include <string>
@@ -47,7 +48,9 @@ protected:
     // One decoded block that starts at blockStart of the decoded payload.
     void OnBlock(const uint8_t* block, size_t length, uint64_t blockStart);
     bool Prepare();
-    bool Commit() { return true; }
+    bool Commit();
+    // Disk-cache writers: the download's URL and version name the entry folder.
+    void SetDiskCacheTarget(const std::string& cacheKey, uint64_t hashLow, uint64_t hashHigh);
     void BeginCrc();
     void UpdateCrc(const uint8_t* bytes, size_t length);
     bool CheckCrc();
@@ -64,6 +67,10 @@ private:
     void DistributeToEntries(const uint8_t* block, size_t length, uint64_t blockStart);
     void CloseEntryFile();
 
+    bool m_DiskCache = false;
+    std::string m_CacheKey;
+    uint64_t m_HashLow = 0;
+    uint64_t m_HashHigh = 0;
     std::vector<uint8_t> m_DirectoryBuffer;
     bool m_DirectoryRead = false;
     bool m_AcquiredMemoryFileSystem = false;
@@ -122,6 +129,26 @@ private:
     uint64_t m_ExpectedSize = 0;
     uint64_t m_ProcessedSize = 0;
     uint8_t* m_WorkBlock = nullptr;
+};
+
+class CompressedFileStreamDiskCache : public CompressedFileStreamMemory
+{
+public:
+    CompressedFileStreamDiskCache(const std::string& cacheKey, uint64_t hashLow, uint64_t hashHigh)
+    {
+        SetDiskCacheTarget(cacheKey, hashLow, hashHigh);
+    }
+    int GetKind() override { return kCompressedDiskCache; }
+};
+
+class UncompressedFileStreamDiskCache : public UncompressedFileStream
+{
+public:
+    UncompressedFileStreamDiskCache(const std::string& cacheKey, uint64_t hashLow, uint64_t hashHigh)
+    {
+        SetDiskCacheTarget(cacheKey, hashLow, hashHigh);
+    }
+    int GetKind() override { return kUncompressedDiskCache; }
 };
 
 constexpr size_t kFileStreamBlockSize = 262144;

@@ -115,6 +115,12 @@ void WebStream::Destroy()
     m_Queue.clear();
 }
 
+std::string WebStream::GetCacheKey()
+{
+    Mutex::AutoLock lock(GlobalLock());
+    return m_CacheKey;
+}
+
 std::string WebStream::GetError()
 {
     Mutex::AutoLock lock(m_ErrorMutex);
@@ -176,7 +182,11 @@ void WebStream::ReturnDownloadBuffer(uint8_t* buffer)
 
 void WebStream::Feed(const uint8_t* bytes, uint32_t length, bool finished)
 {
-    if (finished && !m_HeaderSkipped)
+    bool firstCall = !m_Fed;
+    m_Fed = true;
+    // Only the call that made the stream may take the shortcut: later bytes belong after the
+    // buffers the thread is decoding.
+    if (finished && firstCall)
     {
         WebStreamHeader header;
         if (bytes != nullptr && ParseWebStreamHeader(header, bytes, bytes + length) == kWebStreamHeaderComplete &&
@@ -289,8 +299,20 @@ bool WebStream::ProcessBuffer(const uint8_t* bytes, size_t length)
         CreateFileStream();
         createdNow = true;
     }
-    (void)createdNow; // a disk-cache writer would fall back to memory here; every writer is a memory writer
     m_FileStream->Write(bytes, length);
+    if (!m_FileStream->GetError().empty() && createdNow && !m_CacheKey.empty())
+    {
+        // A cache that cannot take the download costs only the caching: decode into memory.
+        m_FileStream->Abort();
+        {
+            Mutex::AutoLock lock(GlobalLock());
+            delete m_FileStream;
+            m_FileStream = nullptr;
+            m_CacheKey.clear();
+        }
+        CreateFileStream();
+        m_FileStream->Write(bytes, length);
+    }
     if (!m_FileStream->GetError().empty())
     {
         Fail(m_FileStream->GetError());
@@ -303,15 +325,20 @@ bool WebStream::ProcessBuffer(const uint8_t* bytes, size_t length)
 bool WebStream::CreateFileStream()
 {
     Mutex::AutoLock lock(GlobalLock());
-    // Downloads are decoded into the memory file system; a cached request keeps no disk copy and
-    // behaves as a plain one.
-    m_CacheKey.clear();
+    bool cached = !m_CacheKey.empty();
     if (m_Header.compressed)
-        m_FileStream = new CompressedFileStreamMemory;
+    {
+        if (cached)
+            m_FileStream = new CompressedFileStreamDiskCache(m_CacheKey, m_HashLow, m_HashHigh);
+        else
+            m_FileStream = new CompressedFileStreamMemory;
+    }
     else
     {
-        UncompressedFileStream* raw = new UncompressedFileStream;
-        // A version-1 header has no file size: the expected size is then 0, never a wrapped value.
+        UncompressedFileStream* raw = cached ? new UncompressedFileStreamDiskCache(m_CacheKey, m_HashLow, m_HashHigh)
+                                             : new UncompressedFileStream;
+        // A version-1 header has no file size: the expected size is then 0, never a wrapped value
+        // (which would ask the disk cache to make room for almost 4 GiB).
         raw->SetExpectedSize(m_Header.completeFileSize > m_Header.headerSize
                                  ? m_Header.completeFileSize - m_Header.headerSize
                                  : 0);

@@ -37,7 +37,8 @@ public:
     bool IsReady() const { return m_Ready; }
     bool IsFinished() const { return m_Finished.load(); }
     int GetLevelsLoaded() const { return m_LevelsLoaded; }
-    const std::string& GetCacheKey() const { return m_CacheKey; }
+    // Empty for a plain request, and once a cached request fell back to memory.
+    std::string GetCacheKey();
     const WebStreamHeader& GetHeader() const { return m_Header; }
     // The writer; read its entries only after WaitUntilProcessed.
     FileStream* GetFileStream() const { return m_FileStream; }
@@ -77,6 +78,7 @@ private:
     std::atomic<bool> m_Failed{false};
     std::atomic<bool> m_ProcessedInline{false};
     bool m_Listed = false;
+    bool m_Fed = false; // main thread only
     Mutex m_ErrorMutex;
     std::string m_Error;
     WebStreamHeader m_Header;
