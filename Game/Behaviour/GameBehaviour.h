@@ -1,0 +1,132 @@
+#pragma once
+// The base of the game's own script components, the component singletons built on it and the
+// persistent root object that outlives scene loads.
+
+#include "Platform/Managed/Runtime.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+namespace Game
+{
+#define ZORVO_GAME_BEHAVIOUR_FIELDS(F)                                                            \
+    F(System::Ref<ZorvoEngine::GameObject>, m_CachedGameObject, ::System::Fields::Private)        \
+    F(System::Ref<ZorvoEngine::Transform>, m_CachedTransform, ::System::Fields::Private)
+
+// Keeps the component's own transform and game object after the first lookup; a cache whose engine
+// object has died is fetched again.
+class GameBehaviour : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GameBehaviour, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_GAME_BEHAVIOUR_FIELDS)
+
+    System::Ref<ZorvoEngine::Transform> CachedTransform();
+    System::Ref<ZorvoEngine::GameObject> CachedGameObject();
+};
+
+// The engine-aware null test: true for null and for a wrapper whose engine object is gone.
+inline bool IsDead(const System::Object* object)
+{
+    return object == nullptr || !object->IsAliveForEquality();
+}
+
+// The persistent root object: found by name or created, and kept through scene loads.
+class GameObjectPool
+{
+public:
+    static constexpr const char* kRootName = "_GameRoot";
+    static System::Ref<ZorvoEngine::GameObject> Root();
+
+private:
+    static inline System::Ref<ZorvoEngine::GameObject> s_Root;
+};
+
+// Component singletons. T derives from MonoSingleton<T> and declares ZORVO_CLASS(T, MonoSingleton<T>).
+template<class T>
+class MonoSingleton : public GameBehaviour
+{
+public:
+    // The live component; one found in the loaded objects; otherwise, once per run, a new object
+    // named after T that survives scene loads. After that first creation, null when none is live.
+    static System::Ref<T> Instance()
+    {
+        if (!IsDead(s_Instance.Get()))
+            return s_Instance;
+        s_Instance = System::As<T>(ZorvoEngine::Object::FindFirstObjectOfType(
+            System::Ref<System::Type>(ZorvoEngine::TypeOf<T>())));
+        if (!IsDead(s_Instance.Get()))
+            return s_Instance;
+        if (s_AutoCreated)
+            return nullptr;
+        s_AutoCreated = true;
+        System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(TypeName());
+        s_Instance = go->AddComponent<T>();
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
+        System::Ref<T> created = s_Instance;
+        created->Init();
+        return created;
+    }
+    static bool HasInstance() { return !IsDead(s_Instance.Get()); }
+
+    // Caches the object's T, adding one when it has none; neither Init nor the auto-created flag.
+    static System::Ref<T> GetOrAdd(const System::Ref<ZorvoEngine::GameObject>& go)
+    {
+        if (IsDead(s_Instance.Get()))
+        {
+            s_Instance = go->template GetComponent<T>();
+            if (IsDead(s_Instance.Get()))
+                s_Instance = go->template AddComponent<T>();
+        }
+        return s_Instance;
+    }
+
+    // The cached root of that name: found, or created and kept through scene loads.
+    static System::Ref<ZorvoEngine::GameObject> GetRoot(const System::Ref<System::String>& name)
+    {
+        if (IsDead(s_Root.Get()))
+        {
+            s_Root = ZorvoEngine::GameObject::Find(name);
+            if (IsDead(s_Root.Get()))
+            {
+                s_Root = System::New<ZorvoEngine::GameObject>(name);
+                ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(s_Root.Get()));
+            }
+        }
+        return s_Root;
+    }
+
+    // Destroys the live component's object (at the end of the frame), calls OnRelease and forgets it.
+    static void Destroy()
+    {
+        if (IsDead(s_Instance.Get()))
+            return;
+        System::Ref<T> keep = s_Instance;
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(keep->CachedGameObject().Get()));
+        keep->OnRelease();
+        s_Instance = nullptr;
+    }
+
+    static System::Ref<System::String> TypeName() { return System::String::New(T::StaticClass()->name); }
+    static bool AutoCreated() { return s_AutoCreated; }
+
+    virtual void Init() {}
+    virtual void OnRelease() {}
+
+private:
+    static inline bool s_AutoCreated = false;
+    static inline System::Ref<T> s_Instance;
+    static inline System::Ref<ZorvoEngine::GameObject> s_Root;
+};
+
+// The component T on the persistent root, added when missing.
+template<class T>
+System::Ref<T> RootComponent()
+{
+    System::Ref<ZorvoEngine::GameObject> root = GameObjectPool::Root();
+    System::Ref<T> found = root->GetComponent<T>();
+    if (!IsDead(found.Get()))
+        return found;
+    return root->AddComponent<T>();
+}
+} // namespace Game

@@ -1,0 +1,97 @@
+#include "Tests/Game/Behaviour/BehaviourTestSupport.h"
+
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace BehaviourTest
+{
+namespace
+{
+class EngineClock : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override { return TheClock().frameTime; }
+    double GetFrameTime() override { return TheClock().frameTime; }
+    double GetActiveTime() override { return TheClock().frameTime; }
+    int GetFrameCount() override { return TheClock().frame; }
+    float GetDeltaTime() override { return TheClock().delta; }
+};
+
+class GameClockSource : public Game::GameClock::Source
+{
+public:
+    float Time() override { return static_cast<float>(TheClock().frameTime); }
+    float RealTime() override { return TheClock().realTime; }
+    float DeltaTime() override { return TheClock().delta; }
+};
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        LogCapture capture;
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                                   &RegisterMonoClasses};
+        startup.managerContext = false;
+        startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+        StartEngine(startup);
+        ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
+        SetManagerInSlot(kDelayedCallManager, manager);
+        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+        tags->ResetToDefaults();
+        SetManagerInSlot(kTagManager, tags);
+        static EngineClock engineClock;
+        static GameClockSource gameClock;
+        SetFrameTimeSource(&engineClock);
+        Game::GameClock::SetSource(&gameClock);
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
+} // namespace
+
+Clock& TheClock()
+{
+    static Clock clock;
+    return clock;
+}
+
+void Frame(double dt)
+{
+    Clock& clock = TheClock();
+    clock.frame += 1;
+    clock.frameTime += dt;
+    clock.realTime += static_cast<float>(dt);
+    clock.delta = static_cast<float>(dt);
+    DelayedCallManager* calls = GetDelayedCallManager();
+    calls->Update(4);
+    GetFixedBehaviourManager().Update();
+    calls->Update(1);
+    GetBehaviourManager().Update();
+    calls->Update(2);
+    GetLateBehaviourManager().Update();
+    calls->Update(2);
+    calls->Update(32);
+}
+
+void Frames(int n)
+{
+    for (int i = 0; i < n; ++i)
+        Frame();
+}
+} // namespace BehaviourTest

@@ -1,0 +1,21 @@
+#pragma once
+// The engine set-up of the game behaviour tests: the managed runtime with every internal call, the
+// behaviour managers and a clock the tests advance; Frame() runs one frame in the order of the
+// player loop and moves the game clock with it.
+
+#include "Game/Behaviour/GameClock.h"
+
+namespace BehaviourTest
+{
+struct Clock
+{
+    double frameTime = 0;
+    float realTime = 0;
+    float delta = 0.02f;
+    int frame = 0;
+};
+Clock& TheClock();
+// One frame of dt seconds; the real clock moves by dt as well.
+void Frame(double dt = 0.02);
+void Frames(int n);
+} // namespace BehaviourTest
