@@ -139,6 +139,8 @@ class CoroutineMgr : public GameBehaviour
     ZORVO_CLASS(CoroutineMgr, GameBehaviour)
 
     static System::Ref<CoroutineMgr> Instance();
+    // True once the manager lives; never creates it.
+    static bool HasInstance() { return !IsDead(s_Instance.Get()); }
 
     static CoroutineHandle StartRoutine(const System::Ref<System::IEnumerator>& routine, CompletionHandler handler,
                                         const System::Ref<System::Object>& owner, float timeout);

@@ -1,5 +1,6 @@
 #include "Game/Login/LoginCtrl.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
@@ -71,7 +72,7 @@ void LoginCtrl::LoginWithAccount(const std::string& account, const std::string& 
         return;
     m_Account = account;
     m_Password = password;
-    ConnectRoutine("", [this] { SendAccountLogin(); });
+    ConnectRoutine("", [self = System::Ref<LoginCtrl>(this)] { self->SendAccountLogin(); });
 }
 
 void LoginCtrl::LoginWithSocial(const std::string& userId, const std::string& token)
@@ -80,7 +81,7 @@ void LoginCtrl::LoginWithSocial(const std::string& userId, const std::string& to
         return;
     m_Account = userId;
     m_Password = token;
-    ConnectRoutine("", [this] { SendSocialLogin(); });
+    ConnectRoutine("", [self = System::Ref<LoginCtrl>(this)] { self->SendSocialLogin(); });
 }
 
 void LoginCtrl::QuickStart()
@@ -88,15 +89,17 @@ void LoginCtrl::QuickStart()
     if (m_LoginPending || NetManager::IsAwaitingReply())
         return;
     m_QuickStartAccount = true;
-    ConnectRoutine("", [this] { SendQuickStart(); });
+    ConnectRoutine("", [self = System::Ref<LoginCtrl>(this)] { self->SendQuickStart(); });
 }
 
-void LoginCtrl::ConnectRoutine(const std::string& hostIn, std::function<void()> onConnected)
+namespace
+{
+// Picks the host, waits one frame and connects; the callback runs once the connection stands.
+System::Ref<System::IEnumerator> ConnectSteps(std::string host, std::function<void()> onConnected)
 {
     if (!onConnected)
-        return;
-    m_InGame = false;
-    std::string host = hostIn;
+        co_return;
+    LoginCtrl::Instance()->SetLoginState(false);
     if (host.empty())
     {
         const LoginServer* server = ConfigTables::FindServer(PlayerData::Instance()->GetServerId());
@@ -104,11 +107,18 @@ void LoginCtrl::ConnectRoutine(const std::string& hostIn, std::function<void()> 
             host = server->host;
     }
     if (host.empty())
-        return;
+        co_return;
+    co_yield nullptr;
     NetManager::Connect(host, NetManager::LoginPort(), false, [onConnected](bool ok) {
         if (ok)
             onConnected();
     });
+}
+} // namespace
+
+void LoginCtrl::ConnectRoutine(const std::string& host, std::function<void()> onConnected)
+{
+    CoroutineMgr::Start(ConnectSteps(host, std::move(onConnected)));
 }
 
 void LoginCtrl::SendAccountLogin()

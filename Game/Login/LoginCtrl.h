@@ -40,7 +40,8 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void LoginWithAccount(const std::string& account, const std::string& password);
     void LoginWithSocial(const std::string& userId, const std::string& token);
     void QuickStart();
-    // Connects to the host (the selected server's when empty) on the login port and continues.
+    // A routine that connects to the host (the selected server's when empty) on the login port one
+    // frame later and then continues.
     void ConnectRoutine(const std::string& host, std::function<void()> onConnected);
 
     void SendAccountLogin();

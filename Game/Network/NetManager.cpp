@@ -1,5 +1,6 @@
 #include "Game/Network/NetManager.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/TcpClient.h"
@@ -168,6 +169,9 @@ void NetManager::DropConnection(const std::string& reason)
 {
     if (PacketIO::SendBuffersAllocated())
         PacketIO::Current().Length = 0;
+    // Every routine stops with the connection; a manager that was never made runs none.
+    if (CoroutineMgr::HasInstance())
+        CoroutineMgr::StopAll();
     LogString("NetManager: connection dropped: " + reason);
     Close();
     BundleManager::NoticeDisconnected(String::New(std::string(kDisconnectFormat) + reason));

@@ -2,7 +2,7 @@
 // runners and through stale handles), wait gates, the running list, pooling and the step budget.
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Platform/Managed/Exception.h"
-#include "Tests/Game/Behaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

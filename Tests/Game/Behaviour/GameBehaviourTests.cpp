@@ -3,7 +3,7 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Tests/Game/Behaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
 

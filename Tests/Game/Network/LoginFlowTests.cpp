@@ -1,12 +1,14 @@
 // The client against the test game server over loopback: probe, login, role creation,
 // keep-alive, bursts, time-outs and lost connections.
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -78,9 +80,10 @@ protected:
         ConfigTables::ResetForTests();
     }
 
-    // One frame of the game: pump, then dispatch.
+    // One frame of the game: the engine's frame (routines), pump, then dispatch.
     static void Frame()
     {
+        BehaviourTest::Frame();
         NetManager::PumpReceive();
         if (NetManager::Queue())
             PacketIO::DispatchQueued(*NetManager::Queue());
@@ -150,6 +153,9 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     LoginCtrl::SetClientVersion("123");
     LoginCtrl::SetClientCode(5);
     LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+    // The connect routine waits one frame before it connects.
+    EXPECT_FALSE(NetManager::HasSocket());
+    Frame();
     ASSERT_TRUE(NetManager::IsConnected());
     EXPECT_TRUE(NetManager::IsAwaitingReply());
     EXPECT_TRUE(LoginCtrl::Instance()->IsLoginPending());
@@ -405,4 +411,38 @@ TEST_F(LoginFlowTest, SendingWithoutAConnection)
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 } // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+System::Ref<System::IEnumerator> Ticker(int* steps)
+{
+    for (;;)
+    {
+        ++*steps;
+        co_yield nullptr;
+    }
+}
+} // namespace
+
+TEST_F(LoginFlowTest, DroppingTheConnectionStopsTheRoutines)
+{
+    int steps = 0;
+    std::vector<EndState> ends;
+    CoroutineMgr::Start(Ticker(&steps), [&](CoroutineEx&, EndState s) { ends.push_back(s); });
+    // A login whose connect routine is still waiting for its frame stops with it.
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+    {
+        LogCapture log;
+        NetManager::DropConnection("test");
+    }
+    Frame();
+    Frame();
+    EXPECT_EQ(ends, std::vector<EndState>{EndState::Stopped});
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_EQ(server.Accepted(), 0);
+}
 } // namespace Game

@@ -1,4 +1,4 @@
-#include "Tests/Game/Behaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
