@@ -188,7 +188,11 @@ void RunnerList::StopOwner(const System::Object* owner)
 
 // ---- wait gate ----
 
-WaitGate::~WaitGate() = default;
+WaitGate::~WaitGate()
+{
+    for (System::Ref<CoroutineEx>& r : m_Queue)
+        r->m_Gate = nullptr;
+}
 
 void WaitGate::Park(CoroutineEx* runner)
 {
