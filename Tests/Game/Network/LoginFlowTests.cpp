@@ -155,7 +155,8 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
     // The connect routine waits one frame before it connects.
     EXPECT_FALSE(NetManager::HasSocket());
-    Frame();
+    // The engine's part of the next frame only: no pump yet, so the reply cannot have arrived.
+    BehaviourTest::Frame();
     ASSERT_TRUE(NetManager::IsConnected());
     EXPECT_TRUE(NetManager::IsAwaitingReply());
     EXPECT_TRUE(LoginCtrl::Instance()->IsLoginPending());

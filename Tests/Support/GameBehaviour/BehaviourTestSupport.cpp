@@ -42,28 +42,34 @@ public:
 class Environment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        LogCapture capture;
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterMonoClasses};
-        startup.managerContext = false;
-        startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-        StartEngine(startup);
-        ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
-        SetManagerInSlot(kDelayedCallManager, manager);
-        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-        tags->ResetToDefaults();
-        SetManagerInSlot(kTagManager, tags);
-        static EngineClock engineClock;
-        static GameClockSource gameClock;
-        SetFrameTimeSource(&engineClock);
-        Game::GameClock::SetSource(&gameClock);
-    }
+    void SetUp() override { StartEngine(); }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
 } // namespace
+
+void StartEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    LogCapture capture;
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                               &RegisterMonoClasses};
+    startup.managerContext = false;
+    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+    ::StartEngine(startup);
+    ::Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);
+    SetManagerInSlot(kDelayedCallManager, manager);
+    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+    tags->ResetToDefaults();
+    SetManagerInSlot(kTagManager, tags);
+    static EngineClock engineClock;
+    static GameClockSource gameClock;
+    SetFrameTimeSource(&engineClock);
+    Game::GameClock::SetSource(&gameClock);
+}
 
 Clock& TheClock()
 {

@@ -15,6 +15,8 @@ struct Clock
     int frame = 0;
 };
 Clock& TheClock();
+// Starts the engine once (the tests' environment does it; other programs call it themselves).
+void StartEngine();
 // One frame of dt seconds; the real clock moves by dt as well.
 void Frame(double dt = 0.02);
 void Frames(int n);
