@@ -25,6 +25,13 @@ class GameBehaviour : public ZorvoEngine::MonoBehaviour
     System::Ref<ZorvoEngine::GameObject> CachedGameObject();
 };
 
+// Readers of a behaviour's cached transform.
+struct TransformRead
+{
+    static ZorvoEngine::Vector3 Position(GameBehaviour* b) { return b->CachedTransform()->get_position(); }
+    static ZorvoEngine::Quaternion LocalRotation(GameBehaviour* b) { return b->CachedTransform()->get_localRotation(); }
+};
+
 // The engine-aware null test: true for null and for a wrapper whose engine object is gone.
 inline bool IsDead(const System::Object* object)
 {

@@ -79,6 +79,11 @@ TEST(GameBehaviour, CachesAreFilledLazilyAndRefetchedWhenDead)
     Ref<ZorvoEngine::Transform> t = plain->CachedTransform();
     EXPECT_EQ(t.Get(), go->get_transform().Get());
     EXPECT_EQ(plain->CachedTransform().Get(), t.Get());
+    t->set_position(ZorvoEngine::Vector3{1, 2, 3});
+    const ZorvoEngine::Vector3 p = Game::TransformRead::Position(plain.Get());
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.z, 3);
+    EXPECT_EQ(Game::TransformRead::LocalRotation(plain.Get()).w, 1);
     DestroyNow(go);
     EXPECT_TRUE(Game::IsDead(go.Get()));
 }
