@@ -10,7 +10,7 @@
 #include "Tests/Runtime/Mesh/MeshTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
+namespace MeshBuffersTesting
 {
 class RecordedDeclaration : public VertexDeclaration
 {
@@ -125,7 +125,8 @@ std::vector<uint16_t> RecordedIndices(const IndexBuffer* ib)
     std::memcpy(out.data(), r->bytes.data(), out.size() * 2);
     return out;
 }
-} // namespace
+} // namespace MeshBuffersTesting
+using namespace MeshBuffersTesting;
 
 class MeshBuffersTest : public ::testing::Test
 {
@@ -283,7 +284,9 @@ TEST_F(MeshBuffersTest, StripsAndQuadsConvertAfterTheStoredIndices)
         const std::vector<uint16_t> tail(indices.begin() + c.indices.size(), indices.end());
         EXPECT_EQ(tail, c.converted);
         if (!c.converted.empty())
+        {
             EXPECT_EQ(subMeshes[0].convertedFirstByte, c.indices.size() * 2);
+        }
     }
     // A range reaching past the stored indices converts only what is there.
     TempIndexArray indices = {0, 1, 2, 3};
