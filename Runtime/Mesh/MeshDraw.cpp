@@ -31,16 +31,20 @@ bool GetMeshDrawRange(const Mesh& mesh, uint32_t subMesh, DrawBuffersRange& rang
     return true;
 }
 
-bool DrawMeshSubMesh(Mesh& mesh, const Quillon::ChannelAssigns& channels, uint32_t subMesh)
+bool DrawMeshSubMesh(Mesh& mesh, const Quillon::ChannelAssigns& channels, uint32_t subMesh, Mesh* secondMesh)
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return false;
     if (mesh.GetSubMeshCount() == 0)
         return false;
+    // The second mesh only lends its streams: bring them up to date the way its own draw would.
+    if (secondMesh != nullptr && secondMesh->GetIsReadable() &&
+        (secondMesh->GetStateBits() & (Mesh::kVertexDataChanged | Mesh::kIndexDataChanged)) != 0)
+        secondMesh->UploadToDevice();
     // The upload comes first: it records where converted quads went.
     MeshBuffers buffers;
-    if (!mesh.GetDrawBuffers(buffers, channels.GetSourceMap()) || buffers.vertexDecl == nullptr)
+    if (!mesh.GetDrawBuffers(buffers, channels.GetSourceMap(), secondMesh) || buffers.vertexDecl == nullptr)
         return false;
     DrawBuffersRange range;
     if (!GetMeshDrawRange(mesh, subMesh, range))

@@ -16,5 +16,6 @@ struct ChannelAssigns;
 // and false.
 bool GetMeshDrawRange(const Mesh& mesh, uint32_t subMesh, DrawBuffersRange& range, AABB* bounds = nullptr);
 
-// Uploads what changed and draws the sub-mesh; false when there was nothing to draw.
-bool DrawMeshSubMesh(Mesh& mesh, const Quillon::ChannelAssigns& channels, uint32_t subMesh);
+// Uploads what changed and draws the sub-mesh; the second mesh's vertex streams, when given, follow
+// the mesh's own. False when there was nothing to draw.
+bool DrawMeshSubMesh(Mesh& mesh, const Quillon::ChannelAssigns& channels, uint32_t subMesh, Mesh* secondMesh = nullptr);

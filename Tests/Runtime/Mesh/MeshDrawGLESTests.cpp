@@ -152,3 +152,30 @@ TEST_F(MeshDrawTest, MeshWithoutSubMeshesDrawsNothing)
     EXPECT_EQ(m_Device->GetFrameStats().drawCalls, drawsBefore);
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), kBlack);
 }
+
+TEST_F(MeshDrawTest, AdditionalVertexStreamsFeedChannelsTheMeshLacks)
+{
+    DrawnMesh mesh;
+    std::vector<Vector3f> positions;
+    AddRect(positions, -1, -1, 1, 1);
+    mesh->SetVertices(positions.data(), 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
+    // The second mesh holds colours only.
+    DrawnMesh colours;
+    std::vector<Vector3f> unused(4, Vector3f(0, 0, 0));
+    colours->SetVertices(unused.data(), 4);
+    colours->RemoveChannel(kShaderChannelVertex);
+    const ColorRGBA32 red(255, 0, 0, 255);
+    const ColorRGBA32 corner[4] = {red, red, red, red};
+    colours->SetColors32(corner, 4);
+    ASSERT_EQ(colours->GetChannelMask(), 1u << kShaderChannelColor);
+
+    ASSERT_TRUE(DrawMeshSubMesh(*mesh.mesh, Channels(), 0, colours.mesh));
+    EXPECT_EQ(Pixel(0, 0), kRed);
+    EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), kRed);
+
+    // Without it the colour comes from the default stream again.
+    ASSERT_TRUE(DrawMeshSubMesh(*mesh.mesh, Channels(), 0));
+    EXPECT_EQ(Pixel(0, 0), kWhite);
+}
