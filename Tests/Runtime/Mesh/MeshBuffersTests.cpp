@@ -168,6 +168,27 @@ TEST_F(MeshBuffersTest, FormatsAreInternedByTheirExactRecords)
     EXPECT_EQ(first->GetStreamCount(), 1);
     b[kShaderChannelTexCoord0].stream = 2;
     EXPECT_EQ(manager.GetOrCreateFormat(b)->GetStreamCount(), 3);
+
+    // A single-stream layout for a mask is the same format as its records spelled out.
+    MeshVertexFormat* forMask = manager.GetOrCreateFormatForMask(ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelTexCoord0));
+    EXPECT_EQ(forMask, first);
+}
+
+TEST_F(MeshBuffersTest, DefaultStreamsForARangeCoverEveryVertexTheRangeReaches)
+{
+    MeshBuffers buffers;
+    DrawBuffersRange range;
+    range.baseVertex = 100;
+    range.firstVertex = 20;
+    range.vertexCount = 9;
+    AddDefaultStreamsForRange(buffers, range, ChannelBit(kShaderChannelColor) | ChannelBit(kShaderChannelNormal), 0);
+    ASSERT_EQ(buffers.streamCount, 2u);
+    EXPECT_EQ(buffers.streams[0].buffer, m_Device.GetDefaultVertexStream(1, 1).buffer) << "normal's slot first";
+    EXPECT_GE(buffers.streams[1].buffer->size, 129 * 8);
+    // Channels the mesh has need no default stream.
+    MeshBuffers none;
+    AddDefaultStreams(none, 3, ChannelBit(kShaderChannelColor), ChannelBit(kShaderChannelColor));
+    EXPECT_EQ(none.streamCount, 0u);
 }
 
 TEST_F(MeshBuffersTest, MissingTexCoordsReadTheNearestLowerSetPresent)
