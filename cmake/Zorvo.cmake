@@ -62,6 +62,11 @@ function(_zorvo_batch_sources target out_var batch_size unbatched)
         set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${index}.cpp")
         # Rewritten only when its content changes, so a configure run does not rebuild it.
         file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}")
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+          # A batched source reads to GCC like a header, and a test fixture in an anonymous namespace
+          # would then be reported as a type of internal linkage used by another file.
+          set_source_files_properties("${batch_file}" PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+        endif()
         list(APPEND result "${batch_file}")
         math(EXPR index "${index} + 1")
       endif()
