@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
@@ -42,7 +45,7 @@ struct StoredManifest
     }
 };
 
-std::string BundleFile(uint32_t compatibility = 1, bool withBundleObject = true)
+std::string BundleFile(uint32_t compatibility = 1, bool withBundleObject = true, bool withMainAsset = true)
 {
     SerializedFileWriter writer(15, false);
     if (withBundleObject)
@@ -51,8 +54,11 @@ std::string BundleFile(uint32_t compatibility = 1, bool withBundleObject = true)
         content.name = "heroes";
         content.bundleName = "heroes";
         content.entries.push_back({"assets/data/hero.asset", 2, {2}});
-        content.mainAsset = 2;
-        content.mainAssetPreload = {2};
+        if (withMainAsset)
+        {
+            content.mainAsset = 2;
+            content.mainAssetPreload = {2};
+        }
         content.runtimeCompatibility = compatibility;
         AddAssetBundleObject(writer, content);
     }
@@ -194,4 +200,50 @@ TEST_F(AssetBundleLoadingTest, SecondFileNamedBuildPlayerMakesABundleWithTheBare
     ASSERT_NE(bundle, nullptr) << log.ConsoleText();
     EXPECT_TRUE(GetPersistentManager().IsStreamLoaded("archive:/level0"));
     EXPECT_TRUE(GetPersistentManager().IsStreamLoaded("archive:/BuildPlayer-level0.sharedAssets"));
+}
+
+TEST_F(AssetBundleLoadingTest, AssetRequestsLoadOnTheLoadingThreadAndFilterByClass)
+{
+    LogCapture log;
+    AssetBundle* bundle = Extract(Stream({{"CAB-heroes", BundleFile()}}));
+    ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+
+    LoadAssetBundleOperation* byName = new LoadAssetBundleOperation(*bundle, "HERO", ClassID_AssetBundleManifest);
+    LoadAssetBundleOperation* wrongClass = new LoadAssetBundleOperation(*bundle, "hero", ClassID_AssetBundle);
+    LoadAssetBundleOperation* missing = new LoadAssetBundleOperation(*bundle, "nothing", ClassID_Object);
+    EXPECT_TRUE(missing->IsDone());
+    EXPECT_EQ(missing->GetProgress(), 1.0f);
+    EXPECT_EQ(missing->GetReferenceCount(), 1);
+    EXPECT_EQ(missing->GetAsset(), nullptr);
+
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    ASSERT_TRUE(byName->IsDone());
+    AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(byName->GetAsset());
+    ASSERT_NE(asset, nullptr);
+    EXPECT_STREQ(asset->GetName(), "hero");
+    std::vector<Object*> all;
+    byName->GetAllAssets(all);
+    EXPECT_EQ(all, std::vector<Object*>{asset});
+    ASSERT_TRUE(wrongClass->IsDone());
+    EXPECT_EQ(wrongClass->GetAsset(), nullptr);
+
+    // The asset is loaded now: the main-asset request has nothing to queue.
+    LoadAssetBundleOperation* main = new LoadAssetBundleOperation(*bundle, "", ClassID_Object);
+    EXPECT_TRUE(main->IsDone());
+    EXPECT_EQ(main->GetAsset(), asset);
+    EXPECT_EQ(log.Size(), 0u);
+    for (LoadAssetBundleOperation* operation : {byName, wrongClass, missing, main})
+        operation->Release();
+}
+
+TEST_F(AssetBundleLoadingTest, MainAssetRequestOnABundleWithoutOne)
+{
+    LogCapture log;
+    AssetBundle* bundle = Extract(Stream({{"CAB-heroes", BundleFile(1, true, false)}}));
+    ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+    LoadAssetBundleOperation* main = new LoadAssetBundleOperation(*bundle, "", ClassID_Object);
+    EXPECT_TRUE(log.Contains("AssetBundle heroes doesn't have main asset!"));
+    EXPECT_TRUE(main->IsDone());
+    EXPECT_EQ(main->GetAsset(), nullptr);
+    main->Release();
 }
