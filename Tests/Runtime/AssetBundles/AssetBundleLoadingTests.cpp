@@ -70,6 +70,24 @@ std::string BundleFile(uint32_t compatibility = 1, bool withBundleObject = true,
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A file without type trees whose type entry carries a hash this runtime does not know (negative
+// keys are script types).
+std::string UntypedFile(int32_t typeKey)
+{
+    SerializedFileWriter writer(15, false);
+    writer.writeTypeTrees = false;
+    StoredManifest manifest;
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 1);
+    build.Transfer(manifest, "Base");
+    const uint32_t scriptHash[4] = {1, 2, 3, 4};
+    const uint32_t typeHash[4] = {5, 6, 7, 8};
+    writer.SetType(typeKey, tree, scriptHash, typeHash);
+    writer.AddObject(2, kManifestClassID, manifest, typeKey, 1);
+    std::vector<uint8_t> bytes = writer.Finish();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 WebStream* Decode(const std::vector<WebStreamEntry>& entries)
 {
     std::string file = BuildWebStream(entries);
@@ -172,6 +190,16 @@ TEST_F(AssetBundleLoadingTest, RefusedBundlesLeaveNothingLoaded)
         {"old runtime", {{"CAB-old", BundleFile(0)}}, newer, "archive:/CAB-old/CAB-old"},
         {"no bundle object", {{"CAB-plain", BundleFile(1, false)}}, newer, "archive:/CAB-plain/CAB-plain"},
         {"resource files only", {{"CAB-res.resS", "abc"}}, newer, nullptr},
+        {"class of another version",
+         {{"CAB-class", UntypedFile(kManifestClassID)}},
+         "The AssetBundle 'http://127.0.0.1/heroes.zorvo3d' could not be loaded because it contains run-time classes of incompatible "
+         "version. Rebuild the AssetBundle to fix this error.",
+         "archive:/CAB-class/CAB-class"},
+        {"script of another version",
+         {{"CAB-script", UntypedFile(-1)}},
+         "The AssetBundle 'http://127.0.0.1/heroes.zorvo3d' could not be loaded because it references scripts that are not compatible "
+         "with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
+         "archive:/CAB-script/CAB-script"},
         {"damaged file",
          {{"CAB-bad", "not a serialized file at all, just text"}},
          "The AssetBundle 'http://127.0.0.1/heroes.zorvo3d' can't be loaded because it was not built with the right version or build "
