@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/Culling.h"
+#include "Runtime/Geometry/Culling.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/SpriteOutline.h"
+#include "Runtime/Geometry/SpriteOutline.h"
 
 static void BM_MatrixMultiply(benchmark::State& state)
 {

@@ -19,6 +19,9 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
+#include "ScriptingAPI/Bindings/MonoBehaviourBindings.h"
+#include "ScriptingAPI/Bindings/ScriptingObjectBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 using System::Ref;
@@ -51,7 +54,9 @@ void SetUpEngine()
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
     startup.managerContext = false;
-    startup.started = {[] { InitializeScriptingRuntime(); }};
+    startup.started = {&ZorvoEngine::RegisterScriptingCoreClasses, &ZorvoEngine::RegisterScriptingAttributeClasses,
+                       &RegisterMonoBehaviourInternalCalls, &RegisterScriptingObjectInternalCalls,
+                       [] { InitializeScriptingRuntime(); }};
     StartEngine(startup);
     CreateMonoScriptForClass(Counter::StaticClass());
 }

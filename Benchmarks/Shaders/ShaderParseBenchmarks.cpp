@@ -136,6 +136,23 @@ void BM_ParseShaderText(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ParseShaderText);
+
+// The parse alone: the tree is destroyed outside the timed part.
+void BM_ParseShaderTextWithoutTeardown(benchmark::State& state)
+{
+    Quillon::InitQuillon();
+    const std::string& text = Text();
+    for (auto _ : state)
+    {
+        ShaderErrors errors;
+        Quillon::ParserShader* shader = Quillon::ParseShaderText(text.data(), text.size(), 11, errors);
+        state.PauseTiming();
+        Quillon::DestroyParserShader(shader);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseShaderTextWithoutTeardown);
 }
 
 BENCHMARK_MAIN();

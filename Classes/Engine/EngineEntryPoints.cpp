@@ -19,7 +19,7 @@
 #include "Classes/Services/GameCenterCallbackQueue.h"
 #include "Classes/Services/HardwareStatistics.h"
 #include "Classes/VR/VRDevice.h"
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/GlesHelper.h"
@@ -173,7 +173,8 @@ void EngineStartGraphics()
     {
         if (!GLESDeviceInitContext(nullptr))
             FailStartup("gfx device intialization failed");
-        InstallShellFrameDevice();
+        if (!InstallShellFrameDevice())
+            FailStartup("gfx device intialization failed");
         ShellGfxInited();
     }
     if (!PlayerInitEngineGraphics())

@@ -1,6 +1,6 @@
 // The engine's side of the shell interface: each call forwards to an entry point or to the engine
-// service behind it. This build creates no graphics device, so the render-surface calls keep the
-// shell's surfaces as plain records and the frame draws with the null device.
+// service behind it. The render-surface calls keep the shell's surfaces as records; at each frame
+// start the main colour surface's framebuffer becomes the OpenGL ES device's back buffer.
 
 #include <GLES3/gl3.h>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
+#include "Classes/Engine/ShellFrameDevice.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
@@ -86,8 +87,10 @@ public:
         // (the shell's own surface code binds framebuffers too).
         if (color != nullptr && m_Surfaces.count(Record(color)) != 0 && Record(color)->framebuffer != 0)
         {
-            glBindFramebuffer(GL_FRAMEBUFFER, Record(color)->framebuffer);
-            m_Bound[0] = m_Bound[1] = Record(color)->framebuffer;
+            const SurfaceRecord& record = *Record(color);
+            glBindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
+            m_Bound[0] = m_Bound[1] = record.framebuffer;
+            SetShellFrameTarget(record.framebuffer, int(record.desc.width), int(record.desc.height));
         }
         if (GetSelectedRenderingAPI() != apiNone)
             DisplayManager::Instance().StartFrameRendering();
@@ -125,6 +128,12 @@ public:
     void BindGLFramebuffer(int target, uint32_t framebuffer) override
     {
         int slot = target == 1 ? 1 : 0;
+        // With the device installed its binding cache decides; the shell's own record follows it.
+        if (BindShellFramebuffer(slot, framebuffer))
+        {
+            m_Bound[slot] = framebuffer;
+            return;
+        }
         if (m_Bound[slot] == framebuffer)
             return;
         glBindFramebuffer(slot == 1 ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, framebuffer);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Classes/Services/FullScreenMovie.h"
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Input/InputServices.h"
 

@@ -12,7 +12,7 @@
 #include "Classes/GameCenter/GameCenterGlue.h"
 #include "Classes/Services/FullScreenMovie.h"
 #include "Classes/Services/ServicesClasses.h"
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/Sensors.h"

@@ -9,7 +9,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Platform/iOS/Folders.h"

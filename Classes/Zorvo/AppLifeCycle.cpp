@@ -3,8 +3,8 @@
 // deactivation pauses it (unless the game runs in the background) and covers the view with a
 // snapshot; termination quits it.
 
-#include "Classes/UI/Keyboard.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/Zorvo/Keyboard.h"
+#include "Classes/Zorvo/SplashScreen.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/PluginNotifications.h"

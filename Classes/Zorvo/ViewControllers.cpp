@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "Classes/UI/Keyboard.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/Zorvo/Keyboard.h"
+#include "Classes/Zorvo/SplashScreen.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/ZorvoView.h"

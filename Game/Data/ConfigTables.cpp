@@ -74,5 +74,6 @@ void ConfigTables::ResetForTests()
     s.serverTime = DateTime{};
     s.serverTimeSet = false;
     s.textTable = nullptr;
+    ResetRowsForTests();
 }
 } // namespace Game

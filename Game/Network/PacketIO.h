@@ -97,8 +97,8 @@ public:
     // One complete stream at level 9; null on failure.
     static System::Ref<System::Array<uint8_t>> Deflate(const System::Ref<System::Array<uint8_t>>& data, int32_t offset,
                                                        int32_t count);
-    // The one stream in the range, at most maxOutput bytes decompressed; null on failure, on
-    // output beyond the cap and on bytes left over after the stream.
+    // The one stream in the range, at most maxOutput bytes decompressed; null on failure and on
+    // output beyond the cap. Bytes after the end of the stream are ignored.
     static System::Ref<System::Array<uint8_t>> Inflate(const System::Ref<System::Array<uint8_t>>& data, int32_t offset,
                                                        int32_t count, int32_t maxOutput = kDefaultInflateCap);
     // The last failure of Deflate/Inflate, for the log.

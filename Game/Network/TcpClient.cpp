@@ -87,6 +87,15 @@ TcpClient::ConnectResult TcpClient::Connect(const std::string& host, uint16_t po
     return ConnectResult::Connected;
 }
 
+void TcpClient::Adopt(int fd)
+{
+    Close();
+    m_Fd = fd;
+    m_Connected = fd >= 0;
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 int32_t TcpClient::Available()
 {
     if (!IsConnected())

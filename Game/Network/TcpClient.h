@@ -26,6 +26,8 @@ public:
     // Resolves the host, takes its first address and connects within timeoutMs. The error text
     // of a failure is kept in LastError.
     ConnectResult Connect(const std::string& host, uint16_t port, int32_t timeoutMs, int32_t receiveBufferSize);
+    // Takes over a connected stream socket (a socket pair's end, for tests).
+    void Adopt(int fd);
     bool IsOpen() const { return m_Fd >= 0; }
     // False once the peer closed or reset the connection or an operation failed.
     bool IsConnected() const { return m_Fd >= 0 && m_Connected; }

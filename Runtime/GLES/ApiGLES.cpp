@@ -237,6 +237,15 @@ bool ApiGLES::BindFramebuffer(int which, GLuint framebuffer)
     return true;
 }
 
+void ApiGLES::RefreshFramebufferBindings()
+{
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    m_Framebuffer[0] = GLuint(draw);
+    m_Framebuffer[1] = GLuint(read);
+}
+
 void ApiGLES::ForgetFramebuffer(GLuint framebuffer)
 {
     for (int which = 0; which < 2; ++which)
@@ -560,6 +569,8 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     api.glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
     g.maxTexUnits = std::min<GLint>(value, ApiGLES::kMaxTextureUnits);
     caps.maxTexUnits = g.maxTexUnits;
+    api.glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &value);
+    g.maxVertexUniforms = value;
     api.glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &value);
     g.hasVertexTextures = value > 0;
     api.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);

@@ -81,6 +81,8 @@ public:
     void DeleteTexture(GLuint& texture);
     void DeleteProgram(GLuint& program);
 
+    // Reads the framebuffer bindings back from GL (code outside the device may have bound others).
+    void RefreshFramebufferBindings();
     // Forgets a framebuffer name from the shadow (the caller deleted it).
     void ForgetFramebuffer(GLuint framebuffer);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/GLES/GpuProgramGLES.h"
+#include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -181,6 +182,9 @@ bool GfxDeviceGLES::Init(int level)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (m_Skinning != nullptr)
+        ZORVO_DELETE(m_Skinning, kMemGfxDevice);
+    m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
     while (m_VertexBufferList.next != &m_VertexBufferList)
@@ -192,6 +196,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteAll(m_StencilStates);
     DeleteAll(m_RasterStates);
     DeleteAll(m_VertexDecls);
+    for (auto& entry : m_ComputeBuffers)
+        m_Api.glDeleteBuffers(1, &entry.second.buffer);
+    m_ComputeBuffers.clear();
     if (m_OffscreenFramebuffer != 0)
     {
         m_Api.ForgetFramebuffer(m_OffscreenFramebuffer);
@@ -473,12 +480,16 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    GlslGpuProgramGLES* program = m_Programs[0];
-    if (program == nullptr || m_ProgramParams[0] == nullptr)
+    // One linked program serves every stage; its per-object matrices are sent here.
+    int stage = 0;
+    while (stage < kShaderStageCount && (m_Programs[stage] == nullptr || m_ProgramParams[stage] == nullptr))
+        ++stage;
+    if (stage == kShaderStageCount)
         return;
-    const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[0]->GetBuiltinMatrixBindings();
+    m_Api.BindProgram(m_Programs[stage]->GetGLProgram());
+    const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[stage]->GetBuiltinMatrixBindings();
     const Matrix4x4f& worldView = GetWorldViewMatrix();
-    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+    for (int i = 0; i < kInstanceMatrixBindingCount; ++i)
     {
         if (bindings[i].index < 0)
             continue;
@@ -1153,6 +1164,7 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
+    m_Api.RefreshFramebufferBindings();
     RenderSurfaceSetup setup;
     setup.color[0] = m_BackBufferColor;
     setup.depth = m_BackBufferDepth;
@@ -1179,8 +1191,23 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    if (m_Skinning != nullptr)
+        m_Skinning->Release();
     ReleaseDynamicVBO();
     InvalidateState();
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(colorIn);
+    if (color == nullptr || color->texture == 0 || color->texture == GLuint(-1) || width <= 0 || height <= 0)
+        return;
+    // The rectangle of the current target, clipped to the destination texture.
+    width = std::min(width, color->width);
+    height = std::min(height, color->height);
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    m_Api.BindTexture(0, color->texture, GL_TEXTURE_2D);
+    m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
@@ -1215,4 +1242,217 @@ bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, 
     for (int r = 0; r < height; ++r)
         std::memcpy(image.data + size_t(destY + r) * size_t(image.rowBytes) + size_t(destX) * 4, pixels.data() + row * size_t(r), row);
     return true;
+}
+
+// ---- Compute -----------------------------------------------------------------------------------
+
+struct ComputeProgramOpaque
+{
+    GLuint program = GLuint(-1);
+};
+
+ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, int codeSize)
+{
+    if (!gGraphicsCaps.gles.hasComputeShaders || code == nullptr || codeSize <= 0)
+        return nullptr;
+    const std::string text(reinterpret_cast<const char*>(code), size_t(codeSize));
+    GLuint shader = CreateShaderGLES(m_Api, GL_COMPUTE_SHADER, text);
+    if (shader == 0)
+        return nullptr;
+    ComputeProgramOpaque* handle = ZORVO_NEW(ComputeProgramOpaque, kMemGfxDevice)();
+    GLuint program = m_Api.glCreateProgram();
+    m_Api.glAttachShader(program, shader);
+    m_Api.glLinkProgram(program);
+    m_Api.glDeleteShader(shader);
+    GLint ok = 0;
+    m_Api.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        LogMessage("ERROR: Unable to link compute shader!", 0, __FILE__, __LINE__, kModeError, 0);
+        m_Api.DeleteProgram(program);
+        program = GLuint(-1);
+    }
+    handle->program = program;
+    return handle;
+}
+
+void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    if (program == nullptr)
+        return;
+    m_Api.DeleteProgram(program->program);
+    ZORVO_DELETE(program, kMemGfxDevice);
+    program = nullptr;
+}
+
+void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags)
+{
+    if (!gGraphicsCaps.gles.hasComputeShaders || count <= 0 || stride <= 0)
+        return;
+    DestroyComputeBuffer(id);
+    const int64_t size = int64_t(count) * stride;
+    if (size > (int64_t(1) << 31) - 1)
+        return;
+    ComputeBufferGLES record;
+    record.size = size;
+    record.flags = flags;
+    std::vector<uint8_t> zeros(size_t(size), 0);
+    m_Api.glGenBuffers(1, &record.buffer);
+    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
+    m_Api.glBufferData(GL_SHADER_STORAGE_BUFFER, GLsizeiptr(size), zeros.data(), GL_DYNAMIC_COPY);
+    m_ComputeBuffers[id] = record;
+}
+
+void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
+{
+    auto it = m_ComputeBuffers.find(id);
+    if (it == m_ComputeBuffers.end())
+        return;
+    m_Api.glDeleteBuffers(1, &it->second.buffer);
+    m_ComputeBuffers.erase(it);
+}
+
+void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, int size)
+{
+    auto it = m_ComputeBuffers.find(id);
+    if (it == m_ComputeBuffers.end() || data == nullptr || size <= 0)
+        return;
+    if (it->second.writtenByGPU)
+        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
+    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, it->second.size), data);
+}
+
+void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int size)
+{
+    auto it = m_ComputeBuffers.find(id);
+    if (it == m_ComputeBuffers.end() || dest == nullptr || size <= 0)
+        return;
+    if (it->second.writtenByGPU)
+    {
+        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+        it->second.writtenByGPU = false;
+    }
+    const int64_t bytes = std::min<int64_t>(size, it->second.size);
+    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
+    const void* mapped = m_Api.glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (mapped != nullptr)
+    {
+        std::memcpy(dest, mapped, size_t(bytes));
+        m_Api.glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBinding* resources)
+{
+    if (resources == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const ComputeResourceBinding& r = resources[i];
+        if (r.bindPoint < 0)
+            continue;
+        if (r.buffer != 0)
+        {
+            auto it = m_ComputeBuffers.find(r.buffer);
+            if (it == m_ComputeBuffers.end())
+                continue;
+            if (it->second.writtenByGPU)
+                m_Api.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
+            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), it->second.buffer);
+            if (r.written)
+                it->second.writtenByGPU = true;
+        }
+        else if (r.texture != 0)
+        {
+            GfxTextureParam binding;
+            binding.textureUnit = r.bindPoint;
+            binding.textureID = r.texture;
+            SetTextures(0, 1, &binding);
+        }
+    }
+}
+
+void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)
+{
+    if (program == nullptr || program->program == GLuint(-1) || m_Api.glDispatchCompute == nullptr)
+        return;
+    m_Api.BindProgram(program->program);
+    m_Api.glDispatchCompute(GLuint(std::max(x, 0)), GLuint(std::max(y, 0)), GLuint(std::max(z, 0)));
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    // Negative indices are refused like those above 7.
+    if (index < 0 || index > 7)
+    {
+        LogMessage("Random write target index out of bounds", 0, __FILE__, __LINE__, kModeWarning, 0);
+        return;
+    }
+    m_RandomWriteTextures[index] = texture;
+    m_RandomWriteBuffers[index] = 0;
+    m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    if (index < 0 || index > 7)
+    {
+        LogMessage("Random write target index out of bounds", 0, __FILE__, __LINE__, kModeWarning, 0);
+        return;
+    }
+    m_RandomWriteBuffers[index] = buffer;
+    m_RandomWriteTextures[index] = 0;
+    m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
+        m_RandomWriteTextures[i] = m_RandomWriteBuffers[i] = 0;
+    m_RandomWriteHighest = -1;
+}
+
+// ---- Skinning ----------------------------------------------------------------------------------
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!gGraphicsCaps.gles.hasTransformFeedback)
+        return nullptr;
+    return ZORVO_NEW(TransformFeedbackSkinPoseBuffer, kMemGfxDevice)(m_Api);
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer != nullptr)
+        ZORVO_DELETE(static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
+{
+    if (buffer != nullptr)
+        static_cast<TransformFeedbackSkinPoseBuffer*>(buffer)->Update(poses, boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,
+                              VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels, bool)
+{
+    if (poses == nullptr || skinStream == nullptr || destination == nullptr || !gGraphicsCaps.gles.hasTransformFeedback)
+        return;
+    // The output must hold every skinned vertex: position, then normal and tangent when asked for.
+    const int64_t outStride = 12 + ((channels & 2) ? 12 : 0) + ((channels & 0x80) ? 16 : 0);
+    if (destination->size < outStride * vertexCount)
+        return;
+    if (m_Skinning == nullptr)
+        m_Skinning = ZORVO_NEW(SkinningGLES, kMemGfxDevice)(m_Api);
+    if (m_Skinning->Skin(source, static_cast<VertexBufferGLES*>(skinStream)->name,
+                         *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), static_cast<VertexBufferGLES*>(destination)->name,
+                         vertexCount, bonesPerVertex, channels))
+    {
+        ++m_Stats.drawCalls;
+        ++m_Stats.ranges;
+        m_Stats.primitives += vertexCount;
+        m_Stats.primitives2 += vertexCount;
+        m_Stats.vertices += vertexCount;
+    }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
+class SkinningGLES;
 
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -171,7 +172,7 @@ public:
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageDescriptor& image, int left, int bottom, int width, int height, int destX, int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     void ReloadResources() override;
     int GetDefaultRTFormat() const override;
@@ -183,6 +184,26 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,
+                   VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels,
+                   bool executeNow) override;
+
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
+    void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteHighest >= 0; }
+
     // Called by the shell after presenting, so that the next frame clears again.
     void SetPresentCallback(void (*callback)(void*), void* userData)
     {
@@ -190,8 +211,10 @@ public:
         m_PresentUserData = userData;
     }
 
-private:
+protected:
     explicit GfxDeviceGLES(GfxDeviceRenderer renderer);
+
+private:
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplyFrontFace();
     void BindCurrentTargets();
@@ -233,6 +256,20 @@ private:
     GLuint m_TargetFramebuffer = 0;
     GLuint m_OffscreenFramebuffer = 0;
     GLuint m_BackBufferFramebuffer = 0;
+
+    struct ComputeBufferGLES
+    {
+        GLuint buffer = 0;
+        int64_t size = 0;
+        uint32_t flags = 0;
+        bool writtenByGPU = false;
+    };
+    std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
+    TextureID m_RandomWriteTextures[8] = {};
+    ComputeBufferID m_RandomWriteBuffers[8] = {};
+    int m_RandomWriteHighest = -1;
+
+    SkinningGLES* m_Skinning = nullptr;
 
     void (*m_PresentCallback)(void*) = nullptr;
     void* m_PresentUserData = nullptr;

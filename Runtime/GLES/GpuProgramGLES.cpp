@@ -109,23 +109,71 @@ std::string PatchES2Fragment(const std::string& text)
 }
 }
 
+void ConsolePrintLines(const std::string& text)
+{
+    size_t i = text.find_first_not_of("\r\n");
+    while (i != std::string::npos && i < text.size())
+    {
+        size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string::npos)
+            end = text.size();
+        for (size_t start = i; start < end; start += 1023)
+            ConsolePrintf("%s\n", text.substr(start, std::min<size_t>(1023, end - start)).c_str());
+        if (end == i)
+            ConsolePrintf("\n");
+        i = end + 1;
+        if (i < text.size() && text[i - 1] == '\r' && text[i] == '\n')
+            ++i;
+    }
+}
+
+bool CheckShaderGLES(ApiGLES& api, GLuint& shader)
+{
+    GLint ok = 0;
+    api.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return true;
+    GLint length = 0;
+    api.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length == 0)
+        LogMessage("GLSL compilation failed, no infolog provided", 0, __FILE__, __LINE__, kModeError, 0);
+    else
+    {
+        std::string log(size_t(length), '\0');
+        api.glGetShaderInfoLog(shader, length, nullptr, log.data());
+        log.resize(std::strlen(log.c_str()));
+        GLint sourceLength = 0;
+        api.glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &sourceLength);
+        if (sourceLength > 0)
+        {
+            std::string source(size_t(sourceLength), '\0');
+            api.glGetShaderSource(shader, sourceLength, nullptr, source.data());
+            source.resize(std::strlen(source.c_str()));
+            ConsolePrintf("-------- Shader compilation failed\n");
+            ConsolePrintLines(source);
+            GLint type = 0;
+            api.glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+            ConsolePrintf("-------- failed compiling:\n");
+            ConsolePrintf("%s\n", type == GL_VERTEX_SHADER ? "vertex shader" : type == GL_FRAGMENT_SHADER ? "fragment shader"
+                                  : type == GL_COMPUTE_SHADER ? "compute shader" : "geometry shader");
+        }
+        ConsolePrintf("-------- GLSL error:\n\n");
+        ConsolePrintLines(log);
+    }
+    api.glDeleteShader(shader);
+    shader = GLuint(-1);
+    return false;
+}
+
 GLuint CreateShaderGLES(ApiGLES& api, GLenum stage, const std::string& text)
 {
     GLuint shader = api.glCreateShader(stage);
     const char* source = text.c_str();
     api.glShaderSource(shader, 1, &source, nullptr);
     api.glCompileShader(shader);
-    GLint ok = 0;
-    api.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok)
-        return shader;
-    GLint length = 0;
-    api.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(size_t(std::max(length, 1)), '\0');
-    api.glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    ConsolePrintf("-------- GLSL error: %s\n\n", log.c_str());
-    api.glDeleteShader(shader);
-    return 0;
+    if (!CheckShaderGLES(api, shader))
+        return 0;
+    return shader;
 }
 
 bool GlslGpuProgramGLES::BindVertexAttributes(ApiGLES& api, const std::string& text, Quillon::ChannelAssigns& channels,
@@ -227,7 +275,11 @@ bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint sh
         api.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
         std::string log(size_t(std::max(length, 1)), '\0');
         api.glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
-        ConsolePrintf("-------- GLSL link error: %s\n\n", log.c_str());
+        log.resize(std::strlen(log.c_str()));
+        if (!log.empty())
+            LogMessage(("-------- GLSL link error: " + log + "\n\n").c_str(), 0, __FILE__, __LINE__, kModeError, 0);
+        else
+            LogMessage("-------- GLSL link failed, no info log provided.", 0, __FILE__, __LINE__, kModeError, 0);
         api.DeleteProgram(program);
         program = 0;
         return false;

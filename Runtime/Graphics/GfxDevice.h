@@ -20,7 +20,6 @@ class CreateGpuProgramOutput;
 class MaterialPropertyBlock;
 class DynamicVBO;
 struct DynamicVBOChunk;
-class GPUSkinPoseBuffer;
 class ImmediateModeRecorder;
 class GeometryJobTable;
 struct GeometryJobData;
@@ -34,6 +33,16 @@ struct ChannelAssigns;
 }
 
 typedef void (*GeometryJobFunc)(GeometryJobOutput* output, void* userData);
+
+// One resource a compute kernel reads or writes: a compute buffer bound as storage at the bind
+// point, or (buffer 0) a texture bound on the unit of the bind point.
+struct ComputeResourceBinding
+{
+    ComputeBufferID buffer = 0;
+    TextureID texture = 0;
+    int32_t bindPoint = 0;
+    bool written = false;
+};
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
@@ -307,6 +316,7 @@ public:
     virtual void DestroyComputeBuffer(ComputeBufferID) {}
     virtual void UpdateComputeConstantBuffers(int, ConstantBufferHandle*, uint32_t, int, const uint8_t*, const int*,
                                               const int*, const int*) {}
+    virtual void UpdateComputeResources(int /*count*/, const ComputeResourceBinding* /*resources*/) {}
     virtual void SetComputeProgram(ComputeProgramHandle) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, int, int, int) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}
@@ -368,7 +378,7 @@ protected:
     int32_t m_CurrentCubeFace = -1;
     VertexBuffer* m_DefaultVertexStreams[2] = {};
     const BuiltinInstanceMatrixBinding* m_BuiltinMatrixBindings[kShaderStageCount];
-    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kBuiltinInstanceMatrixCount];
+    BuiltinInstanceMatrixBinding m_DummyMatrixBindings[kInstanceMatrixBindingCount];
     float m_GlobalDepthBias = 0.0f;
     float m_GlobalSlopeDepthBias = 0.0f;
     int32_t m_StencilRefBits = 0;

@@ -42,7 +42,7 @@ bool ChannelAssigns::operator==(const ChannelAssigns& o) const
 }
 }
 
-const char* const kBuiltinInstanceMatrixNames[kBuiltinInstanceMatrixCount] = {
+const char* const kBuiltinInstanceMatrixNames[kInstanceMatrixBindingCount] = {
     "glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World", "_World2Object",
     "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
 
@@ -54,7 +54,7 @@ std::vector<std::string> gInternedNames;
 
 int DefaultBuiltinInstanceMatrixOfName(int name)
 {
-    for (int i = 0; i < kBuiltinInstanceMatrixCount; ++i)
+    for (int i = 0; i < kInstanceMatrixBindingCount; ++i)
         if (GetGpuPropertyID(kBuiltinInstanceMatrixNames[i]) == name)
             return i;
     return -1;
@@ -111,7 +111,7 @@ void GpuProgramParameters::AddMatrixParam(int name, int index, int type, int row
                                           PropertyUsage* usage)
 {
     const int builtin = s_BuiltinInstanceMatrixOfName != nullptr ? s_BuiltinInstanceMatrixOfName(name) : -1;
-    if (builtin >= 0 && builtin < kBuiltinInstanceMatrixCount)
+    if (builtin >= 0 && builtin < kInstanceMatrixBindingCount)
     {
         BuiltinInstanceMatrixBinding& b = m_BuiltinMatrices[builtin];
         b.index = index;

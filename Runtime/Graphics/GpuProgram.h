@@ -129,7 +129,7 @@ private:
     std::vector<TextureParameter> m_TextureParams;
     std::vector<BufferParameter> m_BufferParams;
     std::vector<ConstantBuffer> m_ConstantBuffers;
-    BuiltinInstanceMatrixBinding m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
+    BuiltinInstanceMatrixBinding m_BuiltinMatrices[kInstanceMatrixBindingCount];
     int32_t m_ValuesSize = 0;
     uint8_t m_State = 0;
 };
@@ -192,7 +192,7 @@ typedef int (*PropertyNameToIDFunc)(const char* name);
 void SetPropertyNameToIDFunc(PropertyNameToIDFunc func);
 int GetGpuPropertyID(const char* name);
 // The six built-in per-object matrices in binding order ("glstate_matrix_mvp" ...).
-extern const char* const kBuiltinInstanceMatrixNames[kBuiltinInstanceMatrixCount];
+extern const char* const kBuiltinInstanceMatrixNames[kInstanceMatrixBindingCount];
 
 // True when the running device can never use a sub-program of the text's kind.
 bool IsGpuProgramUnsupported(const char* text);

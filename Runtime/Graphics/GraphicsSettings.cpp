@@ -19,6 +19,23 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
     // The manager base adds no field of its own.
     Object::Transfer(transfer);
     transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
+}
+
+namespace
+{
+GraphicsSettings::WarmUpFunc gWarmUp = nullptr;
+}
+
+void GraphicsSettings::SetWarmUpFunc(WarmUpFunc func) { gWarmUp = func; }
+
+void GraphicsSettings::PrewarmPreloadedShaders()
+{
+    if (gWarmUp == nullptr)
+        return;
+    for (const PPtr<ShaderVariantCollectionReference>& collection : m_PreloadedShaders)
+        if (Object* object = DerefInstanceID(collection.GetInstanceID()))
+            gWarmUp(*object);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)

@@ -14,6 +14,12 @@ struct ShaderReference
     static constexpr int kClassID = ClassID_Shader;
 };
 
+// Shader variant collections likewise belong to the shader system.
+struct ShaderVariantCollectionReference
+{
+    static constexpr int kClassID = ClassID_ShaderVariantCollection;
+};
+
 class GraphicsSettings : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
@@ -23,9 +29,17 @@ public:
 
     const std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
     std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
+    std::vector<PPtr<ShaderVariantCollectionReference>>& GetPreloadedShaders() { return m_PreloadedShaders; }
+
+    // Warms up every preloaded variant collection that can be found, through the warm-up the shader
+    // system registers (nothing happens without one).
+    void PrewarmPreloadedShaders();
+    typedef void (*WarmUpFunc)(Object& variantCollection);
+    static void SetWarmUpFunc(WarmUpFunc func);
 
 private:
     std::vector<PPtr<ShaderReference>> m_AlwaysIncludedShaders;
+    std::vector<PPtr<ShaderVariantCollectionReference>> m_PreloadedShaders;
 };
 
 // The manager in slot 6, or null.

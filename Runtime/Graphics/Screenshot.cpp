@@ -33,10 +33,12 @@ struct ScreenshotJob
     PixelImage* picture;
 };
 
-// Encodes the picture as PNG (its last row, the top of the screen, first) and writes it through the
-// engine's file accessor.
-bool WritePictureAsPNG(const PixelImage& picture, const std::string& path)
+// Encodes the picture as PNG and writes it through the engine's file accessor. The picture is read
+// back top row first; it is flipped into the engine's bottom-row-first order, which the encoder
+// writes last row first, so the file starts with the top of the screen.
+bool WritePictureAsPNG(PixelImage& picture, const std::string& path)
 {
+    FlipImageY(picture);
     dynamic_array<uint8_t> bytes(kMemTexture);
     if (!EncodeImageToPNG(picture, bytes))
         return false;

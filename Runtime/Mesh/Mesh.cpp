@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "Runtime/Math/Color.h"
-#include "Runtime/Math/TriangleStrips.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 #include "Runtime/Mesh/MeshSkinning.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"

@@ -23,7 +23,7 @@
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
-#include "ScriptingAPI/Core/EngineObject.h"
+#include "Runtime/Mono/ScriptingWrapperLayout.h"
 
 using System::Ref;
 
@@ -59,7 +59,7 @@ void HandleYieldInstruction(Coroutine* coroutine, System::Object* yielded)
     System::ClassInfo* klass = yielded->GetClass();
     if (known.waitForSeconds && klass->IsSubclassOf(known.waitForSeconds, false))
     {
-        float seconds = static_cast<ZorvoEngine::WaitForSeconds*>(yielded)->m_Seconds;
+        float seconds = SCRIPTING_FIELD(yielded, WaitForSecondsLayout, m_Seconds);
         ScheduleResume(coroutine, kCoroutineModeNextFrame, seconds);
     }
     else if (known.waitForFixedUpdate && klass->IsSubclassOf(known.waitForFixedUpdate, false))
@@ -68,7 +68,7 @@ void HandleYieldInstruction(Coroutine* coroutine, System::Object* yielded)
         ScheduleResume(coroutine, kCoroutineModeEndOfFrame, -1.0);
     else if (known.coroutine && klass->IsSubclassOf(known.coroutine, false))
     {
-        Coroutine* other = static_cast<Coroutine*>(static_cast<ZorvoEngine::Coroutine*>(yielded)->m_Ptr);
+        Coroutine* other = static_cast<Coroutine*>(SCRIPTING_FIELD(yielded, CoroutineObjectLayout, m_Ptr));
         if (other == nullptr || other->finished)
         {
             ContinueCoroutine(coroutine->owner, coroutine);
@@ -211,9 +211,6 @@ void StopCoroutineRecord(Coroutine* coroutine)
     }
 }
 
-namespace
-{
-// The internal call ZorvoEngine.Coroutine::ReleaseCoroutine: the managed object is gone.
 void ReleaseCoroutineFromManaged(void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
@@ -229,6 +226,9 @@ void ReleaseCoroutineFromManaged(void* record)
     delete coroutine;
 }
 
+namespace
+{
+
 Ref<System::Object> MakeCoroutineObject(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
@@ -237,7 +237,7 @@ Ref<System::Object> MakeCoroutineObject(Coroutine* coroutine)
     if (!object.Get())
         return nullptr;
     coroutine->wrapped = 1;
-    static_cast<ZorvoEngine::Coroutine*>(object.Get())->m_Ptr = coroutine;
+    SCRIPTING_FIELD(object.Get(), CoroutineObjectLayout, m_Ptr) = coroutine;
     return object;
 }
 } // namespace
@@ -1101,64 +1101,6 @@ ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32
         return object != nullptr ? static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject()) : nullptr;
     }
     return GetScriptingObjectOf(DerefInstanceID(instanceID));
-}
-
-// ---- Internal calls ----
-
-namespace
-{
-MonoBehaviour* BehaviourOf(ZorvoEngine::MonoBehaviour* self)
-{
-    return ScriptingNativeOrThrow<MonoBehaviour>(self);
-}
-
-Ref<ZorvoEngine::Coroutine> Icall_StartCoroutine(ZorvoEngine::MonoBehaviour* self, System::Object* routine)
-{
-    Ref<System::Object> result = BehaviourOf(self)->StartCoroutineManaged(routine);
-    return Ref<ZorvoEngine::Coroutine>(static_cast<ZorvoEngine::Coroutine*>(result.Get()));
-}
-void Icall_StopCoroutineViaEnumerator(ZorvoEngine::MonoBehaviour* self, System::Object* routine)
-{
-    BehaviourOf(self)->StopCoroutineByEnumerator(routine);
-}
-void Icall_StopCoroutine(ZorvoEngine::MonoBehaviour* self, ZorvoEngine::Coroutine* routine)
-{
-    BehaviourOf(self)->StopCoroutine(routine != nullptr ? static_cast<Coroutine*>(routine->m_Ptr) : nullptr);
-}
-void Icall_StopAllCoroutines(ZorvoEngine::MonoBehaviour* self) { BehaviourOf(self)->StopAllCoroutines(); }
-void Icall_InvokeRepeating(ZorvoEngine::MonoBehaviour* self, System::String* name, float time, float rate)
-{
-    MonoBehaviour* behaviour = BehaviourOf(self);
-    InvokeFromScript(*behaviour, IcallStringToUtf8(name).c_str(), time, rate);
-}
-void Icall_CancelInvoke(ZorvoEngine::MonoBehaviour* self, System::String* name)
-{
-    CancelInvokeFromScript(*BehaviourOf(self), IcallStringToUtf8(name).c_str());
-}
-void Icall_CancelInvokeAll(ZorvoEngine::MonoBehaviour* self) { CancelAllInvokesFromScript(*BehaviourOf(self)); }
-bool Icall_IsInvoking(ZorvoEngine::MonoBehaviour* self, System::String* name)
-{
-    return IsInvokingFromScript(*BehaviourOf(self), IcallStringToUtf8(name).c_str());
-}
-Ref<System::String> Icall_GetName(ZorvoEngine::Object* self)
-{
-    return ScriptingStringNew(ScriptingNativeObjectOrThrow(self)->GetName());
-}
-} // namespace
-
-void RegisterMonoBehaviourInternalCalls()
-{
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StartCoroutine_Auto", &Icall_StartCoroutine);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
-                              &Icall_StopCoroutineViaEnumerator);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopCoroutine_Auto", &Icall_StopCoroutine);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::StopAllCoroutines", &Icall_StopAllCoroutines);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::InvokeRepeating", &Icall_InvokeRepeating);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::CancelInvoke", &Icall_CancelInvoke);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::Internal_CancelInvokeAll", &Icall_CancelInvokeAll);
-    RegisterInternalCallTyped("ZorvoEngine.MonoBehaviour::IsInvoking", &Icall_IsInvoking);
-    RegisterInternalCallTyped("ZorvoEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutineFromManaged);
-    RegisterInternalCallTyped("ZorvoEngine.Object::get_name", &Icall_GetName);
 }
 
 // ---- Serialization of the behaviour's own fields ----

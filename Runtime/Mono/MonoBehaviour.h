@@ -180,5 +180,7 @@ bool IsInvokingFromScript(MonoBehaviour& behaviour, const char* methodName);
 
 // Implements class 114 and 115 (and 49) before the class registry is initialised.
 void RegisterMonoClasses();
-void RegisterMonoBehaviourInternalCalls();
+// The managed coroutine object is gone (ZorvoEngine.Coroutine::ReleaseCoroutine): the record goes
+// too unless a delayed call still holds it.
+void ReleaseCoroutineFromManaged(void* record);
 void InstallScriptComponentBridge();

@@ -13,16 +13,20 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/ScriptingObjectBridge.h"
-#include "ScriptingAPI/Core/EngineObject.h"
+#include "Runtime/Mono/ScriptingWrapperLayout.h"
 
 using System::Ref;
 
 namespace
 {
-ZorvoEngine::Object* AsEngineWrapper(ScriptingObjectPtr wrapper)
+// Every wrapper derives from ZorvoEngine.Object, whose first two fields the bridge reads.
+int32_t& WrapperInstanceID(ScriptingObjectPtr wrapper)
 {
-    // Every wrapper derives from ZorvoEngine.Object, whose first two fields the bridge reads.
-    return static_cast<ZorvoEngine::Object*>(wrapper);
+    return SCRIPTING_FIELD(wrapper, ScriptingWrapperLayout, m_InstanceID);
+}
+void*& WrapperCachedPtr(ScriptingObjectPtr wrapper)
+{
+    return SCRIPTING_FIELD(wrapper, ScriptingWrapperLayout, m_CachedPtr);
 }
 
 [[noreturn]] void RaiseFormatted(System::Image* image, const char* ns, const char* name, const char* format,
@@ -56,19 +60,19 @@ void RegisterInternalCall(const char* name, const void* function) { System::Runt
 
 ::Object* GetCachedNativePointer(ScriptingObjectPtr wrapper)
 {
-    return wrapper != nullptr ? static_cast<::Object*>(AsEngineWrapper(wrapper)->m_CachedPtr) : nullptr;
+    return wrapper != nullptr ? static_cast<::Object*>(WrapperCachedPtr(wrapper)) : nullptr;
 }
 int GetManagedInstanceID(ScriptingObjectPtr wrapper)
 {
-    return wrapper != nullptr ? AsEngineWrapper(wrapper)->m_InstanceID : 0;
+    return wrapper != nullptr ? WrapperInstanceID(wrapper) : 0;
 }
 void SetCachedNativePointer(ScriptingObjectPtr wrapper, ::Object* object)
 {
-    AsEngineWrapper(wrapper)->m_CachedPtr = object;
+    WrapperCachedPtr(wrapper) = object;
 }
 void SetManagedInstanceID(ScriptingObjectPtr wrapper, int instanceID)
 {
-    AsEngineWrapper(wrapper)->m_InstanceID = instanceID;
+    WrapperInstanceID(wrapper) = instanceID;
 }
 
 ::Object* ScriptingNativeObjectOrThrow(ScriptingObjectPtr wrapper)
@@ -89,7 +93,9 @@ void RaiseZorvoException(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    System::Image* image = ZorvoEngine::ZorvoException::StaticClass()->image;
+    // The engine's exception class lives in the script-side engine assembly, registered at start-up.
+    ScriptingClass klass = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "ZorvoException");
+    System::Image* image = klass != nullptr ? klass->image : System::CorlibImage();
     RaiseFormatted(image, "ZorvoEngine", "ZorvoException", format, args);
 }
 void RaiseNullReferenceException(const char* format, ...)

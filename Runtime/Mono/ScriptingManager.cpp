@@ -21,8 +21,6 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
-#include "ScriptingAPI/Attributes/StackTraceUtility.h"
-#include "ScriptingAPI/Core/EngineObject.h"
 
 using System::Ref;
 
@@ -105,8 +103,6 @@ const MethodName kRequiredMethods[] = {
 // scripting manager's start-up); the runtime's own start looks them up quietly.
 void LookUpKnownClasses(bool logMissing)
 {
-    ZorvoEngine::RegisterScriptingCoreClasses();
-    ZorvoEngine::RegisterScriptingAttributeClasses();
     if (logMissing)
     {
         for (const ClassName& c : kRequiredClasses)
@@ -176,8 +172,6 @@ bool InitializeScriptingRuntime()
     if (!System::RuntimeIsInitialized())
     {
         System::RuntimeSetStartupOption(0);
-        RegisterMonoBehaviourInternalCalls();
-        RegisterScriptingObjectInternalCalls();
         System::RuntimeInitialize("Brelun Root Domain");
     }
     InstallScriptingObjectBridge();

@@ -52,4 +52,3 @@ struct ComponentQuery
 System::Ref<System::Object> FindComponentsOfType(const ComponentQuery& query);
 ScriptingObjectPtr GetComponentOfType(Zorvo::GameObject& gameObject, System::Type* type);
 
-void RegisterScriptingObjectInternalCalls();

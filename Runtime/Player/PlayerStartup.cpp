@@ -7,6 +7,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -259,6 +260,9 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The shader variants the content asks for are compiled before the first frame.
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->PrewarmPreloadedShaders();
     return true;
 }
 
@@ -268,8 +272,9 @@ PreloadManagerOperation* ResetAndLoadFirstScene(bool async)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     if (async)
-        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, 0, 2, false, nullptr);
-    GetSceneManager().LoadScene(kMainData, kSharedAssets, 0, 2);
+        return GetSceneManager().LoadSceneAsync(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene,
+                                                false, nullptr);
+    GetSceneManager().LoadScene(kMainData, kSharedAssets, kSceneLoadModeDefault, kSceneLoadModeFirstScene);
     return nullptr;
 }
 

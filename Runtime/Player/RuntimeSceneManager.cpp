@@ -61,7 +61,7 @@ PreloadManagerOperation* RuntimeSceneManager::LoadSceneAsync(const std::string& 
     if (operation == nullptr)
         return nullptr;
     GetPreloadManager().AddToQueue(operation);
-    if ((operationLoadMode == 0 || operationLoadMode == 3) && gUnloadUnusedFactory != nullptr)
+    if (SceneLoadUnloadsUnusedAssets(operationLoadMode) && gUnloadUnusedFactory != nullptr)
     {
         if (PreloadManagerOperation* unload = gUnloadUnusedFactory())
         {

@@ -21,6 +21,14 @@ struct SceneInfo
     std::string loadFailure;
 };
 
+// Operation load modes (0-5) of scene loads.
+constexpr int kSceneLoadModeFirstScene = 2; // the first scene: replaces the level managers
+constexpr int kSceneLoadModeDefault = 0;    // the scene load mode of the first scene's record
+// Additive loads (modes 1 and 5) keep the level managers and skip the file's own.
+inline bool IsAdditiveSceneLoad(int operationLoadMode) { return operationLoadMode == 1 || operationLoadMode == 5; }
+// Modes 0 and 3 also queue the unloading of unused assets after the load.
+inline bool SceneLoadUnloadsUnusedAssets(int operationLoadMode) { return operationLoadMode == 0 || operationLoadMode == 3; }
+
 // The scene-load operation comes from the resource-loading layer, which installs its factory; the
 // unused-asset unloading likewise. Without a factory a scene record is created but nothing is queued.
 typedef PreloadManagerOperation* (*LoadSceneOperationFactory)(SceneInfo& scene, const std::string& path, int operationLoadMode,

@@ -167,7 +167,7 @@ void LoadSceneOperation::Perform()
         const int classID = classIDs[i];
         if (IsDerivedFromClassID(classID, ClassID_GlobalGameManager))
             continue;
-        if ((m_LoadMode == 1 || m_LoadMode == 5) && IsDerivedFromClassID(classID, ClassID_LevelGameManager) &&
+        if (IsAdditiveSceneLoad(m_LoadMode) && IsDerivedFromClassID(classID, ClassID_LevelGameManager) &&
             classID != ClassID_LightmapSettings && classID != ClassID_NavMeshSettings)
             continue;
         if (!IsSeparatelyIntegratedClass(classID))
@@ -186,7 +186,7 @@ void LoadSceneOperation::Perform()
     if (!assetPath.empty())
     {
         std::vector<int> assetIDs;
-        manager.LoadFileCompletely(assetPath, nullptr, assetIDs, 0, &progress);
+        manager.LoadFileCompletely(assetPath, nullptr, assetIDs, kLoadFileDefault, &progress);
     }
     manager.CopyPendingInstanceIDs(m_IntegrationQueue);
 
@@ -194,7 +194,7 @@ void LoadSceneOperation::Perform()
     manager.Lock();
     const int damagedBefore = manager.GetDamagedReadCount();
     std::vector<int> sceneIDs;
-    manager.LoadFileCompletely(m_ScenePath, &kept, sceneIDs, 1, &progress);
+    manager.LoadFileCompletely(m_ScenePath, &kept, sceneIDs, kLoadFileIntoFreshIDRange, &progress);
     const int damaged = manager.GetDamagedReadCount() - damagedBefore;
 
     std::vector<int> finishIDs;
@@ -246,7 +246,7 @@ void LoadSceneOperation::IntegrateMainThread()
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.AddLoadingScene(m_Scene);
     LoadOperation::IntegrateMainThread();
-    if (m_LoadMode == 1 || m_LoadMode == 5)
+    if (IsAdditiveSceneLoad(m_LoadMode))
     {
         m_LoadedObjects.RegisterAll();
         GetGlobalCallbacks()[kCallbackSceneIntegrated].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);

@@ -105,7 +105,7 @@ SerializedDataFile* PersistentManager::GetStream(int index)
             images[kind] = CreateResourceImage(imagePath, kind == 2);
     }
     SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
-    int result = file->InitializeRead(filePath, images, 7168, uint32_t(m_Options) | builtin);
+    int result = file->InitializeRead(filePath, images, kPersistentFileBlockSize, uint32_t(m_Options) | builtin);
     Stream& stream = m_Streams[size_t(index)];
     stream.loadResult = result;
     if (result != kSerializedFileLoadAccepted)
@@ -141,7 +141,7 @@ bool PersistentManager::LoadExternalStream(const std::string& path, const std::s
         return false;
     }
     SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
-    int result = file->InitializeRead(filePath, nullptr, 7168, uint32_t(m_Options) | options);
+    int result = file->InitializeRead(filePath, nullptr, kPersistentFileBlockSize, uint32_t(m_Options) | options);
     stream.loadResult = result;
     if (result != kSerializedFileLoadAccepted)
     {
@@ -411,7 +411,7 @@ Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
     // Read mode 1: immediate pointers (component lists, a component's game object, transform links)
     // take the objects created for them instead of dereferencing, which is refused during a read.
     bool damaged = false;
-    const TypeTree* type = file->ReadObject(identifier.localIdentifier, 1, persistent, *object, tolerant, &damaged);
+    const TypeTree* type = file->ReadObject(identifier.localIdentifier, kObjectReadFromMainThread, persistent, *object, tolerant, &damaged);
     m_CurrentFileIndex = -1;
     if (damaged)
         m_DamagedReads.fetch_add(1);
@@ -628,7 +628,7 @@ int PersistentManager::ReloadFromDisk(Object* object)
     }
     m_CurrentFileIndex = identifier.fileIndex;
     bool tolerant = false;
-    file->ReadObject(identifier.localIdentifier, 1, true, *object, tolerant);
+    file->ReadObject(identifier.localIdentifier, kObjectReadFromMainThread, true, *object, tolerant);
     m_CurrentFileIndex = -1;
     object->PostLoadThreaded();
     object->PostLoad(kPostLoadLoadedFromFile);
@@ -636,14 +636,14 @@ int PersistentManager::ReloadFromDisk(Object* object)
     return 1;
 }
 
-bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options,
+bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, LoadFileOptions options,
                                            LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_ManagerMutex);
     int index = InsertPathName(path, false);
     SerializedDataFile* file = GetStream(index);
     if (file == nullptr)
-        return true;
+        return false;
     std::vector<int64_t> all;
     if (localIDs == nullptr)
     {
@@ -653,7 +653,7 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
             progress->total += int(all.size());
     }
     instanceIDs.assign(localIDs->size(), 0);
-    bool useRange = (options & 1) != 0;
+    bool useRange = (options & kLoadFileIntoFreshIDRange) != 0;
     if (useRange)
     {
         int64_t largest = 0;
@@ -666,7 +666,7 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
         if (negative || largest > (int64_t(INT_MAX) - start) / 2 || end > INT_MAX)
         {
             LogError(FormatString("The local identifiers of '%s' do not fit into instance IDs; the file is not loaded.", path.c_str()));
-            return true;
+            return false;
         }
         m_RangeStart = int(start);
         m_RangeEnd = int(end);
@@ -707,7 +707,7 @@ bool PersistentManager::LoadFileCompletely(const std::string& path, std::vector<
         m_RangeEnd = 0;
         m_RangeFile = -1;
     }
-    return false;
+    return true;
 }
 
 Object* PersistentManager::PreallocateObject(int instanceID)

@@ -42,6 +42,14 @@ struct LoadProgress
     void Report(Object* object);
 };
 
+// Options of PersistentManager::LoadFileCompletely.
+enum LoadFileOptions
+{
+    kLoadFileDefault = 0,
+    // Scene objects: instance IDs start + 2 x local ID in a fresh block, read as non-persistent.
+    kLoadFileIntoFreshIDRange = 1 << 0,
+};
+
 class PersistentManager : public PersistentObjectSource
 {
 public:
@@ -78,11 +86,11 @@ public:
     Object* IntegrateObjectNow(int instanceID);
     void IntegrateAllObjects();
     void LoadAndIntegrateAllPending();
-    // Loads every loadable object of a file (count -1) or the given local IDs; option bit 0x1 numbers
-    // them in one fresh ID range and reads them as non-persistent. True when the file is unknown or
-    // cannot be opened.
-    bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs, int options,
-                            LoadProgress* progress = nullptr);
+    // Loads every loadable object of a file (localIDs null) or the given local IDs; with
+    // kLoadFileIntoFreshIDRange they are numbered in one fresh ID range and read as non-persistent.
+    // False when the file is unknown or cannot be opened, or its identifiers do not fit the range.
+    bool LoadFileCompletely(const std::string& path, std::vector<int64_t>* localIDs, std::vector<int>& instanceIDs,
+                            LoadFileOptions options, LoadProgress* progress = nullptr);
     // Loads the objects of the IDs that are neither loaded nor waiting for integration, reporting each.
     void LoadObjects(const int* instanceIDs, int count, LoadProgress* progress = nullptr);
     // Reads a file object again in place; 1 when it was read, 0 with an error when it is not on disk.

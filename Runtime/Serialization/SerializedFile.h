@@ -80,6 +80,17 @@ struct TypeTableEntry
 
 class Object;
 
+// The persistent manager reads files of objects through the asynchronous read thread in blocks of
+// this many bytes.
+constexpr size_t kPersistentFileBlockSize = 7168;
+
+// How SerializedDataFile::ReadObject reads an object.
+enum ObjectReadMode
+{
+    kObjectReadDefault = 0,
+    kObjectReadFromMainThread = 1,
+};
+
 class SerializedDataFile
 {
 public:
@@ -92,7 +103,7 @@ public:
     int InitializeRead(CacheReaderBase* reader, ResourceImage* const images[kResourceImageCount], uint32_t options,
                        uint32_t baseOffset = 0, int64_t availableSize = -1);
     // The same over a file read through the asynchronous read thread in blocks of blockSize bytes
-    // (the persistent manager uses 7168).
+    // (the persistent manager uses kPersistentFileBlockSize).
     int InitializeRead(const std::string& path, ResourceImage* const images[kResourceImageCount], size_t blockSize, uint32_t options,
                        uint32_t baseOffset = 0, int64_t availableSize = -1);
 
@@ -122,10 +133,10 @@ public:
     // Reads the object stored under the identifier into a produced object: the tolerant read when the
     // stored layout differs from the class's, else the plain or byte-swapped read. Answers the file's
     // type tree for the object's type (may be null); nothing is read for an unknown identifier.
-    // readMode 1: loading from the main thread (transfer flag 0x800000).
+    // kObjectReadFromMainThread: loading from the main thread (transfer flag kLoadingFromMainThreadReadMode).
     // sizeMismatch (when given) tells whether the read used a different number of bytes than stored or
     // ran past the object's data.
-    const TypeTree* ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead,
+    const TypeTree* ReadObject(int64_t localIdentifier, ObjectReadMode readMode, bool persistent, Object& object, bool& didTolerantRead,
                                bool* sizeMismatch = nullptr);
 
     const std::vector<ObjectTableEntry, stl_allocator<ObjectTableEntry, kMemSerialization>>& GetObjects() const { return m_Objects; }

@@ -25,7 +25,7 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
     object.VirtualTransferTypeTree(transfer);
 }
 
-const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int readMode, bool persistent, Object& object, bool& didTolerantRead,
+const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, ObjectReadMode readMode, bool persistent, Object& object, bool& didTolerantRead,
                                                bool* sizeMismatch)
 {
     didTolerantRead = false;
@@ -43,7 +43,7 @@ const TypeTree* SerializedDataFile::ReadObject(int64_t localIdentifier, int read
         type.differs = type.tree != nullptr && TypeTreeIsEqual(type.tree->Root(), current.Root()) ? 0 : 1;
     }
     uint32_t flags = m_Options | (m_Swap ? (kSwapEndianess | kReadWriteFromSerializedFile) : kReadWriteFromSerializedFile);
-    if (readMode == 1)
+    if (readMode == kObjectReadFromMainThread)
         flags |= kLoadingFromMainThreadReadMode;
     object.SetIsPersistent(persistent);
     size_t start = size_t(m_BaseOffset) + entry->byteStart;

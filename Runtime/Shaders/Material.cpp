@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -861,6 +862,8 @@ uint32_t Material::ComputeContentHash() const
 Material* Material::GetInstantiatedMaterial(Material* material, int rendererInstanceID)
 {
     if (material == nullptr)
+        material = GetDefault();
+    if (material == nullptr)
         return nullptr;
     if (material->m_InstancedForRenderer == rendererInstanceID)
         return material;
@@ -886,15 +889,62 @@ Material* Material::GetInstantiatedMaterial(Material* material, int rendererInst
     return instance;
 }
 
+namespace
+{
+PPtr<Material> g_DefaultMaterial;
+PPtr<Material> g_ShaderlessDefault;
+}
+
+Material* Material::GetDefault()
+{
+    if (Material* m = g_DefaultMaterial)
+        return m;
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        shader = mapper->FindShader("Standard");
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    Material* m = CreateFromShader(shader, 61);
+    g_DefaultMaterial = PPtr<Material>(m);
+    return m;
+}
+
+Material* Material::GetShaderlessDefault()
+{
+    if (Material* m = g_ShaderlessDefault)
+        return m;
+    Material* m = CreateMaterialObject(4, kMemBaseObject);
+    if (m != nullptr)
+        m->SetHideFlags(61);
+    g_ShaderlessDefault = PPtr<Material>(m);
+    return m;
+}
+
+void Material::ForgetDefaults()
+{
+    g_DefaultMaterial = PPtr<Material>();
+    g_ShaderlessDefault = PPtr<Material>();
+}
+
 void RegisterMaterialClass()
 {
-    SetClassImplementation(ClassID_Material, &Material::ProduceInstance, int(sizeof(Material)));
+    SetClassImplementation(ClassID_Material, &Material::ProduceInstance, int(sizeof(Material)), nullptr, nullptr,
+                           &Material::ForgetDefaults);
 }
 
 #include "Runtime/Shaders/ShaderClasses.h"
+
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ComputeShader.h"
 
 void RegisterShaderClasses()
 {
     RegisterShaderClass();
     RegisterMaterialClass();
+    RegisterScriptMapperClass();
+    RegisterShaderVariantCollectionClass();
+    RegisterCGProgramClass();
+    RegisterComputeShaderClass();
 }

@@ -112,6 +112,12 @@ public:
     void UpdateHashes();
     void MarkStatePropertyChanged(int32_t name);
     static Material* GetInstantiatedMaterial(Material* material, int rendererInstanceID);
+    // The material on the "Standard" shader (or the error shader), and one without a shader; each
+    // made once, hidden and not saved.
+    static Material* GetDefault();
+    static Material* GetShaderlessDefault();
+    // Forgets both (material module shutdown).
+    static void ForgetDefaults();
 
     Quillon::PropertySheet* GetProperties() { return m_Properties; }
     ZorvoPropertySheet& GetSavedProperties() { return m_SavedProperties; }

@@ -43,6 +43,9 @@ public:
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     void SetKeywords(const ShaderKeywordSet& set) { m_Keywords = set; }
     const std::string& GetText() const { return m_Text; }
+    const std::string& GetShaderName() const { return m_ShaderName; }
+    // The pass-level parameter list the device's program creation adds the program's properties to.
+    PassParameterList* GetPassParameters() const { return m_PassParameters; }
 
     ParserChannelAssigns channels;
     std::vector<ParserBinding> vectors, matrices, textures;

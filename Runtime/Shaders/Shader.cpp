@@ -8,8 +8,10 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Log.h"
@@ -48,30 +50,41 @@ private:
 
 Shader* FindShaderForDependency(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked)
 {
+    // Resolving may parse other shaders, which changes the name used in messages.
+    std::string current = Quillon::g_CurrentShaderName;
+    Shader* found = nullptr;
     if (baked)
     {
+        const char* alias = FindLegacyShaderAlias(name);
         for (const PPtr<Shader>& d : dependencies)
         {
             Shader* s = d;
-            if (s != nullptr && s->GetShaderName() == name)
-                return s;
+            if (s == nullptr)
+                continue;
+            s->EnsureParsed();
+            if (s->GetShaderName() == name || (alias != nullptr && s->GetShaderName() == alias))
+            {
+                found = s;
+                break;
+            }
         }
+    }
+    else if (ScriptMapper* mapper = GetScriptMapperPtr())
+        found = mapper->FindShader(name);
+    else
+        LogMessageOnce("Script mapper not found: shaders cannot be found by name", kModeError, 0);
+    Quillon::g_CurrentShaderName = current;
+    if (found == nullptr)
         return nullptr;
-    }
-    std::vector<Object*> shaders;
-    FindObjectsOfType(ClassID_Shader, shaders, false);
-    for (Object* o : shaders)
+    found->EnsureParsed();
+    Quillon::g_CurrentShaderName = current;
+    if (!baked)
     {
-        Shader* s = static_cast<Shader*>(o);
-        if (s->GetShaderName() == name)
-        {
-            PPtr<Shader> ref(s);
-            if (std::find(dependencies.begin(), dependencies.end(), ref) == dependencies.end())
-                dependencies.push_back(ref);
-            return s;
-        }
+        PPtr<Shader> ref(found);
+        if (std::find(dependencies.begin(), dependencies.end(), ref) == dependencies.end())
+            dependencies.push_back(ref);
     }
-    return nullptr;
+    return found;
 }
 
 Shader::Shader(int memLabel)
@@ -378,6 +391,11 @@ void Shader::RecreateAllShaders(const std::vector<Shader*>& shaders)
         s->ParseText(s->m_Script);
         s->FindShadowCasterPass();
     }
+    // Materials rebuild their hashes at their next pass.
+    std::vector<Object*> materials;
+    FindObjectsOfType(ClassID_Material, materials, false);
+    for (Object* m : materials)
+        static_cast<Material*>(m)->SetHashesDirty();
 }
 
 void Shader::ReloadAllShaders()

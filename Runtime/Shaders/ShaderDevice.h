@@ -5,6 +5,11 @@
 // built-in implementation that records nothing is used (every program and state is accepted).
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct ComputeShaderKernel;
+struct ComputeShaderCB;
+struct ComputeShaderParam;
 
 namespace Quillon
 {
@@ -57,6 +62,8 @@ struct ShaderDeviceCaps
     int maxTexUnits = 16;
     // Render textures enabled, non-power-of-two render textures and screen grabs all available.
     bool supportsGrabPass = true;
+    // The GL level (1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 6-13 desktop).
+    int glLevel = 0;
 };
 
 enum ProgramTextClass
@@ -88,6 +95,38 @@ public:
     virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
     // The chosen GPU programs of stages 0-5 (null where none) for the next draws.
     virtual void SetShaders(ShaderGpuProgram* const programs[6]) = 0;
+
+    // Frames and the degenerate warm-up draw of shader variant collections.
+    virtual bool IsInsideFrame() const { return false; }
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
+    virtual bool IsValidState() { return true; }
+    // Reserves the three zeroed 60-byte vertices of the warm-up triangle; false when the device has none.
+    virtual bool PrepareWarmUpTriangle() { return false; }
+    // Draws the prepared triangle with the channels the applied pass needs.
+    virtual void DrawWarmUpTriangle(const struct ParserChannelAssigns* /*channels*/) {}
+    // Saves and restores the view, projection and world matrices around the warm-up, loading the
+    // full-screen orthographic projection (near -1, far 100) in between.
+    virtual void PushWarmUpMatrices() {}
+    virtual void PopWarmUpMatrices() {}
+
+    // Compute programs; a device without compute answers with null handles.
+    virtual void* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
+    // May rewrite the kernel's resource lists and append constant buffers to the variant's list.
+    virtual void ResolveComputeProgramResources(void* /*program*/, ComputeShaderKernel& /*kernel*/,
+                                                std::vector<ComputeShaderCB>& /*constantBuffers*/,
+                                                std::vector<ComputeShaderParam>& /*looseParams*/, bool /*resolved*/) {}
+    virtual void CreateComputeConstantBuffers(int count, const int32_t* /*sizes*/, void** handles)
+    {
+        for (int i = 0; i < count; ++i)
+            handles[i] = nullptr;
+    }
+    virtual void DestroyComputeProgram(void*& program) { program = nullptr; }
+    virtual void DestroyComputeConstantBuffers(int count, void** handles)
+    {
+        for (int i = 0; i < count; ++i)
+            handles[i] = nullptr;
+    }
 };
 
 ShaderDevice& GetShaderDevice();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "Runtime/Shaders/ShaderErrors.h"
 
@@ -16,7 +15,56 @@ struct Keyword
     int next; // lexical state after the token, -1 unchanged
 };
 
-using KeywordTable = std::unordered_map<std::string_view, Keyword>;
+// Open addressing over lower-case keyword texts; the hash is computed while the word is lowered.
+class KeywordTable
+{
+public:
+    static uint32_t Hash(const char* text, size_t length)
+    {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < length; ++i)
+            h = (h ^ uint8_t(text[i])) * 16777619u;
+        return h;
+    }
+    Keyword& operator[](std::string_view key)
+    {
+        uint32_t h = Hash(key.data(), key.size());
+        for (size_t i = h & kMask;; i = (i + 1) & kMask)
+        {
+            Slot& slot = m_Slots[i];
+            if (slot.length == 0)
+            {
+                std::memcpy(slot.text, key.data(), key.size());
+                slot.length = uint8_t(key.size());
+                return slot.keyword;
+            }
+            if (slot.length == key.size() && std::memcmp(slot.text, key.data(), key.size()) == 0)
+                return slot.keyword;
+        }
+    }
+    const Keyword* Find(const char* text, size_t length, uint32_t h) const
+    {
+        for (size_t i = h & kMask;; i = (i + 1) & kMask)
+        {
+            const Slot& slot = m_Slots[i];
+            if (slot.length == 0)
+                return nullptr;
+            if (slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                return &slot.keyword;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 512; // at most about 200 keywords per state
+    static constexpr size_t kMask = kSlots - 1;
+    struct Slot
+    {
+        char text[31];
+        uint8_t length = 0;
+        Keyword keyword{0, 0, -1};
+    };
+    Slot m_Slots[kSlots];
+};
 
 struct KeywordSpec
 {
@@ -573,17 +621,28 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
         while (IsIdentChar((unsigned char)p[run]))
             ++run;
         char lowered[40];
-        size_t n = run < sizeof(lowered) - 8 ? run : 0;
-        for (size_t i = 0; i < n; ++i)
-            lowered[i] = Lower(p[i]);
-        if (n != 0)
+        if (IsIdentStart(c))
         {
-            if (IsIdentStart(c))
+            // No keyword is longer than 24 characters or holds an underscore or #, so such words
+            // are identifiers without a lookup.
+            size_t n = run <= 24 ? run : 0;
+            uint32_t h = 2166136261u;
+            for (size_t i = 0; i < n; ++i)
             {
-                auto it = table.find(std::string_view(lowered, n));
-                if (it != table.end())
+                char l = Lower(p[i]);
+                if (l == '_' || l == '#')
                 {
-                    keyword = &it->second;
+                    n = 0;
+                    break;
+                }
+                lowered[i] = l;
+                h = (h ^ uint8_t(l)) * 16777619u;
+            }
+            if (n != 0)
+            {
+                if (const Keyword* found = table.Find(lowered, n, h))
+                {
+                    keyword = found;
                     keywordLength = n;
                 }
                 // two-word combiner sources: "<word> alpha" with exactly one space
@@ -596,29 +655,28 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
                     if (i == 5)
                     {
                         std::memcpy(lowered + n, " alpha", 6);
-                        auto it2 = table.find(std::string_view(lowered, n + 6));
-                        if (it2 != table.end())
+                        if (const Keyword* found = table.Find(lowered, n + 6, KeywordTable::Hash(lowered, n + 6)))
                         {
-                            keyword = &it2->second;
+                            keyword = found;
                             keywordLength = n + 6;
                         }
                     }
                 }
             }
-            else
-            {
-                // keywords starting with a digit ("2d", "3d") match as prefixes
-                for (size_t len = n < 2 ? n : 2; len > 0; --len)
+        }
+        else
+        {
+            // keywords starting with a digit ("2d", "3d") match as prefixes
+            size_t n = run < 2 ? run : 2;
+            for (size_t i = 0; i < n; ++i)
+                lowered[i] = Lower(p[i]);
+            for (size_t len = n; len > 0; --len)
+                if (const Keyword* found = table.Find(lowered, len, KeywordTable::Hash(lowered, len)))
                 {
-                    auto it = table.find(std::string_view(lowered, len));
-                    if (it != table.end())
-                    {
-                        keyword = &it->second;
-                        keywordLength = len;
-                        break;
-                    }
+                    keyword = found;
+                    keywordLength = len;
+                    break;
                 }
-            }
         }
     }
 

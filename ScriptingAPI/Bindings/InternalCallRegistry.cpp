@@ -1,8 +1,6 @@
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 
 #include "Platform/Managed/Runtime.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Player/TimeBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -18,6 +16,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
+#include "ScriptingAPI/Bindings/MonoBehaviourBindings.h"
+#include "ScriptingAPI/Bindings/ScriptingObjectBindings.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
@@ -441,7 +442,10 @@ const std::vector<const char*>& ShellInternalCallNames()
 
 void RegisterAllInternalCalls()
 {
-    // The wrappers of game objects and transforms are of their own classes from the start.
+    // The engine's script-side classes the scripting bridge looks up when the runtime starts, and
+    // the wrappers of game objects and transforms of their own classes from the start.
+    RegisterScriptingCoreClasses();
+    RegisterScriptingAttributeClasses();
     RegisterScriptingGameObjectClasses();
     RegisterMathInternalCalls();
     RegisterMonoBehaviourInternalCalls();

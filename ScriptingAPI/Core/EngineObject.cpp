@@ -1,12 +1,19 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Mono/ScriptingWrapperLayout.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <string>
 
 namespace ZorvoEngine
 {
+// The scripting bridge reads these fields through its own layouts.
+static_assert(offsetof(Object, m_InstanceID) == offsetof(ScriptingWrapperLayout, m_InstanceID));
+static_assert(offsetof(Object, m_CachedPtr) == offsetof(ScriptingWrapperLayout, m_CachedPtr));
+static_assert(offsetof(WaitForSeconds, m_Seconds) == offsetof(WaitForSecondsLayout, m_Seconds));
+static_assert(offsetof(Coroutine, m_Ptr) == offsetof(CoroutineObjectLayout, m_Ptr));
+
 namespace
 {
 // An internal call resolved by name on first use; the engine registers them before scripts run.

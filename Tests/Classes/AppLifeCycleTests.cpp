@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "Classes/UI/Keyboard.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/Zorvo/Keyboard.h"
+#include "Classes/Zorvo/SplashScreen.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/PluginNotifications.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Screen.h"

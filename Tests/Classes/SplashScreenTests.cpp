@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/Zorvo/SplashScreen.h"
 #include "Platform/iOS/Bundle.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/View.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/ViewControllers.h"
 #include "Classes/Zorvo/ZorvoView.h"

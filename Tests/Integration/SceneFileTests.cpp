@@ -251,7 +251,7 @@ TEST_P(SceneFileTest, LoadsTheHierarchyAndClonesIt)
     PersistentManager& pm = GetPersistentManager();
     std::vector<int> ids;
     pm.InsertPathName(path, true);
-    pm.LoadFileCompletely(path, nullptr, ids, 0);
+    pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault);
     pm.LoadAndIntegrateAllPending();
     EXPECT_EQ(pm.GetLoadErrorMessage(path), "");
     ASSERT_EQ(ids.size(), 9u);
@@ -341,7 +341,7 @@ TEST_F(SceneLoadingTest, ProgressCallbacksSeeEveryObjectInStoredOrder)
     progress.value = &value;
     progress.callbacks.push_back({&Record, &seen});
     std::vector<int> ids;
-    pm.LoadFileCompletely(path, nullptr, ids, 0, &progress);
+    pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault, &progress);
     pm.LoadAndIntegrateAllPending();
     Adopt(path);
     EXPECT_EQ(progress.total, 9);
@@ -366,7 +366,7 @@ TEST_F(SceneLoadingTest, AbortStopsBetweenObjects)
     pm.InsertPathName(path, true);
     std::vector<int> ids;
     pm.SetAbortLoading(true);
-    pm.LoadFileCompletely(path, nullptr, ids, 0);
+    pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault);
     pm.SetAbortLoading(false);
     pm.LoadAndIntegrateAllPending();
     ASSERT_EQ(ids.size(), 9u);

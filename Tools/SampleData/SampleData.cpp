@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
-#include "Tools/SampleData/SampleScripts.h"
+#include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 

@@ -5,6 +5,7 @@
 
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "Tools/SampleData/SampleScriptNames.h"
 
 namespace ZorvoSample
 {
@@ -22,10 +23,6 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
     void Update();
 };
 
-// The image the sample script is described in, and its class's namespace and name.
-constexpr const char* kSampleScriptImage = "Assembly-CSharp.dll";
-constexpr const char* kSampleScriptNamespace = "ZorvoSample";
-constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
 } // namespace ZorvoSample
 
 // Makes the sample script known to the managed runtime, with the script calls it makes. Called by

@@ -59,7 +59,7 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
     {
         Ref<Array<uint8_t>> block = format.generate(rows, seed++);
         if (format.compressed)
-            block = Game::TableWriter::Compress(block);
+            block = Game::PacketIO::Deflate(block, 0, block->GetLength());
         const fs::path path = fs::path(folder) / (std::string(format.rowType) + kExtension);
         if (!block.Get() || !WriteFile(path, block))
         {

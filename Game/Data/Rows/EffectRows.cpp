@@ -25,17 +25,27 @@ static_assert(TableRecordSize<EffectDisplayRow>() == 24 &&
               TableFieldOffset<EffectDisplayRow>("value3") == 3 &&
               TableFieldOffset<EffectDisplayRow>("value4") == 4);
 static_assert(TableFieldOffset<EffectDisplayRow>("value5") == 6 &&
+              TableFieldOffset<EffectDisplayRow>("value6") == 7 &&
+              TableFieldOffset<EffectDisplayRow>("value7") == 8 &&
+              TableFieldOffset<EffectDisplayRow>("value8") == 9);
+static_assert(TableFieldOffset<EffectDisplayRow>("value9") == 10 &&
+              TableFieldOffset<EffectDisplayRow>("value10") == 11 &&
               TableFieldOffset<EffectDisplayRow>("value11") == 12 &&
-              TableFieldOffset<EffectDisplayRow>("value12") == 14 &&
-              TableFieldOffset<EffectDisplayRow>("iconNumber") == 16);
-static_assert(TableFieldOffset<EffectDisplayRow>("soundId1") == 18 &&
+              TableFieldOffset<EffectDisplayRow>("value12") == 14);
+static_assert(TableFieldOffset<EffectDisplayRow>("iconNumber") == 16 &&
+              TableFieldOffset<EffectDisplayRow>("soundId1") == 18 &&
               TableFieldOffset<EffectDisplayRow>("soundId2") == 20 &&
-              TableFieldOffset<EffectDisplayRow>("value16") == 22 &&
-              TableFieldOffset<EffectDisplayRow>("value17") == 23);
+              TableFieldOffset<EffectDisplayRow>("value16") == 22);
+static_assert(TableFieldOffset<EffectDisplayRow>("value17") == 23);
 static_assert(TableRecordSize<IntPair>() == 8 &&
               TableFieldOffset<IntPair>("second") == 4);
 static_assert(TableRecordSize<TimedEffectPoint>() == 20 &&
-              TableFieldOffset<TimedEffectPoint>("value2") == 8);
+              TableFieldOffset<TimedEffectPoint>("value2") == 8 &&
+              TableFieldOffset<TimedEffectPoint>("value3") == 10 &&
+              TableFieldOffset<TimedEffectPoint>("value4") == 12);
+static_assert(TableFieldOffset<TimedEffectPoint>("value5") == 14 &&
+              TableFieldOffset<TimedEffectPoint>("value6") == 16 &&
+              TableFieldOffset<TimedEffectPoint>("value7") == 18);
 static_assert(TableRecordSize<TimedEffectRow>() == 257 &&
               TableFieldOffset<TimedEffectRow>("value2") == 2 &&
               TableFieldOffset<TimedEffectRow>("effectId") == 3 &&
@@ -60,7 +70,12 @@ static_assert(TableFieldOffset<TimedEffectRow>("value21") == 52 &&
               TableFieldOffset<TimedEffectRow>("value22") == 54 &&
               TableFieldOffset<TimedEffectRow>("points") == 55 &&
               TableFieldOffset<TimedEffectRow>("value24") == 255);
-static_assert(TableRecordSize<EffectSequenceStep>() == 6);
+static_assert(TableRecordSize<EffectSequenceStep>() == 6 &&
+              TableFieldOffset<EffectSequenceStep>("value2") == 1 &&
+              TableFieldOffset<EffectSequenceStep>("value3") == 2 &&
+              TableFieldOffset<EffectSequenceStep>("value4") == 3);
+static_assert(TableFieldOffset<EffectSequenceStep>("value5") == 4 &&
+              TableFieldOffset<EffectSequenceStep>("value6") == 5);
 static_assert(TableRecordSize<EffectParamList>() == 124);
 static_assert(TableRecordSize<EffectSequenceTableRow>() == 7568 &&
               TableFieldOffset<EffectSequenceTableRow>("kind") == 4 &&

@@ -34,7 +34,12 @@ struct EffectRow
     F(uint8_t, value2, Public)                                                                   \
     F(uint8_t, value3, Public)                                                                   \
     F(uint16_t, value4, Public)                                                                  \
-    F(System::Ref<System::Array<uint8_t>>, value5, Public | FixedSize(6))                        \
+    F(uint8_t, value5, Public)                                                                   \
+    F(uint8_t, value6, Public)                                                                   \
+    F(uint8_t, value7, Public)                                                                   \
+    F(uint8_t, value8, Public)                                                                   \
+    F(uint8_t, value9, Public)                                                                   \
+    F(uint8_t, value10, Public)                                                                  \
     F(uint16_t, value11, Public)                                                                 \
     F(uint16_t, value12, Public)                                                                 \
     F(uint16_t, iconNumber, Public)                                                              \
@@ -58,7 +63,12 @@ struct IntPair
 
 #define GAME_TIMED_EFFECT_POINT_FIELDS(F)                                                        \
     F(IntPair, pair, Public)                                                                     \
-    F(System::Ref<System::Array<uint16_t>>, value2, Public | FixedSize(6))
+    F(uint16_t, value2, Public)                                                                  \
+    F(uint16_t, value3, Public)                                                                  \
+    F(uint16_t, value4, Public)                                                                  \
+    F(uint16_t, value5, Public)                                                                  \
+    F(uint16_t, value6, Public)                                                                  \
+    F(uint16_t, value7, Public)
 struct TimedEffectPoint
 {
     GAME_RECORD(TimedEffectPoint, GAME_TIMED_EFFECT_POINT_FIELDS)
@@ -96,7 +106,12 @@ struct TimedEffectRow
 };
 
 #define GAME_EFFECT_SEQUENCE_STEP_FIELDS(F)                                                      \
-    F(System::Ref<System::Array<uint8_t>>, values, Public | FixedSize(6))
+    F(uint8_t, value1, Public)                                                                   \
+    F(uint8_t, value2, Public)                                                                   \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint8_t, value4, Public)                                                                   \
+    F(uint8_t, value5, Public)                                                                   \
+    F(uint8_t, value6, Public)
 struct EffectSequenceStep
 {
     GAME_RECORD(EffectSequenceStep, GAME_EFFECT_SEQUENCE_STEP_FIELDS)

@@ -1,6 +1,5 @@
 #include "Game/Data/Tables/TableFormat.h"
 
-#include "Game/Network/PacketIO.h"
 #include "Platform/Managed/Exception.h"
 
 namespace Game
@@ -18,6 +17,8 @@ Ref<String> TableCursor::ReadText()
         EndOfData(); // a cut text is damage, also at the very end of the block
     const uint8_t* p = m_Data + m_Pos;
     m_Pos += bytes;
+    if (bytes % 2 == 0 && reinterpret_cast<uintptr_t>(p) % alignof(char16_t) == 0)
+        return String::New(reinterpret_cast<const char16_t*>(p), bytes / 2);
     std::u16string units(static_cast<size_t>(bytes / 2), u'\0');
     std::memcpy(units.data(), p, units.size() * 2);
     if (bytes % 2)
@@ -64,10 +65,4 @@ Ref<Array<uint8_t>> TableWriter::ToArray(const std::vector<uint8_t>& bytes)
     return a;
 }
 
-Ref<Array<uint8_t>> TableWriter::Compress(const Ref<Array<uint8_t>>& block)
-{
-    if (!block.Get())
-        ThrowArgumentNullException("block");
-    return PacketIO::Deflate(block, 0, block->GetLength());
-}
 } // namespace Game

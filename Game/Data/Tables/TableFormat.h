@@ -105,6 +105,15 @@ public:
         return v;
     }
     System::Ref<System::String> ReadText();
+    // n bytes copied out as they stand (numbers of a fixed array, little-endian like the block).
+    void ReadRaw(void* destination, int32_t n)
+    {
+        if (n < 0 || Remaining() < n)
+            EndOfData();
+        if (n)
+            std::memcpy(destination, m_Data + m_Pos, static_cast<size_t>(n));
+        m_Pos += n;
+    }
 
     [[noreturn]] static void EndOfData();
 
@@ -172,8 +181,11 @@ private:
         {
             using E = typename RecordArrayElement<T>::type;
             field = System::Array<E>::New(m.fixedSize);
-            for (E& e : *field)
-                ReadValue(cursor, e);
+            if constexpr (std::is_arithmetic_v<E> && !std::is_same_v<E, bool>)
+                cursor.ReadRaw(field->Data(), m.fixedSize * static_cast<int32_t>(sizeof(E)));
+            else
+                for (E& e : *field)
+                    ReadValue(cursor, e);
         }
         else
             ReadValue(cursor, field);
@@ -216,8 +228,6 @@ public:
     {
         row.VisitFields([&](const FieldMeta& m, const char*, const auto& field) { WriteField(sink, m, field); });
     }
-    // The block zlib-compressed, as the compressed tables are shipped.
-    static System::Ref<System::Array<uint8_t>> Compress(const System::Ref<System::Array<uint8_t>>& block);
     static System::Ref<System::Array<uint8_t>> ToArray(const std::vector<uint8_t>& bytes);
 
 private:

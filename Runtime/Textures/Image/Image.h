@@ -7,19 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Textures/Image/ImageDescriptor.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-
-struct ImageDescriptor
-{
-    TextureFormat format = 0;
-    int width = 0;
-    int height = 0;
-    int rowBytes = 0;
-    uint8_t* data = nullptr;
-
-    bool HasData() const { return data != nullptr; }
-    uint8_t* GetRow(int y) const { return data + int64_t(y) * rowBytes; }
-};
 
 // True for the formats an image record may hold pixels of: 1-8, 13-21, 23 and 1000.
 bool IsValidImageFormat(TextureFormat format);

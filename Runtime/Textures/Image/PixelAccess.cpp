@@ -273,6 +273,17 @@ ColorRGBAf GetImagePixelAddressed(const uint8_t* data, size_t dataSize, int widt
 {
     x = Wrap(x, width, clamp);
     y = Wrap(y, height, clamp);
+    if (GetTextureFormatBlockSize(format) == 4 && IsCompressedTextureFormat(format))
+    {
+        // One 4x4 block decodes on the stack.
+        const int64_t needed = ComputeImageSize(width, height, format);
+        uint8_t pixels[64];
+        if (needed <= 0 || int64_t(dataSize) < needed || x < 0 || y < 0 || x >= width || y >= height)
+            return ColorRGBAf(1, 1, 1, 1);
+        DecompressBlock4x4(format, data + (size_t(y / 4) * ((width + 3) / 4) + x / 4) * GetBlockBytes(format), pixels);
+        const uint8_t* p = pixels + ((y % 4) * 4 + x % 4) * 4;
+        return ColorRGBAf(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    }
     if (IsCompressedTextureFormat(format))
     {
         int blockWidth, ox, oy;

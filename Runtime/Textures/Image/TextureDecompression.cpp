@@ -430,8 +430,8 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const void* so
 
     const int bw = image.blockWidth, half = bw / 2;
     uint8_t* out = static_cast<uint8_t*>(destination);
-    PvrtcBlock quad[4], own;
-    int quadX = INT32_MIN, quadY = INT32_MIN, ownX = INT32_MIN, ownY = INT32_MIN;
+    PvrtcBlock quad[4];
+    int quadX = INT32_MIN, quadY = INT32_MIN;
     for (int y = 0; y < height; ++y)
     {
         uint8_t* row = out + size_t(y) * destinationPitch * 4;
@@ -443,7 +443,16 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const void* so
             const int xx = x - half;
             const int bx = (xx >= 0 ? xx : xx - bw + 1) / bw;
             const int fx = xx - bx * bw;
-            if (bx != quadX || by != quadY)
+            if (by == quadY && bx == quadX + 1)
+            {
+                // Moving one block right: the right column becomes the left one.
+                quad[0] = quad[1];
+                quad[2] = quad[3];
+                UnpackPvrtcBlock(image.BlockAt(bx + 1, by), quad[1]);
+                UnpackPvrtcBlock(image.BlockAt(bx + 1, by + 1), quad[3]);
+                quadX = bx;
+            }
+            else if (bx != quadX || by != quadY)
             {
                 UnpackPvrtcBlock(image.BlockAt(bx, by), quad[0]);
                 UnpackPvrtcBlock(image.BlockAt(bx + 1, by), quad[1]);
@@ -452,12 +461,9 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const void* so
                 quadX = bx;
                 quadY = by;
             }
-            if (x / bw != ownX || y / 4 != ownY)
-            {
-                ownX = x / bw;
-                ownY = y / 4;
-                UnpackPvrtcBlock(image.BlockAt(ownX, ownY), own);
-            }
+            // The pixel's own block is one of the four: the right column left of the block centre, the
+            // lower row above it.
+            const PvrtcBlock& own = quad[(x % bw < half ? 1 : 0) + (y % 4 < 2 ? 2 : 0)];
             const int w0 = (bw - fx) * (4 - fy), w1 = fx * (4 - fy), w2 = (bw - fx) * fy, w3 = fx * fy;
             int colourA[4], colourB[4];
             for (int c = 0; c < 4; ++c)

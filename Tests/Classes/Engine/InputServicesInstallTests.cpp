@@ -2,7 +2,7 @@
 
 #include "Classes/Engine/InputServicesInstall.h"
 #include "Classes/Services/FullScreenMovie.h"
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Platform/iOS/Device.h"

@@ -17,7 +17,22 @@ struct Outcome
 {
     std::string output;
     int status = -1;
+    // The graphics device's start-up lines (driver identity, extensions, the device line), which
+    // depend on the machine's GL driver; taken out of output.
+    std::string deviceLines;
 };
+
+void SplitDeviceLines(Outcome& outcome)
+{
+    const size_t start = outcome.output.find("Renderer: ");
+    const size_t line = outcome.output.find("OPENGL LOG: Creating OpenGL", start == std::string::npos ? 0 : start);
+    if (start == std::string::npos || line == std::string::npos)
+        return;
+    const size_t end = outcome.output.find('\n', line);
+    const size_t stop = end == std::string::npos ? outcome.output.size() : end + 1;
+    outcome.deviceLines = outcome.output.substr(start, stop - start);
+    outcome.output.erase(start, stop - start);
+}
 
 // The lines the application controller and the engine print at start-up.
 const char* const kStartLines = "\n-> applicationDidFinishLaunching()\n"
@@ -43,6 +58,7 @@ Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", 
         outcome.output.append(buffer, read);
     int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    SplitDeviceLines(outcome);
     return outcome;
 }
 
@@ -86,6 +102,8 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
+    // The frames went through the OpenGL ES device on the headless context.
+    EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
 }
 
 TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)

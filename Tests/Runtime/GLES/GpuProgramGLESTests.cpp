@@ -4,7 +4,7 @@
 
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
-#include "Tests/Runtime/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -164,4 +164,51 @@ TEST_F(GLESDeviceTest, TheThreadableDeviceRefusesMainThreadShaders)
     m_Device->SetShadersMainThread(programs, params, buffers);
     EXPECT_TRUE(capture.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     EXPECT_TRUE(m_Device->IsThreadable());
+}
+
+TEST_F(GLESDeviceTest, ComputeKernelsWriteBuffersThatReadBack)
+{
+    if (!gGraphicsCaps.gles.hasComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const std::string code = "#version 310 es\nlayout(local_size_x = 4) in;\n"
+                             "layout(std430, binding = 1) buffer Out { uint values[]; };\n"
+                             "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
+    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID buffer = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(buffer, 8, 4, 0);
+    ComputeResourceBinding binding;
+    binding.buffer = buffer;
+    binding.bindPoint = 1;
+    binding.written = true;
+    m_Device->UpdateComputeResources(1, &binding);
+    m_Device->DispatchComputeProgram(program, 2, 1, 1);
+    uint32_t values[8] = {};
+    m_Device->GetComputeBufferData(buffer, values, sizeof(values));
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1) << i;
+    m_Device->DestroyComputeBuffer(buffer);
+    m_Device->DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+
+    LogCapture capture;
+    const std::string broken = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { nope(); }\n";
+    EXPECT_EQ(m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(broken.data()), int(broken.size())), nullptr);
+    EXPECT_NE(capture.ConsoleText().find("-------- GLSL error:\n\n"), std::string::npos);
+}
+
+TEST_F(GLESDeviceTest, RandomWriteTargetsRefuseIndicesOutsideZeroToSeven)
+{
+    LogCapture capture;
+    for (int index : {-1, 8})
+    {
+        m_Device->SetRandomWriteTargetBuffer(index, 5);
+        m_Device->SetRandomWriteTargetTexture(index, 5);
+    }
+    EXPECT_EQ(capture.Count("Random write target index out of bounds"), 4);
+    EXPECT_FALSE(m_Device->HasActiveRandomWriteTarget());
+    m_Device->SetRandomWriteTargetTexture(3, 12);
+    EXPECT_TRUE(m_Device->HasActiveRandomWriteTarget());
+    m_Device->ClearRandomWriteTargets();
+    EXPECT_FALSE(m_Device->HasActiveRandomWriteTarget());
 }

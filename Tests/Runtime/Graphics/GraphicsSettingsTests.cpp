@@ -61,3 +61,30 @@ TEST(GraphicsSettings, StoresTheAlwaysIncludedShadersAsShaderReferences)
     DeleteObject(settings);
     DeleteObject(copy);
 }
+
+TEST(GraphicsSettings, PreloadedCollectionsAreStoredAndWarmedWhenTheyExist)
+{
+    GraphicsSettings* settings = ProduceSettings();
+    ASSERT_NE(settings, nullptr);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    StoredSettings stored{*settings};
+    build.Transfer(stored, "Base");
+    TypeTreeIterator data = FindTypeTreeChildByPath(tree.Root(), "m_PreloadedShaders.Array.data");
+    ASSERT_FALSE(data.IsNull());
+    EXPECT_STREQ(data.Type(), "PPtr<ShaderVariantCollection>");
+
+    // Any live object stands in for a collection here; an unknown instance ID is passed over.
+    GraphicsSettings* collection = ProduceSettings();
+    settings->GetPreloadedShaders() = {PPtr<ShaderVariantCollectionReference>(collection->GetInstanceID()),
+                                       PPtr<ShaderVariantCollectionReference>(987654)};
+    settings->PrewarmPreloadedShaders(); // no warm-up registered: nothing happens
+    static std::vector<int> warmed;
+    warmed.clear();
+    GraphicsSettings::SetWarmUpFunc([](Object& object) { warmed.push_back(object.GetInstanceID()); });
+    settings->PrewarmPreloadedShaders();
+    GraphicsSettings::SetWarmUpFunc(nullptr);
+    EXPECT_EQ(warmed, std::vector<int>{collection->GetInstanceID()});
+    DeleteObject(collection);
+    DeleteObject(settings);
+}

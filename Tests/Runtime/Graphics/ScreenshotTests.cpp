@@ -126,8 +126,7 @@ TEST_F(ScreenshotTest, SmallSuperSizesCaptureAtScreenSizeAsRGB)
         EXPECT_EQ(file.height, 3);
         EXPECT_FALSE(file.hasAlpha);
         EXPECT_TRUE(file.isColor);
-        // The file's first row is the top of the screen: the read-back's last row.
-        const uint8_t* pixel = file.Pixel(3, 0);
+        const uint8_t* pixel = file.Pixel(3, 2);
         EXPECT_EQ(pixel[0], 30);
         EXPECT_EQ(pixel[1], 40);
         EXPECT_EQ(pixel[2], 0x33);
@@ -237,13 +236,12 @@ TEST_F(ScreenshotTest, SuperSamplingInterleavesShiftedRenders)
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.width, 8);
     EXPECT_EQ(file.height, 6);
-    // Renders run j outer, k inner: (k, j) = (1, 1) is the fourth. File rows run from the picture's
-    // last row: file row 4 is picture row 1.
-    const uint8_t* pixel = file.Pixel(1, 4);
+    // Renders run j outer, k inner: (k, j) = (1, 1) is the fourth.
+    const uint8_t* pixel = file.Pixel(1, 1);
     EXPECT_EQ(pixel[0], 4);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[2], 0);
-    pixel = file.Pixel(7, 1); // picture row 4: x 3, k 1, y 2, j 0: the second render
+    pixel = file.Pixel(7, 4); // x 3, k 1, y 2, j 0: the second render
     EXPECT_EQ(pixel[0], 2);
     EXPECT_EQ(pixel[1], 3);
     EXPECT_EQ(pixel[2], 2);

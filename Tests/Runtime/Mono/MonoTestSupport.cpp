@@ -12,6 +12,10 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
+#include "ScriptingAPI/Bindings/MonoBehaviourBindings.h"
+#include "ScriptingAPI/Bindings/ScriptingObjectBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 
 std::vector<std::string>& Trace()
@@ -59,7 +63,10 @@ public:
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
         startup.managerContext = false;
-        startup.started = {[] { InitializeScriptingRuntime(); }};
+        // The engine's script-side classes and the bridge's own internal calls, then the runtime.
+        startup.started = {&ZorvoEngine::RegisterScriptingCoreClasses, &ZorvoEngine::RegisterScriptingAttributeClasses,
+                           &RegisterMonoBehaviourInternalCalls, &RegisterScriptingObjectInternalCalls,
+                           [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);
         SetFrameTimeSource(&Clock());
         Object* manager = ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0);

@@ -31,6 +31,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
+#include "ScriptingAPI/Attributes/StackTraceUtility.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -73,6 +75,9 @@ void Prepare()
     SetPlatformTimeQuery(&ReadClock);
     RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
+    // The engine's script-side classes, which the scripting manager looks up when it loads.
+    ZorvoEngine::RegisterScriptingCoreClasses();
+    ZorvoEngine::RegisterScriptingAttributeClasses();
     EngineProcessInitialize(0, nullptr);
 }
 
@@ -132,9 +137,10 @@ TEST(PlayerStartup, StagesFramesAndShutdown)
             CHILD_CHECK(GetGfxDevice().GetRenderer() == RendererNull);
             CHILD_CHECK(GetPlayerLoopDevice() != nullptr);
             NullGfxDevice& device = static_cast<NullGfxDevice&>(GetGfxDevice());
-            // The scripting manager and the delayed-call manager are not in the file: they are created
-            // from code.
+            // The script mapper, the scripting manager and the delayed-call manager are not in the file:
+            // they are created from code.
             const std::string expected = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
+                                         "Loading manager failed, creating from code 94\n"
                                          "Loading manager failed, creating from code 116\n"
                                          "Loading manager failed, creating from code 98\n";
             CHILD_CHECK(capture.ConsoleText() == expected);

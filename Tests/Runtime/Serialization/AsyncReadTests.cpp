@@ -172,7 +172,7 @@ TEST(FileCacherRead, DataFileFromDisk)
     std::string path = folder.Write("sharedassets0.assets", writer.Finish());
 
     SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
-    ASSERT_EQ(file->InitializeRead(path, nullptr, 7168, 0), 0);
+    ASSERT_EQ(file->InitializeRead(path, nullptr, kPersistentFileBlockSize, 0), 0);
     ASSERT_EQ(file->GetObjects().size(), 2000u);
     const ObjectTableEntry* entry = file->FindEntry(1500);
     StreamedResource back;

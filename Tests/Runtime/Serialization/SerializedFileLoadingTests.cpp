@@ -249,7 +249,7 @@ TEST_F(SerializedFileLoading, SameLayoutReadsPlainlyInBothByteOrders)
 
         LogCapture log;
         bool tolerant = true;
-        const TypeTree* fileTree = open.file->ReadObject(3, 0, true, *probe, tolerant);
+        const TypeTree* fileTree = open.file->ReadObject(3, kObjectReadDefault, true, *probe, tolerant);
         EXPECT_NE(fileTree, nullptr);
         EXPECT_FALSE(tolerant);
         EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, 0);
@@ -272,7 +272,7 @@ TEST_F(SerializedFileLoading, OtherLayoutReadsTolerantly)
     OpenFile open(writer.Finish());
     LoadTestAsset* asset = Produce<LoadTestAsset>();
     bool tolerant = false;
-    open.file->ReadObject(1, 1, false, *asset, tolerant);
+    open.file->ReadObject(1, kObjectReadFromMainThread, false, *asset, tolerant);
     EXPECT_TRUE(tolerant);
     EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, 1);
     EXPECT_EQ(asset->resets, 1);
@@ -290,7 +290,7 @@ TEST_F(SerializedFileLoading, ObjectOfAnotherClassThanItsTypeKeyIsNotCompared)
     OpenFile open(writer.Finish());
     LoadTestOther* other = Produce<LoadTestOther>();
     bool tolerant = false;
-    open.file->ReadObject(1, 0, false, *other, tolerant);
+    open.file->ReadObject(1, kObjectReadDefault, false, *other, tolerant);
     EXPECT_TRUE(tolerant); // the entry has a tree and no settled comparison
     EXPECT_EQ(open.file->GetTypeTable().at(ClassID_TextAsset).differs, -1);
     EXPECT_EQ(other->m_Count, 0);
@@ -310,7 +310,7 @@ TEST_F(SerializedFileLoading, SizeMismatchWithoutTypeTreesIsReported)
     LoadTestAsset* asset = Produce<LoadTestAsset>();
     LogCapture log;
     bool tolerant = true;
-    EXPECT_EQ(open.file->ReadObject(1, 0, false, *asset, tolerant), nullptr);
+    EXPECT_EQ(open.file->ReadObject(1, kObjectReadDefault, false, *asset, tolerant), nullptr);
     EXPECT_FALSE(tolerant);
     std::string expected = FormatString("Mismatched serialization in the builtin class 'TextAsset'. (Read %d bytes but expected %d bytes)",
                                         int(data.size() - 8), int(data.size()));
@@ -319,7 +319,7 @@ TEST_F(SerializedFileLoading, SizeMismatchWithoutTypeTreesIsReported)
     EXPECT_EQ(asset->m_Value, 77); // what was read stays
     EXPECT_EQ(asset->GetHideFlags(), 0x3F);
 
-    EXPECT_EQ(open.file->ReadObject(99, 0, false, *asset, tolerant), nullptr);
+    EXPECT_EQ(open.file->ReadObject(99, kObjectReadDefault, false, *asset, tolerant), nullptr);
     DeleteObject(asset);
 }
 
@@ -500,7 +500,7 @@ TEST_F(ManagerTest, LoadingAFileCompletelyInOneIDRange)
     for (int i = 0; i < 5; ++i)
         pm.GetInstanceIDForFileObject("x", i + 2); // highest ID 10010
     std::vector<int> ids;
-    EXPECT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 1));
+    EXPECT_TRUE(pm.LoadFileCompletely(path, nullptr, ids, kLoadFileIntoFreshIDRange));
     EXPECT_EQ(ids, (std::vector<int>{10014, 10016, 10026}));
     pm.LoadAndIntegrateAllPending();
     std::vector<Object*> loaded;
@@ -520,9 +520,9 @@ TEST_F(ManagerTest, LoadingAFileCompletelyInOneIDRange)
     // Local identifiers beyond what 32-bit instance IDs can number refuse the load.
     LogCapture log;
     std::vector<int64_t> huge = {1, 4000000000LL};
-    EXPECT_TRUE(pm.LoadFileCompletely(path, &huge, ids, 1));
+    EXPECT_FALSE(pm.LoadFileCompletely(path, &huge, ids, kLoadFileIntoFreshIDRange));
     EXPECT_TRUE(log.ContainsSubstring("do not fit into instance IDs"));
-    EXPECT_TRUE(pm.LoadFileCompletely("unknown.assets", nullptr, ids, 0));
+    EXPECT_FALSE(pm.LoadFileCompletely("unknown.assets", nullptr, ids, kLoadFileDefault));
 }
 
 namespace
@@ -619,7 +619,7 @@ TEST_F(ManagerTest, ObjectsOfALoadedFileAreFinishedByPriorityThenInstanceID)
     PersistentManager& pm = GetPersistentManager();
     pm.InsertPathName(path, true);
     std::vector<int> ids;
-    ASSERT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 0));
+    ASSERT_TRUE(pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault));
     ASSERT_EQ(ids.size(), stored.size());
 
     // Read and waiting: none is registered yet, and all are handed out for integration.
@@ -660,7 +660,7 @@ TEST_F(ManagerTest, ReadObjectsMoveToALoadedObjectQueue)
     PersistentManager& pm = GetPersistentManager();
     pm.InsertPathName(path, true);
     std::vector<int> ids;
-    ASSERT_FALSE(pm.LoadFileCompletely(path, nullptr, ids, 0));
+    ASSERT_TRUE(pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault));
     LoadedObjectQueue queue(kMemTempAlloc);
     pm.MoveToLoadedObjectQueue({ids[0]}, queue);
     ASSERT_EQ(queue.GetPriority(6).size(), 1u);

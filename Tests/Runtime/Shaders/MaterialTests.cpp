@@ -260,4 +260,13 @@ TEST(SavedProperties, AddFromSheetTakesTexturesButNotAuxiliaryVectors)
     saved.ApplyToSheet(sheet);
     EXPECT_LT(sheet.FindFloat(PropertyNameToIndex("_Elsewhere")), 0);
 }
+
+TEST_F(MaterialTest, ShaderReloadMarksMaterialHashesDirty)
+{
+    Material* m = Make();
+    m->UpdateHashes();
+    ASSERT_FALSE(m->HashesDirty());
+    Shader::RecreateAllShaders({shader});
+    EXPECT_TRUE(m->HashesDirty());
+}
 }

@@ -368,7 +368,9 @@ TEST_F(RuntimeShaderTest, QueueNames)
         int q = 0;
         EXPECT_EQ(ParseQueue(c.text, q), c.ok) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(q, c.queue) << c.text;
+        }
     }
     LogCapture log;
     auto b = Build(SimpleShader("Q", "", "").replace(std::string("Shader \"Q\" { SubShader {").size(), 0, " Tags { \"Queue\" = \"Later\" } "));

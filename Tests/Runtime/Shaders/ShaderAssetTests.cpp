@@ -8,9 +8,15 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/ShaderDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -28,6 +34,8 @@ public:
         startup.registerClasses = {&RegisterShaderClasses};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
+        // Messages logged once per run are remembered from here on, as in the player.
+        InitializeLogMessagesOnce();
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
@@ -36,6 +44,19 @@ Shader* NewShader()
 {
     return static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
 }
+
+// A script mapper in its manager slot for the life of the scope.
+struct MapperScope
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    MapperScope() { SetManagerInSlot(kScriptMapper, mapper); }
+    ~MapperScope()
+    {
+        SetManagerInSlot(kScriptMapper, nullptr);
+        DeleteObject(mapper);
+    }
+    ScriptMapper* operator->() { return mapper; }
+};
 
 class ShaderAssetTest : public ::testing::Test
 {
@@ -95,6 +116,8 @@ TEST_F(ShaderAssetTest, UnusableTextFallsToTheErrorForm)
 TEST_F(ShaderAssetTest, WrittenShadersAreBakedAndDependenciesResolve)
 {
     Shader* base = Make(std::string("Shader \"Dep/Base\" { SubShader { Pass { Name \"P\" ") + kPrograms + " } } }");
+    MapperScope mapper;
+    mapper->AddShader(base, "Dep/Base");
     Shader* user = Make("Shader \"Dep/User\" { SubShader { UsePass \"Dep/Base/P\" } Dependency \"Other\" = \"Dep/Base\" }");
     EXPECT_TRUE(user->IsSupported());
     ASSERT_EQ(user->GetDependencies().size(), 1u);
@@ -160,5 +183,152 @@ TEST_F(ShaderAssetTest, PendingFallbacksSwitchToTheErrorForm)
     EXPECT_TRUE(again->NeedsParsing());
     Shader::RecreateAllShaders({again});
     EXPECT_TRUE(again->IsSupported());
+}
+
+TEST_F(ShaderAssetTest, ScriptMapperFindsByNameAliasAndHideFlags)
+{
+    Shader* legacy = Make(std::string("Shader \"Legacy Shaders/Diffuse\" { SubShader { Pass { ") + kPrograms + " } } }");
+    Shader* first = Make(std::string("Shader \"Twice\" { SubShader { Pass { ") + kPrograms + " } } }");
+    Shader* second = Make(std::string("Shader \"Twice\" { SubShader { Pass { ") + kPrograms + " } } }");
+    MapperScope mapper;
+    mapper->AddShader(legacy, "Legacy Shaders/Diffuse");
+    mapper->AddShader(first, "Twice");
+    mapper->AddShader(second, "Twice");
+    EXPECT_EQ(mapper->FindShader("Diffuse"), legacy);
+    EXPECT_EQ(mapper->FindShader(" Diffuse"), legacy);
+    EXPECT_EQ(mapper->FindShader("diffuse"), nullptr);
+    // The later entry in instance-ID order wins unless it is hidden and not saved.
+    Shader* earlier = first->GetInstanceID() < second->GetInstanceID() ? first : second;
+    Shader* later = earlier == first ? second : first;
+    EXPECT_EQ(mapper->FindShader("Twice"), later);
+    later->SetHideFlags(61);
+    EXPECT_EQ(mapper->FindShader("Twice"), earlier);
+    EXPECT_STREQ(FindLegacyShaderAlias("RenderFX/Skybox"), "Skybox/6 Sided");
+    EXPECT_STREQ(FindLegacyShaderAlias("Transparent/Cutout/Bumped Diffuse"), "Legacy Shaders/Transparent/Cutout/Bumped Diffuse");
+
+    // A baked shader resolves only among its stored dependencies.
+    std::vector<PPtr<Shader>> none;
+    EXPECT_EQ(FindShaderForDependency("Twice", none, true), nullptr);
+    std::vector<PPtr<Shader>> recorded;
+    EXPECT_EQ(FindShaderForDependency("Diffuse", recorded, false), legacy);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(FindShaderForDependency("Diffuse", recorded, true), legacy);
+
+    // The stored map survives a write and a read.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    mapper.mapper->Transfer(write);
+    write.GetCache().Finish();
+    ScriptMapper* copy = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    copy->Transfer(read);
+    EXPECT_EQ(copy->FindShader("Diffuse"), legacy);
+    DeleteObject(copy);
+}
+
+TEST_F(ShaderAssetTest, MissingScriptMapperIsLoggedOnce)
+{
+    LogCapture log;
+    Shader* s = Make(std::string("Shader \"NoMapper\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
+    Make(std::string("Shader \"NoMapper2\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
+    EXPECT_TRUE(s->IsSupported());
+    EXPECT_EQ(log.Count("Script mapper not found: shaders cannot be found by name"), 1);
+}
+
+// Accepts every program and state; counts frames and warm-up draws.
+class WarmUpDevice : public Quillon::ShaderDevice
+{
+public:
+    Quillon::ShaderDeviceCaps caps;
+    bool insideFrame = false;
+    bool valid = true;
+    int begins = 0, ends = 0, draws = 0;
+    int GetRenderer() const override { return 11; }
+    const Quillon::ShaderDeviceCaps& GetCaps() const override { return caps; }
+    const void* CreateBlendState(const Quillon::ShaderBlendDesc&) override { return this; }
+    const void* CreateDepthState(const Quillon::ShaderDepthDesc&) override { return this; }
+    const void* CreateStencilState(const Quillon::ShaderStencilDesc&) override { return this; }
+    const void* CreateRasterState(const Quillon::ShaderRasterDesc&) override { return this; }
+    void SetBlendState(const void*) override {}
+    void SetDepthState(const void*) override {}
+    void SetRasterState(const void*) override {}
+    void SetStencilState(const void*, int) override {}
+    void SetStencilRefBits(int) override {}
+    Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return new Quillon::ShaderGpuProgram(); }
+    void DestroyGpuProgram(Quillon::ShaderGpuProgram* p) override { delete p; }
+    void SetShaders(Quillon::ShaderGpuProgram* const[6]) override {}
+    bool IsInsideFrame() const override { return insideFrame; }
+    void BeginFrame() override { ++begins; }
+    void EndFrame() override { ++ends; }
+    bool IsValidState() override { return valid; }
+    bool PrepareWarmUpTriangle() override { return true; }
+    void DrawWarmUpTriangle(const Quillon::ParserChannelAssigns*) override { ++draws; }
+};
+
+TEST_F(ShaderAssetTest, VariantCollectionWarmsListedPassesOnce)
+{
+    WarmUpDevice device;
+    Quillon::SetShaderDevice(&device);
+    Shader* s = Make(std::string("Shader \"Warm\" { SubShader { LOD 900 Pass { Tags { \"LightMode\" = \"ShadowCaster\" } ") + kPrograms +
+                     " } } SubShader { GrabPass { Tags { \"LightMode\" = \"ForwardAdd\" } } Pass { Tags { \"LightMode\" = \"ForwardBase\" } " + kPrograms +
+                     " } } SubShader { Pass { Tags { \"LightMode\" = \"ForwardAdd\" } " + kPrograms + " } } }");
+    Quillon::SetGlobalMaximumLOD(500);
+    auto* collection = static_cast<ShaderVariantCollection*>(ProduceObject(ClassID_ShaderVariantCollection, 0, kMemBaseObject, 0));
+    ShaderVariantCollection::ShaderInfo info;
+    for (int type : {4, 5, 8, 12})
+    {
+        ShaderVariantCollection::VariantInfo v;
+        ParseShaderKeywords("FOG_LINEAR", v.keywords);
+        v.passType = type;
+        info.variants.push_back(v);
+    }
+    collection->GetShaders().emplace(PPtr<Shader>(s), info);
+
+    // A write and a read keep the list; the keywords travel as names.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    collection->Transfer(write);
+    write.GetCache().Finish();
+    auto* copy = static_cast<ShaderVariantCollection*>(ProduceObject(ClassID_ShaderVariantCollection, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    copy->Transfer(read);
+    ASSERT_EQ(copy->GetShaders().size(), 1u);
+    ASSERT_EQ(copy->GetShaders().begin()->second.variants.size(), 4u);
+    EXPECT_TRUE(copy->GetShaders().begin()->second.variants[0].keywords.IsEnabled(20));
+
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    globals.keywords.Reset();
+    globals.keywords.Enable(3);
+    copy->WarmUp();
+    // ForwardBase from the second sub-shader; ForwardAdd's first match is a grab pass (nothing drawn);
+    // the shadow caster is above the LOD limit; type 12 is ignored.
+    EXPECT_EQ(copy->GetWarmedPasses(), (std::vector<std::pair<int, int>>{{s->GetInstanceID(), 4}}));
+    EXPECT_EQ(device.draws, 1);
+    EXPECT_EQ(device.begins, 1);
+    EXPECT_EQ(device.ends, 1);
+    EXPECT_TRUE(globals.keywords.IsEnabled(3));
+    EXPECT_FALSE(globals.keywords.IsEnabled(20));
+    copy->WarmUp();
+    EXPECT_EQ(device.draws, 1);
+
+    // A device in an invalid state abandons the warm-up for good.
+    device.valid = false;
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_EQ(device.draws, 1);
+    EXPECT_EQ(device.ends, 2);
+
+    Quillon::SetGlobalMaximumLOD(2147483647);
+    Quillon::SetShaderDevice(nullptr);
+    DeleteObject(collection);
+    DeleteObject(copy);
 }
 }

@@ -124,7 +124,7 @@ TEST(TableFormat, WrittenRowsReadBackWithEveryFixedEntry)
     EXPECT_EQ(pagesBack->Data()[0].pages->Data()[29].textIds->Data()[6], 77u);
 
     // Compressed blocks inflate back to the same bytes.
-    Ref<Array<uint8_t>> packed = TableWriter::Compress(block);
+    Ref<Array<uint8_t>> packed = PacketIO::Deflate(block, 0, block->GetLength());
     Ref<Array<uint8_t>> inflated = PacketIO::Inflate(packed, 0, packed->GetLength());
     ASSERT_TRUE(inflated.Get());
     EXPECT_EQ(std::vector<uint8_t>(inflated->begin(), inflated->end()), std::vector<uint8_t>(block->begin(), block->end()));

@@ -1,0 +1,87 @@
+#include "Game/Foundation/BundleCatalog.h"
+
+#include "Game/Assets/PathUtil.h"
+#include "Game/Foundation/AtomicFile.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace Game
+{
+using Json = nlohmann::ordered_json;
+
+void BundleCatalog::Add(const std::string& assetName, const BundleCatalogEntry& entry)
+{
+    if (m_Index.count(assetName))
+    {
+        WarningString("BundleCatalog: duplicate asset " + assetName);
+        return;
+    }
+    m_Index[assetName] = m_Entries.size();
+    m_Entries.emplace_back(assetName, entry);
+}
+
+const BundleCatalogEntry* BundleCatalog::Find(const std::string& assetName) const
+{
+    auto it = m_Index.find(assetName);
+    return it == m_Index.end() ? nullptr : &m_Entries[it->second].second;
+}
+
+std::string BundleCatalog::PathOf(const std::string& folder, const std::string& fileName)
+{
+    return folder.empty() || folder.back() == '/' ? folder + fileName : folder + "/" + fileName;
+}
+
+BundleCatalog BundleCatalog::Load(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        System::ThrowInvalidOperationException(("Cannot open the catalogue " + path).c_str());
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF)
+        text.erase(0, 3);
+    BundleCatalog c;
+    try
+    {
+        const Json j = Json::parse(text);
+        c.version = j.value("version", std::string());
+        if (j.contains("entries"))
+            for (const auto& [name, e] : j.at("entries").items())
+                c.Add(name, BundleCatalogEntry(e.value("text", std::string()), e.value("resourcePath", std::string()),
+                                               e.value("bundleName", std::string()), e.value("bundleVersion", int64_t{0}),
+                                               e.value("size", int64_t{0})));
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        System::ThrowInvalidOperationException(("Bad catalogue " + path + ": " + e.what()).c_str());
+    }
+    return c;
+}
+
+void BundleCatalog::Save(const BundleCatalog& catalog, const std::string& folder, const std::string& fileName,
+                         bool encipher)
+{
+    Json j;
+    j["version"] = catalog.version;
+    Json entries = Json::object();
+    for (const auto& [name, e] : catalog.m_Entries)
+        entries[name] = Json{{"text", e.text},
+                             {"resourcePath", e.resourcePath},
+                             {"bundleName", e.bundleName},
+                             {"bundleVersion", e.bundleVersion},
+                             {"size", e.size}};
+    j["entries"] = std::move(entries);
+    std::string text = j.dump(2);
+    if (encipher)
+        text = PathUtil::Encipher(text);
+    std::string error;
+    if (!WriteFileAtomically(PathOf(folder, fileName), reinterpret_cast<const uint8_t*>(text.data()), text.size(), &error))
+        System::ThrowInvalidOperationException(("Cannot store the catalogue: " + error).c_str());
+}
+} // namespace Game

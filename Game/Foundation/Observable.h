@@ -1,0 +1,245 @@
+#pragma once
+// Two small publish-and-subscribe mechanisms, main thread only, delivered synchronously:
+//   Subject / Observer / Subscription: a value broadcaster with disposable subscriptions;
+//   EventChannel: one typed channel of the event hub, listeners in the order they were added.
+
+#include "Platform/Managed/Exception.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Game
+{
+template<class T>
+class IObserver
+{
+public:
+    virtual ~IObserver() = default;
+    virtual void OnCompleted() = 0;
+    virtual void OnError(const System::Ref<System::Object>& error) = 0;
+    virtual void OnNext(const T& value) = 0;
+};
+
+class IDisposable
+{
+public:
+    virtual ~IDisposable() = default;
+    virtual void Dispose() = 0;
+};
+
+// The observer list of a subject, with a version that walks check, as the class library's list.
+template<class T>
+struct ObserverList
+{
+    std::vector<std::shared_ptr<IObserver<T>>> items;
+    uint32_t version = 0;
+};
+
+template<class T>
+class Subscription final : public IDisposable
+{
+public:
+    Subscription(std::shared_ptr<ObserverList<T>> list, std::shared_ptr<IObserver<T>> observer)
+        : m_List(std::move(list)), m_Observer(std::move(observer))
+    {
+    }
+    void Dispose() override
+    {
+        if (!m_Observer)
+            return;
+        if (m_List)
+        {
+            auto& items = m_List->items;
+            auto it = std::find(items.begin(), items.end(), m_Observer);
+            if (it != items.end())
+            {
+                items.erase(it);
+                ++m_List->version;
+            }
+        }
+        m_List.reset();
+        m_Observer.reset();
+    }
+
+private:
+    std::shared_ptr<ObserverList<T>> m_List;
+    std::shared_ptr<IObserver<T>> m_Observer;
+};
+
+template<class T>
+class IObservable
+{
+public:
+    virtual ~IObservable() = default;
+    virtual std::shared_ptr<IDisposable> Subscribe(const std::shared_ptr<IObserver<T>>& observer) = 0;
+};
+
+template<class T>
+class Observer;
+
+template<class T>
+class Subject final : public IObservable<T>
+{
+public:
+    Subject() : m_List(std::make_shared<ObserverList<T>>()) {}
+
+    std::shared_ptr<IDisposable> Subscribe(const std::shared_ptr<IObserver<T>>& observer) override
+    {
+        auto& items = m_List->items;
+        if (std::find(items.begin(), items.end(), observer) == items.end())
+        {
+            items.push_back(observer);
+            ++m_List->version;
+        }
+        return std::make_shared<Subscription<T>>(m_List, observer);
+    }
+    std::shared_ptr<Observer<T>> Attach(const std::shared_ptr<Observer<T>>& observer)
+    {
+        observer->SetSubscription(Subscribe(observer));
+        return observer;
+    }
+    // A change of the list during the walk ends it with InvalidOperationException.
+    void OnNext(const T& value)
+    {
+        Walk([&](IObserver<T>& o) { o.OnNext(value); });
+    }
+    void OnError(const System::Ref<System::Object>& error)
+    {
+        Walk([&](IObserver<T>& o) { o.OnError(error); });
+    }
+    // Every observer of the moment is told, even those that unsubscribe meanwhile; then the list
+    // is emptied.
+    void OnCompleted()
+    {
+        const auto copy = m_List->items;
+        for (const auto& o : copy)
+            o->OnCompleted();
+        m_List->items.clear();
+        ++m_List->version;
+    }
+    size_t Count() const { return m_List->items.size(); }
+
+private:
+    template<class F>
+    void Walk(F&& f)
+    {
+        const uint32_t version = m_List->version;
+        for (size_t i = 0; i < m_List->items.size(); ++i)
+        {
+            if (m_List->version != version)
+                System::ThrowInvalidOperationException(
+                    "Collection was modified; enumeration operation may not execute.");
+            std::shared_ptr<IObserver<T>> o = m_List->items[i];
+            f(*o);
+        }
+        if (m_List->version != version)
+            System::ThrowInvalidOperationException("Collection was modified; enumeration operation may not execute.");
+    }
+
+    std::shared_ptr<ObserverList<T>> m_List;
+};
+
+template<class T>
+class Observer final : public IObserver<T>, public std::enable_shared_from_this<Observer<T>>
+{
+public:
+    const std::shared_ptr<IDisposable>& GetSubscription() const { return m_Subscription; }
+    Observer& SetSubscription(std::shared_ptr<IDisposable> s)
+    {
+        m_Subscription = std::move(s);
+        return *this;
+    }
+    void Subscribe(IObservable<T>* source, std::function<void(const T&)> onNext,
+                   std::function<void()> onCompleted = nullptr,
+                   std::function<void(const System::Ref<System::Object>&)> onError = nullptr)
+    {
+        if (m_Subscription)
+            m_Subscription->Dispose();
+        m_Subscription.reset();
+        if (source)
+            m_Subscription = source->Subscribe(this->shared_from_this());
+        m_OnNext = std::move(onNext);
+        m_OnCompleted = std::move(onCompleted);
+        m_OnError = std::move(onError);
+    }
+    void Unsubscribe()
+    {
+        if (m_Subscription)
+            m_Subscription->Dispose();
+        m_Subscription.reset();
+        m_OnNext = nullptr;
+        m_OnCompleted = nullptr;
+        m_OnError = nullptr;
+    }
+    void OnNext(const T& value) override
+    {
+        if (m_OnNext)
+            m_OnNext(value);
+    }
+    void OnError(const System::Ref<System::Object>& error) override
+    {
+        if (m_OnError)
+            m_OnError(error);
+    }
+    void OnCompleted() override
+    {
+        if (m_OnCompleted)
+        {
+            auto callback = m_OnCompleted;
+            callback();
+        }
+        Unsubscribe();
+    }
+
+private:
+    std::shared_ptr<IDisposable> m_Subscription;
+    std::function<void(const T&)> m_OnNext;
+    std::function<void()> m_OnCompleted;
+    std::function<void(const System::Ref<System::Object>&)> m_OnError;
+};
+
+template<class T>
+class IEventListener
+{
+public:
+    virtual ~IEventListener() = default;
+    virtual void OnEvent(const T& value) = 0;
+};
+
+template<class T>
+class EventChannel
+{
+public:
+    // A listener is present at most once (compared by identity).
+    void AddListener(IEventListener<T>* listener)
+    {
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+            m_Listeners.push_back(listener);
+    }
+    void RemoveListener(IEventListener<T>* listener)
+    {
+        auto it = std::find(m_Listeners.begin(), m_Listeners.end(), listener);
+        if (it != m_Listeners.end())
+            m_Listeners.erase(it);
+    }
+    // Listeners added during the raise are called in it; a removal shifts later ones down, so the
+    // one after a removed listener waits for the next raise.
+    void Raise(const T& value)
+    {
+        for (size_t i = 0; i < m_Listeners.size(); ++i)
+            if (IEventListener<T>* l = m_Listeners[i])
+                l->OnEvent(value);
+    }
+    void Clear()
+    {
+        std::fill(m_Listeners.begin(), m_Listeners.end(), nullptr);
+        m_Listeners.clear();
+    }
+    size_t Count() const { return m_Listeners.size(); }
+
+private:
+    std::vector<IEventListener<T>*> m_Listeners;
+};
+} // namespace Game

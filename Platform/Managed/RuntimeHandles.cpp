@@ -1,0 +1,140 @@
+// Handles: strong and weak references the engine holds on managed objects.
+#include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/RuntimeInternal.h"
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Box.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/String.h"
+#include "Platform/Managed/Type.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace System
+{
+using namespace internal;
+
+// ---- Handles ------------------------------------------------------------------------------------------
+
+namespace
+{
+struct HandleTable
+{
+    std::mutex mutex;
+    std::vector<Ref<Object>> slots{Ref<Object>()}; // slot 0 is never handed out
+    std::vector<uint8_t> inUse{0};
+    std::vector<uint32_t> freeSlots;
+    int32_t used = 0;
+};
+HandleTable& Handles()
+{
+    static HandleTable* t = new HandleTable();
+    return *t;
+}
+} // namespace
+
+uint32_t RuntimeGCHandleNew(Object* o, bool)
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    uint32_t index;
+    if (!t.freeSlots.empty())
+    {
+        index = t.freeSlots.back();
+        t.freeSlots.pop_back();
+        t.slots[index] = Ref<Object>(o);
+        t.inUse[index] = 1;
+    }
+    else
+    {
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back(o);
+        t.inUse.push_back(1);
+    }
+    ++t.used;
+    return index;
+}
+Object* RuntimeGCHandleTarget(uint32_t handle) noexcept
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return handle > 0 && handle < t.slots.size() ? t.slots[handle].Get() : nullptr;
+}
+namespace
+{
+// Objects whose last handle was freed inside a keep-alive scope of this thread.
+struct KeptAlive
+{
+    int32_t depth = 0;
+    std::vector<Ref<Object>> objects;
+};
+thread_local KeptAlive tKeptAlive;
+} // namespace
+
+RuntimeKeepAliveScope::RuntimeKeepAliveScope() noexcept { ++tKeptAlive.depth; }
+
+RuntimeKeepAliveScope::~RuntimeKeepAliveScope()
+{
+    KeptAlive& kept = tKeptAlive;
+    if (kept.depth > 1)
+    {
+        --kept.depth;
+        return;
+    }
+    // Releasing may destroy objects that free further handles: those are let go at once.
+    kept.depth = 0;
+    std::vector<Ref<Object>> objects;
+    objects.swap(kept.objects);
+    objects.clear();
+}
+
+void RuntimeGCHandleFree(uint32_t handle) noexcept
+{
+    Ref<Object> dropped;
+    {
+        HandleTable& t = Handles();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        if (handle == 0 || handle >= t.slots.size() || !t.inUse[handle])
+            return; // unknown or already free
+        t.inUse[handle] = 0;
+        dropped = std::move(t.slots[handle]);
+        t.freeSlots.push_back(handle);
+        --t.used;
+    }
+    KeptAlive& kept = tKeptAlive;
+    if (kept.depth > 0 && dropped.Get() && dropped->GetRefCount() == 1)
+    {
+        try
+        {
+            kept.objects.push_back(std::move(dropped));
+        }
+        catch (...)
+        {
+            // Without room to keep it, the object goes now, as it would outside a scope.
+        }
+    }
+}
+int32_t RuntimeGCHandleCount() noexcept
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.used;
+}
+
+void RuntimeCollectGarbage()
+{
+    // Objects are freed when their last reference goes; nothing is pending here.
+}
+} // namespace System

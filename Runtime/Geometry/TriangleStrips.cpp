@@ -1,0 +1,73 @@
+#include "Runtime/Geometry/TriangleStrips.h"
+
+#include "Runtime/Geometry/Stripifier.h"
+
+namespace
+{
+inline bool IsDegenerate(uint16_t a, uint16_t b, uint16_t c)
+{
+    return a == b || b == c || a == c;
+}
+
+template<class Index>
+void StripToTriangleList(const uint16_t* strip, int indexCount, dynamic_array<Index>& out)
+{
+    const int triangleCount = CountStripTriangles(strip, indexCount);
+    size_t write = out.size();
+    out.resize_uninitialized(write + 3 * (size_t)triangleCount);
+    for (int k = 0; k + 2 < indexCount; ++k)
+    {
+        const uint16_t a = strip[k], b = strip[k + 1], c = strip[k + 2];
+        if (IsDegenerate(a, b, c))
+            continue;
+        // Odd windows are wound the other way; swapping the first two restores the winding.
+        out[write++] = (k & 1) ? b : a;
+        out[write++] = (k & 1) ? a : b;
+        out[write++] = c;
+    }
+}
+}
+
+int CountStripTriangles(const uint16_t* strip, int indexCount)
+{
+    int count = 0;
+    for (int k = 0; k + 2 < indexCount; ++k)
+    {
+        if (!IsDegenerate(strip[k], strip[k + 1], strip[k + 2]))
+            ++count;
+    }
+    return count;
+}
+
+void StripToTriangleList16(const uint16_t* strip, int indexCount, dynamic_array<uint16_t>& out)
+{
+    StripToTriangleList(strip, indexCount, out);
+}
+
+void StripToTriangleList32(const uint16_t* strip, int indexCount, dynamic_array<uint32_t>& out)
+{
+    StripToTriangleList(strip, indexCount, out);
+}
+
+bool TriangleListToSingleStrip(const uint32_t* triangles, int indexCount, dynamic_array<uint32_t>& out)
+{
+    out.clear();
+    if (indexCount == 0)
+        return false;
+
+    Stripifier stripifier(out.get_memory_label());
+    if (!stripifier.Init(triangles, indexCount / 3) || !stripifier.Run())
+        return false;
+    if (stripifier.GetStripCount() != 1)
+        return false;
+
+    const int length = stripifier.GetStripLength(0);
+    if (out.capacity() != (size_t)length)
+    {
+        out.clear_dealloc();
+        out.reserve(length);
+    }
+    const uint32_t* indices = stripifier.GetStripIndices(0);
+    out.assign(indices, indices + length);
+    return true;
+}

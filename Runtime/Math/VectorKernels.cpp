@@ -1,0 +1,350 @@
+#include "Runtime/Math/VectorKernels.h"
+
+#include <cmath>
+#include <cstring>
+
+// Portable four-lane arithmetic: every lane is rounded exactly as one vector lane would be, and
+// fma is a single-rounding multiply-add (the build forbids the compiler from fusing anything else).
+namespace
+{
+struct V4
+{
+    float v[4];
+};
+
+inline V4 Load(const float* p)
+{
+    V4 r;
+    std::memcpy(r.v, p, sizeof(r.v));
+    return r;
+}
+
+inline V4 Mul(const V4& c, float s)
+{
+    return {{c.v[0] * s, c.v[1] * s, c.v[2] * s, c.v[3] * s}};
+}
+
+inline V4 Fma(const V4& acc, const V4& c, float s)
+{
+    return {{std::fmaf(c.v[0], s, acc.v[0]), std::fmaf(c.v[1], s, acc.v[1]), std::fmaf(c.v[2], s, acc.v[2]),
+             std::fmaf(c.v[3], s, acc.v[3])}};
+}
+
+inline V4 Add(const V4& a, const V4& b)
+{
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
+}
+
+struct M4
+{
+    V4 c[4];
+};
+
+inline M4 LoadMatrix(const float* p)
+{
+    return {{Load(p), Load(p + 4), Load(p + 8), Load(p + 12)}};
+}
+
+inline M4 Product(const M4& a, const M4& b)
+{
+    M4 out;
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* bj = b.c[j].v;
+        V4 r = Mul(a.c[0], bj[0]);
+        r = Fma(r, a.c[1], bj[1]);
+        r = Fma(r, a.c[2], bj[2]);
+        r = Fma(r, a.c[3], bj[3]);
+        out.c[j] = r;
+    }
+    return out;
+}
+
+inline void StoreMatrix(float* p, const M4& m)
+{
+    for (int j = 0; j < 4; ++j)
+        std::memcpy(p + 4 * j, m.c[j].v, 16);
+}
+
+inline void Read3(const unsigned char* p, float& x, float& y, float& z)
+{
+    float f[3];
+    std::memcpy(f, p, 12);
+    x = f[0];
+    y = f[1];
+    z = f[2];
+}
+
+inline unsigned char* Write3(unsigned char* dst, const V4& r)
+{
+    std::memcpy(dst, r.v, 12);
+    return dst + 12;
+}
+
+// Stream and sprite positions: fused first step, then separately rounded products added in order.
+inline V4 PositionUnfused(const M4& m, float x, float y, float z)
+{
+    V4 r = Fma(m.c[3], m.c[0], x);
+    r = Add(r, Mul(m.c[1], y));
+    r = Add(r, Mul(m.c[2], z));
+    return r;
+}
+
+inline V4 PositionFused(const M4& m, float x, float y, float z)
+{
+    V4 r = Fma(m.c[3], m.c[0], x);
+    r = Fma(r, m.c[1], y);
+    r = Fma(r, m.c[2], z);
+    return r;
+}
+
+inline V4 Direction(const M4& m, float x, float y, float z)
+{
+    V4 r = Mul(m.c[0], x);
+    r = Fma(r, m.c[1], y);
+    r = Fma(r, m.c[2], z);
+    return r;
+}
+
+inline unsigned char* WriteTangent(unsigned char* dst, const M4& m, const unsigned char* tangent)
+{
+    float t[4];
+    std::memcpy(t, tangent, 16);
+    V4 r = Direction(m, t[0], t[1], t[2]);
+    r.v[3] = t[3];
+    std::memcpy(dst, r.v, 16);
+    return dst + 16;
+}
+
+template <int Channels, int N>
+void StreamKernel(const void* srcStart, const void* srcEnd, const void* copySrc, const float* matrix, void* dst,
+                  int stride, const void* tangentSrc)
+{
+    const M4 m = LoadMatrix(matrix);
+    auto src = static_cast<const unsigned char*>(srcStart);
+    auto end = static_cast<const unsigned char*>(srcEnd);
+    auto copy = static_cast<const unsigned char*>(copySrc);
+    auto tangent = static_cast<const unsigned char*>(tangentSrc);
+    auto out = static_cast<unsigned char*>(dst);
+    do
+    {
+        float x, y, z;
+        Read3(src, x, y, z);
+        if constexpr (Channels == 0)
+            out = Write3(out, PositionUnfused(m, x, y, z));
+        else
+        {
+            out = Write3(out, PositionFused(m, x, y, z));
+            float nx, ny, nz;
+            Read3(src + 12, nx, ny, nz);
+            out = Write3(out, Direction(m, nx, ny, nz));
+        }
+        if constexpr (N > 0)
+        {
+            std::memcpy(out, copy, N);
+            out += N;
+        }
+        if constexpr (Channels == 2)
+        {
+            out = WriteTangent(out, m, tangent);
+            tangent += stride;
+        }
+        src += stride;
+        copy += stride;
+    } while (src != end);
+}
+
+enum SpriteChannels
+{
+    kSpritePosition,
+    kSpriteNormal,
+    kSpriteNormalTangent,
+};
+
+template <int Channels>
+void SpriteKernel(const void* srcStart, const void* srcEnd, const float* matrix, void* dst, uint32_t color)
+{
+    const M4 m = LoadMatrix(matrix);
+    const V4 normal = {{-m.c[2].v[0], -m.c[2].v[1], -m.c[2].v[2], -m.c[2].v[3]}};
+    const float tangent[4] = {m.c[0].v[0], m.c[0].v[1], m.c[0].v[2], -1.0f};
+    auto src = static_cast<const unsigned char*>(srcStart);
+    auto end = static_cast<const unsigned char*>(srcEnd);
+    auto out = static_cast<unsigned char*>(dst);
+    do
+    {
+        float x, y, z;
+        Read3(src, x, y, z);
+        out = Write3(out, PositionUnfused(m, x, y, z));
+        if constexpr (Channels != kSpritePosition)
+            out = Write3(out, normal);
+        std::memcpy(out, &color, 4);
+        out += 4;
+        std::memcpy(out, src + 12, 8);
+        out += 8;
+        if constexpr (Channels == kSpriteNormalTangent)
+        {
+            std::memcpy(out, tangent, 16);
+            out += 16;
+        }
+        src += 20;
+    } while (src < end);
+}
+
+// The blended bone matrix of one vertex; advances the influence pointer.
+template <int Bones>
+inline M4 BlendBones(const float* bones, const unsigned char*& influence)
+{
+    if constexpr (Bones == 1)
+    {
+        uint32_t i0;
+        std::memcpy(&i0, influence, 4);
+        influence += 4;
+        return LoadMatrix(bones + 16 * static_cast<uint64_t>(i0));
+    }
+    else
+    {
+        float w[Bones];
+        uint32_t idx[Bones];
+        std::memcpy(w, influence, 4 * Bones);
+        std::memcpy(idx, influence + 4 * Bones, 4 * Bones);
+        influence += 8 * Bones;
+        M4 b;
+        for (int k = 0; k < 4; ++k)
+        {
+            V4 acc = Mul(Load(bones + 16 * static_cast<uint64_t>(idx[0]) + 4 * k), w[0]);
+            for (int n = 1; n < Bones; ++n)
+                acc = Fma(acc, Load(bones + 16 * static_cast<uint64_t>(idx[n]) + 4 * k), w[n]);
+            b.c[k] = acc;
+        }
+        return b;
+    }
+}
+
+template <int Bones, int Channels>
+void SkinKernel(const float* bones, const void* srcStart, const void* srcEnd, const void* influences, void* dst)
+{
+    constexpr int stride = Channels == 0 ? 12 : Channels == 1 ? 24 : 40;
+    auto src = static_cast<const unsigned char*>(srcStart);
+    auto end = static_cast<const unsigned char*>(srcEnd);
+    auto influence = static_cast<const unsigned char*>(influences);
+    auto out = static_cast<unsigned char*>(dst);
+    do
+    {
+        const M4 b = BlendBones<Bones>(bones, influence);
+        float x, y, z;
+        Read3(src, x, y, z);
+        V4 r = Mul(b.c[0], x);
+        r = Fma(r, b.c[1], y);
+        r = Fma(r, b.c[2], z);
+        r = Add(r, b.c[3]); // translation last, with its own rounding
+        out = Write3(out, r);
+        if constexpr (Channels >= 1)
+        {
+            float nx, ny, nz;
+            Read3(src + 12, nx, ny, nz);
+            out = Write3(out, Direction(b, nx, ny, nz));
+        }
+        if constexpr (Channels == 2)
+            out = WriteTangent(out, b, src + 24);
+        src += stride;
+    } while (src < end);
+}
+}
+
+void MatrixProduct4x4(const float* a, const float* b, float* out)
+{
+    const M4 ma = LoadMatrix(a);
+    const M4 mb = LoadMatrix(b);
+    StoreMatrix(out, Product(ma, mb));
+}
+
+void SkinMatrixProducts(const float* m, const float* p, const float* q, float* out, int count)
+{
+    const M4 mm = LoadMatrix(m);
+    int i = 0;
+    do
+    {
+        const M4 t = Product(mm, LoadMatrix(p + 16 * i));
+        StoreMatrix(out + 16 * i, Product(t, LoadMatrix(q + 16 * i)));
+    } while (++i < count);
+}
+
+void MatrixProductPairs(const float* a, const float* b, float* out, int count)
+{
+    int i = 0;
+    do
+    {
+        StoreMatrix(out + 16 * i, Product(LoadMatrix(a + 16 * i), LoadMatrix(b + 16 * i)));
+    } while (++i < count);
+}
+
+template <int N>
+void TransformPositionStream(const void* s, const void* e, const void* c, const float* m, void* d, int stride,
+                             const void* t)
+{
+    StreamKernel<0, N>(s, e, c, m, d, stride, t);
+}
+
+template <int N>
+void TransformPositionNormalStream(const void* s, const void* e, const void* c, const float* m, void* d, int stride,
+                                   const void* t)
+{
+    StreamKernel<1, N>(s, e, c, m, d, stride, t);
+}
+
+template <int N>
+void TransformPositionNormalTangentStream(const void* s, const void* e, const void* c, const float* m, void* d,
+                                          int stride, const void* t)
+{
+    StreamKernel<2, N>(s, e, c, m, d, stride, t);
+}
+
+#define ZORVO_STREAM_KERNELS(N)                                                                                       \
+    template void TransformPositionStream<N>(const void*, const void*, const void*, const float*, void*, int,        \
+                                             const void*);                                                           \
+    template void TransformPositionNormalStream<N>(const void*, const void*, const void*, const float*, void*, int,  \
+                                                   const void*);                                                     \
+    template void TransformPositionNormalTangentStream<N>(const void*, const void*, const void*, const float*, void*, \
+                                                          int, const void*);
+ZORVO_STREAM_KERNELS(0)
+ZORVO_STREAM_KERNELS(4)
+ZORVO_STREAM_KERNELS(8)
+ZORVO_STREAM_KERNELS(12)
+ZORVO_STREAM_KERNELS(16)
+ZORVO_STREAM_KERNELS(20)
+#undef ZORVO_STREAM_KERNELS
+
+const StreamTransformKernel StreamTransformKernelTable[3][6] = {
+    {TransformPositionStream<0>, TransformPositionStream<4>, TransformPositionStream<8>, TransformPositionStream<12>,
+     TransformPositionStream<16>, TransformPositionStream<20>},
+    {TransformPositionNormalStream<0>, TransformPositionNormalStream<4>, TransformPositionNormalStream<8>,
+     TransformPositionNormalStream<12>, TransformPositionNormalStream<16>, TransformPositionNormalStream<20>},
+    {TransformPositionNormalTangentStream<0>, TransformPositionNormalTangentStream<4>,
+     TransformPositionNormalTangentStream<8>, TransformPositionNormalTangentStream<12>,
+     TransformPositionNormalTangentStream<16>, TransformPositionNormalTangentStream<20>},
+};
+
+void TransformSpriteVertices(const void* s, const void* e, const float* m, void* d, uint32_t color)
+{
+    SpriteKernel<kSpritePosition>(s, e, m, d, color);
+}
+
+void TransformSpriteVerticesWithNormal(const void* s, const void* e, const float* m, void* d, uint32_t color)
+{
+    SpriteKernel<kSpriteNormal>(s, e, m, d, color);
+}
+
+void TransformSpriteVerticesWithNormalTangent(const void* s, const void* e, const float* m, void* d, uint32_t color)
+{
+    SpriteKernel<kSpriteNormalTangent>(s, e, m, d, color);
+}
+
+void SkinOneBoneP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 0>(b, s, e, i, d); }
+void SkinOneBonePN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 1>(b, s, e, i, d); }
+void SkinOneBonePNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 2>(b, s, e, i, d); }
+void SkinTwoBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 0>(b, s, e, i, d); }
+void SkinTwoBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 1>(b, s, e, i, d); }
+void SkinTwoBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 2>(b, s, e, i, d); }
+void SkinFourBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 0>(b, s, e, i, d); }
+void SkinFourBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 1>(b, s, e, i, d); }
+void SkinFourBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 2>(b, s, e, i, d); }

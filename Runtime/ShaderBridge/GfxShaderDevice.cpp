@@ -1,0 +1,242 @@
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderDevice.h"
+
+namespace
+{
+class GfxShaderProgram : public Quillon::ShaderGpuProgram
+{
+public:
+    GpuProgram* program = nullptr;
+    CreateGpuProgramOutput output;
+    std::string name;
+
+    bool IsSupported() const override { return program != nullptr && program->IsSupported(); }
+    int GetProgramType() const override { return program != nullptr ? program->m_ProgramKind : 0; }
+};
+
+int PropertyIDOfName(const char* name)
+{
+    return PropertyNameToIndex(name);
+}
+
+class GfxShaderDevice final : public Quillon::ShaderDevice
+{
+public:
+    int GetRenderer() const override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        return device != nullptr ? device->GetRenderer() : RendererNull;
+    }
+
+    const Quillon::ShaderDeviceCaps& GetCaps() const override
+    {
+        m_Caps.maxTexUnits = gGraphicsCaps.maxTexUnits;
+        m_Caps.hasBlendAdvanced = gGraphicsCaps.gles.hasBlendAdvanced;
+        m_Caps.hasBlendLogicOps = false;
+        return m_Caps;
+    }
+
+    const void* CreateBlendState(const Quillon::ShaderBlendDesc& d) override
+    {
+        GfxBlendState s;
+        s.renderTargetWriteMask = d.writeMask;
+        s.srcBlend = d.srcBlend;
+        s.dstBlend = d.dstBlend;
+        s.srcBlendAlpha = d.srcBlendAlpha;
+        s.dstBlendAlpha = d.dstBlendAlpha;
+        s.blendOp = d.blendOp;
+        s.blendOpAlpha = d.blendOpAlpha;
+        s.alphaToMask = d.alphaToMask;
+        return GetGfxDevice().CreateBlendState(s);
+    }
+    const void* CreateDepthState(const Quillon::ShaderDepthDesc& d) override
+    {
+        GfxDepthState s;
+        s.depthWrite = d.depthWrite;
+        s.depthFunc = d.depthFunc;
+        return GetGfxDevice().CreateDepthState(s);
+    }
+    const void* CreateStencilState(const Quillon::ShaderStencilDesc& d) override
+    {
+        GfxStencilState s;
+        s.stencilEnable = d.enable;
+        s.readMask = d.readMask;
+        s.writeMask = d.writeMask;
+        s.stencilFuncFront = d.funcFront;
+        s.stencilPassOpFront = d.passFront;
+        s.stencilFailOpFront = d.failFront;
+        s.stencilZFailOpFront = d.zFailFront;
+        s.stencilFuncBack = d.funcBack;
+        s.stencilPassOpBack = d.passBack;
+        s.stencilFailOpBack = d.failBack;
+        s.stencilZFailOpBack = d.zFailBack;
+        return GetGfxDevice().CreateStencilState(s);
+    }
+    const void* CreateRasterState(const Quillon::ShaderRasterDesc& d) override
+    {
+        GfxRasterState s;
+        s.cullMode = d.cullMode;
+        s.depthBias = d.depthBias;
+        s.slopeScaledDepthBias = d.slopeScaledDepthBias;
+        return GetGfxDevice().CreateRasterState(s);
+    }
+    void SetBlendState(const void* state) override { GetGfxDevice().SetBlendState(static_cast<const DeviceBlendState*>(state)); }
+    void SetDepthState(const void* state) override { GetGfxDevice().SetDepthState(static_cast<const DeviceDepthState*>(state)); }
+    void SetRasterState(const void* state) override { GetGfxDevice().SetRasterState(static_cast<const DeviceRasterState*>(state)); }
+    void SetStencilState(const void* state, int ref) override
+    {
+        GetGfxDevice().SetStencilState(static_cast<const DeviceStencilState*>(state), ref);
+    }
+    void SetStencilRefBits(int bits) override { GetGfxDevice().SetStencilRefBits(bits); }
+
+    int ClassifyProgram(const std::string& text) const override
+    {
+        return IsGpuProgramUnsupported(text.c_str()) ? Quillon::kProgramForOtherRenderer : Quillon::kProgramUsable;
+    }
+
+    Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string& text, const std::string& name) override
+    {
+        GfxShaderProgram* wrapper = ZORVO_NEW(GfxShaderProgram, kMemShader)();
+        wrapper->name = name;
+        wrapper->output.m_ShaderName = wrapper->name.c_str();
+        wrapper->program = GetGfxDevice().CreateGpuProgram(text, wrapper->output);
+        if (wrapper->program == nullptr)
+        {
+            ZORVO_DELETE(wrapper, kMemShader);
+            return nullptr;
+        }
+        return wrapper;
+    }
+
+    void DestroyGpuProgram(Quillon::ShaderGpuProgram* program) override
+    {
+        GfxShaderProgram* wrapper = static_cast<GfxShaderProgram*>(program);
+        if (wrapper == nullptr)
+            return;
+        for (GfxShaderProgram*& bound : m_Bound)
+            if (bound == wrapper)
+                bound = nullptr;
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->DestroyGpuProgram(wrapper->program);
+        ZORVO_DELETE(wrapper, kMemShader);
+    }
+
+    void SetShaders(Quillon::ShaderGpuProgram* const programs[6]) override
+    {
+        for (int stage = 0; stage < 6; ++stage)
+            m_Bound[stage] = static_cast<GfxShaderProgram*>(programs[stage]);
+    }
+
+    void ApplyValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals)
+    {
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* params[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            GfxShaderProgram* wrapper = m_Bound[stage];
+            if (wrapper == nullptr || wrapper->output.GetParams() == nullptr)
+                continue;
+            const GpuProgramParameters& p = *wrapper->output.GetParams();
+            std::vector<uint8_t>& buffer = m_Buffers[stage];
+            buffer.assign(size_t(p.GetValueBufferSize()) + 16, 0);
+            uint8_t* out = buffer.data();
+            auto writeList = [&](const std::vector<GpuProgramParameters::ValueParameter>& list) {
+                for (const GpuProgramParameters::ValueParameter& v : list)
+                {
+                    if (v.isMatrix || v.arraySize != 1)
+                    {
+                        const int32_t n = 16;
+                        std::memcpy(out, &n, 4);
+                        const float* m = Quillon::GetMatrixProperty(material, globals, v.name);
+                        if (m != nullptr)
+                            std::memcpy(out + 4, m, 64);
+                        out += 68;
+                        continue;
+                    }
+                    float value[4] = {};
+                    if (v.columns == 1)
+                        value[0] = Quillon::GetFloatProperty(material, globals, v.name);
+                    else if (const float* vec = Quillon::GetVectorProperty(material, globals, v.name))
+                        std::memcpy(value, vec, 16);
+                    std::memcpy(out, value, 16);
+                    out += 16;
+                }
+            };
+            writeList(p.GetValueParams());
+            for (const GpuProgramParameters::ConstantBuffer& cb : p.GetConstantBuffers())
+                writeList(cb.values);
+            for (const GpuProgramParameters::TextureParameter& t : p.GetTextureParams())
+            {
+                GfxTextureParam binding;
+                binding.textureUnit = t.unit;
+                binding.samplerIndex = t.sampler;
+                if (const Quillon::TexEnv* env = Quillon::GetTextureProperty(material, globals, t.name, t.dimension))
+                    binding.textureID = TextureID(env->textureID);
+                std::memcpy(out, &binding, sizeof(binding));
+                out += sizeof(binding);
+            }
+            programs[stage] = wrapper->program;
+            params[stage] = &p;
+            buffers[stage] = buffer.data();
+        }
+        GfxDevice& device = GetGfxDevice();
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, params, buffers);
+        else
+            device.SetShadersMainThread(programs, params, buffers);
+    }
+
+    const Quillon::ChannelAssigns* GetChannelAssigns() const
+    {
+        GfxShaderProgram* vertex = m_Bound[0] != nullptr ? m_Bound[0] : m_Bound[1];
+        return vertex != nullptr ? vertex->output.GetChannelAssigns() : nullptr;
+    }
+
+private:
+    mutable Quillon::ShaderDeviceCaps m_Caps;
+    GfxShaderProgram* m_Bound[6] = {};
+    std::vector<uint8_t> m_Buffers[kShaderStageCount];
+};
+
+GfxShaderDevice* gDevice = nullptr;
+}
+
+void InstallGfxShaderDevice()
+{
+    if (gDevice == nullptr)
+        gDevice = ZORVO_NEW(GfxShaderDevice, kMemShader)();
+    SetPropertyNameToIDFunc(PropertyIDOfName);
+    Quillon::SetShaderDevice(gDevice);
+}
+
+void RemoveGfxShaderDevice()
+{
+    if (gDevice == nullptr)
+        return;
+    Quillon::SetShaderDevice(nullptr);
+    SetPropertyNameToIDFunc(nullptr);
+    ZORVO_DELETE(gDevice, kMemShader);
+    gDevice = nullptr;
+}
+
+void ApplyGfxShaderValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals)
+{
+    if (gDevice != nullptr && GetGfxDevicePtr() != nullptr)
+        gDevice->ApplyValues(material, globals);
+}
+
+const Quillon::ChannelAssigns* GetGfxShaderChannelAssigns()
+{
+    return gDevice != nullptr ? gDevice->GetChannelAssigns() : nullptr;
+}

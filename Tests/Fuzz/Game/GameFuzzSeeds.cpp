@@ -1,0 +1,141 @@
+// Writes the seed inputs of the game's fuzz harnesses: GameFuzzSeeds <Seeds folder>.
+
+#include "Game/Foundation/Lz4Stream.h"
+#include "Game/Foundation/Pack.h"
+#include "Game/Foundation/VoiceCodec.h"
+#include "Game/Network/PacketIO.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+std::filesystem::path gRoot;
+
+void Put(const std::string& harness, const std::string& name, const Bytes& b)
+{
+    std::filesystem::create_directories(gRoot / harness);
+    std::ofstream f(gRoot / harness / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct W
+{
+    Bytes b;
+    W& u8(uint8_t v) { b.push_back(v); return *this; }
+    W& u16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
+    W& u32(uint32_t v) { return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16)); }
+    W& f64(double v) { uint64_t u; std::memcpy(&u, &v, 8); return u32(static_cast<uint32_t>(u)).u32(static_cast<uint32_t>(u >> 32)); }
+    W& fixed(const char* s, int n) { for (int i = 0; i < n; ++i) u16(i < static_cast<int>(std::strlen(s)) ? s[i] : 0); return *this; }
+    W& str(const char* s) { u16(static_cast<uint16_t>(std::strlen(s))); for (const char* p = s; *p; ++p) u16(*p); return *this; }
+    W& raw(const Bytes& x) { b.insert(b.end(), x.begin(), x.end()); return *this; }
+};
+
+Bytes Profile()
+{
+    W w;
+    w.u32(10001).u8(1).fixed("Zhao", 16).u8(1).u8(2).u32(1).u32(2).u32(3).u32(4).u32(5).u8(6).u32(7).u32(8).u8(9);
+    w.u32(10).u32(11).u32(12).u32(13).u16(14).u8(1).u32(15).u32(16).u32(17).u32(18).u16(19).fixed("motto", 64).fixed("ab", 4);
+    return w.b;
+}
+
+Bytes Brief()
+{
+    W w;
+    w.u32(7).fixed("Li", 16).u8(1).u16(2).u16(3).u16(4).u8(5).u8(6).fixed("General", 16).u32(8).u8(9).u8(10).u8(11).u16(12);
+    return w.b;
+}
+
+Bytes Frame(uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    W w;
+    w.u8(0xED).u8(0xB3).u16(static_cast<uint16_t>(payload.size() + 6)).u8(main).u8(sub).raw(payload);
+    return w.b;
+}
+
+Bytes LoginReply()
+{
+    W w;
+    w.u8(1).u16(0x1234).u32(0).raw(Profile()).u16(1).u16(3).u8(0x81).u8(1).u8(2).u16(1500).u16(9).f64(46000.5).u16(1).u16(2);
+    return w.b;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: GameFuzzSeeds <folder>\n");
+        return 2;
+    }
+    gRoot = argv[1];
+
+    // Receive stream: pieces of (length - 1, bytes).
+    Bytes stream;
+    for (const Bytes& f : {Frame(1, 71, LoginReply()), Frame(1, 51, W().u32(0xDEADBEEF).b), Frame(1, 10, W().str("hi").b),
+                           Frame(40, 1, {}), Frame(1, 5, W().u8(100).u8(2).raw(Brief()).raw(Brief()).b)})
+        stream.insert(stream.end(), f.begin(), f.end());
+    Bytes pieces;
+    for (size_t at = 0; at < stream.size();)
+    {
+        const size_t n = std::min<size_t>(at % 7 == 0 ? 3 : 40, stream.size() - at);
+        pieces.push_back(static_cast<uint8_t>(n - 1));
+        pieces.insert(pieces.end(), stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    }
+    Put("NetStreamFuzzer", "login-burst", pieces);
+    Put("NetStreamFuzzer", "bad-magic", W().u8(11).u8(0xED).u8(0xB4).u16(12).u8(1).u8(1).u32(0).u16(0).b);
+
+    // Login payloads: the index of the handler, then the payload.
+    Put("LoginPayloadFuzzer", "1-5", W().u8(0).u8(100).u8(1).raw(Brief()).b);
+    Put("LoginPayloadFuzzer", "1-8", W().u8(1).u8(17).b);
+    Put("LoginPayloadFuzzer", "1-19", W().u8(3).u8(1).u8(0).f64(46001).b);
+    Put("LoginPayloadFuzzer", "1-68", W().u8(7).u8(0).u16(1).u16(5).u8(3).u8(1).u8(0).u16(1001).u16(2).b);
+    Put("LoginPayloadFuzzer", "1-71", W().u8(8).raw(LoginReply()).b);
+    Put("LoginPayloadFuzzer", "1-71-no-role", W().u8(8).u8(3).b);
+    Put("LoginPayloadFuzzer", "1-80", W().u8(12).u8(1).str("guest1").str("key").u8(1).b);
+    Put("LoginPayloadFuzzer", "1-99", W().u8(14).f64(46000).b);
+
+    // Records: the type, then the wire bytes.
+    Put("RecordCodecFuzzer", "profile", W().u8(0).raw(Profile()).b);
+    Put("RecordCodecFuzzer", "brief", W().u8(1).raw(Brief()).b);
+    Put("RecordCodecFuzzer", "counter", W().u8(2).u16(1).u16(2).b);
+    Put("RecordCodecFuzzer", "tier", W().u8(3).u8(4).u32(5).b);
+
+    // zlib and voice: the path, a 32-bit encoded length, the bytes.
+    Game::PacketIO::AllocateSendBuffers();
+    auto plain = System::Array<uint8_t>::New(3000);
+    for (int i = 0; i < 3000; ++i)
+        (*plain)[i] = static_cast<uint8_t>(i % 13);
+    auto z = Game::PacketIO::Deflate(plain, 0, 3000);
+    Put("ZlibVoiceFuzzer", "block", W().u8(0).u32(0).u16(static_cast<uint16_t>(z->GetLength())).raw(Bytes(z->Data(), z->Data() + z->GetLength())).b);
+    std::vector<float> tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.4f * std::sin(static_cast<float>(i) * 0.3f);
+    int32_t l = 0;
+    const Bytes encoded = Game::VoiceCodec::Encode(tone.data(), 8000, l);
+    auto enc = System::Array<uint8_t>::New(static_cast<int32_t>(encoded.size()));
+    std::memcpy(enc->Data(), encoded.data(), encoded.size());
+    auto packed = Game::VoiceCodec::Compress(enc);
+    Put("ZlibVoiceFuzzer", "voice-compressed", W().u8(1).u32(static_cast<uint32_t>(l)).raw(Bytes(packed->Data(), packed->Data() + packed->GetLength())).b);
+    Put("ZlibVoiceFuzzer", "voice-raw", W().u8(2).u32(static_cast<uint32_t>(l)).raw(encoded).b);
+
+    // LZ4 streams and packs.
+    Bytes lz;
+    const Bytes text(5000, 'q');
+    Game::Lz4Stream::Compress(text.data(), text.size(), false, lz);
+    Put("Lz4PackFuzzer", "stream", W().u8(1).raw(lz).b);
+    std::vector<Game::PackSource> sources = {{"a.txt", Bytes{'h', 'i'}, {}}, {"sub/manifest", text, {}}};
+    Bytes pack;
+    std::string error;
+    Game::PackCodec::BuildPackBytes(sources, pack, &error);
+    Put("Lz4PackFuzzer", "pack", W().u8(0).raw(pack).b);
+    std::printf("seeds written to %s\n", argv[1]);
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class ShaderClassEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterShaderClasses};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
+
+// A shader written as text: one pass, no culling, depth off, its colour from the _Color property.
+// Both stages carry the combined GLSL text (one linked program serves both).
+const char* const kSolidShader = R"(Shader "Test/Solid" {
+  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+" } }
+    }
+  }
+})";
+
+class ShaderToPixels : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallGfxShaderDevice();
+        shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(kSolidShader);
+    }
+    void TearDown() override
+    {
+        for (Material* m : materials)
+            DeleteObject(m);
+        if (shader != nullptr)
+            DeleteObject(shader);
+        Shader::ResetStatics();
+        RemoveGfxShaderDevice();
+        GLESDeviceTest::TearDown();
+    }
+    Material* Make()
+    {
+        Material* m = Material::CreateFromShader(shader, 0);
+        materials.push_back(m);
+        return m;
+    }
+    // Applies the material's pass and draws an immediate-mode quad over [x0, x1] x [-1, 1] of clip space.
+    void DrawQuad(Material* m, float x0, float x1)
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(m->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(m->GetProperties(), globals);
+        ASSERT_NE(GetGfxShaderChannelAssigns(), nullptr);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateVertex(x0, -1, 0);
+        m_Device->ImmediateVertex(x1, -1, 0);
+        m_Device->ImmediateVertex(x1, 1, 0);
+        m_Device->ImmediateVertex(x0, 1, 0);
+        m_Device->ImmediateEnd();
+    }
+
+    Shader* shader = nullptr;
+    std::vector<Material*> materials;
+};
+}
+
+TEST_F(ShaderToPixels, AShaderWrittenAsTextDrawsAMaterialsColourIntoKnownPixels)
+{
+    ASSERT_TRUE(shader->IsSupported());
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+
+    // The property's default colour: red, into the left half.
+    Material* red = Make();
+    DrawQuad(red, -1, 0);
+    // A material colour set at run time: green, into the right half.
+    Material* green = Make();
+    const float greenColor[4] = {0, 1, 0, 1};
+    green->SetColor(PropertyNameToIndex("_Color"), greenColor);
+    DrawQuad(green, 0.5f, 1);
+
+    EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 2 - 2, kHeight - 3), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 2 + 4, kHeight / 2), 0xFFFF0000u) << "the clear colour between the quads";
+    EXPECT_EQ(Pixel(kWidth - 2, kHeight / 2), 0xFF00FF00u);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 2);
+}

@@ -1,0 +1,117 @@
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+#include "Platform/iOS/GLContext.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/TextureIdMap.h"
+
+const char* const kSolidColorGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "uniform mediump vec4 _Color;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = _Color; }\n"
+    "#endif\n";
+
+void GLESDeviceTest::SetUp()
+{
+    m_Context = ios::GLContext::Create(ios::kGLESAPI3);
+    ASSERT_NE(m_Context, nullptr);
+    ASSERT_TRUE(ios::GLContext::SetCurrent(m_Context.get()));
+    glGenRenderbuffers(1, &m_Color);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glGenRenderbuffers(1, &m_Depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glGenFramebuffers(1, &m_Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    RegisterGfxDeviceGLES();
+    CreateTextureIdMap();
+    m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
+    ASSERT_NE(m_Device, nullptr);
+    m_Device->SetBackBufferFramebuffer(m_Framebuffer, kWidth, kHeight);
+    SetGfxDevice(m_Device);
+    m_Device->BeginFrame();
+}
+
+void GLESDeviceTest::TearDown()
+{
+    if (m_Device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        DestroyGfxDevice(m_Device);
+        m_Device = nullptr;
+    }
+    if (m_Context != nullptr)
+    {
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(1, &m_Color);
+        glDeleteRenderbuffers(1, &m_Depth);
+        ios::GLContext::SetCurrent(nullptr);
+    }
+    m_Context.reset();
+}
+
+uint32_t GLESDeviceTest::Pixel(int x, int y)
+{
+    uint8_t rgba[4] = {};
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = 1;
+    image.height = 1;
+    image.rowBytes = 4;
+    image.data = rgba;
+    EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
+    return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
+GpuProgram* GLESDeviceTest::MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output)
+{
+    return m_Device->CreateGpuProgram(glsl, output);
+}
+
+void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters& params,
+                                 const std::vector<std::pair<std::string, std::vector<float>>>& vectors)
+{
+    m_ValueBuffer.assign(size_t(params.GetValueBufferSize()) + 64, 0);
+    uint8_t* p = m_ValueBuffer.data();
+    for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
+    {
+        if (v.isMatrix)
+        {
+            const int32_t n = 16;
+            std::memcpy(p, &n, 4);
+            const Matrix4x4f identity(Matrix4x4f::kIdentity);
+            std::memcpy(p + 4, identity.GetPtr(), 64);
+            p += 68;
+            continue;
+        }
+        float value[4] = {};
+        for (const auto& entry : vectors)
+            if (GetGpuPropertyID(entry.first.c_str()) == v.name)
+                for (size_t i = 0; i < entry.second.size() && i < 4; ++i)
+                    value[i] = entry.second[i];
+        std::memcpy(p, value, 16);
+        p += 16;
+    }
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* paramList[kShaderStageCount] = {&params};
+    const uint8_t* buffers[kShaderStageCount] = {m_ValueBuffer.data()};
+    m_Device->SetShadersThreadable(programs, paramList, buffers);
+}

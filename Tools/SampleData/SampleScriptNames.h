@@ -1,0 +1,10 @@
+#pragma once
+// Where the sample content's script lives: the image it is described in, and its class's namespace
+// and name. The data writer stores them in the script asset; the player registers the class.
+
+namespace ZorvoSample
+{
+constexpr const char* kSampleScriptImage = "Assembly-CSharp.dll";
+constexpr const char* kSampleScriptNamespace = "ZorvoSample";
+constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
+} // namespace ZorvoSample
