@@ -9,15 +9,6 @@
 
 namespace
 {
-void AddEntry(AssetBundle& bundle, const char* path, int asset, int index = 0, int size = 0)
-{
-    AssetInfo info;
-    info.preloadIndex = index;
-    info.preloadSize = size;
-    info.asset = PPtr<Object>(asset);
-    bundle.m_Container.insert(AssetBundle::Container::value_type(path, info));
-}
-
 // A dependency bundle whose asset's slice is the given IDs.
 void MakeDependency(AssetBundle& bundle, const char* name, int asset, const std::vector<int>& slice,
                     const std::vector<std::string>& dependencies = {})

@@ -53,3 +53,12 @@ IdentityReferences::~IdentityReferences()
 {
     SetPersistentIDConversion(nullptr, nullptr);
 }
+
+void AddEntry(AssetBundle& bundle, const char* path, int asset, int index, int size)
+{
+    AssetInfo info;
+    info.preloadIndex = index;
+    info.preloadSize = size;
+    info.asset = PPtr<Object>(asset);
+    bundle.m_Container.insert(AssetBundle::Container::value_type(path, info));
+}

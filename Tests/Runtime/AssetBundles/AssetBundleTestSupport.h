@@ -6,6 +6,8 @@
 
 AssetBundle* NewTestBundle();
 void DeleteTestBundle(AssetBundle* bundle);
+// Adds a container entry for the asset with its preload slice.
+void AddEntry(AssetBundle& bundle, const char* path, int asset, int index = 0, int size = 0);
 
 struct BundleHolder
 {

@@ -24,15 +24,6 @@ std::vector<std::string> KeysOf(AssetBundle::Range range)
     return keys;
 }
 
-void AddEntry(AssetBundle& bundle, const char* path, int asset, int index = 0, int size = 0)
-{
-    AssetInfo info;
-    info.preloadIndex = index;
-    info.preloadSize = size;
-    info.asset = PPtr<Object>(asset);
-    bundle.m_Container.insert(AssetBundle::Container::value_type(path, info));
-}
-
 // The first stored layout: paths straight to references.
 struct AssetBundleVersion1
 {
