@@ -137,6 +137,20 @@ struct SerializeTraits<std::map<Key, Value, Compare, Alloc>>
     static void Transfer(ContainerType& data, TransferFunction& transfer) { transfer.TransferSTLStyleMap(data); }
 };
 
+// Ordered maps that keep several values per key: the same stored form as a map; equal keys are read
+// back in their stored order.
+template<class Key, class Value, class Compare, class Alloc>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Alloc>>
+{
+    typedef std::multimap<Key, Value, Compare, Alloc> ContainerType;
+    static const char* GetTypeString() { return CommonString::gLiteral_map; }
+    static constexpr bool IsBasicType = false;
+    static constexpr bool AllowTransferOptimization = false;
+    static constexpr bool MightContainPPtr = SerializeTraits<Key>::MightContainPPtr || SerializeTraits<Value>::MightContainPPtr;
+    template<class TransferFunction>
+    static void Transfer(ContainerType& data, TransferFunction& transfer) { transfer.TransferSTLStyleMap(data); }
+};
+
 // Containers are resized through this so that dynamic_array and std::vector behave alike.
 template<class Container>
 inline void ResizeContainer(Container& container, size_t count) { container.resize(count); }

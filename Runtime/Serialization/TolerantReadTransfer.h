@@ -59,6 +59,8 @@ template<class C, class A>
 struct TolerantMatchAnyType<std::basic_string<char, C, A>> { static constexpr bool value = true; };
 template<class K, class V, class C, class A>
 struct TolerantMatchAnyType<std::map<K, V, C, A>> { static constexpr bool value = true; };
+template<class K, class V, class C, class A>
+struct TolerantMatchAnyType<std::multimap<K, V, C, A>> { static constexpr bool value = true; };
 
 class TolerantReadTransfer
 {

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Classes/Engine/iPhoneWWW.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/URLConnection.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
+#include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/CloneObject.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/WebStream/WebStream.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/WebStream/AssetBundleFileWriter.h"
+#include "Tools/WebStream/WebStreamWriter.h"
+
+namespace
+{
+class BundleDownloadEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new BundleDownloadEnvironment());
+
+const int16_t kManifestClassID = 290;
+
+struct StoredManifest
+{
+    static const char* GetTypeString() { return "AssetBundleManifest"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    std::map<int32_t, std::string> names;
+    StoredIndexSet variants;
+    std::map<int32_t, AssetBundleInfo> infos;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(names, "AssetBundleNames");
+        transfer.Transfer(variants, "AssetBundlesWithVariant");
+        transfer.Transfer(infos, "AssetBundleInfos");
+    }
+};
+
+// A bundle of one asset (a manifest named "kingdoms" under assets/config/kingdoms.asset), written by
+// the tools as the content builder writes it, LZMA-compressed.
+std::string BuildBundle()
+{
+    SerializedFileWriter writer(15, false);
+    AssetBundleFileContent content;
+    content.name = "config";
+    content.bundleName = "config";
+    content.entries.push_back({"assets/config/kingdoms.asset", 2, {2}});
+    content.mainAsset = 2;
+    content.mainAssetPreload = {2};
+    AddAssetBundleObject(writer, content);
+    StoredManifest manifest;
+    manifest.name = "kingdoms";
+    manifest.names = {{0, "config"}, {1, "maps"}};
+    AssetBundleInfo info;
+    info.AssetBundleHash.bytes[0] = 0x5A;
+    info.AssetBundleDependencies.push_back(1);
+    manifest.infos[0] = info;
+    writer.AddObject(2, kManifestClassID, manifest, kManifestClassID, 1);
+    std::vector<uint8_t> file = writer.Finish();
+    return BuildWebStream({{"CAB-config", std::string(file.begin(), file.end())}});
+}
+
+bool Wait(WWW* request, double seconds = 20)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!request->IsDone())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ios::RunLoopRunOnce(0.01);
+        UpdateAllWebStreams();
+    }
+    return true;
+}
+} // namespace
+
+TEST(AssetBundleDownload, BundleIsServedDownloadedDecodedLoadedAndItsAssetInstantiated)
+{
+    CreateFileSystem();
+    CreatePersistentManager();
+    InstallWebRequestPlatform();
+    ios::SetURLConnectionCAFile(LoopbackHttpServer::TestCAFile());
+    LogCapture log;
+    {
+        LoopbackHttpServer server(LoopbackHttpServer::kHttps);
+        server.AddTrickle("/bundles/config.zorvo3d", BuildBundle(), 4096, 0);
+        const std::string url = server.URL("/bundles/config.zorvo3d");
+
+        WWW* request = CreateWebRequest(url.c_str(), nullptr, -1, {}, false, 0, 0, 0);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(ExtractAssetBundleFromWWW(*request), nullptr); // not finished yet
+        ASSERT_TRUE(Wait(request));
+        ASSERT_EQ(request->GetError(), nullptr) << request->GetError();
+
+        AssetBundle* bundle = ExtractAssetBundleFromWWW(*request);
+        ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+        EXPECT_EQ(ExtractAssetBundleFromWWW(*request), bundle);
+
+        LoadAssetBundleOperation* load = new LoadAssetBundleOperation(*bundle, "Kingdoms", ClassID_AssetBundleManifest);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        ASSERT_TRUE(load->IsDone());
+        AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(load->GetAsset());
+        ASSERT_NE(asset, nullptr);
+        EXPECT_STREQ(asset->GetName(), "kingdoms");
+
+        AssetBundleManifest* copy = dynamic_object_cast<AssetBundleManifest>(CloneObject(*asset));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->GetInstanceID(), asset->GetInstanceID());
+        ASSERT_EQ(copy->m_AssetBundleNames.size(), 2u);
+        EXPECT_EQ(copy->m_AssetBundleNames[1].second, "maps");
+        ASSERT_EQ(copy->m_AssetBundleInfos.size(), 1u);
+        EXPECT_EQ(copy->m_AssetBundleInfos[0].second.AssetBundleHash.bytes[0], 0x5A);
+        EXPECT_EQ(log.Size(), 0u) << log.ConsoleText();
+
+        DeleteObject(copy);
+        load->Release();
+        GetAssetBundleManager().UnregisterAssetBundle(*bundle);
+        DiscardAssetBundle(*bundle, *request->GetWebStream());
+        request->Release();
+    }
+    ios::SetURLConnectionCAFile("");
+    DestroyPersistentManager();
+    DestroyFileSystem();
+}
