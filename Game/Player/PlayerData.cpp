@@ -20,6 +20,17 @@ void PlayerData::Ctor()
     InitRecord(Profile);
     Counters = Array<CounterEntry>::New(kCounterCount);
     Flags = Array<uint8_t>::New(kFlagBytes);
+    InstallTextSource();
+}
+
+// The player's values that text placeholders read.
+void PlayerData::InstallTextSource()
+{
+    PlayerTextSource source;
+    source.Name = [] { return Instance()->GetPlayerName(); };
+    source.Gender = [] { return Instance()->GetGender(); };
+    source.Counter = [](uint16_t id) { return Instance()->GetCounter(id).Value; };
+    GameText::SetPlayerSource(source);
 }
 
 void PlayerData::SetProfile(const PlayerProfile& profile)

@@ -82,6 +82,7 @@ class PlayerData final : public Singleton<PlayerData>
     void SetLoaded(bool loaded) { Loaded = loaded; }
 
 private:
+    static void InstallTextSource();
     void ClearFlagRange(int32_t first, int32_t last);
     void RemoveCounterRange(int32_t first, int32_t last);
 };
