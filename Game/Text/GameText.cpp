@@ -124,7 +124,7 @@ bool GameText::IsNumberChar(char16_t c)
     return false;
 }
 
-int32_t GameText::ParseIntOrZero(std::u16string_view v)
+bool GameText::TryParseInt(std::u16string_view v, int32_t& value)
 {
     // Leading and trailing blanks are allowed, as the number parser allows them.
     while (!v.empty() && (v.front() == u' ' || v.front() == u'\t'))
@@ -138,21 +138,28 @@ int32_t GameText::ParseIntOrZero(std::u16string_view v)
         v.remove_prefix(1);
     }
     if (v.empty())
-        return 0;
+        return false;
     int64_t n = 0;
     for (char16_t c : v)
     {
         if (c < u'0' || c > u'9')
-            return 0;
+            return false;
         n = n * 10 + (c - u'0');
         if (n > int64_t{INT32_MAX} + 1)
-            return 0;
+            return false;
     }
     if (negative)
         n = -n;
     if (n > INT32_MAX || n < INT32_MIN)
-        return 0;
-    return static_cast<int32_t>(n);
+        return false;
+    value = static_cast<int32_t>(n);
+    return true;
+}
+
+int32_t GameText::ParseIntOrZero(std::u16string_view v)
+{
+    int32_t n = 0;
+    return TryParseInt(v, n) ? n : 0;
 }
 
 Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }

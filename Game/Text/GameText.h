@@ -75,5 +75,6 @@ public:
     static bool IsNumberChar(char16_t c);
     // A signed 32-bit decimal integer; anything else (empty, other characters, overflow) reads as 0.
     static int32_t ParseIntOrZero(std::u16string_view text);
+    static bool TryParseInt(std::u16string_view text, int32_t& value);
 };
 } // namespace Game

@@ -1,8 +1,9 @@
 #pragma once
 // Text helpers of the game that work on a text alone: the formulas of description texts (value
 // tags between at-signs, integer arithmetic between hash signs, formatted tags between per-cent
-// signs).
+// signs), and the number, time and size layouts shown everywhere.
 
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
@@ -26,6 +27,33 @@ public:
     static int32_t ResolveTagValue(int32_t type, int32_t value);
     // Type 2: the value with its sign, type 1: the fixed word, others the empty text.
     static System::Ref<System::String> FormatPercentTag(int32_t type, int32_t value);
+
+    // Amounts of ten thousand and more in ten-thousands, with the cut first decimal when asked.
+    static System::Ref<System::String> FormatTenThousands(uint32_t amount, bool withDecimal);
+    // Server dates: OLE automation day counts (ArgumentException outside the OLE range).
+    static System::DateTime FromServerDate(double days);
+    static System::DateTime FromServerDateAlt(double days);
+    // Seconds of the day (whole days dropped) in the seconds, minutes or hours layout.
+    static System::Ref<System::String> FormatDuration(int32_t seconds);
+    static System::Ref<System::String> FormatTimeLeft(System::DateTime start, System::DateTime end);
+    static System::Ref<System::String> FormatDaysTimeLeft(System::DateTime start, System::DateTime end);
+    static System::Ref<System::String> FormatMonthDayTime(System::DateTime time);
+    static System::TimeSpan AbsTimeDifference(System::DateTime a, System::DateTime b);
+    static System::Ref<System::String> FormatByteSize(int64_t bytes);
+    static System::Ref<System::String> FormatBytePairA(uint8_t a, uint8_t b);
+    static System::Ref<System::String> FormatBytePairB(uint8_t a, uint8_t b);
+    static System::Ref<System::String> FormatBytePairC(uint8_t a, uint8_t b);
+    // base + the number after the first character; -1 when there is none.
+    static int32_t ParseSuffixNumber(const System::Ref<System::String>& text, int32_t base);
+
+    // The time layouts: {0}.. are the placeholders in the order the operations name them.
+    static constexpr const char16_t* kTimeExpiredText = u"Expired";
+    static constexpr const char16_t* kSecondsFormat = u"{0}s";
+    static constexpr const char16_t* kMinutesFormat = u"{0}m {1}s";
+    static constexpr const char16_t* kHoursFormat = u"{0}h {1}m {2}s";
+    static constexpr const char16_t* kClockFormat = u"{0}:{1}:{2}";
+    static constexpr const char16_t* kDateFormat = u"{0}-{1} {2}:{3}";
+    static constexpr int32_t kDaysLeftText = 38057;
 
     // The most substitutions one pass makes; a text that needs more is returned as far as it got.
     static constexpr int32_t kMaxFormulaSteps = 4096;
