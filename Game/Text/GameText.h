@@ -7,9 +7,16 @@
 
 #include <cstdint>
 
+namespace System
+{
+template<class T>
+class List;
+}
+
 namespace Game
 {
 struct TextVoiceRow;
+struct BannedWordRow;
 
 // What the placeholders read of the player's state. The player state installs it when it is
 // created; until then the player's values read as empty (name), 0 (gender, counters, bag) and no
@@ -67,6 +74,35 @@ public:
     // The voice rows of the texts (second sound 0: one voice for both genders). The table loader
     // hands them over; null clears them.
     static void SetTextVoices(const System::Ref<System::Array<TextVoiceRow>>& rows);
+
+    // Colouring and joining: the separator goes after a non-empty first text; the second text is
+    // coloured unless the colour is the default light text colour.
+    static System::Ref<System::String> AppendColored(const System::Ref<System::String>& first,
+                                                     const System::Ref<System::String>& second,
+                                                     const System::Ref<System::String>& separator, float r, float g,
+                                                     float b, float a);
+    static System::Ref<System::String> AppendColoredLine(const System::Ref<System::String>& first,
+                                                         const System::Ref<System::String>& second, float r, float g,
+                                                         float b, float a);
+
+    // Name checks. A name fails the pattern when it is empty or holds a blank, a control
+    // character or a character of the text markups.
+    static bool FailsNamePattern(const System::Ref<System::String>& text);
+    // True when the name may be used; otherwise shows why (message type 7) and answers false.
+    static bool ValidateName(const System::Ref<System::String>& name);
+    // True (after showing text 28080) when one of the texts equals a reserved word; the chat
+    // check passes over words that are allowed in chat.
+    static bool IsReservedWord(const System::Ref<System::Array<System::Ref<System::String>>>& texts);
+    static bool IsReservedChatWord(const System::Ref<System::Array<System::Ref<System::String>>>& texts);
+    // The reserved-word rows in key order, as the table loader hands them over.
+    static void SetReservedWords(const System::Ref<System::Array<BannedWordRow>>& rows);
+
+    // The two optional word lists (nothing fills them by default) and their masking.
+    static System::Ref<System::List<System::Ref<System::String>>> GetBlockedWords();
+    static System::Ref<System::List<System::Ref<System::String>>> GetBlockedWords2();
+    static System::Ref<System::String> MaskBlockedWords(const System::Ref<System::String>& text);
+    static System::Ref<System::String> MaskBlockedWords2(const System::Ref<System::String>& text);
+    static bool HasNoBlockedWord(const System::Ref<System::String>& text);
 
     // Removes every padding unit; null gives the empty text.
     static System::Ref<System::String> StripPadding(const System::Ref<System::String>& text);

@@ -5,7 +5,7 @@
 #include <string>
 
 using namespace System;
-using Game::GameUtil;
+namespace GameUtil = Game::GameUtil;
 
 namespace
 {
