@@ -380,6 +380,13 @@ uint16_t GameText::GetLastVoiceId() { return g_LastVoiceId; }
 
 void GameText::SetPlayerSource(const PlayerTextSource& source) { g_Player = source; }
 
+Ref<String> GameText::PlayerName()
+{
+    Ref<String> name;
+    ResolvePlaceholder(name, 1, 0, nullptr);
+    return name;
+}
+
 Ref<String> GameText::StripPadding(const Ref<String>& text)
 {
     if (!text)

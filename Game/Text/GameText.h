@@ -71,6 +71,8 @@ public:
     static uint16_t GetLastVoiceId();
 
     static void SetPlayerSource(const PlayerTextSource& source);
+    // The player's name as placeholder 1 gives it.
+    static System::Ref<System::String> PlayerName();
     // The voice rows of the texts (second sound 0: one voice for both genders). The table loader
     // hands them over; null clears them.
     static void SetTextVoices(const System::Ref<System::Array<TextVoiceRow>>& rows);
