@@ -1,10 +1,12 @@
 # Helpers shared by every module, test and benchmark folder.
 #
-#   zorvo_module(NAME SOURCES a.cpp b.cpp [DEPS other_module ...] [SYSTEM_LIBS ...])
+#   zorvo_module(NAME SOURCES a.cpp b.cpp [DEPS other_module ...] [SYSTEM_LIBS ...] [UNBATCHED c.cpp ...])
 #     A static library. Include paths are from the repository root for everyone.
-#   zorvo_test(NAME LABEL label SOURCES t.cpp ... [DEPS module ...] [CUSTOM_MAIN])
+#   zorvo_test(NAME LABEL label SOURCES t.cpp ... [DEPS module ...] [CUSTOM_MAIN] [UNBATCHED t.cpp ...]
+#              [UNBATCHED_ALL])
 #     A GoogleTest executable registered with ctest under the given label. CUSTOM_MAIN: the
 #     sources bring their own main() (tests that need a fresh process set-up of their own).
+#     UNBATCHED_ALL: every source is compiled on its own (see below).
 #   zorvo_test_support(NAME SOURCES s.cpp ... [DEPS module ...])
 #     Shared test code under Tests/Support (fixtures, fakes, test environments). Its objects go
 #     straight into every test program that lists it in DEPS, so a test environment it registers
@@ -12,17 +14,79 @@
 #   zorvo_benchmark(NAME SOURCES b.cpp ... [DEPS module ...])
 #     A Google Benchmark program, not run by ctest. Measure from a Release build (-O2), see README.
 
+#
+# Compile speed: the C++ sources of each test program, test support library and benchmark are
+# compiled in batches of ZORVO_TEST_BATCH_SIZE files, one translation unit per batch (a generated
+# file in the build folder that includes them by their path from the repository root), so the
+# headers they share (the test framework above all) are read once per batch. The files of one test
+# program therefore must not define two things of the same name at file scope, anonymous
+# namespaces and statics included, and must not open namespaces with using-directives that change
+# what the next file's names mean. A source listed under UNBATCHED is compiled on its own.
+# Libraries follow ZORVO_BATCH_SIZE, 1 (every file on its own) until their sources are free of
+# such collisions.
+
+set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
+set(ZORVO_BATCH_SIZE 1 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
+
+# Replaces the C++ sources in the list by batch files; other files pass through.
+function(_zorvo_batch_sources target out_var batch_size unbatched)
+  set(result "")
+  set(batch "")
+  set(index 0)
+  set(unbatched_abs "")
+  foreach(src IN LISTS unbatched)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    list(APPEND unbatched_abs "${abs}")
+  endforeach()
+  set(all ${ARGN})
+  list(APPEND all "") # the empty entry flushes the last batch
+  foreach(src IN LISTS all)
+    if(NOT src STREQUAL "")
+      get_filename_component(abs "${src}" ABSOLUTE)
+      if(batch_size GREATER 1 AND abs MATCHES "\\.(cpp|cc|cxx)$" AND NOT abs IN_LIST unbatched_abs)
+        list(APPEND batch "${abs}")
+      else()
+        list(APPEND result "${src}")
+      endif()
+    endif()
+    list(LENGTH batch count)
+    if(count GREATER 0 AND (src STREQUAL "" OR count GREATER_EQUAL batch_size))
+      if(count EQUAL 1)
+        list(APPEND result ${batch})
+      else()
+        set(content "// Generated: one translation unit for the sources below.\n")
+        foreach(file IN LISTS batch)
+          file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${file}")
+          string(APPEND content "#include \"${rel}\"\n")
+        endforeach()
+        set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${index}.cpp")
+        # Rewritten only when its content changes, so a configure run does not rebuild it.
+        file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}")
+        list(APPEND result "${batch_file}")
+        math(EXPR index "${index} + 1")
+      endif()
+      set(batch "")
+    endif()
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
 function(zorvo_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS;UNBATCHED" ${ARGN})
+  _zorvo_batch_sources(${name} sources "${ZORVO_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   set_property(GLOBAL APPEND PROPERTY ZORVO_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS} Threads::Threads)
 endfunction()
 
 function(zorvo_test name)
-  cmake_parse_arguments(ARG "CUSTOM_MAIN" "LABEL" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  if(ARG_UNBATCHED_ALL)
+    set(ARG_UNBATCHED ${ARG_SOURCES})
+  endif()
+  _zorvo_batch_sources(${name} sources "${ZORVO_TEST_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(ARG_CUSTOM_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
@@ -36,16 +100,18 @@ function(zorvo_test name)
 endfunction()
 
 function(zorvo_test_support name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  _zorvo_batch_sources(${name} sources "${ZORVO_TEST_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
+  add_library(${name} OBJECT ${sources})
   set_property(GLOBAL APPEND PROPERTY ZORVO_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
 endfunction()
 
 function(zorvo_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  _zorvo_batch_sources(${name} sources "${ZORVO_TEST_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()

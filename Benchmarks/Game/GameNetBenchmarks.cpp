@@ -184,8 +184,9 @@ std::vector<uint8_t> Content(size_t n)
 void Lz4StreamDecodeBench(benchmark::State& state)
 {
     const std::vector<uint8_t> plain = Content(8 << 20);
+    // The fast encoder makes the same blocks as the reference below.
     std::vector<uint8_t> stream;
-    Lz4Stream::Compress(plain.data(), plain.size(), true, stream);
+    Lz4Stream::Compress(plain.data(), plain.size(), false, stream);
     std::vector<uint8_t> out;
     out.reserve(plain.size());
     for (auto _ : state)

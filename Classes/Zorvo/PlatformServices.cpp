@@ -4,7 +4,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Runtime/Core/DataFolders.h"
-#include "Runtime/Core/EngineHelpers.h"
+#include "Runtime/Core/DownloadTimeEstimate.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystem.h"
 

@@ -121,30 +121,84 @@ Lz4Stream::Reader::Result Lz4Stream::Reader::Next(const uint8_t*& bytes, size_t&
     return Result::Chunk;
 }
 
+bool Lz4Stream::Reader::NextInto(std::vector<uint8_t>& out, size_t maxOutput, Result& result)
+{
+    result = Result::Error;
+    if (m_Pos >= m_Count)
+    {
+        result = Result::End;
+        return true;
+    }
+    uint64_t flags, original, packed = 0;
+    if (!ReadVarint(flags) || !ReadVarint(original))
+        return false;
+    const bool compressed = (flags & 1) != 0;
+    if (compressed && !ReadVarint(packed))
+        return false;
+    if (original > kMaxChunkLength)
+    {
+        m_Error = "a chunk stands for more than 1 MiB";
+        return false;
+    }
+    if (compressed && packed > original)
+    {
+        m_Error = "a chunk's compressed length exceeds its original length";
+        return false;
+    }
+    const uint64_t payload = compressed ? packed : original;
+    if (payload > m_Count - m_Pos)
+    {
+        m_Error = "the stream ends inside a chunk";
+        return false;
+    }
+    if (compressed && flags > 3)
+    {
+        m_Error = "a chunk has unknown flags";
+        return false;
+    }
+    if (original > maxOutput - out.size())
+    {
+        m_Error = "the stream decodes to more than the expected size";
+        return false;
+    }
+    const uint8_t* src = m_Data + m_Pos;
+    m_Pos += payload;
+    const size_t at = out.size();
+    if (!compressed)
+    {
+        out.insert(out.end(), src, src + original);
+        result = Result::Chunk;
+        return true;
+    }
+    // Decoded straight into the output.
+    out.resize(at + static_cast<size_t>(original));
+    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(src), reinterpret_cast<char*>(out.data() + at),
+                                        static_cast<int>(packed), static_cast<int>(original));
+    if (got != static_cast<int>(original))
+    {
+        out.resize(at);
+        m_Error = "a chunk does not decode to its original length";
+        return false;
+    }
+    result = Result::Chunk;
+    return true;
+}
+
 bool Lz4Stream::Decompress(const uint8_t* data, size_t count, std::vector<uint8_t>& out, std::string* error,
                            size_t maxOutput)
 {
     Reader r(data, count);
-    const uint8_t* chunk;
-    size_t n;
     for (;;)
     {
-        const Reader::Result res = r.Next(chunk, n);
-        if (res == Reader::Result::End)
-            return true;
-        if (res == Reader::Result::Error)
+        Reader::Result res;
+        if (!r.NextInto(out, maxOutput, res))
         {
             if (error)
                 *error = r.Error();
             return false;
         }
-        if (n > maxOutput - out.size())
-        {
-            if (error)
-                *error = "the stream decodes to more than the expected size";
-            return false;
-        }
-        out.insert(out.end(), chunk, chunk + n);
+        if (res == Reader::Result::End)
+            return true;
     }
 }
 } // namespace Game

@@ -34,6 +34,9 @@ public:
         // The next chunk's bytes (valid until the next call).
         Result Next(const uint8_t*& bytes, size_t& length);
         const std::string& Error() const { return m_Error; }
+        // The next chunk appended to out (at most maxOutput bytes in all); false with Error() on
+        // a damaged chunk or one that would pass maxOutput.
+        bool NextInto(std::vector<uint8_t>& out, size_t maxOutput, Result& result);
 
     private:
         bool ReadVarint(uint64_t& value);

@@ -209,7 +209,9 @@ void NetManager::ResetForTests()
 
 // ---- Receiving ------------------------------------------------------------------------------------
 
-FrameResult NetManager::ParseFrame(NetMessage& slot, PacketBuffer& acc)
+namespace
+{
+inline FrameResult ParseFrameInline(NetMessage& slot, PacketBuffer& acc)
 {
     const int32_t buffered = acc.Length - acc.Pos;
     if (buffered < PacketIO::kHeaderSize)
@@ -236,13 +238,19 @@ FrameResult NetManager::ParseFrame(NetMessage& slot, PacketBuffer& acc)
     acc.Pos += length;
     return FrameResult::Cut;
 }
+} // namespace
+
+FrameResult NetManager::ParseFrame(NetMessage& slot, PacketBuffer& acc) { return ParseFrameInline(slot, acc); }
 
 ReceiveResult CutFrames(NetMessageQueue& queue, PacketBuffer& acc, FrameParser parser, std::string* reason)
 {
     ReceiveResult result = ReceiveResult::Ok;
+    // The game's own parser is called directly, so that the loop over small frames stays tight.
+    const bool own = parser == &NetManager::ParseFrame;
     while (acc.Pos < acc.Length && !queue.Full())
     {
-        const FrameResult r = parser(queue.slots[static_cast<size_t>(queue.writeIndex)], acc);
+        NetMessage& slot = queue.slots[static_cast<size_t>(queue.writeIndex)];
+        const FrameResult r = own ? ParseFrameInline(slot, acc) : parser(slot, acc);
         if (r == FrameResult::Partial)
             break;
         if (r == FrameResult::ProtocolError)
@@ -256,7 +264,7 @@ ReceiveResult CutFrames(NetMessageQueue& queue, PacketBuffer& acc, FrameParser p
             acc.Length = 0;
             return ReceiveResult::ProtocolError;
         }
-        queue.writeIndex = (queue.writeIndex + 1) % NetMessageQueue::kSlotCount;
+        queue.writeIndex = queue.writeIndex == NetMessageQueue::kSlotCount - 1 ? 0 : queue.writeIndex + 1;
     }
     // One compaction per call: the unparsed rest moves to the front.
     if (acc.Pos > 0)

@@ -52,7 +52,7 @@ struct NetMessageQueue
     void SetHandler(int32_t main, int32_t sub, NetMessageHandler handler);
     bool Empty() const { return readIndex == writeIndex; }
     // One slot is kept free so that a full ring is told from an empty one.
-    bool Full() const { return (writeIndex + 1) % kSlotCount == readIndex; }
+    bool Full() const { return (writeIndex == kSlotCount - 1 ? 0 : writeIndex + 1) == readIndex; }
     int32_t Count() const { return (writeIndex - readIndex + kSlotCount) % kSlotCount; }
 };
 

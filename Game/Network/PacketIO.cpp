@@ -7,6 +7,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Game
 {
 using namespace System;
@@ -291,35 +294,41 @@ Ref<Array<uint8_t>> PacketIO::Inflate(const Ref<Array<uint8_t>>& data, int32_t o
     }
     zs.next_in = const_cast<Bytef*>(data->Data() + offset);
     zs.avail_in = static_cast<uInt>(count);
-    // Worked in steps of 4,096 bytes into a growing buffer, never beyond the cap.
-    std::string out;
-    unsigned char chunk[4096];
+    // Into a buffer that doubles as needed, never beyond the cap (one byte over it tells that the
+    // data would pass it).
+    const size_t cap = static_cast<size_t>(maxOutput);
+    std::vector<uint8_t> out(std::min<size_t>(cap + 1, std::max<size_t>(4096, static_cast<size_t>(count) * 4)));
     int rc = Z_OK;
-    while (rc == Z_OK)
+    for (;;)
     {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof(chunk);
+        zs.next_out = out.data() + zs.total_out;
+        zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
         rc = inflate(&zs, Z_NO_FLUSH);
-        const size_t got = sizeof(chunk) - zs.avail_out;
-        if (out.size() + got > static_cast<size_t>(maxOutput))
-        {
-            inflateEnd(&zs);
-            CompressionError() = "decompressed data exceeds " + std::to_string(maxOutput) + " bytes";
-            return nullptr;
-        }
-        out.append(reinterpret_cast<const char*>(chunk), got);
-        if (rc == Z_BUF_ERROR && got == 0)
+        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
             break;
-        if (rc == Z_BUF_ERROR)
-            rc = Z_OK;
+        if (zs.total_out > cap)
+            break;
+        if (zs.avail_out == 0)
+        {
+            out.resize(std::min<size_t>(cap + 1, out.size() * 2));
+            continue;
+        }
+        break; // input used up before the end of the stream
     }
+    const size_t produced = zs.total_out;
     const char* msg = zs.msg;
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END)
+    if (produced > cap)
     {
-        CompressionError() = msg ? msg : (rc == Z_BUF_ERROR ? "unexpected end of the stream" : "corrupt stream");
+        CompressionError() = "decompressed data exceeds " + std::to_string(maxOutput) + " bytes";
         return nullptr;
     }
+    if (rc != Z_STREAM_END)
+    {
+        CompressionError() = msg ? msg : (rc == Z_BUF_ERROR || rc == Z_OK ? "unexpected end of the stream" : "corrupt stream");
+        return nullptr;
+    }
+    out.resize(produced);
     Ref<Array<uint8_t>> result = Array<uint8_t>::New(static_cast<int32_t>(out.size()));
     if (!out.empty())
         std::memcpy(result->Data(), out.data(), out.size());

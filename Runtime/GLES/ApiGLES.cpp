@@ -569,6 +569,8 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     api.glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
     g.maxTexUnits = std::min<GLint>(value, ApiGLES::kMaxTextureUnits);
     caps.maxTexUnits = g.maxTexUnits;
+    api.glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &value);
+    g.maxVertexUniforms = value;
     api.glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &value);
     g.hasVertexTextures = value > 0;
     api.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/GLES/GpuProgramGLES.h"
+#include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -181,6 +182,9 @@ bool GfxDeviceGLES::Init(int level)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    if (m_Skinning != nullptr)
+        ZORVO_DELETE(m_Skinning, kMemGfxDevice);
+    m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
     while (m_VertexBufferList.next != &m_VertexBufferList)
@@ -1187,6 +1191,8 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    if (m_Skinning != nullptr)
+        m_Skinning->Release();
     ReleaseDynamicVBO();
     InvalidateState();
 }
@@ -1405,4 +1411,48 @@ void GfxDeviceGLES::ClearRandomWriteTargets()
     for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
         m_RandomWriteTextures[i] = m_RandomWriteBuffers[i] = 0;
     m_RandomWriteHighest = -1;
+}
+
+// ---- Skinning ----------------------------------------------------------------------------------
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!gGraphicsCaps.gles.hasTransformFeedback)
+        return nullptr;
+    return ZORVO_NEW(TransformFeedbackSkinPoseBuffer, kMemGfxDevice)(m_Api);
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer != nullptr)
+        ZORVO_DELETE(static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), kMemGfxDevice);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
+{
+    if (buffer != nullptr)
+        static_cast<TransformFeedbackSkinPoseBuffer*>(buffer)->Update(poses, boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,
+                              VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels, bool)
+{
+    if (poses == nullptr || skinStream == nullptr || destination == nullptr || !gGraphicsCaps.gles.hasTransformFeedback)
+        return;
+    // The output must hold every skinned vertex: position, then normal and tangent when asked for.
+    const int64_t outStride = 12 + ((channels & 2) ? 12 : 0) + ((channels & 0x80) ? 16 : 0);
+    if (destination->size < outStride * vertexCount)
+        return;
+    if (m_Skinning == nullptr)
+        m_Skinning = ZORVO_NEW(SkinningGLES, kMemGfxDevice)(m_Api);
+    if (m_Skinning->Skin(source, static_cast<VertexBufferGLES*>(skinStream)->name,
+                         *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), static_cast<VertexBufferGLES*>(destination)->name,
+                         vertexCount, bonesPerVertex, channels))
+    {
+        ++m_Stats.drawCalls;
+        ++m_Stats.ranges;
+        m_Stats.primitives += vertexCount;
+        m_Stats.primitives2 += vertexCount;
+        m_Stats.vertices += vertexCount;
+    }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
+class SkinningGLES;
 
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -183,6 +184,13 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,
+                   VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels,
+                   bool executeNow) override;
+
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int codeSize) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
@@ -260,6 +268,8 @@ private:
     TextureID m_RandomWriteTextures[8] = {};
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_RandomWriteHighest = -1;
+
+    SkinningGLES* m_Skinning = nullptr;
 
     void (*m_PresentCallback)(void*) = nullptr;
     void* m_PresentUserData = nullptr;

@@ -20,7 +20,6 @@ class CreateGpuProgramOutput;
 class MaterialPropertyBlock;
 class DynamicVBO;
 struct DynamicVBOChunk;
-class GPUSkinPoseBuffer;
 class ImmediateModeRecorder;
 class GeometryJobTable;
 struct GeometryJobData;

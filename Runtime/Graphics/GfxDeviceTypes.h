@@ -341,6 +341,14 @@ struct GfxDeviceAsyncCommand
     };
 };
 
+// Bone matrices for skinning on the GPU; each device keeps them its own way.
+class GPUSkinPoseBuffer
+{
+public:
+    virtual ~GPUSkinPoseBuffer() = default;
+    virtual int GetBoneCount() const = 0;
+};
+
 // One built-in texture slot of BuiltinParamValues.
 struct BuiltinTexEnv
 {

@@ -29,6 +29,7 @@ struct GraphicsCapsGLES
     int32_t maxVertexAttribs = 16;
     int32_t maxTexUnits = 8;
     int32_t maxTransformFeedbackBuffers = 0;
+    int32_t maxVertexUniforms = 1024; // components
     bool hasVertexArrayObject = false;
     bool hasSamplerObjects = false;
     bool hasUniformBuffer = false;

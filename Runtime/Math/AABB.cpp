@@ -187,3 +187,31 @@ MinMaxAABB CalculateBoundsOfBoxEntries(const BoxEntry* entries, int count)
     }
     return result;
 }
+
+void ClosestPointOnBox(const Vector3f& point, const AABB& box, Vector3f& closest, float& sqrDistance)
+{
+    Vector3f offset = point - box.m_Center;
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float extent = box.m_Extent[axis];
+        float clamped = offset[axis];
+        if (clamped < -extent)
+            clamped = -extent;
+        else if (clamped > extent)
+            clamped = extent;
+        float away = offset[axis] - clamped;
+        sum += away * away;
+        offset[axis] = clamped;
+    }
+    if (sum != 0.0f)
+    {
+        closest = offset + box.m_Center;
+        sqrDistance = sum;
+    }
+    else
+    {
+        closest = point;
+        sqrDistance = 0.0f;
+    }
+}

@@ -75,6 +75,9 @@ struct BoxEntry
 static_assert(sizeof(BoxEntry) == 28, "box entries are 28 bytes");
 
 float CalculateSqrDistance(const Vector3f& p, const AABB& box);
+// The point of the box nearest to point and its squared distance; a point inside gets itself back
+// with distance 0.
+void ClosestPointOnBox(const Vector3f& point, const AABB& box, Vector3f& closest, float& sqrDistance);
 bool IsContainedInAABB(const AABB& inner, const AABB& outer);
 
 void TransformAABB(const AABB& in, const Vector3f& position, const Quaternionf& rotation, AABB& out);

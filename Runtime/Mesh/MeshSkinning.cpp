@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshTypes.h"
@@ -183,9 +184,32 @@ bool SkinVerticesFast(SkinMeshInfo& info)
 {
     if (info.hasTangents && !info.hasNormals)
         return false;
-    if (info.bonesPerVertex != 1 && info.bonesPerVertex != 2 && info.bonesPerVertex != 4)
+    int bonesRow;
+    switch (info.bonesPerVertex)
+    {
+        case 1: bonesRow = 0; break;
+        case 2: bonesRow = 1; break;
+        case 4: bonesRow = 2; break;
+        default: return true;
+    }
+    // The kernels read and write the packed layout position, normal, tangent. Any other layout of
+    // the stream goes the generic way instead of being misread.
+    static const int kStrides[3] = {12, 24, 40};
+    int channels = info.hasNormals ? (info.hasTangents ? 2 : 1) : 0;
+    if (info.sourceStride != kStrides[channels] || info.outputStride != kStrides[channels] ||
+        (info.hasNormals && info.normalOffset != 12) || (info.hasTangents && info.tangentOffset != 24))
+        return false;
+    if (info.vertexCount <= 0)
         return true;
-    SkinVerticesGeneric(info);
+    typedef void (*SkinKernel)(const float*, const void*, const void*, const void*, void*);
+    static const SkinKernel kKernels[3][3] = {
+        {&SkinOneBoneP, &SkinOneBonePN, &SkinOneBonePNT},
+        {&SkinTwoBonesP, &SkinTwoBonesPN, &SkinTwoBonesPNT},
+        {&SkinFourBonesP, &SkinFourBonesPN, &SkinFourBonesPNT},
+    };
+    const uint8_t* begin = static_cast<const uint8_t*>(info.sourceVertices);
+    const uint8_t* end = begin + size_t(info.vertexCount) * size_t(info.sourceStride);
+    kKernels[bonesRow][channels](info.boneMatrices[0].m_Data, begin, end, info.influences, info.outputVertices);
     return true;
 }
 

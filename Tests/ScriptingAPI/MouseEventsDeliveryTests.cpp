@@ -65,7 +65,7 @@ using MouseDeliveryScripts::Clickable;
 using MouseDeliveryScripts::Received;
 
 // One camera covering the screen whose ray hits the target; the camera is a game object of its own.
-class OneCameraScene : public MouseEventScene
+class OneCameraMouseScene : public MouseEventScene
 {
 public:
     int GetAllCamerasCount() override { return 1; }
@@ -118,7 +118,7 @@ protected:
         return Received();
     }
     using Messages = std::vector<std::string>;
-    OneCameraScene scene;
+    OneCameraMouseScene scene;
     Ref<GameObject> cameraObject, targetObject;
 };
 } // namespace

@@ -77,11 +77,11 @@ std::unique_ptr<CloudRequest> MakeRequest(const std::string& id, RecordingHandle
     return request;
 }
 
-class FakeSession : public CloudServiceSession
+class FakeCloudSession : public CloudServiceSession
 {
 public:
-    explicit FakeSession(std::vector<std::string>& log) : m_Log(log) {}
-    ~FakeSession() override { m_Log.push_back("freed"); }
+    explicit FakeCloudSession(std::vector<std::string>& log) : m_Log(log) {}
+    ~FakeCloudSession() override { m_Log.push_back("freed"); }
     int State() const override { return state; }
     void Shutdown() override
     {
@@ -228,7 +228,7 @@ TEST(CloudWebServices, ManagerDrivesDispatchersAndShutsSessionsDown)
     EXPECT_EQ(manager->DispatcherCount(), 1u);
 
     std::vector<std::string> log;
-    FakeSession* session = new FakeSession(log);
+    FakeCloudSession* session = new FakeCloudSession(log);
     manager->AddSession(1, session);
     session->Release(); // the manager's reference remains
     EXPECT_TRUE(log.empty());

@@ -11,7 +11,7 @@ using namespace Game;
 namespace
 {
 template<class T>
-std::vector<int32_t> Ordered()
+std::vector<int32_t> OrderedValues()
 {
     std::vector<int32_t> out;
     const System::Ref<System::Array<T>> values = EnumUtil::GetOrderedValues<T>();
@@ -23,7 +23,7 @@ std::vector<int32_t> Ordered()
 
 TEST(ShopEnums, TheNoneMemberComesLastInDeclaredOrder)
 {
-    EXPECT_EQ(Ordered<GoldIngotGoodsCategory>(), (std::vector<int32_t>{1, 2, 3, 4, 5, 22, 255}));
+    EXPECT_EQ(OrderedValues<GoldIngotGoodsCategory>(), (std::vector<int32_t>{1, 2, 3, 4, 5, 22, 255}));
     EXPECT_EQ(EnumUtil::GetIndex(GoldIngotGoodsCategory::None), 6);
     EXPECT_EQ(EnumUtil::FromIndex<BlacksmithTradeMode>(0), BlacksmithTradeMode::Buy);
     EXPECT_EQ(static_cast<int32_t>(EnumUtil::FromIndex<BlacksmithTradeMode>(1)), 32);

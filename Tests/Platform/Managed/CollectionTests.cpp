@@ -20,10 +20,10 @@ using TestGame::Unit;
 
 namespace
 {
-const bool g_Initialized = (RuntimeInitialize("Brelun Root Domain"), true);
+const bool g_CollectionInitialized = (RuntimeInitialize("Brelun Root Domain"), true);
 
 template<class E, class F>
-std::string ExpectManaged(F&& f)
+std::string ExpectCollectionException(F&& f)
 {
     try
     {
@@ -46,7 +46,7 @@ std::string Utf8(const Ref<String>& s)
 
 TEST(ManagedList, AddInsertRemoveAndIndexer)
 {
-    ASSERT_TRUE(g_Initialized);
+    ASSERT_TRUE(g_CollectionInitialized);
     Ref<List<int32_t>> list = List<int32_t>::New();
     for (int32_t i = 0; i < 10; ++i)
         list->Add(i);
@@ -62,9 +62,9 @@ TEST(ManagedList, AddInsertRemoveAndIndexer)
     EXPECT_EQ(seen, (std::vector<int32_t>{-1, 0, 1, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(list->IndexOf(5), 5);
     EXPECT_TRUE(list->Contains(8));
-    const std::string message = ExpectManaged<ArgumentOutOfRangeException>([&] { (*list)[9] = 1; });
+    const std::string message = ExpectCollectionException<ArgumentOutOfRangeException>([&] { (*list)[9] = 1; });
     EXPECT_EQ(message, "Argument is out of range.\nParameter name: index");
-    ExpectManaged<ArgumentOutOfRangeException>([&] { list->Insert(11, 0); });
+    ExpectCollectionException<ArgumentOutOfRangeException>([&] { list->Insert(11, 0); });
     list->Sort([](int32_t a, int32_t b) { return b - a; });
     EXPECT_EQ((*list)[0], 8);
     EXPECT_EQ(list->RemoveAll([](int32_t v) { return v % 2 == 0; }), 4);
@@ -81,7 +81,7 @@ TEST(ManagedList, ModificationDuringEnumerationThrows)
     Ref<List<Ref<String>>> list = List<Ref<String>>::New();
     list->Add(String::New("a"));
     list->Add(String::New("b"));
-    ExpectManaged<InvalidOperationException>([&] {
+    ExpectCollectionException<InvalidOperationException>([&] {
         for (Ref<String>& s : *list)
             list->Add(s);
     });
@@ -121,11 +121,11 @@ TEST(ManagedDictionary, AddLookupAndErrors)
     d->set_Item(String::New("wei"), 10);
     EXPECT_EQ(d->Count(), 3);
     EXPECT_EQ(d->get_Item(String::New("wei")), 10);
-    EXPECT_EQ(ExpectManaged<ArgumentException>([&] { d->Add(String::New("shu"), 5); }),
+    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { d->Add(String::New("shu"), 5); }),
               "An element with the same key already exists in the dictionary.");
-    EXPECT_EQ(ExpectManaged<KeyNotFoundException>([&] { d->get_Item(String::New("jin")); }),
+    EXPECT_EQ(ExpectCollectionException<KeyNotFoundException>([&] { d->get_Item(String::New("jin")); }),
               "The given key was not present in the dictionary.");
-    ExpectManaged<ArgumentNullException>([&] { d->ContainsKey(nullptr); });
+    ExpectCollectionException<ArgumentNullException>([&] { d->ContainsKey(nullptr); });
     int32_t value = -1;
     EXPECT_FALSE(d->TryGetValue(String::New("jin"), value));
     EXPECT_EQ(value, 0);
@@ -156,7 +156,7 @@ TEST(ManagedDictionary, EnumeratesInInsertionOrderAcrossRemovalsAndGrowth)
     for (int32_t i = 100; i < 300; ++i)
         expected.push_back(i);
     EXPECT_EQ(values, expected);
-    ExpectManaged<InvalidOperationException>([&] {
+    ExpectCollectionException<InvalidOperationException>([&] {
         for (auto kv : *d)
             d->Remove(kv.Key);
     });
@@ -187,7 +187,7 @@ TEST(ManagedCollections, HashSetQueueStack)
     EXPECT_EQ(Utf8(q->Peek()), "q3");
     EXPECT_EQ(Utf8(q->ToArray()->operator[](2)), "q5");
     q->Clear();
-    EXPECT_EQ(ExpectManaged<InvalidOperationException>([&] { q->Dequeue(); }), "Queue empty.");
+    EXPECT_EQ(ExpectCollectionException<InvalidOperationException>([&] { q->Dequeue(); }), "Queue empty.");
 
     Ref<Stack<int32_t>> s = Stack<int32_t>::New();
     s->Push(1);
@@ -197,7 +197,7 @@ TEST(ManagedCollections, HashSetQueueStack)
     EXPECT_EQ(s->Pop(), 3);
     EXPECT_EQ(s->Peek(), 2);
     s->Clear();
-    EXPECT_EQ(ExpectManaged<InvalidOperationException>([&] { s->Pop(); }), "Stack empty.");
+    EXPECT_EQ(ExpectCollectionException<InvalidOperationException>([&] { s->Pop(); }), "Stack empty.");
 }
 
 namespace
@@ -254,8 +254,8 @@ TEST(ManagedDelegate, CombineInvokeInOrderAndRemoveByTargetAndMethod)
     Ref<Func<int32_t, int32_t>> f1 = Func<int32_t, int32_t>::New([](int32_t v) { return v + 1; });
     Ref<Func<int32_t, int32_t>> f2 = Func<int32_t, int32_t>::New([](int32_t v) { return v * 10; });
     EXPECT_EQ(Delegate::Combine(f1, f2)->Invoke(3), 30);
-    ExpectManaged<ArgumentException>([&] { Delegate::Combine(Ref<Delegate>(f1), Ref<Delegate>(fn)); });
-    ExpectManaged<NullReferenceException>([&] { NewUninitialized<Action<int32_t>>()->Invoke(1); });
+    ExpectCollectionException<ArgumentException>([&] { Delegate::Combine(Ref<Delegate>(f1), Ref<Delegate>(fn)); });
+    ExpectCollectionException<NullReferenceException>([&] { NewUninitialized<Action<int32_t>>()->Invoke(1); });
 }
 
 TEST(ManagedDelegate, FromMethodRecordAndInvokeThunk)
@@ -308,7 +308,7 @@ TEST(ManagedCoroutine, YieldsStepByStepLazily)
     EXPECT_EQ(Utf8(Cast<String>(e->get_Current())), "Ma");
     EXPECT_FALSE(e->MoveNext());
     EXPECT_FALSE(e->MoveNext());
-    ExpectManaged<NotSupportedException>([&] { e->Reset(); });
+    ExpectCollectionException<NotSupportedException>([&] { e->Reset(); });
 }
 
 TEST(ManagedCoroutine, KeepsItsObjectAliveAndPropagatesExceptions)
@@ -327,7 +327,7 @@ TEST(ManagedCoroutine, KeepsItsObjectAliveAndPropagatesExceptions)
 
     Ref<IEnumerator> failing = CountTo(1, true);
     EXPECT_TRUE(failing->MoveNext());
-    ExpectManaged<KeyNotFoundException>([&] { failing->MoveNext(); });
+    ExpectCollectionException<KeyNotFoundException>([&] { failing->MoveNext(); });
     EXPECT_FALSE(failing->MoveNext());
 
     // Nested enumerators are handed out as Current.
@@ -377,9 +377,9 @@ TEST(ManagedEnum, ValuesNamesParseAndToString)
     EXPECT_EQ(Unbox<TestGame::Weapon>(Enum::Parse(weapon, String::New(" Bow "))), TestGame::Weapon::Bow);
     EXPECT_EQ(Unbox<TestGame::Weapon>(Enum::Parse(weapon, String::New("spear"), true)), TestGame::Weapon::Spear);
     EXPECT_EQ(Unbox<int32_t>(Enum::Parse(weapon, String::New("7"))), 7);
-    EXPECT_EQ(ExpectManaged<ArgumentException>([&] { Enum::Parse(weapon, String::New("Axe")); }),
+    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { Enum::Parse(weapon, String::New("Axe")); }),
               "Requested value 'Axe' was not found.");
-    EXPECT_EQ(ExpectManaged<ArgumentException>([&] { Enum::GetValues(Type::Of<int32_t>()); }),
+    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { Enum::GetValues(Type::Of<int32_t>()); }),
               "Type provided must be an Enum.\nParameter name: enumType");
     EXPECT_EQ(Utf8(EnumName(TestGame::Weapon::Negative)), "Negative");
     EXPECT_EQ(Utf8(EnumName(static_cast<TestGame::Weapon>(12))), "12");

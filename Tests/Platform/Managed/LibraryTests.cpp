@@ -19,10 +19,10 @@ using namespace System;
 
 namespace
 {
-const bool g_Initialized = (RuntimeInitialize("Brelun Root Domain"), true);
+const bool g_LibraryInitialized = (RuntimeInitialize("Brelun Root Domain"), true);
 
 template<class E, class F>
-std::string ExpectManaged(F&& f)
+std::string ExpectLibraryException(F&& f)
 {
     try
     {
@@ -46,19 +46,19 @@ std::string Fmt(std::u16string_view format, const A&... a)
 
 TEST(ManagedFormat, CompositeFormattingItemsAlignmentAndBraces)
 {
-    ASSERT_TRUE(g_Initialized);
+    ASSERT_TRUE(g_LibraryInitialized);
     EXPECT_EQ(Fmt(u"{0} of {1}", 3, 7), "3 of 7");
     EXPECT_EQ(Fmt(u"[{0,5}|{1,-4}|{0}]", 42, String::New("ab")), "[   42|ab  |42]");
     EXPECT_EQ(Fmt(u"{{{0}}}", String::New("x")), "{x}");
     EXPECT_EQ(Fmt(u"{0}{1}{2}", true, u'c', nullptr), "Truec");
     Ref<Object> boxed = Box<int32_t>(-5);
     EXPECT_EQ(Fmt(u"{0:D3}", boxed), "-005");
-    EXPECT_EQ(ExpectManaged<FormatException>([] { Fmt(u"{0", 1); }), "Input string was not in a correct format.");
-    ExpectManaged<FormatException>([] { Fmt(u"{0}}", 1); });
-    ExpectManaged<FormatException>([] { Fmt(u"{a}", 1); });
-    EXPECT_EQ(ExpectManaged<FormatException>([] { Fmt(u"{1}", 1); }),
+    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Fmt(u"{0", 1); }), "Input string was not in a correct format.");
+    ExpectLibraryException<FormatException>([] { Fmt(u"{0}}", 1); });
+    ExpectLibraryException<FormatException>([] { Fmt(u"{a}", 1); });
+    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Fmt(u"{1}", 1); }),
               "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-    ExpectManaged<ArgumentNullException>([] { String::FormatArgs(Ref<String>(), nullptr, 0); });
+    ExpectLibraryException<ArgumentNullException>([] { String::FormatArgs(Ref<String>(), nullptr, 0); });
 }
 
 TEST(ManagedFormat, NumberFormats)
@@ -106,8 +106,8 @@ TEST(ManagedFormat, NumberFormats)
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(String::FormatArgs(c.format, &c.value, 1)->ToUtf8(), c.expected);
     }
-    ExpectManaged<FormatException>([] { Fmt(u"{0:X}", 1.5); });
-    ExpectManaged<FormatException>([] { Fmt(u"{0:D}", 1.5); });
+    ExpectLibraryException<FormatException>([] { Fmt(u"{0:X}", 1.5); });
+    ExpectLibraryException<FormatException>([] { Fmt(u"{0:D}", 1.5); });
 }
 
 TEST(ManagedMath, RoundingAndChecks)
@@ -119,10 +119,10 @@ TEST(ManagedMath, RoundingAndChecks)
     EXPECT_EQ(Math::Round(-2.5, MidpointRounding::AwayFromZero), -3.0);
     EXPECT_DOUBLE_EQ(Math::Round(2.125, 2), 2.12);
     EXPECT_DOUBLE_EQ(Math::Round(2.135, 2), 2.13); // 2.135 x 100 lies just below the midpoint
-    ExpectManaged<ArgumentOutOfRangeException>([] { Math::Round(1.0, 16); });
-    EXPECT_EQ(ExpectManaged<OverflowException>([] { Math::Abs(std::numeric_limits<int32_t>::min()); }),
+    ExpectLibraryException<ArgumentOutOfRangeException>([] { Math::Round(1.0, 16); });
+    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Math::Abs(std::numeric_limits<int32_t>::min()); }),
               "Negating the minimum value of a twos complement number is invalid.");
-    ExpectManaged<ArithmeticException>([] { Math::Sign(std::nan("")); });
+    ExpectLibraryException<ArithmeticException>([] { Math::Sign(std::nan("")); });
     EXPECT_EQ(Math::Max(3, 9), 9);
     EXPECT_TRUE(std::isnan(Math::Min(1.0, std::nan(""))));
 }
@@ -133,31 +133,31 @@ TEST(ManagedConvert, CheckedConversionsWithBankersRounding)
     EXPECT_EQ(Convert::ToInt32(3.5), 4);
     EXPECT_EQ(Convert::ToInt32(-2.5), -2);
     EXPECT_EQ(Convert::ToInt32(2147483647.4), 2147483647);
-    EXPECT_EQ(ExpectManaged<OverflowException>([] { Convert::ToInt32(2147483647.6); }),
+    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Convert::ToInt32(2147483647.6); }),
               "Value was either too large or too small for an Int32.");
-    ExpectManaged<OverflowException>([] { Convert::ToInt32(std::nan("")); });
-    ExpectManaged<OverflowException>([] { Convert::ToInt32(int64_t(1) << 40); });
+    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(std::nan("")); });
+    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(int64_t(1) << 40); });
     EXPECT_EQ(Convert::ToInt32(String::New("  42 ")), 42);
     EXPECT_EQ(Convert::ToInt32(String::New("-2147483648")), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(Convert::ToInt32(Ref<String>()), 0);
-    ExpectManaged<FormatException>([] { Convert::ToInt32(String::New("4x")); });
-    ExpectManaged<FormatException>([] { Convert::ToInt32(String::New("")); });
-    ExpectManaged<OverflowException>([] { Convert::ToInt32(String::New("99999999999")); });
+    ExpectLibraryException<FormatException>([] { Convert::ToInt32(String::New("4x")); });
+    ExpectLibraryException<FormatException>([] { Convert::ToInt32(String::New("")); });
+    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(String::New("99999999999")); });
     EXPECT_EQ(Convert::ToInt32(Box(1.5)), 2);
     EXPECT_EQ(Convert::ToInt32(Box(true)), 1);
-    ExpectManaged<InvalidCastException>([] { Convert::ToInt32(Ref<Object>(Type::Of<int32_t>())); });
+    ExpectLibraryException<InvalidCastException>([] { Convert::ToInt32(Ref<Object>(Type::Of<int32_t>())); });
     EXPECT_EQ(Convert::ToByte(Box<int32_t>(255)), 255);
-    ExpectManaged<OverflowException>([] { Convert::ToByte(Box<int32_t>(256)); });
-    ExpectManaged<OverflowException>([] { Convert::ToUInt32(Box<int32_t>(-1)); });
+    ExpectLibraryException<OverflowException>([] { Convert::ToByte(Box<int32_t>(256)); });
+    ExpectLibraryException<OverflowException>([] { Convert::ToUInt32(Box<int32_t>(-1)); });
     EXPECT_DOUBLE_EQ(Convert::ToDouble(String::New("1.5e3")), 1500.0);
-    ExpectManaged<FormatException>([] { Convert::ToDouble(String::New("1,5")); });
+    ExpectLibraryException<FormatException>([] { Convert::ToDouble(String::New("1,5")); });
     EXPECT_TRUE(Convert::ToBoolean(String::New(" TRUE ")));
-    EXPECT_EQ(ExpectManaged<FormatException>([] { Convert::ToBoolean(String::New("yes")); }),
+    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Convert::ToBoolean(String::New("yes")); }),
               "String was not recognized as a valid Boolean.");
     EXPECT_EQ(Unbox<int32_t>(Convert::ChangeType(Box(3.7), PrimitiveClass(kTypeI4))), 4);
     EXPECT_EQ(Unbox<int16_t>(Convert::ChangeType(String::New("12"), Type::Of<int16_t>())), 12);
     EXPECT_FLOAT_EQ(Unbox<float>(Convert::ChangeType(Box<int32_t>(3), Type::Of<float>())), 3.0f);
-    ExpectManaged<InvalidCastException>([] { Convert::ChangeType(nullptr, Type::Of<int32_t>()); });
+    ExpectLibraryException<InvalidCastException>([] { Convert::ChangeType(nullptr, Type::Of<int32_t>()); });
 }
 
 TEST(ManagedRandom, SameSeedSameSequenceWithinRanges)
@@ -182,8 +182,8 @@ TEST(ManagedRandom, SameSeedSameSequenceWithinRanges)
     EXPECT_EQ(a->Next(5, 5), 5);
     const int32_t wide = a->Next(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     (void)wide;
-    ExpectManaged<ArgumentOutOfRangeException>([&] { a->Next(-1); });
-    ExpectManaged<ArgumentOutOfRangeException>([&] { a->Next(2, 1); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([&] { a->Next(-1); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([&] { a->Next(2, 1); });
     Random::New(std::numeric_limits<int32_t>::min())->Next(); // no overflow on the smallest seed
     Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(16);
     a->NextBytes(bytes);
@@ -203,9 +203,9 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_EQ(d.ToString()->ToUtf8(), "01/31/2024 13:05:09");
     EXPECT_EQ(d.ToString(u"yyyy-MM-dd HH:mm:ss.fff tt")->ToUtf8(), "2024-01-31 13:05:09.250 PM");
     EXPECT_EQ(DateTime::New(1, 1, 1).get_Ticks(), 0);
-    ExpectManaged<ArgumentOutOfRangeException>([] { DateTime::New(2023, 2, 29); });
-    ExpectManaged<ArgumentOutOfRangeException>([] { DateTime::New(2023, 1, 1, 24); });
-    ExpectManaged<ArgumentOutOfRangeException>([] { DateTime::New(9999, 12, 31).AddDays(1); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 2, 29); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 1, 1, 24); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(9999, 12, 31).AddDays(1); });
 
     // OLE automation dates: day 0 is 1899-12-30; a negative date's fraction still counts forward.
     EXPECT_EQ(DateTime::FromOADate(0).ToString(u"yyyy-MM-dd HH:mm")->ToUtf8(), "1899-12-30 00:00");
@@ -215,9 +215,9 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_DOUBLE_EQ(DateTime::New(2000, 1, 1, 6).ToOADate(), 36526.25);
     EXPECT_DOUBLE_EQ(DateTime::FromOADate(45000.75).ToOADate(), 45000.75);
     EXPECT_EQ(DateTime::FromTicks(0).ToOADate(), 0.0);
-    EXPECT_EQ(ExpectManaged<ArgumentException>([] { DateTime::FromOADate(2958466.0); }), "Not a legal OleAut date.");
-    ExpectManaged<ArgumentException>([] { DateTime::FromOADate(std::nan("")); });
-    ExpectManaged<OverflowException>([] { DateTime::New(50, 1, 1).ToOADate(); });
+    EXPECT_EQ(ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(2958466.0); }), "Not a legal OleAut date.");
+    ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(std::nan("")); });
+    ExpectLibraryException<OverflowException>([] { DateTime::New(50, 1, 1).ToOADate(); });
     EXPECT_EQ(DateTime::New(2024, 1, 2).Subtract(DateTime::New(2024, 1, 1)).get_TotalHours(), 24.0);
     EXPECT_EQ(TimeSpan::FromSeconds(90061.5).ToString()->ToUtf8(), "1.01:01:01.5000000");
     EXPECT_EQ(DateTime::get_UtcNow().get_Kind(), DateTimeKind::Utc);
@@ -232,8 +232,8 @@ TEST(ManagedText, StringBuilderAndEncodings)
     EXPECT_EQ(sb->ToString()->ToUtf8(), ">+Shu+31.5\n");
     sb->set_Length(4);
     EXPECT_EQ(sb->ToString()->ToUtf8(), ">+Sh");
-    ExpectManaged<ArgumentOutOfRangeException>([&] { sb->Remove(3, 5); });
-    ExpectManaged<IndexOutOfRangeException>([&] { sb->get_Chars(4); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([&] { sb->Remove(3, 5); });
+    ExpectLibraryException<IndexOutOfRangeException>([&] { sb->get_Chars(4); });
 
     Ref<String> text = String::New("Cáo 曹");
     Ref<Array<uint8_t>> utf8 = Text::Encoding::get_UTF8()->GetBytes(text);
@@ -248,8 +248,8 @@ TEST(ManagedText, StringBuilderAndEncodings)
     EXPECT_EQ(Text::Encoding::get_Unicode()->GetString(utf16)->ToUtf8(), "Cáo 曹");
     EXPECT_EQ(Text::Encoding::get_ASCII()->GetString(Text::Encoding::get_ASCII()->GetBytes(text))->ToUtf8(), "C?o ?");
     EXPECT_EQ(Text::Encoding::get_UTF8()->GetPreamble()->GetLength(), 3);
-    ExpectManaged<ArgumentOutOfRangeException>([&] { Text::Encoding::get_UTF8()->GetString(utf8, 4, 5); });
-    ExpectManaged<ArgumentNullException>([&] { Text::Encoding::get_UTF8()->GetBytes(nullptr); });
+    ExpectLibraryException<ArgumentOutOfRangeException>([&] { Text::Encoding::get_UTF8()->GetString(utf8, 4, 5); });
+    ExpectLibraryException<ArgumentNullException>([&] { Text::Encoding::get_UTF8()->GetBytes(nullptr); });
 }
 
 TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
@@ -275,22 +275,22 @@ TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
     EXPECT_EQ(r->ReadUInt16(), 0xBEEF);
     EXPECT_EQ(r->PeekChar(), 0xAC);
     EXPECT_EQ(r->Read7BitEncodedInt(), 300);
-    EXPECT_EQ(ExpectManaged<EndOfStreamException>([&] { r->ReadByte(); }), "Unable to read beyond the end of the stream.");
+    EXPECT_EQ(ExpectLibraryException<EndOfStreamException>([&] { r->ReadByte(); }), "Unable to read beyond the end of the stream.");
     EXPECT_EQ(r->ReadBytes(4)->GetLength(), 0);
 
     // A stream over a fixed buffer does not grow; reads and seeks stay in range.
     Ref<IO::MemoryStream> fixed = IO::MemoryStream::New(Array<uint8_t>::New(4), true);
     fixed->Write(Array<uint8_t>::From({1, 2, 3}), 0, 3);
-    EXPECT_EQ(ExpectManaged<NotSupportedException>([&] { fixed->Write(Array<uint8_t>::From({1, 2}), 0, 2); }),
+    EXPECT_EQ(ExpectLibraryException<NotSupportedException>([&] { fixed->Write(Array<uint8_t>::From({1, 2}), 0, 2); }),
               "Memory stream is not expandable.");
-    ExpectManaged<ArgumentException>([&] { fixed->Write(Array<uint8_t>::From({1}), 1, 1); });
-    ExpectManaged<IOException>([&] { fixed->Seek(-1, IO::SeekOrigin::Begin); });
+    ExpectLibraryException<ArgumentException>([&] { fixed->Write(Array<uint8_t>::From({1}), 1, 1); });
+    ExpectLibraryException<IOException>([&] { fixed->Seek(-1, IO::SeekOrigin::Begin); });
     EXPECT_EQ(fixed->Seek(-1, IO::SeekOrigin::End), 3);
     EXPECT_EQ(fixed->ReadByte(), 0);
     EXPECT_EQ(fixed->ReadByte(), -1);
     fixed->Close();
-    ExpectManaged<ObjectDisposedException>([&] { fixed->get_Length(); });
-    ExpectManaged<ArgumentNullException>([] { IO::BinaryReader::New(nullptr); });
+    ExpectLibraryException<ObjectDisposedException>([&] { fixed->get_Length(); });
+    ExpectLibraryException<ArgumentNullException>([] { IO::BinaryReader::New(nullptr); });
 }
 
 TEST(ManagedIO, FileStreamModesAndErrors)
@@ -299,9 +299,9 @@ TEST(ManagedIO, FileStreamModesAndErrors)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/data.bin";
     Ref<String> name = String::New(path);
-    EXPECT_EQ(ExpectManaged<FileNotFoundException>([&] { IO::FileStream::New(name, IO::FileMode::Open); }),
+    EXPECT_EQ(ExpectLibraryException<FileNotFoundException>([&] { IO::FileStream::New(name, IO::FileMode::Open); }),
               "Could not find file \"" + path + "\".");
-    ExpectManaged<DirectoryNotFoundException>(
+    ExpectLibraryException<DirectoryNotFoundException>(
         [&] { IO::FileStream::New(String::New(std::string(dir) + "/none/x"), IO::FileMode::Create); });
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Create);
@@ -309,16 +309,16 @@ TEST(ManagedIO, FileStreamModesAndErrors)
         w->Write(int64_t(1) << 40);
         w->Write(String::New("end"));
         f->Close();
-        ExpectManaged<ObjectDisposedException>([&] { f->get_Length(); });
+        ExpectLibraryException<ObjectDisposedException>([&] { f->get_Length(); });
     }
-    ExpectManaged<IOException>([&] { IO::FileStream::New(name, IO::FileMode::CreateNew); });
+    ExpectLibraryException<IOException>([&] { IO::FileStream::New(name, IO::FileMode::CreateNew); });
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Open, IO::FileAccess::Read);
         EXPECT_EQ(f->get_Length(), 12);
         Ref<IO::BinaryReader> r = IO::BinaryReader::New(f);
         EXPECT_EQ(r->ReadInt64(), int64_t(1) << 40);
         EXPECT_EQ(r->ReadString()->ToUtf8(), "end");
-        ExpectManaged<NotSupportedException>([&] { f->WriteByte(1); });
+        ExpectLibraryException<NotSupportedException>([&] { f->WriteByte(1); });
     }
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Append, IO::FileAccess::Write);

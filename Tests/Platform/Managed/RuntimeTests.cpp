@@ -22,7 +22,7 @@ using TestGame::Unit;
 
 namespace
 {
-const bool g_Initialized = (RuntimeInitialize("Brelun Root Domain"), true);
+const bool g_RuntimeInitialized = (RuntimeInitialize("Brelun Root Domain"), true);
 
 std::vector<std::string> g_Logged;
 void CaptureLog(const char* message)
@@ -51,7 +51,7 @@ class ManagedRuntime : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_Initialized);
+        ASSERT_TRUE(g_RuntimeInitialized);
         g_Logged.clear();
         RuntimeSetLogHandler(&CaptureLog);
     }

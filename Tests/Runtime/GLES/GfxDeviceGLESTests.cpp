@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/ImmediateMode.h"
+#include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -515,4 +516,67 @@ TEST_F(GLESDeviceTest, ImmediateStripContinuesAcrossAFlush)
     m_Device->ImmediateShape(0, 0, 0, 0, 0.5f);
     m_Device->ImmediateShape(1, 0, 0, 0, 0.5f);
     EXPECT_EQ(m_Device->GetFrameStats().drawCalls, draws + 2);
+}
+
+namespace
+{
+// Skins positions with one bone per vertex and reads the output buffer back.
+std::vector<float> SkinPositions(GfxDeviceGLES& device, GPUSkinPoseBuffer* poses, const std::vector<float>& positions,
+                                 const std::vector<uint32_t>& bones)
+{
+    const int count = int(bones.size());
+    VertexBuffer* source = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(source, 0, 0, int(positions.size() * 4), positions.data(), 0);
+    VertexBuffer* skin = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(skin, 0, 0, int(bones.size() * 4), bones.data(), 0);
+    VertexBuffer* out = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(out, 2, 0, count * 12, nullptr, 0);
+    device.SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, out, count, 1, 1, true);
+    std::vector<float> result(size_t(count) * 3);
+    ApiGLES& api = device.GetApi();
+    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->name);
+    const void* mapped = api.glMapBufferRange(GL_ARRAY_BUFFER, 0, count * 12, GL_MAP_READ_BIT);
+    if (mapped != nullptr)
+    {
+        std::memcpy(result.data(), mapped, result.size() * 4);
+        api.glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    device.DeleteVertexBuffer(source);
+    device.DeleteVertexBuffer(skin);
+    device.DeleteVertexBuffer(out);
+    return result;
+}
+}
+
+TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsAndTextures)
+{
+    GPUSkinPoseBuffer* poses = m_Device->CreateGPUSkinPoseBuffer();
+    ASSERT_NE(poses, nullptr);
+    auto translations = [](int count) {
+        std::vector<Matrix4x4f> m(size_t(count), Matrix4x4f(Matrix4x4f::kIdentity));
+        for (int i = 0; i < count; ++i)
+            m[size_t(i)].SetPosition(Vector3f(float(i), float(2 * i), 0));
+        return m;
+    };
+    const std::vector<float> positions = {0, 0, 0, 1, 1, 1};
+    std::vector<Matrix4x4f> few = translations(2);
+    m_Device->UpdateSkinPoseBuffer(poses, few.data(), 2);
+    auto* tf = static_cast<TransformFeedbackSkinPoseBuffer*>(poses);
+    EXPECT_EQ(tf->GetBoneCount(), 8);
+    EXPECT_EQ(tf->GetKind(), TransformFeedbackSkinPoseBuffer::kUniform);
+    EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {0, 1}), (std::vector<float>{0, 0, 0, 2, 3, 1}));
+
+    // More bones than the uniforms hold go to a float texture, one bone per row.
+    const int many = (gGraphicsCaps.gles.maxVertexUniforms / 4 - 10) / 3 + 20;
+    std::vector<Matrix4x4f> lots = translations(many);
+    m_Device->UpdateSkinPoseBuffer(poses, lots.data(), many);
+    EXPECT_EQ(tf->GetKind(), TransformFeedbackSkinPoseBuffer::kTexture);
+    EXPECT_EQ(tf->GetTextureHeight(), tf->GetBoneCount());
+    EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {3, uint32_t(many - 1)}),
+              (std::vector<float>{3, 6, 0, float(many), float(2 * (many - 1)) + 1, 1}));
+    // Fewer bones later: the texture is made again at the new height, so the rows land right.
+    m_Device->UpdateSkinPoseBuffer(poses, few.data(), 2);
+    EXPECT_EQ(tf->GetTextureHeight(), 8);
+    EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {1, 0}), (std::vector<float>{1, 2, 0, 1, 1, 1}));
+    m_Device->DeleteGPUSkinPoseBuffer(poses);
 }

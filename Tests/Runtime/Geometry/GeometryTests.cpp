@@ -452,3 +452,22 @@ TEST(RendererBoundsTest, LocalBoxThroughTheGameObjectsTransform)
     EXPECT_FALSE(CalculateLocalAABBFromRenderer(go, out));
     SetRendererBoundsAccess(nullptr);
 }
+
+TEST(BoxTest, ClosestPointOnBox)
+{
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    Vector3f closest;
+    float distance = -1;
+    ClosestPointOnBox(Vector3f(0.5f, -0.25f, 1.0f), box, closest, distance);
+    EXPECT_EQ(closest, Vector3f(0.5f, -0.25f, 1.0f));
+    EXPECT_EQ(distance, 0.0f);
+
+    ClosestPointOnBox(Vector3f(3, 0, 0), box, closest, distance);
+    EXPECT_EQ(closest, Vector3f(1, 0, 0));
+    EXPECT_EQ(distance, 4.0f);
+
+    const AABB moved(Vector3f(10, 0, 0), Vector3f(1, 2, 3));
+    ClosestPointOnBox(Vector3f(8, 5, -4), moved, closest, distance);
+    EXPECT_EQ(closest, Vector3f(9, 2, -3));
+    EXPECT_EQ(distance, 1.0f + 9.0f + 1.0f);
+}

@@ -38,7 +38,7 @@ IMPLEMENT_OBJECT_SERIALIZE(CloneReferenceHolder)
 
 namespace
 {
-const float kEpsilon = 1e-4f;
+const float kCloneEpsilon = 1e-4f;
 
 const bool gHolderImplemented = (SetClassImplementation(CloneReferenceHolder::kClassID, &CloneReferenceHolder::ProduceInstance,
                                                         int(sizeof(CloneReferenceHolder))),
@@ -146,12 +146,12 @@ TEST_F(CloneObjectTest, InstantiateAtAPositionAndRotation)
     Object* clone = CloneObject(root.GetGameObject(), Vector3f(-1, 2, 0), rotation);
     ASSERT_NE(nullptr, clone);
     Transform& copy = Keep(clone);
-    EXPECT_NEAR(-1.0f, copy.GetPosition().x, kEpsilon);
-    EXPECT_NEAR(2.0f, copy.GetPosition().y, kEpsilon);
-    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, copy.GetRotation())), kEpsilon);
+    EXPECT_NEAR(-1.0f, copy.GetPosition().x, kCloneEpsilon);
+    EXPECT_NEAR(2.0f, copy.GetPosition().y, kCloneEpsilon);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, copy.GetRotation())), kCloneEpsilon);
     Vector3f child = copy.GetChild(0).GetPosition();
-    EXPECT_NEAR(-2.0f, child.x, kEpsilon);
-    EXPECT_NEAR(2.0f, child.y, kEpsilon);
+    EXPECT_NEAR(-2.0f, child.x, kCloneEpsilon);
+    EXPECT_NEAR(2.0f, child.y, kCloneEpsilon);
 }
 
 TEST_F(CloneObjectTest, AnObjectOutsideAGameObjectIsCopiedAlone)

@@ -8,14 +8,14 @@
 
 namespace
 {
-const float kEpsilon = 1e-4f;
+const float kRectEpsilon = 1e-4f;
 
 void ExpectRect(const UI::RectTransform::Rect& r, float x, float y, float width, float height)
 {
-    EXPECT_NEAR(x, r.x, kEpsilon);
-    EXPECT_NEAR(y, r.y, kEpsilon);
-    EXPECT_NEAR(width, r.width, kEpsilon);
-    EXPECT_NEAR(height, r.height, kEpsilon);
+    EXPECT_NEAR(x, r.x, kRectEpsilon);
+    EXPECT_NEAR(y, r.y, kRectEpsilon);
+    EXPECT_NEAR(width, r.width, kRectEpsilon);
+    EXPECT_NEAR(height, r.height, kRectEpsilon);
 }
 
 class RectTransformTest : public ::testing::Test
@@ -75,9 +75,9 @@ TEST_F(RectTransformTest, StretchAnchorsFollowTheParentSize)
     for (Vector2f pivot : {Vector2f(0, 0), Vector2f(0.5f, 0.5f), Vector2f(1, 0.25f)})
     {
         child.SetPivot(pivot);
-        EXPECT_NEAR(200.0f, child.GetRect().width, kEpsilon);
-        EXPECT_NEAR(100.0f, child.GetRect().height, kEpsilon);
-        EXPECT_NEAR(-200.0f * pivot.x, child.GetRect().x, kEpsilon);
+        EXPECT_NEAR(200.0f, child.GetRect().width, kRectEpsilon);
+        EXPECT_NEAR(100.0f, child.GetRect().height, kRectEpsilon);
+        EXPECT_NEAR(-200.0f * pivot.x, child.GetRect().x, kRectEpsilon);
     }
 }
 
@@ -88,9 +88,9 @@ TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)
     child.GetRect();
     TransformMessageRecorder::Clear();
     child.SetLocalPosition(child.GetLocalPosition() + Vector3f(10, 0, 0));
-    EXPECT_NEAR(10.0f, child.GetAnchoredPosition().x, kEpsilon);
-    EXPECT_NEAR(0.0f, child.GetAnchoredPosition().y, kEpsilon);
-    EXPECT_NEAR(10.0f, child.GetLocalPosition().x, kEpsilon);
+    EXPECT_NEAR(10.0f, child.GetAnchoredPosition().x, kRectEpsilon);
+    EXPECT_NEAR(0.0f, child.GetAnchoredPosition().y, kRectEpsilon);
+    EXPECT_NEAR(10.0f, child.GetLocalPosition().x, kRectEpsilon);
     // the rectangle kept its size and its offset from the pivot
     EXPECT_TRUE(TransformMessageRecorder::Of("OnRectTransformDimensionsChange").empty());
 }
@@ -145,10 +145,10 @@ TEST_F(RectTransformTest, ReparentingKeepsTheRectangleWithOption1)
     Vector3f world = t.GetPosition();
 
     ASSERT_TRUE(t.SetParent(&large, kTransformWorldPositionStays));
-    EXPECT_NEAR(80.0f, t.GetRect().width, kEpsilon);
-    EXPECT_NEAR(80.0f, t.GetRect().height, kEpsilon);
-    EXPECT_NEAR(world.x, t.GetPosition().x, kEpsilon);
-    EXPECT_NEAR(world.y, t.GetPosition().y, kEpsilon);
+    EXPECT_NEAR(80.0f, t.GetRect().width, kRectEpsilon);
+    EXPECT_NEAR(80.0f, t.GetRect().height, kRectEpsilon);
+    EXPECT_NEAR(world.x, t.GetPosition().x, kRectEpsilon);
+    EXPECT_NEAR(world.y, t.GetPosition().y, kRectEpsilon);
 
     // without keeping the placement the rectangle follows the anchors under the new parent
     ASSERT_TRUE(t.SetParent(&small, kTransformLocalPositionStays));
@@ -198,6 +198,6 @@ TEST_F(RectTransformTest, ResetFromContextTakesTheSpriteSize)
     t.ResetFromContext();
     UI::SetRectTransformServices(nullptr);
     EXPECT_EQ(Vector2f(2, 1), t.GetSizeDelta());
-    EXPECT_NEAR(0.25f, t.GetPivot().x, kEpsilon);
-    EXPECT_NEAR(0.5f, t.GetPivot().y, kEpsilon);
+    EXPECT_NEAR(0.25f, t.GetPivot().x, kRectEpsilon);
+    EXPECT_NEAR(0.5f, t.GetPivot().y, kRectEpsilon);
 }

@@ -33,25 +33,25 @@ bool ReparentOnDeactivate::s_Result = true;
 
 namespace
 {
-const float kEpsilon = 1e-4f;
+const float kHierarchyEpsilon = 1e-4f;
 
 const bool gReparentImplemented = (SetClassImplementation(ReparentOnDeactivate::kClassID, &ReparentOnDeactivate::ProduceInstance,
                                                           int(sizeof(ReparentOnDeactivate))),
                                    true);
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual)
+void ExpectNearInHierarchy(const Vector3f& expected, const Vector3f& actual)
 {
-    EXPECT_NEAR(expected.x, actual.x, kEpsilon);
-    EXPECT_NEAR(expected.y, actual.y, kEpsilon);
-    EXPECT_NEAR(expected.z, actual.z, kEpsilon);
+    EXPECT_NEAR(expected.x, actual.x, kHierarchyEpsilon);
+    EXPECT_NEAR(expected.y, actual.y, kHierarchyEpsilon);
+    EXPECT_NEAR(expected.z, actual.z, kHierarchyEpsilon);
 }
 
-Quaternionf AngleAxis(float degrees, const Vector3f& axis)
+Quaternionf HierarchyAngleAxis(float degrees, const Vector3f& axis)
 {
     return AxisAngleToQuaternion(axis, degrees * 0.017453294f);
 }
 
-std::vector<std::string> ChildNames(const Transform& t)
+std::vector<std::string> HierarchyChildNames(const Transform& t)
 {
     std::vector<std::string> names;
     for (Transform* child : t.GetChildren())
@@ -111,11 +111,11 @@ TEST_F(TransformHierarchyTest, KeepingTheWorldPlacementUnderAScaledRotatedParent
 {
     Transform& parent = Root("Parent");
     parent.SetLocalPosition(Vector3f(1, 2, 3));
-    parent.SetLocalRotation(AngleAxis(90, Vector3f(0, 1, 0)));
+    parent.SetLocalRotation(HierarchyAngleAxis(90, Vector3f(0, 1, 0)));
     parent.SetLocalScale(Vector3f(2, 2, 2));
     Transform& t = Root("T");
     t.SetLocalPosition(Vector3f(4, 5, 6));
-    t.SetLocalRotation(AngleAxis(30, Vector3f(1, 0, 0)));
+    t.SetLocalRotation(HierarchyAngleAxis(30, Vector3f(1, 0, 0)));
 
     Vector3f position = t.GetPosition();
     Quaternionf rotation = t.GetRotation();
@@ -124,10 +124,10 @@ TEST_F(TransformHierarchyTest, KeepingTheWorldPlacementUnderAScaledRotatedParent
     m_Roots.erase(m_Roots.begin() + 1);
 
     EXPECT_EQ(&parent, t.GetParent());
-    ExpectNear(position, t.GetPosition());
-    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, t.GetRotation())), kEpsilon);
-    ExpectNear(lossy, t.GetLossyScale());
-    ExpectNear(Vector3f(0.5f, 0.5f, 0.5f), t.GetLocalScale());
+    ExpectNearInHierarchy(position, t.GetPosition());
+    EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, t.GetRotation())), kHierarchyEpsilon);
+    ExpectNearInHierarchy(lossy, t.GetLossyScale());
+    ExpectNearInHierarchy(Vector3f(0.5f, 0.5f, 0.5f), t.GetLocalScale());
     EXPECT_EQ(kTransformTypeUniformScale, t.GetScaleType());
 }
 
@@ -142,8 +142,8 @@ TEST_F(TransformHierarchyTest, KeepingTheLocalValuesAndTheMessages)
     TransformMessageRecorder::Clear();
 
     ASSERT_TRUE(t.SetParent(&newParent, kTransformLocalPositionStays));
-    ExpectNear(Vector3f(1, 1, 1), t.GetLocalPosition());
-    ExpectNear(Vector3f(11, 1, 1), t.GetPosition());
+    ExpectNearInHierarchy(Vector3f(1, 1, 1), t.GetLocalPosition());
+    ExpectNearInHierarchy(Vector3f(11, 1, 1), t.GetPosition());
 
     std::vector<RecordedMessage> before = TransformMessageRecorder::Of("OnBeforeTransformParentChanged");
     ASSERT_EQ(2u, before.size());
@@ -162,7 +162,7 @@ TEST_F(TransformHierarchyTest, KeepingTheLocalValuesAndTheMessages)
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "Old").size());
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "New").size());
     EXPECT_EQ(0, oldParent.GetChildrenCount());
-    EXPECT_EQ(std::vector<std::string>{"T"}, ChildNames(newParent));
+    EXPECT_EQ(std::vector<std::string>{"T"}, HierarchyChildNames(newParent));
 }
 
 TEST_F(TransformHierarchyTest, SiblingOrder)
@@ -177,18 +177,18 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     EXPECT_TRUE(TransformMessageRecorder::Messages().empty());
 
     a.SetSiblingIndex(-1);
-    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), ChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), HierarchyChildNames(parent));
     std::vector<RecordedMessage> changed = TransformMessageRecorder::Of("OnTransformChanged", "A");
     ASSERT_EQ(1u, changed.size());
     EXPECT_EQ(128, changed[0].mask);
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
 
     c.SetSiblingIndex(0x7fffffff);
-    EXPECT_EQ((std::vector<std::string>{"B", "A", "C"}), ChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"B", "A", "C"}), HierarchyChildNames(parent));
     c.SetSiblingIndex(0);
-    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), ChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), HierarchyChildNames(parent));
     b.SetSiblingIndex(2);
-    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), ChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), HierarchyChildNames(parent));
     EXPECT_EQ(2, b.GetSiblingIndex());
     EXPECT_EQ(0, parent.GetSiblingIndex());
 }
@@ -200,7 +200,7 @@ TEST_F(TransformHierarchyTest, RemoveFromParentDetaches)
     MakeTransform("B", &parent);
     TransformMessageRecorder::Clear();
     a.RemoveFromParent();
-    EXPECT_EQ(std::vector<std::string>{"B"}, ChildNames(parent));
+    EXPECT_EQ(std::vector<std::string>{"B"}, HierarchyChildNames(parent));
     // the link stays: the transform is about to go
     EXPECT_EQ(&parent, a.GetParent());
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnBeforeTransformParentChanged", "A").size());
@@ -227,7 +227,7 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
 
     LogCapture log;
     parent.CheckConsistency();
-    EXPECT_EQ(std::vector<std::string>{"A"}, ChildNames(parent));
+    EXPECT_EQ(std::vector<std::string>{"A"}, HierarchyChildNames(parent));
     ASSERT_EQ(3u, log.Size());
     std::vector<CapturedLogEntry> entries = log.Entries();
     EXPECT_EQ("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", entries[0].message);
@@ -244,7 +244,7 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
     stranger.SetLocalPosition(Vector3f(INFINITY, 1, NAN));
     stranger.SetLocalRotationRaw(Quaternionf(0, 0, 0, 2));
     stranger.CheckConsistency();
-    EXPECT_EQ(std::vector<std::string>{"Stranger"}, ChildNames(other));
+    EXPECT_EQ(std::vector<std::string>{"Stranger"}, HierarchyChildNames(other));
     EXPECT_EQ(Vector3f(0, 1, 0), stranger.GetLocalPosition());
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), stranger.GetLocalRotation());
 }
@@ -333,12 +333,12 @@ TEST_F(TransformHierarchyTest, ARectTransformReplacesThePlainTransformWithItsLin
     ASSERT_EQ(ClassID_RectTransform, go.GetComponentClassIDAtIndex(0));
     UI::RectTransform& rect = *static_cast<UI::RectTransform*>(go.GetTransform());
     EXPECT_EQ(&parent, rect.GetParent());
-    EXPECT_EQ((std::vector<std::string>{"T", "After"}), ChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"T", "After"}), HierarchyChildNames(parent));
     EXPECT_EQ(&rect, child.GetParent());
-    EXPECT_EQ(std::vector<std::string>{"Child"}, ChildNames(rect));
-    EXPECT_NEAR(7.0f, rect.GetAnchoredPosition().x, kEpsilon);
-    EXPECT_NEAR(8.0f, rect.GetAnchoredPosition().y, kEpsilon);
-    EXPECT_NEAR(9.0f, rect.GetLocalPosition().z, kEpsilon);
+    EXPECT_EQ(std::vector<std::string>{"Child"}, HierarchyChildNames(rect));
+    EXPECT_NEAR(7.0f, rect.GetAnchoredPosition().x, kHierarchyEpsilon);
+    EXPECT_NEAR(8.0f, rect.GetAnchoredPosition().y, kHierarchyEpsilon);
+    EXPECT_NEAR(9.0f, rect.GetLocalPosition().z, kHierarchyEpsilon);
 }
 
 TEST_F(TransformHierarchyTest, ReparentingDuringDeactivationIsRefused)

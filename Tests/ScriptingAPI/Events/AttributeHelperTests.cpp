@@ -54,7 +54,7 @@ ZORVO_DEFINE_CLASS_IN(EditLeaf, "AttributeHelperTests.dll", "Tests", "EditLeaf")
 namespace
 {
 using namespace System;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_AttributeHelperRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 using namespace AttributeHelperTestClasses;
 using ZorvoEngine::AttributeHelperEngine;
 

@@ -37,7 +37,7 @@ namespace
 using namespace System;
 using namespace ZorvoEngine;
 using namespace GenericEventTestClasses;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_GenericEventRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 int gNative;
 using Calls = std::vector<std::string>;
 

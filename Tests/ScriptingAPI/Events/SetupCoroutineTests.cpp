@@ -35,7 +35,7 @@ namespace
 using namespace System;
 using namespace SetupCoroutineTestClasses;
 using ZorvoEngine::SetupCoroutine;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_SetupCoroutineRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 
 std::string ClassOfRaised(const std::function<void()>& f)
 {

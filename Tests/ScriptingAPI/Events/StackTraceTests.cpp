@@ -8,7 +8,7 @@
 namespace
 {
 using namespace System;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_StackTraceRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 using ZorvoEngine::StackTraceUtility;
 
 std::string Utf8(const Ref<String>& s)

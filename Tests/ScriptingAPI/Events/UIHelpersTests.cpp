@@ -14,7 +14,7 @@ namespace
 {
 using namespace System;
 using namespace ZorvoEngine::UI;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_UIHelpersRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 
 std::vector<int32_t> Items(const IndexedUniqueList<int32_t>& l)
 {

@@ -38,12 +38,12 @@ ZORVO_DEFINE_CLASS_IN(Receiver, "EventTests.dll", "Tests", "Receiver")
     ZORVO_METHOD(OnlyWithArgument)
 }
 
-class Plain : public System::Object
+class PlainListener : public System::Object
 {
-    ZORVO_CLASS(Plain, System::Object)
+    ZORVO_CLASS(PlainListener, System::Object)
     void Hit() { gTrace.push_back("Plain"); }
 };
-ZORVO_DEFINE_CLASS_IN(Plain, "EventTests.dll", "Tests", "Plain") { ZORVO_METHOD(Hit) }
+ZORVO_DEFINE_CLASS_IN(PlainListener, "EventTests.dll", "Tests", "Plain") { ZORVO_METHOD(Hit) }
 } // namespace EventTestClasses
 
 namespace
@@ -51,7 +51,7 @@ namespace
 using namespace System;
 using namespace EventTestClasses;
 using namespace ZorvoEngine;
-const bool g_RuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
+const bool g_ZorvoEventRuntimeReady = (RuntimeIsInitialized() || (RuntimeInitialize("Brelun Root Domain"), true));
 
 int gFakeNative;
 
@@ -177,7 +177,7 @@ TEST_F(ZorvoEventTest, DestroyedTargetsAreSkippedPlainObjectsAreCalled)
     AddPersistent(*e, gone, "Pong", NoArgument);
     e->Invoke(); // bound while alive
     e->AddListener(ZorvoAction::New(gone, &Receiver::Ping));
-    e->AddListener(ZorvoAction::New(New<Plain>(), &Plain::Hit));
+    e->AddListener(ZorvoAction::New(New<PlainListener>(), &PlainListener::Hit));
     gTrace.clear();
     gone->m_CachedPtr = nullptr;
     EXPECT_NO_THROW(e->Invoke());

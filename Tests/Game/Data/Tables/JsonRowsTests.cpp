@@ -20,7 +20,7 @@ Ref<Array<R>> ParseText(const std::string& text)
 }
 
 template<class F>
-std::string ThrownClass(F&& f)
+std::string JsonThrownClass(F&& f)
 {
     try
     {
@@ -75,8 +75,8 @@ TEST(JsonRows, DamageIsRefusedWithTheReadersErrors)
         {"", "FormatException"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ThrownClass([&] { ParseText<ServerRow>(c.text); }), c.error) << c.text;
-    EXPECT_EQ(ThrownClass([] { ParseText<EffectSetRow>(R"([{"entries": [{}, {}, {}, {}, {}]}])"); }), "ArgumentException");
+        EXPECT_EQ(JsonThrownClass([&] { ParseText<ServerRow>(c.text); }), c.error) << c.text;
+    EXPECT_EQ(JsonThrownClass([] { ParseText<EffectSetRow>(R"([{"entries": [{}, {}, {}, {}, {}]}])"); }), "ArgumentException");
 }
 
 TEST(JsonRows, TextDecoding)

@@ -35,7 +35,7 @@ std::vector<uint8_t> MakePng(int width, int height, int bitDepth, int colourType
     return out;
 }
 
-std::vector<uint8_t> Pixel(const ImageDescriptor& image, int x, int y)
+std::vector<uint8_t> PixelBytes(const ImageDescriptor& image, int x, int y)
 {
     const int b = GetBytesPerPixel(image.format);
     return std::vector<uint8_t>(image.GetRow(y) + x * b, image.GetRow(y) + (x + 1) * b);
@@ -68,10 +68,10 @@ TEST(ImageCodecsTest, PngRoundTripKeepsPixelsAndRowOrder)
     // ARGB32 and BGRA32 outputs.
     PixelImage argb;
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatARGB32, kTexFormatRGB24, argb));
-    EXPECT_EQ(Pixel(argb, 0, 0), (std::vector<uint8_t>{30, 0, 10, 20}));
+    EXPECT_EQ(PixelBytes(argb, 0, 0), (std::vector<uint8_t>{30, 0, 10, 20}));
     PixelImage bgra;
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatBGRA32, kTexFormatRGB24, bgra));
-    EXPECT_EQ(Pixel(bgra, 0, 0), (std::vector<uint8_t>{20, 10, 0, 30}));
+    EXPECT_EQ(PixelBytes(bgra, 0, 0), (std::vector<uint8_t>{20, 10, 0, 30}));
 }
 
 TEST(ImageCodecsTest, PngEncodingPicksRgbOrRgba)
@@ -83,7 +83,7 @@ TEST(ImageCodecsTest, PngEncodingPicksRgbOrRgba)
     EXPECT_EQ(bytes[25], PNG_COLOR_TYPE_RGB_ALPHA); // the IHDR colour type byte
     PixelImage decoded;
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, 0, decoded));
-    EXPECT_EQ(Pixel(decoded, 1, 1), (std::vector<uint8_t>{0, 0, 0, 0x40}));
+    EXPECT_EQ(PixelBytes(decoded, 1, 1), (std::vector<uint8_t>{0, 0, 0, 0x40}));
 
     PixelImage rgb(2, 2, kTexFormatRGB24);
     std::memset(rgb.data, 0x80, 12);
@@ -98,19 +98,19 @@ TEST(ImageCodecsTest, PngExpansions)
     const std::vector<uint8_t> grey = MakePng(2, 1, 1, PNG_COLOR_TYPE_GRAY, {{0x80}});
     PixelImage image;
     ASSERT_TRUE(DecodeImageFromMemory(grey.data(), grey.size(), kTexFormatARGB32, 0, image));
-    EXPECT_EQ(Pixel(image, 0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
-    EXPECT_EQ(Pixel(image, 1, 0), (std::vector<uint8_t>{255, 0, 0, 0}));
+    EXPECT_EQ(PixelBytes(image, 0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(PixelBytes(image, 1, 0), (std::vector<uint8_t>{255, 0, 0, 0}));
 
     // A palette with a transparency chunk keeps its transparency as alpha.
     const std::vector<uint8_t> palette = MakePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0, 1}}, {{10, 20, 30}, {40, 50, 60}}, {0x11});
     ASSERT_TRUE(DecodeImageFromMemory(palette.data(), palette.size(), kTexFormatRGBA32, 0, image));
-    EXPECT_EQ(Pixel(image, 0, 0), (std::vector<uint8_t>{10, 20, 30, 0x11}));
-    EXPECT_EQ(Pixel(image, 1, 0), (std::vector<uint8_t>{40, 50, 60, 255}));
+    EXPECT_EQ(PixelBytes(image, 0, 0), (std::vector<uint8_t>{10, 20, 30, 0x11}));
+    EXPECT_EQ(PixelBytes(image, 1, 0), (std::vector<uint8_t>{40, 50, 60, 255}));
 
     // 16-bit samples are cut to 8 bits.
     const std::vector<uint8_t> deep = MakePng(1, 1, 16, PNG_COLOR_TYPE_RGB, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}});
     ASSERT_TRUE(DecodeImageFromMemory(deep.data(), deep.size(), kTexFormatRGBA32, 0, image));
-    EXPECT_EQ(Pixel(image, 0, 0), (std::vector<uint8_t>{0x12, 0x56, 0x9A, 255}));
+    EXPECT_EQ(PixelBytes(image, 0, 0), (std::vector<uint8_t>{0x12, 0x56, 0x9A, 255}));
 }
 
 TEST(ImageCodecsTest, BrokenInputFails)
@@ -151,14 +151,14 @@ TEST(ImageCodecsTest, JpegRoundTripAndShortFiles)
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), 0, kTexFormatRGB24, decoded));
     ASSERT_EQ(decoded.width, 64);
     // Lossy, but close, and rows come back where they were.
-    EXPECT_NEAR(Pixel(decoded, 3, 2)[0], 200, 8);
-    EXPECT_NEAR(Pixel(decoded, 3, 61)[0], 20, 8);
-    EXPECT_NEAR(Pixel(decoded, 3, 61)[1], 100, 8);
+    EXPECT_NEAR(PixelBytes(decoded, 3, 2)[0], 200, 8);
+    EXPECT_NEAR(PixelBytes(decoded, 3, 61)[0], 20, 8);
+    EXPECT_NEAR(PixelBytes(decoded, 3, 61)[1], 100, 8);
 
     PixelImage bgra;
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), 0, kTexFormatBGRA32, bgra));
-    EXPECT_NEAR(Pixel(bgra, 3, 2)[2], 200, 8);
-    EXPECT_EQ(Pixel(bgra, 3, 61)[3], 255);
+    EXPECT_NEAR(PixelBytes(bgra, 3, 2)[2], 200, 8);
+    EXPECT_EQ(PixelBytes(bgra, 3, 61)[3], 255);
 
     // A file cut short reaches the end-of-image marker the source appends and still decodes.
     PixelImage shortened;

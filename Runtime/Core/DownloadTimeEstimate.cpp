@@ -1,4 +1,4 @@
-#include "Runtime/Core/EngineHelpers.h"
+#include "Runtime/Core/DownloadTimeEstimate.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,32 +39,4 @@ DownloadTimeEstimate EstimateRemainingDownloadTime(uint64_t bytesDone, uint64_t 
     else
         estimate.remainingSeconds = static_cast<double>(estimate.remainingBytes) / rate;
     return estimate;
-}
-
-void ClosestPointOnBox(const Vector3f& point, const AABB& box, Vector3f& closest, float& sqrDistance)
-{
-    Vector3f offset = point - box.m_Center;
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        float extent = box.m_Extent[axis];
-        float clamped = offset[axis];
-        if (clamped < -extent)
-            clamped = -extent;
-        else if (clamped > extent)
-            clamped = extent;
-        float away = offset[axis] - clamped;
-        sum += away * away;
-        offset[axis] = clamped;
-    }
-    if (sum != 0.0f)
-    {
-        closest = offset + box.m_Center;
-        sqrDistance = sum;
-    }
-    else
-    {
-        closest = point;
-        sqrDistance = 0.0f;
-    }
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/CursorState.h"
-#include "Runtime/Core/EngineHelpers.h"
+#include "Runtime/Core/DownloadTimeEstimate.h"
 #include "Runtime/Core/MeshCollisionCache.h"
 
 namespace
@@ -93,7 +93,7 @@ TEST(MeshCollisionCache, BuildsOnceAndReleasesBoth)
     EXPECT_EQ(withoutPhysics.GetMesh1(mesh), nullptr);
 }
 
-TEST(EngineHelpers, EstimateRemainingDownloadTime)
+TEST(DownloadTimeEstimate, RateSoFarAppliedToTheBytesLeft)
 {
     ClockScope clock;
     gNow = 12.0;
@@ -115,23 +115,4 @@ TEST(EngineHelpers, EstimateRemainingDownloadTime)
     gNow = 10.0; // the rate is measured over at least 0.1 seconds
     estimate = EstimateRemainingDownloadTime(100, 200, 10.0);
     EXPECT_DOUBLE_EQ(estimate.remainingSeconds, 0.1);
-}
-
-TEST(EngineHelpers, ClosestPointOnBox)
-{
-    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-    Vector3f closest;
-    float distance = -1;
-    ClosestPointOnBox(Vector3f(0.5f, -0.25f, 1.0f), box, closest, distance);
-    EXPECT_EQ(closest, Vector3f(0.5f, -0.25f, 1.0f));
-    EXPECT_EQ(distance, 0.0f);
-
-    ClosestPointOnBox(Vector3f(3, 0, 0), box, closest, distance);
-    EXPECT_EQ(closest, Vector3f(1, 0, 0));
-    EXPECT_EQ(distance, 4.0f);
-
-    const AABB moved(Vector3f(10, 0, 0), Vector3f(1, 2, 3));
-    ClosestPointOnBox(Vector3f(8, 5, -4), moved, closest, distance);
-    EXPECT_EQ(closest, Vector3f(9, 2, -3));
-    EXPECT_EQ(distance, 1.0f + 9.0f + 1.0f);
 }

@@ -1,10 +1,8 @@
 #pragma once
-// Small engine helpers: the remaining time of a download and the closest point of a box.
+// The remaining time of a download from its progress so far.
 
 #include <cstdint>
 
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Vector3.h"
 
 struct DownloadTimeEstimate
 {
@@ -22,7 +20,3 @@ DownloadTimeEstimate EstimateRemainingDownloadTime(uint64_t bytesDone, uint64_t 
 // until then a monotonic clock counted from its first reading serves.
 typedef double (*TimeSinceStartupQuery)();
 void SetTimeSinceStartupQuery(TimeSinceStartupQuery query);
-
-// The point of the box nearest to point and its squared distance; a point inside gets itself back
-// with distance 0.
-void ClosestPointOnBox(const Vector3f& point, const AABB& box, Vector3f& closest, float& sqrDistance);
