@@ -14,12 +14,12 @@ using Game::GameText;
 
 namespace
 {
-std::string U(const Ref<String>& s) { return s->ToUtf8(); }
-Ref<String> S(const char16_t* s) { return String::New(s); }
+std::string CheckU(const Ref<String>& s) { return s->ToUtf8(); }
+Ref<String> CheckS(const char16_t* s) { return String::New(s); }
 Ref<Array<Ref<String>>> One(const char16_t* s)
 {
     auto a = Array<Ref<String>>::New(1);
-    (*a)[0] = S(s);
+    (*a)[0] = CheckS(s);
     return a;
 }
 
@@ -34,9 +34,9 @@ protected:
         Game::ConfigTables::SetTextTable(table);
         auto rows = Array<Game::BannedWordRow>::New(2);
         (*rows)[0].id = 1;
-        (*rows)[0].word = S(u"Admin");
+        (*rows)[0].word = CheckS(u"Admin");
         (*rows)[1].id = 2;
-        (*rows)[1].word = S(u"gm");
+        (*rows)[1].word = CheckS(u"gm");
         (*rows)[1].exempt = 1;
         GameText::SetReservedWords(rows);
     }
@@ -66,7 +66,7 @@ TEST_F(TextChecksTest, Names)
     for (const Case& c : cases)
     {
         m_Ui.messages.clear();
-        EXPECT_EQ(GameText::ValidateName(S(c.name)), c.accepted) << String::New(c.name)->ToUtf8();
+        EXPECT_EQ(GameText::ValidateName(CheckS(c.name)), c.accepted) << String::New(c.name)->ToUtf8();
         if (c.message)
         {
             ASSERT_EQ(m_Ui.messages.size(), 1u);
@@ -84,31 +84,31 @@ TEST_F(TextChecksTest, ChatSkipsAllowedWords)
     EXPECT_FALSE(GameText::IsReservedChatWord(One(u"gm")));
     EXPECT_TRUE(GameText::IsReservedChatWord(One(u"Admin")));
     auto withNull = Array<Ref<String>>::New(2);
-    (*withNull)[1] = S(u"x");
+    (*withNull)[1] = CheckS(u"x");
     EXPECT_FALSE(GameText::IsReservedWord(withNull));
 }
 
 TEST_F(TextChecksTest, ColoredAppends)
 {
-    EXPECT_EQ(U(GameText::AppendColoredLine(S(u""), S(u"b"), 1, 0, 0, 1)), "<color=#FF0000FF>b</color>");
-    EXPECT_EQ(U(GameText::AppendColoredLine(S(u"a"), S(u""), 1, 0, 0, 1)), "a\n");
-    EXPECT_EQ(U(GameText::AppendColoredLine(nullptr, nullptr, 1, 0, 0, 1)), "");
-    EXPECT_EQ(U(GameText::AppendColored(S(u"a"), S(u"b"), S(u", "), 245.f / 255, 245.f / 255, 245.f / 255, 1)), "a, b");
-    EXPECT_EQ(U(GameText::AppendColored(S(u"a"), S(u"b"), S(u", "), 0, 0, 1, 1)), "a, <color=#0000FFFF>b</color>");
-    EXPECT_EQ(U(GameText::StripPadding(nullptr)), "");
-    EXPECT_EQ(U(GameText::StripPadding(String::New(std::u16string_view(u"ab\0\0", 4)))), "ab");
+    EXPECT_EQ(CheckU(GameText::AppendColoredLine(CheckS(u""), CheckS(u"b"), 1, 0, 0, 1)), "<color=#FF0000FF>b</color>");
+    EXPECT_EQ(CheckU(GameText::AppendColoredLine(CheckS(u"a"), CheckS(u""), 1, 0, 0, 1)), "a\n");
+    EXPECT_EQ(CheckU(GameText::AppendColoredLine(nullptr, nullptr, 1, 0, 0, 1)), "");
+    EXPECT_EQ(CheckU(GameText::AppendColored(CheckS(u"a"), CheckS(u"b"), CheckS(u", "), 245.f / 255, 245.f / 255, 245.f / 255, 1)), "a, b");
+    EXPECT_EQ(CheckU(GameText::AppendColored(CheckS(u"a"), CheckS(u"b"), CheckS(u", "), 0, 0, 1, 1)), "a, <color=#0000FFFF>b</color>");
+    EXPECT_EQ(CheckU(GameText::StripPadding(nullptr)), "");
+    EXPECT_EQ(CheckU(GameText::StripPadding(String::New(std::u16string_view(u"ab\0\0", 4)))), "ab");
 }
 
 TEST_F(TextChecksTest, WordLists)
 {
-    EXPECT_EQ(U(GameText::MaskBlockedWords(S(u"hello"))), "hello");
-    EXPECT_TRUE(GameText::HasNoBlockedWord(S(u"hello")));
-    GameText::GetBlockedWords()->Add(S(u"abcdef"));
-    GameText::GetBlockedWords()->Add(S(u"x"));
-    EXPECT_EQ(U(GameText::MaskBlockedWords(S(u"1abcdef2x"))), "1****2*");
-    EXPECT_EQ(U(GameText::MaskBlockedWords2(S(u"1abcdef2x"))), "1abcdef2x");
-    EXPECT_FALSE(GameText::HasNoBlockedWord(S(u"zzx")));
-    EXPECT_TRUE(GameText::HasNoBlockedWord(S(u"zz")));
-    GameText::GetBlockedWords()->Add(S(u""));
-    EXPECT_FALSE(GameText::HasNoBlockedWord(S(u"zz")));
+    EXPECT_EQ(CheckU(GameText::MaskBlockedWords(CheckS(u"hello"))), "hello");
+    EXPECT_TRUE(GameText::HasNoBlockedWord(CheckS(u"hello")));
+    GameText::GetBlockedWords()->Add(CheckS(u"abcdef"));
+    GameText::GetBlockedWords()->Add(CheckS(u"x"));
+    EXPECT_EQ(CheckU(GameText::MaskBlockedWords(CheckS(u"1abcdef2x"))), "1****2*");
+    EXPECT_EQ(CheckU(GameText::MaskBlockedWords2(CheckS(u"1abcdef2x"))), "1abcdef2x");
+    EXPECT_FALSE(GameText::HasNoBlockedWord(CheckS(u"zzx")));
+    EXPECT_TRUE(GameText::HasNoBlockedWord(CheckS(u"zz")));
+    GameText::GetBlockedWords()->Add(CheckS(u""));
+    EXPECT_FALSE(GameText::HasNoBlockedWord(CheckS(u"zz")));
 }
