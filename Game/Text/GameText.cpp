@@ -182,7 +182,26 @@ Ref<String> GameText::GetText(int32_t id, const Args& args)
         GAME_LOG2(String::New("GameText.GetText: no text " + std::to_string(id) + " in the text table"));
         return String::Empty();
     }
-    Ref<String> result = Format(text ? text : String::Empty(), args, -1);
+    // Placeholders 104, 301, 400, 401 and 111 fetch further texts; a text that reaches itself
+    // again that way would never end, so nesting stops at a fixed depth with the empty text.
+    static int32_t s_Depth = 0;
+    if (s_Depth >= kMaxNesting)
+    {
+        GAME_LOG2(String::New("GameText.GetText: texts nest too deep at " + std::to_string(id)));
+        return String::Empty();
+    }
+    ++s_Depth;
+    Ref<String> result;
+    try
+    {
+        result = Format(text ? text : String::Empty(), args, -1);
+    }
+    catch (...)
+    {
+        --s_Depth;
+        throw;
+    }
+    --s_Depth;
     PlayTextVoice(id);
     return result;
 }

@@ -37,6 +37,8 @@ public:
     // The padding unit of fixed-width texts: the record codec pads with zero units.
     static constexpr char16_t kPadding = u'\0';
     static constexpr int32_t kSharedTextCount = 10;
+    // The deepest chain of texts fetched inside placeholders.
+    static constexpr int32_t kMaxNesting = 8;
 
     // The text of the id from the text table with its placeholders resolved; the empty text for
     // id 0, before the table is loaded and for an id the table does not hold (the last two are

@@ -192,6 +192,13 @@ TEST_F(GameTextTest, ManyPlaceholdersDoNotRecurse)
     EXPECT_EQ(Text(60), "end");
 }
 
+TEST_F(GameTextTest, TextsThatReachThemselvesStop)
+{
+    Put(21303, u"a%400&0%");
+    Put(70, u"[%400&0%]");
+    EXPECT_EQ(Text(70), "[aaaaaaa]");
+}
+
 TEST(GameTextParse, ParseIntOrZero)
 {
     EXPECT_EQ(GameText::ParseIntOrZero(u"12"), 12);
