@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Log/GameLog.h"
+#include "Game/Text/GameUtil.h"
 #include "Platform/Managed/Exception.h"
 
 #include <string>
@@ -46,25 +47,6 @@ Ref<String> RawText(int32_t id)
 }
 
 Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 0 ? male : female); }
-
-Ref<String> ChannelName(uint8_t kind)
-{
-    if (kind == 0 || kind == 100)
-        return GameText::GetText(220234);
-    if (kind >= 1 && kind <= 6)
-        return GameText::GetText(220234 + kind);
-    return String::Empty();
-}
-
-Ref<String> KindText(uint8_t kind)
-{
-    static const int32_t kTexts[] = {21303, 21630, 21631};
-    if (kind > 2)
-        return String::Empty();
-    Args args = Array<Ref<String>>::New(1);
-    (*args)[0] = String::Empty();
-    return GameText::GetText(kTexts[kind], args);
-}
 
 void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
 {
@@ -317,8 +299,8 @@ bool GameText::ResolvePlaceholder(Ref<String>& result, int32_t code, int32_t sel
     case 202:
         result = String::New(std::to_string(g_Player.ItemCount ? g_Player.ItemCount(static_cast<uint16_t>(selector)) : 0));
         return true;
-    case 301: result = ChannelName(static_cast<uint8_t>(selector)); return true;
-    case 400: result = KindText(static_cast<uint8_t>(selector)); return true;
+    case 301: result = GameUtil::GetChannelName(static_cast<uint8_t>(selector)); return true;
+    case 400: result = GameUtil::FormatKindText(static_cast<uint8_t>(selector), String::Empty(), false); return true;
     case 401:
     {
         const ItemRow row = ConfigTables::GetItemRow(static_cast<uint16_t>(selector));

@@ -54,6 +54,22 @@ inline constexpr const char16_t* kClockFormat = u"{0}:{1}:{2}";
 inline constexpr const char16_t* kDateFormat = u"{0}-{1} {2}:{3}";
 inline constexpr int32_t kDaysLeftText = 38057;
 
+// Small lookups from a number to a text id or text (texts fetched without arguments).
+int32_t OffsetTextIdM(int32_t n);
+System::Ref<System::String> OffsetTextM(int32_t n);
+System::Ref<System::String> OffsetTextN(int32_t n);
+int32_t OffsetTextIdN(int32_t n);
+int32_t OffsetTextIdO(int32_t n);
+System::Ref<System::String> GetChannelLabel(int32_t channel);
+System::Ref<System::String> GetChannelName(int32_t channel);
+// Kind 0-2 formatted with the argument as its single placeholder; alt picks the second texts of
+// kinds 1 and 2.
+System::Ref<System::String> FormatKindText(int32_t kind, const System::Ref<System::String>& argument, bool alt);
+System::Ref<System::String> FormatOneBased(int32_t index);
+inline void OrBits(int32_t bits, int32_t& flags) { flags |= bits; }
+inline void XorBits(int32_t bits, int32_t& flags) { flags ^= bits; }
+inline int32_t GetBuildSwitch() { return 0; }
+
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;
 } // namespace GameUtil
