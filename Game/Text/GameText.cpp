@@ -1,20 +1,152 @@
 #include "Game/Text/GameText.h"
 
 #include "Game/Data/ConfigTables.h"
-#include "Runtime/Utilities/Log.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Text/GameUtil.h"
+#include "Platform/Managed/Exception.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Game
 {
 using namespace System;
 
-Ref<String> GameText::GetText(int32_t id)
+namespace
 {
-    return GetText(id, nullptr);
+using Args = Ref<Array<Ref<String>>>;
+
+// The escape that data texts use for a line break, and what it becomes.
+constexpr std::u16string_view kLineBreakEscape = u"\\n";
+constexpr std::u16string_view kLineSeparator = u"\n";
+
+PlayerTextSource g_Player;
+uint16_t g_LastVoiceId = 0;
+GameText::SoundAction g_PlaySound = nullptr;
+GameText::SoundAction g_StopSound = nullptr;
+std::unordered_map<int32_t, TextVoiceRow> g_Voices;
+
+const char* const kSharedTexts[GameText::kSharedTextCount] = {
+    "Notice", "OK", "Cancel", "Confirm", "Close", "Retry", "Please try again later.", "Got it", "Yes", "No",
+};
+
+uint8_t Gender() { return g_Player.Gender ? g_Player.Gender() : 0; }
+
+// The table's entry itself: no placeholders, no voice.
+Ref<String> RawText(int32_t id)
+{
+    const ConfigTables::TextTable* table = ConfigTables::GetTextTable();
+    Ref<String> text;
+    if (table && table->TryGetValue(id, text) && text)
+        return text;
+    return String::Empty();
 }
 
-Ref<String> GameText::GetText(int32_t id, const Ref<Array<Ref<String>>>& args)
+Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 0 ? male : female); }
+
+void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
+{
+    if (what.empty() || s.find(what) == std::u16string::npos)
+        return;
+    std::u16string out;
+    out.reserve(s.size());
+    size_t pos = 0;
+    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, pos))
+    {
+        out.append(s, pos, hit - pos);
+        out += with;
+        pos = hit + what.size();
+    }
+    out.append(s, pos, std::u16string::npos);
+    s = std::move(out);
+}
+
+int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)
+{
+    size_t pos = from < 0 ? 0 : static_cast<size_t>(from);
+    for (;;)
+    {
+        const size_t b = s.find(u'%', pos);
+        if (b == std::u16string_view::npos || b + 1 >= s.size())
+            return -1;
+        if (GameText::IsNumberChar(s[b + 1]))
+            return static_cast<int32_t>(b);
+        pos = b + 1;
+    }
+}
+} // namespace
+
+bool GameText::IsNumberChar(char16_t c)
+{
+    // The ranges of the decimal digit, letter number and other number categories in the basic
+    // multilingual plane that game texts can hold.
+    static constexpr struct
+    {
+        char16_t first, last;
+    } kRanges[] = {
+        {0x0030, 0x0039}, {0x00B2, 0x00B3}, {0x00B9, 0x00B9}, {0x00BC, 0x00BE}, {0x0660, 0x0669},
+        {0x06F0, 0x06F9}, {0x07C0, 0x07C9}, {0x0966, 0x096F}, {0x09E6, 0x09EF}, {0x0A66, 0x0A6F},
+        {0x0AE6, 0x0AEF}, {0x0B66, 0x0B6F}, {0x0BE6, 0x0BF2}, {0x0C66, 0x0C6F}, {0x0CE6, 0x0CEF},
+        {0x0D66, 0x0D75}, {0x0E50, 0x0E59}, {0x0ED0, 0x0ED9}, {0x0F20, 0x0F33}, {0x1040, 0x1049},
+        {0x1369, 0x137C}, {0x16EE, 0x16F0}, {0x17E0, 0x17E9}, {0x1810, 0x1819}, {0x2070, 0x2070},
+        {0x2074, 0x2079}, {0x2080, 0x2089}, {0x2150, 0x2182}, {0x2185, 0x2189}, {0x2460, 0x249B},
+        {0x24EA, 0x24FF}, {0x2776, 0x2793}, {0x2CFD, 0x2CFD}, {0x3007, 0x3007}, {0x3021, 0x3029},
+        {0x3038, 0x303A}, {0x3192, 0x3195}, {0x3220, 0x3229}, {0x3248, 0x324F}, {0x3251, 0x325F},
+        {0x3280, 0x3289}, {0x32B1, 0x32BF}, {0xA620, 0xA629}, {0xA6E6, 0xA6EF}, {0xA830, 0xA835},
+        {0xA8D0, 0xA8D9}, {0xA900, 0xA909}, {0xA9D0, 0xA9D9}, {0xAA50, 0xAA59}, {0xABF0, 0xABF9},
+        {0xFF10, 0xFF19},
+    };
+    for (const auto& r : kRanges)
+        if (c >= r.first && c <= r.last)
+            return true;
+    return false;
+}
+
+bool GameText::TryParseInt(std::u16string_view v, int32_t& value)
+{
+    // Leading and trailing blanks are allowed, as the number parser allows them.
+    while (!v.empty() && (v.front() == u' ' || v.front() == u'\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == u' ' || v.back() == u'\t'))
+        v.remove_suffix(1);
+    bool negative = false;
+    if (!v.empty() && (v[0] == u'-' || v[0] == u'+'))
+    {
+        negative = v[0] == u'-';
+        v.remove_prefix(1);
+    }
+    if (v.empty())
+        return false;
+    int64_t n = 0;
+    for (char16_t c : v)
+    {
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+        if (n > int64_t{INT32_MAX} + 1)
+            return false;
+    }
+    if (negative)
+        n = -n;
+    if (n > INT32_MAX || n < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(n);
+    return true;
+}
+
+int32_t GameText::ParseIntOrZero(std::u16string_view v)
+{
+    int32_t n = 0;
+    return TryParseInt(v, n) ? n : 0;
+}
+
+Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }
+
+Ref<String> GameText::GetText(int32_t id, const Args& args)
 {
     if (id == 0)
         return String::Empty();
@@ -23,79 +155,237 @@ Ref<String> GameText::GetText(int32_t id, const Ref<Array<Ref<String>>>& args)
         return String::Empty();
     if (table->get_Count() == 0)
     {
-        LogString("GameText.GetText: the text table is empty");
+        GAME_LOG2(String::New("GameText.GetText: the text table is empty"));
         return String::Empty();
     }
     Ref<String> text;
     if (!table->TryGetValue(id, text))
     {
-        LogString("GameText.GetText: no text " + std::to_string(id) + " in the text table");
+        GAME_LOG2(String::New("GameText.GetText: no text " + std::to_string(id) + " in the text table"));
         return String::Empty();
     }
-    return Format(text ? text : String::Empty(), args);
+    // Placeholders 104, 301, 400, 401 and 111 fetch further texts; a text that reaches itself
+    // again that way would never end, so nesting stops at a fixed depth with the empty text.
+    static int32_t s_Depth = 0;
+    if (s_Depth >= kMaxNesting)
+    {
+        GAME_LOG2(String::New("GameText.GetText: texts nest too deep at " + std::to_string(id)));
+        return String::Empty();
+    }
+    ++s_Depth;
+    Ref<String> result;
+    try
+    {
+        result = Format(text ? text : String::Empty(), args, -1);
+    }
+    catch (...)
+    {
+        --s_Depth;
+        throw;
+    }
+    --s_Depth;
+    PlayTextVoice(id);
+    return result;
 }
 
-// Placeholders %code% and %code&selector%; code 112 inserts the argument at the selector's index.
-// A code this lookup does not resolve ends the substitution and leaves the rest as written.
-Ref<String> GameText::Format(const Ref<String>& text, const Ref<Array<Ref<String>>>& args)
+int32_t GameText::FindPlaceholder(const Ref<String>& text, int32_t from)
 {
+    return text ? FindPlaceholderIn(text->View(), from) : -1;
+}
+
+// One pass per placeholder, as a loop: each substitution resumes the scan right after the
+// inserted text.
+Ref<String> GameText::Format(const Ref<String>& text, const Args& args, int32_t start)
+{
+    if (!text)
+        return String::Empty();
+    if (start >= text->get_Length())
+        return text;
     std::u16string s(text->View());
-    size_t from = 0;
     for (;;)
     {
-        size_t b = s.find(u'%', from);
-        while (b != std::u16string::npos && (b + 1 >= s.size() || s[b + 1] < u'0' || s[b + 1] > u'9'))
-            b = s.find(u'%', b + 1);
-        if (b == std::u16string::npos)
+        const int32_t b = FindPlaceholderIn(s, start + 1);
+        if (b < 0)
             break;
-        const size_t e = s.find(u'%', b + 2);
+        const size_t e = s.find(u'%', static_cast<size_t>(b) + 1);
         if (e == std::u16string::npos)
             break;
-        const std::u16string body = s.substr(b + 1, e - b - 1);
+        const std::u16string_view body = std::u16string_view(s).substr(b + 1, e - b - 1);
         const size_t amp = body.find(u'&');
-        auto parse = [](std::u16string_view v) {
-            int64_t n = 0;
-            bool negative = !v.empty() && v[0] == u'-';
-            if (negative)
-                v.remove_prefix(1);
-            if (v.empty())
-                return int32_t{0};
-            for (char16_t c : v)
-            {
-                if (c < u'0' || c > u'9')
-                    return int32_t{0};
-                n = n * 10 + (c - u'0');
-                if (n > INT32_MAX)
-                    return int32_t{0};
-            }
-            return static_cast<int32_t>(negative ? -n : n);
-        };
-        const int32_t code = parse(std::u16string_view(body).substr(0, amp));
-        const int32_t selector = amp == std::u16string::npos ? 0 : parse(std::u16string_view(body).substr(amp + 1));
-        std::u16string value;
-        if (code == 0)
-            value.clear();
-        else if (code == 112)
-        {
-            if (args && selector >= 0 && selector < args->GetLength() && (*args)[selector])
-                value = std::u16string((*args)[selector]->View());
-        }
-        else
+        const int32_t code = ParseIntOrZero(body.substr(0, amp));
+        const int32_t selector = amp == std::u16string_view::npos ? 0 : ParseIntOrZero(body.substr(amp + 1));
+        Ref<String> value = String::Empty();
+        if (!ResolvePlaceholder(value, code, selector, args))
             break;
+        const std::u16string_view inserted = value ? value->View() : std::u16string_view();
         const std::u16string placeholder = s.substr(b, e - b + 1);
-        std::u16string out;
-        size_t pos = 0;
-        for (size_t hit = s.find(placeholder); hit != std::u16string::npos; hit = s.find(placeholder, pos))
-        {
-            out.append(s, pos, hit - pos);
-            out += value;
-            pos = hit + placeholder.size();
-        }
-        out.append(s, pos, std::u16string::npos);
-        s = std::move(out);
-        from = b + value.size();
+        ReplaceAll(s, placeholder, inserted);
+        start = b + static_cast<int32_t>(inserted.size()) - 1;
+        if (start >= static_cast<int32_t>(s.size()))
+            break;
     }
+    ReplaceAll(s, kLineBreakEscape, kLineSeparator);
     return String::New(s);
+}
+
+bool GameText::ResolvePlaceholder(Ref<String>& result, int32_t code, int32_t selector, const Args& args)
+{
+    result = String::Empty();
+    switch (code)
+    {
+    case 0:
+    case 108:
+        return true;
+    case 1:
+        if (g_Player.Name)
+            if (Ref<String> name = g_Player.Name())
+                result = name;
+        return true;
+    case 2: result = ByGender(21757, 21758); return true;
+    case 3: result = ByGender(21759, 21760); return true;
+    case 4: result = ByGender(21761, 21762); return true;
+    case 5: result = ByGender(21763, 21764); return true;
+    case 6: result = ByGender(21765, 21766); return true;
+    case 7: result = ByGender(21767, 21768); return true;
+    case 101:
+    case 105:
+    case 106:
+    case 107:
+    case 110:
+        // The scene actor's text key, the module-10 records and sounds of the map are not
+        // available to texts yet: the placeholder yields the empty text.
+        return true;
+    case 102:
+    case 103:
+    case 104:
+    {
+        uint16_t roleId = 0;
+        uint8_t byte52 = 0;
+        if (!g_Player.FirstRole || !g_Player.FirstRole(roleId, byte52))
+            return true;
+        if (code == 104)
+        {
+            if (byte52 != 0)
+                result = GetText(69500 + byte52);
+            return true;
+        }
+        const RoleRow row = ConfigTables::GetRoleRow(roleId);
+        result = code == 102 ? NineValueText(row.type) : FiveValueText(row.category);
+        return true;
+    }
+    case 111:
+        if (args && args->GetLength() >= 2)
+        {
+            const Ref<String> format = GetText(selector);
+            const Ref<String> arg = (*args)[1] ? (*args)[1] : String::Empty();
+            try
+            {
+                result = String::Format(format, arg);
+            }
+            catch (const ManagedException&)
+            {
+                // A malformed format in the data yields nothing rather than ending the lookup.
+                result = String::Empty();
+            }
+        }
+        return true;
+    case 112:
+        if (args && selector >= 0 && selector < args->GetLength() && (*args)[selector])
+            result = (*args)[selector];
+        return true;
+    case 201:
+        result = String::New(std::to_string(g_Player.Counter ? g_Player.Counter(static_cast<uint16_t>(selector)) : 0));
+        return true;
+    case 202:
+        result = String::New(std::to_string(g_Player.ItemCount ? g_Player.ItemCount(static_cast<uint16_t>(selector)) : 0));
+        return true;
+    case 301: result = GameUtil::GetChannelName(static_cast<uint8_t>(selector)); return true;
+    case 400: result = GameUtil::FormatKindText(static_cast<uint8_t>(selector), String::Empty(), false); return true;
+    case 401:
+    {
+        const ItemRow row = ConfigTables::GetItemRow(static_cast<uint16_t>(selector));
+        const ZorvoEngine::Color c = UIPalette::GetQualityColor(static_cast<QualityGrade>(row.quality));
+        result = UIPalette::WrapColorTag(GetText(static_cast<int32_t>(row.nameTextId)), c);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+Ref<String> GameText::NineValueText(int32_t value)
+{
+    if (value >= 1 && value <= 8)
+        return RawText(59001 + value);
+    if (value == 9)
+        return RawText(59001);
+    return String::Empty();
+}
+
+Ref<String> GameText::FiveValueText(int32_t value)
+{
+    if (value >= 0 && value <= 4)
+        return RawText(20189 + value);
+    return String::Empty();
+}
+
+Ref<String> GameText::ColorText(const Ref<String>& text, float r, float g, float b, float a)
+{
+    return UIPalette::WrapColorTag(text ? text : String::Empty(), ZorvoEngine::Color(r, g, b, a));
+}
+
+Ref<String> GameText::SharedText(int32_t index)
+{
+    if (index < 0 || index >= kSharedTextCount)
+        return String::Empty();
+    static Ref<String> texts[kSharedTextCount];
+    if (!texts[index])
+        texts[index] = String::New(kSharedTexts[index]);
+    return texts[index];
+}
+
+void GameText::SetSoundPlayer(SoundAction play, SoundAction stop)
+{
+    g_PlaySound = play;
+    g_StopSound = stop;
+}
+
+void GameText::SetTextVoices(const Ref<Array<TextVoiceRow>>& rows)
+{
+    g_Voices.clear();
+    if (!rows)
+        return;
+    for (const TextVoiceRow& row : *rows)
+        g_Voices[static_cast<int32_t>(row.textId)] = row;
+}
+
+void GameText::PlayTextVoice(int32_t id)
+{
+    const auto it = g_Voices.find(id);
+    if (it == g_Voices.end() || it->second.textId == 0)
+        return;
+    const TextVoiceRow& row = it->second;
+    const uint16_t voice = row.soundId2 == 0 || Gender() == 0 ? row.soundId : row.soundId2;
+    g_LastVoiceId = voice;
+    if (g_PlaySound)
+        g_PlaySound(voice);
+}
+
+void GameText::StopTextVoice()
+{
+    if (g_LastVoiceId != 0 && g_StopSound)
+        g_StopSound(g_LastVoiceId);
+    g_LastVoiceId = 0;
+}
+
+uint16_t GameText::GetLastVoiceId() { return g_LastVoiceId; }
+
+void GameText::SetPlayerSource(const PlayerTextSource& source) { g_Player = source; }
+
+Ref<String> GameText::PlayerName()
+{
+    Ref<String> name;
+    ResolvePlaceholder(name, 1, 0, nullptr);
+    return name;
 }
 
 Ref<String> GameText::StripPadding(const Ref<String>& text)

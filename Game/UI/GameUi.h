@@ -53,14 +53,15 @@ enum : int32_t
 };
 
 // The static entry points game code calls.
-struct GameUtil
+// GameUtil is a namespace: the text helpers add their operations to it in their own header.
+namespace GameUtil
 {
-    static void ShowMessage(const System::Ref<System::String>& text, int32_t type);
-    static void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                           const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
-                           int32_t contentMode);
-    static void HideMessageBox();
-};
+void ShowMessage(const System::Ref<System::String>& text, int32_t type);
+void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                int32_t contentMode);
+void HideMessageBox();
+} // namespace GameUtil
 
 struct UIManager
 {

@@ -1,0 +1,210 @@
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Platform/Managed/Dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace System;
+using Game::ConfigTables;
+using Game::GameText;
+using Game::PlayerData;
+
+namespace
+{
+std::vector<uint16_t> g_Played;
+std::vector<uint16_t> g_Stopped;
+
+class GameTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Table = ConfigTables::TextTable::New();
+        ConfigTables::SetTextTable(m_Table);
+        PlayerData::Release();
+        PlayerData::Instance()->SetPlayerName(String::New("Liu"));
+        g_Played.clear();
+        g_Stopped.clear();
+        GameText::SetSoundPlayer([](uint16_t id) { g_Played.push_back(id); },
+                                 [](uint16_t id) { g_Stopped.push_back(id); });
+    }
+    void TearDown() override
+    {
+        ConfigTables::SetTextTable(nullptr);
+        GameText::SetTextVoices(nullptr);
+        GameText::SetSoundPlayer(nullptr, nullptr);
+        PlayerData::Release();
+    }
+    void Put(int32_t id, const std::u16string& text) { m_Table->set_Item(id, String::New(text)); }
+    static Ref<Array<Ref<String>>> Args(std::initializer_list<const char*> values)
+    {
+        auto a = Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
+        int32_t i = 0;
+        for (const char* v : values)
+            (*a)[i++] = v ? String::New(v) : nullptr;
+        return a;
+    }
+    static std::string Text(int32_t id, const Ref<Array<Ref<String>>>& args = nullptr)
+    {
+        return GameText::GetText(id, args)->ToUtf8();
+    }
+    Ref<ConfigTables::TextTable> m_Table;
+};
+} // namespace
+
+TEST_F(GameTextTest, PlaceholderCases)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::vector<const char*> args;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {u"50% off", {}, "50% off"},
+        {u"100%", {}, "100%"},
+        {u"%1%", {}, "Liu"},
+        {u"%1&%", {}, "Liu"},
+        {u"%112&0% and %112&0%", {"x"}, "x and x"},
+        {u"%112&1%", {"x"}, ""},
+        {u"%112&-1%", {"x"}, ""},
+        {u"%112&0%", {nullptr}, ""},
+        {u"A %109% B %1%", {}, "A %109% B %1%"},
+        {u"%5", {}, "%5"},
+        {u"a\u2460b%c", {}, "a\u2460b%c"},
+        {u"a%\u2460%b", {}, "ab"},
+        {u"%112&0%-%1%", {"%1%"}, "Liu-Liu"},
+        {u"line\\nnext %109%\\n", {}, "line\nnext %109%\n"},
+        {u"%0%%0%%0%x", {}, "x"},
+        {u"%201&5%", {}, "0"},
+        {u"%112&99999999999%", {"x"}, "x"},
+    };
+    int32_t id = 100;
+    for (const Case& c : cases)
+    {
+        Put(id, c.text);
+        auto args = Array<Ref<String>>::New(static_cast<int32_t>(c.args.size()));
+        for (size_t i = 0; i < c.args.size(); ++i)
+            (*args)[static_cast<int32_t>(i)] = c.args[i] ? String::New(c.args[i]) : nullptr;
+        EXPECT_EQ(Text(id, args), c.expected) << String::New(c.text)->ToUtf8();
+        ++id;
+    }
+}
+
+TEST_F(GameTextTest, MissingIdsAndTables)
+{
+    EXPECT_EQ(Text(0), "");
+    EXPECT_EQ(Text(5), "");
+    Put(5, u"five");
+    EXPECT_EQ(Text(5), "five");
+    ConfigTables::SetTextTable(nullptr);
+    EXPECT_EQ(Text(5), "");
+}
+
+TEST_F(GameTextTest, CompositeFormatOfCode111)
+{
+    Put(10, u"%111&20%");
+    Put(20, u"got {0}!");
+    Put(21, u"bad {1");
+    Put(11, u"%111&21%");
+    EXPECT_EQ(Text(10, Args({"a"})), "");
+    EXPECT_EQ(Text(10, Args({"a", "gold"})), "got gold!");
+    EXPECT_EQ(Text(11, Args({"a", "gold"})), "");
+}
+
+TEST_F(GameTextTest, GenderWordsAndCounters)
+{
+    Put(21757, u"he");
+    Put(21758, u"she");
+    Put(30, u"%2% has %201&7%");
+    PlayerData::Instance()->SetCounterEntry(0, Game::CounterEntry{7, 42});
+    EXPECT_EQ(Text(30), "he has 42");
+    Game::PlayerProfile profile = PlayerData::Instance()->GetProfile();
+    profile.Gender = 1;
+    PlayerData::Instance()->SetProfile(profile);
+    EXPECT_EQ(Text(30), "she has 42");
+}
+
+TEST_F(GameTextTest, ValueTextsAndChannels)
+{
+    Put(59001, u"nine");
+    Put(59002, u"one");
+    Put(20189, u"zero");
+    Put(220234, u"world");
+    Put(220240, u"six");
+    EXPECT_EQ(GameText::NineValueText(9)->ToUtf8(), "nine");
+    EXPECT_EQ(GameText::NineValueText(1)->ToUtf8(), "one");
+    EXPECT_EQ(GameText::NineValueText(0)->ToUtf8(), "");
+    EXPECT_EQ(GameText::FiveValueText(0)->ToUtf8(), "zero");
+    EXPECT_EQ(GameText::FiveValueText(5)->ToUtf8(), "");
+    Put(40, u"[%301&100%|%301&6%|%301&7%]");
+    EXPECT_EQ(Text(40), "[world|six|]");
+}
+
+TEST_F(GameTextTest, ItemNamesAreWrappedEvenWithoutRow)
+{
+    Put(41, u"%401&65535%");
+    const std::string s = Text(41);
+    EXPECT_NE(s.find("<color=#"), std::string::npos);
+    EXPECT_NE(s.find("></color>"), std::string::npos);
+}
+
+TEST_F(GameTextTest, VoicesFollowGender)
+{
+    Put(50, u"hello");
+    Put(51, u"single");
+    auto rows = Array<Game::TextVoiceRow>::New(2);
+    (*rows)[0].textId = 50;
+    (*rows)[0].soundId = 7;
+    (*rows)[0].soundId2 = 8;
+    (*rows)[1].textId = 51;
+    (*rows)[1].soundId = 9;
+    GameText::SetTextVoices(rows);
+    Text(50);
+    Game::PlayerProfile profile = PlayerData::Instance()->GetProfile();
+    profile.Gender = 1;
+    PlayerData::Instance()->SetProfile(profile);
+    Text(50);
+    Text(51);
+    EXPECT_EQ(g_Played, (std::vector<uint16_t>{7, 8, 9}));
+    EXPECT_EQ(GameText::GetLastVoiceId(), 9);
+    GameText::StopTextVoice();
+    EXPECT_EQ(g_Stopped, (std::vector<uint16_t>{9}));
+    EXPECT_EQ(GameText::GetLastVoiceId(), 0);
+    EXPECT_EQ(Text(0), "");
+    EXPECT_EQ(g_Played.size(), 3u);
+}
+
+TEST_F(GameTextTest, ManyPlaceholdersDoNotRecurse)
+{
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"%0%";
+    text += u"end";
+    Put(60, text);
+    EXPECT_EQ(Text(60), "end");
+}
+
+TEST_F(GameTextTest, TextsThatReachThemselvesStop)
+{
+    Put(21303, u"a%400&0%");
+    Put(70, u"[%400&0%]");
+    EXPECT_EQ(Text(70), "[aaaaaaa]");
+}
+
+TEST(GameTextParse, ParseIntOrZero)
+{
+    EXPECT_EQ(GameText::ParseIntOrZero(u"12"), 12);
+    EXPECT_EQ(GameText::ParseIntOrZero(u"-2147483648"), INT32_MIN);
+    EXPECT_EQ(GameText::ParseIntOrZero(u"2147483648"), 0);
+    EXPECT_EQ(GameText::ParseIntOrZero(u""), 0);
+    EXPECT_EQ(GameText::ParseIntOrZero(u"1&2"), 0);
+    EXPECT_EQ(GameText::ParseIntOrZero(u"\u0661"), 0);
+}
