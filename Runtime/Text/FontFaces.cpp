@@ -370,6 +370,22 @@ bool FontFaceCache::GetLineMetrics(const std::vector<std::string>& names, int pi
     return false;
 }
 
+void LoadFontFaces(FontFaceCache& cache, const uint8_t* data, size_t size, std::vector<std::string>& fontNames,
+                   int fontSize, const FontFaceCacheList& fallbacks, float& ascent, float& lineSpacing)
+{
+    if (size != 0 && cache.IsEmpty())
+        cache.LoadMemoryFaces(data, size, fontNames);
+    if (ascent != 0.0f)
+        return;
+    float newAscent = 0.0f, newLineHeight = 0.0f;
+    if (cache.GetLineMetrics(fontNames, fontSize, fallbacks, newAscent, newLineHeight) ||
+        cache.GetLineMetrics(GetFallbackFontNames(), fontSize, fallbacks, newAscent, newLineHeight))
+    {
+        ascent = newAscent;
+        lineSpacing = newLineHeight;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 void OSFontRegistry::ScanFontFile(const std::string& path)

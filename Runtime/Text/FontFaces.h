@@ -88,6 +88,12 @@ private:
     dynamic_array<uint8_t> m_Data;
 };
 
+// Opens a font's embedded file (when it has one and the cache is still empty) and, when ascent is 0,
+// computes ascent and line spacing at fontSize from the first of the names that has a face, else from
+// the fallback family list.
+void LoadFontFaces(FontFaceCache& cache, const uint8_t* data, size_t size, std::vector<std::string>& fontNames,
+                   int fontSize, const FontFaceCacheList& fallbacks, float& ascent, float& lineSpacing);
+
 // Installed font files by (family name, style). A face index of -1: the file is known, the index not
 // yet; an empty path: known to be missing.
 struct OSFontEntry

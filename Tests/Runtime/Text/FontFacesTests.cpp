@@ -296,3 +296,38 @@ TEST_F(FontFacesTest, LineMetricsFromDesignUnits)
     EXPECT_FLOAT_EQ(lineHeight, 16.0f);
     EXPECT_FALSE(cache.GetLineMetrics({"Nothing Here"}, 16, m_NoFallbacks, ascent, lineHeight));
 }
+
+TEST_F(FontFacesTest, LoadingFacesFillsMissingLineMetrics)
+{
+    BoxFontDescription d = MakeStandardBoxFont("Box Sans");
+    d.lineGap = 128;
+    const std::vector<uint8_t> bytes = WriteBoxFont(d);
+    {
+        FontFaceCache cache;
+        std::vector<std::string> names = {"Arial"};
+        float ascent = 0.0f, lineSpacing = 0.1f;
+        LoadFontFaces(cache, bytes.data(), bytes.size(), names, 32, m_NoFallbacks, ascent, lineSpacing);
+        EXPECT_FLOAT_EQ(ascent, 24.0f);
+        EXPECT_FLOAT_EQ(lineSpacing, 36.0f);
+    }
+    {
+        // A stored ascent is kept.
+        FontFaceCache cache;
+        std::vector<std::string> names = {"Arial"};
+        float ascent = 5.0f, lineSpacing = 7.0f;
+        LoadFontFaces(cache, bytes.data(), bytes.size(), names, 32, m_NoFallbacks, ascent, lineSpacing);
+        EXPECT_FLOAT_EQ(ascent, 5.0f);
+        EXPECT_FLOAT_EQ(lineSpacing, 7.0f);
+    }
+    {
+        // No embedded file: the names, then the fallback families, give the metrics.
+        Install(MakeStandardBoxFont("Box Fallback"), false, false);
+        m_Services.fallbackNames = {"Box Fallback"};
+        FontFaceCache cache;
+        std::vector<std::string> names = {"Nothing Here"};
+        float ascent = 0.0f, lineSpacing = 0.1f;
+        LoadFontFaces(cache, nullptr, 0, names, 16, m_NoFallbacks, ascent, lineSpacing);
+        EXPECT_FLOAT_EQ(ascent, 12.0f);
+        EXPECT_FLOAT_EQ(lineSpacing, 16.0f);
+    }
+}
