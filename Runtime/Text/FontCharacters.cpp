@@ -182,6 +182,26 @@ float FontCharacterTable::GetCharacterAdvance(int character, int size, int style
     return info == nullptr ? 0.0f : info->width * kerning;
 }
 
+bool KerningTableFind(const KerningPair* pairs, size_t count, uint16_t previous, uint16_t current, float& value)
+{
+    const std::pair<uint16_t, uint16_t> key(previous, current);
+    size_t low = 0, high = count;
+    while (low < high)
+    {
+        const size_t mid = low + (high - low) / 2;
+        if (pairs[mid].first < key)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < count && pairs[low].first == key)
+    {
+        value = pairs[low].second;
+        return true;
+    }
+    return false;
+}
+
 float FontSizePerLineSpacing(float x, int fontSize, float lineSpacing)
 {
     if (lineSpacing == 0.0f || std::isnan(lineSpacing))

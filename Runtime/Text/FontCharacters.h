@@ -78,6 +78,13 @@ private:
     dynamic_array<CharacterInfo> m_Rects;
 };
 
+// Kerning pairs (previous, current) with their offsets, sorted by previous, then current, each compared
+// as its full unsigned 16-bit code.
+typedef std::pair<std::pair<uint16_t, uint16_t>, float> KerningPair;
+
+// Binary search of the sorted pair table; false when the pair is absent.
+bool KerningTableFind(const KerningPair* pairs, size_t count, uint16_t previous, uint16_t current, float& value);
+
 // x times the font size divided by the line spacing; 0 when the line spacing is 0 or not a number.
 float FontSizePerLineSpacing(float x, int fontSize, float lineSpacing);
 

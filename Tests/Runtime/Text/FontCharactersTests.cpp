@@ -143,3 +143,28 @@ TEST(FontCharactersTest, GridFontConversion)
     EXPECT_FLOAT_EQ(scale, 1.0f);
     EXPECT_FLOAT_EQ(spacing, 2.0f);
 }
+
+TEST(FontCharactersTest, KerningPairsCompareFullCodes)
+{
+    // Codes that share their low byte must stay apart.
+    const KerningPair pairs[] = {
+        {{'A', 'V'}, -1.0f}, {{'A', 0x156}, -2.0f}, {{0x141, 'V'}, -3.0f}, {{0x4E2D, 0x6587}, 0.5f},
+    };
+    struct Case
+    {
+        uint16_t previous, current;
+        bool found;
+        float value;
+    } cases[] = {
+        {'A', 'V', true, -1.0f}, {'A', 0x156, true, -2.0f}, {0x141, 'V', true, -3.0f},
+        {0x4E2D, 0x6587, true, 0.5f}, {'V', 'A', false, 0.0f}, {0x141, 0x156, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        float value = 0.0f;
+        EXPECT_EQ(KerningTableFind(pairs, 4, c.previous, c.current, value), c.found);
+        EXPECT_FLOAT_EQ(value, c.value);
+    }
+    float value = 0.0f;
+    EXPECT_FALSE(KerningTableFind(nullptr, 0, 'A', 'V', value));
+}
