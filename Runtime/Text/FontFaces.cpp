@@ -334,7 +334,7 @@ FT_Face FontFaceCache::SelectFaceForCharacter(const std::vector<std::string>& na
         if (FT_Face face = GetFaceWithCharacter(FontFaceKey(shortened, widened), fallbacks, character))
             return face;
     }
-    for (const std::string& name : GetFallbackFontNames())
+    for (const std::string& name : TextRenderingPrivate::GetFallbackFontNames())
     {
         if (FT_Face face = GetFaceWithCharacter(FontFaceKey(name, style), fallbacks, character))
             return face;
@@ -379,7 +379,7 @@ void LoadFontFaces(FontFaceCache& cache, const uint8_t* data, size_t size, std::
         return;
     float newAscent = 0.0f, newLineHeight = 0.0f;
     if (cache.GetLineMetrics(fontNames, fontSize, fallbacks, newAscent, newLineHeight) ||
-        cache.GetLineMetrics(GetFallbackFontNames(), fontSize, fallbacks, newAscent, newLineHeight))
+        cache.GetLineMetrics(TextRenderingPrivate::GetFallbackFontNames(), fontSize, fallbacks, newAscent, newLineHeight))
     {
         ascent = newAscent;
         lineSpacing = newLineHeight;
@@ -457,7 +457,7 @@ void OSFontRegistry::Destroy()
     gRegistry = nullptr;
 }
 
-const std::vector<std::string>& GetFallbackFontNames()
+const std::vector<std::string>& TextRenderingPrivate::GetFallbackFontNames()
 {
     if (gFallbackNames == nullptr)
         gFallbackNames = ZORVO_NEW(std::vector<std::string>, kMemFont)();

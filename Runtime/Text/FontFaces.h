@@ -118,7 +118,10 @@ public:
     static constexpr int kMaxFacesPerFile = 256;
 };
 
+namespace TextRenderingPrivate
+{
 // The families tried for a character no named font can draw.
 const std::vector<std::string>& GetFallbackFontNames();
+} // namespace TextRenderingPrivate
 // Every registered (family, style) as "Name", "Name Bold", "Name Italic" or "Name Bold Italic".
 void GetOSFontNames(std::vector<std::string>& out);

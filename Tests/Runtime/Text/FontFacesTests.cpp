@@ -187,7 +187,7 @@ TEST_F(FontFacesTest, MissingCharactersComeFromFallbackFamilies)
     ASSERT_NE(face, nullptr);
     EXPECT_STREQ(face->family_name, "Box CJK");
     EXPECT_EQ(cache.SelectFaceForCharacter({"Box Sans"}, m_NoFallbacks, 0, 0x0E01), nullptr);
-    const std::vector<std::string>& fallbacks = GetFallbackFontNames();
+    const std::vector<std::string>& fallbacks = TextRenderingPrivate::GetFallbackFontNames();
     ASSERT_EQ(fallbacks.size(), 8u);
     EXPECT_EQ(fallbacks[5], "MS Gothic");
     EXPECT_EQ(fallbacks[6], "Box CJK");
