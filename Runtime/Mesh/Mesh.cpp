@@ -228,6 +228,8 @@ void Mesh::CleanupBeforeDestroy()
         RemoveIntermediateUser(*user);
     }
     m_CollisionCache.Release();
+    ReleaseDeviceBuffers();
+    ReleaseSkinBuffers();
     m_StateBits |= kVertexDataChanged | kIndexDataChanged;
     if (m_Shared != nullptr)
     {
@@ -261,6 +263,8 @@ void Mesh::LoadedFinish(bool makeNonReadable)
     ConvertUnsupportedChannels();
     if (!m_IsReadable && m_Shared->m_Skin.empty())
     {
+        // The bytes are about to go: this is the geometry's one chance to reach the device.
+        UploadToDevice();
         UnshareMeshData();
         if (!m_KeepVertices)
         {
@@ -289,6 +293,7 @@ void Mesh::LoadedFinish(bool makeNonReadable)
 void Mesh::ClearSkinCaches()
 {
     m_CachedBonesBounds.clear();
+    ReleaseSkinBuffers();
     m_Shared->m_Skin2.clear();
     m_Shared->m_Skin1.clear();
     m_MaxBoneIndex = -1;

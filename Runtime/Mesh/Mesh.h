@@ -15,6 +15,8 @@
 
 struct ColorRGBA32;
 struct MessageDescriptor;
+struct MeshBuffers;
+class MeshVertexFormat;
 
 class SharedMeshData : public ThreadSharedObject
 {
@@ -215,6 +217,19 @@ public:
     // Bounds changed: the users hear of it.
     void NotifyBoundsChanged();
 
+    // Device buffers. Edits only mark the mesh; the upload happens when a draw asks for its buffers.
+    void UploadToDevice();
+    // Fills the record for a shader reading wantedChannels; a second mesh's streams follow the mesh's
+    // own. True when the record holds an index buffer or a stream.
+    bool GetDrawBuffers(MeshBuffers& buffers, uint32_t wantedChannels, const Mesh* secondMesh = nullptr, bool append = false);
+    // The skin in 1-, 2- or 4-bone form in a device buffer; null when there is none.
+    VertexBuffer* GetSkinBuffer(int bonesPerVertex);
+    void ReleaseDeviceBuffers();
+    void ReleaseSkinBuffers();
+    MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+    IndexBuffer* GetDeviceIndexBuffer() const { return m_DeviceIndexBuffer; }
+    const VertexStreamSource& GetDeviceVertexStream(int stream) const { return m_DeviceVertexStreams[stream]; }
+
 private:
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void AppendTriangles(std::vector<uint32_t>& out, uint32_t subMesh) const;
@@ -238,6 +253,10 @@ private:
     MeshUserNode* m_ObjectUsers = nullptr;
     MeshIntermediateUser* m_IntermediateUsers = nullptr;
     int m_OwnerInstanceID = 0;
+    IndexBuffer* m_DeviceIndexBuffer = nullptr;
+    VertexStreamSource m_DeviceVertexStreams[kMaxVertexStreams];
+    MeshVertexFormat* m_VertexFormat = nullptr;
+    VertexBuffer* m_DeviceSkinBuffers[3] = {}; // 4, 2 and 1 bones per vertex
 };
 
 // Compression levels 1-3: bits for positions, normals and tangents, texture coordinates, colours.
