@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/ScriptingShellServices.h"
 #include "Classes/VR/VRDevice.h"
+#include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
@@ -11,4 +12,5 @@ void InstallShellServices()
     RegisterVRModule();
     InstallScriptingShellServices();
     InstallWebRequestPlatform();
+    InstallSystemFontServices();
 }

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Text/FontGlyphPacker.h"
+#include "Tests/Support/LogCapture.h"
+
+TEST(FontGlyphPackerTest, CellsFollowTheFontSize)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16);
+    EXPECT_EQ(packer.GetCellSize(), 128u); // four cells on 256 x 256
+    EXPECT_EQ(NextPowerOfTwo(0), 1u);
+    EXPECT_EQ(NextPowerOfTwo(129), 256u);
+}
+
+TEST(FontGlyphPackerTest, PlacesAtCornersWithSmallestSum)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16);
+    GlyphPackRect r;
+    int u = -1, v = -1;
+    ASSERT_TRUE(packer.Place(13, 15, r, u, v));
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 0);
+    // Free points (13, 0) and (0, 15): the smaller sum wins.
+    ASSERT_TRUE(packer.Place(5, 5, r, u, v));
+    EXPECT_EQ(r.x, 13);
+    EXPECT_EQ(r.y, 0);
+    // Next from the point after the chosen one: (0, 15) then slides cannot reach row 0.
+    ASSERT_TRUE(packer.Place(5, 5, r, u, v));
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 15);
+}
+
+TEST(FontGlyphPackerTest, SearchResumesAfterTheChosenPoint)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16);
+    GlyphPackRect r;
+    int u, v;
+    ASSERT_TRUE(packer.Place(10, 2, r, u, v));  // (0,0)
+    ASSERT_TRUE(packer.Place(2, 10, r, u, v));  // (0,2)
+    ASSERT_TRUE(packer.Place(4, 4, r, u, v));   // (10,0)
+    EXPECT_EQ(r.x, 10);
+    EXPECT_EQ(r.y, 0);
+    // The search goes on from the point after (10, 0), not from the first free point (2, 2).
+    ASSERT_TRUE(packer.Place(3, 3, r, u, v));
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 12);
+}
+
+TEST(FontGlyphPackerTest, FullCellsMoveOnThenFail)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16); // 128-pixel cells, four of them
+    GlyphPackRect r;
+    int u, v;
+    std::vector<std::pair<int, int>> corners;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_TRUE(packer.Place(128, 128, r, u, v));
+        corners.emplace_back(u, v);
+    }
+    EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{0, 0}, {128, 0}, {0, 128}, {128, 128}}));
+    EXPECT_FALSE(packer.Place(1, 1, r, u, v));
+    EXPECT_FALSE(packer.Place(200, 1, r, u, v));
+}
+
+TEST(FontGlyphPackerTest, GrowthAndMaximum)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16);
+    packer.Grow(100); // equal sides: the height doubles; cells for 400-pixel glyphs, at most the width
+    EXPECT_EQ(packer.GetTextureWidth(), 256u);
+    EXPECT_EQ(packer.GetTextureHeight(), 512u);
+    EXPECT_EQ(packer.GetCellSize(), 256u);
+    packer.Grow(0);
+    EXPECT_EQ(packer.GetTextureWidth(), 512u);
+    for (int i = 0; i < 6; ++i)
+        packer.Grow(0);
+    EXPECT_EQ(packer.GetTextureWidth(), 4096u);
+    EXPECT_EQ(packer.GetTextureHeight(), 4096u);
+    EXPECT_TRUE(packer.ClampToMaximum(8192, "Test"));
+    packer.Grow(0);
+    LogCapture log;
+    EXPECT_FALSE(packer.ClampToMaximum(8192, "Test"));
+    EXPECT_TRUE(log.Contains("Failed to update dynamic font (Test) texture; all the needed characters do not fit "
+                             "onto a single texture (max size 4096). Try using less text or a smaller font size."));
+    EXPECT_EQ(packer.GetTextureHeight(), 4096u);
+}
+
+TEST(FontGlyphPackerTest, WideGlyphsAreRotated)
+{
+    uint8_t src[10 * 20];
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 20; ++i)
+            src[j * 20 + i] = uint8_t(j * 20 + i);
+    dynamic_array<uint8_t> dst(kMemFont);
+    int w = 0, h = 0;
+    EXPECT_TRUE(OrientGlyphBitmap(src, 20, 10, 20, dst, w, h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 20);
+    EXPECT_EQ(dst[19 * 10 + 9], src[0]);          // row 0, column 0 -> row 19, column 9
+    EXPECT_EQ(dst[0 * 10 + 0], src[9 * 20 + 19]); // last pixel -> first
+
+    // Tall glyphs with wide rows are packed tightly.
+    uint8_t tall[3 * 8] = {};
+    tall[1 * 8 + 2] = 7;
+    EXPECT_FALSE(OrientGlyphBitmap(tall, 3, 3, 8, dst, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(dst[1 * 3 + 2], 7);
+    // A pitch shorter than the row is refused.
+    EXPECT_FALSE(OrientGlyphBitmap(tall, 3, 3, 2, dst, w, h));
+    EXPECT_EQ(w, 0);
+    EXPECT_TRUE(dst.empty());
+}
