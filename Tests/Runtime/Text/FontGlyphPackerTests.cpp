@@ -115,3 +115,37 @@ TEST(FontGlyphPackerTest, WideGlyphsAreRotated)
     EXPECT_EQ(w, 0);
     EXPECT_TRUE(dst.empty());
 }
+
+TEST(FontGlyphPackerTest, PlacedGlyphsNeverOverlapAndStayInTheTexture)
+{
+    FontGlyphPacker packer;
+    packer.ResetForFontSize(16);
+    std::vector<GlyphPackRect> placed;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const int w = 1 + int((seed >> 8) % 24), h = 1 + int((seed >> 16) % 24);
+        GlyphPackRect r;
+        int u, v;
+        if (!packer.Place(w, h, r, u, v))
+            break;
+        placed.push_back(GlyphPackRect{u, v, w, h});
+    }
+    ASSERT_GT(placed.size(), 100u);
+    for (size_t a = 0; a < placed.size(); ++a)
+    {
+        const GlyphPackRect& p = placed[a];
+        ASSERT_GE(p.x, 0);
+        ASSERT_GE(p.y, 0);
+        ASSERT_LE(p.x + p.width, 256);
+        ASSERT_LE(p.y + p.height, 256);
+        for (size_t b = a + 1; b < placed.size(); ++b)
+        {
+            const GlyphPackRect& q = placed[b];
+            const bool overlap = p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height &&
+                                 q.y < p.y + p.height;
+            ASSERT_FALSE(overlap) << a << " and " << b;
+        }
+    }
+}
