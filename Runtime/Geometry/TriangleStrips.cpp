@@ -52,22 +52,23 @@ void StripToTriangleList32(const uint16_t* strip, int indexCount, dynamic_array<
 bool TriangleListToSingleStrip(const uint32_t* triangles, int indexCount, dynamic_array<uint32_t>& out)
 {
     out.clear();
-    if (indexCount == 0)
+    if (indexCount < 3)
         return false;
 
     Stripifier stripifier(out.get_memory_label());
-    if (!stripifier.Init(triangles, indexCount / 3) || !stripifier.Run())
-        return false;
-    if (stripifier.GetStripCount() != 1)
+    StripifyInput input;
+    input.triangleCount = (uint32_t)(indexCount / 3);
+    input.indices32 = triangles;
+    StripifyResult result;
+    if (!stripifier.Init(input) || !stripifier.Compute(result))
         return false;
 
-    const int length = stripifier.GetStripLength(0);
+    const int length = (int)result.stripLengths[0];
     if (out.capacity() != (size_t)length)
     {
         out.clear_dealloc();
         out.reserve(length);
     }
-    const uint32_t* indices = stripifier.GetStripIndices(0);
-    out.assign(indices, indices + length);
+    out.assign(result.strips, result.strips + length);
     return true;
 }

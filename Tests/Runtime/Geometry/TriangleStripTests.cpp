@@ -93,25 +93,42 @@ TEST(TriangleStripTest, ListToSingleStripKeepsEveryTriangleAndItsWinding)
     EXPECT_EQ(CanonicalList(list), CanonicalList(ToVector(back)));
 }
 
-TEST(TriangleStripTest, ListThatNeedsSeveralStripsFails)
+TEST(TriangleStripTest, ListThatNeedsSeveralStripsIsJoinedIntoOne)
 {
-    // Two triangles with no shared edge.
+    struct Case
+    {
+        std::vector<uint32_t> list;
+        std::vector<uint32_t> strip;
+    } cases[] = {
+        // Two triangles with no shared edge.
+        {{0, 1, 2, 3, 4, 5}, {2, 0, 1, 1, 5, 5, 5, 3, 4}},
+        // Two triangles sharing an edge but wound against each other.
+        {{0, 1, 2, 1, 2, 3}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint32_t> strip(kMemTempAlloc);
+        strip.push_back(1);
+        ASSERT_TRUE(TriangleListToSingleStrip(c.list.data(), (int)c.list.size(), strip));
+        if (!c.strip.empty())
+        {
+            EXPECT_EQ(c.strip, ToVector(strip));
+        }
+        std::vector<uint16_t> strip16(strip.begin(), strip.end());
+        dynamic_array<uint32_t> back(kMemTempAlloc);
+        StripToTriangleList32(strip16.data(), (int)strip16.size(), back);
+        EXPECT_EQ(CanonicalList(c.list), CanonicalList(ToVector(back)));
+    }
+
     const uint32_t list[6] = {0, 1, 2, 3, 4, 5};
     dynamic_array<uint32_t> strip(kMemTempAlloc);
     strip.push_back(1);
-    EXPECT_FALSE(TriangleListToSingleStrip(list, 6, strip));
-    EXPECT_TRUE(strip.empty());
-
-    // Two triangles sharing an edge but wound against each other cannot share a strip.
-    const uint32_t flipped[6] = {0, 1, 2, 1, 2, 3};
-    EXPECT_FALSE(TriangleListToSingleStrip(flipped, 6, strip));
-    EXPECT_TRUE(strip.empty());
-
     EXPECT_FALSE(TriangleListToSingleStrip(list, 0, strip));
+    EXPECT_TRUE(strip.empty());
 
-    Stripifier stripifier;
-    ASSERT_TRUE(stripifier.Init(list, 2));
-    ASSERT_TRUE(stripifier.Run());
-    EXPECT_EQ(2, stripifier.GetStripCount());
-    EXPECT_EQ(3, stripifier.GetStripLength(1));
+    // An edge shared by three triangles cannot be stripped.
+    const uint32_t fan[9] = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    strip.push_back(1);
+    EXPECT_FALSE(TriangleListToSingleStrip(fan, 9, strip));
+    EXPECT_TRUE(strip.empty());
 }
