@@ -65,6 +65,8 @@ struct BuildSettingsRecord
     static constexpr bool kMightContainPPtr = false;
     std::vector<std::string> scenes{"mainData"};
     std::string version = "5.2.5f1";
+    // The graphics APIs the content was built for, in order of preference: OpenGL ES 3 (11), then 2 (8).
+    std::vector<int32_t> graphicsAPIs{11, 8};
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -73,6 +75,7 @@ struct BuildSettingsRecord
         // characters in the type tree, and readers that step over the field align each one.
         transfer.Transfer(version, "m_Version");
         transfer.Align();
+        transfer.Transfer(graphicsAPIs, "m_GraphicsAPIs");
     }
 };
 
