@@ -7,9 +7,9 @@ namespace Game
 {
 FieldMeta::operator System::FieldSpec() const
 {
-    System::FieldSpec spec(flags);
+    System::FieldSpec field(flags);
     if (hasFixedSize)
-        spec.attributes.push_back(System::New<FixedSizeAttribute>(fixedSize));
-    return spec;
+        field.attributes.push_back(System::New<FixedSizeAttribute>(fixedSize));
+    return field;
 }
 } // namespace Game

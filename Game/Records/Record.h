@@ -1,8 +1,8 @@
 #pragma once
 // Game records: plain value types (table rows, records of server messages, working records) that
-// describe their fields once, in one X-macro list F(type, name, spec). The same list gives
+// describe their fields once, in one X-macro list F(type, name, attributes). The same list gives
 //   - the members (ZORVO_DECLARE_FIELDS) and the runtime's class record (ZORVO_FIELDS), where a
-//     FixedSize(n) in the spec becomes the field's FixedSizeAttribute;
+//     FixedSize(n) among the attributes becomes the field's FixedSizeAttribute;
 //   - a compile-time visitor over the fields (VisitFields on a record, VisitFieldTypes on its
 //     type), which hands each field's FieldMeta (flags, fixed size, padding) to the codecs: the
 //     wire codec of the network (Game/Network/PacketIO.h) and the data-table reader.
@@ -27,7 +27,7 @@ struct DateTime;
 
 namespace Game
 {
-// What a record field's spec says, at compile time.
+// What a record field's attributes say, at compile time.
 struct FieldMeta
 {
     uint32_t flags = 0;
@@ -42,7 +42,7 @@ struct FieldMeta
     operator System::FieldSpec() const;
 };
 
-// Spec entries: `Public | FixedSize(16)`, `Public | Padding(2)`.
+// Attribute entries: `Public | FixedSize(16)`, `Public | Padding(2)`.
 constexpr FieldMeta FixedSize(int32_t n)
 {
     FieldMeta m;
@@ -163,7 +163,7 @@ R NewRecord()
 }
 } // namespace Game
 
-// The spec of a field list entry evaluated at compile time.
+// The attributes of a field list entry evaluated at compile time.
 #define GAME_FIELD_META(fieldSpec)                                                               \
     ([] {                                                                                        \
         using namespace ::System::Fields;                                                        \

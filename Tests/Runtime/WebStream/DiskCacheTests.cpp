@@ -75,13 +75,13 @@ protected:
 TEST_F(DiskCacheTest, EntryNamesFollowTheFileNameAndTheVersion)
 {
     DiskCache& cache = *DiskCacheManager::Get().GetCurrentCache();
-    std::string a = CacheEntryName(cache, "http://one.example/x/bundle.unity3d?t=1", 5, 0);
+    std::string a = CacheEntryName(cache, "http://one.example/x/bundle.pack?t=1", 5, 0);
     EXPECT_EQ(a.size(), 40u);
-    EXPECT_EQ(a, CacheEntryName(cache, "https://other/y/z/bundle.unity3d?t=2", 5, 0));
-    EXPECT_NE(a, CacheEntryName(cache, "http://one.example/x/bundle.unity3d", 6, 0));
-    EXPECT_NE(a, CacheEntryName(cache, "http://one.example/x/bundle.unity3d", 0, 0));
+    EXPECT_EQ(a, CacheEntryName(cache, "https://other/y/z/bundle.pack?t=2", 5, 0));
+    EXPECT_NE(a, CacheEntryName(cache, "http://one.example/x/bundle.pack", 6, 0));
+    EXPECT_NE(a, CacheEntryName(cache, "http://one.example/x/bundle.pack", 0, 0));
     Hash128 zero;
-    EXPECT_EQ(CacheEntryName(cache, "http://h/bundle.unity3d?q", 0, 0), MakeCachedFileName(false, "bundle.unity3d", zero));
+    EXPECT_EQ(CacheEntryName(cache, "http://h/bundle.pack?q", 0, 0), MakeCachedFileName(false, "bundle.pack", zero));
 }
 
 TEST_F(DiskCacheTest, StartUpScanExpiresIndexesAndCleansTemp)
