@@ -131,10 +131,13 @@ public:
         ZORVO_DELETE(wrapper, kMemShader);
     }
 
-    void SetShaders(Quillon::ShaderGpuProgram* const programs[6]) override
+    void SetShaders(Quillon::ShaderGpuProgram* const programs[6], const Quillon::PropertySheet* material,
+                    const Quillon::GlobalShaderProperties& globals) override
     {
         for (int stage = 0; stage < 6; ++stage)
             m_Bound[stage] = static_cast<GfxShaderProgram*>(programs[stage]);
+        if (GetGfxDevicePtr() != nullptr)
+            ApplyValues(material, globals);
     }
 
     void ApplyValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals)
@@ -210,6 +213,23 @@ private:
 };
 
 GfxShaderDevice* gDevice = nullptr;
+
+static_assert(sizeof(Vector4f) == 4 * sizeof(float) && sizeof(Matrix4x4f) == 16 * sizeof(float),
+              "built-in values are shared as plain float arrays");
+static_assert(int(BuiltinParamValues::kVectorCount) == int(Quillon::BuiltinParamValues::kVectorCount) &&
+                  int(BuiltinParamValues::kMatrixCount) == int(Quillon::BuiltinParamValues::kMatrixCount),
+              "the device and the shader runtime index the same built-in tables");
+
+// The shader runtime's built-in vectors and matrices are the current device's.
+void DeviceBuiltinValueStorage(float (*&vectors)[4], float (*&matrices)[16])
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    BuiltinParamValues& values = device->GetBuiltinParamValues();
+    vectors = reinterpret_cast<float(*)[4]>(values.vectors);
+    matrices = reinterpret_cast<float(*)[16]>(values.matrices);
+}
 }
 
 void InstallGfxShaderDevice()
@@ -218,6 +238,7 @@ void InstallGfxShaderDevice()
         gDevice = ZORVO_NEW(GfxShaderDevice, kMemShader)();
     SetPropertyNameToIDFunc(PropertyIDOfName);
     Quillon::SetShaderDevice(gDevice);
+    Quillon::SetBuiltinValueStorageFunc(DeviceBuiltinValueStorage);
 }
 
 void RemoveGfxShaderDevice()
@@ -225,6 +246,8 @@ void RemoveGfxShaderDevice()
     if (gDevice == nullptr)
         return;
     Quillon::SetShaderDevice(nullptr);
+    Quillon::SetBuiltinValueStorageFunc(nullptr);
+    Quillon::GetBuiltinParamValues().UseStorage(nullptr, nullptr);
     SetPropertyNameToIDFunc(nullptr);
     ZORVO_DELETE(gDevice, kMemShader);
     gDevice = nullptr;

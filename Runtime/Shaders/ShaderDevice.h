@@ -13,6 +13,9 @@ struct ComputeShaderParam;
 
 namespace Quillon
 {
+class PropertySheet;
+struct GlobalShaderProperties;
+
 struct ShaderBlendDesc
 {
     uint32_t writeMask = 15;
@@ -93,8 +96,10 @@ public:
     // Null when the text names no program kind the device knows.
     virtual ShaderGpuProgram* CreateGpuProgram(const std::string& text, const std::string& name) = 0;
     virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
-    // The chosen GPU programs of stages 0-5 (null where none) for the next draws.
-    virtual void SetShaders(ShaderGpuProgram* const programs[6]) = 0;
+    // The chosen GPU programs of stages 0-5 (null where none) for the next draws, with the values
+    // their parameters take from the material's sheet, the global properties and the built-ins.
+    virtual void SetShaders(ShaderGpuProgram* const programs[6], const PropertySheet* material,
+                            const GlobalShaderProperties& globals) = 0;
 
     // Frames and the degenerate warm-up draw of shader variant collections.
     virtual bool IsInsideFrame() const { return false; }

@@ -340,7 +340,7 @@ const ParserChannelAssigns* ShaderState::ApplyPass(int key, const PropertySheet*
     ShaderGpuProgram* gpu[kProgramStageCount] = {};
     for (int stage = 0; stage < kProgramStageCount; ++stage)
         gpu[stage] = chosen[stage] != nullptr ? chosen[stage]->GetGpuProgram() : nullptr;
-    device.SetShaders(gpu);
+    device.SetShaders(gpu, material, globals);
 
     if (dependsOnUndeclared)
     {
