@@ -43,6 +43,8 @@ struct ShaderRasterDesc
     float slopeScaledDepthBias = 0.0f;
 };
 
+class SubProgram;
+
 // A compiled GPU program as the shader runtime sees it.
 class ShaderGpuProgram
 {
@@ -50,6 +52,15 @@ public:
     virtual ~ShaderGpuProgram() {}
     virtual bool IsSupported() const { return true; }
     virtual int GetProgramType() const { return 0; }
+    // Bytes of the parameter values PrepareValues writes.
+    virtual int GetValueBufferSize() const { return 0; }
+    // Writes the values of the program's parameters, looked up in the material's sheet, the global
+    // properties and the built-ins, into out (GetValueBufferSize bytes).
+    virtual void PrepareValues(const PropertySheet* /*material*/, const GlobalShaderProperties& /*globals*/,
+                               uint8_t* /*out*/) const {}
+    // Replaces the sub-program's parameter lists and channel bindings with those the device found
+    // when it created the program; false when the device reported none.
+    virtual bool CopyParametersTo(SubProgram& /*target*/) const { return false; }
 };
 
 struct ShaderDeviceCaps

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -168,4 +171,36 @@ TEST_F(ShaderToPixels, BuiltInValuesSetOnTheDeviceAreTheValuesShadersAndLookupsS
     EXPECT_EQ(vp[1], 1.0f);
     m_Device->SetViewMatrix(identity);
     m_Device->GetBuiltinParamValues().SetVectorParam(lightColor, Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(ShaderToPixels, ProgramCreationHandsBackTheReflectedParametersAndTheirValuesKeyTheHash)
+{
+    ASSERT_TRUE(shader->IsSupported());
+    Quillon::RuntimeShader* form = shader->GetParsedForm();
+    ASSERT_NE(form, nullptr);
+    Quillon::Pass* pass = form->GetActiveSubShader().passes[0];
+    Quillon::Program* vertex = pass->state.programs[1];
+    ASSERT_NE(vertex, nullptr);
+    Quillon::SubProgram* sub = vertex->GetSubPrograms()[0];
+    sub->CreateGpuProgram();
+    ASSERT_NE(sub->GetGpuProgram(), nullptr);
+    // The GLSL text declares nothing to the parser; the device's reflection fills the lists.
+    ASSERT_EQ(sub->vectors.size(), 1u);
+    EXPECT_EQ(sub->vectors[0].name, "_Color");
+    EXPECT_EQ(sub->vectors[0].count, 4);
+    EXPECT_NE(sub->channels.sources[0], -1) << "the position attribute is bound";
+    const Quillon::PassParameterList* list = sub->GetPassParameters();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(std::find(list->names.begin(), list->names.end(), PropertyNameToIndex("_Color")), list->names.end());
+
+    Material* a = Make();
+    Material* b = Make();
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const ShaderKeywordSet none;
+    const uint32_t hashA = Quillon::ComputeProgramParamsHash(pass, none, a->GetProperties(), globals);
+    EXPECT_EQ(Quillon::ComputeProgramParamsHash(pass, none, b->GetProperties(), globals), hashA) << "equal values";
+    const float blue[4] = {0, 0, 1, 1};
+    b->SetColor(PropertyNameToIndex("_Color"), blue);
+    EXPECT_NE(Quillon::ComputeProgramParamsHash(pass, none, b->GetProperties(), globals), hashA) << "a value the programs read";
+    EXPECT_NE(Quillon::ComputeProgramParamsHash(nullptr, none, a->GetProperties(), globals), hashA) << "the pass is part of the key";
 }
