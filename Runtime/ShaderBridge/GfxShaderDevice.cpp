@@ -73,6 +73,12 @@ public:
         }
     }
 
+    void MarkUnsupported() override
+    {
+        if (program != nullptr)
+            program->m_NotSupported = true;
+    }
+
     bool CopyParametersTo(Quillon::SubProgram& target) const override
     {
         const GpuProgramParameters* params = output.GetParams();
@@ -232,6 +238,12 @@ public:
         }
         GetGfxDevice().SetGpuProgramName(wrapper->program, wrapper->name.c_str());
         return wrapper;
+    }
+
+    void RegisterConstantBuffer(int nameID, int size) override
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->RegisterConstantBuffer(nameID, size);
     }
 
     void DestroyGpuProgram(Quillon::ShaderGpuProgram* program) override
