@@ -28,7 +28,7 @@ namespace
 {
 FontTextureServices* gFontTextureServices = nullptr;
 FontTextureRebuiltHook gTextureRebuiltHook = nullptr;
-std::vector<FontTextUsersRefreshCallback> gRefreshCallbacks;
+dynamic_array<FontTextUsersRefreshCallback> gRefreshCallbacks(kMemFont);
 // Rebuilds nest when a refreshed text user requests characters again; only the outermost one tells
 // the scripting side.
 int gRebuildNesting = 0;
@@ -73,7 +73,9 @@ void RegisterFontTextUsersRefresh(FontTextUsersRefreshCallback callback)
 
 void UnregisterFontTextUsersRefresh(FontTextUsersRefreshCallback callback)
 {
-    gRefreshCallbacks.erase(std::remove(gRefreshCallbacks.begin(), gRefreshCallbacks.end(), callback), gRefreshCallbacks.end());
+    for (size_t i = gRefreshCallbacks.size(); i-- > 0;)
+        if (gRefreshCallbacks[i] == callback)
+            gRefreshCallbacks.erase(gRefreshCallbacks.begin() + i);
 }
 
 void SetFontTextureRebuiltHook(FontTextureRebuiltHook hook)
@@ -603,7 +605,8 @@ int Font::GetCharacterIndexAtWidth(const uint16_t* chars, int count, int size, i
 
 void Font::RefreshTextUsers()
 {
-    const std::vector<FontTextUsersRefreshCallback> callbacks = gRefreshCallbacks;
+    dynamic_array<FontTextUsersRefreshCallback> callbacks(kMemTempAlloc);
+    callbacks.assign(gRefreshCallbacks.begin(), gRefreshCallbacks.end());
     for (FontTextUsersRefreshCallback callback : callbacks)
         callback();
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -90,7 +91,7 @@ public:
     void SetUp() override
     {
         EngineStartup startup;
-        startup.registerClasses = {&RegisterFontClass, &ImplementMemoryGlyphTexture, &RegisterMaterialClass};
+        startup.registerClasses = {&RegisterFontClass, &ImplementMemoryGlyphTexture, &RegisterMaterialClass, &RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
         InitializeFontClass();
