@@ -275,3 +275,68 @@ TEST_F(AssetBundleLoadingTest, MainAssetRequestOnABundleWithoutOne)
     EXPECT_EQ(main->GetAsset(), nullptr);
     main->Release();
 }
+
+// Unloading with every object: the bundle's objects go (even those still referred to), its files
+// are unmounted and closed, its name is free again and the same download extracts anew.
+TEST_F(AssetBundleLoadingTest, UnloadWithObjectsDestroysThemAndFreesTheDownload)
+{
+    LogCapture log;
+    WebStream* stream = Stream({{"CAB-heroes", BundleFile()}, {"CAB-heroes.resS", "pixels"}});
+    AssetBundle* bundle = Extract(stream);
+    ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+    m_Loaded.pop_back();
+    const int bundleID = bundle->GetInstanceID();
+    Object* asset = bundle->GetPathRange("hero").first->second.asset;
+    ASSERT_NE(asset, nullptr);
+    const int assetID = asset->GetInstanceID();
+
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(FindObjectInRegistry(bundleID), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(assetID), nullptr);
+    EXPECT_EQ(DerefInstanceID(assetID), nullptr);
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"), nullptr);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-heroes/CAB-heroes"));
+    EXPECT_EQ(GetArchiveFileSystem().FindRedirect("archive:/CAB-heroes/CAB-heroes.resS"), nullptr);
+    EXPECT_EQ(stream->GetAssetBundleID(), 0);
+
+    AssetBundle* again = Extract(stream);
+    ASSERT_NE(again, nullptr) << log.ConsoleText();
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"), again);
+}
+
+// Unloading without the objects: a loaded asset stays usable but is detached from its file, so once
+// deleted it cannot come back; the bundle itself goes.
+TEST_F(AssetBundleLoadingTest, UnloadWithoutObjectsDetachesThem)
+{
+    WebStream* stream = Stream({{"CAB-heroes", BundleFile()}});
+    AssetBundle* bundle = Extract(stream);
+    ASSERT_NE(bundle, nullptr);
+    m_Loaded.pop_back();
+    const int bundleID = bundle->GetInstanceID();
+    AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(bundle->GetPathRange("hero").first->second.asset);
+    ASSERT_NE(asset, nullptr);
+    const int assetID = asset->GetInstanceID();
+
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_EQ(FindObjectInRegistry(bundleID), nullptr);
+    ASSERT_EQ(DerefInstanceID(assetID), asset);
+    EXPECT_STREQ(asset->GetName(), "hero");
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-heroes/CAB-heroes"));
+    DeleteObject(asset);
+    EXPECT_EQ(DerefInstanceID(assetID), nullptr);
+}
+
+// A bundle without a stream written into memory only leaves the registry.
+TEST_F(AssetBundleLoadingTest, UnloadOfABundleWithoutMemoryStreamOnlyUnregisters)
+{
+    AssetBundle* bundle = static_cast<AssetBundle*>(ProduceObject(ClassID_AssetBundle, 0, kMemResource, kCreateObjectDefault));
+    bundle->SetAssetBundleName("loose");
+    GetAssetBundleManager().RegisterAssetBundle(*bundle);
+    LogCapture log;
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("loose"), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(bundle->GetInstanceID()), bundle);
+    DeleteObject(bundle);
+}
