@@ -52,11 +52,22 @@ Hash128 HashFromWords(const uint32_t words[4])
 }
 } // namespace
 
+AssetBundle* ExtractCachedAssetBundle(WWW& request)
+{
+    // The stream wrote its files into the cache entry folder (or, without a cache folder, into
+    // memory); the entries' paths lead there either way.
+    return ExtractAssetBundle(request.GetWebStream(), request.GetUrl(), true);
+}
+
 AssetBundle* ExtractAssetBundleFromWWW(WWW& request)
 {
     if (!request.IsDone())
         return nullptr;
     request.WaitForWebStream();
+    // A cached-bundle request's stream wrote its files into the disk cache entry of its URL and
+    // version: the bundle is read from there, and its data is never handed out as bytes.
+    if (request.GetRequestKind() == 2)
+        return ExtractCachedAssetBundle(request);
     return ExtractAssetBundle(request.GetWebStream(), request.GetUrl(), true);
 }
 

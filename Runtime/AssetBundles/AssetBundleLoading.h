@@ -10,6 +10,8 @@ class WebStream;
 class WWW;
 
 AssetBundle* ExtractAssetBundleFromWWW(WWW& request);
+// The bundle of a cached-bundle request (kind 2), read from the disk-cache entry its stream wrote.
+AssetBundle* ExtractCachedAssetBundle(WWW& request);
 AssetBundle* ExtractAssetBundle(WebStream* stream, const char* displayName, bool checkCompatibility);
 AssetBundle* LoadAssetBundleObject(const char* displayName, const std::string& firstFilePath, WebStream& stream,
                                    bool checkCompatibility);
