@@ -4,7 +4,7 @@
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
-#include "Tests/Game/Loading/LoadingTestSource.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Tests/Game/Loading/LoadingTestSource.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
