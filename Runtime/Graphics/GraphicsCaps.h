@@ -102,6 +102,8 @@ struct GraphicsCaps
     bool hasFloatLinearFilter = false;
     bool hasRenderToMipLevels = false;
     bool npotSupport = true;
+    // With restricted non-power-of-two support, block-compressed textures still need power-of-two sizes.
+    bool npotExcludesCompressed = false;
     bool supportsRenderTextureFormat[32] = {};
     bool supportsTextureFormat[64] = {};
 
