@@ -24,7 +24,6 @@ class ImmediateModeRecorder;
 class GeometryJobTable;
 struct GeometryJobData;
 struct GeometryJobOutput;
-struct VertexBufferData;
 struct BillboardShape;
 struct SpriteVertex;
 namespace Quillon
@@ -152,7 +151,10 @@ public:
     uint32_t AllocateGeometryJobHandle();
 
     virtual void AddBatchingStats(int primitives, int vertices, int batchedDraws);
-    virtual void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels,
+    // Dynamic batching: vertices of small meshes transformed on the CPU into one dynamic-buffer chunk
+    // of the channels of the mask (position, normal, the block from colour to the last texture
+    // coordinate, tangent, packed in that order), drawn with one call at the end.
+    virtual void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
                                       VertexDeclaration* decl, int maxVertices, int maxIndices, GfxPrimitiveType topology);
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
