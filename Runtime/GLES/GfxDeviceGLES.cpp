@@ -158,6 +158,7 @@ bool GfxDeviceGLES::Init(int level)
     m_Api.RefreshFramebufferBindings();
     if (gGraphicsCaps.gles.hasDebugOutput)
         m_Api.InitDebugOutput(&m_DebugRecord);
+    m_Barriers.SetIssueFunc(gGraphicsCaps.gles.hasComputeShaders ? m_Api.glMemoryBarrier : nullptr);
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                   gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
@@ -471,6 +472,8 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    // Writes of dispatches and random-write draws are ordered before this draw reads.
+    m_Barriers.Flush();
     // One linked program serves every stage; its per-object matrices are sent here.
     int stage = 0;
     while (stage < kShaderStageCount && (m_Programs[stage] == nullptr || m_ProgramParams[stage] == nullptr))
@@ -1249,6 +1252,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcIn, RenderSurface
     }
     if (!gGraphicsCaps.gles.hasMultiSample || m_Api.glBlitFramebuffer == nullptr)
         return;
+    m_Barriers.BarrierNow(BarriersGLES::kFramebuffer, record->computeWriteTime);
     const RectInt whole{0, 0, dst->width, dst->height};
     BlitBetween(FramebufferForColor(src), FramebufferForColor(dst), whole, whole, GL_COLOR_BUFFER_BIT);
 }
@@ -1306,6 +1310,8 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
     for (int i = 0; i < count; ++i)
     {
         const TextureGLES* record = FindTextureGLES(textures[i].textureID);
+        if (record != nullptr)
+            m_Barriers.Mark(BarriersGLES::kTextureFetch, record->computeWriteTime);
         m_Api.BindTexture(textures[i].textureUnit, record != nullptr ? record->name : 0,
                           record != nullptr && record->target != 0 ? record->target : GL_TEXTURE_2D);
     }
@@ -1375,6 +1381,7 @@ void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const 
     record->depth = depth;
     record->format = format;
     record->mipCount = mipCount;
+    m_Barriers.Mark(BarriersGLES::kTextureUpdate, record->computeWriteTime);
     UploadTextureGLES(m_Api, record->name, dimension, format, data, dataSize, faceDataSize, width, height, depth, mipCount,
                       colorSpace != 0);
 }
@@ -1703,10 +1710,12 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end() || data == nullptr || size <= 0)
         return;
-    if (it->second.writtenByGPU)
-        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
-    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, it->second.size), data);
+    ComputeBufferGLES& record = it->second;
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
+    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
+    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, record.size), data);
+    record.writeTime = m_Barriers.Time();
+    m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
 
 void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int size)
@@ -1714,11 +1723,7 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int siz
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end() || dest == nullptr || size <= 0)
         return;
-    if (it->second.writtenByGPU)
-    {
-        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-        it->second.writtenByGPU = false;
-    }
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, it->second.writeTime);
     const int64_t bytes = std::min<int64_t>(size, it->second.size);
     m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
     const void* mapped = m_Api.glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
@@ -1743,11 +1748,13 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             auto it = m_ComputeBuffers.find(r.buffer);
             if (it == m_ComputeBuffers.end())
                 continue;
-            if (it->second.writtenByGPU)
-                m_Api.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), it->second.buffer);
+            ComputeBufferGLES& record = it->second;
+            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);
+            if ((record.flags & 0x100) != 0)
+                m_Barriers.Mark(BarriersGLES::kCommand, record.writeTime);
             if (r.written)
-                it->second.writtenByGPU = true;
+                record.writeTime = m_Barriers.NextWriteTime();
         }
         else if (r.texture != 0)
         {
@@ -1755,6 +1762,84 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             binding.textureUnit = r.bindPoint;
             binding.textureID = r.texture;
             SetTextures(0, 1, &binding);
+            if (r.written)
+                if (TextureGLES* record = FindTextureGLES(r.texture))
+                    record->computeWriteTime = m_Barriers.NextWriteTime();
+        }
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& p, int byteSize,
+                                         const void* data)
+{
+    if (program == nullptr || program->program == GLuint(-1) || data == nullptr || p.location < 0 ||
+        m_Api.glProgramUniform4fv == nullptr)
+        return;
+    const int given = byteSize / 4;
+    const int expected = p.rows * p.columns * p.arraySize;
+    if (given > expected)
+        LogMessage(FormatString("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. "
+                                "The excess data is being discarded.",
+                                given, expected)
+                       .c_str(),
+                   0, __FILE__, __LINE__, kModeWarning, 0);
+    else if (given < expected)
+    {
+        LogMessage(FormatString("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
+                                "Could not set uniform.",
+                                given, expected)
+                       .c_str(),
+                   0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    const GLuint name = program->program;
+    const GLint at = p.location;
+    const GLsizei n = p.arraySize;
+    const float* f = static_cast<const float*>(data);
+    const GLint* i = static_cast<const GLint*>(data);
+    const GLuint* u = static_cast<const GLuint*>(data);
+    if (p.type == 0 && p.columns == 1)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1fv(name, at, n, f); break;
+        case 2: m_Api.glProgramUniform2fv(name, at, n, f); break;
+        case 3: m_Api.glProgramUniform3fv(name, at, n, f); break;
+        case 4: m_Api.glProgramUniform4fv(name, at, n, f); break;
+        default: break;
+        }
+    }
+    else if (p.type == 0 && p.rows > 1)
+    {
+        // The matrix setter of C columns and R rows, never transposed.
+        typedef void (*MatrixSetter)(GLuint, GLint, GLsizei, GLboolean, const GLfloat*);
+        MatrixSetter setters[3][3] = {
+            {m_Api.glProgramUniformMatrix2fv, m_Api.glProgramUniformMatrix2x3fv, m_Api.glProgramUniformMatrix2x4fv},
+            {m_Api.glProgramUniformMatrix3x2fv, m_Api.glProgramUniformMatrix3fv, m_Api.glProgramUniformMatrix3x4fv},
+            {m_Api.glProgramUniformMatrix4x2fv, m_Api.glProgramUniformMatrix4x3fv, m_Api.glProgramUniformMatrix4fv}};
+        if (p.columns >= 2 && p.columns <= 4 && p.rows <= 4 && setters[p.columns - 2][p.rows - 2] != nullptr)
+            setters[p.columns - 2][p.rows - 2](name, at, n, GL_FALSE, f);
+    }
+    else if (p.type == 1)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1iv(name, at, n, i); break;
+        case 2: m_Api.glProgramUniform2iv(name, at, n, i); break;
+        case 3: m_Api.glProgramUniform3iv(name, at, n, i); break;
+        case 4: m_Api.glProgramUniform4iv(name, at, n, i); break;
+        default: break;
+        }
+    }
+    else if (p.type == 2)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1uiv(name, at, n, u); break;
+        case 2: m_Api.glProgramUniform2uiv(name, at, n, u); break;
+        case 3: m_Api.glProgramUniform3uiv(name, at, n, u); break;
+        case 4: m_Api.glProgramUniform4uiv(name, at, n, u); break;
+        default: break;
         }
     }
 }
@@ -1764,6 +1849,8 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, int x, 
     if (program == nullptr || program->program == GLuint(-1) || m_Api.glDispatchCompute == nullptr)
         return;
     m_Api.BindProgram(program->program);
+    m_Barriers.SetApplicable(BarriersGLES::kDispatchSet);
+    m_Barriers.Flush();
     m_Api.glDispatchCompute(GLuint(std::max(x, 0)), GLuint(std::max(y, 0)), GLuint(std::max(z, 0)));
 }
 

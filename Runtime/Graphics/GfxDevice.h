@@ -43,6 +43,16 @@ struct ComputeResourceBinding
     bool written = false;
 };
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
+// A loose uniform of a compute program: type 0 float, 1 int, 2 uint; its location; array size, rows
+// and columns.
+struct ComputeUniformParam
+{
+    int32_t type = 0;
+    int32_t location = -1;
+    int32_t arraySize = 1;
+    int32_t rows = 1;
+    int32_t columns = 1;
+};
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
 namespace Quillon
@@ -319,6 +329,7 @@ public:
     virtual void UpdateComputeConstantBuffers(int, ConstantBufferHandle*, uint32_t, int, const uint8_t*, const int*,
                                               const int*, const int*) {}
     virtual void UpdateComputeResources(int /*count*/, const ComputeResourceBinding* /*resources*/) {}
+    virtual void UpdateComputeUniform(ComputeProgramHandle, const ComputeUniformParam&, int /*byteSize*/, const void* /*data*/) {}
     virtual void SetComputeProgram(ComputeProgramHandle) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, int, int, int) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}
