@@ -21,34 +21,11 @@
 
 namespace
 {
-const GLenum kBlendModeToGL[11] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
-                                   GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-
-GLenum BlendFactorGL(uint8_t mode) { return mode < 11 ? kBlendModeToGL[mode] : GL_ONE; }
-
-// Advanced equations 21-35 in their order.
-const GLenum kAdvancedBlendToGL[15] = {GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR,
-                                       GL_COLORDODGE_KHR, GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR,
-                                       GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR, GL_HSL_SATURATION_KHR,
-                                       GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR};
-
-GLenum BlendOpGL(uint8_t op)
-{
-    switch (op)
-    {
-    case kBlendOpAdd: return GL_FUNC_ADD;
-    case kBlendOpSub: return GL_FUNC_SUBTRACT;
-    case kBlendOpRevSub: return GL_FUNC_REVERSE_SUBTRACT;
-    case kBlendOpMin: return GL_MIN;
-    case kBlendOpMax: return GL_MAX;
-    default:
-        if (op >= kBlendOpMultiply && op <= kBlendOpHSLLuminosity)
-            return kAdvancedBlendToGL[op - kBlendOpMultiply];
-        return GL_FUNC_ADD; // logical operations do not exist on OpenGL ES
-    }
-}
+// State numbers come from shader data: a number outside a table (or without a GL ES counterpart,
+// such as the logical blend operations) falls back to the neutral value.
+GLenum Translated(GLenum value, GLenum fallback) { return value == kGLESInvalidEnum ? fallback : value; }
+GLenum BlendFactorGL(uint8_t mode) { return Translated(gl::BlendFactor(mode), GL_ONE); }
+GLenum BlendOpGL(uint8_t op) { return Translated(gl::BlendOperation(op), GL_FUNC_ADD); }
 
 bool IsAdvancedBlend(GLenum e) { return e != GL_FUNC_ADD && e != GL_FUNC_SUBTRACT && e != GL_FUNC_REVERSE_SUBTRACT && e != GL_MIN && e != GL_MAX; }
 
@@ -254,7 +231,7 @@ const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& sta
     {
         slot = ZORVO_NEW(DeviceDepthStateGLES, kMemGfxDevice)();
         slot->sourceState = state;
-        slot->func = state.depthFunc < 9 ? kCompareToGL[state.depthFunc] : GL_ALWAYS;
+        slot->func = Translated(gl::CompareFunction(state.depthFunc), GL_ALWAYS);
     }
     return slot;
 }
