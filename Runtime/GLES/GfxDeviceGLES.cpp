@@ -136,6 +136,8 @@ bool GfxDeviceGLES::Init(int level)
     if (gGraphicsCaps.gles.hasDebugOutput)
         m_Api.InitDebugOutput(&m_DebugRecord);
     m_Barriers.SetIssueFunc(gGraphicsCaps.gles.hasComputeShaders ? m_Api.glMemoryBarrier : nullptr);
+    if (gGraphicsCaps.gles.hasUniformBuffer && m_ConstantBuffers == nullptr)
+        m_ConstantBuffers = ZORVO_NEW(ConstantBufferSetGLES, kMemGfxDevice)(m_Api);
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                   gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
@@ -167,6 +169,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_ComputeBuffers)
         m_Api.glDeleteBuffers(1, &entry.second.buffer);
     m_ComputeBuffers.clear();
+    if (m_ConstantBuffers != nullptr)
+        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
+    m_ConstantBuffers = nullptr;
     for (auto& entry : m_Framebuffers)
     {
         m_Api.ForgetFramebuffer(entry.second);
@@ -1744,6 +1749,12 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
                     record->computeWriteTime = m_Barriers.NextWriteTime();
         }
     }
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)
+{
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->Register(nameID, size);
 }
 
 void GfxDeviceGLES::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& p, int byteSize,

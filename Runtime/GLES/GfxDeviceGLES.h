@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
+class ConstantBufferSetGLES;
 class SkinningGLES;
 
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -236,6 +237,8 @@ public:
     void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
                               const void* data) override;
     BarriersGLES& GetBarriers() { return m_Barriers; }
+    void RegisterConstantBuffer(int nameID, int size) override;
+    ConstantBufferSetGLES* GetConstantBufferSet() { return m_ConstantBuffers; }
     void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
@@ -314,6 +317,7 @@ private:
         uint64_t writeTime = 0;
     };
     BarriersGLES m_Barriers;
+    ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
     TextureID m_RandomWriteTextures[8] = {};
     ComputeBufferID m_RandomWriteBuffers[8] = {};
