@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -403,6 +405,27 @@ TEST(Mesh, IndicesOfTheOtherByteOrderAreSwapped)
     std::vector<uint32_t> back;
     mesh->GetIndices(back, 0);
     EXPECT_EQ(back, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(Mesh, StoredVertexCountBeyondWhatAMeshHoldsIsCorrupt)
+{
+    MeshHolder mesh;
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 3);
+    mesh->RemoveChannel(kShaderChannelVertex);
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+    dynamic_array<uint8_t> bytes = WriteFields(*mesh);
+    // The vertex data starts with its channel mask (0), its vertex count and eight channel records.
+    const uint8_t pattern[12] = {0, 0, 0, 0, 3, 0, 0, 0, 8, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, bytes.end());
+    const uint32_t huge = 70000;
+    std::memcpy(&*at + 4, &huge, 4);
+    MeshHolder back;
+    LogCapture log;
+    ReadFields(*back, bytes);
+    EXPECT_TRUE(log.Contains("Corrupt vertex data: more vertices than a mesh can hold"));
+    EXPECT_EQ(back->GetVertexCount(), 0u);
 }
 
 TEST(Mesh, TolerantReadMatchesStreamedRead)
