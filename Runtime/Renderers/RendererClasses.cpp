@@ -1,6 +1,7 @@
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -48,6 +49,7 @@ void CleanupRendererClass()
     if (GetRendererBoundsAccess() == &gBoundsAccess)
         SetRendererBoundsAccess(nullptr);
     Renderer::CleanupClass();
+    DestroyIntermediateRendererPools();
 }
 } // namespace
 
