@@ -1,0 +1,68 @@
+#include "Runtime/Renderers/RenderersModule.h"
+
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Player/ModuleRegistration.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Renderers/LODGroupManager.h"
+#include "Runtime/Renderers/Renderer.h"
+
+namespace
+{
+double LODClock()
+{
+    return GetPlatformTimeSinceStartup();
+}
+
+void RenderersModuleStartup()
+{
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    hooks.renderersUpdate = &RenderersFrameUpdate;
+    hooks.renderersEndOfFrame = &RenderersEndOfFrame;
+    SetLODTimeQuery(&LODClock);
+}
+
+void RenderersModuleShutdown()
+{
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.renderersUpdate == &RenderersFrameUpdate)
+        hooks.renderersUpdate = nullptr;
+    if (hooks.renderersEndOfFrame == &RenderersEndOfFrame)
+        hooks.renderersEndOfFrame = nullptr;
+    SetLODTimeQuery(nullptr);
+}
+
+void RenderersModuleIdentity()
+{
+}
+
+void RegisterRenderersCallbacks()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.arrays[kModuleCallbackInitialize].Register(&RenderersModuleStartup);
+    callbacks.arrays[kModuleCallbackIdentity].Register(&RenderersModuleIdentity);
+    callbacks.arrays[kModuleCallbackShutdown].Register(&RenderersModuleShutdown);
+}
+} // namespace
+
+void RegisterRenderersModule()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    AddModuleClassRegistration(&RegisterRendererClasses);
+    AddModuleCallbackRegistration(&RegisterRenderersCallbacks);
+}
+
+void RenderersFrameUpdate()
+{
+    UpdateDirtyRenderers();
+}
+
+void RenderersEndOfFrame()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers();
+}
