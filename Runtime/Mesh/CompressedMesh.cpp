@@ -205,6 +205,10 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     // announcing more would only make a huge block of zeros.
     if (m_Weights.numItems > uint64_t(n) * 3 || m_BoneIndices.numItems > uint64_t(n) * 4)
         covered = false;
+    // Likewise a zero-bit index list is vertex 0 over and over: beyond one (degenerate) triangle it
+    // only announces a block of zeros.
+    if (m_Triangles.bitSize == 0 && m_Triangles.numItems > 3)
+        covered = false;
     if (!covered || uvItems > m_UV.numItems)
     {
         LogCorrupt();

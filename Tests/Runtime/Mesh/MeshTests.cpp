@@ -333,6 +333,11 @@ TEST(Mesh, DamagedCompressedRecordsChangeNothing)
              c.m_Weights.data.clear();
              c.m_Weights.numItems = 0x7FFFFFFF;
          }},
+        {"zero-bit index list beyond one triangle", [](CompressedMesh& c) {
+             c.m_Triangles.bitSize = 0;
+             c.m_Triangles.data.clear();
+             c.m_Triangles.numItems = 1u << 29;
+         }},
         {"zero-bit bone indices beyond the vertices", [](CompressedMesh& c) {
              c.m_BoneIndices.bitSize = 0;
              c.m_BoneIndices.data.clear();
