@@ -93,7 +93,7 @@ public:
     bool IsVisibleInScene() const { return m_InView; }
     void ScheduleUpdate(bool active);
     void BoundsChanged();
-    void UpdateRenderer();
+    virtual void UpdateRenderer();
     void AddToScene();
     void RemoveFromScene();
     bool IsDueInScene() const;

@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Renderers/LODGroup.h"
+#include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -61,6 +62,10 @@ void RegisterRendererClasses()
                            &MeshFilter::InitializeClass);
     SetClassImplementation(ClassID_MeshRenderer, &MeshRenderer::ProduceInstance, int(sizeof(MeshRenderer)),
                            &MeshRenderer::InitializeClass);
+    SetClassImplementation(ClassID_LineRenderer, &LineRenderer::ProduceInstance, int(sizeof(LineRenderer)),
+                           &LineRenderer::InitializeClass);
+    SetClassImplementation(ClassID_TrailRenderer, &TrailRenderer::ProduceInstance, int(sizeof(TrailRenderer)),
+                           &TrailRenderer::InitializeClass);
     SetClassImplementation(ClassID_LODGroup, &LODGroup::ProduceInstance, int(sizeof(LODGroup)),
                            &LODGroup::InitializeClass);
 }

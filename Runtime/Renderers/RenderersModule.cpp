@@ -5,6 +5,8 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/LODGroupManager.h"
 #include "Runtime/Renderers/Renderer.h"
 
@@ -15,8 +17,15 @@ double LODClock()
     return GetPlatformTimeSinceStartup();
 }
 
+double GameClock()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
 void RenderersModuleStartup()
 {
+    SetRendererGameTimeQuery(&GameClock);
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.renderersUpdate = &RenderersFrameUpdate;
     hooks.renderersEndOfFrame = &RenderersEndOfFrame;
@@ -31,6 +40,7 @@ void RenderersModuleShutdown()
     if (hooks.renderersEndOfFrame == &RenderersEndOfFrame)
         hooks.renderersEndOfFrame = nullptr;
     SetLODTimeQuery(nullptr);
+    SetRendererGameTimeQuery(nullptr);
 }
 
 void RenderersModuleIdentity()
