@@ -372,7 +372,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
                 for (int k = 0; k < 4; ++k)
                 {
                     float c = colors[v * 4 + k];
-                    p[size_t(v) * stride + k] = c < 0.0f ? 0 : c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
+                    p[size_t(v) * stride + k] = !(c >= 0.0f) ? 0 : c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f); // NaN: 0
                 }
             mesh.SyncColorOrder(true);
         }

@@ -412,6 +412,24 @@ TEST(Mesh, IndicesOfTheOtherByteOrderAreSwapped)
     EXPECT_EQ(back, (std::vector<uint32_t>{1, 2, 3}));
 }
 
+TEST(Mesh, CompressedColoursThatDecodeToNaNBecomeZero)
+{
+    MeshHolder source;
+    MakeQuad(*source);
+    const ColorRGBA32 colors[4] = {ColorRGBA32(10, 20, 30, 40), ColorRGBA32(50, 60, 70, 80), ColorRGBA32(1, 2, 3, 4),
+                                   ColorRGBA32(5, 6, 7, 8)};
+    source->SetColors32(colors, 4);
+    CompressedMesh compressed;
+    compressed.Compress(*source, GetMeshCompressionBits(1));
+    ASSERT_NE(compressed.m_FloatColors.numItems, 0u);
+    compressed.m_FloatColors.range = std::nanf("");
+    MeshHolder target;
+    compressed.Decompress(*target);
+    ColorRGBA32 back[4];
+    target->GetColors32(back);
+    EXPECT_EQ(back[1], ColorRGBA32(0, 0, 0, 0));
+}
+
 TEST(Mesh, StoredVertexCountBeyondWhatAMeshHoldsIsCorrupt)
 {
     MeshHolder mesh;
