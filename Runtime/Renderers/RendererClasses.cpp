@@ -6,6 +6,7 @@
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -66,6 +67,8 @@ void RegisterRendererClasses()
                            &LineRenderer::InitializeClass);
     SetClassImplementation(ClassID_TrailRenderer, &TrailRenderer::ProduceInstance, int(sizeof(TrailRenderer)),
                            &TrailRenderer::InitializeClass);
+    SetClassImplementation(ClassID_SkinnedMeshRenderer, &SkinnedMeshRenderer::ProduceInstance,
+                           int(sizeof(SkinnedMeshRenderer)), &SkinnedMeshRenderer::InitializeClass);
     SetClassImplementation(ClassID_LODGroup, &LODGroup::ProduceInstance, int(sizeof(LODGroup)),
                            &LODGroup::InitializeClass);
 }

@@ -5,7 +5,9 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/LODGroupManager.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -23,8 +25,15 @@ double GameClock()
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
+int QualityBlendWeights()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
+}
+
 void RenderersModuleStartup()
 {
+    SetQualityBlendWeightsQuery(&QualityBlendWeights);
     SetRendererGameTimeQuery(&GameClock);
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.renderersUpdate = &RenderersFrameUpdate;
@@ -41,6 +50,7 @@ void RenderersModuleShutdown()
         hooks.renderersEndOfFrame = nullptr;
     SetLODTimeQuery(nullptr);
     SetRendererGameTimeQuery(nullptr);
+    SetQualityBlendWeightsQuery(nullptr);
 }
 
 void RenderersModuleIdentity()
@@ -69,6 +79,8 @@ void RegisterRenderersModule()
 void RenderersFrameUpdate()
 {
     UpdateDirtyRenderers();
+    // The skinned renderers some camera saw are skinned before the cameras render.
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
 }
 
 void RenderersEndOfFrame()
