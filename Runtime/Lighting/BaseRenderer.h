@@ -45,7 +45,7 @@ enum ShadowCastingMode : uint8_t
 };
 
 // A transform flag word: the scale type (ScaleType, Matrix4x4.h) in bits 0-1, odd negative scale in bit 2.
-enum TransformTypeFlags : uint32_t
+enum RendererTransformTypeBits : uint32_t
 {
     kTransformTypeMask = 3,
     kOddNegativeScaleTransform = 4,
