@@ -1,5 +1,6 @@
 #include "Runtime/Textures/TextureClasses.h"
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -27,5 +28,6 @@ bool QueryTextureForMaterial(int instanceID, Quillon::ShaderTextureInfo& info)
 void RegisterTextureClasses()
 {
     RegisterTexture2DClass();
+    RegisterRenderTextureClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
 }

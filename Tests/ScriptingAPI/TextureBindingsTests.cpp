@@ -140,9 +140,10 @@ TEST(TextureBindings, SizesAndSamplingSettings)
     setFilter(self, 2);
     EXPECT_EQ(texture->GetSettings().filterMode, 2);
     EXPECT_EQ(texture->applyCalls, applied + 1);
-    setWrap(self, 1);
-    setWrap(self, 1);
-    EXPECT_EQ(texture->GetSettings().wrapMode, 1);
+    // Render textures start clamped; repeat is the change.
+    setWrap(self, 0);
+    setWrap(self, 0);
+    EXPECT_EQ(texture->GetSettings().wrapMode, 0);
     EXPECT_EQ(texture->applyCalls, applied + 2);
 
     auto* setSRGB = Icall<SetInt>("ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite(ZorvoEngine.RenderTexture,System.Boolean)");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -88,10 +89,12 @@ protected:
     }
     // Draws the whole target with the texture through a material; texel (x, y) lands on the matching
     // block of back-buffer pixels.
-    void DrawTexture()
+    void DrawTexture(Texture* source = nullptr)
     {
+        if (material != nullptr)
+            DeleteObject(material);
         material = Material::CreateFromShader(shader, 0);
-        material->SetTexture(PropertyNameToIndex("_MainTex"), texture->GetInstanceID());
+        material->SetTexture(PropertyNameToIndex("_MainTex"), (source != nullptr ? source : texture)->GetInstanceID());
         Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
         ASSERT_NE(material->SetPass(0, globals, 0), nullptr);
         ApplyGfxShaderValues(material->GetProperties(), globals);
@@ -169,8 +172,45 @@ TEST_F(TextureToPixels, ApplyPushesPixelChangesAndTheUnscaledCopyKeepsItsOwnSize
 
     texture->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
     texture->Apply(false, false);
-    DeleteObject(material);
-    material = nullptr;
     DrawTexture();
     EXPECT_EQ(Pixel(32, 16), 0xFFFFFFFFu);
+}
+
+TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUnchanged)
+{
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> colors;
+    for (int i = 0; i < 8; ++i)
+        colors.push_back(ColorRGBA32(uint8_t(255 - 30 * i), uint8_t(17 * i), uint8_t(i & 1 ? 40 : 220), 255));
+    ASSERT_TRUE(texture->SetPixels32(0, colors.data(), 8));
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+
+    RenderTexture* target =
+        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kWidth);
+    target->SetHeight(kHeight);
+    target->SetDepthFormat(0);
+    target->PostLoad(kPostLoadCreated);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    EXPECT_EQ(m_Device->GetViewport().width, kWidth);
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    DrawTexture();
+
+    // Back to the back buffer, which is cleared to another colour; then the render texture is drawn to it.
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
+    RectInt full;
+    full.x = full.y = 0;
+    full.width = kWidth;
+    full.height = kHeight;
+    m_Device->SetViewport(full);
+    m_Device->Clear(7, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
+    target->SetFilterMode(0);
+    DrawTexture(target);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
+    DeleteObject(material);
+    material = nullptr;
+    DeleteObject(target);
 }
