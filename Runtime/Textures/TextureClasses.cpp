@@ -1,6 +1,8 @@
 #include "Runtime/Textures/TextureClasses.h"
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -29,5 +31,7 @@ void RegisterTextureClasses()
 {
     RegisterTexture2DClass();
     RegisterRenderTextureClass();
+    RegisterCubemapClass();
+    RegisterTexture3DClasses();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
 }

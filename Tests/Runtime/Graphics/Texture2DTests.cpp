@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -61,6 +63,16 @@ public:
         params.push_back({id, filter, wrap, aniso, hasMips});
     }
     void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+    void UploadTextureCube(TextureID id, const uint8_t*, int dataSize, int faceSize, int size, int format, int mipCount,
+                           uint32_t flags, int) override
+    {
+        uploads.push_back({id, size, faceSize, format, mipCount, dataSize, flags, {}});
+    }
+    void UploadTexture3D(TextureID id, const uint8_t*, int dataSize, int width, int height, int depth, int format,
+                         int mipCount, uint32_t flags) override
+    {
+        uploads.push_back({id, width, height * 10000 + depth, format, mipCount, dataSize, flags, {}});
+    }
 
     std::vector<Texture2DUpload> uploads;
     std::vector<Texture2DParams> params;
@@ -80,10 +92,19 @@ protected:
     {
         for (Texture2D* texture : textures)
             DeleteObject(texture);
+        for (Texture* texture : others)
+            DeleteObject(texture);
         Texture::SetMasterTextureLimit(0, false);
         Texture::SetAnisoMode(Texture::kAnisoPerTexture, true);
         SetGfxDevice(nullptr);
         ResetGraphicsCaps();
+    }
+    template<class T>
+    T* MakeOf()
+    {
+        T* texture = static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        others.push_back(texture);
+        return texture;
     }
     Texture2D* Make()
     {
@@ -94,6 +115,7 @@ protected:
 
     Texture2DRecordingDevice device;
     std::vector<Texture2D*> textures;
+    std::vector<Texture*> others;
 };
 }
 
@@ -426,4 +448,83 @@ TEST_F(Texture2DTest, SerializedFormRoundTripsAndRefusesInconsistentSizes)
         broken->UploadTexture(false);
         EXPECT_TRUE(device.uploads.empty());
     }
+}
+
+TEST_F(Texture2DTest, CubemapsHaveSixSquareFacesAndUploadUnscaledAndClamped)
+{
+    Cubemap* cube = MakeOf<Cubemap>();
+    LogCapture capture;
+    EXPECT_FALSE(cube->InitTexture(64, 32, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(capture.Contains("Cubemap faces must be square"));
+    EXPECT_FALSE(cube->InitTexture(48, 48, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(capture.Contains("Texture has non-power of two size"));
+    ASSERT_TRUE(cube->InitTexture(1024, 1024, kTexFormatAlpha8, Texture2D::kMipmapMask, 1));
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), kTexDimCube);
+
+    Texture::SetMasterTextureLimit(2, false);
+    cube->GetSettings().wrapMode = 0;
+    cube->UploadTexture(false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1024) << "no master limit for cube maps";
+    EXPECT_EQ(device.uploads[0].height, int(cube->GetImageSize())) << "face size";
+    EXPECT_EQ(device.uploads[0].dataSize, int(cube->GetImageSize()) * 6);
+    EXPECT_EQ(device.uploads[0].mipCount, 11);
+    EXPECT_EQ(device.uploads[0].flags, 3u);
+    EXPECT_EQ(cube->GetSettings().wrapMode, 1);
+
+    cube->GetSourceTextures().assign(6, PPtr<Texture2D>(textures.empty() ? nullptr : textures[0]));
+    const dynamic_array<uint8_t> bytes = WriteFields(*cube);
+    Cubemap* copy = MakeOf<Cubemap>();
+    ReadFields(*copy, bytes);
+    EXPECT_EQ(copy->GetSourceTextures().size(), 6u);
+    EXPECT_EQ(copy->GetImageCount(), 6);
+    EXPECT_EQ(WriteFields(*copy).size(), bytes.size());
+}
+
+TEST_F(Texture2DTest, VolumeTexturesCheckTheirSizeAndUploadOnlyWithDeviceSupport)
+{
+    Texture3D* volume = MakeOf<Texture3D>();
+    ASSERT_TRUE(volume->Init(16, 16, 16, kTexFormatARGB32, true));
+    EXPECT_EQ(volume->GetMipmapCount(), 5);
+    EXPECT_EQ(volume->GetDataSize(), 4u * (4096 + 512 + 64 + 8 + 1));
+    LogCapture capture;
+    const struct
+    {
+        int w, h, d, format;
+        const char* message;
+    } cases[] = {
+        {16, 12, 16, 5, "Texture3D has non-power of two size"},
+        {16, 16, 16, 10, "Invalid texture format for Texture3D"},
+        {4096, 1, 1, 5, "Texture3D has out of range width / height / depth"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(volume->Init(c.w, c.h, c.d, c.format, false));
+        EXPECT_TRUE(capture.Contains(c.message));
+    }
+    EXPECT_EQ(volume->GetDepth(), 16) << "a refused init keeps the texture";
+
+    gGraphicsCaps.has3DTextures = false;
+    volume->Upload(false);
+    EXPECT_TRUE(device.uploads.empty());
+    EXPECT_EQ(TextureObjectIdMapFind(volume->GetTextureID()), nullptr);
+    gGraphicsCaps.has3DTextures = true;
+    volume->Apply(true);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].flags, 2u);
+    EXPECT_EQ(device.uploads[0].mipCount, 5);
+
+    volume->GetData()[0] = 42;
+    const dynamic_array<uint8_t> bytes = WriteFields(*volume);
+    Texture3D* copy = MakeOf<Texture3D>();
+    ReadFields(*copy, bytes);
+    EXPECT_EQ(copy->GetDataSize(), volume->GetDataSize());
+    EXPECT_EQ(copy->GetData()[0], 42);
+
+    SparseTexture* sparse = MakeOf<SparseTexture>();
+    ReadFields(*sparse, WriteFields(*sparse));
+    others.pop_back();
+    DeleteObject(sparse);
+    EXPECT_TRUE(device.deleted.empty()) << "a sparse texture never made a device texture";
 }
