@@ -680,6 +680,21 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
         RebuildMipsAndUpload();
 }
 
+namespace
+{
+int gWhiteTextureID = 0;
+}
+
+Texture2D* Texture2D::GetWhiteTexture()
+{
+    return gWhiteTextureID != 0 ? dynamic_object_cast<Texture2D>(FindObjectInRegistry(gWhiteTextureID)) : nullptr;
+}
+
+void Texture2D::SetWhiteTexture(Texture2D* texture)
+{
+    gWhiteTextureID = texture != nullptr ? texture->GetInstanceID() : 0;
+}
+
 void RegisterTexture2DClass()
 {
     SetClassImplementation(ClassID_Texture2D, &Texture2D::ProduceInstance, int(sizeof(Texture2D)));

@@ -87,6 +87,10 @@ public:
     int64_t GetImageSize() const;
     uint8_t* GetRawImageData(int imageIndex = 0);
 
+    // The built-in white texture (set when the built-in textures are made); null before.
+    static Texture2D* GetWhiteTexture();
+    static void SetWhiteTexture(Texture2D* texture);
+
     // Drains the textures queued by loading threads (main thread).
     static void UploadPendingTextures();
     static size_t GetPendingUploadCount();

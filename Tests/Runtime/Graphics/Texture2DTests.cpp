@@ -14,7 +14,11 @@
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/ImageDescriptor.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/TargetClear.h"
 #include "Runtime/Textures/TextureClasses.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Math/Color.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
@@ -63,6 +67,14 @@ public:
         params.push_back({id, filter, wrap, aniso, hasMips});
     }
     void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+    void Clear(uint32_t flags, const ColorRGBAf&, float, int) override
+    {
+        clears.push_back(flags);
+        scissorAtClear = IsScissorEnabled() ? GetScissorRect() : RectInt();
+    }
+    void ImmediateTexCoord(int, float u, float v, float) override { texCoords.push_back({u, v}); }
+    int GetCurrentTargetWidth() const override { return 64; }
+    int GetCurrentTargetHeight() const override { return 32; }
     void UploadTextureCube(TextureID id, const uint8_t*, int dataSize, int faceSize, int size, int format, int mipCount,
                            uint32_t flags, int) override
     {
@@ -77,6 +89,9 @@ public:
     std::vector<Texture2DUpload> uploads;
     std::vector<Texture2DParams> params;
     std::vector<TextureID> deleted;
+    std::vector<uint32_t> clears;
+    RectInt scissorAtClear;
+    std::vector<std::pair<float, float>> texCoords;
 };
 
 class Texture2DTest : public ::testing::Test
@@ -527,4 +542,73 @@ TEST_F(Texture2DTest, VolumeTexturesCheckTheirSizeAndUploadOnlyWithDeviceSupport
     others.pop_back();
     DeleteObject(sparse);
     EXPECT_TRUE(device.deleted.empty()) << "a sparse texture never made a device texture";
+}
+
+TEST_F(Texture2DTest, BuiltinTexturesAreMadeOnceWithTheirContentsAndBindings)
+{
+    gGraphicsCaps.has3DTextures = false;
+    BuiltinTextures::Init();
+    const size_t uploads = device.uploads.size();
+    BuiltinTextures::Init();
+    EXPECT_EQ(device.uploads.size(), uploads) << "a second init creates nothing";
+
+    Texture2D* halo = BuiltinTextures::GetHalo();
+    ASSERT_NE(halo, nullptr);
+    EXPECT_EQ(halo->GetRawImageData()[31 * 64 + 31], 255);
+    EXPECT_EQ(halo->GetRawImageData()[0], 0);
+    EXPECT_EQ(halo->GetSettings().wrapMode, 1);
+    Texture2D* attenuation = BuiltinTextures::GetAttenuation();
+    ASSERT_NE(attenuation, nullptr);
+    EXPECT_EQ(attenuation->GetTextureFormat(), kTexFormatAlpha8) << "no 16-bit lookups on this device";
+    EXPECT_EQ(attenuation->GetRawImageData()[0], 255);
+    EXPECT_NEAR(BuiltinTextures::LightAttenuation(655.0f / 1024.0f), 0.0589f, 0.001f);
+    EXPECT_EQ(attenuation->GetRawImageData()[1023], 0);
+
+    Texture2D* dither = dynamic_object_cast<Texture2D>(BuiltinTextures::Find("ZorvoDitherMask2D"));
+    ASSERT_NE(dither, nullptr);
+    const uint8_t* slice8 = dither->GetRawImageData() + 16 * 8;
+    for (int j = 0; j < 16; ++j)
+    {
+        const bool set = j == 1 || j == 3 || j == 4 || j == 6 || j == 7 || j == 9 || j == 11 || j == 12 || j == 14;
+        EXPECT_EQ(slice8[j], set ? 255 : 0) << j;
+    }
+    EXPECT_EQ(BuiltinTextures::Find("ZorvoDefault3D"), nullptr);
+    EXPECT_EQ(BuiltinTextures::Find("ZorvoDitherMask3D"), nullptr);
+    EXPECT_EQ(BuiltinTextures::GetDefaultTextureID(3), 0u);
+    EXPECT_NE(BuiltinTextures::GetDefaultTextureID(2), 0u);
+    EXPECT_EQ(BuiltinTextures::GetDefaultTextureID(5), BuiltinTextures::GetDefaultTextureID(2));
+    EXPECT_EQ(Texture2D::GetWhiteTexture(), BuiltinTextures::GetWhite());
+
+    int index = -1;
+    ASSERT_TRUE(BuiltinShaderParamNames::FindTexture("white", index));
+    EXPECT_EQ(device.GetBuiltinParamValues().texEnvs[index].textureID, BuiltinTextures::GetWhite()->GetTextureID());
+    ASSERT_TRUE(BuiltinShaderParamNames::FindTexture("zorvo_SpecCube0", index));
+    EXPECT_EQ(device.GetBuiltinParamValues().texEnvs[index].textureID, BuiltinTextures::GetBlackCubeTextureID());
+    EXPECT_EQ(device.GetBuiltinParamValues().texEnvs[index].dimension, kTexDimCube);
+    BuiltinTextures::Cleanup();
+    EXPECT_EQ(BuiltinTextures::GetWhite(), nullptr);
+}
+
+TEST_F(Texture2DTest, ClearActiveTargetUsesTheDeviceOnlyForTheWholeTarget)
+{
+    RectInt viewport;
+    viewport.x = 0, viewport.y = 0, viewport.width = 64, viewport.height = 32;
+    device.SetViewport(viewport);
+    ClearActiveTarget(kClearColor | kClearDepth, ColorRGBAf(1, 0, 0, 1), 0, 1.0f, nullptr);
+    ASSERT_EQ(device.clears.size(), 1u);
+    EXPECT_EQ(device.clears[0], uint32_t(kClearColor | kClearDepth));
+    viewport.x = 1;
+    device.SetViewport(viewport);
+    ASSERT_FALSE(ClearShaderUsable());
+    ClearActiveTarget(kClearColor, ColorRGBAf(1, 0, 0, 1), 0, 1.0f, nullptr);
+    ASSERT_EQ(device.clears.size(), 2u) << "without the clear shader a partial viewport is a scissored clear";
+    EXPECT_EQ(device.scissorAtClear.x, 1);
+    EXPECT_EQ(device.scissorAtClear.width, 64);
+    EXPECT_FALSE(device.IsScissorEnabled()) << "the scissor state is put back";
+
+    DrawFullScreenQuad(device, nullptr, true, 0.5f, 0.75f);
+    ASSERT_EQ(device.texCoords.size(), 4u);
+    EXPECT_EQ(device.texCoords[0], std::make_pair(0.0f, 0.75f)) << "with flip the bottom edge samples the v extent";
+    EXPECT_EQ(device.texCoords[1], std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(device.texCoords[2], std::make_pair(0.5f, 0.0f));
 }
