@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 namespace
@@ -33,5 +34,6 @@ void RegisterTextureClasses()
     RegisterRenderTextureClass();
     RegisterCubemapClass();
     RegisterTexture3DClasses();
+    RegisterSpriteClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
 }
