@@ -774,6 +774,12 @@ void RenderTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_GenerateMips, "m_GenerateMips");
     transfer.Transfer(m_SRGB, "m_SRGB");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        NormalizeStoredBool(m_MipMap);
+        NormalizeStoredBool(m_GenerateMips);
+        NormalizeStoredBool(m_SRGB);
+    }
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
 }
 

@@ -206,6 +206,8 @@ void Texture3D::Transfer(TransferFunction& transfer)
     if (!readOld)
         transfer.Transfer(mipCount, "m_MipCount", 16);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        NormalizeStoredBool(oldMipMap);
     uint32_t dataSize = m_DataSize;
     transfer.Transfer(dataSize, "m_DataSize", 16);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings", 0);

@@ -438,6 +438,14 @@ TEST_F(Texture2DTest, SerializedFormRoundTripsAndRefusesInconsistentSizes)
     ASSERT_EQ(copy->GetImageSize(), source->GetImageSize());
     EXPECT_EQ(std::memcmp(copy->GetRawImageData(), pixels, size_t(source->GetImageSize())), 0);
 
+    // A stored flag byte of any non-zero value reads as true.
+    dynamic_array<uint8_t> flagged = bytes;
+    flagged[32] = 205;
+    Texture2D* readable = Make();
+    ReadFields(*readable, flagged);
+    EXPECT_TRUE(readable->IsReadable());
+    EXPECT_EQ(WriteFields(*readable)[32], 1);
+
     // Field offsets of the stream: name (4 + 5 + 3 padding), width, height, image size, format, mip count.
     const struct
     {
