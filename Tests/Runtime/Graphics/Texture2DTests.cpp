@@ -221,6 +221,16 @@ TEST_F(Texture2DTest, WithoutNPOTSupportUploadsAScaledCopyAndAPaddedUnscaledCopy
     EXPECT_EQ(device.uploads[1].bytes[0], 0);
     EXPECT_EQ(device.uploads[1].bytes[4], 1);
     EXPECT_TRUE(texture->IsUnscaledUploaded());
+
+    // Blocks other than 4 x 4 have no padded copy: only the decoded, scaled texture is uploaded.
+    device.uploads.clear();
+    Texture2D* astc = Make();
+    ASSERT_TRUE(astc->InitTexture(20, 20, kTexFormatASTC_RGB_12x12, 0));
+    astc->UploadTexture(false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].format, kTexFormatRGBA32);
+    EXPECT_EQ(device.uploads[0].width, 32);
+    EXPECT_FALSE(astc->IsUnscaledUploaded());
 }
 
 TEST_F(Texture2DTest, RestrictedNPOTSupportWithoutMipsClampsTheWrapMode)
