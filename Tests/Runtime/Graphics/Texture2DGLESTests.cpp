@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -213,4 +215,82 @@ TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUn
     DeleteObject(material);
     material = nullptr;
     DeleteObject(target);
+}
+
+namespace
+{
+const char* const kCubeShader = R"(Shader "Test/Cube" {
+  Properties { _Cube ("Cube", Cube) = "" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 dir;
+void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp samplerCube _Cube;
+in highp vec3 dir;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Cube, dir); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 dir;
+void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp samplerCube _Cube;
+in highp vec3 dir;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Cube, dir); }
+#endif
+" } }
+    }
+  }
+})";
+}
+
+TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
+{
+    Shader* cubeShader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    cubeShader->SetScript(kCubeShader);
+    Cubemap* cube = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(cube->InitTexture(1, 1, kTexFormatRGBA32, 0));
+    const ColorRGBA32 faces[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                  {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int face = 0; face < 6; ++face)
+        std::memcpy(cube->GetRawImageData(face), &faces[face], 4);
+    cube->SetFilterMode(0);
+    cube->Apply(false, false);
+    ASSERT_TRUE(cube->IsUploaded());
+
+    Material* cubeMaterial = Material::CreateFromShader(cubeShader, 0);
+    cubeMaterial->SetTexture(PropertyNameToIndex("_Cube"), cube->GetInstanceID());
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int face = 0; face < 6; ++face)
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(cubeMaterial->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(cubeMaterial->GetProperties(), globals);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateTexCoordAll(directions[face][0], directions[face][1], directions[face][2]);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(faces[face])) << "face " << face;
+    }
+    DeleteObject(cubeMaterial);
+    DeleteObject(cube);
+    DeleteObject(cubeShader);
 }
