@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/TargetClear.h"
+#include "Runtime/Textures/TextureAtlas.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Math/Color.h"
@@ -629,4 +630,55 @@ TEST_F(Texture2DTest, ClearActiveTargetUsesTheDeviceOnlyForTheWholeTarget)
     EXPECT_EQ(device.texCoords[0], std::make_pair(0.0f, 0.75f)) << "with flip the bottom edge samples the v extent";
     EXPECT_EQ(device.texCoords[1], std::make_pair(0.0f, 0.0f));
     EXPECT_EQ(device.texCoords[2], std::make_pair(0.5f, 0.0f));
+}
+
+TEST_F(Texture2DTest, AtlasPackingCopiesSourcesIntoTheirRectangles)
+{
+    Texture2D* a = Make();
+    Texture2D* b = Make();
+    ASSERT_TRUE(a->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(b->InitTexture(64, 64, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> red(64 * 64, ColorRGBA32(255, 0, 0, 255)), blue(64 * 64, ColorRGBA32(0, 0, 255, 255));
+    a->SetPixels32(0, red.data(), 64 * 64);
+    b->SetPixels32(0, blue.data(), 64 * 64);
+    Texture2D* atlas = Make();
+    Texture2D* sources[4] = {a, nullptr, b, a};
+    std::vector<Rectf> rects;
+    ASSERT_TRUE(PackTexturesIntoAtlas(*atlas, 2048, 4, sources, rects, 0, true));
+    EXPECT_EQ(atlas->GetDataWidth(), 128);
+    EXPECT_EQ(atlas->GetDataHeight(), 64);
+    EXPECT_EQ(atlas->GetTextureFormat(), kTexFormatARGB32);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[1], Rectf(0, 0, 0, 0));
+    EXPECT_EQ(rects[3], rects[0]) << "a repeated source shares its rectangle";
+    EXPECT_EQ(rects[0].width, 0.5f);
+    EXPECT_EQ(rects[2].width, 0.5f);
+    EXPECT_NE(rects[0].x, rects[2].x);
+    // The pixel in the middle of each rectangle has its source's colour.
+    for (auto [rect, color] : {std::pair{rects[0], ColorRGBA32(255, 0, 0, 255)}, {rects[2], ColorRGBA32(0, 0, 255, 255)}})
+    {
+        const ColorRGBAf c = atlas->GetPixel(0, int((rect.x + rect.width / 2) * 128), 32);
+        EXPECT_EQ(ColorRGBA32(uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), uint8_t(c.a * 255)), color);
+    }
+    EXPECT_TRUE(atlas->IsUploaded());
+
+    // DXT1 sources make a DXT1 atlas; one DXT5 source among them makes a DXT5 atlas.
+    Texture2D* d1 = Make();
+    Texture2D* d5 = Make();
+    ASSERT_TRUE(d1->InitTexture(8, 8, kTexFormatDXT1, 0));
+    ASSERT_TRUE(d5->InitTexture(8, 8, kTexFormatDXT5, 0));
+    std::memset(d1->GetRawImageData(), 0x11, size_t(d1->GetImageSize()));
+    Texture2D* dxtAtlas = Make();
+    Texture2D* dxt1Only[1] = {d1};
+    ASSERT_TRUE(PackTexturesIntoAtlas(*dxtAtlas, 2048, 1, dxt1Only, rects, 0, false));
+    EXPECT_EQ(dxtAtlas->GetTextureFormat(), kTexFormatDXT1);
+    Texture2D* mixed[2] = {d1, d5};
+    ASSERT_TRUE(PackTexturesIntoAtlas(*dxtAtlas, 2048, 2, mixed, rects, 0, false));
+    EXPECT_EQ(dxtAtlas->GetTextureFormat(), kTexFormatDXT5);
+    // The DXT1 source's blocks got an opaque alpha block in front.
+    const uint8_t* data = dxtAtlas->GetRawImageData();
+    const size_t row = size_t(dxtAtlas->GetDataWidth() / 4) * 16;
+    const size_t at = size_t(rects[0].y * dxtAtlas->GetDataHeight() / 4) * row + size_t(rects[0].x * dxtAtlas->GetDataWidth() / 4) * 16;
+    EXPECT_EQ(data[at], 0xFF);
+    EXPECT_EQ(data[at + 8], 0x11);
 }
