@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
@@ -293,4 +294,81 @@ TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
     DeleteObject(cubeMaterial);
     DeleteObject(cube);
     DeleteObject(cubeShader);
+}
+
+namespace
+{
+const char* const kVolumeShader = R"(Shader "Test/Volume" {
+  Properties { _Volume ("Volume", 3D) = "" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 uvw;
+void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler3D _Volume;
+in highp vec3 uvw;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Volume, uvw); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 uvw;
+void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler3D _Volume;
+in highp vec3 uvw;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Volume, uvw); }
+#endif
+" } }
+    }
+  }
+})";
+}
+
+TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)
+{
+    ASSERT_TRUE(gGraphicsCaps.has3DTextures);
+    Shader* volumeShader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    volumeShader->SetScript(kVolumeShader);
+    Texture3D* volume = static_cast<Texture3D*>(ProduceObject(ClassID_Texture3D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(volume->Init(2, 1, 2, kTexFormatRGBA32, false));
+    // Voxels in slice-major, row-major order: (x, z) = (0, 0), (1, 0), (0, 1), (1, 1).
+    const ColorRGBA32 voxels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    std::memcpy(volume->GetData(), voxels, sizeof(voxels));
+    volume->SetFilterMode(0);
+    volume->Apply(false);
+    ASSERT_TRUE(volume->IsUploaded());
+    Material* volumeMaterial = Material::CreateFromShader(volumeShader, 0);
+    volumeMaterial->SetTexture(PropertyNameToIndex("_Volume"), volume->GetInstanceID());
+    const float coordinates[4][3] = {{0.25f, 0.5f, 0.25f}, {0.75f, 0.5f, 0.25f}, {0.25f, 0.5f, 0.75f}, {0.75f, 0.5f, 0.75f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(volumeMaterial->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(volumeMaterial->GetProperties(), globals);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateTexCoordAll(coordinates[i][0], coordinates[i][1], coordinates[i][2]);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(voxels[i])) << "voxel " << i;
+    }
+    DeleteObject(volumeMaterial);
+    DeleteObject(volume);
+    DeleteObject(volumeShader);
 }
