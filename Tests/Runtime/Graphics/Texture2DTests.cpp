@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -681,4 +682,17 @@ TEST_F(Texture2DTest, AtlasPackingCopiesSourcesIntoTheirRectangles)
     const size_t at = size_t(rects[0].y * dxtAtlas->GetDataHeight() / 4) * row + size_t(rects[0].x * dxtAtlas->GetDataWidth() / 4) * 16;
     EXPECT_EQ(data[at], 0xFF);
     EXPECT_EQ(data[at + 8], 0x11);
+}
+
+TEST_F(Texture2DTest, LowerResolutionBlitTextureIsASizedTextureWithoutPixels)
+{
+    LowerResBlitTexture* texture = LowerResBlitTexture::Create(320, 240);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetClassID(), ClassID_Texture);
+    EXPECT_EQ(texture->GetHideFlags(), 61);
+    EXPECT_EQ(texture->GetGLWidth(), 320);
+    EXPECT_EQ(texture->GetDimension(), kTexDim2D);
+    ImageDescriptor image;
+    EXPECT_FALSE(texture->ExtractImage(image));
+    DeleteObject(texture);
 }
