@@ -372,3 +372,20 @@ TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)
     DeleteObject(volume);
     DeleteObject(volumeShader);
 }
+
+TEST_F(TextureToPixels, ReadPixelsCopiesTheCurrentTargetClippedToTheTexture)
+{
+    m_Device->Clear(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    ASSERT_TRUE(texture->InitTexture(16, 8, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> black(16 * 8, ColorRGBA32(0, 0, 0, 255));
+    texture->SetPixels32(0, black.data(), 16 * 8);
+    // A source rectangle starting at -2 reads 8 columns from column 0 into columns 4-11.
+    texture->ReadPixels(0, -2, 0, 10, 4, 4, 2, false, false);
+    dynamic_array<ColorRGBA32> read(kMemTexture);
+    ASSERT_TRUE(texture->GetPixels32(0, read));
+    EXPECT_EQ(read[2 * 16 + 3], ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(read[2 * 16 + 4], ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(read[5 * 16 + 11], ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(read[5 * 16 + 12], ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(read[6 * 16 + 4], ColorRGBA32(0, 0, 0, 255));
+}
