@@ -42,7 +42,8 @@ public:
     void PostLoadThreaded() override;
     void ResetToDefaults() override;
 
-    int GetDimension() const override { return m_TextureDimension; }
+    // A stored 1 (the old "any") is a 2D texture; it becomes 2 at the first upload.
+    int GetDimension() const override { return m_TextureDimension == kTexDim1D ? int(kTexDim2D) : m_TextureDimension; }
     bool ExtractImage(ImageDescriptor& image, int imageIndex = 0) const override;
     TextureID GetUnscaledTextureID() const override
     {
