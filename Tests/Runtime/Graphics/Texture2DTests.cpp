@@ -416,6 +416,14 @@ TEST_F(Texture2DTest, LoadImageIntoTextureDecodesPNGAndRefusesUnknownBytes)
     EXPECT_EQ(read[2], ColorRGBA32(0, 0, 255, 128));
     EXPECT_EQ(read[3], ColorRGBA32(10, 20, 30, 40));
 
+    // JPEG bytes load as RGB24.
+    std::vector<uint8_t> grey(8 * 8 * 3, 128);
+    dynamic_array<uint8_t> jpeg(kMemTexture);
+    ASSERT_TRUE(WriteJPEG(grey.data(), 8, 8, 24, 90, jpeg, &AppendImageBytes));
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, jpeg.data(), jpeg.size(), false, false));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_NEAR(texture->GetRawImageData()[0], 128, 2);
+
     const uint8_t junk[] = {1, 2, 3, 4};
     const uint8_t truncatedPng[] = {0x89, 'P', 'N', 'G'};
     for (auto [bytes, size] : {std::pair<const uint8_t*, size_t>{junk, sizeof(junk)}, {truncatedPng, sizeof(truncatedPng)}})
