@@ -1,5 +1,6 @@
 // The script API tests share one managed runtime with every internal call registered, and an
 // engine object model with the delayed-call manager in its slot.
+#include "Runtime/Graphics/Texture2D.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -25,7 +26,7 @@ public:
         LogCapture capture;
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterMonoClasses};
+                                   &RegisterMonoClasses, &RegisterTexture2DClass};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);
