@@ -255,7 +255,7 @@ void Camera::PostLoad(int mode)
 
 void Camera::CleanupBeforeDestroy()
 {
-    m_CommandBuffers->ReleaseAll();
+    m_CommandBuffers->RemoveAll();
     ReleaseTemporaryResources();
     Behaviour::CleanupBeforeDestroy();
 }

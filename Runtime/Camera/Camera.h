@@ -200,6 +200,7 @@ public:
     void Clear();
     void RenderSkybox();
     void ReleaseTemporaryResources();
+    void RenderGUILayer();
     RenderLoopContext& GetRenderLoop() { return *m_RenderLoop; }
     CameraCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
 

@@ -51,7 +51,8 @@ void NodeCullingJob(void* userData, unsigned index)
     data.survivors[index] = list.size;
 }
 
-// Culls [0, count) of the scene's nodes into visible (absolute node indices, in node order).
+} // namespace
+
 void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible)
 {
     const int count = scene.GetNodeCount();
@@ -91,6 +92,8 @@ void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScen
     visible.resize_uninitialized(size_t(written));
 }
 
+namespace
+{
 void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
 {
     const TransformInfo& info = renderer->GetTransformInfo();

@@ -8,11 +8,13 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -156,9 +158,17 @@ void Camera::RenderSkybox()
         return;
 }
 
+void Camera::RenderGUILayer()
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    GUILayer* layer = go != nullptr ? static_cast<GUILayer*>(go->GetComponentExactClassID(ClassID_GUILayer)) : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render();
+}
+
 void Camera::ReleaseTemporaryResources()
 {
-    m_CommandBuffers->ReleaseTemporaries();
+    m_CommandBuffers->ReleaseAllTemporaries();
     if (m_RenderLoop != nullptr)
         m_RenderLoop->ReleaseBuiltinTargets();
 }
@@ -212,7 +222,11 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())
+    {
+        if ((flags & kRenderFlagReplacement) == 0)
+            RenderGUILayer();
         m_CommandBuffers->Execute(kCameraEventAfterEverything, *m_RenderLoop);
+    }
     output.WaitForJobs();
     ReleaseTemporaryResources();
 }

@@ -12,6 +12,7 @@
 
 class BaseRenderer;
 class Camera;
+class RendererScene;
 class Shader;
 
 struct VisibleObject
@@ -62,3 +63,7 @@ struct CullingOutput
     JobFence cullingFence;
     bool valid = false;
 };
+
+// Culls every node of the scene into visible (absolute node indices, in node order), in up to 16
+// worker jobs of at least 256 nodes when the job queue exists.
+void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible);

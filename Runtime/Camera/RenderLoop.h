@@ -117,8 +117,6 @@ int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, in
 // the camera target first.
 void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool leftovers, bool clear);
 void RenderVertexLitPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool clear);
-// Depth only / with a replacement shader over a list (camera depth textures).
-void RenderListDepthOnly(RenderLoopContext& context, RenderQueueList& list);
 
 // Sets a pass of a material with the global shader state and writes the device values; the vertex
 // channels of the pass, or null when the pass was skipped.

@@ -156,6 +156,7 @@ struct SortSlot
 template<class T, class Less>
 struct SortState
 {
+    SortState(const Less& order, int jobLimit) : less(order), limit(jobLimit) {}
     Less less;
     int limit;
     std::atomic<int> counter{-1};
@@ -284,7 +285,7 @@ void SortParallel(T* first, size_t count, const Less& less, JobFence& done)
     done.Clear();
     if (count < 2)
         return;
-    SortState<T, Less>* state = new SortState<T, Less>{less, JobQueueExists() ? ComputeSortJobLimit(count) : 0};
+    SortState<T, Less>* state = new SortState<T, Less>(less, JobQueueExists() ? ComputeSortJobLimit(count) : 0);
     SortRange(state, first, first + count, ptrdiff_t(count));
     if (state->counter.load() < 0)
     {
@@ -301,6 +302,6 @@ void SortSerial(T* first, size_t count, const Less& less)
     using namespace RenderSortDetail;
     if (count < 2)
         return;
-    SortState<T, Less> state{less, 0};
+    SortState<T, Less> state(less, 0);
     SortRange(&state, first, first + count, ptrdiff_t(count));
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -174,4 +175,34 @@ TEST_F(CameraRender, BatchableDrawsOfOnePassGoOutAsOneMultiDraw)
     EXPECT_EQ(CameraTestDrawTrace().size(), 2u);
     EXPECT_EQ(At(kSize / 2 - 9, kSize / 2), kRenderRed);
     EXPECT_EQ(At(kSize / 2 + 9, kSize / 2), kRenderRed);
+}
+
+TEST_F(CameraRender, DepthOnlyDrawsOpaqueShadowCasterPasses)
+{
+    Camera& camera = NewCamera();
+    Material* caster = MakeMaterial(MakeColorShader(0, 1, 0, "", "\"LightMode\"=\"ShadowCaster\""));
+    Material* transparentCaster = MakeMaterial(MakeColorShader(0, 0, 1, "\"Queue\"=\"Transparent\"", "\"LightMode\"=\"ShadowCaster\""));
+    Material* plain = MakeMaterial(MakeColorShader(1, 0, 0));
+    AddRenderer("caster", Vector3f(-1.5f, 0, 5), caster);
+    AddRenderer("transparent", Vector3f(1.5f, 0, 5), transparentCaster);
+    AddRenderer("plain", Vector3f(0, 2, 5), plain);
+    CameraTestRenderer& shadowsOnly = AddRenderer("shadowsOnly", Vector3f(0, -2, 5), caster);
+    shadowsOnly.SetCastShadows(kShadowCastingShadowsOnly);
+
+    CullingOutput output;
+    camera.CullDefault(output);
+    ASSERT_EQ(output.visibleObjects.size(), 4u);
+    GetCameraManager().SetCurrentCamera(&camera);
+    camera.SetupRenderWithCurrentMatrices(kRenderFlagSetRenderTarget);
+    camera.ClearNoSkybox(false);
+    RenderSceneDepthOnly(output, nullptr, -1);
+    EXPECT_EQ(CameraTestDrawTrace(), std::vector<std::string>({"caster"}));
+    EXPECT_EQ(At(kSize / 2 - 10, kSize / 2), kRenderGreen);
+    EXPECT_EQ(At(kSize / 2 + 10, kSize / 2), kRenderBackground);
+
+    // The replacement render over the same objects keeps the shadows-only one.
+    CameraTestDrawTrace().clear();
+    Shader* twoPass = MakeColorShader(1, 1, 0);
+    RenderSceneWithReplacement(output, twoPass, "");
+    EXPECT_EQ(CameraTestDrawTrace().size(), 4u);
 }

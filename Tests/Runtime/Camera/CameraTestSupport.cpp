@@ -7,7 +7,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Mesh/Mesh.h"
-#include "Runtime/Mesh/MeshDraw.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 
 void StartCameraTestEngine()
 {
@@ -31,6 +32,8 @@ void StartCameraTestEngine()
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
                                &RegisterCameraModule};
     StartEngine(startup);
+    // Messages logged once are remembered as in the player.
+    InitializeLogMessagesOnce();
     // Cameras without a device measure the screen.
     if (GetScreenManagerPtr() == nullptr)
         SetScreenManager(new ScreenManagerHeadless(640, 480));
@@ -96,7 +99,7 @@ void CameraTestRenderer::UpdateTransformInfo()
 void CameraTestRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channels)
 {
     CameraTestDrawTrace().push_back(m_Name);
-    DrawMeshSubMesh(*m_Mesh, channels, uint32_t(subsetIndex));
+    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex);
 }
 
 void CameraTestRenderer::RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels, bool allowDynamicBatching)
@@ -104,6 +107,8 @@ void CameraTestRenderer::RenderMultiple(const BatchItem* items, int count, const
     ++multiDraws;
     BaseRenderer::RenderMultiple(items, count, channels, allowDynamicBatching);
 }
+
+int CameraTestRenderer::GetMeshInstanceID() const { return m_Mesh->GetInstanceID(); }
 
 void CameraTestRenderer::SetPosition(const Vector3f& position)
 {

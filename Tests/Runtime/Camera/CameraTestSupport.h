@@ -47,6 +47,7 @@ public:
     void SetLayer(int layer);
     void AddMaterial(Material* material) { m_Materials.push_back(material); }
     void SetCanBatch(bool canBatch) { m_CanBatch = canBatch; }
+    int GetMeshInstanceID() const;
     int multiDraws = 0;
 
 private:
