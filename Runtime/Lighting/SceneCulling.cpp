@@ -89,7 +89,11 @@ void CullNodeListByPlanes(const SceneCullingParameters& parameters, const AABB* 
 
 void CullNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* boxes, int first, int end, IndexList& out)
 {
-    CullNodeRangeByLayerAndLOD(parameters, nodes, first, end, out);
-    CullNodeListByPlanes(parameters, boxes, out);
-    CullNodeListByLayerDistance(parameters, nodes, boxes, out);
+    // The three filters in one pass over the range: each node is read once.
+    int count = 0;
+    for (int i = first; i < end; ++i)
+        if (IsNodeVisibleByLayerAndLOD(nodes[i], parameters) && IsBoxInsidePlanes(boxes[i], parameters.planes, parameters.planeCount) &&
+            PassesLayerCullDistance(nodes[i], boxes[i], parameters))
+            out.indices[count++] = i;
+    out.size = count;
 }

@@ -11,6 +11,10 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/CacheWriter.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -307,4 +311,58 @@ TEST(CameraManager, RenderablesDrawInQueueOrderWithinARange)
     manager.RemoveRenderable(&early);
     manager.RemoveRenderable(&opaque);
     EXPECT_TRUE(manager.GetRenderables().empty());
+}
+
+namespace
+{
+struct StoredCamera
+{
+    static const char* GetTypeString() { return "Camera"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    Camera& camera;
+    template<class TF>
+    void Transfer(TF& transfer) { camera.Transfer(transfer); }
+};
+} // namespace
+
+TEST(Camera, StoredFieldsInOrderAndARoundTrip)
+{
+    CameraObjectScope c;
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    StoredCamera stored{c.camera};
+    build.Transfer(stored, "Base");
+    std::vector<std::string> names;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        names.push_back(i.Name());
+    const std::vector<std::string> expected = {"m_GameObject", "m_Enabled", "m_ClearFlags", "m_BackGroundColor", "m_NormalizedViewPortRect",
+                                               "near clip plane", "far clip plane", "field of view", "orthographic", "orthographic size",
+                                               "m_Depth", "m_CullingMask", "m_RenderingPath", "m_TargetTexture", "m_TargetDisplay",
+                                               "m_TargetEye", "m_HDR", "m_OcclusionCulling", "m_StereoConvergence", "m_StereoSeparation",
+                                               "m_StereoMirrorMode"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_CullingMask").Type(), "BitField");
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_BackGroundColor").Type(), "ColorRGBA");
+
+    c->SetFar(250);
+    c->SetOrthographic(true);
+    c->SetCullingMask(0x0F0F);
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(0);
+    write.GetCache().Init(&sink);
+    c->Transfer(write);
+    write.GetCache().Finish();
+    // Read back over changed values (the component part names this camera's own game object).
+    c->SetFar(10);
+    c->SetOrthographic(false);
+    c->SetCullingMask(0);
+    MemoryCacheReader source(bytes);
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    c->Transfer(read);
+    EXPECT_FLOAT_EQ(c->GetFar(), 250.0f);
+    EXPECT_TRUE(c->GetOrthographic());
+    EXPECT_EQ(c->GetCullingMask(), 0x0F0Fu);
 }
