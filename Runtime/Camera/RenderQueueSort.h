@@ -157,11 +157,48 @@ template<class T, class Less>
 struct SortState
 {
     SortState(const Less& order, int jobLimit) : less(order), limit(jobLimit) {}
+    void Reset(const Less& order, int jobLimit)
+    {
+        less = order;
+        limit = jobLimit;
+        counter.store(-1);
+        for (SortSlot<T, Less>& slot : slots)
+        {
+            slot.scheduled.store(false);
+            slot.fence.Clear();
+        }
+    }
     Less less;
     int limit;
     std::atomic<int> counter{-1};
     SortSlot<T, Less> slots[kMaxSlots];
 };
+
+// One spare state per sort kind, so that a steady frame allocates nothing once warm.
+template<class T, class Less>
+std::atomic<SortState<T, Less>*>& SpareSortState()
+{
+    static std::atomic<SortState<T, Less>*> spare{nullptr};
+    return spare;
+}
+
+template<class T, class Less>
+SortState<T, Less>* AcquireSortState(const Less& less, int limit)
+{
+    SortState<T, Less>* state = SpareSortState<T, Less>().exchange(nullptr);
+    if (state == nullptr)
+        return new SortState<T, Less>(less, limit);
+    state->Reset(less, limit);
+    return state;
+}
+
+template<class T, class Less>
+void RecycleSortState(SortState<T, Less>* state)
+{
+    SortState<T, Less>* expected = nullptr;
+    if (!SpareSortState<T, Less>().compare_exchange_strong(expected, state))
+        delete state;
+}
 
 template<class T, class Less>
 void SortRange(SortState<T, Less>* state, T* first, T* end, ptrdiff_t budget);
@@ -271,7 +308,7 @@ void SortCleanupJob(void* userData)
             std::this_thread::yield();
         CompleteJob(state->slots[i].fence);
     }
-    delete state;
+    RecycleSortState(state);
 }
 } // namespace RenderSortDetail
 
@@ -285,11 +322,18 @@ void SortParallel(T* first, size_t count, const Less& less, JobFence& done)
     done.Clear();
     if (count < 2)
         return;
-    SortState<T, Less>* state = new SortState<T, Less>(less, JobQueueExists() ? ComputeSortJobLimit(count) : 0);
+    const int limit = JobQueueExists() ? ComputeSortJobLimit(count) : 0;
+    if (limit == 0)
+    {
+        SortState<T, Less> local(less, 0);
+        SortRange(&local, first, first + count, ptrdiff_t(count));
+        return;
+    }
+    SortState<T, Less>* state = AcquireSortState<T, Less>(less, limit);
     SortRange(state, first, first + count, ptrdiff_t(count));
     if (state->counter.load() < 0)
     {
-        delete state;
+        RecycleSortState(state);
         return;
     }
     ScheduleJobNoExplicitDependency(done, &SortCleanupJob<T, Less>, state, kJobScheduleNoImplicitDependency);
