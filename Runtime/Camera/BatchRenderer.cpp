@@ -16,9 +16,12 @@ void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t 
     device.SetInvertWinding((transformType & kOddNegativeScaleTransform) != 0);
 }
 
-BatchRenderer::BatchRenderer() : m_Device(GetGfxDevice()), m_Items(kMemTempAlloc)
+BatchRenderer::BatchRenderer(dynamic_array<BatchItem>* storage)
+    : m_Device(GetGfxDevice()), m_OwnItems(kMemTempAlloc), m_Items(storage != nullptr ? *storage : m_OwnItems)
 {
-    m_Items.reserve(128);
+    m_Items.resize_uninitialized(0);
+    if (m_Items.capacity() < 128)
+        m_Items.reserve(128);
 }
 
 void BatchRenderer::Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,

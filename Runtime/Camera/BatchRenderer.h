@@ -24,7 +24,8 @@ void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t 
 class BatchRenderer
 {
 public:
-    BatchRenderer();
+    // The item storage: its own, or one the caller keeps between passes.
+    explicit BatchRenderer(dynamic_array<BatchItem>* storage = nullptr);
     // batchable: the pass allows batching; the renderer is asked as well.
     void Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
              const Quillon::ChannelAssigns* channels, bool batchable);
@@ -35,7 +36,8 @@ public:
 
 private:
     GfxDevice& m_Device;
-    dynamic_array<BatchItem> m_Items;
+    dynamic_array<BatchItem> m_OwnItems;
+    dynamic_array<BatchItem>& m_Items;
     const Quillon::Pass* m_CurrentPass = nullptr;
     const Quillon::ChannelAssigns* m_CurrentChannels = nullptr;
     int m_CurrentKind = -1;

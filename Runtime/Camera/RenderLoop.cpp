@@ -24,6 +24,8 @@ RenderLoopContext* CreateRenderLoopContext(Camera* camera)
 
 void DestroyRenderLoopContext(RenderLoopContext* context)
 {
+    if (context != nullptr)
+        DestroyRenderPathScratch(context->scratch);
     delete context;
 }
 

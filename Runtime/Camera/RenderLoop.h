@@ -83,6 +83,10 @@ struct RenderQueueRange
     int last = kQueueLast;
 };
 
+// Arrays the render paths keep between frames (RenderPaths.cpp).
+struct RenderPathScratch;
+void DestroyRenderPathScratch(RenderPathScratch* scratch);
+
 struct RenderLoopContext
 {
     Camera* camera = nullptr;
@@ -96,6 +100,7 @@ struct RenderLoopContext
     RenderQueueList opaque;
     RenderQueueList transparent;
     RenderTexture* builtinTargets[kBuiltinTargetSlotCount] = {};
+    RenderPathScratch* scratch = nullptr;
 
     void PrepareForCamera();
     void SetBuiltinTarget(int slot, RenderTexture* texture);

@@ -36,13 +36,40 @@ enum
     kSubShaderGroupForward = 2,
 };
 
+} // namespace
+
+// Kept by the render loop context between frames, so that a steady scene allocates nothing.
+struct RenderPathScratch
+{
+    dynamic_array<RenderPassSortRecord> records{kMemRenderer};
+    dynamic_array<uint8_t> vertexMode{kMemRenderer};
+    dynamic_array<ForwardLightBlock> lightBlocks{kMemRenderer};
+    dynamic_array<BatchItem> batchItems{kMemRenderer};
+};
+
+void DestroyRenderPathScratch(RenderPathScratch* scratch)
+{
+    delete scratch;
+}
+
+namespace
+{
 struct PathState
 {
+    PathState(RenderLoopContext& c, RenderQueueList& l)
+        : context(c), list(l), scratch(c.scratch != nullptr ? *c.scratch : *(c.scratch = new RenderPathScratch())),
+          records(scratch.records), vertexMode(scratch.vertexMode), lightBlocks(scratch.lightBlocks)
+    {
+        records.resize_uninitialized(0);
+        vertexMode.resize_uninitialized(0);
+        lightBlocks.resize_uninitialized(0);
+    }
     RenderLoopContext& context;
     RenderQueueList& list;
-    dynamic_array<RenderPassSortRecord> records{kMemTempAlloc};
-    dynamic_array<uint8_t> vertexMode{kMemTempAlloc};
-    dynamic_array<ForwardLightBlock> lightBlocks{kMemTempAlloc};
+    RenderPathScratch& scratch;
+    dynamic_array<RenderPassSortRecord>& records;
+    dynamic_array<uint8_t>& vertexMode;
+    dynamic_array<ForwardLightBlock>& lightBlocks;
 };
 
 bool SoftVegetationEnabled()
@@ -164,7 +191,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     ApplyRenderSettingsAmbient();
     camera.GetCommandBuffers().Execute(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, context);
 
-    BatchRenderer batch;
+    BatchRenderer batch(&state.scratch.batchItems);
     ResetObjectSphericalHarmonics();
     CompleteJob(sortFence);
 
@@ -224,7 +251,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
 
 void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool leftovers, bool clear)
 {
-    PathState state{context, list};
+    PathState state(context, list);
     BuildRecords(state, kPathForward);
     JobFence sorted;
     const bool buckets = UseDistanceBuckets(*context.camera);
@@ -237,7 +264,7 @@ void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool o
 
 void RenderVertexLitPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool clear)
 {
-    PathState state{context, list};
+    PathState state(context, list);
     BuildRecords(state, kPathVertexLit);
     const bool buckets = UseDistanceBuckets(*context.camera);
     if (opaque)
