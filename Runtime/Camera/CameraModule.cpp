@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -181,6 +182,7 @@ void GraphicsSettingsInit()
 
 void GraphicsSettingsCleanup()
 {
+    ReleaseSkyboxBuffers();
     if (GetRenderingServices() == &gServices)
         SetRenderingServices(nullptr);
     if (&GetMouseEventScene() == &gMouseScene)
@@ -203,4 +205,5 @@ void RegisterCameraModule()
                            &GraphicsSettingsInit, nullptr, &GraphicsSettingsCleanup);
     RegisterRenderSettingsClass();
     RegisterGUIClasses();
+    RegisterSkyboxClass();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
@@ -141,8 +142,10 @@ void Camera::ClearNoSkybox(bool colorOnly)
 void Camera::Clear()
 {
     uint32_t clear = 7;
-    if (m_ClearFlags == kClearSkybox || m_ClearFlags == kClearDepthOnly)
-        clear = m_ClearFlags == kClearDepthOnly ? 6 : 7;
+    if (m_ClearFlags == kClearSkybox)
+        clear = GetCameraSkyboxMaterial(*this) != nullptr ? 6 : 7;
+    else if (m_ClearFlags == kClearDepthOnly)
+        clear = 6;
     else if (m_ClearFlags == kClearNothing)
         clear = 0;
     if (clear != 0)
@@ -152,10 +155,14 @@ void Camera::Clear()
 
 void Camera::RenderSkybox()
 {
-    // The skybox material of the scene is drawn by the environment code; with none there is nothing
-    // to draw between the two skybox events.
     if (m_ClearFlags != kClearSkybox)
         return;
+    Material* material = GetCameraSkyboxMaterial(*this);
+    if (material == nullptr)
+        return;
+    m_CommandBuffers->Execute(kCameraEventBeforeSkybox, *m_RenderLoop);
+    ::RenderSkybox(material, *this);
+    m_CommandBuffers->Execute(kCameraEventAfterSkybox, *m_RenderLoop);
 }
 
 void Camera::RenderGUILayer()

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -205,4 +207,50 @@ TEST_F(CameraRender, DepthOnlyDrawsOpaqueShadowCasterPasses)
     Shader* twoPass = MakeColorShader(1, 1, 0);
     RenderSceneWithReplacement(output, twoPass, "");
     EXPECT_EQ(CameraTestDrawTrace().size(), 4u);
+}
+
+TEST_F(CameraRender, SkyboxClearDrawsTheSkyBehindTheScene)
+{
+    Camera& camera = NewCamera();
+    camera.SetClearFlags(kClearSkybox);
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    Material* sky = MakeMaterial(MakeColorShader(0, 1, 0));
+    AddRenderer("quad", Vector3f(0, 0, 5), red);
+    // Without a sky material the skybox clear is a plain colour clear.
+    RenderCamera(camera);
+    EXPECT_EQ(At(0, 0), kRenderBackground);
+
+    Skybox* skybox = static_cast<Skybox*>(AddComponent(*camera.GetGameObjectPtr(), ClassID_Skybox));
+    ASSERT_NE(skybox, nullptr);
+    skybox->SetMaterial(sky);
+    RenderCamera(camera);
+    EXPECT_EQ(At(0, 0), kRenderGreen) << "the sphere covers the view";
+    EXPECT_EQ(At(kSize - 1, kSize - 1), kRenderGreen);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), kRenderRed) << "the sky lies behind the scene";
+    EXPECT_GT(GetSkyboxSphereVertexCount(), 1536);
+
+    // A disabled component hands the choice back to the scene (none here).
+    skybox->SetEnabled(false);
+    EXPECT_EQ(GetCameraSkyboxMaterial(camera), nullptr);
+}
+
+TEST(Skybox, CubeAndSphereMeshes)
+{
+    const SkyboxVertex* cube = GetSkyboxCubeVertices();
+    // Face +z: every vertex at z = 1; face -y (5): every vertex at y = -1.
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(cube[i].z, 1.0f);
+        EXPECT_EQ(cube[30 + i].y, -1.0f);
+    }
+    std::vector<SkyboxSphereVertex> sphere;
+    BuildSkyboxSphere(sphere);
+    ASSERT_GT(sphere.size(), 1536u);
+    EXPECT_EQ(sphere.size() % 3, 0u);
+    for (const SkyboxSphereVertex& v : sphere)
+    {
+        EXPECT_NEAR(v.x * v.x + v.y * v.y + v.z * v.z, 1.0f, 1e-5f);
+        EXPECT_EQ(v.u, v.x);
+        EXPECT_EQ(v.w, v.z);
+    }
 }
