@@ -254,3 +254,42 @@ TEST(Skybox, CubeAndSphereMeshes)
         EXPECT_EQ(v.w, v.z);
     }
 }
+
+namespace
+{
+// Disables a camera the first time it is drawn.
+class CameraDisablingRenderer : public CameraTestRenderer
+{
+public:
+    CameraDisablingRenderer(Material* material, Camera* victim) : CameraTestRenderer("disabler", Vector3f(0, 0, 5), material), m_Victim(victim) {}
+    void Render(int subset, const Quillon::ChannelAssigns& channels) override
+    {
+        CameraTestRenderer::Render(subset, channels);
+        if (m_Victim != nullptr)
+            m_Victim->SetEnabled(false);
+        m_Victim = nullptr;
+    }
+
+private:
+    Camera* m_Victim;
+};
+} // namespace
+
+TEST_F(CameraRender, CamerasChangedDuringAFrameWaitForItsEnd)
+{
+    Camera& first = NewCamera();
+    Camera& second = NewCamera();
+    Camera& elsewhere = NewCamera();
+    second.SetDepth(1);
+    elsewhere.SetTargetDisplay(1);
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    m_Renderers.push_back(new CameraDisablingRenderer(red, &second));
+    const std::vector<int>& onscreen = GetCameraManager().GetOnscreenCameras();
+    RenderCameras();
+    // The first camera drew and disabled the second, which stayed listed until the pass ended and
+    // was then neither culled nor rendered; the camera on display 1 never rendered.
+    EXPECT_EQ(CameraTestDrawTrace().size(), 1u);
+    EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), second.GetInstanceID()), 0);
+    EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), first.GetInstanceID()), 1);
+    EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), elsewhere.GetInstanceID()), 1);
+}
