@@ -4,7 +4,10 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -292,4 +295,24 @@ TEST_F(CameraRender, CamerasChangedDuringAFrameWaitForItsEnd)
     EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), second.GetInstanceID()), 0);
     EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), first.GetInstanceID()), 1);
     EXPECT_EQ(std::count(onscreen.begin(), onscreen.end(), elsewhere.GetInstanceID()), 1);
+}
+
+TEST_F(CameraRender, RenderPathMaterialNeedsEnoughPasses)
+{
+    LogCapture log;
+    Shader* onePass = MakeColorShader(1, 0, 0);
+    Shader* other = MakeColorShader(0, 1, 0);
+    BuiltinShaderSettings settings;
+    Material* slot = nullptr;
+    EXPECT_EQ(GetRenderPathMaterial(settings, slot, 2), nullptr) << "no shader named: nothing";
+    settings.m_Shader = PPtr<ShaderReference>(onePass->GetInstanceID());
+    EXPECT_EQ(GetRenderPathMaterial(settings, slot, 2), nullptr);
+    EXPECT_EQ(log.Count("This custom render path shader needs to have at least 2 passes."), 1);
+    Material* made = GetRenderPathMaterial(settings, slot, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetShader(), onePass);
+    settings.m_Shader = PPtr<ShaderReference>(other->GetInstanceID());
+    EXPECT_EQ(GetRenderPathMaterial(settings, slot, 1), made) << "re-pointed, not remade";
+    EXPECT_EQ(made->GetShader(), other);
+    m_Materials.push_back(made);
 }
