@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/RenderingServices.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -14,6 +14,8 @@ void SetRenderingServices(RenderingServices* services) { gServices.store(service
 
 RectInt RoundRectToRectInt(const Rectf& rect)
 {
+    // Left and bottom round to nearest (halves up); the right and top edges truncate after adding a
+    // half and never go below 0.
     RectInt result;
     result.x = int(std::floor(rect.x + 0.5f));
     result.y = int(std::floor(rect.y + 0.5f));
