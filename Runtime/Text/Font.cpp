@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontGlyph.h"
+#include "Runtime/Text/FontTexture2D.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -110,10 +111,14 @@ Font::~Font()
 void Font::InitializeClass()
 {
     InitializeFontClass();
+    if (GetFontTextureServices() == nullptr)
+        SetFontTextureServices(&GetTexture2DFontTextureServices());
 }
 
 void Font::CleanupClass()
 {
+    if (GetFontTextureServices() == &GetTexture2DFontTextureServices())
+        SetFontTextureServices(nullptr);
     CleanupFontClass();
 }
 
