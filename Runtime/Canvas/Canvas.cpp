@@ -2,6 +2,7 @@
 
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -697,16 +698,37 @@ void Canvas::UpdateBatches(bool force)
     }
     if ((m_Data.m_Flags & kCanvasDirtyOrder) != 0 || (gCanvasManager != nullptr && gCanvasManager->HasDirtyRenderers(this)))
         UpdateRenderOrder();
+    const float alpha = GetCanvasGroupAlpha();
     if (gCanvasManager != nullptr)
         gCanvasManager->SyncDirtyRenderers(this);
     if ((m_Data.m_Flags & kCanvasDirtyBatches) != 0)
     {
+        BuildBatches(alpha);
         m_Data.m_Flags = uint16_t(m_Data.m_Flags & ~kCanvasDirtyBatches);
         SetHierarchyBoundsDirtyUpwards();
     }
     const std::vector<Canvas*> nested = m_NestedCanvases;
     for (Canvas* child : nested)
         child->UpdateBatches(forceNested);
+}
+
+static bool CanvasMaterialIsAlive(int32_t instanceID)
+{
+    return FindObjectInRegistry(instanceID) != nullptr;
+}
+
+void Canvas::BuildBatches(float alpha)
+{
+    const int itemCount = alpha > 0.0f ? int(m_Data.m_RenderItems.size()) : 0;
+    const double tint = std::floor(double(std::clamp(alpha, 0.0f, 1.0f)) * 255.0 + 0.5);
+    const bool linear = GetActiveColorSpace() == 1;
+    dynamic_array<UIDrawItem> items(kMemTempAlloc), sorted(kMemTempAlloc);
+    GatherDrawItems(m_Data.m_RenderItems.data(), itemCount, &CanvasMaterialIsAlive, items);
+    SortDrawItems(items, sorted, nullptr);
+    ::BuildBatches(sorted, uint8_t(tint), linear, m_Batches);
+    m_BatchVertices.resize_uninitialized(size_t(m_Batches.vertexTotal));
+    m_BatchIndices.resize_uninitialized(size_t(m_Batches.indexTotal));
+    WriteCanvasGeometry(m_Batches, m_BatchVertices.data(), m_BatchIndices.data(), linear);
 }
 
 // ---- Canvas manager -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // depths (nested canvases inline), keeps their render items up to date and drives its own rect
 // transform when it covers the screen. CanvasManager keeps the canvases that are sorted on their own.
 
+#include "Runtime/Canvas/CanvasBatchBuilder.h"
 #include "Runtime/Canvas/CanvasData.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/Behaviour.h"
@@ -97,6 +98,12 @@ public:
     void UpdateRenderOrder();
     void UpdateBatches(bool force);
     bool IsHierarchyBoundsDirty() const { return m_HierarchyBoundsDirty; }
+    // The draw ranges, batches, vertices and indices of the last build.
+    const CanvasBatchOutput& GetBatches() const { return m_Batches; }
+    const dynamic_array<UIVertex>& GetBatchVertices() const { return m_BatchVertices; }
+    const dynamic_array<uint16_t>& GetBatchIndices() const { return m_BatchIndices; }
+    // Builds the batches of the render items with the canvas group alpha.
+    void BuildBatches(float alpha);
     void SetHierarchyBoundsDirtyUpwards();
 
 private:
@@ -124,6 +131,9 @@ private:
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_NestedCanvases;
     CanvasData m_Data;
+    CanvasBatchOutput m_Batches;
+    dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
+    dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
 };
 
 class CanvasManager
