@@ -241,6 +241,7 @@ void Canvas::CleanupBeforeDestroy()
     m_NestedCanvases.clear();
     m_ParentCanvas = nullptr;
     m_Data.Clear();
+    ReleaseDeviceBuffers();
 }
 
 // ---- Derived notions ----------------------------------------------------------------------------
@@ -729,6 +730,7 @@ void Canvas::BuildBatches(float alpha)
     m_BatchVertices.resize_uninitialized(size_t(m_Batches.vertexTotal));
     m_BatchIndices.resize_uninitialized(size_t(m_Batches.indexTotal));
     WriteCanvasGeometry(m_Batches, m_BatchVertices.data(), m_BatchIndices.data(), linear);
+    UploadBatches();
 }
 
 // ---- Canvas manager -----------------------------------------------------------------------------

@@ -104,6 +104,14 @@ public:
     const dynamic_array<uint16_t>& GetBatchIndices() const { return m_BatchIndices; }
     // Builds the batches of the render items with the canvas group alpha.
     void BuildBatches(float alpha);
+
+    // Drawing of overlay canvases straight through the graphics device.
+    void DrawOverlay();
+    Matrix4x4f GetOverlayMatrix() const;
+    void DrawRange(const CanvasDrawRange& range);
+    // Drops the device buffers (they are made again by the next build).
+    void ReleaseDeviceBuffers();
+    bool HasDeviceBuffers() const { return m_VertexBuffer != nullptr && m_IndexBuffer != nullptr; }
     void SetHierarchyBoundsDirtyUpwards();
 
 private:
@@ -134,6 +142,10 @@ private:
     CanvasBatchOutput m_Batches;
     dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
     dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
+    class VertexBuffer* m_VertexBuffer = nullptr;
+    class IndexBuffer* m_IndexBuffer = nullptr;
+    Matrix4x4f m_OverlayMatrix;
+    void UploadBatches();
 };
 
 class CanvasManager
@@ -154,6 +166,8 @@ public:
     // Frame operations.
     void UpdateCanvasRectTransforms();
     void WillRenderCanvases();
+    // Draws every overlay canvas in list order over the whole screen.
+    void DrawOverlayCanvases();
 
 private:
     std::vector<Canvas*> m_Canvases;
