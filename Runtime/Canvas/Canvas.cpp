@@ -11,6 +11,8 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/ModuleRegistration.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
@@ -126,16 +128,47 @@ static void CanvasHierarchyChangedMessage(Zorvo::Component& receiver, int, Messa
     static_cast<Canvas&>(receiver).OnCanvasHierarchyChanged();
 }
 
+static void CanvasFrameRectUpdate()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->UpdateCanvasRectTransforms();
+}
+
+static void CanvasFrameWillRender()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->WillRenderCanvases();
+}
+
+static void CanvasFrameDrawOverlays()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->DrawOverlayCanvases();
+}
+
 void Canvas::InitializeClass()
 {
     RegisterMessageHandler(ClassID_Canvas, kOnTransformChanged, &CanvasTransformChangedMessage, kMessageParamInt);
     RegisterMessageHandler(ClassID_Canvas, kOnCanvasHierarchyChanged, &CanvasHierarchyChangedMessage, kMessageParamNone);
     if (gCanvasManager == nullptr)
         gCanvasManager = ZORVO_NEW(CanvasManager, kMemRenderer)();
+    // The frame hooks: the rect update at the start of the frame and after the late update, the
+    // will-render step with the batch builds, the overlay drawing after the cameras.
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    hooks.canvasUpdateBatches = &CanvasFrameRectUpdate;
+    hooks.canvasWillRender = &CanvasFrameWillRender;
+    hooks.canvasRenderOverlays = &CanvasFrameDrawOverlays;
 }
 
 void Canvas::CleanupClass()
 {
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.canvasUpdateBatches == &CanvasFrameRectUpdate)
+        hooks.canvasUpdateBatches = nullptr;
+    if (hooks.canvasWillRender == &CanvasFrameWillRender)
+        hooks.canvasWillRender = nullptr;
+    if (hooks.canvasRenderOverlays == &CanvasFrameDrawOverlays)
+        hooks.canvasRenderOverlays = nullptr;
     if (gCanvasManager != nullptr)
         ZORVO_DELETE(gCanvasManager, kMemRenderer);
     gCanvasManager = nullptr;
@@ -854,4 +887,13 @@ void RegisterCanvasClasses()
                            &UI::Canvas::InitializeClass, nullptr, &UI::Canvas::CleanupClass);
     SetClassImplementation(ClassID_CanvasGroup, &UI::CanvasGroup::ProduceInstance, int(sizeof(UI::CanvasGroup)),
                            &UI::CanvasGroup::InitializeClass);
+}
+
+void RegisterCanvasModule()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    AddModuleClassRegistration(&RegisterCanvasClasses);
 }

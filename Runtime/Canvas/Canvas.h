@@ -184,3 +184,6 @@ void SetCanvasWillRenderHook(CanvasWillRenderHook hook);
 
 // The canvas classes: CanvasRenderer, Canvas, CanvasGroup.
 void RegisterCanvasClasses();
+// Adds the canvas classes to the engine's module class registrations (once per process; before the
+// engine starts).
+void RegisterCanvasModule();

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -98,6 +99,14 @@ protected:
     std::vector<Object*> m_Objects;
 };
 } // namespace
+
+TEST_F(CanvasTest, FrameHooksAreInstalled)
+{
+    const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    EXPECT_NE(hooks.canvasUpdateBatches, nullptr) << "the rect update";
+    EXPECT_NE(hooks.canvasWillRender, nullptr);
+    EXPECT_NE(hooks.canvasRenderOverlays, nullptr);
+}
 
 TEST_F(CanvasTest, NewCanvasDefaultsAndStoredForm)
 {
