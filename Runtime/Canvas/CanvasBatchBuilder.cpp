@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -23,16 +23,25 @@ struct CanvasDrawKey
     uint32_t texture;
 };
 
-struct CanvasDepthCell
+// The draw items recorded in each 120 x 120 cell, as linked entries in one array.
+struct CanvasDepthEntry
 {
-    std::vector<const UIDrawItem*> items;
-    std::vector<int> depths;
+    const UIDrawItem* item;
+    int depth;
+    int next; // the cell's previously recorded entry, -1 at the end
 };
 
 struct CanvasDepthGrid
 {
-    std::map<std::pair<int, int>, CanvasDepthCell> cells;
+    std::unordered_map<uint64_t, int> heads; // cell -> its last recorded entry
+    std::vector<CanvasDepthEntry> entries;
     int baseDepth = 0;
+
+    void Clear()
+    {
+        heads.clear();
+        entries.clear();
+    }
 };
 
 bool CanvasRectsOverlap(const UIDrawItem& b, const UIDrawItem& e)
@@ -42,18 +51,18 @@ bool CanvasRectsOverlap(const UIDrawItem& b, const UIDrawItem& e)
            b.overlapRects[0][0] < e.overlapRects[1][0] && b.overlapRects[0][1] < e.overlapRects[1][1];
 }
 
-int CanvasCellDepth(const CanvasDepthCell& cell, const UIDrawItem& b)
+int CanvasCellDepth(const CanvasDepthGrid& grid, int head, const UIDrawItem& b)
 {
+    // Entries run from the latest to the earliest: the earliest of equal depths wins.
     int best = -1;
     const UIDrawItem* bestItem = nullptr;
-    for (size_t i = 0; i < cell.items.size(); ++i)
+    for (int at = head; at >= 0; at = grid.entries[size_t(at)].next)
     {
-        if (!CanvasRectsOverlap(b, *cell.items[i]))
-            continue;
-        if (cell.depths[i] > best)
+        const CanvasDepthEntry& entry = grid.entries[size_t(at)];
+        if (entry.depth >= best && CanvasRectsOverlap(b, *entry.item))
         {
-            best = cell.depths[i];
-            bestItem = cell.items[i];
+            best = entry.depth;
+            bestItem = entry.item;
         }
     }
     if (bestItem == nullptr)
@@ -77,16 +86,21 @@ int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b)
 {
     const int x0 = CanvasCellIndex(b.overlapRects[0][0]), x1 = CanvasCellEnd(b.overlapRects[1][0]);
     const int y0 = CanvasCellIndex(b.overlapRects[0][1]), y1 = CanvasCellEnd(b.overlapRects[1][1]);
+    auto key = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); };
     int d = 0;
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
-            d = std::max(d, CanvasCellDepth(grid.cells[std::make_pair(x, y)], b));
+        {
+            auto it = grid.heads.find(key(x, y));
+            if (it != grid.heads.end())
+                d = std::max(d, CanvasCellDepth(grid, it->second, b));
+        }
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
         {
-            CanvasDepthCell& cell = grid.cells[std::make_pair(x, y)];
-            cell.items.push_back(&b);
-            cell.depths.push_back(d);
+            auto inserted = grid.heads.emplace(key(x, y), -1);
+            grid.entries.push_back(CanvasDepthEntry{&b, d, inserted.first->second});
+            inserted.first->second = int(grid.entries.size()) - 1;
         }
     return grid.baseDepth + d;
 }
@@ -192,6 +206,8 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
     const size_t n = items.size();
     std::vector<CanvasDrawKey> keys(n);
     CanvasDepthGrid grid;
+    grid.heads.reserve(n / 4 + 16);
+    grid.entries.reserve(n * 2 + 16);
     int maxDepth = 0;
     bool afterBarrier = false;
     for (size_t i = 0; i < n; ++i)
@@ -203,7 +219,7 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
         {
             if (afterBarrier)
             {
-                grid.cells.clear();
+                grid.Clear();
                 grid.baseDepth = maxDepth + 1;
                 afterBarrier = false;
             }
@@ -355,51 +371,69 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
                                 record.matrix[2] * record.matrix[2]);
         if (scale <= 1e-6f)
             scale = 1.0f;
-        auto readFloats = [&data](int channel, uint32_t vertex, float* out, int count) {
-            const ChannelInfo& info = data.GetChannel(channel);
-            if (!info.IsValid() || info.format != kChannelFormatFloat32 || vertex >= data.GetVertexCount())
-                return false;
+        // Each channel's first vertex and stride, once per record; null for a channel the layout lacks.
+        struct ChannelCursor
+        {
+            const uint8_t* base = nullptr;
             uint32_t stride = 0;
-            const uint8_t* p = data.ChannelAt(channel, vertex, &stride);
-            if (p == nullptr)
-                return false;
-            const int n = std::min<int>(count, info.dimension);
-            std::memcpy(out, p, size_t(n) * sizeof(float));
-            return true;
+            int dimension = 0;
         };
+        auto cursor = [&data, &record](int channel, uint8_t format) {
+            ChannelCursor c;
+            const ChannelInfo& info = data.GetChannel(channel);
+            if (!info.IsValid() || info.format != format || uint32_t(record.firstVertex) + uint32_t(record.vertexCount) > data.GetVertexCount())
+                return c;
+            c.base = data.ChannelAt(channel, uint32_t(record.firstVertex), &c.stride);
+            c.dimension = info.dimension;
+            return c;
+        };
+        const ChannelCursor positionCursor = cursor(kShaderChannelVertex, kChannelFormatFloat32);
+        const ChannelCursor normalCursor = cursor(kShaderChannelNormal, kChannelFormatFloat32);
+        const ChannelCursor colorCursor = cursor(kShaderChannelColor, kChannelFormatUNorm8);
+        const ChannelCursor uv0Cursor = cursor(kShaderChannelTexCoord0, kChannelFormatFloat32);
+        const ChannelCursor uv1Cursor = cursor(kShaderChannelTexCoord1, kChannelFormatFloat32);
+        const ChannelCursor tangentCursor = cursor(kShaderChannelTangent, kChannelFormatFloat32);
+        auto read = [](const ChannelCursor& c, int32_t i, float* out, int count) {
+            if (c.base != nullptr)
+                std::memcpy(out, c.base + size_t(i) * c.stride, size_t(std::min(count, c.dimension)) * sizeof(float));
+        };
+        const bool plainColor = colorCursor.base == nullptr;
+        uint8_t recordColor[4];
+        for (int c = 0; c < 4; ++c)
+            recordColor[c] = ToColorByte(record.color[c]);
         if (vertices != nullptr)
         {
             for (int32_t i = 0; i < record.vertexCount; ++i)
             {
-                const uint32_t source = uint32_t(record.firstVertex + i);
                 UIVertex& out = vertices[v + i];
                 float position[3] = {0, 0, 0}, normal[3] = {0, 0, -1}, uv0[2] = {0, 0}, uv1[2] = {0, 0},
                       tangent[4] = {1, 0, 0, -1};
-                readFloats(kShaderChannelVertex, source, position, 3);
-                readFloats(kShaderChannelNormal, source, normal, 3);
-                readFloats(kShaderChannelTexCoord0, source, uv0, 2);
-                readFloats(kShaderChannelTexCoord1, source, uv1, 2);
-                readFloats(kShaderChannelTangent, source, tangent, 4);
-                uint8_t color[4] = {255, 255, 255, 255};
-                const ChannelInfo& colorInfo = data.GetChannel(kShaderChannelColor);
-                if (colorInfo.IsValid() && colorInfo.format == kChannelFormatUNorm8 && source < data.GetVertexCount())
-                {
-                    uint32_t stride = 0;
-                    if (const uint8_t* p = data.ChannelAt(kShaderChannelColor, source, &stride))
-                        std::memcpy(color, p, 4);
-                }
+                read(positionCursor, i, position, 3);
+                read(normalCursor, i, normal, 3);
+                read(uv0Cursor, i, uv0, 2);
+                read(uv1Cursor, i, uv1, 2);
+                read(tangentCursor, i, tangent, 4);
                 out.position = record.matrix.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
                 const Vector3f n = record.matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
                 out.normal = Vector3f(n.x / scale, n.y / scale, n.z / scale);
                 const Vector3f t = record.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
                 out.tangent = Vector4f(t.x / scale, t.y / scale, t.z / scale, tangent[3]);
-                for (int c = 0; c < 4; ++c)
+                if (plainColor)
                 {
-                    float value = float(color[c]) / 255.0f;
-                    if (linear && c < 3)
-                        value = SrgbToLinear(value);
-                    value *= record.color[c];
-                    (&out.color.r)[c] = ToColorByte(value);
+                    // White times the record colour.
+                    out.color = ColorRGBA32(recordColor[0], recordColor[1], recordColor[2], recordColor[3]);
+                }
+                else
+                {
+                    const uint8_t* color = colorCursor.base + size_t(i) * colorCursor.stride;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        float value = float(color[c]) / 255.0f;
+                        if (linear && c < 3)
+                            value = SrgbToLinear(value);
+                        value *= record.color[c];
+                        (&out.color.r)[c] = ToColorByte(value);
+                    }
                 }
                 out.uv0 = Vector2f(uv0[0], uv0[1]);
                 out.uv1 = Vector2f(uv1[0], uv1[1]);
