@@ -15,6 +15,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -897,3 +900,111 @@ void RegisterCanvasModule()
     registered = true;
     AddModuleClassRegistration(&RegisterCanvasClasses);
 }
+
+namespace UI
+{
+// ---- Pixel snapping -----------------------------------------------------------------------------
+
+static Vector3f ComputePixelSnapOffset(Transform* t, Transform* canvasTransform, float scale)
+{
+    float sumX = 0.0f, sumY = 0.0f;
+    if (t != nullptr)
+    {
+        for (Transform* a = t->GetParent(); a != nullptr && a != canvasTransform; a = a->GetParent())
+        {
+            const float x = a->GetLocalPosition().x * scale;
+            const float y = a->GetLocalPosition().y * scale;
+            sumX += std::floor(x + 0.4999f) - x;
+            sumY += std::floor(y + 0.4999f) - y;
+        }
+    }
+    return Vector3f(sumX / scale, sumY / scale, 0.0f);
+}
+
+static Vector3f CanvasSnapPoint(const Matrix4x4f& m, const Matrix4x4f& inverse, Vector3f p, float rx, float ry, float s)
+{
+    Vector3f q;
+    m.PerspectiveMultiplyPoint3(p, q);
+    const Vector3f snapped((rx + std::floor(s * q.x - rx + 0.5f)) / s, (ry + std::floor(s * q.y - ry + 0.5f)) / s, q.z);
+    Vector3f back;
+    inverse.PerspectiveMultiplyPoint3(snapped, back);
+    return back;
+}
+
+Vector2f Canvas::PixelAdjustPoint(Vector2f point, Transform* t) const
+{
+    const float s = GetRootCanvas()->m_ScaleFactor;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    RectTransform* r = go != nullptr ? dynamic_object_cast<RectTransform>(go->GetTransform()) : nullptr;
+    if (t == nullptr || GetRenderMode() == kRenderModeWorldSpace || s == 0.0f || r == nullptr)
+        return point;
+    Matrix4x4f m = r->GetWorldToLocalMatrix();
+    m *= t->GetLocalToWorldMatrix();
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(m, inverse);
+    const Vector3f off = ComputePixelSnapOffset(t, r, s);
+    const RectTransform::Rect& rect = r->GetRect();
+    const Vector3f back = CanvasSnapPoint(m, inverse, Vector3f(point.x + off.x, point.y + off.y, off.z), rect.x, rect.y, s);
+    return Vector2f(back.x, back.y);
+}
+
+Rectf Canvas::PixelAdjustRect(RectTransform* target) const
+{
+    if (target == nullptr)
+        return Rectf();
+    const RectTransform::Rect& source = target->GetRect();
+    const Rectf rect(source.x, source.y, source.width, source.height);
+    const float s = GetRootCanvas()->m_ScaleFactor;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    RectTransform* r = go != nullptr ? dynamic_object_cast<RectTransform>(go->GetTransform()) : nullptr;
+    if (GetRenderMode() == kRenderModeWorldSpace || s == 0.0f || r == nullptr)
+        return rect;
+    Matrix4x4f m = r->GetWorldToLocalMatrix();
+    m *= target->GetLocalToWorldMatrix();
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(m, inverse);
+    const Vector3f off = ComputePixelSnapOffset(target, r, s);
+    const RectTransform::Rect& canvasRect = r->GetRect();
+    auto snap = [&](float x, float y) {
+        return CanvasSnapPoint(m, inverse, Vector3f(x + off.x, y + off.y, off.z), canvasRect.x, canvasRect.y, s);
+    };
+    const Vector3f left = snap(rect.x, rect.y + rect.height / 2.0f);
+    const Vector3f bottom = snap(rect.x + rect.width / 2.0f, rect.y);
+    const Vector3f right = snap(rect.x + rect.width, rect.y + rect.height / 2.0f);
+    const Vector3f top = snap(rect.x + rect.width / 2.0f, rect.y + rect.height);
+    return Rectf(left.x, bottom.y, right.x - left.x, top.y - bottom.y);
+}
+
+const MinMaxBounds& Canvas::GetHierarchyBounds()
+{
+    if (!m_HierarchyBoundsDirty)
+        return m_HierarchyBounds;
+    MinMaxBounds bounds = m_Batches.bounds;
+    for (Canvas* nested : m_NestedCanvases)
+    {
+        const MinMaxBounds& n = nested->GetHierarchyBounds();
+        bounds.min = Vector3f(std::min(bounds.min.x, n.min.x), std::min(bounds.min.y, n.min.y), std::min(bounds.min.z, n.min.z));
+        bounds.max = Vector3f(std::max(bounds.max.x, n.max.x), std::max(bounds.max.y, n.max.y), std::max(bounds.max.z, n.max.z));
+    }
+    m_HierarchyBounds = bounds;
+    m_HierarchyBoundsDirty = false;
+    return m_HierarchyBounds;
+}
+
+Material* GetDefaultCanvasMaterial()
+{
+    static int instanceID = 0;
+    if (Material* material = dynamic_object_cast<Material>(FindObjectInRegistry(instanceID)))
+        return material;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("UI/Default") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateFromShader(shader, 61);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName("Default UI Material");
+    instanceID = material->GetInstanceID();
+    return material;
+}
+} // namespace UI

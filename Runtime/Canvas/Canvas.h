@@ -5,6 +5,7 @@
 
 #include "Runtime/Canvas/CanvasBatchBuilder.h"
 #include "Runtime/Canvas/CanvasData.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
@@ -87,6 +88,12 @@ public:
     float GetNestedOrder() const { return m_NestedOrder; }
     float GetCanvasGroupAlpha() const;
 
+    // Pixel snapping for the UI library's graphics: a point of transform t, and a rect transform's rect.
+    Vector2f PixelAdjustPoint(Vector2f point, Transform* t) const;
+    Rectf PixelAdjustRect(RectTransform* r) const;
+    // The union of this canvas's batch bounds and its nested canvases' (cached until marked dirty).
+    const MinMaxBounds& GetHierarchyBounds();
+
     void OnTransformChanged(int mask);
     void OnCanvasHierarchyChanged();
 
@@ -140,6 +147,7 @@ private:
     std::vector<Canvas*> m_NestedCanvases;
     CanvasData m_Data;
     CanvasBatchOutput m_Batches;
+    MinMaxBounds m_HierarchyBounds;
     dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
     dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
     class VertexBuffer* m_VertexBuffer = nullptr;
@@ -176,6 +184,10 @@ private:
 
 // Null before the canvas class is initialised and after its clean-up.
 CanvasManager* GetCanvasManagerPtr();
+
+// The material UI elements draw with when they name none: made once from the shader "UI/Default"
+// found through the script mapper, hidden, kept for the process's lifetime. Null without that shader.
+Material* GetDefaultCanvasMaterial();
 
 // The scripting will-render event ("SendWillRenderCanvases"); installed by the scripting side.
 typedef void (*CanvasWillRenderHook)();

@@ -329,3 +329,19 @@ TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTree)
     b.SetAlpha(-0.2f);
     EXPECT_FLOAT_EQ(b.GetAlpha(), 0.0f);
 }
+
+TEST_F(CanvasTest, PixelAdjustPointLandsOnWholePixels)
+{
+    Transform& root = Node("screen", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    Transform& child = Node("child", &root);
+    child.SetLocalPosition(Vector3f(10.3f, 20.6f, 0.0f));
+    // Canvas space: the child's point lands at (10.5, 21.3); the screen rect starts at (-568, -320).
+    const Vector2f snapped = canvas.PixelAdjustPoint(Vector2f(0.2f, 0.7f), &child);
+    EXPECT_NEAR(snapped.x, 0.7f, 1e-4f);
+    EXPECT_NEAR(snapped.y, 0.4f, 1e-4f);
+
+    canvas.SetRenderMode(kRenderModeWorldSpace);
+    EXPECT_EQ(canvas.PixelAdjustPoint(Vector2f(0.2f, 0.7f), &child), Vector2f(0.2f, 0.7f)) << "world space: unchanged";
+}
