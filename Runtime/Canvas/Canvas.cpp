@@ -89,6 +89,18 @@ Canvas::Canvas(int memLabel)
 
 Canvas::~Canvas() = default;
 
+namespace
+{
+// A stored "bool" byte; any non-zero byte reads as true.
+template<class TransferFunction>
+void CanvasTransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags = 0)
+{
+    uint8_t byte = value ? 1 : 0;
+    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
+    value = byte != 0;
+}
+} // namespace
+
 template<class TransferFunction>
 void Canvas::Transfer(TransferFunction& transfer)
 {
@@ -97,10 +109,10 @@ void Canvas::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RenderMode, "m_RenderMode");
     transfer.Transfer(m_Camera, "m_Camera", 0x800);
     transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
-    transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
-    transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
-    transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
-    transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+    CanvasTransferBool(transfer, m_PixelPerfect, "m_PixelPerfect");
+    CanvasTransferBool(transfer, m_ReceivesEvents, "m_ReceivesEvents");
+    CanvasTransferBool(transfer, m_OverrideSorting, "m_OverrideSorting");
+    CanvasTransferBool(transfer, m_OverridePixelPerfect, "m_OverridePixelPerfect");
     transfer.Align();
     transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", 1);
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", 1);

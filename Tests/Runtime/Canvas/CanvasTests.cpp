@@ -345,3 +345,17 @@ TEST_F(CanvasTest, PixelAdjustPointLandsOnWholePixels)
     canvas.SetRenderMode(kRenderModeWorldSpace);
     EXPECT_EQ(canvas.PixelAdjustPoint(Vector2f(0.2f, 0.7f), &child), Vector2f(0.2f, 0.7f)) << "world space: unchanged";
 }
+
+TEST_F(CanvasTest, StoredFlagByteOtherThanOneReadsAsTrue)
+{
+    Canvas& canvas = AddCanvas(Node("flags", nullptr));
+    dynamic_array<uint8_t> bytes = WriteFields(canvas);
+    // After the Behaviour part (16 bytes), the mode (4), the camera reference (12) and the distance (4).
+    ASSERT_EQ(bytes[36], 0);
+    bytes[36] = 255;
+    Canvas& copy = *static_cast<Canvas*>(ProduceObject(ClassID_Canvas, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(copy, bytes);
+    copy.SetGameObjectInternal(nullptr);
+    EXPECT_TRUE(copy.GetPixelPerfect());
+    DeleteObject(&copy);
+}

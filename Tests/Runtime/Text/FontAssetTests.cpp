@@ -429,3 +429,21 @@ TEST_F(FontAssetTest, CreateDynamicFontMakesTextureAndMaterial)
     EXPECT_EQ(font->GetMaterial()->GetSavedProperties().m_TexEnvs[PropertyNameToIndex("_MainTex")].m_Texture,
               font->GetTexture()->GetInstanceID());
 }
+
+TEST_F(FontAssetTest, StoredFlagByteOtherThanOneReadsAsTrue)
+{
+    CharacterInfo glyph;
+    glyph.index = 65;
+    glyph.width = 5.0f;
+    Font* source = Keep(NewStaticTestFont({glyph}, 12, 1.0f, 0.0f));
+    dynamic_array<uint8_t> bytes = WriteFields(*source);
+    // The flag follows the empty name, six 4-byte fields, the material reference, the glyph count and
+    // the glyph's index, two rectangles and advance.
+    ASSERT_EQ(bytes[84], 0);
+    bytes[84] = 255;
+    Font* copy = Keep(NewStaticTestFont({}, 0, 0.0f, 0.0f));
+    ReadFields(*copy, bytes);
+    ASSERT_EQ(copy->GetCharacterRects().size(), 1u);
+    EXPECT_TRUE(copy->GetCharacterRects()[0].flipped);
+    EXPECT_EQ(copy->GetFontSize(), 12);
+}
