@@ -22,6 +22,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SmallBindings.h"
@@ -371,6 +372,31 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Transform::SetAsLastSibling",
         "ZorvoEngine.Transform::Find",
         "ZorvoEngine.Transform::IsChildOf",
+        "ZorvoEngine.Canvas::get_renderMode",
+        "ZorvoEngine.Canvas::set_renderMode",
+        "ZorvoEngine.Canvas::get_isRootCanvas",
+        "ZorvoEngine.Canvas::get_worldCamera",
+        "ZorvoEngine.Canvas::set_worldCamera",
+        "ZorvoEngine.Canvas::get_scaleFactor",
+        "ZorvoEngine.Canvas::set_scaleFactor",
+        "ZorvoEngine.Canvas::get_referencePixelsPerUnit",
+        "ZorvoEngine.Canvas::set_referencePixelsPerUnit",
+        "ZorvoEngine.Canvas::get_pixelPerfect",
+        "ZorvoEngine.Canvas::set_pixelPerfect",
+        "ZorvoEngine.Canvas::set_planeDistance",
+        "ZorvoEngine.Canvas::get_renderOrder",
+        "ZorvoEngine.Canvas::get_overrideSorting",
+        "ZorvoEngine.Canvas::set_overrideSorting",
+        "ZorvoEngine.Canvas::get_sortingOrder",
+        "ZorvoEngine.Canvas::set_sortingOrder",
+        "ZorvoEngine.Canvas::get_sortingLayerID",
+        "ZorvoEngine.Canvas::set_sortingLayerID",
+        "ZorvoEngine.Canvas::GetDefaultCanvasMaterial",
+        "ZorvoEngine.CanvasGroup::get_alpha",
+        "ZorvoEngine.CanvasGroup::set_alpha",
+        "ZorvoEngine.CanvasGroup::get_interactable",
+        "ZorvoEngine.CanvasGroup::get_blocksRaycasts",
+        "ZorvoEngine.CanvasGroup::get_ignoreParentGroups",
         "ZorvoEngine.RectTransform::INTERNAL_get_rect",
         "ZorvoEngine.RectTransform::INTERNAL_get_anchorMin",
         "ZorvoEngine.RectTransform::INTERNAL_set_anchorMin",
@@ -489,6 +515,7 @@ void RegisterAllInternalCalls()
     RegisterTextureInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
+    RegisterCanvasInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()
