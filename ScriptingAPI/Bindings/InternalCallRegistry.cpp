@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Bindings/SmallBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
+#include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
 #include <cstring>
@@ -383,6 +384,10 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.RectTransform::INTERNAL_set_sizeDelta",
         "ZorvoEngine.RectTransform::INTERNAL_get_pivot",
         "ZorvoEngine.RectTransform::INTERNAL_set_pivot",
+        "ZorvoEngine.Network::Internal_GetPlayer",
+        "ZorvoEngine.NetworkPlayer::Internal_GetPlayerIndex",
+        "ZorvoEngine.NetworkPlayer::Internal_GetLocalIP",
+        "ZorvoEngine.NetworkPlayer::Internal_GetIPAddress",
         "ZorvoEngine.WWW::InitWWW",
         "ZorvoEngine.WWW::DestroyWWW",
         "ZorvoEngine.WWW::get_isDone",
@@ -489,6 +494,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterWebInternalCalls();
+    RegisterNetworkInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()
