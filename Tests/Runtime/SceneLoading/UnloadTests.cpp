@@ -457,3 +457,41 @@ TEST(EngineTeardown, DestroysEverythingSceneObjectsFirst)
         ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
 }
+
+// An additive load (modes 1 and 5) adds the scene next to the open one and queues no collection.
+TEST(SceneLoad, AdditiveModesAddTheSceneWithoutCollecting)
+{
+    const std::string folder = UnloadSampleFolder();
+    SerializedFileWriter level(15, false);
+    GameObjectRecord go;
+    go.name = "Added";
+    go.components.push_back(ComponentEntry{ClassID_Transform, {0, 2}});
+    level.AddObject(1, int16_t(ClassID_GameObject), go, ClassID_GameObject);
+    TransformRecord transform;
+    transform.gameObject.pathID = 1;
+    level.AddObject(2, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    WriteUnloadFile(folder + "/added", level.Finish());
+
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(UnloadStartEngine(folder));
+            std::vector<Object*> before;
+            FindObjectsOfType(ClassID_GameObject, before, false);
+            const int firstSceneObject = before.front()->GetInstanceID();
+            for (int mode : {1, 5})
+            {
+                const int loose = NewTextAsset();
+                LogCapture capture;
+                SceneInfo* scene = GetSceneManager().LoadScene(folder + "/added", "", 0, mode);
+                WaitForBatchDeletes();
+                CHILD_CHECK(scene != nullptr && scene->loaded && scene->roots.size() == 1);
+                CHILD_CHECK(Alive(firstSceneObject) && Alive(loose));
+                CHILD_CHECK(capture.ConsoleText().find("\nUnloading ") == std::string::npos);
+            }
+            CHILD_CHECK(GetSceneManager().FindSceneByHandle(100) != nullptr);
+            CHILD_CHECK(UnloadTests::Holder::levelsLoaded.empty());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
