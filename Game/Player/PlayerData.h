@@ -1,12 +1,18 @@
 #pragma once
-// The state of the logged-in player: the login words, the account profile, and the compact
-// progress stores (two flag sets, the id/value counter list, keyed entries, two four-bit tables and
-// the feature switches), as the login and account messages fill them.
+// The state of the logged-in player: the login words, the account profile, the compact progress
+// stores (two flag sets, the id/value counter list, keyed entries, two four-bit tables and the
+// feature switches), the owned roles with their computed details, the formations, the bag of
+// equipment, buffs, skill pages, stage stars and the walk order, as the network replies fill them.
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Records/PlayerRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Player/PlayerHooks.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/List.h"
 
 #include <cstdint>
 
@@ -23,6 +29,15 @@ class PlayerData final : public Singleton<PlayerData>
     static constexpr int32_t kStepBytes = 512;
     static constexpr int32_t kStageBytes = 50;
     static constexpr int32_t kSwitchBytes = 8;
+    static constexpr int32_t kRoleSlots = 100;
+    static constexpr int32_t kFormationCount = 3;
+    static constexpr int32_t kFormationSlots = 6;
+    static constexpr int32_t kBagBaseCapacity = 12;
+    static constexpr int32_t kBagInitialLength = 72;
+    static constexpr int32_t kBuffSlots = 20;
+    static constexpr int32_t kSkillPageCount = 5;
+    static constexpr int32_t kEquipPositions = 10;
+    static constexpr uint16_t kNoBagIndex = 0xFFFF;
 
 #define GAME_PLAYER_DATA_FIELDS(F)                                                               \
     F(uint16_t, ServerId, Public)                                                                \
@@ -38,7 +53,40 @@ class PlayerData final : public Singleton<PlayerData>
     F(System::Ref<System::Array<uint8_t>>, FeatureSwitches, Public)                              \
     F(LastCounterChange, LastCounter, Public)                                                    \
     F(LastFlagChange, LastFlag, Public)                                                          \
-    F(System::Boolean, Loaded, Public)
+    F(System::Boolean, Loaded, Public)                                                           \
+    F(System::Ref<System::String>, VictoryPhrase, Public)                                        \
+    F(System::Ref<System::String>, DefeatPhrase, Public)                                         \
+    F(System::Ref<System::Array<EquipRecord>>, Bag, Public)                                      \
+    F(System::Ref<System::Array<RoleRecord>>, Roles, Public)                                     \
+    F(System::Ref<System::Array<RoleDetailRecord>>, Details, Public)                             \
+    F(uint8_t, CurrentFormation, Public)                                                         \
+    F(System::Ref<System::Array<FormationRecord>>, Formations, Public)                           \
+    F(System::Ref<PlayerStageStars>, StageStars, Public)                                         \
+    F(BattlePair, Pair, Public)                                                                  \
+    F(uint16_t, RoleCapacity, Public)                                                            \
+    F(uint16_t, ExtraBagSlots, Public)                                                           \
+    F(uint16_t, CurrentMapId, Public)                                                            \
+    F(ZorvoEngine::Vector3, Position, Public)                                                    \
+    F(uint32_t, Amount312, Public)                                                               \
+    F(System::Ref<System::Array<System::Ref<System::Array<uint8_t>>>>, SkillPages, Public)       \
+    F(uint32_t, Amount328, Public)                                                               \
+    F(System::Ref<System::Array<BuffRecord>>, Buffs, Public)                                     \
+    F(WalkTarget, Walk, Public)                                                                  \
+    F(ZorvoEngine::Vector3, Destination, Public)                                                 \
+    F(uint8_t, PendingState, Public)                                                             \
+    F(WalkTarget, PendingTarget, Public)                                                         \
+    F(System::Boolean, BattleSwitchA, Public)                                                    \
+    F(System::Boolean, BattleSwitchB, Public)                                                    \
+    F(System::Boolean, MoveFlag, Public)                                                         \
+    F(System::Boolean, ActionFlag, Public)                                                       \
+    F(System::Boolean, SceneEntered, Public)                                                     \
+    F(System::Boolean, SceneReadyHandled, Public)                                                \
+    F(uint16_t, SceneValue448, Public)                                                           \
+    F(uint32_t, LastClearedStage, Public)                                                        \
+    F(uint16_t, Value456, Public)                                                                \
+    F(uint8_t, Value458, Public)                                                                 \
+    F(System::Ref<System::List<BuffRecord>>, BuffWorkList, Public)                               \
+    F(System::Ref<System::List<uint8_t>>, TemporaryRoles, Public)
     ZORVO_DECLARE_FIELDS(GAME_PLAYER_DATA_FIELDS)
 
     // The 16-bit game value the login reply sends last (a static setting of the game).
@@ -68,7 +116,7 @@ class PlayerData final : public Singleton<PlayerData>
     uint8_t GetSide() const { return Profile.Side; }
     // Both main-currency amounts become their sum.
     void MergeCurrencies();
-    // The end of the login: the currencies merged.
+    // The end of the login: the currencies merged, the formations copied, the stage stars built.
     void CompleteLogin();
 
     // Change events: a counter stored or removed, a main flag set or cleared, a periodic reset.
@@ -140,16 +188,221 @@ class PlayerData final : public Singleton<PlayerData>
     void OnPeriodicReset(bool second, bool third);
     void ResetPeriodic(bool second, bool third) { OnPeriodicReset(second, third); }
 
-    // Recomputations of the derived role data; they do nothing until the role data is loaded.
-    void ResetDetailFlags() {}
-    void RebuildAllEquipSlots() {}
-    void RefreshAllRoleDetails() {}
+    // ---- Hooks to code above the player state (see PlayerHooks.h) ----
+    static PlayerHooks& Hooks();
+    static PlayerTables& Tables();
+
+    // ---- Plain accessors ----
+    System::Ref<System::String> GetVictoryPhrase() const;
+    System::Ref<System::String> GetDefeatPhrase() const;
+    void SetVictoryPhrase(const System::Ref<System::String>& text) { VictoryPhrase = text; }
+    void SetDefeatPhrase(const System::Ref<System::String>& text) { DefeatPhrase = text; }
+    void SetCurrency1(uint32_t v) { Profile.Currency1 = v; }
+    void SetCurrency2(uint32_t v) { Profile.Currency2 = v; }
+    uint32_t GetCurrency3() const { return Profile.Currency3; }
+    void SetCurrency3(uint32_t v) { Profile.Currency3 = v; }
+    uint32_t GetCurrency4() const { return Profile.Currency4; }
+    void SetCurrency4(uint32_t v) { Profile.Currency4 = v; }
+    // Reply (4, 100): both main-currency amounts become the sum of the two values.
+    void SetMainCurrency(uint32_t a, uint32_t b);
+#define GAME_PLAYER_AMOUNT_ACCESSORS(Name, Type)                                                 \
+    Type Get##Name() const { return Profile.Name; }                                              \
+    void Set##Name(Type v) { Profile.Name = v; }
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount14, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount15, uint8_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount16, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount17, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount18, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount19, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount20, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount21, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount23, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(Amount24, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(GroupValue, uint32_t)
+    GAME_PLAYER_AMOUNT_ACCESSORS(GroupValue2, uint16_t)
+#undef GAME_PLAYER_AMOUNT_ACCESSORS
+    void SetGroupId(uint16_t id) { Profile.GroupId = id; }
+    void SetSide(uint8_t side) { Profile.Side = side; }
+    uint32_t GetTierPoints() const { return Profile.Tier.TierPoints; }
+    void SetTierPoints(uint32_t v) { Profile.Tier.TierPoints = v; }
+    // Stores the tier; a different tier than the stored one is announced (old, new).
+    void SetTier(uint8_t tier);
+    System::Ref<System::Array<uint8_t>> GetFeatureSwitches() const { return FeatureSwitches; }
+    void SetFeatureSwitches(const System::Ref<System::Array<uint8_t>>& bytes) { FeatureSwitches = bytes; }
+    uint16_t GetCurrentMapId() const { return CurrentMapId; }
+    void SetCurrentMapId(uint16_t id) { CurrentMapId = id; }
+    ZorvoEngine::Vector3 GetPosition() const { return Position; }
+    void SetPosition(const ZorvoEngine::Vector3& p) { Position = p; }
+    uint16_t GetRoleCapacity() const { return RoleCapacity; }
+    void SetRoleCapacity(uint16_t n) { RoleCapacity = n; }
+    uint16_t GetExtraBagSlots() const { return ExtraBagSlots; }
+    uint32_t GetAmount312() const { return Amount312; }
+    void SetAmount312(uint32_t v) { Amount312 = v; }
+    uint32_t GetAmount328() const { return Amount328; }
+    void SetAmount328(uint32_t v) { Amount328 = v; }
+    BattlePair GetBattlePair() const { return Pair; }
+    void SetBattlePair(const BattlePair& pair) { Pair = pair; }
+    // The battle code's test of a value against the pair (false while it is not installed).
+    bool TestBattlePair(int32_t value) const;
+    uint16_t GetValue456() const { return Value456; }
+    uint8_t GetValue458() const { return Value458; }
+    void SetValue458(uint8_t v) { Value458 = v; }
+    // Level and experience of role 0 (0 and zero records while the role array does not exist).
+    uint16_t GetLevel() const;
+    void SetMainRoleLevel(uint16_t level);
+    LevelExp GetMainRoleLevelExp() const;
+    void SetMainRoleLevelExp(const LevelExp& value);
+    uint32_t GetMainRoleExp() const;
+    void SetMainRoleExp(uint32_t exp);
+
+    // ---- Derived queries ----
+    // The name and second text of the server row of ServerId; empty when there is none.
+    System::Ref<System::String> GetServerName() const;
+    System::Ref<System::String> GetServerText2() const;
+    // The first server's id, 1 when the list is empty.
+    static uint16_t GetFirstServerId();
+    // (x cos a - y sin a, x sin a + y cos a), a in degrees.
+    static ZorvoEngine::Vector2 RotateVector2(float x, float y, float degrees);
+
+    // ---- Logout ----
+    void ResetForLogout();
+
+    // ---- Roles (slot 0 is the player's own character) ----
+    RoleRecord GetRole(int32_t index) const;
+    bool IsRoleOccupied(int32_t index) const { return GetRole(index).roleId != 0; }
+    int32_t GetRoleCount() const;
+    int32_t GetRoleArrayLength() const { return Roles ? Roles->GetLength() : 0; }
+    System::Ref<System::List<RoleRecord>> FindRolesById(uint16_t roleId) const;
+    void FillRoleView(int32_t index, RoleRecord& destination) const;
+    // Setters raise IndexOutOfRangeException for an index outside the array.
+    void SetRole(int32_t index, const RoleRecord& record, bool refresh);
+    void StoreRole(int32_t index, const RoleRecord& record, bool refresh);
+    void ResetRoles();
+    void SetRoleBytes(int32_t index, const System::Ref<System::Array<uint8_t>>& bytes);
+    void SetRoleBusyFlag(int32_t index, uint8_t value);
+    uint8_t GetMainRoleTypeByte() const;
+    static uint8_t GetRoleRowTypeByte(uint16_t roleId);
+    int32_t CountRolesByGrade(uint8_t value, bool orHigher) const;
+    int32_t CountRolesByRowByte60(uint8_t value, bool orHigher) const;
+    int32_t CountRolesByStepTier(uint8_t value, bool orHigher) const;
+    int32_t CountRolesWithLevel(uint16_t level) const;
+    int32_t CountRolesByByte3(uint8_t value, bool orHigher) const;
+
+    // ---- Formations ----
+    FormationRecord GetFormation(int32_t index) const;
+    uint8_t GetCurrentFormationIndex() const { return CurrentFormation; }
+    void SetCurrentFormationIndex(int32_t index);
+    int32_t GetFormationValue(int32_t index) const;
+    void SetFormationValue(int32_t index, int32_t value);
+    void SetFormationSlotRaw(int32_t formation, int32_t slot, const FormationSlot& value);
+    // Role index in the low byte, position in the high byte; 0 for a slot of 6 or more.
+    uint16_t GetFormationSlotValue(int32_t formation, int32_t slot) const;
+    void ResetFormations();
+    void SetFormation(int32_t formation, int32_t value, const System::Ref<System::Array<FormationSlot>>& slots);
+    void MarkFormationRolesBusy();
+    int32_t GetFormationPower() const;
+    int32_t GetFormationPowerWith(int32_t roleIndex, const RoleDetailRecord& detail) const;
+    static int32_t SumDetailPower(const System::Ref<System::Array<RoleDetailRecord>>& details);
+
+    // ---- Temporary roles ----
+    void AddTemporaryRole(uint16_t roleId, uint16_t level, int32_t slot, int32_t position);
+    // The role slot taken, 255 when the array is full or the free slot is already temporary.
+    uint8_t ReserveTemporaryRole(uint16_t roleId, uint16_t level);
+    void PlaceInFirstFormation(int32_t roleIndex, int32_t slot, int32_t position);
+    void RemoveTemporaryRoles();
+
+    // ---- Bag and role equipment ----
+    int32_t GetBagCapacity() const { return ExtraBagSlots + kBagBaseCapacity; }
+    void SetExtraBagSlots(uint16_t n);
+    void SetExtraBagSlotsAndRefresh(uint16_t n);
+    System::Ref<System::Array<EquipRecord>> GetEquipRecords() const { return Bag; }
+    void SetEquipRecords(const System::Ref<System::Array<EquipRecord>>& bag) { Bag = bag; }
+    EquipRecord GetEquipRecord(int32_t index) const;
+    void SetEquipRecord(int32_t index, const EquipRecord& record);
+    void ResetEquipRecord(int32_t index);
+    void ResetAllEquipRecords();
+    void SetEquipHolder(int32_t index, uint8_t holder);
+    void EquipOnRole(int32_t bagIndex, int32_t roleIndex);
+    void RebuildRoleEquipSlots(int32_t roleIndex);
+    void RebuildAllEquipSlots();
+    void UnequipAllFromRole(int32_t roleIndex);
+    System::Ref<System::Array<EquipRecord>> GetRoleEquipRecords(const System::Ref<System::Array<uint16_t>>& slots) const;
+    int32_t GetMountSpeedValue();
+    // Equipment position of an item kind (0-6; position 7 is the second record of kind 114).
+    static int32_t EquipPositionOfKind(uint8_t kind);
+    static EquipRecord DefaultEquipRecord();
+    // Bag records of the item (one per record).
+    int32_t CountBagItem(uint16_t itemId) const;
+
+    // ---- Role details ----
+    void RefreshRoleDetail(int32_t index);
+    void RefreshAllRoleDetails();
+    void RefreshFormationRoleDetails();
+    void RefreshAllWithPowerNotice();
+    RoleDetailRecord ComputeDetailWith(int32_t index, const RoleRecord& record);
+    RoleCalcInput BuildCalcInput(int32_t index, int32_t formationValue,
+                                 const System::Ref<System::Array<FormationSlot>>& formationSlots);
+    RoleCalcInput BuildCalcInputCurrent(int32_t index);
+    RoleCalcInput BuildCalcInputFor(int32_t index, int32_t formation);
+    StatBonusSet ComputeFlagBonuses() const;
+    void ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) const;
+    void ComputeRoleValue(int32_t index, int32_t kind);
+    RoleDetailRecord GetRoleDetail(int32_t index) const;
+    void SetRoleDetail(int32_t index, const RoleDetailRecord& detail);
+    void ResetRoleDetail(int32_t index);
+    void ResetRoleDetails();
+    void ResetDetailFlags();
+    // Whether option i of a role of that kind is open.
+    static bool IsOptionOpen(int32_t option, uint8_t roleKind);
+    static RoleCalcInput DefaultCalcInput();
     void SetLoaded(bool loaded) { Loaded = loaded; }
+
+    // ---- Buffs, skill pages ----
+    void ApplyBuff(uint16_t rowId, int32_t slot);
+    void ResetBuffs();
+    void CollectBuffsOfKind(uint8_t kind);
+    int32_t SumBuffValues(int32_t kind);
+    BuffRecord GetBuff(int32_t slot) const;
+    void SetSkillPage(int32_t n, const System::Ref<System::Array<uint8_t>>& page);
+    void SetSkillLevel(int32_t n, int32_t position, uint8_t level);
+    System::Ref<System::Array<uint8_t>> GetSkillPage(int32_t n) const;
+    void ClearSkillPages();
+
+    // ---- Stage stars ----
+    void SetStageStars(uint32_t key, uint8_t stars, uint8_t maximum);
+    // KeyNotFoundException for a key without an entry.
+    void SetStageStarCount(uint32_t key, uint8_t stars);
+    void SetChapterStarCount(uint32_t key, uint8_t stars) { SetStageStarCount(key, stars); }
+    StageStarEntry GetStageStars(uint32_t key) const;
+    void InitStageStars();
+    void ComputeStageStars();
+    void UpdateStageStars();
+    void ResetStageStars();
+    uint32_t GetLastClearedStage() const { return LastClearedStage; }
+    static uint32_t ChapterKeyOf(uint32_t stageKey) { return stageKey / 1000 * 1000 + stageKey % 10; }
+
+    // ---- Walk orders ----
+    WalkTarget GetWalkTarget() const { return Walk; }
+    WalkTarget GetPendingTarget() const { return PendingTarget; }
+    uint8_t GetPendingState() const { return PendingState; }
+    void ClearWalkTarget();
+    void ClearPendingTarget();
+    void SetPendingTarget(const WalkTarget& target);
+    void SetPendingTargetValues(uint16_t scene, float x, float z, uint8_t type, uint16_t id, uint8_t state);
+    void SetWalkTargetValues(uint16_t scene, float x, float z, uint8_t type, uint16_t id);
+    void ClearWalkTargetIfHere();
+    bool IsPendingWalkAllowed() const;
+    void OnHomeEvent(int32_t code);
 
 private:
     static void InstallTextSource();
     void ClearFlagRange(int32_t first, int32_t last);
     void RemoveCounterRange(int32_t first, int32_t last);
     void RaiseFlag(int32_t id, uint8_t state);
+    RoleCalcInput BuildCalcInputImpl(int32_t index, int32_t formationValue,
+                                     const System::Ref<System::Array<FormationSlot>>& formationSlots, bool partners);
+    RoleRecord& RoleAt(int32_t index);
+    FormationRecord& FormationAt(int32_t index);
+    void AddPartnerBonuses(int32_t index, RoleCalcInput& input);
 };
 } // namespace Game

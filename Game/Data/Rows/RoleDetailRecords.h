@@ -5,6 +5,7 @@
 
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Records/PlayerStateRecords.h"
 #include "Game/Records/Record.h"
 
 namespace Game
@@ -54,7 +55,7 @@ struct SecondaryAttrs
     F(System::Ref<System::Array<uint16_t>>, equipSlots, Public | FixedSize(10))                 \
     F(uint8_t, value1, Public)                                                                   \
     F(uint32_t, value2, Public)                                                                  \
-    F(System::Ref<System::Array<uint8_t>>, other, Public)
+    F(System::Ref<System::Array<uint8_t>>, other, Public | FixedSize(6))
 struct RoleDetailRecord
 {
     GAME_RECORD(RoleDetailRecord, GAME_ROLE_DETAIL_RECORD_FIELDS)
@@ -68,27 +69,43 @@ struct RoleSkill
     GAME_RECORD(RoleSkill, GAME_ROLE_SKILL_FIELDS)
 };
 
-// The fields of an owned role that the detail computation reads.
+// An owned role (72 bytes in memory; an id of 0 marks an empty slot). `flag` is the busy mark
+// (1 while the role stands in a formation), `rank` the role kind, `level` and `exp` its level record,
+// `skills` its five option entries (id, value), `points` and `base2` its two base value blocks,
+// `step` the step reached and `bytes` the per-role byte array.
 #define GAME_ROLE_RECORD_FIELDS(F)                                                               \
     F(uint16_t, roleId, Public)                                                                  \
     F(uint8_t, flag, Public)                                                                     \
     F(uint8_t, rank, Public)                                                                     \
     F(uint16_t, level, Public)                                                                   \
-    F(System::Ref<System::Array<RoleSkill>>, skills, Public)                                    \
+    F(uint32_t, exp, Public)                                                                     \
+    F(LevelExp, level2, Public)                                                                  \
+    F(System::Ref<System::Array<RoleSkill>>, skills, Public | FixedSize(5))                     \
     F(PrimaryAttrs, points, Public)                                                              \
-    F(uint8_t, step, Public)
+    F(PrimaryAttrs, base2, Public)                                                               \
+    F(uint8_t, step, Public)                                                                     \
+    F(uint32_t, value56, Public)                                                                 \
+    F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(29))
 struct RoleRecord
 {
     GAME_RECORD(RoleRecord, GAME_ROLE_RECORD_FIELDS)
 };
+using RoleOptionEntry = RoleSkill;
 
-// A piece of equipment: item id 0 is an empty slot.
+// A piece of equipment in a bag slot (48 bytes in memory): item id 0 is an empty slot. `holder`
+// is the role slot wearing it (255 and 254: none), `bonus` adds to the wearer's equipment bonus,
+// `growthRow` and `bonusIndex` feed the scaled attribute values.
 #define GAME_EQUIP_RECORD_FIELDS(F)                                                              \
     F(uint16_t, itemId, Public)                                                                  \
-    F(System::Ref<System::Array<uint16_t>>, mainValues, Public | FixedSize(2))                  \
-    F(System::Ref<System::Array<AttrValue>>, extraAttrs, Public)                                \
+    F(uint8_t, quantity, Public)                                                                 \
     F(uint8_t, growthRow, Public)                                                                \
-    F(uint8_t, bonusIndex, Public)
+    F(System::Ref<System::Array<uint16_t>>, mainValues, Public | FixedSize(2))                  \
+    F(System::Ref<System::Array<AttrValue>>, extraAttrs, Public | FixedSize(4))                 \
+    F(uint8_t, holder, Public)                                                                   \
+    F(uint8_t, bonus, Public)                                                                    \
+    F(uint32_t, value28, Public)                                                                 \
+    F(uint8_t, bonusIndex, Public)                                                               \
+    F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(23))
 struct EquipRecord
 {
     GAME_RECORD(EquipRecord, GAME_EQUIP_RECORD_FIELDS)
@@ -114,6 +131,19 @@ struct RoleCalcInput
     GAME_RECORD(RoleCalcInput, GAME_ROLE_CALC_INPUT_FIELDS)
 };
 using RoleContext = RoleCalcInput;
+
+static_assert(sizeof(RoleRecord) == 72 && offsetof(RoleRecord, level) == 4 && offsetof(RoleRecord, level2) == 12 &&
+              offsetof(RoleRecord, skills) == 24 && offsetof(RoleRecord, points) == 32 &&
+              offsetof(RoleRecord, base2) == 42 && offsetof(RoleRecord, step) == 52 &&
+              offsetof(RoleRecord, value56) == 56 && offsetof(RoleRecord, bytes) == 64);
+static_assert(sizeof(EquipRecord) == 48 && offsetof(EquipRecord, mainValues) == 8 &&
+              offsetof(EquipRecord, holder) == 24 && offsetof(EquipRecord, value28) == 28 &&
+              offsetof(EquipRecord, bonusIndex) == 32 && offsetof(EquipRecord, bytes) == 40);
+
+static_assert(sizeof(RoleDetailRecord) == 96 && offsetof(RoleDetailRecord, secondaries) == 12 &&
+              offsetof(RoleDetailRecord, talentBits) == 64 && offsetof(RoleDetailRecord, power) == 68 &&
+              offsetof(RoleDetailRecord, equipSlots) == 72 && offsetof(RoleDetailRecord, value1) == 80 &&
+              offsetof(RoleDetailRecord, value2) == 84 && offsetof(RoleDetailRecord, other) == 88);
 
 // The first accumulator of the computation: a slot per attribute 1-28, the power and the extra
 // value of attribute 55.

@@ -148,6 +148,35 @@ TEST_F(GameTextTest, ValueTextsAndChannels)
     EXPECT_EQ(Text(40), "[world|six|]");
 }
 
+TEST_F(GameTextTest, MainRoleAndBagPlaceholders)
+{
+    ConfigTables::ResetRowsForTests();
+    Game::RoleRow row = Game::NewRecord<Game::RoleRow>();
+    row.id = 8;
+    row.type = 1;
+    row.category = 0;
+    auto rows = Array<Game::RoleRow>::New(1);
+    (*rows)[0] = row;
+    ConfigTables::FillRoleRows(rows);
+    Put(59002, u"one");
+    Put(20189, u"zero");
+    Put(69503, u"third");
+    Put(42, u"[%102%|%103%|%104%|%202&9%]");
+    EXPECT_EQ(Text(42), "[|zero||0]"); // no main role yet (its role row is all zero), an empty bag
+
+    PlayerData* p = PlayerData::Instance();
+    Game::RoleRecord main = Game::NewRecord<Game::RoleRecord>();
+    main.roleId = 8;
+    main.step = 3;
+    p->SetRole(0, main, false);
+    Game::EquipRecord e = PlayerData::DefaultEquipRecord();
+    e.itemId = 9;
+    p->SetEquipRecord(0, e);
+    p->SetEquipRecord(5, e);
+    EXPECT_EQ(Text(42), "[one|zero|third|2]");
+    ConfigTables::ResetRowsForTests();
+}
+
 TEST_F(GameTextTest, ItemNamesAreWrappedEvenWithoutRow)
 {
     Put(41, u"%401&65535%");

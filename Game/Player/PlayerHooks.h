@@ -1,0 +1,163 @@
+#pragma once
+// What the player state needs from code above it (feature controllers, the bag controller, the
+// event hub) and from tables that the configuration tables do not serve by row accessors. Each hook
+// is installed at start-up by the code that owns the answer; a hook left empty answers nothing:
+// a notification is dropped, a test answers false, a list is empty.
+
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Records/PlayerStateRecords.h"
+#include "Platform/Managed/Dictionary.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Game
+{
+// One buff slot of the player (see PlayerData::ApplyBuff).
+#define GAME_BUFF_RECORD_FIELDS(F)                                                               \
+    F(uint8_t, Kind, Public)                                                                     \
+    F(int32_t, Gain, Public)                                                                     \
+    F(int32_t, Loss, Public)                                                                     \
+    F(StatBonusSet, BonusA, Public)                                                              \
+    F(StatBonusSet, BonusB, Public)                                                              \
+    F(uint16_t, BuffRowId, Public)
+struct BuffRecord
+{
+    GAME_RECORD(BuffRecord, GAME_BUFF_RECORD_FIELDS)
+};
+
+using PlayerStageStars = System::Dictionary<uint32_t, StageStarEntry>;
+
+// A row of the flag-bonus table: two bonuses granted while a main flag is set (id 0: ignored).
+struct FlagBonusEntry
+{
+    uint16_t id = 0;
+    uint16_t flagId = 0;
+    uint8_t kindA = 0;
+    uint16_t valueA = 0;
+    uint8_t kindB = 0;
+    uint16_t valueB = 0;
+};
+
+// A row of the skill table: class, page, 1-based position on the page (0: ignored) and the
+// battle action of the skill.
+struct SkillEntry
+{
+    uint8_t classByte = 0;
+    uint8_t page = 0;
+    uint8_t position = 0;
+    uint16_t actionRowId = 0;
+};
+
+// A row of the stage table: its key, its kind (4: no stars) and the three star flags (second set).
+struct StageEntry
+{
+    uint32_t key = 0;
+    uint8_t kind = 0;
+    uint16_t starFlags[3] = {};
+};
+
+// A bonus pair of the collection and category tables.
+struct BonusPair
+{
+    uint8_t kind = 0;
+    uint16_t value = 0;
+};
+
+// A tier of the collection tier list.
+struct CollectionTier
+{
+    uint16_t threshold = 0;
+    std::vector<BonusPair> pairs;
+};
+
+// A row of the role collection table: entry id (0: ignored), the role and the pairs of its tiers.
+struct RoleCollectionEntry
+{
+    uint8_t entryId = 0;
+    uint16_t roleId = 0;
+    std::vector<std::vector<BonusPair>> tiers;
+};
+
+// A category bonus row (category 10: any).
+struct CategoryBonusEntry
+{
+    uint8_t category = 0;
+    std::vector<BonusPair> pairs;
+};
+
+// A partner bonus row (id 0: absent): grade, two (attribute, per mille) pairs and its condition.
+struct PartnerBonusEntry
+{
+    uint8_t id = 0;
+    uint8_t grade = 0;
+    std::vector<BonusPair> pairs; // kind = attribute id, value = per mille
+    uint8_t conditionType = 0;
+    uint16_t conditionValue = 0;
+};
+
+// An entry of the formation controller's partner list.
+struct PartnerListEntry
+{
+    uint8_t rowId = 0;
+    uint8_t value = 0;
+    uint8_t partnerIndex = 0;
+};
+
+// The buff definition a timed-effect row gives: its kind byte (kind + 100) and its buff row.
+struct BuffDefinition
+{
+    uint8_t kindByte = 0;
+    uint16_t buffRowId = 0;
+};
+
+struct PlayerTables
+{
+    std::function<std::vector<FlagBonusEntry>()> FlagBonuses;
+    std::function<std::vector<SkillEntry>()> Skills;
+    // Stages in the stage table's own order.
+    std::function<std::vector<StageEntry>()> Stages;
+    std::function<int32_t(uint8_t mode, int32_t chapter)> CountChapterStages;
+    std::function<BuffDefinition(uint16_t timedEffectRowId)> BuffDefinitionOf;
+    std::function<std::vector<CollectionTier>()> CollectionTiers;
+    std::function<std::vector<RoleCollectionEntry>()> RoleCollections;
+    std::function<CategoryBonusEntry(uint8_t id)> CategoryBonus;
+    std::function<PartnerBonusEntry(uint8_t id)> PartnerBonus;
+    // Adds a bonus of kind 1-57 to a set (the attribute model's layout).
+    std::function<void(int32_t kind, int32_t value, StatBonusSet& set)> AddStatBonus;
+};
+
+struct PlayerHooks
+{
+    // Role windows and filters.
+    std::function<void()> ClearRoleLists;
+    std::function<void(int32_t roleIndex)> RemoveRoleFromFilter;
+    std::function<void(int32_t bagIndex, int32_t roleIndex, int32_t position)> HandleUnequip;
+    std::function<void(int32_t roleIndex, RoleDetailRecord& detail, int32_t kind)> ComputeRoleValue;
+    std::function<RoleDetailRecord(int32_t roleIndex, const RoleDetailRecord& detail, int32_t kind)> UpdateSlotFlags;
+    // The option controller.
+    std::function<void(int32_t roleIndex)> SelectOptionRole;
+    std::function<bool(uint16_t optionId)> CanUseOption;
+    // The collection controller.
+    std::function<int32_t()> CountMarkedEntries;
+    std::function<bool(uint8_t entryId)> IsEntryOpen;
+    std::function<int32_t(uint8_t entryId)> GetEntryTier;
+    std::function<std::vector<uint8_t>()> CollectedEntries;
+    // The formation controller.
+    std::function<void()> CopyFormations;
+    std::function<bool(int32_t roleIndex)> IsRoleInFormation;
+    std::function<std::vector<PartnerListEntry>()> PartnerList;
+    // The bag controller and its window.
+    std::function<void()> RebuildInventory;
+    std::function<void()> MainWindowRefresh;
+    // The event hub: a tier change (old, new).
+    std::function<void(uint8_t oldTier, uint8_t newTier)> TierChanged;
+    // The battle code: the result of the last battle and its pair test.
+    std::function<int32_t()> LastBattleResult;
+    std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;
+    // Logout resets of other controllers.
+    std::function<void()> ResetSceneController;
+    std::function<void()> ResetLinkController;
+};
+} // namespace Game
