@@ -141,6 +141,10 @@ ReceiveResult ReceiveAvailable(TcpClient* socket, NetMessageQueue& queue, Packet
                                FrameParser parser, uint8_t key, std::string* reason);
 // Cuts every complete frame that fits into the ring; the accumulation buffer is compacted once.
 ReceiveResult CutFrames(NetMessageQueue& queue, PacketBuffer& accumulation, FrameParser parser, std::string* reason);
+// Moves the unparsed rest of the accumulation buffer to its front.
+void Compact(PacketBuffer& accumulation);
+// A rest up to this size moves to the front right after cutting.
+constexpr int32_t kSmallRest = 4096;
 // Dispatches at most 101 queued messages.
 void DispatchQueued(NetMessageQueue& queue);
 } // namespace Game
