@@ -295,6 +295,38 @@ void Compact(PacketBuffer& acc)
     acc.Pos = 0;
 }
 
+ReceiveResult ReceiveDatagram(DatagramClient* client, NetMessageQueue& queue, PacketBuffer& acc, FrameParser parser,
+                              uint8_t key, std::string* sender, std::string* reason)
+{
+    if (!client || !acc.Data)
+        return ReceiveResult::Ok;
+    if (client->Available() > 0)
+    {
+        Compact(acc);
+        std::vector<uint8_t> datagram(DatagramClient::kMaxDatagram);
+        std::string from;
+        const int32_t n = client->ReceiveFrom(datagram.data(), DatagramClient::kMaxDatagram, from);
+        if (n > 0)
+        {
+            if (sender)
+                *sender = from;
+            const int32_t free = acc.Data->GetLength() - acc.Length;
+            if (n > free)
+                LogString("NetManager: a datagram of " + std::to_string(n) + " bytes from " + from +
+                          " was dropped: the receive buffer has " + std::to_string(free) + " bytes free");
+            else
+            {
+                if (key != 0)
+                    for (int32_t i = 0; i < n; ++i)
+                        datagram[static_cast<size_t>(i)] ^= key;
+                std::memcpy(acc.Data->Data() + acc.Length, datagram.data(), static_cast<size_t>(n));
+                acc.Length += n;
+            }
+        }
+    }
+    return CutFrames(queue, acc, parser, reason);
+}
+
 ReceiveResult ReceiveAvailable(TcpClient* socket, NetMessageQueue& queue, PacketBuffer& acc, FrameParser parser,
                                uint8_t key, std::string* reason)
 {

@@ -3,6 +3,7 @@
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <zlib.h>
@@ -13,6 +14,8 @@
 namespace Game
 {
 using namespace System;
+using System::IO::MemoryStream;
+using System::IO::Stream;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(PacketBuffer, "Assembly-CSharp.dll", "", "PacketBuffer")
 {
@@ -245,6 +248,65 @@ bool PacketIO::ReadCompressed(PacketBuffer& source, PacketBuffer& result)
 }
 
 const std::string& PacketIO::LastCompressionError() { return CompressionError(); }
+
+namespace
+{
+// The stream's bytes from its start; null when it cannot be read whole.
+Ref<Array<uint8_t>> ReadWholeStream(const Ref<Stream>& stream)
+{
+    if (stream.Get() == nullptr || !stream->get_CanRead() || !stream->get_CanSeek())
+        return nullptr;
+    const int64_t length = stream->get_Length();
+    if (length < 0 || length > INT32_MAX)
+        return nullptr;
+    stream->set_Position(0);
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(length));
+    int32_t done = 0;
+    while (done < bytes->GetLength())
+    {
+        const int32_t n = stream->Read(bytes, done, bytes->GetLength() - done);
+        if (n <= 0)
+            return nullptr;
+        done += n;
+    }
+    return bytes;
+}
+
+Ref<MemoryStream> StreamOf(const Ref<Array<uint8_t>>& bytes)
+{
+    if (bytes.Get() == nullptr)
+        return nullptr;
+    Ref<MemoryStream> out = MemoryStream::New();
+    out->Write(bytes, 0, bytes->GetLength());
+    return out;
+}
+} // namespace
+
+Ref<MemoryStream> PacketIO::DeflateStream(const Ref<Stream>& stream)
+{
+    try
+    {
+        Ref<Array<uint8_t>> bytes = ReadWholeStream(stream);
+        return bytes.Get() ? StreamOf(Deflate(bytes, 0, bytes->GetLength())) : nullptr;
+    }
+    catch (const ManagedException&)
+    {
+        return nullptr;
+    }
+}
+
+Ref<MemoryStream> PacketIO::InflateStream(const Ref<Stream>& stream, int32_t maxOutput)
+{
+    try
+    {
+        Ref<Array<uint8_t>> bytes = ReadWholeStream(stream);
+        return bytes.Get() ? StreamOf(Inflate(bytes, 0, bytes->GetLength(), maxOutput)) : nullptr;
+    }
+    catch (const ManagedException&)
+    {
+        return nullptr;
+    }
+}
 
 Ref<Array<uint8_t>> PacketIO::Deflate(const Ref<Array<uint8_t>>& data, int32_t offset, int32_t count)
 {

@@ -12,6 +12,12 @@
 #include <cstring>
 #include <string>
 
+namespace System::IO
+{
+class Stream;
+class MemoryStream;
+} // namespace System::IO
+
 namespace Game
 {
 struct NetMessageQueue;
@@ -101,6 +107,11 @@ public:
     // output beyond the cap. Bytes after the end of the stream are ignored.
     static System::Ref<System::Array<uint8_t>> Inflate(const System::Ref<System::Array<uint8_t>>& data, int32_t offset,
                                                        int32_t count, int32_t maxOutput = kDefaultInflateCap);
+    // The whole stream (rewound to its start, as many bytes as its length says) compressed or
+    // decompressed into a new growable memory stream; null on any failure.
+    static System::Ref<System::IO::MemoryStream> DeflateStream(const System::Ref<System::IO::Stream>& stream);
+    static System::Ref<System::IO::MemoryStream> InflateStream(const System::Ref<System::IO::Stream>& stream,
+                                                           int32_t maxOutput = kDefaultInflateCap);
     // The last failure of Deflate/Inflate, for the log.
     static const std::string& LastCompressionError();
 

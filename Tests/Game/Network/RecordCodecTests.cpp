@@ -5,6 +5,7 @@
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Records/PlayerRecords.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace Game
 {
 using System::Array;
+using System::IO::MemoryStream;
 using System::Ref;
 using System::String;
 
@@ -186,6 +188,21 @@ TEST_F(RecordCodecTest, CompressedBlocks)
     PacketBuffer cut = Over({9, 0, 1});
     EXPECT_FALSE(PacketIO::ReadCompressed(cut, out));
     EXPECT_EQ(cut.Pos, 2);
+
+    // Whole streams: read from their start whatever the position, a new stream back; null for a
+    // stream that does not inflate or passes the cap.
+    Ref<MemoryStream> in = MemoryStream::New();
+    in->Write(src.Data, 0, src.Length);
+    Ref<MemoryStream> packed = PacketIO::DeflateStream(in);
+    ASSERT_TRUE(packed);
+    Ref<MemoryStream> unpacked = PacketIO::InflateStream(packed);
+    ASSERT_TRUE(unpacked);
+    Ref<Array<uint8_t>> again = unpacked->ToArray();
+    ASSERT_EQ(again->GetLength(), 5000);
+    EXPECT_EQ(std::memcmp(again->Data(), plain.data(), plain.size()), 0);
+    EXPECT_FALSE(PacketIO::InflateStream(packed, 4999));
+    EXPECT_FALSE(PacketIO::InflateStream(in));
+    EXPECT_FALSE(PacketIO::DeflateStream(nullptr));
 }
 
 TEST_F(RecordCodecTest, SimpleRecordRoundTrip)
