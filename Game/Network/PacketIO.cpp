@@ -2,6 +2,7 @@
 
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Text/GameText.h"
+#include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/IO.h"
 #include "Runtime/Utilities/Log.h"
@@ -281,6 +282,81 @@ Ref<MemoryStream> StreamOf(const Ref<Array<uint8_t>>& bytes)
     return out;
 }
 } // namespace
+
+namespace
+{
+template<class T>
+bool IsBoxed(const Ref<Object>& value)
+{
+    return value->GetClass() == TypeTraits<T>::Class();
+}
+} // namespace
+
+bool PacketIO::WriteValue(const Ref<Object>& value, const FieldMeta& field)
+{
+    if (value.Get() == nullptr)
+        return false;
+    if (Ref<String> text = As<String>(value); text.Get() != nullptr)
+        WriteFixedString(text, field.fixedSize);
+    else if (IsBoxed<Boolean>(value))
+        WriteBoolean(Unbox<bool>(value));
+    else if (IsBoxed<int8_t>(value))
+        WriteSByte(Unbox<int8_t>(value));
+    else if (IsBoxed<uint8_t>(value))
+        WriteByte(Unbox<uint8_t>(value));
+    else if (IsBoxed<int16_t>(value))
+        WriteInt16(Unbox<int16_t>(value));
+    else if (IsBoxed<uint16_t>(value))
+        WriteUInt16(Unbox<uint16_t>(value));
+    else if (IsBoxed<int32_t>(value))
+        WriteInt32(Unbox<int32_t>(value));
+    else if (IsBoxed<uint32_t>(value))
+        WriteUInt32(Unbox<uint32_t>(value));
+    else if (IsBoxed<uint64_t>(value))
+        WriteUInt64(Unbox<uint64_t>(value));
+    else if (IsBoxed<float>(value))
+        WriteSingle(Unbox<float>(value));
+    else if (IsBoxed<double>(value))
+        WriteDouble(Unbox<double>(value));
+    else if (IsBoxed<DateTime>(value))
+        WriteDouble(Unbox<DateTime>(value).ToOADate());
+    else
+        return false;
+    return true;
+}
+
+bool PacketIO::ReadValue(PacketBuffer& b, Ref<Object>& value, const FieldMeta& field)
+{
+    if (value.Get() == nullptr)
+        return false;
+    if (As<String>(value).Get() != nullptr)
+        value = Ref<Object>(ReadFixedString(b, field.fixedSize).Get());
+    else if (IsBoxed<Boolean>(value))
+        value = Box(ReadBoolean(b));
+    else if (IsBoxed<int8_t>(value))
+        value = Box(ReadSByte(b));
+    else if (IsBoxed<uint8_t>(value))
+        value = Box(ReadByte(b));
+    else if (IsBoxed<int16_t>(value))
+        value = Box(ReadInt16(b));
+    else if (IsBoxed<uint16_t>(value))
+        value = Box(ReadUInt16(b));
+    else if (IsBoxed<int32_t>(value))
+        value = Box(ReadInt32(b));
+    else if (IsBoxed<uint32_t>(value))
+        value = Box(ReadUInt32(b));
+    else if (IsBoxed<uint64_t>(value))
+        value = Box(ReadUInt64(b));
+    else if (IsBoxed<float>(value))
+        value = Box(ReadSingle(b));
+    else if (IsBoxed<double>(value))
+        value = Box(ReadDouble(b));
+    else if (IsBoxed<DateTime>(value))
+        value = Box(DateTime::FromOADate(ReadDouble(b)));
+    else
+        return false;
+    return true;
+}
 
 Ref<MemoryStream> PacketIO::DeflateStream(const Ref<Stream>& stream)
 {

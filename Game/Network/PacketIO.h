@@ -97,6 +97,12 @@ public:
     static double ReadDouble(PacketBuffer& b) { return ReadScalar<double>(b); }
     static System::Ref<System::String> ReadString(PacketBuffer& b);
     static System::Ref<System::String> ReadFixedString(PacketBuffer& b, int32_t n, bool strip = false);
+
+    // A boxed value of one of the record model's scalar kinds, a date or a text (n = the field's
+    // fixed size), chosen by the value's own kind; false (nothing written or read) for anything
+    // else, null included. Reading replaces the value with one of the same kind.
+    static bool WriteValue(const System::Ref<System::Object>& value, const FieldMeta& field);
+    static bool ReadValue(PacketBuffer& b, System::Ref<System::Object>& value, const FieldMeta& field);
     static bool ReadCompressed(PacketBuffer& source, PacketBuffer& result);
 
     // ---- zlib (RFC 1950) ----
