@@ -205,6 +205,18 @@ TEST_F(AssetLoadTest, FailedBundleIsNotRecordedAndAnEmptyCatalogueFailsTheUpdate
     EXPECT_EQ(written.Find("a2"), nullptr);
     ASSERT_FALSE(ui.dialogs.empty());
 
+    // A bundle name from a catalogue that would leave the data folder is refused, nothing written.
+    AssetMgr::ResetForTests();
+    BundleManager::SetStatus(0);
+    Package({{"a1", "../outside", 2}}, false);
+    TheSource().served[Http("../outside.bundle")] = LoadingTest::Body("escaped");
+    done = false;
+    CoroutineMgr::Start(AssetMgr::WaitReady(), [&](CoroutineEx&, EndState) { done = true; });
+    RunUntil([&] { return done; });
+    EXPECT_EQ(BundleManager::Status(), 4);
+    EXPECT_FALSE(fs::exists(root / "outside.bundle"));
+    EXPECT_EQ(Requests(Http("../outside.bundle")), 0);
+
     AssetMgr::ResetForTests();
     BundleManager::SetStatus(0);
     Package({}, false);
