@@ -175,6 +175,9 @@ TEST_F(AssetLoadTest, PreparationFetchesChangedBundlesOnceAndStoresTheCatalogue)
     EXPECT_EQ(Requests(Http("d.bundle")), 1);
     EXPECT_EQ(Requests(Http("b.bundle")), 0);
     EXPECT_EQ(TheSource().unloadUnused, 1);
+    EXPECT_EQ(AssetMgr::DownloadValue(), 2);
+    EXPECT_NEAR(AssetMgr::DownloadProgress(), 16.0f / 200.0f, 1e-6f) << "received over the catalogue's sizes";
+    EXPECT_EQ(AssetMgr::ProgressText(), "Downloading 0.00MB / 0.00MB");
     std::ifstream f(root / "persistent" / "c.bundle");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "bundle c");
 
