@@ -4,6 +4,7 @@
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
+#include "Runtime/Text/TextRenderingModule.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -13,4 +14,5 @@ void InstallShellServices()
     InstallScriptingShellServices();
     InstallWebRequestPlatform();
     InstallSystemFontServices();
+    RegisterTextRenderingModule();
 }

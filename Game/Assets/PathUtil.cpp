@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -89,4 +91,75 @@ bool PathUtil::SetCipherIv(const std::string& iv)
 }
 
 void PathUtil::ResetCipherSettings() { Settings() = CipherSettings(); }
+
+namespace
+{
+struct FolderSettings
+{
+    std::string packaged = "Data";
+    std::string persistent = "PersistentData";
+    std::string downloadBase = "http://127.0.0.1/";
+};
+FolderSettings& Folders()
+{
+    static FolderSettings* s = new FolderSettings();
+    return *s;
+}
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+std::string FileUrl(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return "file://" + (ec ? path : absolute.generic_string());
+}
+} // namespace
+
+void PathUtil::SetFolders(const std::string& packagedFolder, const std::string& persistentFolder,
+                          const std::string& downloadBaseUrl)
+{
+    Folders() = FolderSettings{packagedFolder, persistentFolder, downloadBaseUrl};
+}
+
+const std::string& PathUtil::PackagedFolder() { return Folders().packaged; }
+const std::string& PathUtil::PersistentFolder() { return Folders().persistent; }
+
+bool PathUtil::IsSafeFileName(const std::string& fileName)
+{
+    if (fileName.empty() || fileName.front() == '/' || fileName.find('\\') != std::string::npos ||
+        fileName.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= fileName.size())
+    {
+        const size_t end = std::min(fileName.find('/', start), fileName.size());
+        const std::string part = fileName.substr(start, end - start);
+        if (part.empty() || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string PathUtil::PackagedFileUrl(const std::string& fileName) { return FileUrl(Join(Folders().packaged, fileName)); }
+
+bool PathUtil::PersistentFileExists(const std::string& fileName)
+{
+    if (!IsSafeFileName(fileName))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PersistentFilePath(fileName), ec);
+}
+
+std::string PathUtil::PersistentFilePath(const std::string& fileName) { return Join(Folders().persistent, fileName); }
+
+std::string PathUtil::PersistentFileUrl(const std::string& fileName) { return FileUrl(PersistentFilePath(fileName)); }
+
+std::string PathUtil::DownloadBaseUrl()
+{
+    const std::string& base = Folders().downloadBase;
+    return base.empty() || base.back() == '/' ? base : base + "/";
+}
 } // namespace Game

@@ -25,11 +25,17 @@ class GameBehaviour : public ZorvoEngine::MonoBehaviour
     System::Ref<ZorvoEngine::GameObject> CachedGameObject();
 };
 
-// Readers of a behaviour's cached transform.
+// Readers of a behaviour's cached transform; a transform that cannot be had raises the
+// null-reference error.
 struct TransformRead
 {
+    static ZorvoEngine::Vector3 LocalPosition(GameBehaviour* b) { return b->CachedTransform()->get_localPosition(); }
     static ZorvoEngine::Vector3 Position(GameBehaviour* b) { return b->CachedTransform()->get_position(); }
+    static ZorvoEngine::Vector3 LocalScale(GameBehaviour* b) { return b->CachedTransform()->get_localScale(); }
+    static ZorvoEngine::Vector3 LossyScale(GameBehaviour* b) { return b->CachedTransform()->get_lossyScale(); }
     static ZorvoEngine::Quaternion LocalRotation(GameBehaviour* b) { return b->CachedTransform()->get_localRotation(); }
+    static ZorvoEngine::Quaternion Rotation(GameBehaviour* b) { return b->CachedTransform()->get_rotation(); }
+    static ZorvoEngine::Vector3 EulerAngles(GameBehaviour* b) { return b->CachedTransform()->get_eulerAngles(); }
 };
 
 // The engine-aware null test: true for null and for a wrapper whose engine object is gone.

@@ -43,6 +43,11 @@ BundleCatalog BundleCatalog::Load(const std::string& path)
     if (!f)
         System::ThrowInvalidOperationException(("Cannot open the catalogue " + path).c_str());
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return Parse(text, path);
+}
+
+BundleCatalog BundleCatalog::Parse(std::string text, const std::string& source)
+{
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
         static_cast<unsigned char>(text[2]) == 0xBF)
         text.erase(0, 3);
@@ -50,6 +55,8 @@ BundleCatalog BundleCatalog::Load(const std::string& path)
     try
     {
         const Json j = Json::parse(text);
+        if (!j.is_object())
+            System::ThrowInvalidOperationException(("Bad catalogue " + source + ": not an object").c_str());
         c.version = j.value("version", std::string());
         if (j.contains("entries"))
             for (const auto& [name, e] : j.at("entries").items())
@@ -59,13 +66,12 @@ BundleCatalog BundleCatalog::Load(const std::string& path)
     }
     catch (const nlohmann::json::exception& e)
     {
-        System::ThrowInvalidOperationException(("Bad catalogue " + path + ": " + e.what()).c_str());
+        System::ThrowInvalidOperationException(("Bad catalogue " + source + ": " + e.what()).c_str());
     }
     return c;
 }
 
-void BundleCatalog::Save(const BundleCatalog& catalog, const std::string& folder, const std::string& fileName,
-                         bool encipher)
+std::string BundleCatalog::ToText(const BundleCatalog& catalog)
 {
     Json j;
     j["version"] = catalog.version;
@@ -77,7 +83,13 @@ void BundleCatalog::Save(const BundleCatalog& catalog, const std::string& folder
                              {"bundleVersion", e.bundleVersion},
                              {"size", e.size}};
     j["entries"] = std::move(entries);
-    std::string text = j.dump(2);
+    return j.dump(2);
+}
+
+void BundleCatalog::Save(const BundleCatalog& catalog, const std::string& folder, const std::string& fileName,
+                         bool encipher)
+{
+    std::string text = ToText(catalog);
     if (encipher)
         text = PathUtil::Encipher(text);
     std::string error;

@@ -200,31 +200,12 @@ void Lz4PackReceiver::ReleaseBuffers()
 
 void Lz4PackReceiver::Receive(const uint8_t* bytes, size_t offset, size_t count)
 {
-    if (m_Released)
-        ThrowInvalidOperationException("The pack receiver's buffers have been released.");
-    const size_t n = std::min(PackHeader::kMaxHeaderSize - m_HeadPosition, count);
-    std::memcpy(m_HeadBuffer.data() + m_HeadPosition, bytes + offset, n);
-    m_HeadPosition += n;
-    std::string error;
-    const PackHeader::Result r = PackHeader::Parse(m_HeadBuffer.data(), m_HeadPosition, m_HeaderSize, m_Entries, &error);
-    if (r == PackHeader::Result::Incomplete)
-    {
-        if (m_HeadPosition < static_cast<size_t>(PackHeader::kMaxHeaderSize))
-            return;
-        ThrowInvalidOperationException(kHeadTooLarge);
-    }
-    if (r == PackHeader::Result::Error)
-        ThrowInvalidOperationException(error.c_str());
-    m_HaveTable = true;
-    const size_t before = m_HeadPosition - n; // head bytes from earlier calls
-    const size_t h = static_cast<size_t>(m_HeaderSize);
-    if (h >= m_HeadPosition + (count - n))
-        return;
-    const size_t skip = h - before; // bytes of this call that belong to the head
-    SaveEntries(bytes + offset + skip, count - skip);
+    size_t dataOffset = 0, dataCount = 0;
+    if (BeginReceive(bytes, offset, count, dataOffset, dataCount))
+        SaveEntries(bytes + dataOffset, dataCount);
 }
 
-void Lz4PackReceiver::SaveEntries(const uint8_t* bytes, size_t count)
+std::vector<std::vector<uint8_t>> Lz4PackReceiver::DecodeEntries(const uint8_t* bytes, size_t count)
 {
     // Everything is checked before the first file is written: the sizes sum to the data and
     // every entry decodes to its size.
@@ -248,20 +229,63 @@ void Lz4PackReceiver::SaveEntries(const uint8_t* bytes, size_t count)
                                                .c_str());
         offset += e.compressedSize;
     }
-    const std::string folder = JoinFolder(m_TargetFolder);
+    return decoded;
+}
+
+std::string Lz4PackReceiver::EntryPath(const PackEntry& e) const
+{
+    return JoinFolder(m_TargetFolder) + e.name + (e.name == kSpecialEntryName ? kSpecialSuffix : kDefaultSuffix);
+}
+
+void Lz4PackReceiver::EntryWritten(const std::string& path)
+{
+    ++m_FilesDone;
+    ZorvoEngine::iOS::Device::SetNoBackupFlag(String::New(path));
+}
+
+void Lz4PackReceiver::SaveEntries(const uint8_t* bytes, size_t count)
+{
+    std::vector<std::vector<uint8_t>> decoded = DecodeEntries(bytes, count);
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
         const PackEntry& e = m_Entries[i];
-        const std::string path = folder + e.name + (e.name == kSpecialEntryName ? kSpecialSuffix : kDefaultSuffix);
+        const std::string path = EntryPath(e);
         std::string error;
         if (!WriteFileAtomically(path, decoded[i].data(), decoded[i].size(), &error))
             ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " + error).c_str());
-        ++m_FilesDone;
-        ZorvoEngine::iOS::Device::SetNoBackupFlag(String::New(path));
+        EntryWritten(path);
     }
 }
 
-void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count, const std::string& folder)
+bool Lz4PackReceiver::BeginReceive(const uint8_t* bytes, size_t offset, size_t count, size_t& dataOffset, size_t& dataCount)
+{
+    if (m_Released)
+        ThrowInvalidOperationException("The pack receiver's buffers have been released.");
+    const size_t n = std::min(PackHeader::kMaxHeaderSize - m_HeadPosition, count);
+    std::memcpy(m_HeadBuffer.data() + m_HeadPosition, bytes + offset, n);
+    m_HeadPosition += n;
+    std::string error;
+    const PackHeader::Result r = PackHeader::Parse(m_HeadBuffer.data(), m_HeadPosition, m_HeaderSize, m_Entries, &error);
+    if (r == PackHeader::Result::Incomplete)
+    {
+        if (m_HeadPosition < static_cast<size_t>(PackHeader::kMaxHeaderSize))
+            return false;
+        ThrowInvalidOperationException(kHeadTooLarge);
+    }
+    if (r == PackHeader::Result::Error)
+        ThrowInvalidOperationException(error.c_str());
+    m_HaveTable = true;
+    const size_t before = m_HeadPosition - n; // head bytes from earlier calls
+    const size_t h = static_cast<size_t>(m_HeaderSize);
+    if (h >= m_HeadPosition + (count - n))
+        return false;
+    const size_t skip = h - before; // bytes of this call that belong to the head
+    dataOffset = offset + skip;
+    dataCount = count - skip;
+    return true;
+}
+
+void Lz4PackReceiver::StartPack(const std::string& folder)
 {
     // Each pack starts from an empty head, also on a receiver that extracted one before.
     m_HeadBuffer.assign(PackHeader::kMaxHeaderSize, 0);
@@ -270,6 +294,100 @@ void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count, const std::str
     m_Entries.clear();
     ResetCounters();
     m_TargetFolder = folder;
+}
+
+std::string Lz4PackReceiver::PersistentTarget()
+{
+    Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    return (persistent ? persistent->ToUtf8() : std::string()) + kDataFolder;
+}
+
+Ref<IEnumerator> Lz4PackReceiver::SaveEntriesAsync(Ref<Array<uint8_t>> bytes, size_t offset, size_t count)
+{
+    std::vector<std::vector<uint8_t>> decoded = DecodeEntries(bytes->Data() + offset, count);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const PackEntry e = m_Entries[i];
+        const std::string path = EntryPath(e);
+        AtomicFile file;
+        if (!file.Open(path))
+            ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " + file.Error()).c_str());
+        // One copy buffer per frame.
+        for (size_t written = 0; written < decoded[i].size();)
+        {
+            const size_t n = std::min(kCopyBufferSize, decoded[i].size() - written);
+            if (!file.Write(decoded[i].data() + written, n))
+                ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " + file.Error()).c_str());
+            written += n;
+            if (written < decoded[i].size())
+                co_yield nullptr;
+        }
+        if (!file.Commit())
+            ThrowInvalidOperationException((kEntrySaveFailed + e.name + ": " + file.Error()).c_str());
+        EntryWritten(path);
+        co_yield nullptr;
+    }
+}
+
+Ref<IEnumerator> Lz4PackReceiver::ExtractAsync(Ref<Array<uint8_t>> bytes, std::string folder)
+{
+    if (bytes.Get() == nullptr)
+        ThrowArgumentNullException("bytes");
+    StartPack(folder.empty() ? PersistentTarget() : folder);
+    struct ReleaseOnExit
+    {
+        Lz4PackReceiver* receiver;
+        ~ReleaseOnExit() { receiver->ReleaseBuffers(); }
+    } releaseOnExit{this};
+    size_t dataOffset = 0, dataCount = 0;
+    if (BeginReceive(bytes->Data(), 0, static_cast<size_t>(bytes->GetLength()), dataOffset, dataCount))
+        co_yield SaveEntriesAsync(bytes, dataOffset, dataCount);
+}
+
+Ref<IEnumerator> Lz4PackReceiver::DecompressBytesToFileAsync(Ref<Array<uint8_t>> bytes, std::string path)
+{
+    if (bytes.Get() == nullptr)
+        ThrowArgumentNullException("bytes");
+    AtomicFile file;
+    if (!file.Open(path))
+        ThrowIOException(("Cannot write " + path + ": " + file.Error()).c_str());
+    Lz4Stream::Reader reader(bytes->Data(), static_cast<size_t>(bytes->GetLength()));
+    size_t sinceYield = 0;
+    for (;;)
+    {
+        const uint8_t* chunk;
+        size_t n;
+        const Lz4Stream::Reader::Result r = reader.Next(chunk, n);
+        if (r == Lz4Stream::Reader::Result::End)
+            break;
+        if (r == Lz4Stream::Reader::Result::Error)
+            ThrowInvalidOperationException(("Corrupt LZ4 stream: " + reader.Error()).c_str());
+        if (!file.Write(chunk, n))
+            ThrowIOException(("Cannot write " + path + ": " + file.Error()).c_str());
+        sinceYield += n;
+        if (sinceYield >= kCopyBufferSize)
+        {
+            sinceYield = 0;
+            co_yield nullptr;
+        }
+    }
+    if (!file.Commit())
+        ThrowIOException(("Cannot write " + path + ": " + file.Error()).c_str());
+}
+
+Ref<IEnumerator> Lz4PackReceiver::DecompressFileAsync(std::string sourcePath, std::string path)
+{
+    std::vector<uint8_t> in;
+    if (!ReadWholeFile(sourcePath, in))
+        ThrowIOException(("Cannot read " + sourcePath).c_str());
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(in.size()));
+    std::copy(in.begin(), in.end(), bytes->Data());
+    co_yield DecompressBytesToFileAsync(bytes, path);
+}
+
+void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count, const std::string& folder)
+{
+    StartPack(folder);
     try
     {
         Receive(bytes, 0, count);
@@ -282,11 +400,7 @@ void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count, const std::str
     ReleaseBuffers();
 }
 
-void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count)
-{
-    Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
-    Extract(bytes, count, (persistent ? persistent->ToUtf8() : std::string()) + kDataFolder);
-}
+void Lz4PackReceiver::Extract(const uint8_t* bytes, size_t count) { Extract(bytes, count, PersistentTarget()); }
 
 bool Lz4PackReceiver::CompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
 {
@@ -349,7 +463,7 @@ void PackService::Init() { UseLz4(); }
 void PackService::UseLz4()
 {
     if (!m_Lz4)
-        m_Lz4 = std::make_unique<Lz4PackReceiver>();
+        m_Lz4 = std::make_shared<Lz4PackReceiver>();
     m_Current = m_Lz4.get();
 }
 
@@ -385,5 +499,30 @@ std::vector<uint8_t> PackService::DecompressBytes(const uint8_t* bytes, size_t c
 bool PackService::DecompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path)
 {
     return m_Current && m_Current->DecompressBytesToFile(bytes, count, path);
+}
+
+// The routines keep their receiver alive, also past a release of the service.
+Ref<IEnumerator> PackService::ExtractAsync(Ref<Array<uint8_t>> bytes, std::string folder)
+{
+    if (!m_Current)
+        UseLz4();
+    std::shared_ptr<Lz4PackReceiver> receiver = m_Lz4;
+    co_yield receiver->ExtractAsync(std::move(bytes), std::move(folder));
+}
+
+Ref<IEnumerator> PackService::DecompressBytesToFileAsync(Ref<Array<uint8_t>> bytes, std::string path)
+{
+    if (!m_Current)
+        UseLz4();
+    std::shared_ptr<Lz4PackReceiver> receiver = m_Lz4;
+    co_yield receiver->DecompressBytesToFileAsync(std::move(bytes), std::move(path));
+}
+
+Ref<IEnumerator> PackService::DecompressFileAsync(std::string sourcePath, std::string path)
+{
+    if (!m_Current)
+        UseLz4();
+    std::shared_ptr<Lz4PackReceiver> receiver = m_Lz4;
+    co_yield receiver->DecompressFileAsync(std::move(sourcePath), std::move(path));
 }
 } // namespace Game

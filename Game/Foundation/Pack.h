@@ -7,6 +7,8 @@
 // The writer (BuildPack) serves the tools; the game extracts (PackReceiver, PackService).
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
 #include <memory>
@@ -91,11 +93,27 @@ public:
     std::vector<uint8_t> DecompressBytes(const uint8_t* bytes, size_t count);
     bool DecompressFileToFile(const std::string& sourcePath, const std::string& path);
 
+    // The routine forms, which the routine runner spreads over frames: at most one copy buffer
+    // is written per frame. Errors end the routine; no partial file is left behind. An empty
+    // folder extracts into the persistent data folder.
+    System::Ref<System::IEnumerator> ExtractAsync(System::Ref<System::Array<uint8_t>> bytes, std::string folder = std::string());
+    System::Ref<System::IEnumerator> DecompressBytesToFileAsync(System::Ref<System::Array<uint8_t>> bytes, std::string path);
+    System::Ref<System::IEnumerator> DecompressFileAsync(std::string sourcePath, std::string path);
+    static constexpr size_t kCopyBufferSize = 1000000;
+
     int32_t FilesDone() const { return m_FilesDone; }
     const std::string& TargetFolder() const { return m_TargetFolder; }
 
 private:
     void SaveEntries(const uint8_t* bytes, size_t count);
+    System::Ref<System::IEnumerator> SaveEntriesAsync(System::Ref<System::Array<uint8_t>> bytes, size_t offset, size_t count);
+    std::vector<std::vector<uint8_t>> DecodeEntries(const uint8_t* bytes, size_t count);
+    // Collects the head; true with the entry data's place when this call holds it.
+    bool BeginReceive(const uint8_t* bytes, size_t offset, size_t count, size_t& dataOffset, size_t& dataCount);
+    void StartPack(const std::string& folder);
+    std::string EntryPath(const PackEntry& e) const;
+    void EntryWritten(const std::string& path);
+    static std::string PersistentTarget();
 
     int32_t m_FilesDone = 0;
     std::vector<uint8_t> m_HeadBuffer;
@@ -123,9 +141,13 @@ class PackService final : public Singleton<PackService>
     bool CompressFileToFile(const std::string& sourcePath, const std::string& path);
     std::vector<uint8_t> DecompressBytes(const uint8_t* bytes, size_t count);
     bool DecompressBytesToFile(const uint8_t* bytes, size_t count, const std::string& path);
+    // Routines that run the receiver's routine as a nested one.
+    System::Ref<System::IEnumerator> ExtractAsync(System::Ref<System::Array<uint8_t>> bytes, std::string folder = std::string());
+    System::Ref<System::IEnumerator> DecompressBytesToFileAsync(System::Ref<System::Array<uint8_t>> bytes, std::string path);
+    System::Ref<System::IEnumerator> DecompressFileAsync(std::string sourcePath, std::string path);
 
 private:
     Lz4PackReceiver* m_Current = nullptr;
-    std::unique_ptr<Lz4PackReceiver> m_Lz4;
+    std::shared_ptr<Lz4PackReceiver> m_Lz4;
 };
 } // namespace Game

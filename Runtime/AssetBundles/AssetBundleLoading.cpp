@@ -52,11 +52,22 @@ Hash128 HashFromWords(const uint32_t words[4])
 }
 } // namespace
 
+AssetBundle* ExtractCachedAssetBundle(WWW& request)
+{
+    // The stream wrote its files into the cache entry folder (or, without a cache folder, into
+    // memory); the entries' paths lead there either way.
+    return ExtractAssetBundle(request.GetWebStream(), request.GetUrl(), true);
+}
+
 AssetBundle* ExtractAssetBundleFromWWW(WWW& request)
 {
     if (!request.IsDone())
         return nullptr;
     request.WaitForWebStream();
+    // A cached-bundle request's stream wrote its files into the disk cache entry of its URL and
+    // version: the bundle is read from there, and its data is never handed out as bytes.
+    if (request.GetRequestKind() == 2)
+        return ExtractCachedAssetBundle(request);
     return ExtractAssetBundle(request.GetWebStream(), request.GetUrl(), true);
 }
 
@@ -234,4 +245,63 @@ bool CheckAssetBundleScriptCompatibility(const std::string& path, const char* di
         return false;
     }
     return true;
+}
+
+void UnloadFileAndDestroyObjects(const std::string& path, int keepInstanceID)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    std::set<int> objects;
+    persistent.GetLoadedInstanceIDsAtPath(path, objects);
+    objects.erase(keepInstanceID);
+    {
+        ObjectRegistryLock lock;
+        for (int instanceID : objects)
+            if (Object* object = FindObjectInRegistry(instanceID))
+                DeleteObjectUnlocked(object);
+    }
+    persistent.ForgetFileInstanceIDs(path);
+}
+
+void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
+{
+    const int bundleID = bundle.GetInstanceID();
+    GetAssetBundleManager().UnregisterAssetBundle(bundle);
+
+    WebStream* stream = bundle.GetSourceStream();
+    FileStream* files = stream != nullptr ? stream->GetFileStream() : nullptr;
+    const int kind = files != nullptr ? files->GetKind() : -1;
+    if (kind != FileStream::kCompressedMemory && kind != FileStream::kUncompressedMemory)
+    {
+        ErrorString("Resource file has already been unloaded.");
+        return;
+    }
+
+    PersistentManager& persistent = GetPersistentManager();
+    const std::vector<WebStreamDirectoryEntry> entries = files->GetEntries();
+    std::vector<std::string> paths;
+    if (!entries.empty())
+    {
+        const std::string prefix = GetAssetBundleArchivePrefix(entries[0].name);
+        for (const WebStreamDirectoryEntry& entry : entries)
+        {
+            const std::string path = prefix + entry.name;
+            paths.push_back(path);
+            // The bundle object lives in the first file; it is destroyed on its own below, once.
+            if (unloadAllLoadedObjects)
+                UnloadFileAndDestroyObjects(path, bundleID);
+            else
+                persistent.ForgetFileInstanceIDs(path);
+            GetArchiveFileSystem().RemoveRedirect(path);
+        }
+    }
+
+    // The same download may be extracted again once the bundle is gone.
+    if (stream->GetAssetBundleID() == bundleID)
+        stream->SetAssetBundleID(0);
+    persistent.MakeObjectUnpersistent(bundleID, kMakeUnpersistentKeepID);
+    DeleteObjectLocked(&bundle);
+
+    for (const std::string& path : paths)
+        if (IsSerializedFileName(path))
+            persistent.UnloadStream(path);
 }

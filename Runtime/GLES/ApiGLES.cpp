@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +77,7 @@ void ApiGLES::Load(int level)
     ZORVO_GLES2_ENTRIES(ZORVO_GLES_LOAD)
     ZORVO_GLES3_ENTRIES(ZORVO_GLES_LOAD)
     ZORVO_GLES31_ENTRIES(ZORVO_GLES_LOAD)
+    ZORVO_GLES32_ENTRIES(ZORVO_GLES_LOAD)
 #undef ZORVO_GLES_LOAD
     // Extension entries: only when the driver reports the extension, only from the process's own
     // symbols, and a name that does not resolve leaves the feature off.
@@ -471,6 +474,172 @@ void ApiGLES::DeleteProgram(GLuint& program)
     program = GLuint(-1);
 }
 
+// ---- Diagnostics -------------------------------------------------------------------------------
+
+const char* ApiGLES::FramebufferStatusText(GLenum status)
+{
+    switch (status)
+    {
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
+    case 0x8CDA: return "INCOMPLETE_FORMATS"; // GL_FRAMEBUFFER_INCOMPLETE_FORMATS
+    case 0x8CDB: return "INCOMPLETE_DRAW_BUFFER";
+    case 0x8CDC: return "INCOMPLETE_READ_BUFFER";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    default: return "unknown error";
+    }
+}
+
+bool ApiGLES::CheckFramebufferStatus(GLuint framebuffer, int reportFlags)
+{
+    const GLuint previous = m_Framebuffer[0];
+    BindFramebuffer(0, framebuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE && (reportFlags & 1) != 0)
+    {
+        std::string text = "OPENGL ERROR, framebuffer fail: ";
+        text += FramebufferStatusText(status);
+        text += "\nDetailed description:\n";
+        auto describe = [&](GLenum attachment, const char* prefix, int index) {
+            GLint type = GL_NONE, name = 0;
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            if (type != GL_NONE)
+                glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            if (name == 0)
+                return;
+            const char* typeText = type == GL_RENDERBUFFER ? "GL_RENDERBUFFER" : (type == GL_TEXTURE ? "GL_TEXTURE" : "GL_NONE");
+            char line[128];
+            if (index >= 0)
+                std::snprintf(line, sizeof(line), "%s%d Type:%s Value:%d\n", prefix, index, typeText, name);
+            else
+                std::snprintf(line, sizeof(line), "%s Type:%s Value:%d\n", prefix, typeText, name);
+            text += line;
+        };
+        GLint attachments = 1;
+        if (m_Level != kGfxLevelES2)
+            glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
+        for (int i = 0; i < std::min<GLint>(attachments, 8); ++i)
+            describe(GLenum(GL_COLOR_ATTACHMENT0 + i), "GL_COLOR_ATTACHMENT", i);
+        describe(GL_DEPTH_ATTACHMENT, "GL_DEPTH_ATTACHMENT", -1);
+        describe(GL_STENCIL_ATTACHMENT, "GL_STENCIL_ATTACHMENT", -1);
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeError, 0);
+    }
+    BindFramebuffer(0, previous);
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+namespace
+{
+const char* DebugSourceText(GLenum source)
+{
+    switch (source)
+    {
+    case GL_DEBUG_SOURCE_API: return "OpenGL";
+    case GL_DEBUG_SOURCE_WINDOW_SYSTEM: return "Windows";
+    case GL_DEBUG_SOURCE_SHADER_COMPILER: return "Shader Compiler";
+    case GL_DEBUG_SOURCE_THIRD_PARTY: return "Third Party";
+    case GL_DEBUG_SOURCE_APPLICATION: return "Application";
+    default: return "Other";
+    }
+}
+
+const char* DebugTypeText(GLenum type)
+{
+    switch (type)
+    {
+    case GL_DEBUG_TYPE_ERROR: return "error";
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behavior";
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behavior";
+    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
+    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
+    case GL_DEBUG_TYPE_MARKER: return "marker";
+    case GL_DEBUG_TYPE_PUSH_GROUP: return "push group";
+    case GL_DEBUG_TYPE_POP_GROUP: return "pop group";
+    default: return "message";
+    }
+}
+
+const char* DebugSeverityText(GLenum severity)
+{
+    switch (severity)
+    {
+    case GL_DEBUG_SEVERITY_HIGH: return "high";
+    case GL_DEBUG_SEVERITY_MEDIUM: return "medium";
+    case GL_DEBUG_SEVERITY_LOW: return "low";
+    default: return "notification";
+    }
+}
+
+void GL_APIENTRY DebugOutputCallbackGLES(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei,
+                                         const GLchar* message, const void* userParam)
+{
+    const ApiGLES::DebugRecord* record = static_cast<const ApiGLES::DebugRecord*>(userParam);
+    const char* function = record != nullptr && record->function != nullptr ? record->function : "";
+    if (id == 131222 && gGraphicsCaps.gles.isTegra && std::strcmp(function, "glClear") == 0)
+        return;
+    ConsolePrintf("OPENGL DEBUG: %s: %s(%s) %d: %s (%s:%ld, %s)\n", DebugSourceText(source), DebugTypeText(type),
+                  DebugSeverityText(severity), int(id), message != nullptr ? message : "",
+                  record != nullptr && record->file != nullptr ? record->file : "", record != nullptr ? record->line : 0L,
+                  function);
+}
+}
+
+void ApiGLES::InitDebugOutput(DebugRecord* record)
+{
+    if (glDebugMessageCallback == nullptr || glDebugMessageControl == nullptr)
+        return;
+    if (gGraphicsCaps.gles.hasKHRDebug)
+        glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    if (record != nullptr)
+        *record = DebugRecord();
+    glDebugMessageCallback(DebugOutputCallbackGLES, record);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_LOW, 0, nullptr, GL_FALSE);
+    if (gGraphicsCaps.gles.hasKHRDebug)
+    {
+        glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
+        glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_PUSH_GROUP, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
+        glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_POP_GROUP, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
+    }
+}
+
+void ApiGLES::InsertDebugMessage(const char* text)
+{
+    if (!gGraphicsCaps.gles.hasDebugOutput || glDebugMessageInsert == nullptr || text == nullptr)
+        return;
+    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
+                         gGraphicsCaps.gles.hasKHRDebug ? GL_DEBUG_SEVERITY_NOTIFICATION : GL_DEBUG_SEVERITY_LOW, -1, text);
+}
+
+void ApiGLES::SetObjectLabel(int kind, GLuint name, int length, const char* label)
+{
+    const GLenum identifier = translate.ObjectLabelKind(kind);
+    if (!gGraphicsCaps.gles.hasDebugLabel || label == nullptr || identifier == kGLESInvalidEnum)
+        return;
+    if (gGraphicsCaps.gles.hasKHRDebug && glObjectLabel != nullptr)
+        glObjectLabel(identifier, name, length, label);
+    else if (!gGraphicsCaps.gles.hasKHRDebug && glLabelObjectEXT != nullptr)
+        glLabelObjectEXT(identifier, name, length, label);
+}
+
+void ApiGLES::GetObjectLabel(int kind, GLuint name, int bufferSize, int* length, char* buffer)
+{
+    const GLenum identifier = translate.ObjectLabelKind(kind);
+    if (length != nullptr)
+        *length = 0;
+    if (buffer != nullptr && bufferSize > 0)
+        buffer[0] = 0;
+    if (!gGraphicsCaps.gles.hasDebugLabel || identifier == kGLESInvalidEnum)
+        return;
+    if (gGraphicsCaps.gles.hasKHRDebug && glGetObjectLabel != nullptr)
+        glGetObjectLabel(identifier, name, bufferSize, length, buffer);
+    else if (!gGraphicsCaps.gles.hasKHRDebug && glGetObjectLabelEXT != nullptr)
+        glGetObjectLabelEXT(identifier, name, bufferSize, length, buffer);
+}
+
 // ---- Capabilities ------------------------------------------------------------------------------
 
 void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
@@ -588,6 +757,163 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.programKinds = level == kGfxLevelES2 ? "gles " : (IsGfxLevelES(level) ? "gles3 " : "");
     caps.hasNativeQuad = false;
     caps.defaultRenderTextureFormat = 0;
-    caps.supportsRenderTextureFormat[0] = true;
-    caps.supportsRenderTextureFormat[2] = es3 && api.QueryExtension("GL_EXT_color_buffer_half_float");
+    g.isTegra = caps.rendererString.find("Tegra") != std::string::npos;
+
+    // Surfaces and formats.
+    const bool clamped = g.forceClamped && level == kGfxLevelES2;
+    g.hasSeparateReadDrawFramebuffers = es3;
+    g.hasMultiSample = es3 ? true : (!clamped && api.QueryExtension("GL_APPLE_framebuffer_multisample"));
+    g.maxSamples = 1;
+    if (g.hasMultiSample)
+    {
+        api.glGetIntegerv(GL_MAX_SAMPLES, &value);
+        g.maxSamples = std::max<GLint>(value, 1);
+    }
+    g.hasMultisampleTexture = level >= kGfxLevelES31 && api.glTexStorage2DMultisample != nullptr;
+    g.bgraMode = es3 ? 2 : (clamped ? 0 : (api.QueryExtension("GL_EXT_texture_format_BGRA8888") ||
+                                                   api.QueryExtension("GL_APPLE_texture_format_BGRA8888") ||
+                                                   api.QueryExtension("GL_IMG_texture_format_BGRA8888")
+                                               ? 1
+                                               : 0));
+    g.hasSRGB = es3 || api.QueryExtension("GL_EXT_sRGB");
+    g.hasSRGBCompressedFormats = api.QueryExtension("GL_EXT_texture_compression_s3tc_srgb");
+    g.hasPVRTCSRGB = api.QueryExtension("GL_EXT_pvrtc_sRGB");
+    g.etcAvoidsTextureStorage = false;
+    g.hasDepthNonLinear = api.QueryExtension("GL_NV_depth_nonlinear");
+    g.hasStencil = es3 || api.QueryExtension("GL_OES_packed_depth_stencil");
+    g.hasDepth24 = es3 || api.QueryExtension("GL_OES_depth24");
+    g.hasStencilInDepthTexture = es3;
+    g.hasDepthTexture = es3 || api.QueryExtension("GL_OES_depth_texture");
+    g.hasShadowMapTextureFormat = es3;
+    g.hasMipMaxLevel = es3;
+    g.hasDrawBuffers = es3;
+    g.hasImplementationColorRead = true;
+    g.hasSparseTextures = 0;
+    g.hasKHRDebug = false;
+    g.hasDebugOutput = false;
+
+    // Texture formats that can be sampled.
+    {
+        bool* f = caps.supportsTextureFormat;
+        for (int i = 0; i < 64; ++i)
+            f[i] = i <= 21;
+        const bool rg = es3 || api.QueryExtension("GL_EXT_texture_rg");
+        const bool floats = es3 || (!clamped && api.QueryExtension("GL_OES_texture_float"));
+        const bool halves = es3 || (!clamped && api.QueryExtension("GL_OES_texture_half_float"));
+        const bool s3tc = !clamped && api.QueryExtension("GL_EXT_texture_compression_s3tc");
+        const bool etc2 = !clamped && (es3 || api.QueryExtension("GL_ARB_ES3_compatibility")) &&
+                          caps.rendererString.find("AMD") == std::string::npos;
+        f[2] = f[5] = f[6] = false;
+        f[8] = false;
+        f[9] = g.bgraMode == 2 && api.QueryExtension("GL_EXT_texture_norm16");
+        f[10] = s3tc || api.QueryExtension("GL_EXT_texture_compression_dxt1") || api.QueryExtension("GL_ANGLE_texture_compression_dxt1");
+        f[11] = s3tc || api.QueryExtension("GL_ANGLE_texture_compression_dxt3");
+        f[12] = s3tc || api.QueryExtension("GL_ANGLE_texture_compression_dxt5");
+        if (clamped)
+            f[10] = f[11] = f[12] = false;
+        f[14] = g.bgraMode != 0;
+        f[15] = f[16] = rg && halves;
+        f[17] = halves;
+        f[18] = f[19] = rg && floats;
+        f[20] = floats;
+        const bool pvrtc = !clamped && api.QueryExtension("GL_IMG_texture_compression_pvrtc");
+        for (int i = 30; i <= 33; ++i)
+            f[i] = pvrtc;
+        f[34] = (!clamped && api.QueryExtension("GL_OES_compressed_ETC1_RGB8_texture")) || etc2;
+        f[35] = f[36] = !clamped && (api.QueryExtension("GL_AMD_compressed_ATC_texture") ||
+                                     api.QueryExtension("GL_ATI_texture_compression_atitc"));
+        for (int i = 41; i <= 47; ++i)
+            f[i] = etc2;
+        const bool astc = (!clamped || level == kGfxLevelES31AEP) && api.QueryExtension("GL_KHR_texture_compression_astc_ldr");
+        for (int i = 48; i <= 59; ++i)
+            f[i] = astc;
+    }
+}
+
+bool IsRenderTextureFormatRenderable(ApiGLES& api, int format)
+{
+    const GLenum internal = api.translate.RenderTextureFormat(format);
+    if (internal == 0 || internal == kGLESInvalidEnum || api.glGenFramebuffers == nullptr)
+        return false;
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.BindFramebuffer(0, framebuffer);
+    GLuint texture = 0;
+    api.glGenTextures(1, &texture);
+    api.BindTexture(0, texture, GL_TEXTURE_2D);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (api.GetLevel() != kGfxLevelES2 && api.glTexStorage2D != nullptr)
+        api.glTexStorage2D(GL_TEXTURE_2D, 1, internal, 16, 16);
+    else
+    {
+        GLenum external = GL_RGBA, type = GL_UNSIGNED_BYTE;
+        if (internal == GL_RGB565)
+        {
+            external = GL_RGB;
+            type = GL_UNSIGNED_SHORT_5_6_5;
+        }
+        else if (internal == GL_RGBA4)
+            type = GL_UNSIGNED_SHORT_4_4_4_4;
+        else if (internal == GL_RGB5_A1)
+            type = GL_UNSIGNED_SHORT_5_5_5_1;
+        else if (internal == GL_RGBA16F)
+            type = GL_HALF_FLOAT_OES;
+        api.glTexImage2D(GL_TEXTURE_2D, 0, GLint(external), 16, 16, 0, external, type, nullptr);
+    }
+    // A format the driver cannot store at all leaves an error behind; the check below answers false.
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    api.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = api.CheckFramebufferStatus(framebuffer, 0);
+    api.BindFramebuffer(0, 0);
+    api.DeleteTexture(texture);
+    api.glDeleteFramebuffers(1, &framebuffer);
+    api.ForgetFramebuffer(framebuffer);
+    while (api.glGetError() != GL_NO_ERROR)
+    {
+    }
+    return complete;
+}
+
+void InitGLESRenderTextureFormats(ApiGLES& api, GraphicsCaps& caps)
+{
+    const int level = caps.gles.level;
+    const bool es2 = level == kGfxLevelES2;
+    const bool clamped = caps.gles.forceClamped && es2;
+    const bool rg = !es2 || api.QueryExtension("GL_EXT_texture_rg");
+    const bool floatRendering = !es2 || (!clamped && (api.QueryExtension("GL_EXT_color_buffer_float") ||
+                                                      api.QueryExtension("GL_ARB_texture_float")));
+    const bool halfRendering = !es2 || (!clamped && (api.QueryExtension("GL_EXT_color_buffer_half_float") ||
+                                                     api.QueryExtension("GL_ARB_texture_float")));
+    const bool tenBit = !es2 || api.QueryExtension("GL_EXT_texture_type_2_10_10_10_REV");
+    bool* f = caps.supportsRenderTextureFormat;
+    for (int i = 0; i < 32; ++i)
+        f[i] = i == 7 || i == 9;
+    f[0] = true;
+    f[1] = caps.gles.hasDepthTexture;
+    f[3] = caps.gles.hasShadowMapTextureFormat;
+    f[4] = IsRenderTextureFormatRenderable(api, 4);
+    f[5] = IsRenderTextureFormatRenderable(api, 5);
+    f[6] = IsRenderTextureFormatRenderable(api, 6);
+    if (rg && floatRendering)
+    {
+        f[14] = IsRenderTextureFormatRenderable(api, 14);
+        f[12] = IsRenderTextureFormatRenderable(api, 12);
+    }
+    f[11] = floatRendering && IsRenderTextureFormatRenderable(api, 11);
+    if (rg && halfRendering)
+    {
+        f[15] = IsRenderTextureFormatRenderable(api, 15);
+        f[13] = IsRenderTextureFormatRenderable(api, 13);
+    }
+    f[2] = halfRendering && IsRenderTextureFormatRenderable(api, 2);
+    f[8] = tenBit && IsRenderTextureFormatRenderable(api, 8);
+    for (int i = 17; i <= 19; ++i)
+        f[i] = !es2 && IsRenderTextureFormatRenderable(api, i);
+    f[16] = rg;
+    f[10] = false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/GLES/ApiGLESEntries.h"
+#include "Runtime/GLES/TranslateGLES.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 struct GraphicsCaps;
@@ -88,10 +89,34 @@ public:
 
     int GetLevel() const { return m_Level; }
 
+    // Driver-dependent translation tables, built after the capabilities are known.
+    TranslateGLES translate;
+
+    // True when the framebuffer is complete. With bit 0 of the report flag an incomplete one is
+    // described (status text and attachments) in the error log. The draw binding is kept.
+    bool CheckFramebufferStatus(GLuint framebuffer, int reportFlags);
+    // The text of a framebuffer status ("INCOMPLETE_ATTACHMENT", ..., "unknown error").
+    static const char* FramebufferStatusText(GLenum status);
+
+    // Where a debugging build records the GL call in flight; the debug callback prints it.
+    struct DebugRecord
+    {
+        const char* function = nullptr;
+        const char* file = nullptr;
+        long line = 0;
+    };
+    // Routes the driver's debug messages to the console (needs glDebugMessageCallback).
+    void InitDebugOutput(DebugRecord* record);
+    void InsertDebugMessage(const char* text);
+    // Object kinds 0-10 of the label table; no GL call without a label entry point.
+    void SetObjectLabel(int kind, GLuint name, int length, const char* label);
+    void GetObjectLabel(int kind, GLuint name, int bufferSize, int* length, char* buffer);
+
 #define ZORVO_GLES_MEMBER(name) decltype(&::name) name = nullptr;
     ZORVO_GLES2_ENTRIES(ZORVO_GLES_MEMBER)
     ZORVO_GLES3_ENTRIES(ZORVO_GLES_MEMBER)
     ZORVO_GLES31_ENTRIES(ZORVO_GLES_MEMBER)
+    ZORVO_GLES32_ENTRIES(ZORVO_GLES_MEMBER)
 #undef ZORVO_GLES_MEMBER
 #define ZORVO_GLES_EXT_MEMBER(type, name, extension) type name = nullptr;
     ZORVO_GLES_EXT_ENTRIES(ZORVO_GLES_EXT_MEMBER)
@@ -136,3 +161,8 @@ void SetActiveApiGLES(ApiGLES* api);
 
 // Fills the capability record from the driver and logs the identity lines.
 void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level);
+// Whether a 16x16 texture of the render-texture format completes a framebuffer (no GL object is
+// left behind, the framebuffer binding ends at 0).
+bool IsRenderTextureFormatRenderable(ApiGLES& api, int format);
+// Fills supportsRenderTextureFormat by probing (after the translation tables are built).
+void InitGLESRenderTextureFormats(ApiGLES& api, GraphicsCaps& caps);

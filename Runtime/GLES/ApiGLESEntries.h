@@ -127,6 +127,9 @@
     X(glGenTransformFeedbacks) \
     X(glTexImage3D) \
     X(glTexSubImage3D) \
+    X(glCompressedTexImage3D) \
+    X(glCompressedTexSubImage3D) \
+    X(glFramebufferTextureLayer) \
     X(glTexStorage2D) \
     X(glTexStorage3D) \
     X(glBlitFramebuffer) \
@@ -189,6 +192,12 @@
     X(glTexStorage2DMultisample) \
     X(glDrawElementsBaseVertex) \
     X(glDrawElementsInstancedBaseVertex)
+#define ZORVO_GLES32_ENTRIES(X) \
+    X(glDebugMessageCallback) \
+    X(glDebugMessageControl) \
+    X(glDebugMessageInsert) \
+    X(glObjectLabel) \
+    X(glGetObjectLabel)
 // Extension entries with members of their own (typed by their prototypes' pointer types).
 #define ZORVO_GLES_EXT_ENTRIES(X) \
     X(PFNGLLABELOBJECTEXTPROC, glLabelObjectEXT, "GL_EXT_debug_label") \

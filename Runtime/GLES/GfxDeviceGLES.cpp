@@ -7,13 +7,17 @@
 
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/GLES/SkinningGLES.h"
+#include "Runtime/GLES/TexturesGLES.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -63,28 +67,6 @@ void DeleteAll(Map& map)
     map.clear();
 }
 
-struct TextureRecordGLES
-{
-    GLuint name = 0;
-    GLenum target = GL_TEXTURE_2D;
-    int width = 0;
-    int height = 0;
-};
-
-// Texture formats the device uploads as they are (the rest of the format numbers are refused).
-bool TextureFormatToGL(int format, GLenum& internal, GLenum& external, GLenum& type, int& bytesPerPixel)
-{
-    switch (format)
-    {
-    case 1: internal = GL_ALPHA; external = GL_ALPHA; type = GL_UNSIGNED_BYTE; bytesPerPixel = 1; return true;
-    case 3: internal = GL_RGB8; external = GL_RGB; type = GL_UNSIGNED_BYTE; bytesPerPixel = 3; return true;
-    case 4: internal = GL_RGBA8; external = GL_RGBA; type = GL_UNSIGNED_BYTE; bytesPerPixel = 4; return true;
-    case 17: internal = GL_RGBA16F; external = GL_RGBA; type = GL_HALF_FLOAT; bytesPerPixel = 8; return true;
-    case 20: internal = GL_RGBA32F; external = GL_RGBA; type = GL_FLOAT; bytesPerPixel = 16; return true;
-    default: return false;
-    }
-}
-
 GfxDevice* CreateGLESDeviceForRenderer(int renderer)
 {
     return GfxDeviceGLES::Create(renderer);
@@ -123,8 +105,9 @@ GfxDeviceGLES::GfxDeviceGLES(GfxDeviceRenderer renderer) : GfxThreadableDevice(r
     m_BackBufferColor->backBuffer = true;
     m_BackBufferDepth = AllocRenderSurface(false);
     m_BackBufferDepth->backBuffer = true;
-    m_ActiveColor = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
-    m_ActiveDepth = static_cast<RenderSurfaceGLES*>(m_BackBufferDepth);
+    m_Current.colorCount = 1;
+    m_Current.color[0] = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
+    m_Current.depth = static_cast<RenderSurfaceGLES*>(m_BackBufferDepth);
 }
 
 GfxDeviceGLES* GfxDeviceGLES::Create(int renderer)
@@ -164,12 +147,19 @@ bool GfxDeviceGLES::Init(int level)
     m_Renderer = level == kGfxLevelES2 ? RendererOpenGLES20 : RendererOpenGLES3x;
     SetActiveApiGLES(&m_Api);
     ResetGraphicsCaps();
-    InitGLESCaps(m_Api, gGraphicsCaps, level);
-    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
-                  gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint framebuffer = 0;
     m_Api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     m_BackBufferFramebuffer = GLuint(framebuffer);
+    InitGLESCaps(m_Api, gGraphicsCaps, level);
+    m_Api.translate.Init(gGraphicsCaps, level);
+    m_Api.RefreshFramebufferBindings();
+    InitGLESRenderTextureFormats(m_Api, gGraphicsCaps);
+    m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_BackBufferFramebuffer);
+    m_Api.RefreshFramebufferBindings();
+    if (gGraphicsCaps.gles.hasDebugOutput)
+        m_Api.InitDebugOutput(&m_DebugRecord);
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
+                  gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
     m_Api.glGetIntegerv(GL_VIEWPORT, viewport);
     m_BackBufferColor->width = m_BackBufferDepth->width = viewport[2];
@@ -199,11 +189,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_ComputeBuffers)
         m_Api.glDeleteBuffers(1, &entry.second.buffer);
     m_ComputeBuffers.clear();
-    if (m_OffscreenFramebuffer != 0)
+    for (auto& entry : m_Framebuffers)
     {
-        m_Api.ForgetFramebuffer(m_OffscreenFramebuffer);
-        m_Api.glDeleteFramebuffers(1, &m_OffscreenFramebuffer);
+        m_Api.ForgetFramebuffer(entry.second);
+        m_Api.glDeleteFramebuffers(1, &entry.second);
     }
+    m_Framebuffers.clear();
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
@@ -840,6 +831,43 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
 
 // ---- Render targets ----------------------------------------------------------------------------
 
+namespace
+{
+const char* const kDestroyActiveText = "RenderTexture warning: Destroying active render texture. Switching to main context.";
+
+bool IsFloatColorFormatGL(GLenum f)
+{
+    return f == GL_R16F || f == GL_R32F || f == GL_RG16F || f == GL_RG32F || f == GL_RGBA32F || f == GL_RGB32F ||
+           f == GL_RGBA16F || f == GL_RGB16F;
+}
+
+bool IsDepthStencilFormatGL(GLenum f) { return f == GL_DEPTH_STENCIL || f == GL_DEPTH24_STENCIL8 || f == GL_DEPTH32F_STENCIL8; }
+}
+
+bool FramebufferKeyGLES::operator<(const FramebufferKeyGLES& o) const
+{
+    if (colorCount != o.colorCount)
+        return colorCount < o.colorCount;
+    for (int i = 0; i < colorCount; ++i)
+        if (color[i] != o.color[i])
+            return std::less<const void*>()(color[i], o.color[i]);
+    if (depth != o.depth)
+        return std::less<const void*>()(depth, o.depth);
+    if (mipLevel != o.mipLevel)
+        return mipLevel < o.mipLevel;
+    return cubeFace < o.cubeFace;
+}
+
+bool FramebufferKeyGLES::Uses(const RenderSurfaceGLES* rs) const
+{
+    if (depth == rs)
+        return true;
+    for (int i = 0; i < colorCount; ++i)
+        if (color[i] == rs)
+            return true;
+    return false;
+}
+
 RenderSurfaceBase* GfxDeviceGLES::AllocRenderSurface(bool colorSurface)
 {
     RenderSurfaceGLES* rs = ZORVO_NEW(RenderSurfaceGLES, kMemGfxDevice)();
@@ -871,6 +899,12 @@ void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int 
         s->height = height;
     }
     m_Stats.SetScreenParams(width, height, 4, 4, 4, -1);
+    if (m_Current.colorCount > 0 && m_Current.color[0] != nullptr && m_Current.color[0]->backBuffer)
+    {
+        m_TargetFramebuffer = framebuffer;
+        m_Api.BindFramebuffer(0, framebuffer);
+        m_Api.BindFramebuffer(1, framebuffer);
+    }
 }
 
 bool GfxDeviceGLES::IsRenderTargetSizeSupported(int width, int height, int, int) const
@@ -878,64 +912,120 @@ bool GfxDeviceGLES::IsRenderTargetSizeSupported(int width, int height, int, int)
     return width > 0 && height > 0 && width <= gGraphicsCaps.maxRenderTextureSize && height <= gGraphicsCaps.maxRenderTextureSize;
 }
 
-RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                            TextureDimension, RenderTextureFormat format, uint32_t flags)
+void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES* rs, int dimension)
 {
-    if (width <= 0 || height <= 0)
+    const bool mipMaps = (rs->flags & kSurfaceFlagMipMaps) != 0;
+    if (rs->textureID != 0)
+    {
+        TextureGLES* record = FindOrCreateTextureGLES(rs->textureID);
+        if (record == nullptr)
+            return;
+        const bool multisampled = rs->samples > 1 && dimension == 2 && gGraphicsCaps.gles.hasMultisampleTexture &&
+                                  m_Api.glTexStorage2DMultisample != nullptr;
+        const GLenum target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : m_Api.translate.TextureTarget(dimension);
+        if (record->name != 0)
+            m_Api.DeleteTexture(record->name);
+        m_Api.glGenTextures(1, &record->name);
+        record->dimension = dimension;
+        record->target = target;
+        record->format = -1;
+        rs->texture = record->name;
+        m_Api.BindTexture(0, record->name, target);
+        CreateRenderTextureStorageGLES(m_Api, dimension, rs->glFormat, rs->width, rs->height, rs->depth, mipMaps,
+                                       multisampled ? rs->samples : 1);
+        if (dimension == 2 && !multisampled)
+        {
+            m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+            m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return;
+    }
+    m_Api.glGenRenderbuffers(1, &rs->renderbuffer);
+    m_Api.glBindRenderbuffer(GL_RENDERBUFFER, rs->renderbuffer);
+    if (rs->samples > 1 && m_Api.glRenderbufferStorageMultisample != nullptr)
+        m_Api.glRenderbufferStorageMultisample(GL_RENDERBUFFER, rs->samples, rs->glFormat, rs->width, rs->height);
+    else
+        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, rs->glFormat, rs->width, rs->height);
+    m_Api.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+                                                            TextureDimension dim, RenderTextureFormat format,
+                                                            uint32_t flags)
+{
+    // Format numbers come from asset data: one outside the table, or without a GL format, is refused.
+    const GLenum glFormat = m_Api.translate.RenderTextureFormat(format);
+    if (width <= 0 || height <= 0 || glFormat == 0 || glFormat == kGLESInvalidEnum ||
+        m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
     rs->textureID = texture;
     rs->width = width;
     rs->height = height;
-    rs->samples = std::max(samples, 1);
-    rs->depth = depth;
+    rs->depth = std::max(depth, 1);
+    rs->samples = std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1));
     rs->flags = flags;
-    const bool half = format == 2 && gGraphicsCaps.supportsRenderTextureFormat[2];
-    m_Api.glGenTextures(1, &rs->texture);
-    m_Api.BindTexture(0, rs->texture, GL_TEXTURE_2D);
-    m_Api.glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, width, height, 0, GL_RGBA,
-                       half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (texture != 0)
+    rs->dimension = dim;
+    if ((flags & kSurfaceFlagPlaceholder) != 0)
     {
-        TextureRecordGLES* record = ZORVO_NEW(TextureRecordGLES, kMemGfxDevice)();
-        record->name = rs->texture;
-        record->width = width;
-        record->height = height;
-        if (TextureIdMap* map = GetTextureIdMap())
-        {
-            if (TextureRecordGLES* old = reinterpret_cast<TextureRecordGLES*>(map->Find(texture)))
-                ZORVO_DELETE(old, kMemGfxDevice);
-            map->Insert(texture, reinterpret_cast<intptr_t>(record));
-        }
-        else
-            ZORVO_DELETE(record, kMemGfxDevice);
+        rs->flags = kSurfaceFlagPlaceholder;
+        return rs;
     }
+    rs->glFormat = (flags & kSurfaceFlagSRGB) != 0 && glFormat == GL_RGBA8 ? GL_SRGB8_ALPHA8 : glFormat;
+    CreateSurfaceStorage(rs, dim);
     return rs;
 }
 
 RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                            TextureDimension, int depthFormat, uint32_t flags)
+                                                            TextureDimension dim, int depthFormat, uint32_t flags)
 {
-    if (width <= 0 || height <= 0)
+    const GLenum glFormat = m_Api.translate.DepthFormat(depthFormat);
+    if (width <= 0 || height <= 0 || glFormat == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(false));
     rs->textureID = texture;
     rs->width = width;
     rs->height = height;
-    rs->samples = std::max(samples, 1);
+    rs->samples = std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1));
     rs->flags = flags;
-    if (depthFormat != 0)
+    rs->dimension = 2;
+    if ((flags & kSurfaceFlagPlaceholder) != 0)
     {
-        m_Api.glGenRenderbuffers(1, &rs->renderbuffer);
-        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, rs->renderbuffer);
-        m_Api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        m_Api.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        rs->flags = kSurfaceFlagPlaceholder;
+        return rs;
+    }
+    rs->glFormat = glFormat;
+    if (glFormat == 0)
+        return rs; // a colour-only target: the depth surface has no storage
+    CreateSurfaceStorage(rs, 2);
+    if (texture != 0 && (flags & kSurfaceFlagShadowMap) != 0 && (rs->samples < 2 || gGraphicsCaps.gles.hasMultisampleTexture))
+    {
+        if (const TextureGLES* record = FindTextureGLES(texture))
+        {
+            m_Api.BindTexture(0, record->name, record->target);
+            m_Api.glTexParameteri(record->target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_Api.glTexParameteri(record->target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
     }
     return rs;
+}
+
+void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceGLES* rs)
+{
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        if (it->first.Uses(rs))
+        {
+            GLuint name = it->second;
+            m_Api.ForgetFramebuffer(name);
+            m_Api.glDeleteFramebuffers(1, &name);
+            it = m_Framebuffers.erase(it);
+        }
+        else
+            ++it;
+    }
 }
 
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
@@ -944,24 +1034,18 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
     rsIn = nullptr;
     if (rs == nullptr || rs->backBuffer)
         return;
-    if (m_ActiveColor == rs || m_ActiveDepth == rs)
+    if (m_Current.Uses(rs))
     {
+        LogMessage(kDestroyActiveText, 0, __FILE__, __LINE__, kModeError, 0);
         RenderSurfaceSetup setup;
         setup.color[0] = m_BackBufferColor;
         setup.depth = m_BackBufferDepth;
         setup.colorCount = 1;
         SetRenderTargets(setup);
     }
+    ForgetFramebuffersOf(rs);
     if (rs->textureID != 0)
-    {
-        if (TextureIdMap* map = GetTextureIdMap())
-        {
-            if (TextureRecordGLES* record = reinterpret_cast<TextureRecordGLES*>(map->Find(rs->textureID)))
-                ZORVO_DELETE(record, kMemGfxDevice);
-            map->Erase(rs->textureID);
-        }
-    }
-    m_Api.DeleteTexture(rs->texture);
+        DeleteTexture(rs->textureID);
     if (rs->renderbuffer != 0)
         m_Api.glDeleteRenderbuffers(1, &rs->renderbuffer);
     DeallocRenderSurface(rs);
@@ -969,55 +1053,249 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& rs)
 {
-    if (rs != nullptr)
-        rs->loadAction = kRenderLoadActionDontCare;
+    if (rs == nullptr)
+        return;
+    rs->loadAction = kRenderLoadActionDontCare;
+    // Contents that are not needed any more are dropped at once when the surface is being drawn to.
+    RenderSurfaceGLES* s = static_cast<RenderSurfaceGLES*>(rs);
+    if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || !m_Current.Uses(s) || s->backBuffer)
+        return;
+    GLenum attachments[2];
+    int count = 0;
+    if (s->colorSurface)
+    {
+        for (int i = 0; i < m_Current.colorCount; ++i)
+            if (m_Current.color[i] == s)
+                attachments[count++] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+    }
+    else
+    {
+        attachments[count++] = GL_DEPTH_ATTACHMENT;
+        if (IsDepthStencilFormatGL(s->glFormat))
+            attachments[count++] = GL_STENCIL_ATTACHMENT;
+    }
+    if (count > 0)
+        m_Api.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, count, attachments);
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
-    return index == 0 ? m_ActiveColor : nullptr;
+    return index >= 0 && index < m_Current.colorCount ? const_cast<RenderSurfaceGLES*>(m_Current.color[index]) : nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const { return const_cast<RenderSurfaceGLES*>(m_Current.depth); }
+
+GLuint GfxDeviceGLES::GetOrCreateFramebuffer(const FramebufferKeyGLES& key)
+{
+    if (key.colorCount > 0 && key.color[0] != nullptr && key.color[0]->backBuffer)
+        return m_BackBufferFramebuffer;
+    if (key.colorCount == 0 && (key.depth == nullptr || key.depth->backBuffer))
+        return m_BackBufferFramebuffer;
+    auto found = m_Framebuffers.find(key);
+    if (found != m_Framebuffers.end())
+        return found->second;
+
+    GLuint framebuffer = 0;
+    m_Api.glGenFramebuffers(1, &framebuffer);
+    const GLuint previous = m_Api.GetFramebufferBinding(0);
+    m_Api.BindFramebuffer(0, framebuffer);
+    GLenum drawBuffers[kMaxSupportedRenderTargets];
+    for (int i = 0; i < key.colorCount; ++i)
+    {
+        const RenderSurfaceGLES* rs = key.color[i];
+        const GLenum attachment = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        drawBuffers[i] = rs != nullptr && (rs->flags & kSurfaceFlagPlaceholder) == 0 ? attachment : GL_NONE;
+        if (rs == nullptr || (rs->flags & kSurfaceFlagPlaceholder) != 0)
+            continue;
+        const TextureGLES* record = rs->textureID != 0 ? FindTextureGLES(rs->textureID) : nullptr;
+        if (record == nullptr || record->name == 0 || rs->glFormat == 0)
+        {
+            m_Api.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rs->renderbuffer);
+            continue;
+        }
+        if (record->dimension == 4)
+            m_Api.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment,
+                                         GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + std::clamp(key.cubeFace, 0, 5)),
+                                         record->name, key.mipLevel);
+        else if (record->dimension == 3)
+            m_Api.glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, attachment, record->name, key.mipLevel, 0);
+        else
+            m_Api.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, record->target, record->name, key.mipLevel);
+    }
+    if (const RenderSurfaceGLES* depth = key.depth; depth != nullptr && !depth->backBuffer && depth->glFormat != 0 &&
+                                                   (depth->flags & kSurfaceFlagPlaceholder) == 0)
+    {
+        const bool stencil = gGraphicsCaps.gles.hasStencil && IsDepthStencilFormatGL(depth->glFormat);
+        const TextureGLES* record = depth->textureID != 0 ? FindTextureGLES(depth->textureID) : nullptr;
+        if (record != nullptr && record->name != 0)
+        {
+            m_Api.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, record->target, record->name, 0);
+            const bool textureStencil = stencil && gGraphicsCaps.gles.hasStencilInDepthTexture;
+            m_Api.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, record->target,
+                                         textureStencil ? record->name : 0, 0);
+        }
+        else
+        {
+            m_Api.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+            if (stencil)
+                m_Api.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+        }
+    }
+    if (gGraphicsCaps.gles.hasDrawBuffers && m_Api.glDrawBuffers != nullptr)
+    {
+        if (key.colorCount == 0)
+        {
+            const GLenum none = GL_NONE;
+            m_Api.glDrawBuffers(1, &none);
+        }
+        else
+            m_Api.glDrawBuffers(key.colorCount, drawBuffers);
+    }
+    m_Api.CheckFramebufferStatus(framebuffer, 1);
+    m_Api.BindFramebuffer(0, previous);
+    m_Framebuffers.emplace(key, framebuffer);
+    return framebuffer;
+}
+
+FramebufferKeyGLES GfxDeviceGLES::KeyOfSetup(const RenderSurfaceSetup& setup) const
+{
+    FramebufferKeyGLES key;
+    key.colorCount = std::clamp(setup.colorCount, 0, int(kMaxSupportedRenderTargets));
+    for (int i = 0; i < key.colorCount; ++i)
+        key.color[i] = static_cast<const RenderSurfaceGLES*>(setup.color[i]);
+    key.depth = static_cast<const RenderSurfaceGLES*>(setup.depth);
+    key.mipLevel = gGraphicsCaps.hasRenderToMipLevels ? std::max(setup.mipLevel, 0) : 0;
+    key.cubeFace = setup.cubeFace;
+    // No colour and no depth of its own: the back buffer.
+    if ((key.colorCount == 0 || key.color[0] == nullptr) && (key.depth == nullptr || key.depth->backBuffer))
+    {
+        key = FramebufferKeyGLES();
+        key.colorCount = 1;
+        key.color[0] = static_cast<const RenderSurfaceGLES*>(m_BackBufferColor);
+        key.depth = static_cast<const RenderSurfaceGLES*>(m_BackBufferDepth);
+    }
+    else if (key.colorCount > 0 && key.color[0] == nullptr)
+        key.colorCount = 0;
+    return key;
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderSurfaceSetup& setup)
 {
-    RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(setup.colorCount > 0 ? setup.color[0] : nullptr);
-    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(setup.depth);
-    if (color == nullptr)
-        color = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
-    if (color != m_ActiveColor || depth != m_ActiveDepth)
-        ++m_Stats.renderTargetChanges;
-    m_ActiveColor = color;
-    m_ActiveDepth = depth;
-    m_ActiveColorCount = std::max(setup.colorCount, 1);
-    BindCurrentTargets();
+    const FramebufferKeyGLES key = KeyOfSetup(setup);
+    if (!(key < m_Current) && !(m_Current < key) && m_CurrentValid)
+        return;
+    ++m_Stats.renderTargetChanges;
+    m_Current = key;
+    m_CurrentValid = true;
+    m_TargetFramebuffer = GetOrCreateFramebuffer(key);
+    m_Api.BindFramebuffer(0, m_TargetFramebuffer);
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    const RenderSurfaceGLES* first = key.colorCount > 0 ? key.color[0] : key.depth;
+    if (first != nullptr)
+        SetViewport(RectInt{0, 0, std::max(first->width >> key.mipLevel, 1), std::max(first->height >> key.mipLevel, 1)});
 }
 
-void GfxDeviceGLES::BindCurrentTargets()
+int GfxDeviceGLES::GetCurrentTargetWidth() const
 {
-    RenderSurfaceGLES* color = m_ActiveColor;
-    if (color == nullptr || color->backBuffer)
+    const RenderSurfaceGLES* first = m_Current.colorCount > 0 ? m_Current.color[0] : m_Current.depth;
+    return first != nullptr ? first->width : 0;
+}
+
+int GfxDeviceGLES::GetCurrentTargetHeight() const
+{
+    const RenderSurfaceGLES* first = m_Current.colorCount > 0 ? m_Current.color[0] : m_Current.depth;
+    return first != nullptr ? first->height : 0;
+}
+
+void GfxDeviceGLES::BlitBetween(GLuint source, GLuint destination, const RectInt& from, const RectInt& to, GLbitfield mask)
+{
+    const GLuint draw = m_Api.GetFramebufferBinding(0);
+    const GLuint read = m_Api.GetFramebufferBinding(1);
+    m_Api.BindFramebuffer(1, source);
+    m_Api.BindFramebuffer(0, destination);
+    const bool scissor = m_Api.IsEnabled(ApiGLES::kCapScissorTest);
+    if (scissor)
+        m_Api.Disable(ApiGLES::kCapScissorTest);
+    m_Api.glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                            to.y + to.height, mask, GL_NEAREST);
+    if (scissor)
+        m_Api.Enable(ApiGLES::kCapScissorTest);
+    m_Api.BindFramebuffer(1, read);
+    m_Api.BindFramebuffer(0, draw);
+}
+
+GLuint GfxDeviceGLES::FramebufferForColor(RenderSurfaceGLES* color)
+{
+    FramebufferKeyGLES key;
+    key.colorCount = 1;
+    key.color[0] = color;
+    return GetOrCreateFramebuffer(key);
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcIn, RenderSurfaceHandle dstIn)
+{
+    RenderSurfaceGLES* src = static_cast<RenderSurfaceGLES*>(srcIn);
+    RenderSurfaceGLES* dst = static_cast<RenderSurfaceGLES*>(dstIn);
+    if (src == nullptr || dst == nullptr || !src->colorSurface || !dst->colorSurface)
     {
-        m_TargetFramebuffer = m_BackBufferFramebuffer;
-        m_Api.BindFramebuffer(0, m_TargetFramebuffer);
-        m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+        LogMessage("RenderTexture: Resolving non-color surfaces.", 0, __FILE__, __LINE__, kModeWarning, 0);
         return;
     }
-    if (m_OffscreenFramebuffer == 0)
-        m_Api.glGenFramebuffers(1, &m_OffscreenFramebuffer);
-    m_TargetFramebuffer = m_OffscreenFramebuffer;
-    m_Api.BindFramebuffer(0, m_OffscreenFramebuffer);
-    m_Api.BindFramebuffer(1, m_OffscreenFramebuffer);
-    m_Api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color->texture, 0);
-    const GLuint depthBuffer = m_ActiveDepth != nullptr && !m_ActiveDepth->backBuffer ? m_ActiveDepth->renderbuffer : 0;
-    m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    const TextureGLES* record = FindTextureGLES(dst->textureID);
+    if (record == nullptr || record->name == 0 || src->renderbuffer == 0)
+    {
+        LogMessage("RenderTexture: Resolving NULL buffers.", 0, __FILE__, __LINE__, kModeWarning, 0);
+        return;
+    }
+    if (!gGraphicsCaps.gles.hasMultiSample || m_Api.glBlitFramebuffer == nullptr)
+        return;
+    const RectInt whole{0, 0, dst->width, dst->height};
+    BlitBetween(FramebufferForColor(src), FramebufferForColor(dst), whole, whole, GL_COLOR_BUFFER_BIT);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthIn)
+{
+    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthIn);
+    if (depth == nullptr || FindTextureGLES(depth->textureID) == nullptr || !gGraphicsCaps.gles.hasFramebufferBlit)
+        return;
+    FramebufferKeyGLES key;
+    key.depth = depth;
+    const RectInt whole{0, 0, depth->width, depth->height};
+    BlitBetween(m_TargetFramebuffer, GetOrCreateFramebuffer(key), whole, whole, GL_DEPTH_BUFFER_BIT);
+}
+
+GLuint GfxDeviceGLES::ResolvedReadFramebuffer(const RectInt& rect, RenderSurfaceGLES*& temporary)
+{
+    temporary = nullptr;
+    const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
+    int samples = source != nullptr ? source->samples : 1;
+    if (source != nullptr && source->backBuffer)
+    {
+        GLint backSamples = 0;
+        m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+        m_Api.glGetIntegerv(GL_SAMPLES, &backSamples);
+        samples = backSamples > 0 ? 2 : 1;
+    }
+    if (samples <= 1 || !gGraphicsCaps.gles.hasMultiSample || m_Api.glBlitFramebuffer == nullptr)
+        return m_TargetFramebuffer;
+    // A multisampled target is resolved into a single-sample surface of its size first.
+    const int format = source->backBuffer || source->glFormat == 0
+                           ? gGraphicsCaps.defaultRenderTextureFormat
+                           : int(m_Api.translate.RenderTextureFormatIndex(source->glFormat));
+    temporary = static_cast<RenderSurfaceGLES*>(
+        CreateRenderColorSurface(0, source->width, source->height, 1, 1, kTexDim2D, format, 0));
+    if (temporary == nullptr)
+        return m_TargetFramebuffer;
+    const GLuint framebuffer = FramebufferForColor(temporary);
+    BlitBetween(m_TargetFramebuffer, framebuffer, rect, rect, GL_COLOR_BUFFER_BIT);
+    return framebuffer;
 }
 
 // ---- Textures ----------------------------------------------------------------------------------
 
 GLuint GfxDeviceGLES::GetTextureName(TextureID texture) const
 {
-    TextureIdMap* map = GetTextureIdMap();
-    const TextureRecordGLES* record = map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    const TextureGLES* record = FindTextureGLES(texture);
     return record != nullptr ? record->name : 0;
 }
 
@@ -1025,109 +1303,133 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
 {
     if (textures == nullptr)
         return;
-    TextureIdMap* map = GetTextureIdMap();
     for (int i = 0; i < count; ++i)
     {
-        const TextureRecordGLES* record =
-            map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(textures[i].textureID)) : nullptr;
+        const TextureGLES* record = FindTextureGLES(textures[i].textureID);
         m_Api.BindTexture(textures[i].textureUnit, record != nullptr ? record->name : 0,
-                          record != nullptr ? record->target : GL_TEXTURE_2D);
+                          record != nullptr && record->target != 0 ? record->target : GL_TEXTURE_2D);
     }
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int, float,
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int, float,
                                      bool hasMipMap, int)
 {
-    TextureIdMap* map = GetTextureIdMap();
-    const TextureRecordGLES* record = map != nullptr ? reinterpret_cast<const TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    TextureGLES* record = FindOrCreateTextureGLES(texture);
     if (record == nullptr)
         return;
-    m_Api.BindTexture(0, record->name, record->target);
-    const GLenum wrap = wrapMode == 1 ? GL_CLAMP_TO_EDGE : (wrapMode == 2 ? GL_MIRRORED_REPEAT : GL_REPEAT);
-    m_Api.glTexParameteri(record->target, GL_TEXTURE_WRAP_S, GLint(wrap));
-    m_Api.glTexParameteri(record->target, GL_TEXTURE_WRAP_T, GLint(wrap));
-    const GLenum mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
-    GLenum min = mag;
-    if (hasMipMap)
-        min = filterMode == 0 ? GL_NEAREST_MIPMAP_NEAREST : (filterMode == 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    m_Api.glTexParameteri(record->target, GL_TEXTURE_MAG_FILTER, GLint(mag));
-    m_Api.glTexParameteri(record->target, GL_TEXTURE_MIN_FILTER, GLint(min));
+    if (record->name == 0)
+    {
+        const GLenum target = m_Api.translate.TextureTarget(dim);
+        if (target == kGLESInvalidEnum)
+            return;
+        m_Api.glGenTextures(1, &record->name);
+        record->dimension = dim;
+        record->target = target;
+    }
+    const GLenum target = record->target != 0 ? record->target : GL_TEXTURE_2D;
+    if (target == GL_TEXTURE_2D_MULTISAMPLE)
+        return;
+    m_Api.BindTexture(0, record->name, target);
+    // Trilinear filtering needs mip maps; without them it is bilinear.
+    if (!hasMipMap && filterMode == 2)
+        filterMode = 1;
+    GLenum wrap = gl::WrapMode(wrapMode);
+    if (wrap == kGLESInvalidEnum)
+        wrap = GL_REPEAT;
+    GLenum mag = gl::MagFilter(filterMode);
+    GLenum min = gl::MinFilter(filterMode, hasMipMap);
+    if (mag == kGLESInvalidEnum || min == kGLESInvalidEnum)
+        mag = min = GL_LINEAR;
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_S, GLint(wrap));
+    m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_T, GLint(wrap));
+    if (target == GL_TEXTURE_3D || target == GL_TEXTURE_CUBE_MAP)
+        m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, GLint(wrap));
+    m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(mag));
+    m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(min));
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t* data, int dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int, int)
+void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize,
+                                        int64_t faceDataSize, int width, int height, int depth, int format, int mipCount,
+                                        int colorSpace)
 {
-    GLenum internal, external, type;
-    int bpp = 0;
-    if (width <= 0 || height <= 0 || !TextureFormatToGL(format, internal, external, type, bpp))
+    if (width <= 0 || height <= 0 || m_Api.translate.TextureFormat(format).linearFormat == kGLESInvalidEnum ||
+        m_Api.translate.TextureTarget(dimension) == kGLESInvalidEnum)
     {
         LogMessage("Unsupported texture format for upload", 0, __FILE__, __LINE__, kModeError, 0);
         return;
     }
-    TextureIdMap* map = GetTextureIdMap();
-    if (map == nullptr)
-        return;
-    TextureRecordGLES* record = reinterpret_cast<TextureRecordGLES*>(map->Find(texture));
+    TextureGLES* record = FindOrCreateTextureGLES(texture);
     if (record == nullptr)
-    {
-        record = ZORVO_NEW(TextureRecordGLES, kMemGfxDevice)();
+        return;
+    // Immutable storage of another shape cannot take the new data: the texture gets a new GL name.
+    const bool reshaped = record->width != width || record->height != height || record->depth != depth ||
+                          record->format != format || record->mipCount != mipCount || record->dimension != dimension;
+    if (record->name != 0 && reshaped && gGraphicsCaps.gles.hasTextureStorage)
+        m_Api.DeleteTexture(record->name);
+    if (record->name == 0 || record->name == GLuint(-1))
         m_Api.glGenTextures(1, &record->name);
-        map->Insert(texture, reinterpret_cast<intptr_t>(record));
-    }
+    record->dimension = dimension;
+    record->target = m_Api.translate.TextureTarget(dimension);
     record->width = width;
     record->height = height;
-    m_Api.BindTexture(0, record->name, GL_TEXTURE_2D);
-    int64_t offset = 0;
-    mipCount = std::max(mipCount, 1);
-    for (int mip = 0; mip < mipCount; ++mip)
-    {
-        const int w = std::max(width >> mip, 1);
-        const int h = std::max(height >> mip, 1);
-        const int64_t bytes = int64_t(w) * h * bpp;
-        // The data must hold every level it claims; a short buffer uploads the levels it holds.
-        const uint8_t* level = data != nullptr && offset + bytes <= dataSize ? data + offset : nullptr;
-        if (data != nullptr && level == nullptr)
-            break;
-        m_Api.glTexImage2D(GL_TEXTURE_2D, mip, GLint(internal), w, h, 0, external, type, level);
-        offset += bytes;
-    }
-    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+    record->depth = depth;
+    record->format = format;
+    record->mipCount = mipCount;
+    UploadTextureGLES(m_Api, record->name, dimension, format, data, dataSize, faceDataSize, width, height, depth, mipCount,
+                      colorSpace != 0);
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
+                                    int height, int format, int mipCount, uint32_t, int, int colorSpace)
+{
+    UploadTextureCommon(texture, dim == kTexDimCube || dim == kTexDim3D ? dim : kTexDim2D, data, dataSize, 0, width, height,
+                        1, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                           int width, int height, int format, int)
+                                           int width, int height, int format, int colorSpace)
 {
-    GLenum internal, external, type;
-    int bpp = 0;
-    TextureIdMap* map = GetTextureIdMap();
-    TextureRecordGLES* record = map != nullptr ? reinterpret_cast<TextureRecordGLES*>(map->Find(texture)) : nullptr;
-    if (record == nullptr || data == nullptr || width <= 0 || height <= 0 ||
-        !TextureFormatToGL(format, internal, external, type, bpp) || int64_t(width) * height * bpp > dataSize)
+    const TextureGLES* record = FindTextureGLES(texture);
+    if (record == nullptr || record->name == 0 || record->target != GL_TEXTURE_2D)
         return;
-    m_Api.BindTexture(0, record->name, record->target);
-    m_Api.glTexSubImage2D(record->target, mipLevel, x, y, width, height, external, type, data);
+    UploadTextureSubImageGLES(m_Api, record->name, format, data, dataSize, mipLevel, x, y, width, height, colorSpace != 0);
 }
 
-void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int)
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                      int format, int mipCount, uint32_t, int colorSpace)
 {
-    LogMessage("Cube textures are not uploaded by this device", 0, __FILE__, __LINE__, kModeError, 0);
+    UploadTextureCommon(texture, kTexDimCube, data, dataSize, faceDataSize, size, size, 1, format, mipCount, colorSpace);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t)
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                    int format, int mipCount, uint32_t)
 {
-    LogMessage("3D textures are not uploaded by this device", 0, __FILE__, __LINE__, kModeError, 0);
+    if (!gGraphicsCaps.has3DTextures)
+        return;
+    UploadTextureCommon(texture, kTexDim3D, data, dataSize, 0, width, height, std::max(depth, 1), format, mipCount, 0);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
-    TextureIdMap* map = GetTextureIdMap();
-    TextureRecordGLES* record = map != nullptr ? reinterpret_cast<TextureRecordGLES*>(map->Find(texture)) : nullptr;
+    TextureGLES* record = FindTextureGLES(texture);
     if (record == nullptr)
         return;
-    m_Api.DeleteTexture(record->name);
-    map->Erase(texture);
-    ZORVO_DELETE(record, kMemGfxDevice);
+    GLuint name = record->name;
+    EraseTextureGLES(texture);
+    m_Api.DeleteTexture(name);
 }
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dim)
+{
+    if (TextureGLES* record = FindOrCreateTextureGLES(texture))
+    {
+        record->name = GLuint(nativeTexture);
+        record->dimension = dim;
+        record->target = m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum ? GL_TEXTURE_2D : m_Api.translate.TextureTarget(dim);
+    }
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture) { EraseTextureGLES(texture); }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 {
@@ -1137,20 +1439,40 @@ intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
     const GLuint gl = GetTextureName(texture);
-    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && gl != 0 && name != nullptr)
-        m_Api.glLabelObjectEXT(GL_TEXTURE, gl, 0, name);
+    if (gl != 0 && name != nullptr)
+        m_Api.SetObjectLabel(8, gl, -1, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle rsIn, const char* name)
+{
+    const RenderSurfaceGLES* rs = static_cast<const RenderSurfaceGLES*>(rsIn);
+    if (rs == nullptr || name == nullptr || (rs->flags & kSurfaceFlagPlaceholder) != 0 || !gGraphicsCaps.gles.hasDebugLabel)
+        return;
+    if (rs->textureID == 0)
+        m_Api.SetObjectLabel(9, rs->renderbuffer, -1, name);
+    else
+        SetTextureName(rs->textureID, name);
 }
 
 void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* vb, const char* name)
 {
-    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && vb != nullptr && name != nullptr)
-        m_Api.glLabelObjectEXT(GL_BUFFER_OBJECT_EXT, static_cast<VertexBufferGLES*>(vb)->name, 0, name);
+    if (vb != nullptr && name != nullptr)
+        m_Api.SetObjectLabel(0, static_cast<VertexBufferGLES*>(vb)->name, -1, name);
 }
 
 void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* ib, const char* name)
 {
-    if (gGraphicsCaps.gles.hasDebugLabel && m_Api.glLabelObjectEXT != nullptr && ib != nullptr && name != nullptr)
-        m_Api.glLabelObjectEXT(GL_BUFFER_OBJECT_EXT, static_cast<IndexBufferGLES*>(ib)->name, 0, name);
+    if (ib != nullptr && name != nullptr)
+        m_Api.SetObjectLabel(0, static_cast<IndexBufferGLES*>(ib)->name, -1, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || name == nullptr)
+        return;
+    const GLuint gl = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    if (gl != 0)
+        m_Api.SetObjectLabel(2, gl, -1, name);
 }
 
 int GfxDeviceGLES::GetDefaultRTFormat() const { return gGraphicsCaps.defaultRenderTextureFormat; }
@@ -1170,6 +1492,10 @@ void GfxDeviceGLES::BeginFrame()
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
+    // Code outside the device may have bound other framebuffers since the last frame.
+    m_TargetFramebuffer = m_BackBufferFramebuffer;
+    m_Api.BindFramebuffer(0, m_TargetFramebuffer);
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
     SetViewport(RectInt{0, 0, m_BackBufferColor->width, m_BackBufferColor->height});
 }
 
@@ -1200,14 +1526,43 @@ void GfxDeviceGLES::ReloadResources()
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSurfaceHandle, int x, int y, int width, int height)
 {
     RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(colorIn);
-    if (color == nullptr || color->texture == 0 || color->texture == GLuint(-1) || width <= 0 || height <= 0)
+    if (color == nullptr || color->backBuffer || width <= 0 || height <= 0)
+        return;
+    const TextureGLES* record = FindTextureGLES(color->textureID);
+    if (record == nullptr || record->name == 0 || record->target != GL_TEXTURE_2D)
         return;
     // The rectangle of the current target, clipped to the destination texture.
     width = std::min(width, color->width);
     height = std::min(height, color->height);
+    RenderSurfaceGLES* temporary = nullptr;
+    const GLuint read = ResolvedReadFramebuffer(RectInt{x, y, width, height}, temporary);
+    const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
+    const GLenum sourceFormat = source == nullptr || source->backBuffer || source->glFormat == 0 ? GL_RGBA8 : source->glFormat;
+    const bool floats = IsFloatColorFormatGL(sourceFormat) || IsFloatColorFormatGL(color->glFormat);
+    if (floats && sourceFormat != color->glFormat)
+    {
+        // A float target and a fixed-point texture do not copy; a blit converts.
+        if (gGraphicsCaps.gles.hasFramebufferBlit)
+            BlitBetween(read, FramebufferForColor(color), RectInt{x, y, width, height}, RectInt{0, 0, width, height},
+                        GL_COLOR_BUFFER_BIT);
+        else
+            LogMessage(FormatString("Unsupported render texture format :%d", int(color->glFormat)).c_str(), 0, __FILE__,
+                       __LINE__, kModeError, 0);
+    }
+    else
+    {
+        m_Api.BindFramebuffer(1, read);
+        m_Api.BindTexture(0, record->name, GL_TEXTURE_2D);
+        m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    }
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
-    m_Api.BindTexture(0, color->texture, GL_TEXTURE_2D);
-    m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    if (temporary != nullptr)
+    {
+        RenderSurfaceHandle handle = temporary;
+        ForgetFramebuffersOf(temporary);
+        m_Api.glDeleteRenderbuffers(1, &temporary->renderbuffer);
+        DeallocRenderSurface(handle);
+    }
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
@@ -1225,22 +1580,53 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 
 bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    // Only RGBA32 destinations, and the rectangle must fit inside the image.
-    if (image.data == nullptr || image.format != 4 || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        int64_t(destX) + width > image.width || int64_t(destY) + height > image.height || image.rowBytes < image.width * 4)
+    // Uncompressed destinations of the formats read-back converts into; the rectangle must fit.
+    const int format = image.format;
+    const bool supported = format == 1 || format == 3 || format == 4 || format == 5 || format == 6 || format == 7 ||
+                           format == 17 || format == 20;
+    if (!supported || image.data == nullptr || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
+        int64_t(destX) + width > image.width || int64_t(destY) + height > image.height ||
+        image.rowBytes < GetRowBytes(image.width, format))
         return false;
-    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    RenderSurfaceGLES* temporary = nullptr;
+    const GLuint read = ResolvedReadFramebuffer(RectInt{left, bottom, width, height}, temporary);
+    m_Api.BindFramebuffer(1, read);
     while (m_Api.glGetError() != GL_NO_ERROR)
     {
     }
     m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (m_Api.glGetError() != GL_NO_ERROR)
+    // Fixed-point targets read as RGBA bytes, float targets as RGBA floats; the engine's image blit
+    // then converts into the destination rectangle.
+    const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
+    const bool floatSource = source != nullptr && !source->backBuffer && IsFloatColorFormatGL(source->glFormat);
+    const int readFormat = floatSource ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(GetBytesPerPixel(readFormat)));
+    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, floatSource ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+    const bool ok = m_Api.glGetError() == GL_NO_ERROR;
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    if (temporary != nullptr)
+    {
+        RenderSurfaceHandle handle = temporary;
+        ForgetFramebuffersOf(temporary);
+        m_Api.glDeleteRenderbuffers(1, &temporary->renderbuffer);
+        DeallocRenderSurface(handle);
+    }
+    if (!ok)
         return false;
-    const size_t row = size_t(width) * 4;
-    for (int r = 0; r < height; ++r)
-        std::memcpy(image.data + size_t(destY + r) * size_t(image.rowBytes) + size_t(destX) * 4, pixels.data() + row * size_t(r), row);
+    ImageDescriptor from;
+    from.format = readFormat;
+    from.width = width;
+    from.height = height;
+    from.rowBytes = width * GetBytesPerPixel(readFormat);
+    from.data = pixels.data();
+    const ImageDescriptor to = GetSubImage(image, destX, destY, width, height);
+    if (to.format == from.format)
+    {
+        for (int r = 0; r < height; ++r)
+            std::memcpy(to.GetRow(r), from.GetRow(r), size_t(from.rowBytes));
+    }
+    else
+        BlitImageDirect(to, from, 0);
     return true;
 }
 

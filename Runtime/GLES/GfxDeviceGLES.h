@@ -51,13 +51,38 @@ public:
     VertexChannelsInfo channels;
 };
 
-// A render surface: a texture or renderbuffer behind the base record.
+// Creation flags of render surfaces.
+enum : uint32_t
+{
+    kSurfaceFlagMipMaps = 0x2,
+    kSurfaceFlagSRGB = 0x4,
+    kSurfaceFlagShadowMap = 0x8,
+    kSurfaceFlagPlaceholder = 0x40,
+    kSurfaceFlagAutoGenerateMips = 0x80,
+};
+
+// A render surface: the texture of its texture id, or a renderbuffer, behind the base record.
 struct RenderSurfaceGLES : RenderSurfaceBase
 {
     GLuint texture = 0;
     GLuint renderbuffer = 0;
     // The framebuffer that presents this surface (the shell's back buffer) when it has one.
     GLuint framebuffer = 0;
+    // The GL internal format of the storage (0 for the back buffer).
+    GLenum glFormat = 0;
+    int32_t dimension = 2;
+};
+
+// The surfaces rendered to together; one framebuffer object per distinct key.
+struct FramebufferKeyGLES
+{
+    const RenderSurfaceGLES* color[kMaxSupportedRenderTargets] = {};
+    const RenderSurfaceGLES* depth = nullptr;
+    int32_t colorCount = 0;
+    int32_t mipLevel = 0;
+    int32_t cubeFace = -1;
+    bool operator<(const FramebufferKeyGLES& o) const;
+    bool Uses(const RenderSurfaceGLES* rs) const;
 };
 
 class GfxDeviceGLES : public GfxThreadableDevice
@@ -141,11 +166,14 @@ public:
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
                                                  TextureDimension dim, int depthFormat, uint32_t createFlags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& rs) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& rs) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
-    int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override { return m_Current.colorCount; }
+    int GetCurrentTargetWidth() const override;
+    int GetCurrentTargetHeight() const override;
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
     void AliasRenderSurface(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
     void DeallocRenderSurface(RenderSurfaceBase* rs) override;
@@ -158,8 +186,12 @@ public:
                          int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
                                 int width, int height, int format, int colorSpace) override;
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override;
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+                         int mipCount, uint32_t uploadFlags) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     intptr_t GetNativeTexturePointer(TextureID texture) override;
 
@@ -181,6 +213,8 @@ public:
     void SetTextureName(TextureID texture, const char* name) override;
     void SetVertexBufferName(VertexBuffer* vb, const char* name) override;
     void SetIndexBufferName(IndexBuffer* ib, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     DynamicVBO* CreateDynamicVBO() override;
 
@@ -217,11 +251,22 @@ protected:
 private:
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     void ApplyFrontFace();
-    void BindCurrentTargets();
+    FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
+    GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
+    GLuint FramebufferForColor(RenderSurfaceGLES* color);
+    void ForgetFramebuffersOf(const RenderSurfaceGLES* rs);
+    void CreateSurfaceStorage(RenderSurfaceGLES* rs, int dimension);
+    void BlitBetween(GLuint source, GLuint destination, const RectInt& from, const RectInt& to, GLbitfield mask);
+    // The framebuffer to read the current target from: a resolved temporary (returned for the caller
+    // to free) when the target is multisampled.
+    GLuint ResolvedReadFramebuffer(const RectInt& rect, RenderSurfaceGLES*& temporary);
+    void UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize, int64_t faceDataSize,
+                             int width, int height, int depth, int format, int mipCount, int colorSpace);
     void UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data);
     GLuint GetTextureName(TextureID texture) const;
 
     ApiGLES m_Api;
+    ApiGLES::DebugRecord m_DebugRecord;
     int m_Level = 0;
 
     std::map<std::vector<uint8_t>, DeviceBlendStateGLES*> m_BlendStates;
@@ -250,11 +295,10 @@ private:
     GlslGpuProgramGLES* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_ProgramParams[kShaderStageCount] = {};
 
-    RenderSurfaceGLES* m_ActiveColor = nullptr;
-    RenderSurfaceGLES* m_ActiveDepth = nullptr;
-    int m_ActiveColorCount = 1;
+    FramebufferKeyGLES m_Current;
+    bool m_CurrentValid = false;
+    std::map<FramebufferKeyGLES, GLuint> m_Framebuffers;
     GLuint m_TargetFramebuffer = 0;
-    GLuint m_OffscreenFramebuffer = 0;
     GLuint m_BackBufferFramebuffer = 0;
 
     struct ComputeBufferGLES

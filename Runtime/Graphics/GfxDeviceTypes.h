@@ -331,8 +331,43 @@ public:
 
 // Geometry blocks that recorded render commands may hold a reference to (defined with the mesh).
 class SharedMeshData;
+// The pixels of a 2D texture or cubemap: every image one after the other, each with its mip levels
+// largest first, then the format's padding. Shared by reference count between textures and in-flight
+// uploads; a texture that changes shared pixels first makes a private copy.
 class SharedTextureData : public ThreadSharedObject
 {
+public:
+    // imageSize x imageCount + padding bytes; filled with 0xCD when fill is set.
+    SharedTextureData(MemLabelIdentifier label, int width, int height, int format, int64_t imageSize, int imageCount,
+                      int mipCount, bool fill);
+    ~SharedTextureData() override;
+    // A copy of the bytes and every field.
+    SharedTextureData* Clone(MemLabelIdentifier label) const;
+
+    uint8_t* GetData() { return m_Data; }
+    const uint8_t* GetData() const { return m_Data; }
+    // Bytes of all images (without the padding).
+    int64_t GetDataSize() const { return m_ImageSize * m_ImageCount; }
+    int64_t GetAllocatedSize() const { return m_AllocatedSize; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetFormat() const { return m_Format; }
+    int64_t GetImageSize() const { return m_ImageSize; }
+    int GetImageCount() const { return m_ImageCount; }
+    int GetMipCount() const { return m_MipCount; }
+    MemLabelIdentifier GetLabel() const { return m_Label; }
+    bool HasData() const { return m_Data != nullptr; }
+
+private:
+    MemLabelIdentifier m_Label;
+    uint8_t* m_Data = nullptr;
+    int64_t m_AllocatedSize = 0;
+    int m_Width;
+    int m_Height;
+    int m_Format;
+    int64_t m_ImageSize;
+    int m_ImageCount;
+    int m_MipCount;
 };
 struct GfxDeviceAsyncCommand
 {

@@ -48,6 +48,30 @@ struct GraphicsCapsGLES
     bool hasBlendAdvancedCoherent = false;
     bool prefersHighpFloatInFragment = true;
     bool forceClamped = false;
+    // Formats and surfaces.
+    int32_t bgraMode = 0; // 0 none, 1 BGRA upload formats, 2 texture swizzle
+    int32_t maxSamples = 1;
+    int32_t hasSparseTextures = 0;
+    bool hasSeparateReadDrawFramebuffers = false;
+    bool hasMultiSample = false;
+    bool hasMultisampleTexture = false;
+    bool hasSRGB = false;
+    bool hasSRGBCompressedFormats = false;
+    bool hasPVRTCSRGB = false;
+    bool etcAvoidsTextureStorage = false;
+    bool hasDepthNonLinear = false;
+    bool hasStencil = false;
+    bool hasDepth24 = false;
+    bool hasStencilInDepthTexture = false;
+    bool hasDepthTexture = false;
+    bool hasShadowMapTextureFormat = false;
+    bool hasMipMaxLevel = false;
+    bool hasDrawBuffers = false;
+    bool hasImplementationColorRead = false;
+    // Debug output (the driver's message callback) and the KHR form of object labels.
+    bool hasKHRDebug = false;
+    bool hasDebugOutput = false;
+    bool isTegra = false;
 };
 
 struct GraphicsCaps
@@ -78,6 +102,8 @@ struct GraphicsCaps
     bool hasFloatLinearFilter = false;
     bool hasRenderToMipLevels = false;
     bool npotSupport = true;
+    // With restricted non-power-of-two support, block-compressed textures still need power-of-two sizes.
+    bool npotExcludesCompressed = false;
     bool supportsRenderTextureFormat[32] = {};
     bool supportsTextureFormat[64] = {};
 

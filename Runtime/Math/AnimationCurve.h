@@ -86,6 +86,13 @@ public:
     // Scripting wrap modes: 2 repeat, 4 ping-pong, anything else clamp.
     void SetPreInfinity(int mode);
     void SetPostInfinity(int mode);
+    // Stored wrap modes, as m_PreInfinity and m_PostInfinity hold them.
+    void SetStoredInfinityModes(int preInfinity, int postInfinity)
+    {
+        m_PreInfinity = preInfinity;
+        m_PostInfinity = postInfinity;
+        InvalidateCache();
+    }
     int GetPreInfinity() const { return m_PreInfinity; }
     int GetPostInfinity() const { return m_PostInfinity; }
 

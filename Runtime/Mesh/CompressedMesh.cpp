@@ -201,6 +201,10 @@ void CompressedMesh::Decompress(Mesh& mesh) const
             uvItems += uint64_t(n) * 2;
         }
     }
+    // The skin walk takes at most three weights and four bone indices per vertex; a zero-bit vector
+    // announcing more would only make a huge block of zeros.
+    if (m_Weights.numItems > uint64_t(n) * 3 || m_BoneIndices.numItems > uint64_t(n) * 4)
+        covered = false;
     if (!covered || uvItems > m_UV.numItems)
     {
         LogCorrupt();

@@ -233,7 +233,9 @@ void PackedQuatVector::PackQuats(const float* quaternions, uint32_t count)
                 continue;
             uint32_t bits = j == (largest + 1) % 4 ? 9 : 10;
             float t = (v[j] + 1.0f) * 0.5f;
-            if (t < 0.0f)
+            // A NaN component (one decoded from a damaged record) packs as the lowest code, as the
+            // float kind packs NaN.
+            if (!(t >= 0.0f))
                 t = 0.0f;
             if (t > 1.0f)
                 t = 1.0f;

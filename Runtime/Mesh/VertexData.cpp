@@ -176,6 +176,28 @@ VertexData::~VertexData()
         FreeVertexBlock(m_Data);
 }
 
+void VertexData::CheckReadBlock()
+{
+    uint64_t needed = 0;
+    for (const StreamInfo& stream : m_Streams)
+    {
+        if (stream.channelMask == 0)
+            continue;
+        needed = (needed + 15) & ~uint64_t(15);
+        needed += uint64_t(m_VertexCount) * stream.stride;
+    }
+    if (needed <= m_DataSize)
+        return;
+    LogMessage("Corrupt vertex data: the stored block is shorter than its vertex count needs", 0, "", 0, kModeError, 0);
+    for (StreamInfo& stream : m_Streams)
+        stream = StreamInfo();
+    for (ChannelInfo& channel : m_Channels)
+        channel = ChannelInfo();
+    m_CurrentChannels = 0;
+    m_VertexCount = 0;
+    m_VertexSize = 0;
+}
+
 void VertexData::BuildLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
                              const uint32_t streamMasks[kMaxVertexStreams], const ChannelFormat formats[kShaderChannelCount])
 {

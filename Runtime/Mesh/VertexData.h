@@ -109,6 +109,9 @@ private:
     void BuildLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
                      const uint32_t streamMasks[kMaxVertexStreams], const ChannelFormat formats[kShaderChannelCount]);
     void AfterChannelsRead(uint32_t storedMask, uint32_t recordCount, const ChannelInfo* records);
+    // After the bytes are read: a block shorter than the layout of the stored vertex count needs is
+    // reported and the vertex data left empty, so that no reader walks past it.
+    void CheckReadBlock();
 
     ChannelInfo m_Channels[kShaderChannelCount]{};
     StreamInfo m_Streams[kMaxVertexStreams]{};
@@ -158,6 +161,7 @@ void VertexData::Transfer(TransferFunction& transfer)
         m_DataSize = size;
         m_Data = static_cast<uint8_t*>(AllocateVertexBlock(size));
         transfer.TransferTypelessDataBody(size, m_Data);
+        CheckReadBlock();
     }
     else
     {

@@ -962,6 +962,13 @@ int MonoBehaviour::GetActiveCoroutineCount() const
     return count;
 }
 
+void MonoBehaviour::CollectCoroutineEnumerators(std::vector<ScriptingObjectPtr>& enumerators) const
+{
+    for (const Coroutine* c = m_ActiveCoroutines.next; c != &m_ActiveCoroutines; c = c->next)
+        if (c->enumerator != nullptr)
+            enumerators.push_back(c->enumerator.Get());
+}
+
 Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethod startMethod)
 {
     const KnownScriptingClasses& known = GetKnownScriptingClasses();

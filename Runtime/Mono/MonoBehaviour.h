@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Managed/Object.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -119,6 +120,8 @@ public:
     void StopCoroutine(Coroutine* coroutine);
     void StopAllCoroutines();
     int GetActiveCoroutineCount() const;
+    // The managed enumerators of the active coroutines, in list order (the asset collector's roots).
+    void CollectCoroutineEnumerators(std::vector<ScriptingObjectPtr>& enumerators) const;
 
     // ---- Script fields ----
     void TransferScriptData(WriteTransfer& transfer);

@@ -30,6 +30,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
@@ -169,7 +170,7 @@ bool InitializeEngine()
     RecordMainThread();
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
-                               &RegisterMeshClass, &RegisterModuleClasses};
+                               &RegisterMeshClass, &RegisterTextureClasses, &RegisterModuleClasses};
     startup.classesReady = {&RegisterTimeInternalCalls};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {

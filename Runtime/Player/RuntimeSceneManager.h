@@ -15,6 +15,7 @@ struct SceneInfo
     std::string path;
     std::string assetPath;
     int loadMode = 0;
+    int buildIndex = -1; // the scene's place in the build list; -1 when it is not from the list
     bool loaded = false;
     std::vector<int> roots; // instance IDs of the root game objects
     // Set by the load operation when the scene could not be loaded completely; empty otherwise.
@@ -24,6 +25,7 @@ struct SceneInfo
 // Operation load modes (0-5) of scene loads.
 constexpr int kSceneLoadModeFirstScene = 2; // the first scene: replaces the level managers
 constexpr int kSceneLoadModeDefault = 0;    // the scene load mode of the first scene's record
+constexpr int kSceneLoadModeSingle = 0;     // replaces the open scene (teardown, "OnLevelWasLoaded")
 // Additive loads (modes 1 and 5) keep the level managers and skip the file's own.
 inline bool IsAdditiveSceneLoad(int operationLoadMode) { return operationLoadMode == 1 || operationLoadMode == 5; }
 // Modes 0 and 3 also queue the unloading of unused assets after the load.
@@ -58,6 +60,9 @@ public:
     void RemoveLoadedScenes(std::vector<SceneInfo*>& scenes);
 
     int GetActiveSceneHandle() const { return m_ActiveHandle; }
+    // The build index of the level loaded last in single mode (-1 before any, or not from the list).
+    void SetLoadedLevel(int buildIndex) { m_LoadedLevel = buildIndex; }
+    int GetLoadedLevel() const { return m_LoadedLevel; }
     size_t GetSceneCount() const { return m_Scenes.size(); }
     SceneInfo* GetSceneAt(size_t index) { return m_Scenes[index]; }
     const std::vector<int>& GetDontDestroyOnLoadIDs() const { return m_DontDestroyOnLoad; }
@@ -68,6 +73,7 @@ private:
     std::vector<SceneInfo*> m_LoadingScenes;
     std::vector<int> m_DontDestroyOnLoad;
     int m_ActiveHandle;
+    int m_LoadedLevel = -1;
     int m_ResetValue;
     std::string m_ResetStrings[2];
 };

@@ -1,8 +1,16 @@
 #include "Runtime/SceneLoading/LoadOperation.h"
 
 #include <chrono>
+#include <set>
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/TransformHierarchyAccess.h"
+#include "Runtime/SceneLoading/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -11,6 +19,7 @@
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -253,15 +262,53 @@ void LoadSceneOperation::IntegrateMainThread()
         m_LoadedObjects.PostLoadSorted(kPostLoadLoadedFromFile, false);
         GetGlobalCallbacks()[kCallbackSceneIntegrated2].Invoke(m_Scene->handle, &m_LoadedObjects, m_LoadMode);
     }
+    else if (m_LoadMode == kSceneLoadModeSingle)
+    {
+        // What is kept across loads, with everything it references, carries hide flag 4 while the
+        // open scene is torn down; objects that had the flag before keep it.
+        std::set<int> keep;
+        {
+            std::set<int> marked;
+            scenes.CollectDontDestroyOnLoad(marked);
+            for (int id : marked)
+                if (Object* object = FindObjectInRegistry(id))
+                    CollectReferencedObjects(*object, keep);
+        }
+        std::vector<int> flagged;
+        for (int id : keep)
+        {
+            Object* object = FindObjectInRegistry(id);
+            if (object == nullptr || (object->GetHideFlags() & kHideFlagDontSave) != 0)
+                continue;
+            object->Object::SetHideFlags(object->GetHideFlags() | kHideFlagDontSave);
+            flagged.push_back(id);
+        }
+        DestroyCurrentScene();
+        for (int id : flagged)
+            if (Object* object = FindObjectInRegistry(id))
+                object->Object::SetHideFlags(object->GetHideFlags() & ~kHideFlagDontSave);
+
+        scenes.SetLoadedLevel(m_Scene->buildIndex);
+        FinishLoadedObjects();
+        CleanupAfterSceneLoad();
+        SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, MessageData::Int(m_Scene->buildIndex));
+        GetGlobalCallbacks()[kCallbackSceneLoaded].Invoke();
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->DidLoadScene();
+    }
     else
     {
-        // The first scene (and every scene load this build starts) replaces the level managers.
-        DestroyLevelManagers();
+        // The first scene (mode 2) replaces the level managers; mode 3 has no step of its own.
+        if (m_LoadMode == kSceneLoadModeFirstScene)
+            DestroyLevelManagers();
         FinishLoadedObjects();
-        if (DelayedCallManager* delayed = dynamic_object_cast<DelayedCallManager>(GetManagerPtrFromSlot(kDelayedCallManager)))
-            delayed->Update(kDelayedCallAfterLoading);
-        if (QualitySettings* quality = GetQualitySettingsPtr())
-            quality->ApplySettings(quality->GetQualityLevel(), true);
+        if (m_LoadMode == kSceneLoadModeFirstScene)
+        {
+            if (DelayedCallManager* delayed = dynamic_object_cast<DelayedCallManager>(GetManagerPtrFromSlot(kDelayedCallManager)))
+                delayed->Update(kDelayedCallAfterLoading);
+            if (QualitySettings* quality = GetQualitySettingsPtr())
+                quality->ApplySettings(quality->GetQualityLevel(), true);
+        }
     }
 
     // Roots: transforms without a parent (rect transforms have a group of their own).
@@ -269,12 +316,67 @@ void LoadSceneOperation::IntegrateMainThread()
         m_Scene->roots.push_back(entry.instanceID);
     m_Scene->loadFailure = m_Failure;
     scenes.FinishLastLoadingScene();
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->DidLoadScene();
+    if (m_LoadMode != kSceneLoadModeSingle)
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->DidLoadScene();
 
     m_PreloadList.clear();
     m_LoadedObjects.ClearAll();
     m_Progress = 1.0f;
+}
+
+// ---- Scene teardown ----------------------------------------------------------------------------------
+
+void CollectSceneGameObjectIDs(std::vector<int>& instanceIDs)
+{
+    std::vector<Object*> objects;
+    FindObjectsOfType(ClassID_GameObject, objects, false);
+    for (Object* object : objects)
+        if ((object->GetHideFlags() & kHideFlagDontSave) == 0 && !object->IsPersistent())
+            instanceIDs.push_back(object->GetInstanceID());
+}
+
+void DestroyCurrentScene()
+{
+    const auto start = std::chrono::steady_clock::now();
+    RuntimeSceneManager& scenes = GetSceneManager();
+    std::vector<SceneInfo*> records;
+    for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
+        records.push_back(scenes.GetSceneAt(i));
+    scenes.RemoveLoadedScenes(records);
+
+    std::vector<int> ids;
+    CollectSceneGameObjectIDs(ids);
+    // Roots first, which takes their children along; then whatever is left.
+    TransformHierarchyAccess* hierarchy = GetTransformHierarchyAccess();
+    for (int id : ids)
+    {
+        Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(FindObjectInRegistry(id));
+        if (go == nullptr)
+            continue;
+        Zorvo::Component* transform = go->GetTransform();
+        if (transform != nullptr && hierarchy != nullptr && hierarchy->GetParent(*transform) != nullptr)
+            continue;
+        DestroyObjectChecked(go, false);
+    }
+    for (int id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            DestroyObjectChecked(object, false);
+
+    DestroyLevelManagers();
+    const double seconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) * 1e-9;
+    ConsolePrintf("UnloadTime: %f ms\n", float(seconds) * 1000.0f);
+}
+
+void CleanupAfterSceneLoad()
+{
+    // Once-only messages may appear again for the new scene.
+    ClearLogMessagesOnce();
+    ScriptingCollectGarbage();
+    if (DelayedCallManager* delayed = dynamic_object_cast<DelayedCallManager>(GetManagerPtrFromSlot(kDelayedCallManager)))
+        delayed->Update(kDelayedCallAfterLoading);
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(quality->GetQualityLevel(), true);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------------------
@@ -285,10 +387,15 @@ PreloadManagerOperation* CreateLoadSceneOperation(SceneInfo& scene, const std::s
 {
     return new LoadSceneOperation(scene, path, operationLoadMode, mustCompleteNextFrame);
 }
+
+// Queued after a scene load that replaces the open scenes; the scene manager queues it.
+PreloadManagerOperation* CreateUnloadAfterSceneLoad() { return new UnloadUnusedAssetsOperation(true); }
 } // namespace
 
 void RegisterSceneLoading()
 {
     RegisterPreloadDataClass();
-    SetSceneOperationFactories(&CreateLoadSceneOperation, nullptr);
+    RegisterResourceManagerClass();
+    SetSceneOperationFactories(&CreateLoadSceneOperation, &CreateUnloadAfterSceneLoad);
+    StartBatchDeleteThread();
 }

@@ -80,6 +80,17 @@ private:
     std::string m_Failure;
 };
 
+// Hide flag 4: kept out of scene teardown and of the shutdown's first destruction pass.
+constexpr int kHideFlagDontSave = 4;
+// The instance IDs of every game object that is neither persistent nor carries hide flag 4.
+void CollectSceneGameObjectIDs(std::vector<int>& instanceIDs);
+// Main thread: drops the loaded scene records, destroys the scene's game objects (roots first) and
+// the level managers, and prints "UnloadTime".
+void DestroyCurrentScene();
+// Main thread, after a single-mode load: once-only messages reset, a managed collection, the
+// after-load delayed calls, the quality level applied again.
+void CleanupAfterSceneLoad();
+
 // Installs the scene-load operation with the runtime scene manager and the class implementations of
 // this module. Called once at start-up, before the engine registers its classes.
 void RegisterSceneLoading();

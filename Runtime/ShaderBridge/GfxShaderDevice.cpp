@@ -9,6 +9,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderDevice.h"
 
 namespace
@@ -22,6 +23,120 @@ public:
 
     bool IsSupported() const override { return program != nullptr && program->IsSupported(); }
     int GetProgramType() const override { return program != nullptr ? program->m_ProgramKind : 0; }
+    int GetValueBufferSize() const override
+    {
+        return output.GetParams() != nullptr ? output.GetParams()->GetValueBufferSize() : 0;
+    }
+
+    // The value buffer the device reads: each vector 16 bytes, each matrix a 4-byte size and 64
+    // bytes, then one texture binding per texture parameter.
+    void PrepareValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals,
+                       uint8_t* out) const override
+    {
+        const GpuProgramParameters* params = output.GetParams();
+        if (params == nullptr || out == nullptr)
+            return;
+        auto writeList = [&](const std::vector<GpuProgramParameters::ValueParameter>& list) {
+            for (const GpuProgramParameters::ValueParameter& v : list)
+            {
+                if (v.isMatrix || v.arraySize != 1)
+                {
+                    const int32_t n = 16;
+                    std::memcpy(out, &n, 4);
+                    const float* m = Quillon::GetMatrixProperty(material, globals, v.name);
+                    if (m != nullptr)
+                        std::memcpy(out + 4, m, 64);
+                    out += 68;
+                    continue;
+                }
+                float value[4] = {};
+                if (v.columns == 1)
+                    value[0] = Quillon::GetFloatProperty(material, globals, v.name);
+                else if (const float* vec = Quillon::GetVectorProperty(material, globals, v.name))
+                    std::memcpy(value, vec, 16);
+                std::memcpy(out, value, 16);
+                out += 16;
+            }
+        };
+        writeList(params->GetValueParams());
+        for (const GpuProgramParameters::ConstantBuffer& cb : params->GetConstantBuffers())
+            writeList(cb.values);
+        for (const GpuProgramParameters::TextureParameter& t : params->GetTextureParams())
+        {
+            GfxTextureParam binding;
+            binding.textureUnit = t.unit;
+            binding.samplerIndex = t.sampler;
+            if (const Quillon::TexEnv* env = Quillon::GetTextureProperty(material, globals, t.name, t.dimension))
+                binding.textureID = TextureID(env->textureID);
+            std::memcpy(out, &binding, sizeof(binding));
+            out += sizeof(binding);
+        }
+    }
+
+    bool CopyParametersTo(Quillon::SubProgram& target) const override
+    {
+        const GpuProgramParameters* params = output.GetParams();
+        if (params == nullptr)
+            return false;
+        auto nameOf = [](int32_t id) {
+            const char* text = FastPropertyName::GetName(id);
+            return std::string(text != nullptr ? text : "");
+        };
+        auto binding = [&](const GpuProgramParameters::ValueParameter& v) {
+            Quillon::ParserBinding b;
+            b.name = nameOf(v.name);
+            b.type = v.type;
+            b.index = v.index;
+            b.count = v.isMatrix ? v.rows : v.columns;
+            return b;
+        };
+        target.vectors.clear();
+        target.matrices.clear();
+        for (const GpuProgramParameters::ValueParameter& v : params->GetValueParams())
+            (v.isMatrix ? target.matrices : target.vectors).push_back(binding(v));
+        target.constantBuffers.clear();
+        for (const GpuProgramParameters::ConstantBuffer& cb : params->GetConstantBuffers())
+        {
+            Quillon::ParserConstantBuffer copy;
+            copy.name = nameOf(cb.name);
+            copy.size = cb.size;
+            for (const GpuProgramParameters::ValueParameter& v : cb.values)
+                (v.isMatrix ? copy.matrices : copy.vectors).push_back(binding(v));
+            target.constantBuffers.push_back(std::move(copy));
+        }
+        target.textures.clear();
+        for (const GpuProgramParameters::TextureParameter& t : params->GetTextureParams())
+        {
+            Quillon::ParserBinding b;
+            b.name = nameOf(t.name);
+            b.index = t.unit;
+            b.count = t.sampler;
+            b.dim = t.dimension;
+            target.textures.push_back(std::move(b));
+        }
+        target.buffers.clear();
+        for (const GpuProgramParameters::BufferParameter& b : params->GetBufferParams())
+            target.buffers.emplace_back(nameOf(b.name), b.index);
+        if (const Quillon::ChannelAssigns* channels = output.GetChannelAssigns())
+        {
+            Quillon::ParserChannelAssigns copy;
+            for (int t = 0; t < Quillon::ChannelAssigns::kTargetSlotCount; ++t)
+                if (channels->GetSourceForTarget(t) >= 0)
+                    copy.Bind(channels->GetSourceForTarget(t), t, false, nullptr);
+            target.channels = copy;
+        }
+        // The pass's list of the properties its programs read, with their value bytes.
+        if (Quillon::PassParameterList* list = target.GetPassParameters())
+        {
+            for (const GpuProgramParameters::ValueParameter& v : params->GetValueParams())
+                if (IsRegisteredPropertyName(v.name))
+                    list->Add(v.name, v.isMatrix ? 68 : 16);
+            for (const GpuProgramParameters::TextureParameter& t : params->GetTextureParams())
+                if (IsRegisteredPropertyName(t.name))
+                    list->Add(t.name, 12);
+        }
+        return true;
+    }
 };
 
 int PropertyIDOfName(const char* name)
@@ -115,6 +230,7 @@ public:
             ZORVO_DELETE(wrapper, kMemShader);
             return nullptr;
         }
+        GetGfxDevice().SetGpuProgramName(wrapper->program, wrapper->name.c_str());
         return wrapper;
     }
 
@@ -131,10 +247,13 @@ public:
         ZORVO_DELETE(wrapper, kMemShader);
     }
 
-    void SetShaders(Quillon::ShaderGpuProgram* const programs[6]) override
+    void SetShaders(Quillon::ShaderGpuProgram* const programs[6], const Quillon::PropertySheet* material,
+                    const Quillon::GlobalShaderProperties& globals) override
     {
         for (int stage = 0; stage < 6; ++stage)
             m_Bound[stage] = static_cast<GfxShaderProgram*>(programs[stage]);
+        if (GetGfxDevicePtr() != nullptr)
+            ApplyValues(material, globals);
     }
 
     void ApplyValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals)
@@ -147,47 +266,11 @@ public:
             GfxShaderProgram* wrapper = m_Bound[stage];
             if (wrapper == nullptr || wrapper->output.GetParams() == nullptr)
                 continue;
-            const GpuProgramParameters& p = *wrapper->output.GetParams();
             std::vector<uint8_t>& buffer = m_Buffers[stage];
-            buffer.assign(size_t(p.GetValueBufferSize()) + 16, 0);
-            uint8_t* out = buffer.data();
-            auto writeList = [&](const std::vector<GpuProgramParameters::ValueParameter>& list) {
-                for (const GpuProgramParameters::ValueParameter& v : list)
-                {
-                    if (v.isMatrix || v.arraySize != 1)
-                    {
-                        const int32_t n = 16;
-                        std::memcpy(out, &n, 4);
-                        const float* m = Quillon::GetMatrixProperty(material, globals, v.name);
-                        if (m != nullptr)
-                            std::memcpy(out + 4, m, 64);
-                        out += 68;
-                        continue;
-                    }
-                    float value[4] = {};
-                    if (v.columns == 1)
-                        value[0] = Quillon::GetFloatProperty(material, globals, v.name);
-                    else if (const float* vec = Quillon::GetVectorProperty(material, globals, v.name))
-                        std::memcpy(value, vec, 16);
-                    std::memcpy(out, value, 16);
-                    out += 16;
-                }
-            };
-            writeList(p.GetValueParams());
-            for (const GpuProgramParameters::ConstantBuffer& cb : p.GetConstantBuffers())
-                writeList(cb.values);
-            for (const GpuProgramParameters::TextureParameter& t : p.GetTextureParams())
-            {
-                GfxTextureParam binding;
-                binding.textureUnit = t.unit;
-                binding.samplerIndex = t.sampler;
-                if (const Quillon::TexEnv* env = Quillon::GetTextureProperty(material, globals, t.name, t.dimension))
-                    binding.textureID = TextureID(env->textureID);
-                std::memcpy(out, &binding, sizeof(binding));
-                out += sizeof(binding);
-            }
+            buffer.assign(size_t(wrapper->GetValueBufferSize()) + 16, 0);
+            wrapper->PrepareValues(material, globals, buffer.data());
             programs[stage] = wrapper->program;
-            params[stage] = &p;
+            params[stage] = wrapper->output.GetParams();
             buffers[stage] = buffer.data();
         }
         GfxDevice& device = GetGfxDevice();
@@ -210,6 +293,23 @@ private:
 };
 
 GfxShaderDevice* gDevice = nullptr;
+
+static_assert(sizeof(Vector4f) == 4 * sizeof(float) && sizeof(Matrix4x4f) == 16 * sizeof(float),
+              "built-in values are shared as plain float arrays");
+static_assert(int(BuiltinParamValues::kVectorCount) == int(Quillon::BuiltinParamValues::kVectorCount) &&
+                  int(BuiltinParamValues::kMatrixCount) == int(Quillon::BuiltinParamValues::kMatrixCount),
+              "the device and the shader runtime index the same built-in tables");
+
+// The shader runtime's built-in vectors and matrices are the current device's.
+void DeviceBuiltinValueStorage(float (*&vectors)[4], float (*&matrices)[16])
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    BuiltinParamValues& values = device->GetBuiltinParamValues();
+    vectors = reinterpret_cast<float(*)[4]>(values.vectors);
+    matrices = reinterpret_cast<float(*)[16]>(values.matrices);
+}
 }
 
 void InstallGfxShaderDevice()
@@ -218,6 +318,7 @@ void InstallGfxShaderDevice()
         gDevice = ZORVO_NEW(GfxShaderDevice, kMemShader)();
     SetPropertyNameToIDFunc(PropertyIDOfName);
     Quillon::SetShaderDevice(gDevice);
+    Quillon::SetBuiltinValueStorageFunc(DeviceBuiltinValueStorage);
 }
 
 void RemoveGfxShaderDevice()
@@ -225,6 +326,8 @@ void RemoveGfxShaderDevice()
     if (gDevice == nullptr)
         return;
     Quillon::SetShaderDevice(nullptr);
+    Quillon::SetBuiltinValueStorageFunc(nullptr);
+    Quillon::GetBuiltinParamValues().UseStorage(nullptr, nullptr);
     SetPropertyNameToIDFunc(nullptr);
     ZORVO_DELETE(gDevice, kMemShader);
     gDevice = nullptr;

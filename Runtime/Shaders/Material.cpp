@@ -459,22 +459,7 @@ void Material::UpdateHashes()
     RuntimeShader& form = *shader->GetParsedForm();
     GlobalShaderProperties& globals = GetGlobalShaderProperties();
     if (Pass* caster = shader->GetShadowCasterPass())
-    {
-        // The pass, the keyword set and the values of every property the pass reads.
-        std::vector<uint8_t> buffer(24, 0);
-        std::memcpy(buffer.data(), &caster, sizeof(caster));
-        std::memcpy(buffer.data() + 8, m_ShaderKeywordSet.bits, 16);
-        for (int32_t name : caster->parameters.names)
-        {
-            const float* v = GetVectorProperty(m_Properties, globals, name);
-            float f = GetFloatProperty(m_Properties, globals, name);
-            const uint8_t* pv = reinterpret_cast<const uint8_t*>(v);
-            buffer.insert(buffer.end(), pv, pv + 16);
-            const uint8_t* pf = reinterpret_cast<const uint8_t*>(&f);
-            buffer.insert(buffer.end(), pf, pf + 4);
-        }
-        m_ShadowCasterHash = MurmurHash2A(buffer.data(), uint32_t(buffer.size()), 0x9747b28c);
-    }
+        m_ShadowCasterHash = ComputeProgramParamsHash(caster, m_ShaderKeywordSet, m_Properties, globals);
     m_StateKeyHash = uint32_t(ComputeStatePropertiesHash(form.stateProperties, m_Properties, globals));
     form.PrepareDeviceStates(int(m_StateKeyHash), m_Properties, globals);
 }

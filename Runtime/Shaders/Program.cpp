@@ -30,8 +30,11 @@ void SubProgram::CreateGpuProgram()
     if (m_GpuProgram != nullptr)
         return;
     m_GpuProgram = GetShaderDevice().CreateGpuProgram(m_Text, m_ShaderName);
-    if (m_GpuProgram != nullptr)
-        std::string().swap(m_Text);
+    if (m_GpuProgram == nullptr)
+        return;
+    // What the device reflected from the program replaces what the text declared.
+    m_GpuProgram->CopyParametersTo(*this);
+    std::string().swap(m_Text);
 }
 
 // ---- cache

@@ -462,17 +462,37 @@ void CleanupGlobalShaderProperties(void*)
     g_Globals.keywords.Reset();
 }
 
-BuiltinParamValues::BuiltinParamValues()
+BuiltinParamValues::BuiltinParamValues() : vectors(m_OwnVectors), matrices(m_OwnMatrices)
 {
     for (int i = 0; i < 17; ++i)
-        std::memcpy(matrices[i], kIdentity, sizeof(kIdentity));
+        std::memcpy(m_OwnMatrices[i], kIdentity, sizeof(kIdentity));
     for (int i = 0; i < 24; ++i)
         textures[i].InitFromDefaultName(nullptr, i == 8 ? 4 : 2);
 }
 
+void BuiltinParamValues::UseStorage(float (*vectorStorage)[4], float (*matrixStorage)[16])
+{
+    vectors = vectorStorage != nullptr ? vectorStorage : m_OwnVectors;
+    matrices = matrixStorage != nullptr ? matrixStorage : m_OwnMatrices;
+}
+
+namespace
+{
+BuiltinValueStorageFunc g_BuiltinValueStorage = nullptr;
+}
+
+void SetBuiltinValueStorageFunc(BuiltinValueStorageFunc func) { g_BuiltinValueStorage = func; }
+
 BuiltinParamValues& GetBuiltinParamValues()
 {
     static BuiltinParamValues values;
+    if (g_BuiltinValueStorage != nullptr)
+    {
+        float(*vectors)[4] = nullptr;
+        float(*matrices)[16] = nullptr;
+        g_BuiltinValueStorage(vectors, matrices);
+        values.UseStorage(vectors, matrices);
+    }
     return values;
 }
 

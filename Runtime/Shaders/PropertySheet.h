@@ -160,15 +160,37 @@ GlobalShaderProperties& GetGlobalShaderProperties();
 void InitGlobalShaderProperties(void* = nullptr);
 void CleanupGlobalShaderProperties(void* = nullptr);
 
-// Built-in values of the device: vectors, matrices and texture environments by built-in index.
+// Built-in values: vectors, matrices and texture environments by built-in index. The vectors and
+// matrices are the graphics device's own once the engine points them there (UseStorage), so that
+// values the device sets are the values property lookups find; until then they live here.
 struct BuiltinParamValues
 {
-    float vectors[116][4] = {};
-    float matrices[17][16] = {};
-    TexEnv textures[24];
+    enum
+    {
+        kVectorCount = 116,
+        kMatrixCount = 17,
+        kTextureCount = 24,
+    };
+    float (*vectors)[4];
+    float (*matrices)[16];
+    TexEnv textures[kTextureCount];
     BuiltinParamValues();
+    BuiltinParamValues(const BuiltinParamValues&) = delete;
+    BuiltinParamValues& operator=(const BuiltinParamValues&) = delete;
+    // Points vectors and matrices at storage of kVectorCount and kMatrixCount entries; null for
+    // either restores this record's own.
+    void UseStorage(float (*vectorStorage)[4], float (*matrixStorage)[16]);
+
+private:
+    float m_OwnVectors[kVectorCount][4] = {};
+    float m_OwnMatrices[kMatrixCount][16] = {};
 };
+// The record with its vectors and matrices pointed at the storage the registered function names.
 BuiltinParamValues& GetBuiltinParamValues();
+// Names the storage of built-in vectors and matrices (the graphics device's); null answers use the
+// record's own. The engine registers it at start-up; null unregisters.
+typedef void (*BuiltinValueStorageFunc)(float (*&vectors)[4], float (*&matrices)[16]);
+void SetBuiltinValueStorageFunc(BuiltinValueStorageFunc func);
 
 // Where a lookup found its value: high word 0 material sheet, 1 global sheet, 2 built-in,
 // 3 no property, 4 not found; the low word is the offset or built-in index.

@@ -279,6 +279,10 @@ public:
 bool ParseQueue(const char* text, int& queue);
 int ComputeStatePropertiesHash(const std::vector<int32_t>& properties, const PropertySheet* material,
                                const GlobalShaderProperties& globals);
+// The hash of a pass's variants for a keyword set and the parameter values they take from the
+// material and the globals (the key of prepared per-pass data such as the shadow caster's).
+uint32_t ComputeProgramParamsHash(Pass* pass, const ShaderKeywordSet& keywords, const PropertySheet* material,
+                                  const GlobalShaderProperties& globals);
 
 // The error shader every failed variant choice draws with; null until one is installed.
 void SetErrorShader(RuntimeShader* shader);

@@ -34,7 +34,7 @@ public:
     void SetStencilRefBits(int) override {}
     ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return new ShaderGpuProgram(); }
     void DestroyGpuProgram(ShaderGpuProgram* program) override { delete program; }
-    void SetShaders(ShaderGpuProgram* const[6]) override {}
+    void SetShaders(ShaderGpuProgram* const[6], const PropertySheet*, const GlobalShaderProperties&) override {}
 
 private:
     ShaderDeviceCaps m_Caps;

@@ -13,6 +13,9 @@ struct ComputeShaderParam;
 
 namespace Quillon
 {
+class PropertySheet;
+struct GlobalShaderProperties;
+
 struct ShaderBlendDesc
 {
     uint32_t writeMask = 15;
@@ -40,6 +43,8 @@ struct ShaderRasterDesc
     float slopeScaledDepthBias = 0.0f;
 };
 
+class SubProgram;
+
 // A compiled GPU program as the shader runtime sees it.
 class ShaderGpuProgram
 {
@@ -47,6 +52,15 @@ public:
     virtual ~ShaderGpuProgram() {}
     virtual bool IsSupported() const { return true; }
     virtual int GetProgramType() const { return 0; }
+    // Bytes of the parameter values PrepareValues writes.
+    virtual int GetValueBufferSize() const { return 0; }
+    // Writes the values of the program's parameters, looked up in the material's sheet, the global
+    // properties and the built-ins, into out (GetValueBufferSize bytes).
+    virtual void PrepareValues(const PropertySheet* /*material*/, const GlobalShaderProperties& /*globals*/,
+                               uint8_t* /*out*/) const {}
+    // Replaces the sub-program's parameter lists and channel bindings with those the device found
+    // when it created the program; false when the device reported none.
+    virtual bool CopyParametersTo(SubProgram& /*target*/) const { return false; }
 };
 
 struct ShaderDeviceCaps
@@ -93,8 +107,10 @@ public:
     // Null when the text names no program kind the device knows.
     virtual ShaderGpuProgram* CreateGpuProgram(const std::string& text, const std::string& name) = 0;
     virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
-    // The chosen GPU programs of stages 0-5 (null where none) for the next draws.
-    virtual void SetShaders(ShaderGpuProgram* const programs[6]) = 0;
+    // The chosen GPU programs of stages 0-5 (null where none) for the next draws, with the values
+    // their parameters take from the material's sheet, the global properties and the built-ins.
+    virtual void SetShaders(ShaderGpuProgram* const programs[6], const PropertySheet* material,
+                            const GlobalShaderProperties& globals) = 0;
 
     // Frames and the degenerate warm-up draw of shader variant collections.
     virtual bool IsInsideFrame() const { return false; }

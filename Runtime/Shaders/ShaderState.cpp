@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -340,7 +341,7 @@ const ParserChannelAssigns* ShaderState::ApplyPass(int key, const PropertySheet*
     ShaderGpuProgram* gpu[kProgramStageCount] = {};
     for (int stage = 0; stage < kProgramStageCount; ++stage)
         gpu[stage] = chosen[stage] != nullptr ? chosen[stage]->GetGpuProgram() : nullptr;
-    device.SetShaders(gpu);
+    device.SetShaders(gpu, material, globals);
 
     if (dependsOnUndeclared)
     {
@@ -399,9 +400,58 @@ int ComputeStatePropertiesHash(const std::vector<int32_t>& properties, const Pro
 {
     if (properties.empty())
         return 0;
-    std::vector<float> values(properties.size());
+    constexpr size_t kStackFloats = 1984 / sizeof(float);
+    float stackValues[kStackFloats];
+    std::vector<float> heapValues;
+    float* values = stackValues;
+    if (properties.size() > kStackFloats)
+    {
+        heapValues.resize(properties.size());
+        values = heapValues.data();
+    }
     for (size_t i = 0; i < properties.size(); ++i)
         values[i] = GetFloatProperty(material, globals, properties[i]);
-    return int(MurmurHash2A(values.data(), uint32_t(values.size() * sizeof(float)), 0x9747b28c));
+    return int(MurmurHash2A(values, uint32_t(properties.size() * sizeof(float)), 0x9747b28c));
+}
+
+uint32_t ComputeProgramParamsHash(Pass* pass, const ShaderKeywordSet& keywords, const PropertySheet* material,
+                                  const GlobalShaderProperties& globals)
+{
+    // The chosen variant of each stage, and the bytes of its parameter values.
+    ShaderGpuProgram* programs[kProgramStageCount] = {};
+    size_t size = 24;
+    for (int stage = 0; stage < kProgramStageCount && pass != nullptr; ++stage)
+    {
+        Program* program = pass->state.programs[stage];
+        if (program == nullptr)
+            continue;
+        ShaderKeywordSet used;
+        int status = 0;
+        SubProgram* sub = program->GetMatchingSubProgram(keywords, used, status);
+        if (sub == nullptr || sub->GetGpuProgram() == nullptr)
+            continue;
+        programs[stage] = sub->GetGpuProgram();
+        size += size_t(std::max(programs[stage]->GetValueBufferSize(), 0));
+    }
+    alignas(16) uint8_t stackBuffer[1984];
+    std::vector<uint8_t> heapBuffer;
+    uint8_t* buffer = stackBuffer;
+    if (size > sizeof(stackBuffer))
+    {
+        heapBuffer.resize(size);
+        buffer = heapBuffer.data();
+    }
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, &pass, sizeof(pass));
+    std::memcpy(buffer + 8, keywords.bits, 16);
+    size_t offset = 24;
+    for (ShaderGpuProgram* program : programs)
+    {
+        if (program == nullptr)
+            continue;
+        program->PrepareValues(material, globals, buffer + offset);
+        offset += size_t(std::max(program->GetValueBufferSize(), 0));
+    }
+    return MurmurHash2A(buffer, uint32_t(size), 0x9747b28c);
 }
 }

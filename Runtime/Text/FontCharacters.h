@@ -24,6 +24,22 @@ struct CharacterInfo
     int style = 0;
     int lastUsedFrame = 0;
     bool flipped = false;
+
+    static const char* GetTypeString() { return "CharacterInfo"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    // The stored form: index, uv, vert, width and flipped (size, style and frame are not stored).
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(index, "index");
+        transfer.Transfer(uv, "uv");
+        transfer.Transfer(vert, "vert");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(flipped, "flipped");
+        transfer.Align();
+    }
 };
 
 // A float size (serialized data, scripts) as a pixel size: NaN gives 0, the rest is truncated and held
@@ -58,6 +74,8 @@ public:
     bool HasCharacter(int character, int size, int style, int frame);
     float GetCharacterAdvance(int character, int size, int style) const;
 
+    // The 256 entries of the ASCII table (an entry whose width is 0 counts as absent).
+    const CharacterInfo* GetAsciiTable() const { return m_Ascii; }
     // The glyph cache in key order (glyphs outside the ASCII table).
     const dynamic_array<CharacterInfo>& GetGlyphCache() const { return m_Cache; }
 

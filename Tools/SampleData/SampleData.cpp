@@ -106,6 +106,19 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             writer.AddObject(localID++, storedClassID, build, slot.classID);
             continue;
         }
+        if (slot.classID == ClassID_ResourceManager)
+        {
+            SceneRecords::ResourceManagerRecord resources;
+            for (const SampleDataOptions::Resource& resource : options.resources)
+            {
+                SceneRecords::StoredReference<ClassID_Object> reference;
+                reference.fileID = resource.file;
+                reference.pathID = resource.localID;
+                resources.container.insert({resource.path, reference});
+            }
+            writer.AddObject(localID++, storedClassID, resources, slot.classID);
+            continue;
+        }
         DefaultManagerRecord::typeName = slot.name;
         DefaultManagerRecord manager;
         writer.AddObject(localID++, storedClassID, manager, slot.classID);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SampleDataOptions
 {
@@ -27,6 +28,15 @@ struct SampleDataOptions
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // Entries of the resource manager's container: path and a (file, local ID) reference from
+    // "mainData" (file 0 is "mainData" itself).
+    struct Resource
+    {
+        std::string path;
+        int32_t file = 0;
+        int64_t localID = 0;
+    };
+    std::vector<Resource> resources;
 };
 
 class SerializedFileWriter;

@@ -5,6 +5,7 @@
 // independent of the engine's own field lists.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,37 @@ struct TransformRecord
 };
 
 // The scene's preload data: the assets to load before the scene, and no asset bundles.
+// The resource manager: resource paths (lower case) to assets, and per asset what loads with it.
+struct ResourceDependencyRecord
+{
+    static const char* GetTypeString() { return "ResourceManager_Dependency"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Object> object;
+    std::vector<StoredReference<ClassID_Object>> dependencies;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(object, "m_Object");
+        transfer.Transfer(dependencies, "m_Dependencies");
+    }
+};
+
+struct ResourceManagerRecord
+{
+    static const char* GetTypeString() { return "ResourceManager"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::multimap<std::string, StoredReference<ClassID_Object>> container;
+    std::vector<ResourceDependencyRecord> dependentAssets;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(container, "m_Container");
+        transfer.Transfer(dependentAssets, "m_DependentAssets");
+    }
+};
+
 struct PreloadDataRecord
 {
     static const char* GetTypeString() { return "PreloadData"; }

@@ -312,5 +312,78 @@ TEST_F(PackTest, FileHelpersLeaveNoPartialFiles)
     EXPECT_THROW(r.DecompressBytes(cut.data(), cut.size()), System::ManagedException);
     EXPECT_FALSE(r.CompressFileToFile((root / "missing").string(), (root / "x").string()));
 }
+
+// Runs a routine with its nested routines to the end, as the routine runner would; answers the
+// number of frames it took (each plain yield ends a frame).
+int PackTestRun(const System::Ref<System::IEnumerator>& routine)
+{
+    std::vector<System::Ref<System::IEnumerator>> stack{routine};
+    int frames = 0;
+    while (!stack.empty())
+    {
+        if (!stack.back()->MoveNext())
+        {
+            stack.pop_back();
+            continue;
+        }
+        System::Ref<System::IEnumerator> nested = System::As<System::IEnumerator>(stack.back()->get_Current());
+        if (nested.Get() != nullptr)
+            stack.push_back(nested);
+        else
+            ++frames;
+    }
+    return frames;
+}
+
+System::Ref<System::Array<uint8_t>> PackTestArray(const Bytes& bytes)
+{
+    System::Ref<System::Array<uint8_t>> a = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), a->Data());
+    return a;
+}
+
+TEST_F(PackTest, RoutinesSpreadTheWritingOverFrames)
+{
+    const Bytes big = Random(2500000, 5);
+    const Bytes pack = BuildPack({{"one", Text("first file"), {}}, {"manifest", big, {}}});
+    PackService* service = PackService::Instance();
+    System::Ref<System::IEnumerator> extract = service->ExtractAsync(PackTestArray(pack), (root / "kept").string());
+    PackService::Release(); // the running routine keeps its receiver
+    Lz4PackReceiver receiver;
+    const int frames = PackTestRun(receiver.ExtractAsync(PackTestArray(pack), root.string()));
+    EXPECT_GE(frames, 4) << "2.5 MB in copy buffers of 1,000,000 bytes, a frame per file at least";
+    EXPECT_EQ(ReadFile(root / "one.bytes"), Text("first file"));
+    EXPECT_EQ(ReadFile(root / "manifest.json"), big);
+    EXPECT_EQ(receiver.FilesDone(), 2);
+    EXPECT_EQ(receiver.GetProgress(), 0.0f);
+    EXPECT_EQ(FilesUnderRoot(), 2u);
+
+    Bytes stream;
+    Lz4Stream::Compress(big.data(), big.size(), false, stream);
+    EXPECT_GE(PackTestRun(PackService::Instance()->DecompressBytesToFileAsync(PackTestArray(stream), (root / "single").string())), 2);
+    EXPECT_EQ(ReadFile(root / "single"), big);
+    {
+        std::ofstream f(root / "packed.lz4", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    }
+    PackTestRun(PackService::Instance()->DecompressFileAsync((root / "packed.lz4").string(), (root / "copy").string()));
+    EXPECT_EQ(ReadFile(root / "copy"), big);
+
+    // A damaged stream ends the routine with an error and leaves no file; so does a damaged pack.
+    Bytes damaged = stream;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    damaged.resize(damaged.size() - 3);
+    EXPECT_THROW(PackTestRun(PackService::Instance()->DecompressBytesToFileAsync(PackTestArray(damaged), (root / "bad").string())),
+                 System::ManagedException);
+    EXPECT_FALSE(std::filesystem::exists(root / "bad"));
+    Bytes badPack = pack;
+    badPack.resize(badPack.size() - 1);
+    Lz4PackReceiver other;
+    EXPECT_THROW(PackTestRun(other.ExtractAsync(PackTestArray(badPack), (root / "none").string())), System::ManagedException);
+    EXPECT_FALSE(std::filesystem::exists(root / "none"));
+    // The routine made first still runs on the receiver it kept.
+    PackTestRun(extract);
+    EXPECT_EQ(ReadFile(root / "kept/one.bytes"), Text("first file"));
+}
 } // namespace
 } // namespace Game

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Player/CachePaths.h"
+#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebStream/DiskCache.h"
+#include "Runtime/WebStream/FileStream.h"
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -274,4 +280,152 @@ TEST_F(AssetBundleLoadingTest, MainAssetRequestOnABundleWithoutOne)
     EXPECT_TRUE(main->IsDone());
     EXPECT_EQ(main->GetAsset(), nullptr);
     main->Release();
+}
+
+// Unloading with every object: the bundle's objects go (even those still referred to), its files
+// are unmounted and closed, its name is free again and the same download extracts anew.
+TEST_F(AssetBundleLoadingTest, UnloadWithObjectsDestroysThemAndFreesTheDownload)
+{
+    LogCapture log;
+    WebStream* stream = Stream({{"CAB-heroes", BundleFile()}, {"CAB-heroes.resS", "pixels"}});
+    AssetBundle* bundle = Extract(stream);
+    ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+    m_Loaded.pop_back();
+    const int bundleID = bundle->GetInstanceID();
+    Object* asset = bundle->GetPathRange("hero").first->second.asset;
+    ASSERT_NE(asset, nullptr);
+    const int assetID = asset->GetInstanceID();
+
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(FindObjectInRegistry(bundleID), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(assetID), nullptr);
+    EXPECT_EQ(DerefInstanceID(assetID), nullptr);
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"), nullptr);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-heroes/CAB-heroes"));
+    EXPECT_EQ(GetArchiveFileSystem().FindRedirect("archive:/CAB-heroes/CAB-heroes.resS"), nullptr);
+    EXPECT_EQ(stream->GetAssetBundleID(), 0);
+
+    AssetBundle* again = Extract(stream);
+    ASSERT_NE(again, nullptr) << log.ConsoleText();
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"), again);
+}
+
+// Unloading without the objects: a loaded asset stays usable but is detached from its file, so once
+// deleted it cannot come back; the bundle itself goes.
+TEST_F(AssetBundleLoadingTest, UnloadWithoutObjectsDetachesThem)
+{
+    WebStream* stream = Stream({{"CAB-heroes", BundleFile()}});
+    AssetBundle* bundle = Extract(stream);
+    ASSERT_NE(bundle, nullptr);
+    m_Loaded.pop_back();
+    const int bundleID = bundle->GetInstanceID();
+    AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(bundle->GetPathRange("hero").first->second.asset);
+    ASSERT_NE(asset, nullptr);
+    const int assetID = asset->GetInstanceID();
+
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_EQ(FindObjectInRegistry(bundleID), nullptr);
+    ASSERT_EQ(DerefInstanceID(assetID), asset);
+    EXPECT_STREQ(asset->GetName(), "hero");
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-heroes/CAB-heroes"));
+    DeleteObject(asset);
+    EXPECT_EQ(DerefInstanceID(assetID), nullptr);
+}
+
+// A bundle without a stream written into memory only leaves the registry.
+TEST_F(AssetBundleLoadingTest, UnloadOfABundleWithoutMemoryStreamOnlyUnregisters)
+{
+    AssetBundle* bundle = static_cast<AssetBundle*>(ProduceObject(ClassID_AssetBundle, 0, kMemResource, kCreateObjectDefault));
+    bundle->SetAssetBundleName("loose");
+    GetAssetBundleManager().RegisterAssetBundle(*bundle);
+    LogCapture log;
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("loose"), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(bundle->GetInstanceID()), bundle);
+    DeleteObject(bundle);
+}
+
+namespace
+{
+std::string gBundleCacheLibrary;
+std::string BundleCacheLibrary() { return gBundleCacheLibrary; }
+
+// A request that is already finished, for the extraction entry point: a cached-bundle request
+// (kind 2) whose stream wrote into the disk cache, or a plain one.
+class FinishedBundleRequest : public WWW
+{
+public:
+    FinishedBundleRequest(WebStream* stream, int kind) : WWW(kind == 2, 7, 0, 0), m_Kind(kind) { m_WebStream = stream; }
+    ~FinishedBundleRequest() override { m_WebStream = nullptr; }
+    const uint8_t* GetReceivedData() override { return nullptr; }
+    const uint8_t* GetReceivedDataSoFar() override { return nullptr; }
+    uint32_t GetReceivedSize() override { return 0; }
+    uint32_t GetReceivedSizeSoFar() override { return 0; }
+    float GetSecondsLeft() override { return 0; }
+    void LockReceivedData() override {}
+    void UnlockReceivedData() override {}
+    void Abort() override {}
+    float GetProgress() override { return 1; }
+    float GetUploadProgress() override { return 1; }
+    const char* GetUrl() override { return "http://127.0.0.1/heroes.zorvo3d"; }
+    std::string GetResponseHeaderText() override { return ""; }
+    bool IsTransferDone() override { return true; }
+    void WaitForWebStream() override { m_WebStream->WaitUntilProcessed(); }
+    int GetRequestKind() override { return m_Kind; }
+    bool IsConnectionDone() override { return true; }
+
+private:
+    int m_Kind;
+};
+} // namespace
+
+// Bundles whose streams were written into the disk cache (compressed, kind 1, and raw, kind 3) load
+// from the cache entry folder; unloading one only unregisters it.
+TEST_F(AssetBundleLoadingTest, CachedBundlesLoadFromTheDiskCacheEntry)
+{
+    char pattern[] = "/tmp/zorvo-bundle-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    gBundleCacheLibrary = pattern;
+    SetLibraryDirectoryQuery(&BundleCacheLibrary);
+    for (bool compressed : {true, false})
+    {
+        WebStreamOptions options;
+        options.compressed = compressed;
+        const std::string file = BuildWebStream({{"CAB-heroes", BundleFile()}, {"CAB-heroes.resS", "pixels"}}, options);
+        const std::string url = std::string("http://127.0.0.1/heroes.zorvo3d?") + (compressed ? "lzma" : "raw");
+        WebStream* stream = new WebStream(url.c_str(), 7, 0, 0);
+        stream->Retain();
+        m_Streams.push_back(stream);
+        stream->Feed(reinterpret_cast<const uint8_t*>(file.data()), uint32_t(file.size()), true);
+        stream->WaitUntilProcessed();
+        ASSERT_FALSE(stream->HasFailed()) << stream->GetError();
+        EXPECT_EQ(stream->GetFileStream()->GetKind(), compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache);
+        const std::string& firstPath = stream->GetFileStream()->GetEntries()[0].path;
+        EXPECT_EQ(firstPath.rfind(gBundleCacheLibrary + "/ZorvoCache/Shared/", 0), 0u) << firstPath;
+
+        FinishedBundleRequest request(stream, 2);
+        LogCapture log;
+        AssetBundle* bundle = ExtractAssetBundleFromWWW(request);
+        ASSERT_NE(bundle, nullptr) << log.ConsoleText();
+        AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(bundle->GetPathRange("hero").first->second.asset);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_STREQ(asset->GetName(), "hero");
+
+        UnloadAssetBundle(*bundle, true);
+        EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
+        EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"), nullptr);
+        EXPECT_EQ(FindObjectInRegistry(bundle->GetInstanceID()), bundle);
+        // Leaves the registry as it found it for the next round.
+        GetAssetBundleManager().RegisterAssetBundle(*bundle);
+        m_Loaded.push_back({bundle, stream});
+        TearDown();
+        m_Loaded.clear();
+        m_Streams.clear();
+        SetUp();
+    }
+    SetLibraryDirectoryQuery(nullptr);
+    DiskCacheManager::ResetForTests();
+    std::filesystem::remove_all(gBundleCacheLibrary);
 }

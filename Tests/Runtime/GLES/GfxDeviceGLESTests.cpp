@@ -374,8 +374,8 @@ TEST_F(GLESDeviceTest, ReadbackChecksTheDestinationAndWrapsTopRowFirst)
     image.rowBytes = 8;
     image.data = pixels;
     EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 1, 0)) << "the rectangle must fit the image";
-    image.format = 3;
-    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 0, 0));
+    image.format = 10;
+    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 0, 0)) << "block formats are not read into";
     image.format = 4;
     ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 0, 0));
     EXPECT_EQ(pixels[0], 255) << "bottom row first: the red row";
@@ -391,7 +391,7 @@ TEST_F(GLESDeviceTest, RenderTexturesAreTargetsAndTextures)
 {
     const TextureID texture = m_Device->CreateTextureID();
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(texture, 8, 8, 1, 1, kTexDim2D, 0, 0);
-    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 24, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
     ASSERT_NE(color, nullptr);
     RenderSurfaceSetup setup;
     setup.color[0] = color;

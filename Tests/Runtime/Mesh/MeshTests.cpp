@@ -325,6 +325,17 @@ TEST(Mesh, DamagedCompressedRecordsChangeNothing)
         {"bytes shorter than announced", [](CompressedMesh& c) { c.m_Triangles.data.resize(1); }},
         {"texture coordinates missing", [](CompressedMesh& c) { c.m_UVInfo = 0x6; }},
         {"bone indices missing", [](CompressedMesh& c) { c.m_BoneIndices = PackedIntVector(); }},
+        // Zero-bit vectors cost no bytes whatever count they announce.
+        {"zero-bit weights beyond the vertices", [](CompressedMesh& c) {
+             c.m_Weights.bitSize = 0;
+             c.m_Weights.data.clear();
+             c.m_Weights.numItems = 0x7FFFFFFF;
+         }},
+        {"zero-bit bone indices beyond the vertices", [](CompressedMesh& c) {
+             c.m_BoneIndices.bitSize = 0;
+             c.m_BoneIndices.data.clear();
+             c.m_BoneIndices.numItems = 0x7FFFFFFF;
+         }},
     };
     for (const Case& c : cases)
     {

@@ -143,4 +143,12 @@ TEST(PackedQuatVector, FixedThirtyTwoBitCode)
     EXPECT_EQ((code >> 3) & 0x1FFu, 383u);
     EXPECT_EQ((code >> 12) & 0x3FFu, 767u);
     EXPECT_EQ((code >> 22) & 0x3FFu, 767u);
+
+    // A NaN component packs as the lowest code.
+    const float withNaN[] = {0.0f, std::nanf(""), 0.0f, 1.0f};
+    v.PackQuats(withNaN, 1);
+    code = uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 | uint32_t(v.data[3]) << 24;
+    EXPECT_EQ(code & 7u, 3u);
+    EXPECT_EQ((code >> 3) & 0x1FFu, 255u);
+    EXPECT_EQ((code >> 12) & 0x3FFu, 0u);
 }

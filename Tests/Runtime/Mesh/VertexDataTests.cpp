@@ -227,7 +227,9 @@ TEST(VertexData, OlderChannelListsAreConverted)
         Put32(bytes, 0x2F);
         Put32(bytes, 1);
         Put32(bytes, 0);
-        Put32(bytes, 0);
+        Put32(bytes, 52);
+        for (int i = 0; i < 52; ++i)
+            bytes.push_back(0);
         VertexData data;
         Read(data, bytes);
         EXPECT_EQ(data.GetChannelMask(), 0x8Fu);
@@ -266,6 +268,36 @@ TEST(VertexData, StoredStreamIndexBeyondFourDropsTheChannel)
     VertexData data;
     Read(data, bytes);
     EXPECT_EQ(data.GetChannelMask(), kPos);
+}
+
+TEST(VertexData, StoredBlockShorterThanItsVertexCountNeedsLeavesItEmpty)
+{
+    const struct
+    {
+        uint32_t vertexCount;
+        uint32_t dataSize;
+    } cases[] = {{2, 12}, {0x80000000u, 24}, {0x15555556u, 24}};
+    for (const auto& c : cases)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        Put32(bytes, 0x1);
+        Put32(bytes, c.vertexCount);
+        Put32(bytes, 8);
+        const uint8_t records[8][4] = {{0, 0, 0, 3}, {}, {}, {}, {}, {}, {}, {}};
+        for (auto& r : records)
+            for (uint8_t b : r)
+                bytes.push_back(b);
+        Put32(bytes, c.dataSize);
+        for (uint32_t i = 0; i < c.dataSize; ++i)
+            bytes.push_back(0);
+        LogCapture log;
+        VertexData data;
+        EXPECT_EQ(Read(data, bytes), bytes.size()) << "the stored bytes are still read past";
+        EXPECT_TRUE(log.Contains("Corrupt vertex data: the stored block is shorter than its vertex count needs"));
+        EXPECT_EQ(data.GetVertexCount(), 0u) << c.vertexCount;
+        EXPECT_EQ(data.GetChannelMask(), 0u);
+        EXPECT_EQ(data.ChannelAt(kShaderChannelVertex, 0, nullptr), nullptr);
+    }
 }
 
 TEST(VertexData, SwapEndiannessReversesFloatsAndHalvesOnly)

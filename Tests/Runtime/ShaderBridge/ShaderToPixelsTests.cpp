@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -97,8 +100,8 @@ protected:
     void DrawQuad(Material* m, float x0, float x1)
     {
         Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        // Applying the pass binds the programs with their values: no separate step.
         ASSERT_NE(m->SetPass(0, globals, 0), nullptr);
-        ApplyGfxShaderValues(m->GetProperties(), globals);
         ASSERT_NE(GetGfxShaderChannelAssigns(), nullptr);
         m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
         m_Device->ImmediateVertex(x0, -1, 0);
@@ -135,4 +138,69 @@ TEST_F(ShaderToPixels, AShaderWrittenAsTextDrawsAMaterialsColourIntoKnownPixels)
     EXPECT_EQ(Pixel(kWidth / 2 + 4, kHeight / 2), 0xFFFF0000u) << "the clear colour between the quads";
     EXPECT_EQ(Pixel(kWidth - 2, kHeight / 2), 0xFF00FF00u);
     EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 2);
+}
+
+TEST_F(ShaderToPixels, BuiltInValuesSetOnTheDeviceAreTheValuesShadersAndLookupsSee)
+{
+    // The solid shader with its colour taken from a built-in vector instead of a property.
+    std::string text = kSolidShader;
+    for (size_t at = text.find("_Color;"); at != std::string::npos; at = text.find("_Color;", at))
+        text.replace(at, 7, "_LightColor0;");
+    for (size_t at = text.find("= _Color"); at != std::string::npos; at = text.find("= _Color", at))
+        text.replace(at, 8, "= _LightColor0");
+    shader->SetScript(text);
+    ASSERT_TRUE(shader->IsSupported());
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    const int lightColor = PropertyNameToIndex("_LightColor0") & kShaderPropIndexMask;
+    m_Device->GetBuiltinParamValues().SetVectorParam(lightColor, Vector4f(0, 1, 0, 1));
+    DrawQuad(Make(), -1, 1);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF00FF00u);
+
+    Matrix4x4f view(Matrix4x4f::kIdentity);
+    view.SetTranslate(Vector3f(3, 4, 5));
+    m_Device->SetViewMatrix(view);
+    const float* seen = Quillon::GetMatrixProperty(nullptr, Quillon::GetGlobalShaderProperties(),
+                                                   PropertyNameToIndex("zorvo_MatrixV"));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen[12], 3.0f);
+    EXPECT_EQ(seen[14], 5.0f);
+    const float* vp = Quillon::GetVectorProperty(nullptr, Quillon::GetGlobalShaderProperties(), PropertyNameToIndex("_LightColor0"));
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp[1], 1.0f);
+    m_Device->SetViewMatrix(identity);
+    m_Device->GetBuiltinParamValues().SetVectorParam(lightColor, Vector4f(0, 0, 0, 0));
+}
+
+TEST_F(ShaderToPixels, ProgramCreationHandsBackTheReflectedParametersAndTheirValuesKeyTheHash)
+{
+    ASSERT_TRUE(shader->IsSupported());
+    Quillon::RuntimeShader* form = shader->GetParsedForm();
+    ASSERT_NE(form, nullptr);
+    Quillon::Pass* pass = form->GetActiveSubShader().passes[0];
+    Quillon::Program* vertex = pass->state.programs[1];
+    ASSERT_NE(vertex, nullptr);
+    Quillon::SubProgram* sub = vertex->GetSubPrograms()[0];
+    sub->CreateGpuProgram();
+    ASSERT_NE(sub->GetGpuProgram(), nullptr);
+    // The GLSL text declares nothing to the parser; the device's reflection fills the lists.
+    ASSERT_EQ(sub->vectors.size(), 1u);
+    EXPECT_EQ(sub->vectors[0].name, "_Color");
+    EXPECT_EQ(sub->vectors[0].count, 4);
+    EXPECT_NE(sub->channels.sources[0], -1) << "the position attribute is bound";
+    const Quillon::PassParameterList* list = sub->GetPassParameters();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(std::find(list->names.begin(), list->names.end(), PropertyNameToIndex("_Color")), list->names.end());
+
+    Material* a = Make();
+    Material* b = Make();
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const ShaderKeywordSet none;
+    const uint32_t hashA = Quillon::ComputeProgramParamsHash(pass, none, a->GetProperties(), globals);
+    EXPECT_EQ(Quillon::ComputeProgramParamsHash(pass, none, b->GetProperties(), globals), hashA) << "equal values";
+    const float blue[4] = {0, 0, 1, 1};
+    b->SetColor(PropertyNameToIndex("_Color"), blue);
+    EXPECT_NE(Quillon::ComputeProgramParamsHash(pass, none, b->GetProperties(), globals), hashA) << "a value the programs read";
+    EXPECT_NE(Quillon::ComputeProgramParamsHash(nullptr, none, a->GetProperties(), globals), hashA) << "the pass is part of the key";
 }

@@ -34,7 +34,7 @@ public:
     void SetStencilRefBits(int) override {}
     Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return nullptr; }
     void DestroyGpuProgram(Quillon::ShaderGpuProgram*) override {}
-    void SetShaders(Quillon::ShaderGpuProgram* const[6]) override {}
+    void SetShaders(Quillon::ShaderGpuProgram* const[6], const Quillon::PropertySheet*, const Quillon::GlobalShaderProperties&) override {}
     void* CreateComputeProgram(const uint8_t*, size_t) override { return reinterpret_cast<void*>(uintptr_t(++programs)); }
     void ResolveComputeProgramResources(void*, ComputeShaderKernel&, std::vector<ComputeShaderCB>& cbs,
                                         std::vector<ComputeShaderParam>&, bool) override

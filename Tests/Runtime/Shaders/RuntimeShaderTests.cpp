@@ -75,7 +75,7 @@ public:
         return p;
     }
     void DestroyGpuProgram(ShaderGpuProgram* program) override { delete program; }
-    void SetShaders(ShaderGpuProgram* const programs[6]) override
+    void SetShaders(ShaderGpuProgram* const programs[6], const PropertySheet*, const GlobalShaderProperties&) override
     {
         for (int i = 0; i < 6; ++i)
             shaders[i] = programs[i];

@@ -260,7 +260,7 @@ public:
     void SetStencilRefBits(int) override {}
     Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return new Quillon::ShaderGpuProgram(); }
     void DestroyGpuProgram(Quillon::ShaderGpuProgram* p) override { delete p; }
-    void SetShaders(Quillon::ShaderGpuProgram* const[6]) override {}
+    void SetShaders(Quillon::ShaderGpuProgram* const[6], const Quillon::PropertySheet*, const Quillon::GlobalShaderProperties&) override {}
     bool IsInsideFrame() const override { return insideFrame; }
     void BeginFrame() override { ++begins; }
     void EndFrame() override { ++ends; }

@@ -1,0 +1,31 @@
+#pragma once
+// The camera moments of the engine-wide callback block (GetGlobalCallbacks, Runtime/Core), with the
+// signature each array's functions have.
+
+#include <cstdint>
+
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+
+class Camera;
+struct Vector3f;
+
+enum LightingCallbackIndex
+{
+    // When a camera starts rendering: (camera, movement since its last render) -> movement for the next.
+    kCallbackBeforeCameraRender = kCallbackCameraRender,
+    // Before a camera renders its canvases: (camera).
+    kCallbackBeforeCanvasRender = kCallbackCameraRenderCulling,
+    // After a camera's scene culling: (visible static node indices, count, visible dynamic node indices, count).
+    kCallbackSceneCulled = kCallbackCameraRenderCulling2,
+    // One array per renderer kind (24 .. 34): (visible objects of that kind, count, camera).
+    kCallbackCustomCullingFirst = 24,
+};
+static_assert(int(kCallbackCustomCullingFirst) + int(kRendererTypeCount) == int(kCallbackPluginDeviceEvent));
+
+typedef Vector3f (*BeforeCameraRenderCallback)(Camera& camera, Vector3f movement);
+typedef void (*BeforeCanvasRenderCallback)(Camera& camera);
+typedef void (*SceneCulledCallback)(const int32_t* staticVisible, int staticCount, const int32_t* dynamicVisible,
+                                    int dynamicCount);
+struct VisibleObject;
+typedef void (*CustomCullingCallback)(const VisibleObject* const* objects, int count, Camera& camera);

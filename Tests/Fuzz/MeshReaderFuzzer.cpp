@@ -1,0 +1,95 @@
+// Reads any bytes as a stored mesh (the first byte picks byte order or in-memory copy), then walks
+// what came out the way loading and drawing would, and writes it back.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/MeshFuzzShared.h"
+
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+template<class Transfer>
+void ReadMesh(Mesh& mesh, const uint8_t* data, size_t size, uint32_t flags)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    Transfer read(flags);
+    read.GetCache().Init(&source, 0, bytes.size());
+    mesh.Transfer(read);
+}
+
+void Exercise(Mesh& mesh)
+{
+    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    if (!positions.empty())
+        mesh.ExtractPositions(positions.data());
+    std::vector<ColorRGBA32> colors(mesh.GetVertexCount());
+    if (!colors.empty())
+        mesh.GetColors32(colors.data());
+    std::vector<uint32_t> indices;
+    for (size_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+    {
+        mesh.GetIndices(indices, uint32_t(i));
+        mesh.GetTrianglesOfSubMesh(indices, uint32_t(i));
+        (void)mesh.GetSubMeshForDraw(uint32_t(i), true);
+    }
+    mesh.GetTriangles(indices);
+    mesh.ValidateBoneIndices(int(mesh.GetBindposes().size()));
+    for (int bones : {1, 2, 4})
+        (void)mesh.GetSkin(bones);
+    mesh.RecalculateBounds();
+    mesh.RecalculateNormals();
+
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    MemoryCacheWriter sink(out);
+    WriteTransfer write(0);
+    write.GetCache().Init(&sink);
+    mesh.Transfer(write);
+    write.GetCache().Finish();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = [] {
+        SetConsolePrintHook(&Quiet);
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterMeshClass};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
+        return true;
+    }();
+    (void)initialized;
+    if (size < 1)
+        return 0;
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    switch (data[0] % kMeshFuzzReadModeCount)
+    {
+    case kMeshFuzzRead:
+        ReadMesh<ReadTransfer>(*mesh, data + 1, size - 1, 0);
+        break;
+    case kMeshFuzzReadSwapped:
+        ReadMesh<SwappedReadTransfer>(*mesh, data + 1, size - 1, 0);
+        break;
+    default:
+        ReadMesh<ReadTransfer>(*mesh, data + 1, size - 1, kDontReadObjectsFromDiskBeforeWriting);
+        break;
+    }
+    Exercise(*mesh);
+    mesh->CleanupBeforeDestroy();
+    DeleteObject(mesh);
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/Text/TextMeshCache.h"
+#include "Tests/Runtime/Text/FontTestSupport.h"
+#include "Tools/BoxFont/BoxFont.h"
+
+namespace
+{
+class TextMeshCacheClock : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override { return 0.0; }
+    double GetFrameTime() override { return 0.0; }
+    double GetActiveTime() override { return 0.0; }
+    int GetFrameCount() override { return frame; }
+    float GetDeltaTime() override { return 0.0f; }
+    int frame = 10;
+};
+
+class TextMeshCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetFrameTimeSource(&m_Clock);
+        // Box glyphs at 16 pixels: 'A' advances 3, 'B' 4, 'C' 5, 'D' 6; lines 16 high.
+        m_Font = NewDynamicTestFont(WriteBoxFont(MakeStandardBoxFont("Cache Box")), 16);
+    }
+    void TearDown() override
+    {
+        FlushTextMeshCache();
+        Texture* texture = m_Font->GetTexture();
+        DeleteObject(m_Font);
+        DeleteObject(texture);
+        SetFrameTimeSource(nullptr);
+    }
+    CachedTextMesh* Get(const std::string& text, int anchor = 0, ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255))
+    {
+        const std::vector<uint16_t> units = FontTestUtf16(text);
+        return GetCachedTextMesh(units.data(), int(units.size()), m_Font, anchor, 3, false, true, color, 0, 0.0f, 4.0f,
+                                 1.0f, 1.0f, 0);
+    }
+
+    TextMeshCacheClock m_Clock;
+    Font* m_Font = nullptr;
+};
+} // namespace
+
+TEST_F(TextMeshCacheTest, EntriesAreReusedAndExpire)
+{
+    CachedTextMesh* first = Get("AB");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetMesh(), nullptr);
+    EXPECT_EQ(first->GetMesh()->GetVertexCount(), 12u);
+    EXPECT_EQ(first->GetBounds(), Rectf(0, 0, 7, 16));
+    for (int i = 0; i < 10; ++i)
+    {
+        ++m_Clock.frame;
+        EXPECT_EQ(Get("AB"), first);
+        CollectUnusedTextMeshes();
+    }
+    EXPECT_EQ(GetTextMeshCacheSize(), 1u);
+    m_Clock.frame += 5;
+    CollectUnusedTextMeshes();
+    EXPECT_EQ(GetTextMeshCacheSize(), 1u) << "5 frames unused: kept";
+    ++m_Clock.frame;
+    CollectUnusedTextMeshes();
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+}
+
+TEST_F(TextMeshCacheTest, KeysOfAnEntry)
+{
+    CachedTextMesh* centred = Get("AB", 4);
+    EXPECT_EQ(Get("AB", 9), centred) << "any anchor";
+    EXPECT_NE(Get("AB", 0), centred);
+    EXPECT_NE(Get("AB", 4, ColorRGBA32(255, 0, 0, 255)), centred);
+    EXPECT_NE(Get("AC", 4), centred);
+    EXPECT_EQ(GetTextMeshCacheSize(), 4u);
+    FlushTextMeshCache();
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+}
+
+TEST_F(TextMeshCacheTest, CursorQueries)
+{
+    CachedTextMesh* entry = Get("AB\nCD");
+    const Rectf rect(100, 50, 200, 100);
+    EXPECT_EQ(entry->GetCursorPosition(rect, -5), Vector2f(100, 50));
+    EXPECT_EQ(entry->GetCursorPosition(rect, 1), Vector2f(103, 50));
+    EXPECT_EQ(entry->GetCursorPosition(rect, 99), Vector2f(111, 66)) << "the end of the text";
+    struct Case
+    {
+        Vector2f point;
+        int index;
+    } cases[] = {
+        {Vector2f(100, 0), 0},    // above the first line
+        {Vector2f(50, 55), 0},    // left of the first character
+        {Vector2f(104, 55), 1},   // nearest to the pen after 'A'
+        {Vector2f(500, 55), 2},   // far right on the first line: its last position
+        {Vector2f(106, 70), 4},   // second line
+        {Vector2f(100, 500), 5},  // below the last line: the end
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(entry->GetCursorIndex(rect, c.point), c.index);
+    }
+}

@@ -1,0 +1,149 @@
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Exception.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace LoadingTest
+{
+using namespace System;
+
+class FakeDownload : public Game::WebDownload
+{
+    ZORVO_CLASS(FakeDownload, Game::WebDownload)
+
+    bool IsDone() override { return --polls <= 0; }
+    Ref<String> Error() override { return error.empty() ? nullptr : String::New(error); }
+    Ref<Array<uint8_t>> Bytes() override
+    {
+        if (disposed)
+            return nullptr;
+        Ref<Array<uint8_t>> a = Array<uint8_t>::New(static_cast<int32_t>(body.size()));
+        std::copy(body.begin(), body.end(), a->Data());
+        return a;
+    }
+    Ref<ZorvoEngine::Object> AssetBundle() override
+    {
+        if (disposed || !error.empty() || bundleName.empty())
+            return nullptr;
+        TheSource().bundleAssets[bundleName] = assets;
+        return Ref<ZorvoEngine::Object>(New<ZorvoEngine::GameObject>(String::New(bundleName)).Get());
+    }
+    void Dispose() override { disposed = true; }
+
+    std::string body, error, bundleName;
+    std::vector<std::string> assets;
+    int polls = 1;
+    bool disposed = false;
+};
+ZORVO_DEFINE_CLASS_IN(FakeDownload, "Tests", "", "LoadingTestDownload") {}
+
+class FakeOperation : public Game::AssetOperation
+{
+    ZORVO_CLASS(FakeOperation, Game::AssetOperation)
+
+    bool IsDone() override { return --polls <= 0; }
+    float Progress() override { return polls <= 0 ? 1.0f : 0.5f; }
+    Ref<ZorvoEngine::Object> Asset() override { return asset; }
+
+    Ref<ZorvoEngine::Object> asset;
+    int polls = 1;
+};
+ZORVO_DEFINE_CLASS_IN(FakeOperation, "Tests", "", "LoadingTestOperation") {}
+
+Source& TheSource()
+{
+    static Source source;
+    return source;
+}
+
+std::string Http(const std::string& name) { return "http://127.0.0.1/" + name; }
+
+void Source::Clear()
+{
+    usesBundles = true;
+    served.clear();
+    resources.clear();
+    requested.clear();
+    unloaded.clear();
+    bundleAssets.clear();
+    unloadUnused = 0;
+}
+
+Ref<Game::WebDownload> Source::Download(const std::string& url)
+{
+    requested.push_back(url);
+    Ref<FakeDownload> d = New<FakeDownload>();
+    const std::string base = url.substr(0, url.find('?'));
+    if (base.rfind("file://", 0) == 0)
+    {
+        std::ifstream f(base.substr(7), std::ios::binary);
+        auto it = served.find(base);
+        if (it != served.end())
+        {
+            d->body = it->second.body;
+            d->error = it->second.error;
+            d->assets = it->second.assets;
+            d->polls = it->second.polls;
+        }
+        else if (f)
+            d->body.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        else
+            d->error = "Couldn't open file " + base;
+    }
+    else
+    {
+        auto it = served.find(base);
+        if (it == served.end())
+            d->error = "404 Not Found";
+        else
+        {
+            d->body = it->second.body;
+            d->error = it->second.error;
+            d->assets = it->second.assets;
+            d->polls = it->second.polls;
+        }
+    }
+    if (!d->assets.empty())
+    {
+        const std::string file = base.substr(base.find_last_of('/') + 1);
+        d->bundleName = file.substr(0, file.find('.'));
+    }
+    return d;
+}
+
+Ref<ZorvoEngine::Object> Source::LoadResource(const std::string& path, ClassInfo*)
+{
+    auto it = resources.find(path);
+    if (it == resources.end())
+        return nullptr;
+    return Ref<ZorvoEngine::Object>(New<ZorvoEngine::GameObject>(String::New(it->second)).Get());
+}
+
+Ref<Game::AssetOperation> Source::LoadBundleAsset(const Ref<ZorvoEngine::Object>& bundle, const std::string& assetName)
+{
+    if (bundle.Get() == nullptr)
+        ThrowNullReferenceException();
+    Ref<FakeOperation> op = New<FakeOperation>();
+    const auto& assets = bundleAssets[bundle->get_name()->ToUtf8()];
+    if (std::find(assets.begin(), assets.end(), assetName) != assets.end())
+        op->asset = Ref<ZorvoEngine::Object>(New<ZorvoEngine::GameObject>(String::New(assetName)).Get());
+    return op;
+}
+
+void Source::UnloadBundle(const Ref<ZorvoEngine::Object>& bundle, bool)
+{
+    const std::string name = bundle->get_name()->ToUtf8();
+    unloaded.push_back(name);
+    bundleAssets.erase(name);
+}
+
+Ref<Game::AssetOperation> Source::UnloadUnusedAssets()
+{
+    ++unloadUnused;
+    return New<FakeOperation>();
+}
+} // namespace LoadingTest

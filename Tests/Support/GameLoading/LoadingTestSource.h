@@ -1,0 +1,58 @@
+#pragma once
+// An asset source for the loading tests: http addresses served from a table (bytes or an error,
+// done after a number of polls), file addresses read from disk, bundles and assets as plain game
+// objects, and a log of what was asked.
+
+#include "Game/Loading/AssetSource.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace LoadingTest
+{
+struct Served
+{
+    std::string body;
+    std::string error;
+    int polls = 1;
+    // A bundle: the names of its assets.
+    std::vector<std::string> assets;
+};
+
+inline Served Body(std::string body, std::string error = std::string())
+{
+    Served s;
+    s.body = std::move(body);
+    s.error = std::move(error);
+    return s;
+}
+
+class Source : public Game::AssetSource
+{
+public:
+    System::Ref<Game::WebDownload> Download(const std::string& url) override;
+    bool UsesBundles() override { return usesBundles; }
+    System::Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo* type) override;
+    System::Ref<Game::AssetOperation> LoadBundleAsset(const System::Ref<ZorvoEngine::Object>& bundle,
+                                                      const std::string& assetName) override;
+    void UnloadBundle(const System::Ref<ZorvoEngine::Object>& bundle, bool unloadLoadedObjects) override;
+    System::Ref<Game::AssetOperation> UnloadUnusedAssets() override;
+
+    void Clear();
+
+    bool usesBundles = true;
+    std::map<std::string, Served> served;                 // by address
+    std::map<std::string, std::string> resources;         // path -> asset name
+    std::vector<std::string> requested;                   // addresses, in order
+    std::vector<std::string> unloaded;                    // bundle names
+    std::map<std::string, std::vector<std::string>> bundleAssets; // live bundle name -> assets
+    int unloadUnused = 0;
+};
+
+Source& TheSource();
+// The address of an http file of the test server.
+std::string Http(const std::string& name);
+} // namespace LoadingTest
