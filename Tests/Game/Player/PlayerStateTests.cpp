@@ -2,6 +2,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Player/EntryCountListeners.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
 
@@ -635,4 +636,38 @@ TEST_F(PlayerStateTest, LogoutKeepsRolesAndClearsProgress)
     EXPECT_FALSE(p->Loaded);
     EXPECT_EQ(p->GetStageStars(101011).Stars, 0);
     EXPECT_EQ(p->GetStageStars(101011).MaxStars, 3);
+}
+
+TEST(EntryCountListeners, CountsOfTheirEntry)
+{
+    EntryCountHooks& h = GetEntryCountHooks();
+    std::vector<int32_t> counts;
+    std::vector<int32_t> extras;
+    int32_t refreshed = 0;
+    h.Win125BaseValue = [] { return uint16_t{5}; };
+    h.Win125ByteValue = [] { return uint8_t{0}; };
+    h.Win130BaseValue = [] { return uint16_t{2}; };
+    h.SetWin34Count = [&](uint16_t c) { counts.push_back(c); };
+    h.SetWin34Extra = [&](uint8_t e) { extras.push_back(e); };
+    h.RefreshWin34 = [&] { ++refreshed; };
+
+    Win34CountListener50 fifty;
+    EntryCountAnswer answer{{50, EntryCount{50, 3}}, {7, EntryCount{7, 9}}};
+    fifty.OnAnswer(false, &answer); // not arrived: ignored even with the entry
+    fifty.OnAnswer(true, nullptr);
+    EXPECT_TRUE(counts.empty());
+    fifty.OnAnswer(true, &answer);
+    EXPECT_EQ(fifty.count, 3);
+    EXPECT_EQ(counts, std::vector<int32_t>{65534}); // 3 - 5 - 0 wraps
+    EXPECT_EQ(extras, std::vector<int32_t>{0});
+    EXPECT_EQ(refreshed, 1);
+
+    Win34CountListener65 sixtyFive;
+    sixtyFive.OnAnswer(true, &answer); // no entry 65: nothing
+    EXPECT_EQ(counts.size(), 1u);
+    EntryCountAnswer other{{65, EntryCount{65, 10}}};
+    sixtyFive.OnAnswer(true, &other);
+    EXPECT_EQ(counts.back(), 8);
+    EXPECT_EQ(extras.size(), 1u); // the extra field is left unchanged
+    h = EntryCountHooks{};
 }
