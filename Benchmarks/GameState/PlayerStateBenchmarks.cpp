@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -149,8 +150,13 @@ PlayerData* LoadedPlayer()
             it.kind = static_cast<uint8_t>(i < 7 ? 109 + i : 101);
             it.quality = 1;
         }
+        Ref<Array<GrowthRow>> growth = Array<GrowthRow>::New(1);
+        (*growth)[0] = NewRecord<GrowthRow>();
+        for (GrowthStep& step : *(*growth)[0].steps)
+            step.factor = 100;
         ConfigTables::FillRoleRows(roles);
         ConfigTables::FillItemRows(items);
+        ConfigTables::FillGrowthRows(growth);
         PlayerData* p = PlayerData::Instance();
         p->SetExtraBagSlots(1000 - PlayerData::kBagBaseCapacity);
         for (int32_t role = 0; role < 100; ++role)
