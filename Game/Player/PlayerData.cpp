@@ -71,6 +71,7 @@ void PlayerData::InstallTextSource()
     PlayerTextSource source;
     source.Name = [] { return Instance()->GetPlayerName(); };
     source.Gender = [] { return Instance()->GetGender(); };
+    source.Category = [] { return Instance()->GetCategory(); };
     source.Counter = [](uint16_t id) { return Instance()->GetCounter(id).Value; };
     source.ItemCount = [](uint16_t itemId) { return Instance()->CountBagItem(itemId); };
     source.FirstRole = [](uint16_t& roleId, uint8_t& step) {

@@ -35,6 +35,12 @@ const char* const kSharedTexts[GameText::kSharedTextCount] = {
 };
 
 uint8_t Gender() { return g_Player.Gender ? g_Player.Gender() : 0; }
+} // namespace
+
+uint8_t GameText::PlayerCategory() { return g_Player.Category ? g_Player.Category() : 0; }
+
+namespace
+{
 
 // The table's entry itself: no placeholders, no voice.
 Ref<String> RawText(int32_t id)

@@ -70,6 +70,63 @@ inline void OrBits(int32_t bits, int32_t& flags) { flags |= bits; }
 inline void XorBits(int32_t bits, int32_t& flags) { flags ^= bits; }
 inline int32_t GetBuildSwitch() { return 0; }
 
+// ---- Families of texts: the name of value v is the text of a base id plus v ----
+int32_t OffsetTextIdA(uint32_t v);
+int32_t OffsetTextIdB(uint32_t v);
+int32_t OffsetTextIdC(uint32_t v);
+int32_t OffsetTextIdD(uint32_t v);
+int32_t OffsetTextIdE(uint32_t v);
+int32_t OffsetTextIdF(uint32_t v);
+int32_t OffsetTextIdG(uint32_t v);
+int32_t OffsetTextIdH(uint32_t v);
+int32_t OffsetTextIdI(uint32_t v);
+int32_t OffsetTextIdJ(uint32_t v);
+int32_t OffsetTextIdK(int32_t kind, uint32_t v);
+int32_t OffsetTextIdL(int32_t kind, uint32_t v);
+System::Ref<System::String> OffsetTextA(uint32_t v);
+System::Ref<System::String> OffsetTextB(uint32_t v);
+System::Ref<System::String> OffsetTextC(uint32_t v);
+System::Ref<System::String> OffsetTextD(uint32_t v);
+System::Ref<System::String> OffsetTextE(uint32_t v);
+System::Ref<System::String> OffsetTextF(uint32_t v);
+System::Ref<System::String> OffsetTextG(uint32_t v);
+System::Ref<System::String> OffsetTextH(uint32_t v);
+System::Ref<System::String> OffsetTextI(uint32_t v);
+System::Ref<System::String> OffsetTextJ(uint32_t v);
+System::Ref<System::String> OffsetTextK(int32_t kind, uint32_t v);
+System::Ref<System::String> OffsetTextL(int32_t kind, uint32_t v);
+System::Ref<System::String> SevenValueText(int32_t v);
+System::Ref<System::String> FourValueText(int32_t v);
+System::Ref<System::String> EightValueText(int32_t v);
+// Text 21395 naming the lowest set bit b (1-16) with text 21053 + b; empty without a bit.
+System::Ref<System::String> FirstFlagText(uint16_t flags);
+// The tip of a failure code 2-14 of the travel replies; other codes show nothing.
+void ShowResultMessage(int32_t code);
+// The number in words (at most its five lowest digits), from the digit and place-unit texts.
+System::Ref<System::String> NumberToWords(int32_t number);
+// "@20001@" gives text 20001; any other text is returned unchanged.
+System::Ref<System::String> ResolveTextRef(const System::Ref<System::String>& text);
+// Resolves every text of the list in place (missing entries are skipped).
+void ResolveLabelTexts(const System::Ref<System::Array<System::Ref<System::String>>>& labels);
+
+// ---- Role, tier and step names ----
+// Role ids 0-10 are the player's own character: the player's name and category.
+inline constexpr uint32_t kMainRoleBound = 10;
+System::Ref<System::String> GetRoleName(uint32_t roleId);
+int32_t GetRoleTypeTextId(int32_t type);
+System::Ref<System::String> GetRoleTypeName(int32_t type);
+int32_t GetCategoryTextId(int32_t category);
+System::Ref<System::String> GetCategoryName(int32_t category);
+System::Ref<System::String> GetRoleCategoryName(uint32_t roleId);
+int32_t GetTierTextId(int32_t tier);
+System::Ref<System::String> GetTierName(int32_t tier);
+System::Ref<System::String> GetStepName(uint32_t step);
+// Map flag n (1-32) of a flags word, as its four little-endian bytes; false outside 1-32.
+bool HasMapFlag(uint32_t flagsWord, int32_t flag);
+// The map label: the map name, then the number or the text.
+inline constexpr const char16_t* kMapLabelFormat = u"{0} {1}";
+System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& mapName, const System::Ref<System::String>& suffix);
+
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;
 } // namespace GameUtil

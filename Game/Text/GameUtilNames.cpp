@@ -1,0 +1,195 @@
+// Families of texts by value, number words, label text references, and the names of roles, role
+// types, categories, tiers and steps.
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Records/BitFlags.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
+
+#include <string>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+Ref<String> NamesText(int32_t id) { return GameText::GetText(id); }
+int32_t NamesId(int32_t base, uint32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(base) + v); }
+} // namespace
+
+int32_t GameUtil::OffsetTextIdA(uint32_t v) { return NamesId(20947, v); }
+int32_t GameUtil::OffsetTextIdB(uint32_t v) { return NamesId(20961, v); }
+int32_t GameUtil::OffsetTextIdC(uint32_t v) { return v == 0 ? 0 : NamesId(69500, v); }
+int32_t GameUtil::OffsetTextIdD(uint32_t v) { return v == 255 ? 20702 : NamesId(20350, v); }
+int32_t GameUtil::OffsetTextIdE(uint32_t v) { return NamesId(20703, v); }
+int32_t GameUtil::OffsetTextIdF(uint32_t v) { return NamesId(20523, v); }
+int32_t GameUtil::OffsetTextIdG(uint32_t v) { return NamesId(20350, v); }
+int32_t GameUtil::OffsetTextIdH(uint32_t v) { return NamesId(69961, v); }
+int32_t GameUtil::OffsetTextIdI(uint32_t v) { return NamesId(21140, v); }
+int32_t GameUtil::OffsetTextIdJ(uint32_t v) { return NamesId(69986, v); }
+int32_t GameUtil::OffsetTextIdK(int32_t kind, uint32_t v) { return kind == 3 || kind == 4 ? 69899 : NamesId(69900, v); }
+int32_t GameUtil::OffsetTextIdL(int32_t kind, uint32_t v) { return kind == 2 ? 69950 : NamesId(69950, v); }
+Ref<String> GameUtil::OffsetTextA(uint32_t v) { return NamesText(OffsetTextIdA(v)); }
+Ref<String> GameUtil::OffsetTextB(uint32_t v) { return NamesText(OffsetTextIdB(v)); }
+Ref<String> GameUtil::OffsetTextC(uint32_t v) { return NamesText(OffsetTextIdC(v)); }
+Ref<String> GameUtil::OffsetTextD(uint32_t v) { return NamesText(OffsetTextIdD(v)); }
+Ref<String> GameUtil::OffsetTextE(uint32_t v) { return NamesText(OffsetTextIdE(v)); }
+Ref<String> GameUtil::OffsetTextF(uint32_t v) { return NamesText(OffsetTextIdF(v)); }
+Ref<String> GameUtil::OffsetTextG(uint32_t v) { return NamesText(OffsetTextIdG(v)); }
+Ref<String> GameUtil::OffsetTextH(uint32_t v) { return NamesText(OffsetTextIdH(v)); }
+Ref<String> GameUtil::OffsetTextI(uint32_t v) { return NamesText(OffsetTextIdI(v)); }
+Ref<String> GameUtil::OffsetTextJ(uint32_t v) { return NamesText(OffsetTextIdJ(v)); }
+Ref<String> GameUtil::OffsetTextK(int32_t kind, uint32_t v) { return NamesText(OffsetTextIdK(kind, v)); }
+Ref<String> GameUtil::OffsetTextL(int32_t kind, uint32_t v) { return NamesText(OffsetTextIdL(kind, v)); }
+
+Ref<String> GameUtil::SevenValueText(int32_t v)
+{
+    return v >= 1 && v <= 7 ? NamesText(21415 + v) : String::Empty();
+}
+
+Ref<String> GameUtil::FourValueText(int32_t v)
+{
+    return v >= 101 && v <= 104 ? NamesText(39113 + v - 101) : String::Empty();
+}
+
+Ref<String> GameUtil::EightValueText(int32_t v)
+{
+    static const int32_t kIds[] = {20080, 20360, 20361, 20080, 980085, 20080, 20361, 21654};
+    return NamesText(v >= 0 && v <= 7 ? kIds[v] : 20080);
+}
+
+Ref<String> GameUtil::FirstFlagText(uint16_t flags)
+{
+    for (int32_t b = 1; b <= 16; ++b)
+        if (BitFlags::TestUInt16Bit(flags, b))
+        {
+            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
+            (*args)[1] = NamesText(21053 + b);
+            return GameText::GetText(21395, args);
+        }
+    return String::Empty();
+}
+
+void GameUtil::ShowResultMessage(int32_t code)
+{
+    static const int32_t kIds[] = {21665, 21666, 21667, 21668, 21748, 21669, 21670, 21669, 21671, 21672, 21747, 210553, 210556};
+    if (code >= 2 && code <= 14)
+        ShowMessage(NamesText(kIds[code - 2]), kMessageNotice);
+}
+
+Ref<String> GameUtil::NumberToWords(int32_t number)
+{
+    if (number == 0)
+        return NamesText(980120);
+    int32_t digits = 1;
+    for (int32_t p = 4; p >= 1; --p)
+    {
+        int32_t power = 1;
+        for (int32_t k = 0; k < p; ++k)
+            power *= 10;
+        if (number / power >= 1)
+        {
+            digits = p + 1;
+            break;
+        }
+    }
+    int32_t digit[5] = {};
+    int64_t rest = number < 0 ? -static_cast<int64_t>(number) : number;
+    for (int32_t k = 0; k < 5; ++k, rest /= 10)
+        digit[k] = static_cast<int32_t>(rest % 10);
+    std::u16string result;
+    for (int32_t k = 0; k < digits; ++k)
+    {
+        std::u16string piece;
+        const int32_t d = digit[k];
+        if (d == 0 && k >= 1 && digit[k - 1] == 0)
+            continue;
+        if (digits == 2 && k == 1 && d == 1)
+            piece = NamesText(980130)->View();
+        else if (d == 0 && k == 0)
+            continue;
+        else if (d == 0)
+            piece = NamesText(980120)->View();
+        else
+        {
+            piece = NamesText(980120 + d)->View();
+            if (k >= 1)
+                piece += NamesText(980129 + k)->View();
+        }
+        result = piece + result;
+    }
+    return String::New(result);
+}
+
+Ref<String> GameUtil::ResolveTextRef(const Ref<String>& text)
+{
+    if (!text)
+        return text;
+    const std::u16string_view s = text->View();
+    if (s.size() < 3 || s.front() != u'@' || s.back() != u'@')
+        return text;
+    uint64_t id = 0;
+    for (size_t i = 1; i + 1 < s.size(); ++i)
+    {
+        if (s[i] < u'0' || s[i] > u'9')
+            return text;
+        id = id * 10 + static_cast<uint64_t>(s[i] - u'0');
+        if (id > 0xFFFFFFFFull)
+            return text;
+    }
+    return GameText::GetText(static_cast<int32_t>(static_cast<uint32_t>(id)));
+}
+
+void GameUtil::ResolveLabelTexts(const Ref<Array<Ref<String>>>& labels)
+{
+    if (!labels)
+        return;
+    for (Ref<String>& label : *labels)
+        if (label)
+            label = ResolveTextRef(label);
+}
+
+Ref<String> GameUtil::GetRoleName(uint32_t roleId)
+{
+    if (roleId <= kMainRoleBound)
+        return GameText::PlayerName();
+    return NamesText(static_cast<int32_t>(ConfigTables::GetRoleRow(static_cast<uint16_t>(roleId)).nameTextId));
+}
+
+int32_t GameUtil::GetRoleTypeTextId(int32_t type) { return type >= 0 && type <= 8 ? 20463 + type : 59001; }
+Ref<String> GameUtil::GetRoleTypeName(int32_t type) { return NamesText(GetRoleTypeTextId(type)); }
+int32_t GameUtil::GetCategoryTextId(int32_t category) { return 20189 + category; }
+Ref<String> GameUtil::GetCategoryName(int32_t category) { return NamesText(GetCategoryTextId(category)); }
+
+Ref<String> GameUtil::GetRoleCategoryName(uint32_t roleId)
+{
+    const uint8_t category = roleId <= kMainRoleBound ? GameText::PlayerCategory()
+                                                      : ConfigTables::GetRoleRow(static_cast<uint16_t>(roleId)).category;
+    return GetCategoryName(category);
+}
+
+int32_t GameUtil::GetTierTextId(int32_t tier)
+{
+    if (tier <= 0)
+        return 20394;
+    return tier <= 15 ? 20378 + tier : 36194 + tier;
+}
+
+Ref<String> GameUtil::GetTierName(int32_t tier) { return NamesText(GetTierTextId(tier)); }
+
+Ref<String> GameUtil::GetStepName(uint32_t step)
+{
+    const StepRow row = ConfigTables::GetStepRow(static_cast<uint8_t>(step));
+    return String::Concat(OffsetTextC(row.tier), NamesText(static_cast<int32_t>(row.nameTextId)));
+}
+
+bool GameUtil::HasMapFlag(uint32_t flagsWord, int32_t flag) { return flag >= 1 && flag <= 32 && BitFlags::TestUInt32Bit(flagsWord, flag); }
+
+Ref<String> GameUtil::FormatMapLabel(const Ref<String>& mapName, const Ref<String>& suffix)
+{
+    return String::Format(kMapLabelFormat, mapName ? mapName : String::Empty(), suffix ? suffix : String::Empty());
+}
+} // namespace Game

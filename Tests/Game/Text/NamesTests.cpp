@@ -1,0 +1,170 @@
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace System;
+using Game::ConfigTables;
+using Game::PlayerData;
+namespace GameUtil = Game::GameUtil;
+
+namespace
+{
+// Every text is its own id in brackets, so a test reads which id was fetched.
+class NamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        table = ConfigTables::TextTable::New();
+        for (int32_t id : {20080, 20189, 20191, 20360, 20361, 20378, 20379, 20393, 20394, 20463, 20471, 20604, 20702,
+                           20947, 21053, 21056, 21069, 21416, 21422, 21665, 21748, 36210, 39113, 39116, 59001, 69500,
+                           69503, 69899, 69950, 69955, 69905, 210556, 980085, 30001, 30002})
+            Put(id, "[" + std::to_string(id) + "]");
+        Put(21395, "first %112&1%");
+        const char* digits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+        for (int32_t d = 0; d < 10; ++d)
+            Put(980120 + d, std::string(digits[d]) + " ");
+        Put(980130, "ten ");
+        Put(980131, "hundred ");
+        Put(980132, "thousand ");
+        Put(980133, "myriad ");
+        ConfigTables::SetTextTable(table);
+        ConfigTables::ResetRowsForTests();
+        PlayerData::Release();
+        PlayerData::Instance()->SetPlayerName(String::New("Guan"));
+    }
+    void TearDown() override
+    {
+        ConfigTables::SetTextTable(nullptr);
+        ConfigTables::ResetRowsForTests();
+        PlayerData::Release();
+    }
+    void Put(int32_t id, const std::string& text) { table->set_Item(id, String::New(text)); }
+    static std::string S(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
+    Ref<ConfigTables::TextTable> table;
+};
+} // namespace
+
+TEST_F(NamesTest, Families)
+{
+    const struct
+    {
+        Ref<String> text;
+        const char* expected;
+    } cases[] = {
+        {GameUtil::OffsetTextD(255), "[20702]"}, {GameUtil::OffsetTextD(254), "[20604]"},
+        {GameUtil::OffsetTextC(0), ""},          {GameUtil::OffsetTextC(3), "[69503]"},
+        {GameUtil::OffsetTextA(0), "[20947]"},   {GameUtil::OffsetTextK(4, 77), "[69899]"},
+        {GameUtil::OffsetTextK(1, 5), "[69905]"}, {GameUtil::OffsetTextL(2, 5), "[69950]"},
+        {GameUtil::OffsetTextL(1, 5), "[69955]"}, {GameUtil::SevenValueText(1), "[21416]"},
+        {GameUtil::SevenValueText(7), "[21422]"}, {GameUtil::SevenValueText(8), ""},
+        {GameUtil::FourValueText(101), "[39113]"}, {GameUtil::FourValueText(104), "[39116]"},
+        {GameUtil::FourValueText(100), ""},      {GameUtil::EightValueText(4), "[980085]"},
+        {GameUtil::EightValueText(9), "[20080]"}, {GameUtil::EightValueText(-1), "[20080]"},
+        {GameUtil::FirstFlagText(0), ""},        {GameUtil::FirstFlagText(0b10100), "first [21056]"},
+        {GameUtil::FirstFlagText(0x8000), "first [21069]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S(c.text), c.expected);
+}
+
+TEST_F(NamesTest, NumberWords)
+{
+    const struct
+    {
+        int32_t n;
+        const char* words;
+    } cases[] = {
+        {0, "zero "},
+        {7, "seven "},
+        {10, "ten "},
+        {11, "ten one "},
+        {20, "two ten "},
+        {100, "one hundred "},
+        {101, "one hundred zero one "},
+        {110, "one hundred one ten "},
+        {1001, "one thousand zero one "},
+        {10001, "one myriad zero one "},
+        {99999, "nine myriad nine thousand nine hundred nine ten nine "},
+        {123456, "two myriad three thousand four hundred five ten six "}, // the lowest five digits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S(GameUtil::NumberToWords(c.n)), c.words) << c.n;
+}
+
+TEST_F(NamesTest, LabelReferencesAndResultMessages)
+{
+    const struct
+    {
+        const char* label;
+        const char* shown;
+    } cases[] = {{"@30001@", "[30001]"}, {"@@", "@@"}, {"@3a@", "@3a@"}, {"30001", "30001"},
+                 {"@99999999999@", "@99999999999@"}, {"", ""}, {"@1@", ""}};
+    Ref<Array<Ref<String>>> labels = Array<Ref<String>>::New(8);
+    for (int32_t i = 0; i < 7; ++i)
+        (*labels)[i] = String::New(cases[i].label);
+    GameUtil::ResolveLabelTexts(labels); // entry 7 is missing and skipped
+    for (int32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(S((*labels)[i]), cases[i].shown) << cases[i].label;
+
+    RecordingGameUi ui;
+    for (int32_t code : {1, 2, 6, 14, 15, 0})
+        GameUtil::ShowResultMessage(code);
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].text, "[21665]");
+    EXPECT_EQ(ui.messages[1].text, "[21748]");
+    EXPECT_EQ(ui.messages[2].text, "[210556]");
+    EXPECT_EQ(ui.messages[2].type, 7);
+}
+
+TEST_F(NamesTest, RoleTierAndStepNames)
+{
+    Game::RoleRow row = Game::NewRecord<Game::RoleRow>();
+    row.id = 11;
+    row.nameTextId = 30002;
+    row.category = 2;
+    auto rows = Array<Game::RoleRow>::New(1);
+    (*rows)[0] = row;
+    ConfigTables::FillRoleRows(rows);
+    Game::StepRow step = Game::NewRecord<Game::StepRow>();
+    step.id = 4;
+    step.tier = 3;
+    step.nameTextId = 30001;
+    Game::StepRow plain = step;
+    plain.id = 5;
+    plain.tier = 0;
+    auto steps = Array<Game::StepRow>::New(2);
+    (*steps)[0] = step;
+    (*steps)[1] = plain;
+    ConfigTables::FillStepRows(steps);
+
+    EXPECT_EQ(S(GameUtil::GetRoleName(10)), "Guan");
+    EXPECT_EQ(S(GameUtil::GetRoleName(0)), "Guan");
+    EXPECT_EQ(S(GameUtil::GetRoleName(11)), "[30002]");
+    EXPECT_EQ(S(GameUtil::GetRoleName(12)), ""); // no row
+    EXPECT_EQ(S(GameUtil::GetRoleTypeName(8)), "[20471]");
+    EXPECT_EQ(S(GameUtil::GetRoleTypeName(9)), "[59001]");
+    EXPECT_EQ(S(GameUtil::GetRoleTypeName(-1)), "[59001]");
+    EXPECT_EQ(S(GameUtil::GetRoleCategoryName(11)), "[20191]");
+    EXPECT_EQ(S(GameUtil::GetRoleCategoryName(3)), "[20189]"); // the player's own category 0
+    EXPECT_EQ(S(GameUtil::GetTierName(0)), "[20394]");
+    EXPECT_EQ(S(GameUtil::GetTierName(1)), "[20379]");
+    EXPECT_EQ(S(GameUtil::GetTierName(15)), "[20393]");
+    EXPECT_EQ(S(GameUtil::GetTierName(16)), "[36210]");
+    EXPECT_EQ(S(GameUtil::GetStepName(4)), "[69503][30001]");
+    EXPECT_EQ(S(GameUtil::GetStepName(5)), "[30001]");
+
+    EXPECT_FALSE(GameUtil::HasMapFlag(0xFFFFFFFFu, 0));
+    EXPECT_FALSE(GameUtil::HasMapFlag(0xFFFFFFFFu, 33));
+    EXPECT_TRUE(GameUtil::HasMapFlag(0x100u, 9)); // bit 0 of the second byte
+    EXPECT_FALSE(GameUtil::HasMapFlag(0x100u, 8));
+    EXPECT_EQ(S(GameUtil::FormatMapLabel(String::New("Luoyang"), String::New("3"))), "Luoyang 3");
+}
