@@ -10,6 +10,9 @@
 
 namespace Game
 {
+struct RoleRow;
+struct RoleDetailRecord;
+
 namespace GameUtil
 {
 // Value tags, then the first expression, then formatted tags.
@@ -126,6 +129,21 @@ bool HasMapFlag(uint32_t flagsWord, int32_t flag);
 // The map label: the map name, then the number or the text.
 inline constexpr const char16_t* kMapLabelFormat = u"{0} {1}";
 System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& mapName, const System::Ref<System::String>& suffix);
+
+// ---- Stat names and values: stats 0-28 and 56 are whole numbers, the others tenths ----
+int32_t GetStatTextId(uint32_t stat);
+System::Ref<System::String> GetStatName(uint32_t stat);
+int32_t GetStatLabelId(uint32_t stat);
+System::Ref<System::String> GetStatLabel(uint32_t stat);
+// Tenths rounded to digits places (0: halves to even; more: halves toward zero), or floored.
+// ArgumentOutOfRangeException for digits outside 0-15.
+float GetStatDisplayValue(uint32_t stat, int32_t value, bool round, int32_t digits);
+inline constexpr const char16_t* kStatValueFormat = u"{0}";
+System::Ref<System::String> FormatStatValue(uint32_t stat, int32_t value, bool round, int32_t digits);
+// Stat 1-28 of a role detail (25, 27 and others: 0).
+int32_t GetDetailStat(uint32_t stat, const RoleDetailRecord& detail);
+// Base value index 0-4 of the role row (tenths) scaled by the level: min(50 + 5 x (level / 10), 100) %.
+float GetLevelScaledRowStat(uint32_t level, const RoleRow& row, int32_t index);
 
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;

@@ -2,12 +2,17 @@
 // types, categories, tiers and steps.
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 
+#include "Platform/Managed/Exception.h"
+
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Game
@@ -191,5 +196,119 @@ bool GameUtil::HasMapFlag(uint32_t flagsWord, int32_t flag) { return flag >= 1 &
 Ref<String> GameUtil::FormatMapLabel(const Ref<String>& mapName, const Ref<String>& suffix)
 {
     return String::Format(kMapLabelFormat, mapName ? mapName : String::Empty(), suffix ? suffix : String::Empty());
+}
+} // namespace Game
+
+namespace Game
+{
+using namespace System;
+
+int32_t GameUtil::GetStatTextId(uint32_t stat)
+{
+    if (stat <= 28)
+        return 20040 + static_cast<int32_t>(stat);
+    if (stat <= 54)
+        return 20012 + static_cast<int32_t>(stat);
+    if (stat == 55)
+        return 20069;
+    return stat <= 57 ? 21110 : 0;
+}
+
+Ref<String> GameUtil::GetStatName(uint32_t stat) { return GameText::GetText(GetStatTextId(stat)); }
+
+int32_t GameUtil::GetStatLabelId(uint32_t stat)
+{
+    switch (stat)
+    {
+    case 29: return 100604;
+    case 30: return 100605;
+    case 31: return 100606;
+    case 32: return 100607;
+    case 33: return 100608;
+    case 34: return 100601;
+    case 35: return 100602;
+    case 37: return 69999;
+    case 38: return 100603;
+    case 49: return 100609;
+    case 51: return 100610;
+    default: return 0;
+    }
+}
+
+Ref<String> GameUtil::GetStatLabel(uint32_t stat) { return GameText::GetText(GetStatLabelId(stat)); }
+
+float GameUtil::GetStatDisplayValue(uint32_t stat, int32_t value, bool round, int32_t digits)
+{
+    if (stat <= 28 || stat == 56)
+        return static_cast<float>(value);
+    const float x = static_cast<float>(value) * 0.1f;
+    if (!round)
+        return std::floor(x);
+    if (digits < 0 || digits > 15)
+        ThrowArgumentOutOfRangeException("digits");
+    if (digits == 0)
+        return std::nearbyint(x); // halves to the even neighbour
+    double scale = 1;
+    for (int32_t i = 0; i < digits; ++i)
+        scale *= 10;
+    const double scaled = static_cast<double>(x) * scale;
+    const double whole = std::trunc(scaled);
+    const double fraction = std::fabs(scaled - whole);
+    const double rounded = fraction > 0.5 ? whole + (scaled < 0 ? -1 : 1) : whole;
+    return static_cast<float>(rounded / scale);
+}
+
+Ref<String> GameUtil::FormatStatValue(uint32_t stat, int32_t value, bool round, int32_t digits)
+{
+    if (stat <= 28 || stat == 56)
+        return String::Format(kStatValueFormat, value);
+    return String::Format(kStatValueFormat, GetStatDisplayValue(stat, value, round, digits));
+}
+
+float GameUtil::GetLevelScaledRowStat(uint32_t level, const RoleRow& row, int32_t index)
+{
+    // The growth values in memory order: attributes 1, 2, 4, 3, 5.
+    const uint16_t values[] = {row.growthAttrs.attr1, row.growthAttrs.attr2, row.growthAttrs.attr4, row.growthAttrs.attr3,
+                               row.growthAttrs.attr5};
+    if (index < 0 || index > 4)
+        return 0;
+    const uint32_t percent = std::min<uint32_t>(50 + 5 * (level / 10), 100);
+    return static_cast<float>(values[index] / 10.0 * percent / 100.0);
+}
+
+int32_t GameUtil::GetDetailStat(uint32_t stat, const RoleDetailRecord& d)
+{
+    const PrimaryAttrs& p = d.primaries;
+    const SecondaryAttrs& s = d.secondaries;
+    switch (stat)
+    {
+    case 1: return p.attr1;
+    case 2: return p.attr2;
+    case 3: return p.attr3;
+    case 4: return p.attr4;
+    case 5: return p.attr5;
+    case 6: return s.attr6;
+    case 7: return s.attr7;
+    case 8: return s.attr8;
+    case 9: return s.attr9;
+    case 10: return static_cast<int32_t>(s.attr10);
+    case 11: return s.attr11;
+    case 12: return s.attr12;
+    case 13: return s.attr13;
+    case 14: return s.attr14;
+    case 15: return s.attr15;
+    case 16: return s.attr16;
+    case 17: return s.attr17;
+    case 18: return s.attr18;
+    case 19: return s.attr19;
+    case 20: return s.attr20;
+    case 21: return s.attr21;
+    case 22: return s.attr22;
+    case 23: return s.attr23;
+    case 24: return s.attr24;
+    case 26: return s.attr26;
+    case 28: return s.attr28;
+    default: return 0;
+    }
 }
 } // namespace Game

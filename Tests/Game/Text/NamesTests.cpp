@@ -4,10 +4,12 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Platform/Managed/Exception.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace System;
@@ -167,4 +169,63 @@ TEST_F(NamesTest, RoleTierAndStepNames)
     EXPECT_TRUE(GameUtil::HasMapFlag(0x100u, 9)); // bit 0 of the second byte
     EXPECT_FALSE(GameUtil::HasMapFlag(0x100u, 8));
     EXPECT_EQ(S(GameUtil::FormatMapLabel(String::New("Luoyang"), String::New("3"))), "Luoyang 3");
+}
+
+TEST_F(NamesTest, StatNamesAndValues)
+{
+    Put(20041, "[20041]");
+    Put(20066, "[20066]");
+    Put(100601, "[100601]");
+    EXPECT_EQ(GameUtil::GetStatTextId(1), 20041);
+    EXPECT_EQ(GameUtil::GetStatTextId(29), 20041);
+    EXPECT_EQ(GameUtil::GetStatTextId(54), 20066);
+    EXPECT_EQ(GameUtil::GetStatTextId(55), 20069);
+    EXPECT_EQ(GameUtil::GetStatTextId(57), 21110);
+    EXPECT_EQ(S(GameUtil::GetStatName(58)), "");
+    EXPECT_EQ(S(GameUtil::GetStatName(29)), "[20041]");
+    EXPECT_EQ(S(GameUtil::GetStatLabel(34)), "[100601]");
+    EXPECT_EQ(GameUtil::GetStatLabelId(36), 0);
+
+    const struct
+    {
+        uint32_t stat;
+        int32_t value;
+        bool round;
+        int32_t digits;
+        const char* text;
+    } cases[] = {{56, 125, true, 0, "125"}, {3, -7, false, 0, "-7"},  {30, 125, true, 0, "12"},
+                 {30, 135, true, 0, "14"},  {30, 125, false, 0, "12"}, {30, 125, true, 1, "12.5"},
+                 {30, 129, false, 0, "12"}, {40, -5, false, 0, "-1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(S(GameUtil::FormatStatValue(c.stat, c.value, c.round, c.digits)), c.text) << c.stat << " " << c.value;
+    EXPECT_FLOAT_EQ(GameUtil::GetStatDisplayValue(40, -5, false, 0), -1.0f);
+    EXPECT_THROW(GameUtil::GetStatDisplayValue(40, 5, true, 16), ManagedException);
+
+    Game::RoleRow row = Game::NewRecord<Game::RoleRow>();
+    row.growthAttrs.attr1 = 200;
+    row.growthAttrs.attr4 = 100;
+    EXPECT_FLOAT_EQ(GameUtil::GetLevelScaledRowStat(95, row, 0), 19.0f);
+    EXPECT_FLOAT_EQ(GameUtil::GetLevelScaledRowStat(250, row, 0), 20.0f);
+    EXPECT_FLOAT_EQ(GameUtil::GetLevelScaledRowStat(9, row, 2), 5.0f);
+    EXPECT_FLOAT_EQ(GameUtil::GetLevelScaledRowStat(9, row, 5), 0.0f);
+}
+
+TEST_F(NamesTest, DetailStats)
+{
+    Game::RoleDetailRecord d = Game::NewRecord<Game::RoleDetailRecord>();
+    d.primaries.attr3 = 33;
+    d.primaries.attr4 = 44;
+    d.secondaries.attr10 = 1000;
+    d.secondaries.attr28 = 28;
+    const struct
+    {
+        uint32_t stat;
+        int32_t value;
+    } cases[] = {{3, 33}, {4, 44}, {10, 1000}, {28, 28}, {25, 0}, {27, 0}, {0, 0}, {29, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GameUtil::GetDetailStat(c.stat, d), c.value) << c.stat;
+    // Stat 3 lies at offset 6 of the record, stat 4 at offset 4.
+    uint16_t at6 = 0;
+    std::memcpy(&at6, reinterpret_cast<const uint8_t*>(&d) + 6, 2);
+    EXPECT_EQ(at6, 33);
 }
