@@ -15,6 +15,8 @@
 #include "Platform/Managed/List.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace Game
 {
@@ -191,6 +193,7 @@ class PlayerData final : public Singleton<PlayerData>
     // ---- Hooks to code above the player state (see PlayerHooks.h) ----
     static PlayerHooks& Hooks();
     static PlayerTables& Tables();
+    static SceneHooks& Scene();
 
     // ---- Plain accessors ----
     System::Ref<System::String> GetVictoryPhrase() const;
@@ -393,6 +396,20 @@ class PlayerData final : public Singleton<PlayerData>
     void ClearWalkTargetIfHere();
     bool IsPendingWalkAllowed() const;
     void OnHomeEvent(int32_t code);
+    void OnSceneEvent(int32_t code);
+    // Kind 1 with at least three integers: a walk to (scene, x / 1000, z / 1000).
+    void OnWalkEvent(int32_t kind, const std::vector<int32_t>& values);
+    ZorvoEngine::Vector3 GetDestination() const { return Destination; }
+    bool WalkTo(uint16_t sceneId, uint8_t targetType, uint16_t targetId, std::function<void()> callback, bool remember,
+                uint32_t actorId, float x, float z, float range);
+    bool WalkToTarget(const WalkTarget& target, std::function<void()> callback, bool remember);
+    void OnWalkArrived(bool arrived);
+    bool ContinueWalk();
+    void ResumePendingWalk();
+    void OnSceneReady();
+    void GoToDestination(uint16_t destId, std::function<void()> onStart, std::function<void()> onFail);
+    void SendTeleportRequest(uint16_t destId);
+    static constexpr float kWalkRange = 2.5f;
 
 private:
     static void InstallTextSource();
