@@ -20,6 +20,25 @@
 
 namespace Game
 {
+// The stored login account of the device: a byte, the account name, a second text and the server
+// ids used with the account (the first is the default server).
+class AccountEntry final : public System::Object
+{
+    ZORVO_CLASS(AccountEntry, System::Object)
+
+#define GAME_ACCOUNT_ENTRY_FIELDS(F)                                                             \
+    F(uint8_t, Value, Public)                                                                    \
+    F(System::Ref<System::String>, AccountName, Public)                                          \
+    F(System::Ref<System::String>, Text, Public)                                                 \
+    F(System::Ref<System::List<uint16_t>>, ServerIds, Public)
+    ZORVO_DECLARE_FIELDS(GAME_ACCOUNT_ENTRY_FIELDS)
+
+    // Both texts empty, a new empty list.
+    void Ctor();
+    static System::Ref<AccountEntry> Create() { return System::New<AccountEntry>(); }
+    bool HasAccountName() const { return !System::String::IsNullOrEmpty(AccountName); }
+};
+
 class PlayerData final : public Singleton<PlayerData>
 {
     ZORVO_CLASS(PlayerData, Singleton<PlayerData>)
@@ -88,7 +107,8 @@ class PlayerData final : public Singleton<PlayerData>
     F(uint16_t, Value456, Public)                                                                \
     F(uint8_t, Value458, Public)                                                                 \
     F(System::Ref<System::List<BuffRecord>>, BuffWorkList, Public)                               \
-    F(System::Ref<System::List<uint8_t>>, TemporaryRoles, Public)
+    F(System::Ref<System::List<uint8_t>>, TemporaryRoles, Public)                                \
+    F(System::Ref<AccountEntry>, Account, Public)
     ZORVO_DECLARE_FIELDS(GAME_PLAYER_DATA_FIELDS)
 
     // The 16-bit game value the login reply sends last (a static setting of the game).
@@ -194,6 +214,17 @@ class PlayerData final : public Singleton<PlayerData>
     static PlayerHooks& Hooks();
     static PlayerTables& Tables();
     static SceneHooks& Scene();
+
+    // ---- The device's login account ----
+    // The marker an account name may hold.
+    static constexpr const char16_t* kAccountMarker = u"#guest";
+    System::Ref<AccountEntry> GetAccountEntry() const { return Account; }
+    uint8_t GetAccountByte() const { return Account ? Account->Value : 0; }
+    System::Ref<System::String> GetAccountName() const;
+    System::Ref<System::String> GetAccountText() const;
+    // Takes the settings store's account entry (the store also sets the server id).
+    void ReloadAccountEntry();
+    bool AccountNameHasMarker() const;
 
     // ---- Plain accessors ----
     System::Ref<System::String> GetVictoryPhrase() const;

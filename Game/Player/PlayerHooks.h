@@ -14,6 +14,8 @@
 
 namespace Game
 {
+class AccountEntry;
+
 // One buff slot of the player (see PlayerData::ApplyBuff).
 #define GAME_BUFF_RECORD_FIELDS(F)                                                               \
     F(uint8_t, Kind, Public)                                                                     \
@@ -199,6 +201,8 @@ struct PlayerHooks
     // The battle code: the result of the last battle and its pair test.
     std::function<int32_t()> LastBattleResult;
     std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;
+    // The settings store's account entry at index 0 (it sets the server id too).
+    std::function<System::Ref<AccountEntry>()> StoredAccountEntry;
     // Logout resets of other controllers.
     std::function<void()> ResetSceneController;
     std::function<void()> ResetLinkController;

@@ -671,3 +671,22 @@ TEST(EntryCountListeners, CountsOfTheirEntry)
     EXPECT_EQ(extras.size(), 1u); // the extra field is left unchanged
     h = EntryCountHooks{};
 }
+
+TEST_F(PlayerStateTest, AccountEntry)
+{
+    EXPECT_FALSE(p->GetAccountEntry()->HasAccountName());
+    EXPECT_EQ(p->GetAccountName()->ToUtf8(), "");
+    EXPECT_EQ(p->GetAccountEntry()->ServerIds->Count(), 0);
+    p->ReloadAccountEntry(); // no store installed: the entry stays
+    PlayerData::Hooks().StoredAccountEntry = [] {
+        Ref<AccountEntry> e = AccountEntry::Create();
+        e->AccountName = String::New("a");
+        e->ServerIds->Add(7);
+        return e;
+    };
+    p->ReloadAccountEntry();
+    EXPECT_TRUE(p->GetAccountEntry()->HasAccountName());
+    EXPECT_FALSE(p->AccountNameHasMarker());
+    p->GetAccountEntry()->AccountName = String::New(u"x#guest1");
+    EXPECT_TRUE(p->AccountNameHasMarker());
+}
