@@ -2,11 +2,15 @@
 // Records that hold the role, equipment, attribute and table records of the data rows: battle units
 // with their attributes, owned equipment, role snapshots, chat messages and reward records.
 
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Records/PlayerRecords.h"
+
+#include <functional>
 
 namespace Game
 {
@@ -153,6 +157,85 @@ static_assert(offsetof(RoleSnapshot, Detail) == 72 && offsetof(RoleSnapshot, Equ
 static_assert(offsetof(ChatMessage, Sender) == 8 && offsetof(ChatMessage, Receiver) == 64 &&
               offsetof(ChatMessage, ContentKind) == 120 && offsetof(ChatMessage, Text) == 128 &&
               offsetof(ChatMessage, FromId) == 160 && offsetof(ChatMessage, Time) == 168);
+
+// A visual effect attached to an actor (0: none) and the attachment point.
+#define GAME_ATTACHED_EFFECT_FIELDS(F)                                                           \
+    F(uint16_t, EffectId, Public)                                                                \
+    F(uint8_t, AttachPoint, Public)                                                              \
+    F(uint8_t, Spare, Public)
+struct AttachedEffect
+{
+    GAME_RECORD(AttachedEffect, GAME_ATTACHED_EFFECT_FIELDS)
+};
+static_assert(sizeof(AttachedEffect) == 4);
+
+// How one actor is shown: appearance (display row, second model number, body kind), scale, two
+// times, two texts, two sounds and an attached effect. Display rows come from the installed source
+// (all zero when there is none or the id is missing).
+class EffectDisplayInfo final : public System::Object
+{
+    ZORVO_CLASS(EffectDisplayInfo, System::Object)
+
+#define GAME_EFFECT_DISPLAY_INFO_FIELDS(F)                                                       \
+    F(int32_t, ActorId, Public)                                                                  \
+    F(uint8_t, Byte4, Public)                                                                    \
+    F(uint16_t, Value6, Public)                                                                  \
+    F(int32_t, Value8, Public)                                                                   \
+    F(int32_t, Value12, Public)                                                                  \
+    F(float, FloatParam, Public)                                                                 \
+    F(uint8_t, Visible, Public)                                                                  \
+    F(uint8_t, BodyKind, Public)                                                                 \
+    F(uint16_t, SourceRowId, Public)                                                             \
+    F(System::Ref<System::String>, Name, Public)                                                 \
+    F(uint16_t, Count, Public)                                                                   \
+    F(System::Ref<System::String>, Title, Public)                                                \
+    F(uint8_t, Mark, Public)                                                                     \
+    F(float, Scale, Public)                                                                      \
+    F(float, DurationSeconds, Public)                                                            \
+    F(float, FadeSeconds, Public)                                                                \
+    F(uint16_t, Copied0, Public)                                                                 \
+    F(uint16_t, Copied1, Public)                                                                 \
+    F(uint16_t, Copied2, Public)                                                                 \
+    F(uint16_t, Copied3, Public)                                                                 \
+    F(uint16_t, Value2A, Public)                                                                 \
+    F(uint16_t, Value2B, Public)                                                                 \
+    F(uint8_t, FlagA, Public)                                                                    \
+    F(uint8_t, FlagB, Public)                                                                    \
+    F(uint16_t, Copied4, Public)                                                                 \
+    F(uint16_t, Copied5, Public)                                                                 \
+    F(uint16_t, Copied6, Public)                                                                 \
+    F(uint16_t, Copied7, Public)                                                                 \
+    F(uint8_t, Copied8, Public)                                                                  \
+    F(uint8_t, AppearanceByte, Public)                                                           \
+    F(uint16_t, DisplayId, Public)                                                               \
+    F(uint16_t, ModelId, Public)                                                                 \
+    F(int32_t, ValueI, Public)                                                                   \
+    F(uint16_t, Extra, Public)                                                                   \
+    F(uint16_t, ValueU, Public)                                                                  \
+    F(uint16_t, SoundId1, Public)                                                                \
+    F(uint16_t, SoundId2, Public)                                                                \
+    F(AttachedEffect, Effect, Public)                                                            \
+    F(uint8_t, Side, Public)
+    ZORVO_DECLARE_FIELDS(GAME_EFFECT_DISPLAY_INFO_FIELDS)
+
+    // The display rows by id.
+    static std::function<EffectDisplayRow(uint16_t id)>& DisplayRowSource();
+
+    static System::Ref<EffectDisplayInfo> CreateEmpty();
+    static System::Ref<EffectDisplayInfo> FromDisplayRow(int32_t actorId, uint16_t modelId, const EffectDisplayRow& row);
+    // An index outside the appearance list takes the first entry; an empty list display row 0.
+    static System::Ref<EffectDisplayInfo> FromIdList(int32_t actorId, const RoleRow& role, int32_t index);
+    static System::Ref<EffectDisplayInfo> FromRow(int32_t actorId, const EffectRow& row);
+    static System::Ref<EffectDisplayInfo> FromValues(int32_t actorId, uint8_t bodyFlag, uint8_t visibleFlag);
+    void Reset();
+    // NullReferenceException for a missing other info.
+    void CopyFrom(const System::Ref<EffectDisplayInfo>& other);
+    bool SameAppearance(const System::Ref<EffectDisplayInfo>& other) const;
+
+private:
+    void Defaults(int32_t actorId);
+    void TakeDisplayRow(const EffectDisplayRow& row);
+};
 
 // Fetches the text (no arguments), stores the value as entry 1 of Values, fills the text's two
 // placeholders with that value and Arg2 when the text is not empty (the previous text stays

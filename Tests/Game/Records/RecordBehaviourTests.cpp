@@ -225,3 +225,92 @@ TEST(RecordBehaviour, FormattedEntryText)
     EXPECT_EQ(e.Text->ToUtf8(), "40 of 3");
     ConfigTables::SetTextTable(nullptr);
 }
+
+TEST(RecordBehaviour, EffectDisplayInfo)
+{
+    EffectDisplayInfo::DisplayRowSource() = [](uint16_t id) {
+        EffectDisplayRow r = NewRecord<EffectDisplayRow>();
+        if (id == 0 || id > 50)
+            return EffectDisplayRow{};
+        r.id = id;
+        r.value2 = static_cast<uint8_t>(id % 3); // appearance byte
+        r.value3 = 7;                           // body kind
+        r.soundId1 = static_cast<uint16_t>(id + 100);
+        return r;
+    };
+
+    EffectRow row = NewRecord<EffectRow>();
+    row.id = 9;
+    row.displayId = 12;
+    row.value4 = 3300; // second model number
+    row.scalePercent = 150;
+    row.value7 = 8;
+    row.value11 = 77; // attached effect
+    row.value15 = 2;
+    const struct
+    {
+        int32_t durationMs;
+        int32_t fadeMs;
+        float duration;
+        float fade;
+    } times[] = {{0, 0, 3.0f, 0.5f}, {-5, -1, 3.0f, 0.5f}, {1, 1, 0.001f, 0.001f}, {2500, 200, 2.5f, 0.2f}};
+    for (const auto& t : times)
+    {
+        row.durationMs = t.durationMs;
+        row.fadeMs = t.fadeMs;
+        const Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(4, row);
+        EXPECT_FLOAT_EQ(info->DurationSeconds, t.duration);
+        EXPECT_FLOAT_EQ(info->FadeSeconds, t.fade);
+    }
+    const Ref<EffectDisplayInfo> fromRow = EffectDisplayInfo::FromRow(4, row);
+    EXPECT_FLOAT_EQ(fromRow->Scale, 1.5f);
+    EXPECT_EQ(fromRow->DisplayId, 12);
+    EXPECT_EQ(fromRow->ModelId, 3300);
+    EXPECT_EQ(fromRow->SoundId1, 112);
+    EXPECT_EQ(fromRow->Effect.EffectId, 77);
+    EXPECT_EQ(fromRow->SourceRowId, 9);
+    EXPECT_FLOAT_EQ(fromRow->FloatParam, 8.0f);
+    row.scalePercent = 0;
+    EXPECT_FLOAT_EQ(EffectDisplayInfo::FromRow(4, row)->Scale, 0.0f);
+
+    RoleRow role = NewRecord<RoleRow>();
+    (*role.appearanceIds)[0] = 21;
+    (*role.appearanceIds)[1] = 22;
+    (*role.appearanceIds)[2] = 23;
+    role.value14 = 4400;
+    for (int32_t index : {-1, 3, 0})
+        EXPECT_EQ(EffectDisplayInfo::FromIdList(1, role, index)->DisplayId, 21) << index;
+    EXPECT_EQ(EffectDisplayInfo::FromIdList(1, role, 2)->DisplayId, 23);
+    EXPECT_EQ(EffectDisplayInfo::FromIdList(1, role, 2)->ModelId, 4400);
+    role.appearanceIds = Array<uint16_t>::New(0); // an empty list: display row 0, no failure
+    EXPECT_EQ(EffectDisplayInfo::FromIdList(1, role, 0)->DisplayId, 0);
+
+    const Ref<EffectDisplayInfo> plain = EffectDisplayInfo::FromValues(1, 0, 1);
+    EXPECT_EQ(plain->DisplayId, 5);
+    EXPECT_EQ(plain->ModelId, 10001);
+    EXPECT_EQ(plain->Count, 0);
+    const Ref<EffectDisplayInfo> second = EffectDisplayInfo::FromValues(1, 3, 1);
+    EXPECT_EQ(second->DisplayId, 6);
+    EXPECT_EQ(second->ModelId, 20001);
+
+    Ref<EffectDisplayInfo> reset = EffectDisplayInfo::FromRow(4, row);
+    reset->Reset();
+    EXPECT_FLOAT_EQ(reset->Scale, 1.0f);
+    EXPECT_FLOAT_EQ(reset->DurationSeconds, 0.0f);
+    EXPECT_EQ(reset->Visible, 0);
+    EXPECT_EQ(EffectDisplayInfo::CreateEmpty()->Name->ToUtf8(), "");
+
+    // The same display row: the same appearance, whatever else differs.
+    Ref<EffectDisplayInfo> a = EffectDisplayInfo::FromDisplayRow(1, 5, EffectDisplayInfo::DisplayRowSource()(13));
+    Ref<EffectDisplayInfo> b = EffectDisplayInfo::FromDisplayRow(2, 6, EffectDisplayInfo::DisplayRowSource()(13));
+    b->Scale = 3;
+    b->Name = String::New("x");
+    EXPECT_TRUE(a->SameAppearance(b));
+    EXPECT_FALSE(a->SameAppearance(EffectDisplayInfo::FromValues(1, 0, 1)));
+    EXPECT_THROW(a->SameAppearance(nullptr), ManagedException);
+    a->CopyFrom(b);
+    EXPECT_EQ(a->ActorId, 2);
+    EXPECT_EQ(a->Name->ToUtf8(), "x");
+    EXPECT_THROW(a->CopyFrom(nullptr), ManagedException);
+    EffectDisplayInfo::DisplayRowSource() = nullptr;
+}
