@@ -145,6 +145,30 @@ int32_t GetDetailStat(uint32_t stat, const RoleDetailRecord& detail);
 // Base value index 0-4 of the role row (tenths) scaled by the level: min(50 + 5 x (level / 10), 100) %.
 float GetLevelScaledRowStat(uint32_t level, const RoleRow& row, int32_t index);
 
+// ---- Ids, equipment slots, levels and asset names ----
+inline bool IsMainRoleId(uint32_t roleId) { return roleId != 0 && roleId <= kMainRoleBound; }
+inline bool IsTextId(uint32_t id) { return id >= 20001 && id <= 1000000; }
+// 110-113 give slots 1-4, 115 slot 5, 114 slot 6; other kinds 0.
+uint8_t KindToEquipSlot(int32_t kind);
+// Slots 1-8 give 101, 110, 111, 112, 113, 115, 114, 114; others 0.
+uint8_t EquipSlotToKind(int32_t slot);
+// The experience needed to leave a level (false when the level has no row). The table loader
+// installs the source.
+using LevelRequirementSource = bool (*)(uint16_t level, uint32_t& requirement);
+void SetLevelRequirementSource(LevelRequirementSource source);
+// The level a total experience reaches from the start level; the walk stops at a level without a
+// row.
+uint16_t LevelFromExp(uint32_t exp, uint16_t startLevel);
+inline constexpr const char16_t* kModelAssetPrefix = u"model_";
+System::Ref<System::String> GetModelAssetName(int32_t model);
+inline constexpr const char16_t* kEffectPathFormatA = u"effects/scene/{0}";
+inline constexpr const char16_t* kEffectPathFormatB = u"effects/ui/{0}";
+inline constexpr const char16_t* kEffectPathFormatC = u"effects/battle/{0}";
+System::Ref<System::String> GetEffectAssetPath(uint8_t kind, uint16_t id);
+// Texts as UTF-8 bytes (no byte-order mark) and back.
+System::Ref<System::Array<uint8_t>> Utf8Bytes(const System::Ref<System::String>& text);
+System::Ref<System::String> Utf8Text(const System::Ref<System::Array<uint8_t>>& bytes);
+
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;
 } // namespace GameUtil

@@ -10,6 +10,7 @@
 #include "Game/UI/GameUi.h"
 
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,5 +311,75 @@ int32_t GameUtil::GetDetailStat(uint32_t stat, const RoleDetailRecord& d)
     case 28: return s.attr28;
     default: return 0;
     }
+}
+
+uint8_t GameUtil::KindToEquipSlot(int32_t kind)
+{
+    switch (kind)
+    {
+    case 110: return 1;
+    case 111: return 2;
+    case 112: return 3;
+    case 113: return 4;
+    case 114: return 6;
+    case 115: return 5;
+    default: return 0;
+    }
+}
+
+uint8_t GameUtil::EquipSlotToKind(int32_t slot)
+{
+    static const uint8_t kKinds[] = {101, 110, 111, 112, 113, 115, 114, 114};
+    return slot >= 1 && slot <= 8 ? kKinds[slot - 1] : 0;
+}
+
+namespace
+{
+GameUtil::LevelRequirementSource g_LevelRequirements = nullptr;
+} // namespace
+
+void GameUtil::SetLevelRequirementSource(LevelRequirementSource source) { g_LevelRequirements = source; }
+
+uint16_t GameUtil::LevelFromExp(uint32_t exp, uint16_t startLevel)
+{
+    uint16_t level = startLevel;
+    uint32_t requirement = 0;
+    // A level without a row ends the walk (its requirement would read 0 and never stop it).
+    while (g_LevelRequirements && g_LevelRequirements(level, requirement) && requirement <= exp && level < 0xFFFF)
+    {
+        exp -= requirement;
+        ++level;
+    }
+    return level;
+}
+
+Ref<String> GameUtil::GetModelAssetName(int32_t model)
+{
+    std::string digits = std::to_string(model);
+    if (model >= 0 && digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), '0');
+    return String::Concat(String::New(kModelAssetPrefix), String::New(digits));
+}
+
+Ref<String> GameUtil::GetEffectAssetPath(uint8_t kind, uint16_t id)
+{
+    switch (kind)
+    {
+    case 0:
+    case 3: return String::Format(kEffectPathFormatA, static_cast<int32_t>(id));
+    case 1: return String::Format(kEffectPathFormatB, static_cast<int32_t>(id));
+    case 2: return String::Format(kEffectPathFormatC, static_cast<int32_t>(id));
+    default: return String::Empty();
+    }
+}
+
+Ref<Array<uint8_t>> GameUtil::Utf8Bytes(const Ref<String>& text)
+{
+    return Text::Encoding::get_UTF8()->GetBytes(text ? text : String::Empty());
+}
+
+Ref<String> GameUtil::Utf8Text(const Ref<Array<uint8_t>>& bytes)
+{
+    return bytes ? Text::Encoding::get_UTF8()->GetString(bytes) : String::Empty();
 }
 } // namespace Game

@@ -229,3 +229,47 @@ TEST_F(NamesTest, DetailStats)
     std::memcpy(&at6, reinterpret_cast<const uint8_t*>(&d) + 6, 2);
     EXPECT_EQ(at6, 33);
 }
+
+TEST_F(NamesTest, IdsSlotsLevelsAndAssetNames)
+{
+    EXPECT_FALSE(GameUtil::IsMainRoleId(0));
+    EXPECT_TRUE(GameUtil::IsMainRoleId(10));
+    EXPECT_FALSE(GameUtil::IsMainRoleId(11));
+    EXPECT_FALSE(GameUtil::IsTextId(20000));
+    EXPECT_TRUE(GameUtil::IsTextId(20001));
+    EXPECT_TRUE(GameUtil::IsTextId(1000000));
+    EXPECT_EQ(GameUtil::KindToEquipSlot(101), 0);
+    EXPECT_EQ(GameUtil::KindToEquipSlot(114), 6);
+    EXPECT_EQ(GameUtil::EquipSlotToKind(1), 101);
+    EXPECT_EQ(GameUtil::EquipSlotToKind(8), 114);
+    EXPECT_EQ(GameUtil::EquipSlotToKind(9), 0);
+
+    // Levels 1 and 2 need 100 and 200; level 3 has no row.
+    GameUtil::SetLevelRequirementSource([](uint16_t level, uint32_t& need) {
+        need = level == 1 ? 100 : level == 2 ? 200 : 0;
+        return level <= 2;
+    });
+    const struct
+    {
+        uint32_t exp;
+        uint16_t level;
+    } levels[] = {{99, 1}, {100, 2}, {299, 2}, {300, 3}, {5000000, 3}};
+    for (const auto& l : levels)
+        EXPECT_EQ(GameUtil::LevelFromExp(l.exp, 1), l.level) << l.exp;
+    // A table whose rows need nothing ends at the first level without a row.
+    GameUtil::SetLevelRequirementSource([](uint16_t level, uint32_t& need) {
+        need = 0;
+        return level < 40;
+    });
+    EXPECT_EQ(GameUtil::LevelFromExp(7, 1), 40);
+    GameUtil::SetLevelRequirementSource(nullptr);
+    EXPECT_EQ(GameUtil::LevelFromExp(7, 1), 1);
+
+    EXPECT_EQ(S(GameUtil::GetModelAssetName(7)), "model_00007");
+    EXPECT_EQ(S(GameUtil::GetModelAssetName(123456)), "model_123456");
+    EXPECT_EQ(S(GameUtil::GetEffectAssetPath(3, 12)), S(GameUtil::GetEffectAssetPath(0, 12)));
+    EXPECT_EQ(S(GameUtil::GetEffectAssetPath(2, 12)), "effects/battle/12");
+    EXPECT_EQ(S(GameUtil::GetEffectAssetPath(4, 12)), "");
+    EXPECT_EQ(S(GameUtil::Utf8Text(GameUtil::Utf8Bytes(String::New(u"\u5218 a")))), "\xe5\x88\x98 a");
+    EXPECT_EQ(GameUtil::Utf8Bytes(nullptr)->GetLength(), 0);
+}
