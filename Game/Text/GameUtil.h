@@ -7,6 +7,8 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Game
 {
@@ -168,6 +170,20 @@ System::Ref<System::String> GetEffectAssetPath(uint8_t kind, uint16_t id);
 // Texts as UTF-8 bytes (no byte-order mark) and back.
 System::Ref<System::Array<uint8_t>> Utf8Bytes(const System::Ref<System::String>& text);
 System::Ref<System::String> Utf8Text(const System::Ref<System::Array<uint8_t>>& bytes);
+
+// ---- Items and reward lines ----
+// The item's name (text 31844 when the item table does not hold it) and quality (0 then).
+System::Ref<System::String> GetItemName(uint16_t itemId);
+uint8_t GetItemQuality(uint16_t itemId);
+// The quality colour of grade + 1 (mod 256) as a colour tag around the text.
+System::Ref<System::String> WrapInRoleGradeColor(const System::Ref<System::String>& text, uint8_t grade);
+// Reward entries by item id: 0 empty, 15 a role (its id in the amount's low 16 bits), 29, 30 and
+// 50 not shown. The line is text 21249 with the coloured name and the amount; null when not shown.
+System::Ref<System::String> RewardLine(uint16_t itemId, int32_t amount);
+// Text 20109 and every shown line, each after a line break, as one notice.
+void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries);
+// Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
+System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
 
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;

@@ -1,7 +1,9 @@
 // Families of texts by value, number words, label text references, and the names of roles, role
 // types, categories, tiers and steps.
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Records/BitFlags.h"
@@ -381,5 +383,78 @@ Ref<Array<uint8_t>> GameUtil::Utf8Bytes(const Ref<String>& text)
 Ref<String> GameUtil::Utf8Text(const Ref<Array<uint8_t>>& bytes)
 {
     return bytes ? Text::Encoding::get_UTF8()->GetString(bytes) : String::Empty();
+}
+
+Ref<String> GameUtil::GetItemName(uint16_t itemId)
+{
+    const ItemRow row = ConfigTables::GetItemRow(itemId);
+    return row.id == 0 ? GameText::GetText(31844) : GameText::GetText(static_cast<int32_t>(row.nameTextId));
+}
+
+uint8_t GameUtil::GetItemQuality(uint16_t itemId) { return ConfigTables::GetItemRow(itemId).quality; }
+
+Ref<String> GameUtil::WrapInRoleGradeColor(const Ref<String>& text, uint8_t grade)
+{
+    const auto quality = static_cast<QualityGrade>(static_cast<uint8_t>(grade + 1));
+    return UIPalette::WrapColorTag(text, UIPalette::GetQualityColor(quality));
+}
+
+Ref<String> GameUtil::RewardLine(uint16_t itemId, int32_t amount)
+{
+    if (itemId == 0 || itemId == 29 || itemId == 30 || itemId == 50)
+        return nullptr;
+    Ref<String> name;
+    int32_t shown = amount;
+    if (itemId == 15)
+    {
+        const uint16_t roleId = static_cast<uint16_t>(amount & 0xFFFF);
+        name = WrapInRoleGradeColor(GetRoleName(roleId), ConfigTables::GetRoleRow(roleId).grade);
+        shown = 1;
+    }
+    else
+        name = UIPalette::WrapColorTag(GetItemName(itemId),
+                                       UIPalette::GetQualityColor(static_cast<QualityGrade>(GetItemQuality(itemId))));
+    const Ref<String> format = GameText::GetText(21249);
+    try
+    {
+        return String::Format(format, name, shown);
+    }
+    catch (const ManagedException&)
+    {
+        return String::Empty(); // a malformed line format in the data
+    }
+}
+
+void GameUtil::ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries)
+{
+    std::u16string text(GameText::GetText(20109)->View());
+    for (const auto& [itemId, amount] : entries)
+        if (const Ref<String> line = RewardLine(itemId, amount))
+        {
+            text += u"\n";
+            text += line->View();
+        }
+    ShowMessage(String::New(text), kMessageNotice);
+}
+
+Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
+{
+    Ref<String> name;
+    int32_t shown = amount;
+    if (itemId == 15 || itemId == 50)
+    {
+        name = GameText::GetText(static_cast<int32_t>(ConfigTables::GetRoleRow(static_cast<uint16_t>(amount & 0xFFFF)).nameTextId));
+        shown = 1;
+    }
+    else
+        name = GameText::GetText(static_cast<int32_t>(ConfigTables::GetItemRow(itemId).nameTextId));
+    try
+    {
+        return String::Format(GameText::GetText(20881), name, shown);
+    }
+    catch (const ManagedException&)
+    {
+        return String::Empty();
+    }
 }
 } // namespace Game

@@ -273,3 +273,42 @@ TEST_F(NamesTest, IdsSlotsLevelsAndAssetNames)
     EXPECT_EQ(S(GameUtil::Utf8Text(GameUtil::Utf8Bytes(String::New(u"\u5218 a")))), "\xe5\x88\x98 a");
     EXPECT_EQ(GameUtil::Utf8Bytes(nullptr)->GetLength(), 0);
 }
+
+TEST_F(NamesTest, RewardLines)
+{
+    Put(20109, "gained:");
+    Put(21249, "{0} x{1}");
+    Put(20881, "{0}={1}");
+    Put(31844, "unknown");
+    Game::ItemRow item = Game::NewRecord<Game::ItemRow>();
+    item.id = 37;
+    item.nameTextId = 30001;
+    item.quality = 2;
+    auto items = Array<Game::ItemRow>::New(1);
+    (*items)[0] = item;
+    ConfigTables::FillItemRows(items);
+    Game::RoleRow role = Game::NewRecord<Game::RoleRow>();
+    role.id = 17;
+    role.nameTextId = 30002;
+    auto roles = Array<Game::RoleRow>::New(1);
+    (*roles)[0] = role;
+    ConfigTables::FillRoleRows(roles);
+
+    EXPECT_EQ(S(GameUtil::GetItemName(37)), "[30001]");
+    EXPECT_EQ(S(GameUtil::GetItemName(38)), "unknown");
+    EXPECT_EQ(GameUtil::GetItemQuality(37), 2);
+    for (uint16_t hidden : {0, 29, 30, 50})
+        EXPECT_FALSE(GameUtil::RewardLine(hidden, 5));
+    const std::string roleLine = S(GameUtil::RewardLine(15, 17 | (5 << 16)));
+    EXPECT_NE(roleLine.find("[30002]</color> x1"), std::string::npos) << roleLine;
+    EXPECT_NE(S(GameUtil::RewardLine(37, 12)).find("[30001]</color> x12"), std::string::npos);
+    EXPECT_EQ(S(GameUtil::FormatRewardEntry(50, 17 | (5 << 16))), "[30002]=1");
+    EXPECT_EQ(S(GameUtil::FormatRewardEntry(37, 12)), "[30001]=12");
+
+    RecordingGameUi ui;
+    GameUtil::ShowRewardsMessage({{0, 1}, {29, 1}, {30, 1}, {50, 1}});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "gained:");
+    GameUtil::ShowRewardsMessage({{37, 3}});
+    EXPECT_EQ(ui.messages[1].text.substr(0, 8), "gained:\n");
+}
