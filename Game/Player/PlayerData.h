@@ -7,6 +7,7 @@
 #include "Game/Foundation/Singleton.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Player/PlayerHooks.h"
@@ -337,6 +338,9 @@ class PlayerData final : public Singleton<PlayerData>
     int32_t GetFormationPower() const;
     int32_t GetFormationPowerWith(int32_t roleIndex, const RoleDetailRecord& detail) const;
     static int32_t SumDetailPower(const System::Ref<System::Array<RoleDetailRecord>>& details);
+    // The six battle units of the current formation: a place whose role is occupied and has
+    // attribute 9 gets the battle code's unit, the others a default unit.
+    System::Ref<System::Array<BattleUnitRecord>> BuildFormationUnits() const;
 
     // ---- Temporary roles ----
     void AddTemporaryRole(uint16_t roleId, uint16_t level, int32_t slot, int32_t position);

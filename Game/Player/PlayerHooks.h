@@ -15,6 +15,7 @@
 namespace Game
 {
 class AccountEntry;
+struct BattleUnitRecord;
 
 // One buff slot of the player (see PlayerData::ApplyBuff).
 #define GAME_BUFF_RECORD_FIELDS(F)                                                               \
@@ -201,6 +202,10 @@ struct PlayerHooks
     // The battle code: the result of the last battle and its pair test.
     std::function<int32_t()> LastBattleResult;
     std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;
+    // The battle code's unit of a formation place (slot word: role index low, position high).
+    std::function<BattleUnitRecord(uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail)> UnitFromRole;
+    // The floating power-change notice (old, new).
+    std::function<void(int32_t oldPower, int32_t newPower)> PowerChanged;
     // The settings store's account entry at index 0 (it sets the server id too).
     std::function<System::Ref<AccountEntry>()> StoredAccountEntry;
     // Logout resets of other controllers.

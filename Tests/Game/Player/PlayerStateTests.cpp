@@ -690,3 +690,24 @@ TEST_F(PlayerStateTest, AccountEntry)
     p->GetAccountEntry()->AccountName = String::New(u"x#guest1");
     EXPECT_TRUE(p->AccountNameHasMarker());
 }
+
+TEST_F(PlayerStateTest, FormationUnits)
+{
+    p->SetRole(2, PsRole(5), false);
+    p->SetRole(3, PsRole(6), false);
+    (*p->Details)[2].secondaries.attr9 = 100;
+    p->SetFormation(0, -1, PsSlots({PsSlot(2, 4), PsSlot(3, 5), PsSlot(9, 6)}));
+    std::vector<uint16_t> words;
+    PlayerData::Hooks().UnitFromRole = [&](uint16_t word, const RoleRecord& role, const RoleDetailRecord&) {
+        words.push_back(word);
+        BattleUnitRecord u = BattleUnitRecord::Create();
+        u.RoleId = role.roleId;
+        return u;
+    };
+    const Ref<Array<BattleUnitRecord>> units = p->BuildFormationUnits();
+    ASSERT_EQ(units->GetLength(), 6);
+    EXPECT_EQ((*units)[0].RoleId, 5);
+    EXPECT_EQ((*units)[1].Side, 255); // no attribute 9: a default unit
+    EXPECT_EQ((*units)[2].RoleId, 0);
+    EXPECT_EQ(words, std::vector<uint16_t>{2 | (4 << 8)});
+}
