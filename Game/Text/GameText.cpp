@@ -336,7 +336,7 @@ Ref<String> GameText::FiveValueText(int32_t value)
 
 Ref<String> GameText::ColorText(const Ref<String>& text, float r, float g, float b, float a)
 {
-    return UIPalette::WrapColorTag(text ? text : String::Empty(), ZorvoEngine::Color(r, g, b, a));
+    return UIPalette::WrapColorTag(text ? text : String::Empty(), ZorvoEngine::Color{r, g, b, a});
 }
 
 Ref<String> GameText::SharedText(int32_t index)

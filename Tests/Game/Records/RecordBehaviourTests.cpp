@@ -2,6 +2,8 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Records/GameDelegates.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
 
@@ -313,4 +315,17 @@ TEST(RecordBehaviour, EffectDisplayInfo)
     EXPECT_EQ(a->Name->ToUtf8(), "x");
     EXPECT_THROW(a->CopyFrom(nullptr), ManagedException);
     EffectDisplayInfo::DisplayRowSource() = nullptr;
+}
+
+TEST(RecordBehaviour, CallbackChainsRunOldestFirst)
+{
+    std::vector<std::pair<int, int32_t>> calls;
+    Ref<GameObjectEventHandler> chain;
+    for (int k = 1; k <= 3; ++k)
+        chain = Delegate::Combine(chain, GameObjectEventHandler::New([&calls, k](GameObjectRef sender, int32_t data) {
+                                      EXPECT_FALSE(sender);
+                                      calls.emplace_back(k, data);
+                                  }));
+    chain->Invoke(nullptr, 42);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int32_t>>{{1, 42}, {2, 42}, {3, 42}}));
 }
