@@ -171,6 +171,15 @@ System::Ref<System::String> GetEffectAssetPath(uint8_t kind, uint16_t id);
 System::Ref<System::Array<uint8_t>> Utf8Bytes(const System::Ref<System::String>& text);
 System::Ref<System::String> Utf8Text(const System::Ref<System::Array<uint8_t>>& bytes);
 
+// ---- Kind values and sprite names ----
+// The kind's name and the value through the kind's format (kind 2 above 9999 takes kind 1's);
+// kinds 6 and above and negative kinds give the empty text.
+System::Ref<System::String> FormatKindValue(int32_t kind, int32_t value);
+// Side 1 and 2 name their sprites; others none (null).
+System::Ref<System::String> GetSideSpriteName(int32_t side);
+// Values 1-4 name grades 1-4, every other value grade 5; alt picks the second set.
+System::Ref<System::String> GetGradeSpriteName(bool alt, int32_t value);
+
 // ---- Items and reward lines ----
 // The item's name (text 31844 when the item table does not hold it) and quality (0 then).
 System::Ref<System::String> GetItemName(uint16_t itemId);

@@ -457,4 +457,38 @@ Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
         return String::Empty();
     }
 }
+
+Ref<String> GameUtil::FormatKindValue(int32_t kind, int32_t value)
+{
+    static const char16_t* const kNames[] = {u"Gold", u"Silver", u"Grain", u"Wood", u"Iron", u"Horse"};
+    static const char16_t* const kFormats[] = {u"{0}: {1}", u"{0} x{1}", u"{0} {1}", u"{0} +{1}", u"{0} ({1})"};
+    if (kind < 0 || kind > 5)
+        return String::Empty();
+    int32_t format = 0;
+    switch (kind)
+    {
+    case 0: format = 0; break;
+    case 1: format = 1; break;
+    case 2: format = value <= 9999 ? 2 : 1; break;
+    case 3:
+    case 4: format = 3; break;
+    default: format = 4; break;
+    }
+    return String::Format(kFormats[format], String::New(kNames[kind]), value);
+}
+
+Ref<String> GameUtil::GetSideSpriteName(int32_t side)
+{
+    if (side == 1)
+        return String::New(u"side_blue");
+    if (side == 2)
+        return String::New(u"side_red");
+    return nullptr;
+}
+
+Ref<String> GameUtil::GetGradeSpriteName(bool alt, int32_t value)
+{
+    const int32_t grade = value >= 1 && value <= 4 ? value : 5;
+    return String::New(std::string(alt ? "grade_b_" : "grade_a_") + std::to_string(grade));
+}
 } // namespace Game

@@ -312,3 +312,18 @@ TEST_F(NamesTest, RewardLines)
     GameUtil::ShowRewardsMessage({{37, 3}});
     EXPECT_EQ(ui.messages[1].text.substr(0, 8), "gained:\n");
 }
+
+TEST_F(NamesTest, KindValuesAndSpriteNames)
+{
+    EXPECT_EQ(S(GameUtil::FormatKindValue(2, 10000)), "Grain x10000"); // kind 1's format
+    EXPECT_EQ(S(GameUtil::FormatKindValue(2, 9999)), "Grain 9999");
+    EXPECT_EQ(S(GameUtil::FormatKindValue(0, 3)), "Gold: 3");
+    EXPECT_EQ(S(GameUtil::FormatKindValue(4, 3)), "Iron +3");
+    EXPECT_EQ(S(GameUtil::FormatKindValue(6, 3)), "");
+    EXPECT_EQ(S(GameUtil::FormatKindValue(-1, 3)), "");
+    EXPECT_FALSE(GameUtil::GetSideSpriteName(0));
+    EXPECT_NE(S(GameUtil::GetSideSpriteName(1)), S(GameUtil::GetSideSpriteName(2)));
+    EXPECT_EQ(S(GameUtil::GetGradeSpriteName(false, 8)), S(GameUtil::GetGradeSpriteName(false, 5)));
+    EXPECT_NE(S(GameUtil::GetGradeSpriteName(true, 1)), S(GameUtil::GetGradeSpriteName(false, 1)));
+    EXPECT_NE(S(GameUtil::GetGradeSpriteName(false, 4)), S(GameUtil::GetGradeSpriteName(false, 5)));
+}
