@@ -300,8 +300,9 @@ EffectGroup EffectGroup::FromStored(const StoredEffectGroup& stored)
     g.Head8 = stored.Head8;
     if (stored.Count <= 0)
         return g;
+    // A count beyond the stored array is a data error; nothing past the array is read.
     if (!stored.Entries || stored.Entries->GetLength() < stored.Count)
-        ThrowIndexOutOfRangeException();
+        ThrowArgumentException("The stored count exceeds the stored entries.", "Count");
     g.Entries = Array<EffectEntry>::New(stored.Count);
     for (int32_t i = 0; i < stored.Count; ++i)
         (*g.Entries)[i] = EffectEntry::FromStored((*stored.Entries)[i]);

@@ -1029,7 +1029,8 @@ struct StoredEffectGroup
 struct EffectGroup
 {
     GAME_RECORD(EffectGroup, GAME_EFFECT_GROUP_FIELDS)
-    // Count entries converted; none (a null array) for a count of 0 or less. IndexOutOfRangeException when the stored array holds fewer.
+    // Count entries converted; none (a null array) for a count of 0 or less. ArgumentException
+    // when the stored array holds fewer.
     static EffectGroup FromStored(const StoredEffectGroup& stored);
 };
 
