@@ -107,13 +107,13 @@ Ref<String> Mask(const Ref<String>& text, const Ref<List<Ref<String>>>& words)
 Ref<String> GameText::AppendColored(const Ref<String>& first, const Ref<String>& second, const Ref<String>& separator,
                                     float r, float g, float b, float a)
 {
-    return Append(first, second, View(separator), ZorvoEngine::Color(r, g, b, a), false);
+    return Append(first, second, View(separator), ZorvoEngine::Color{r, g, b, a}, false);
 }
 
 Ref<String> GameText::AppendColoredLine(const Ref<String>& first, const Ref<String>& second, float r, float g, float b,
                                         float a)
 {
-    return Append(first, second, kLineSeparator, ZorvoEngine::Color(r, g, b, a), true);
+    return Append(first, second, kLineSeparator, ZorvoEngine::Color{r, g, b, a}, true);
 }
 
 bool GameText::FailsNamePattern(const Ref<String>& text)
