@@ -24,7 +24,7 @@ namespace
 const GLenum kBlendModeToGL[11] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
                                    GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
                                    GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kDeviceCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
 GLenum BlendFactorGL(uint8_t mode) { return mode < 11 ? kBlendModeToGL[mode] : GL_ONE; }
 
@@ -253,7 +253,7 @@ const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& sta
     {
         slot = ZORVO_NEW(DeviceDepthStateGLES, kMemGfxDevice)();
         slot->sourceState = state;
-        slot->func = state.depthFunc < 9 ? kCompareToGL[state.depthFunc] : GL_ALWAYS;
+        slot->func = state.depthFunc < 9 ? kDeviceCompareToGL[state.depthFunc] : GL_ALWAYS;
     }
     return slot;
 }
