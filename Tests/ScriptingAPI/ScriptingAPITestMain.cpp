@@ -1,5 +1,7 @@
 // The script API tests share one managed runtime with every internal call registered, and an
 // engine object model with the delayed-call manager in its slot.
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -25,7 +27,7 @@ public:
         LogCapture capture;
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterMonoClasses};
+                                   &RegisterMonoClasses, &RegisterMeshClass, &RegisterRendererClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);
