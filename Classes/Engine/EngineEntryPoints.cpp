@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Classes/Engine/InputServicesInstall.h"
+#include "Runtime/Camera/CameraModule.h"
 #include <GLES3/gl3.h>
 #include <thread>
 
@@ -36,6 +37,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -73,8 +75,10 @@ void EngineInitRuntime(int argc, const char** argv)
     // The scripting layer's classes (script assets, behaviours, the load-time manager) before the
     // engine registers its own.
     RegisterMonoClasses();
-    RegisterGraphicsSettingsClass();
+    // The camera module hands over the graphics settings class with the camera manager's hooks.
+    RegisterCameraModule();
     RegisterSceneLoading();
+    RegisterNetworkManagerClass();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)
