@@ -19,8 +19,8 @@ RectInt RoundRectToRectInt(const Rectf& rect)
     RectInt result;
     result.x = int(std::floor(rect.x + 0.5f));
     result.y = int(std::floor(rect.y + 0.5f));
-    const int right = std::max(0, int(std::trunc(rect.x + rect.width + 0.5f)));
-    const int top = std::max(0, int(std::trunc(rect.y + rect.height + 0.5f)));
+    const int right = std::max(int(std::trunc(rect.x + rect.width + 0.5f)), 0);
+    const int top = std::max(int(std::trunc(rect.y + rect.height + 0.5f)), 0);
     result.width = right - result.x;
     result.height = top - result.y;
     return result;

@@ -336,9 +336,11 @@ void PlayerLoop()
     CallHook(hooks.canvasAfterUpdateManager);
     CallHook(hooks.canvasAfterJobSync);
 
+    CallHook(hooks.renderersUpdate);
     {
         PhaseTimer timer(gFrameTiming.renderTicks);
         PlayerRender(false);
+        CallHook(hooks.renderersEndOfFrame);
         ExecuteEndOfFrameCallbacks();
         if (gDevice != nullptr)
             gDevice->EndFrame();

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontGlyph.h"
+#include "Runtime/Text/FontTexture2D.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -110,10 +111,14 @@ Font::~Font()
 void Font::InitializeClass()
 {
     InitializeFontClass();
+    if (GetFontTextureServices() == nullptr)
+        SetFontTextureServices(&GetTexture2DFontTextureServices());
 }
 
 void Font::CleanupClass()
 {
+    if (GetFontTextureServices() == &GetTexture2DFontTextureServices())
+        SetFontTextureServices(nullptr);
     CleanupFontClass();
 }
 
@@ -501,8 +506,10 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
         pixels = oriented.empty() ? nullptr : oriented.data();
     }
 
-    const int padding = m_CharacterPadding;
-    const int spacing = m_CharacterSpacing;
+    // Stored padding and spacing come from the font asset: negative values would let a glyph spill
+    // out of the room reserved for it, so they count as 0; room larger than any cell never fits.
+    const int padding = std::clamp(m_CharacterPadding, 0, 4096);
+    const int spacing = std::clamp(m_CharacterSpacing, 0, 4096);
     vert.x -= float(padding);
     vert.y += float(padding);
     vert.width += float(2 * padding);
@@ -515,6 +522,11 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
 
     FontTextureServices* services = gFontTextureServices;
     Texture* texture = m_Texture;
+    // After a reset that failed at the size limit the packer no longer matches the texture: a place
+    // outside the texture's texels does not hold the glyph.
+    if (texture != nullptr && (int64_t(u) + width + 2 * padding > texture->GetDataWidth() ||
+                               int64_t(v) + rows + 2 * padding > texture->GetDataHeight()))
+        return false;
     if (pixels != nullptr && services != nullptr && texture != nullptr)
         services->WriteGlyphPixels(*texture, u + padding, v + padding, width, rows, pixels);
 

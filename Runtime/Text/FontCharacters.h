@@ -37,7 +37,10 @@ struct CharacterInfo
         transfer.Transfer(uv, "uv");
         transfer.Transfer(vert, "vert");
         transfer.Transfer(width, "width");
-        transfer.Transfer(flipped, "flipped");
+        // Stored as a "bool" byte; any non-zero byte reads as true.
+        uint8_t flippedByte = flipped ? 1 : 0;
+        transfer.TransferWithTypeString(flippedByte, "flipped", "bool");
+        flipped = flippedByte != 0;
         transfer.Align();
     }
 };

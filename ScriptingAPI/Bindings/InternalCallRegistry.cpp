@@ -22,11 +22,14 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
 #include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SmallBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
+#include "ScriptingAPI/Network/NetworkBindings.h"
+#include "ScriptingAPI/Web/WebBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -371,6 +374,31 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Transform::SetAsLastSibling",
         "ZorvoEngine.Transform::Find",
         "ZorvoEngine.Transform::IsChildOf",
+        "ZorvoEngine.Canvas::get_renderMode",
+        "ZorvoEngine.Canvas::set_renderMode",
+        "ZorvoEngine.Canvas::get_isRootCanvas",
+        "ZorvoEngine.Canvas::get_worldCamera",
+        "ZorvoEngine.Canvas::set_worldCamera",
+        "ZorvoEngine.Canvas::get_scaleFactor",
+        "ZorvoEngine.Canvas::set_scaleFactor",
+        "ZorvoEngine.Canvas::get_referencePixelsPerUnit",
+        "ZorvoEngine.Canvas::set_referencePixelsPerUnit",
+        "ZorvoEngine.Canvas::get_pixelPerfect",
+        "ZorvoEngine.Canvas::set_pixelPerfect",
+        "ZorvoEngine.Canvas::set_planeDistance",
+        "ZorvoEngine.Canvas::get_renderOrder",
+        "ZorvoEngine.Canvas::get_overrideSorting",
+        "ZorvoEngine.Canvas::set_overrideSorting",
+        "ZorvoEngine.Canvas::get_sortingOrder",
+        "ZorvoEngine.Canvas::set_sortingOrder",
+        "ZorvoEngine.Canvas::get_sortingLayerID",
+        "ZorvoEngine.Canvas::set_sortingLayerID",
+        "ZorvoEngine.Canvas::GetDefaultCanvasMaterial",
+        "ZorvoEngine.CanvasGroup::get_alpha",
+        "ZorvoEngine.CanvasGroup::set_alpha",
+        "ZorvoEngine.CanvasGroup::get_interactable",
+        "ZorvoEngine.CanvasGroup::get_blocksRaycasts",
+        "ZorvoEngine.CanvasGroup::get_ignoreParentGroups",
         "ZorvoEngine.RectTransform::INTERNAL_get_rect",
         "ZorvoEngine.RectTransform::INTERNAL_get_anchorMin",
         "ZorvoEngine.RectTransform::INTERNAL_set_anchorMin",
@@ -382,6 +410,26 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.RectTransform::INTERNAL_set_sizeDelta",
         "ZorvoEngine.RectTransform::INTERNAL_get_pivot",
         "ZorvoEngine.RectTransform::INTERNAL_set_pivot",
+        "ZorvoEngine.Network::Internal_GetPlayer",
+        "ZorvoEngine.NetworkPlayer::Internal_GetPlayerIndex",
+        "ZorvoEngine.NetworkPlayer::Internal_GetLocalIP",
+        "ZorvoEngine.NetworkPlayer::Internal_GetIPAddress",
+        "ZorvoEngine.WWW::InitWWW",
+        "ZorvoEngine.WWW::DestroyWWW",
+        "ZorvoEngine.WWW::get_isDone",
+        "ZorvoEngine.WWW::get_error",
+        "ZorvoEngine.WWW::get_bytes",
+        "ZorvoEngine.WWW::get_assetBundle",
+        "ZorvoEngine.WWW::get_responseHeadersString",
+        "ZorvoEngine.AssetBundle::LoadAssetAsync_Internal",
+        "ZorvoEngine.AssetBundle::Unload",
+        "ZorvoEngine.AssetBundleRequest::get_asset",
+        "ZorvoEngine.AssetBundleRequest::get_allAssets",
+        "ZorvoEngine.Resources::Load",
+        "ZorvoEngine.Resources::LoadAll",
+        "ZorvoEngine.Resources::GetBuiltinResource",
+        "ZorvoEngine.Resources::UnloadAsset",
+        "ZorvoEngine.Resources::UnloadUnusedAssets",
         "ZorvoEngine.TextAsset::get_text",
         "ZorvoEngine.TextAsset::get_bytes",
         "ZorvoEngine.Texture::Internal_GetWidth",
@@ -396,6 +444,24 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite",
         "ZorvoEngine.RenderTexture::set_depth",
         "ZorvoEngine.RenderTexture::set_format",
+        "ZorvoEngine.Texture2D::Internal_Create",
+        "ZorvoEngine.Texture2D::get_whiteTexture",
+        "ZorvoEngine.Texture2D::INTERNAL_CALL_SetPixel",
+        "ZorvoEngine.Texture2D::GetPixelBilinear",
+        "ZorvoEngine.Texture2D::GetPixels32",
+        "ZorvoEngine.Texture2D::Apply",
+        "ZorvoEngine.Texture2D::INTERNAL_CALL_Compress",
+        "ZorvoEngine.Texture2D::INTERNAL_CALL_ReadPixels",
+        "ZorvoEngine.Texture2D::EncodeToPNG",
+        "ZorvoEngine.Sprite::INTERNAL_get_rect",
+        "ZorvoEngine.Sprite::get_pixelsPerUnit",
+        "ZorvoEngine.Sprite::get_texture",
+        "ZorvoEngine.Sprite::INTERNAL_get_textureRect",
+        "ZorvoEngine.Sprite::INTERNAL_get_border",
+        "ZorvoEngine.Sprites.DataUtility::GetPadding",
+        "ZorvoEngine.Sprites.DataUtility::GetOuterUV",
+        "ZorvoEngine.Sprites.DataUtility::GetInnerUV",
+        "ZorvoEngine.Sprites.DataUtility::Internal_GetMinSize",
         "ZorvoEngine.Time::get_time",
         "ZorvoEngine.Time::get_timeSinceLevelLoad",
         "ZorvoEngine.Time::get_deltaTime",
@@ -471,6 +537,9 @@ void RegisterAllInternalCalls()
     RegisterTextureInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
+    RegisterCanvasInternalCalls();
+    RegisterWebInternalCalls();
+    RegisterNetworkInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

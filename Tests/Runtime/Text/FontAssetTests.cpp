@@ -390,6 +390,16 @@ TEST_F(FontAssetTest, TextureOverTheMaximumFails)
     EXPECT_FALSE(Request(*font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 100));
     EXPECT_TRUE(log.ContainsSubstring("texture; all the needed characters do not fit onto a single texture (max size 256)"));
     EXPECT_EQ(font->GetPacker().GetTextureHeight(), 256u);
+
+    // A maximum that is no power of two: the packer is clamped past the texture's own size while the
+    // texture keeps it. Later requests still write inside the texture.
+    Font* other = BoxFont16();
+    GetMemoryFontTextureServices().maxTextureSize = 300;
+    EXPECT_FALSE(Request(*other, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 100));
+    EXPECT_EQ(other->GetPacker().GetTextureWidth(), 300u);
+    EXPECT_EQ(TextureOf(*other).width, 256);
+    Request(*other, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 100);
+    Request(*other, "AB");
 }
 
 TEST_F(FontAssetTest, CharacterIndexAtWidth)
@@ -428,4 +438,36 @@ TEST_F(FontAssetTest, CreateDynamicFontMakesTextureAndMaterial)
     ASSERT_NE(font->GetMaterial(), nullptr);
     EXPECT_EQ(font->GetMaterial()->GetSavedProperties().m_TexEnvs[PropertyNameToIndex("_MainTex")].m_Texture,
               font->GetTexture()->GetInstanceID());
+}
+
+TEST_F(FontAssetTest, StoredFlagByteOtherThanOneReadsAsTrue)
+{
+    CharacterInfo glyph;
+    glyph.index = 65;
+    glyph.width = 5.0f;
+    Font* source = Keep(NewStaticTestFont({glyph}, 12, 1.0f, 0.0f));
+    dynamic_array<uint8_t> bytes = WriteFields(*source);
+    // The flag follows the empty name, six 4-byte fields, the material reference, the glyph count and
+    // the glyph's index, two rectangles and advance.
+    ASSERT_EQ(bytes[84], 0);
+    bytes[84] = 255;
+    Font* copy = Keep(NewStaticTestFont({}, 0, 0.0f, 0.0f));
+    ReadFields(*copy, bytes);
+    ASSERT_EQ(copy->GetCharacterRects().size(), 1u);
+    EXPECT_TRUE(copy->GetCharacterRects()[0].flipped);
+    EXPECT_EQ(copy->GetFontSize(), 12);
+}
+
+TEST_F(FontAssetTest, NegativePaddingAndSpacingCountAsZero)
+{
+    Font* font = BoxFont16();
+    font->SetCharacterPadding(-3);
+    font->SetCharacterSpacing(-5);
+    // The memory texture refuses any write outside its texels.
+    ASSERT_TRUE(Request(*font, "DAB"));
+    Rectf vert, uv;
+    bool flipped;
+    font->GetCharacterRenderInfo('A', 0, 0, vert, uv, flipped);
+    EXPECT_FLOAT_EQ(uv.x * 256, 4.0f) << "placed right after the 4-pixel D";
+    EXPECT_EQ(vert, Rectf(1, 8 - 12, 1, -8));
 }

@@ -1,0 +1,201 @@
+#pragma once
+// The canvas component: gathers the canvas renderers below it in hierarchy order, numbers their
+// depths (nested canvases inline), keeps their render items up to date and drives its own rect
+// transform when it covers the screen. CanvasManager keeps the canvases that are sorted on their own.
+
+#include "Runtime/Canvas/CanvasBatchBuilder.h"
+#include "Runtime/Canvas/CanvasData.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/PPtr.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+class Transform;
+class Material;
+
+namespace UI
+{
+class CanvasRenderer;
+class RectTransform;
+
+enum RenderMode
+{
+    kRenderModeScreenSpaceOverlay = 0,
+    kRenderModeScreenSpaceCamera = 1,
+    kRenderModeWorldSpace = 2
+};
+
+class Canvas : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Canvas, Behaviour, ClassID_Canvas)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Canvas(int memLabel);
+    ~Canvas() override;
+
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Effective values (root, sorting and pixel-perfect canvases).
+    int GetRenderMode() const;
+    void SetRenderMode(int mode);
+    int GetStoredRenderMode() const { return m_RenderMode; }
+    Canvas* GetRootCanvas();
+    const Canvas* GetRootCanvas() const;
+    Canvas* GetSortingCanvas();
+    const Canvas* GetSortingCanvas() const;
+    Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
+    int GetSortingOrder() const;
+    void SetSortingOrder(int16_t order);
+    int GetSortingLayerID() const;
+    void SetSortingLayerID(int id);
+    void SetSortingLayerName(const std::string& name);
+    int GetSortingLayerValue() const { return m_SortingLayerValue; }
+    bool GetPixelPerfect() const;
+    void SetPixelPerfect(bool value);
+    float GetScaleFactor() const { return GetRootCanvas()->m_ScaleFactor; }
+    void SetScaleFactor(float value);
+    float GetReferencePixelsPerUnit() const { return GetRootCanvas()->m_ReferencePixelsPerUnit; }
+    void SetReferencePixelsPerUnit(float value);
+    int GetCameraInstanceID() const { return GetRootCanvas()->m_Camera.GetInstanceID(); }
+    void SetCamera(int instanceID);
+    float GetPlaneDistance() const { return m_PlaneDistance; }
+    void SetPlaneDistance(float distance);
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    void SetOverrideSorting(bool value);
+    bool GetReceivesEvents() const { return m_ReceivesEvents; }
+    bool GetOverridePixelPerfect() const { return m_OverridePixelPerfect; }
+    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
+
+    void UpdateCanvasRectTransform(bool placeCamera);
+    void UpdateParentCanvas();
+    void UpdateRootTransform();
+    void AddNestedCanvas(Canvas* child);
+    void RemoveNestedCanvas(Canvas* child);
+    const std::vector<Canvas*>& GetNestedCanvases() const { return m_NestedCanvases; }
+    float GetNestedOrder() const { return m_NestedOrder; }
+    float GetCanvasGroupAlpha() const;
+
+    // Pixel snapping for the UI library's graphics: a point of transform t, and a rect transform's rect.
+    Vector2f PixelAdjustPoint(Vector2f point, Transform* t) const;
+    Rectf PixelAdjustRect(RectTransform* r) const;
+    // The union of this canvas's batch bounds and its nested canvases' (cached until marked dirty).
+    const MinMaxBounds& GetHierarchyBounds();
+
+    void OnTransformChanged(int mask);
+    void OnCanvasHierarchyChanged();
+
+    // Renderer links and render order.
+    CanvasData& GetCanvasData() { return m_Data; }
+    void AddRenderer(CanvasRendererLink& link) { m_Data.AddLink(link); }
+    void RemoveRenderer(CanvasRendererLink& link) { m_Data.RemoveLink(link); }
+    void SetDirtyFlags(uint16_t flags) { m_Data.m_Flags |= flags; }
+    void UpdateRenderOrder();
+    void UpdateBatches(bool force);
+    bool IsHierarchyBoundsDirty() const { return m_HierarchyBoundsDirty; }
+    // The draw ranges, batches, vertices and indices of the last build.
+    const CanvasBatchOutput& GetBatches() const { return m_Batches; }
+    const dynamic_array<UIVertex>& GetBatchVertices() const { return m_BatchVertices; }
+    const dynamic_array<uint16_t>& GetBatchIndices() const { return m_BatchIndices; }
+    // Builds the batches of the render items with the canvas group alpha.
+    void BuildBatches(float alpha);
+
+    // Drawing of overlay canvases straight through the graphics device.
+    void DrawOverlay();
+    Matrix4x4f GetOverlayMatrix() const;
+    void DrawRange(const CanvasDrawRange& range);
+    // Drops the device buffers (they are made again by the next build).
+    void ReleaseDeviceBuffers();
+    bool HasDeviceBuffers() const { return m_VertexBuffer != nullptr && m_IndexBuffer != nullptr; }
+    void SetHierarchyBoundsDirtyUpwards();
+
+private:
+    void CollectRenderers(Transform& t, int& counter);
+    static void AssignDepths(Canvas& canvas, int& counter);
+    void FillNestedCanvasItem(Canvas& nested, UIRenderItem& item);
+    void SendToHierarchy(const struct MessageDescriptor& message);
+    Transform* GetTransform() const;
+
+    int32_t m_RenderMode;
+    PPtr<Object> m_Camera;
+    Canvas* m_ParentCanvas;
+    float m_NestedOrder;
+    float m_ScaleFactor;
+    float m_ReferencePixelsPerUnit;
+    bool m_PixelPerfect;
+    bool m_OverridePixelPerfect;
+    bool m_ReceivesEvents;
+    float m_PlaneDistance;
+    int32_t m_SortingLayerID;
+    int16_t m_SortingOrder;
+    bool m_OverrideSorting;
+    bool m_HierarchyBoundsDirty;
+    bool m_NeedsRectUpdate;
+    int16_t m_SortingLayerValue;
+    std::vector<Canvas*> m_NestedCanvases;
+    CanvasData m_Data;
+    CanvasBatchOutput m_Batches;
+    MinMaxBounds m_HierarchyBounds;
+    dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
+    dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
+    class VertexBuffer* m_VertexBuffer = nullptr;
+    class IndexBuffer* m_IndexBuffer = nullptr;
+    Matrix4x4f m_OverlayMatrix;
+    void UploadBatches();
+};
+
+class CanvasManager
+{
+public:
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    void SortCanvases();
+    int GetCanvasIndex(const Canvas* canvas) const;
+    void MarkAllOrderDirty();
+    void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirtyRenderers(Canvas* canvas) { m_DirtyRenderers.erase(canvas); }
+    bool HasDirtyRenderers(Canvas* canvas) const;
+    void SyncDirtyRenderers(Canvas* canvas);
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+
+    // Frame operations.
+    void UpdateCanvasRectTransforms();
+    void WillRenderCanvases();
+    // Draws every overlay canvas in list order over the whole screen.
+    void DrawOverlayCanvases();
+
+private:
+    std::vector<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+};
+
+// Null before the canvas class is initialised and after its clean-up.
+CanvasManager* GetCanvasManagerPtr();
+
+// The material UI elements draw with when they name none: made once from the shader "UI/Default"
+// found through the script mapper, hidden, kept for the process's lifetime. Null without that shader.
+Material* GetDefaultCanvasMaterial();
+
+// The scripting will-render event ("SendWillRenderCanvases"); installed by the scripting side.
+typedef void (*CanvasWillRenderHook)();
+void SetCanvasWillRenderHook(CanvasWillRenderHook hook);
+} // namespace UI
+
+// The canvas classes: CanvasRenderer, Canvas, CanvasGroup.
+void RegisterCanvasClasses();
+// Adds the canvas classes to the engine's module class registrations (once per process; before the
+// engine starts).
+void RegisterCanvasModule();

@@ -1,0 +1,96 @@
+#pragma once
+// Turns a canvas's render items into draw calls: one draw item per render item and sub-mesh, a depth
+// for each from a 2D overlap grid, a sort that groups equal materials and textures at equal depth,
+// batches of neighbouring draw items, draw ranges of batches, and the vertices and 16-bit indices of
+// the whole canvas.
+
+#include "Runtime/Canvas/CanvasData.h"
+#include "Runtime/Canvas/UIVertex.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+#include <cstdint>
+
+struct UIDrawItem
+{
+    int32_t material = 0;
+    int32_t texture = 0;
+    SharedMeshData* geometry = nullptr;
+    SubMesh subMesh;
+    int32_t index = 0;
+    Matrix4x4f matrix;
+    float overlapRects[2][4] = {};
+    MinMaxBounds canvasBounds;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float groupAlpha = 1.0f;
+    float clipRect[4] = {};
+    uint8_t isAlphaTexture = 0, clipEnabled = 0, isCanvas = 0, isFlat = 1, cull = 0;
+    uint8_t valid = 0;
+};
+
+struct CanvasDrawRange
+{
+    int32_t isCanvas = 0;
+    int32_t material = 0;
+    int32_t firstBatch = 0;
+    int32_t batchCount = 0;
+};
+
+struct CanvasBatch
+{
+    // The UI material properties of the batch.
+    int32_t mainTexture = 0;
+    float textureSampleAdd[4] = {};
+    float useClipRect = 0.0f;
+    float clipRect[4] = {};
+    int32_t topology = -1;
+    int32_t firstIndexByte = 0;
+    int32_t indexCount = 0;
+    int32_t baseVertex = 0;
+    int32_t firstVertex = 0;
+    int32_t vertexCount = 0;
+};
+
+struct UIGeometryRecord
+{
+    SharedMeshData* geometry = nullptr;
+    int32_t firstVertex = 0;
+    int32_t vertexCount = 0;
+    int32_t firstIndexByte = 0;
+    int32_t indexCount = 0;
+    Matrix4x4f matrix;
+    float color[4] = {};
+    int32_t baseVertex = 0;
+    uint8_t valid = 0;
+};
+
+// The material instance IDs that name live objects, resolved on the main thread before a build.
+typedef bool (*CanvasMaterialAlive)(int32_t instanceID);
+
+// Fills the draw item of sub-mesh k of a render item; false when it draws nothing. A valid draw item
+// that is not a nested-canvas placeholder holds a reference on the geometry.
+bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive);
+// Every valid draw item of the render items, in order, indexed 0 .. n-1.
+void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
+                     dynamic_array<UIDrawItem>& out);
+// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input.
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths);
+bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
+
+struct CanvasBatchOutput
+{
+    dynamic_array<CanvasDrawRange> ranges{kMemRenderer};
+    dynamic_array<CanvasBatch> batches{kMemRenderer};
+    dynamic_array<UIGeometryRecord> records{kMemRenderer};
+    MinMaxBounds bounds;
+    int32_t vertexTotal = 0;
+    int32_t indexTotal = 0;
+};
+
+// Batches and draw ranges of the sorted draw items; tintAlpha is the canvas's group alpha byte. A draw
+// item with more vertices than one batch holds is left out with a warning.
+void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bool linear, CanvasBatchOutput& out);
+// Writes the vertices and indices of the records (vertexTotal and indexTotal entries), then releases the
+// records' geometry references.
+void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* indices, bool linear);
+// Gives back the geometry references of draw items that never reached a record.
+void ReleaseDrawItems(dynamic_array<UIDrawItem>& items);

@@ -1,0 +1,94 @@
+#pragma once
+// What a canvas keeps of its renderers: one link per renderer item, one render item per link (and one
+// per placed nested canvas), the running vertex and index totals and the canvas's dirty flags.
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Mesh/MeshTypes.h"
+
+#include <cstdint>
+
+class SharedMeshData;
+
+enum CanvasDirtyFlags
+{
+    kCanvasDirtyBatches = 2,
+    kCanvasDirtyOrder = 4
+};
+
+constexpr int kMaxCanvasSubMeshes = 5;
+
+struct CanvasData;
+
+struct CanvasRendererLink
+{
+    CanvasData* data = nullptr;
+    int32_t itemIndex = -1;
+    int32_t slotIndex = -1;
+    int32_t depth = -1;
+
+    bool IsAttached() const { return data != nullptr; }
+    void Detach()
+    {
+        data = nullptr;
+        itemIndex = slotIndex = depth = -1;
+    }
+};
+
+struct MinMaxBounds
+{
+    Vector3f min = Vector3f(INFINITY, INFINITY, INFINITY);
+    Vector3f max = Vector3f(-INFINITY, -INFINITY, -INFINITY);
+};
+
+struct UIRenderItem
+{
+    int32_t materials[kMaxCanvasSubMeshes] = {};
+    SubMesh subMeshes[kMaxCanvasSubMeshes];
+    int32_t subMeshCount = 0;
+    int32_t texture = 0;
+    SharedMeshData* geometry = nullptr;
+    int32_t index = 0;
+    Matrix4x4f matrix;
+    MinMaxBounds localBounds;
+    MinMaxBounds canvasBounds;
+    float overlapRects[2][4] = {};
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float groupAlpha = 1.0f;
+    float clipRect[4] = {};
+    uint8_t isAlphaTexture = 0;
+    uint8_t clipEnabled = 0;
+    uint8_t isCanvas = 0;
+    uint8_t isFlat = 1;
+    uint8_t cull = 0;
+
+    UIRenderItem();
+    // Drops the item's geometry reference.
+    void ReleaseGeometry();
+    void SetGeometry(SharedMeshData* geometry);
+    // canvasBounds, overlapRects and isFlat from localBounds through matrix.
+    void UpdateCanvasBounds();
+};
+
+struct CanvasData
+{
+    Matrix4x4f m_RootTransform;
+    dynamic_array<CanvasRendererLink*> m_Renderers;
+    dynamic_array<UIRenderItem> m_RenderItems;
+    int32_t m_TotalVertexCount = 0;
+    int32_t m_TotalIndexCount = 0;
+    uint16_t m_Flags = kCanvasDirtyBatches | kCanvasDirtyOrder;
+
+    CanvasData();
+    ~CanvasData();
+    CanvasData(const CanvasData&) = delete;
+    CanvasData& operator=(const CanvasData&) = delete;
+
+    void AddLink(CanvasRendererLink& link);
+    void RemoveLink(CanvasRendererLink& link);
+    // Detaches every link, releases every geometry reference, empties both lists, zeroes the totals.
+    void Clear();
+    // As Clear, also freeing the lists' storage.
+    void Destroy();
+};

@@ -1,0 +1,462 @@
+#include "Runtime/Canvas/CanvasRenderer.h"
+
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+
+namespace UI
+{
+IMPLEMENT_OBJECT_CLASS(CanvasRenderer)
+
+CanvasRenderer::CanvasRenderer(int memLabel)
+    : Zorvo::Component(memLabel)
+    , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
+    , m_Geometry(nullptr)
+    , m_SubMeshes(kMemRenderer)
+    , m_Materials(kMemRenderer)
+    , m_PopMaterials(kMemRenderer)
+    , m_Texture(0)
+    , m_AlphaTexture(false)
+    , m_Dirty(0)
+    , m_Cull(false)
+    , m_RectClipping(false)
+    , m_HasPopInstruction(false)
+    , m_Canvas(nullptr)
+    , m_CountedVertices(0)
+    , m_CountedIndices(0)
+    , m_CanvasMovedHint(false)
+{
+}
+
+CanvasRenderer::~CanvasRenderer()
+{
+    if (m_Geometry != nullptr)
+        m_Geometry->Release(kMemVertexData);
+}
+
+template<class TransferFunction>
+void CanvasRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+IMPLEMENT_OBJECT_SERIALIZE(CanvasRenderer)
+
+static void CanvasRendererTransformChanged(Zorvo::Component& receiver, int, MessageData& data)
+{
+    static_cast<CanvasRenderer&>(receiver).OnTransformChanged(data.GetInt());
+}
+
+static void CanvasRendererGroupChanged(Zorvo::Component& receiver, int, MessageData&)
+{
+    static_cast<CanvasRenderer&>(receiver).OnCanvasGroupChanged();
+}
+
+void CanvasRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID_CanvasRenderer, kOnTransformChanged, &CanvasRendererTransformChanged, kMessageParamInt);
+    RegisterMessageHandler(ClassID_CanvasRenderer, kOnCanvasGroupChanged, &CanvasRendererGroupChanged, kMessageParamNone);
+}
+
+void CanvasRenderer::MarkDirty(uint16_t bits)
+{
+    m_Dirty = uint16_t(m_Dirty | bits);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddDirtyRenderer(m_Canvas, this);
+}
+
+// ---- Setters ------------------------------------------------------------------------------------
+
+void CanvasRenderer::SetColor(const float color[4])
+{
+    std::copy(color, color + 4, m_Color);
+    MarkDirty(kDirtyRebatch | kDirtyColor);
+}
+
+void CanvasRenderer::GetColor(float color[4]) const
+{
+    std::copy(m_Color, m_Color + 4, color);
+}
+
+void CanvasRenderer::EnableRectClipping(const Rectf& rect)
+{
+    if (m_RectClipping && m_ClipRect == rect)
+        return;
+    m_RectClipping = true;
+    m_ClipRect = rect;
+    MarkDirty(kDirtyRebatch | kDirtyClipping);
+}
+
+void CanvasRenderer::DisableRectClipping()
+{
+    if (!m_RectClipping)
+        return;
+    m_RectClipping = false;
+    MarkDirty(kDirtyRebatch | kDirtyClipping);
+}
+
+void CanvasRenderer::SetHasPopInstruction(bool value)
+{
+    if (m_HasPopInstruction == value)
+        return;
+    m_HasPopInstruction = value;
+    if (m_Canvas != nullptr)
+        m_Canvas->SetDirtyFlags(kCanvasDirtyOrder);
+}
+
+static void ResizeMaterialList(dynamic_array<int32_t>& list, int count)
+{
+    list.resize_initialized(size_t(std::max(count, 0)), 0);
+}
+
+void CanvasRenderer::SetMaterialCount(int count)
+{
+    if (int(m_Materials.size()) == std::max(count, 0))
+        return;
+    ResizeMaterialList(m_Materials, count);
+    MarkDirty(kDirtyRebatch | kDirtyMaterials);
+}
+
+void CanvasRenderer::SetPopMaterialCount(int count)
+{
+    if (int(m_PopMaterials.size()) == std::max(count, 0))
+        return;
+    ResizeMaterialList(m_PopMaterials, count);
+    MarkDirty(kDirtyRebatch | kDirtyMaterials);
+}
+
+static bool StoreMaterial(dynamic_array<int32_t>& list, Material* material, int index)
+{
+    if (index < 0 || size_t(index) >= list.size())
+    {
+        ErrorString("Failed setting material. Index is out of bounds.");
+        return false;
+    }
+    const int32_t id = material != nullptr ? material->GetInstanceID() : 0;
+    if (list[size_t(index)] == id)
+        return false;
+    list[size_t(index)] = id;
+    return true;
+}
+
+void CanvasRenderer::SetMaterial(Material* material, int index)
+{
+    if (StoreMaterial(m_Materials, material, index))
+        MarkDirty(kDirtyRebatch | kDirtyMaterials);
+}
+
+void CanvasRenderer::SetPopMaterial(Material* material, int index)
+{
+    if (StoreMaterial(m_PopMaterials, material, index))
+        MarkDirty(kDirtyRebatch | kDirtyMaterials);
+}
+
+void CanvasRenderer::SetTexture(int textureID, bool alphaTexture)
+{
+    if (m_Texture == textureID && m_AlphaTexture == alphaTexture)
+        return;
+    m_Texture = textureID;
+    m_AlphaTexture = alphaTexture;
+    MarkDirty(kDirtyRebatch | kDirtyMaterials);
+}
+
+void CanvasRenderer::SetMesh(Mesh* mesh)
+{
+    if (m_Geometry != nullptr)
+        m_Geometry->Release(kMemVertexData);
+    m_Geometry = nullptr;
+    m_SubMeshes.clear();
+    m_LocalBounds = MinMaxBounds();
+    if (mesh != nullptr)
+    {
+        m_Geometry = mesh->AcquireSharedMeshData();
+        const AABB& bounds = mesh->GetBounds();
+        m_LocalBounds.min = bounds.GetMin();
+        m_LocalBounds.max = bounds.GetMax();
+        for (size_t i = 0; i < mesh->GetSubMeshCount(); ++i)
+            m_SubMeshes.push_back(mesh->GetSubMesh(i));
+    }
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+}
+
+void CanvasRenderer::Clear()
+{
+    SetMesh(nullptr);
+    if (!(m_Color[0] == 1.0f && m_Color[1] == 1.0f && m_Color[2] == 1.0f && m_Color[3] == 1.0f))
+        std::fill(m_Color, m_Color + 4, 1.0f);
+    SetMaterialCount(0);
+    SetTexture(0, false);
+    MarkDirty(kDirtyRebatch | kDirtyCleared | kDirtyColor | kDirtyMesh | kDirtyMaterials | kDirtyLocalBounds |
+              kDirtyCanvasBounds);
+}
+
+void CanvasRenderer::SetCull(bool cull)
+{
+    if (m_Cull == cull)
+        return;
+    m_Cull = cull;
+    MarkDirty(kDirtyRebatch | kDirtyCull);
+}
+
+// ---- Canvas links -------------------------------------------------------------------------------
+
+void CanvasRenderer::SetParentCanvas(Canvas* canvas, bool pop)
+{
+    m_Canvas = canvas;
+    if (canvas != nullptr)
+        canvas->AddRenderer(pop ? m_PopLink : m_MainLink);
+    m_CountedVertices = 0;
+    m_CountedIndices = 0;
+    MarkDirty(0xBFF);
+}
+
+void CanvasRenderer::UpdateVertexCounts()
+{
+    if (m_Canvas == nullptr)
+        return;
+    int32_t v = 0, i = 0;
+    if (!m_Cull)
+    {
+        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        for (size_t k = 0; k < n; ++k)
+        {
+            v += int32_t(m_SubMeshes[k].vertexCount);
+            i += int32_t(m_SubMeshes[k].indexCount);
+        }
+    }
+    if (m_HasPopInstruction)
+    {
+        v *= 2;
+        i *= 2;
+    }
+    CanvasData& data = m_Canvas->GetCanvasData();
+    if (v != m_CountedVertices)
+    {
+        data.m_TotalVertexCount += v - m_CountedVertices;
+        m_CountedVertices = v;
+    }
+    if (i != m_CountedIndices)
+    {
+        data.m_TotalIndexCount += i - m_CountedIndices;
+        m_CountedIndices = i;
+    }
+}
+
+void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int32_t>& materials,
+                              const Matrix4x4f& matrix, float groupAlpha, bool quiet)
+{
+    CanvasData& data = *link.data;
+    if (size_t(link.itemIndex) >= data.m_RenderItems.size())
+        return;
+    UIRenderItem& item = data.m_RenderItems[size_t(link.itemIndex)];
+    const uint16_t dirty = m_Dirty;
+    auto touch = [&data](bool mark) {
+        if (mark)
+            data.m_Flags |= kCanvasDirtyBatches;
+    };
+    const int32_t usedSubMeshes =
+        int32_t(std::min<size_t>(std::min<size_t>(m_SubMeshes.size(), materials.size()), kMaxCanvasSubMeshes));
+    if (dirty & kDirtyItemIndex)
+    {
+        touch(true);
+        item.index = link.itemIndex;
+    }
+    if (dirty & kDirtyTransform)
+    {
+        touch(!quiet);
+        item.matrix = matrix;
+    }
+    if (dirty & kDirtyCull)
+    {
+        touch(true);
+        item.cull = m_Cull ? 1 : 0;
+    }
+    if (dirty & kDirtyMesh)
+    {
+        touch(true);
+        item.SetGeometry(m_Geometry);
+        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        for (size_t k = 0; k < n; ++k)
+            item.subMeshes[k] = m_SubMeshes[k];
+        item.subMeshCount = usedSubMeshes;
+    }
+    if (dirty & kDirtyLocalBounds)
+    {
+        touch(true);
+        item.localBounds = m_LocalBounds;
+    }
+    if (dirty & kDirtyCanvasBounds)
+    {
+        touch(!quiet);
+        item.UpdateCanvasBounds();
+    }
+    if (dirty & kDirtyClipping)
+    {
+        touch(!quiet);
+        item.clipEnabled = m_RectClipping ? 1 : 0;
+        item.clipRect[0] = m_ClipRect.x;
+        item.clipRect[1] = m_ClipRect.y;
+        item.clipRect[2] = m_ClipRect.width;
+        item.clipRect[3] = m_ClipRect.height;
+    }
+    if (dirty & kDirtyColor)
+    {
+        touch(true);
+        std::copy(m_Color, m_Color + 4, item.color);
+    }
+    if (dirty & kDirtyGroupAlpha)
+    {
+        touch(true);
+        item.groupAlpha = groupAlpha;
+    }
+    if (dirty & kDirtyMaterials)
+    {
+        touch(true);
+        const size_t n = std::min<size_t>(materials.size(), kMaxCanvasSubMeshes);
+        for (size_t k = 0; k < kMaxCanvasSubMeshes; ++k)
+            item.materials[k] = k < n ? materials[k] : 0;
+        item.subMeshCount = usedSubMeshes;
+        item.texture = m_Texture;
+        item.isAlphaTexture = m_AlphaTexture ? 1 : 0;
+    }
+}
+
+void CanvasRenderer::SyncDirtyState()
+{
+    if (!m_MainLink.IsAttached() || m_Dirty == 0)
+        return;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if ((go == nullptr || !go->IsActiveInHierarchy()) && (m_Dirty & kDirtyCleared) == 0)
+        return;
+    const bool quiet = (m_Dirty & kDirtyRebatch) == 0;
+    Transform* transform = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+    Matrix4x4f matrix(Matrix4x4f::kIdentity);
+    if ((m_Dirty & kDirtyTransform) && transform != nullptr)
+    {
+        matrix = m_MainLink.data->m_RootTransform;
+        matrix *= transform->GetLocalToWorldMatrix();
+    }
+    if (m_Dirty & (kDirtyCull | kDirtyMesh))
+        UpdateVertexCounts();
+    float groupAlpha = 1.0f;
+    if (m_Dirty & kDirtyGroupAlpha)
+    {
+        Zorvo::GameObject* canvasObject = m_Canvas != nullptr ? m_Canvas->GetGameObjectPtr() : nullptr;
+        Transform* stop = canvasObject != nullptr ? static_cast<Transform*>(canvasObject->GetTransform()) : nullptr;
+        groupAlpha = GetGroupAlpha(transform, stop, 1.0f);
+    }
+    SyncItem(m_MainLink, m_Materials, matrix, groupAlpha, quiet);
+    if (m_PopLink.IsAttached())
+        SyncItem(m_PopLink, m_PopMaterials, matrix, groupAlpha, quiet);
+    m_Dirty = 0;
+}
+
+Canvas* CanvasRenderer::FindCanvasAbove() const
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    for (Transform* walk = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr; walk != nullptr;
+         walk = walk->GetParent())
+    {
+        Zorvo::GameObject* owner = walk->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        if (Canvas* canvas = static_cast<Canvas*>(owner->GetComponentExactClassID(ClassID_Canvas)))
+            return canvas;
+    }
+    return nullptr;
+}
+
+void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)
+{
+    canvas->SetDirtyFlags(kCanvasDirtyOrder);
+    if (m_MainLink.IsAttached() && m_MainLink.data != &canvas->GetCanvasData())
+        m_MainLink.data->m_Flags |= kCanvasDirtyOrder;
+    for (Canvas* parent = canvas->GetParentCanvas(); parent != nullptr; parent = parent->GetParentCanvas())
+    {
+        parent->SetDirtyFlags(kCanvasDirtyOrder);
+        if (!parent->GetCanvasData().m_RenderItems.empty())
+            break;
+    }
+}
+
+void CanvasRenderer::OnTransformChanged(int mask)
+{
+    const bool pixelPerfect = m_Canvas != nullptr && m_Canvas->GetRenderMode() != kRenderModeWorldSpace &&
+                              m_Canvas->GetPixelPerfect();
+    if (m_CanvasMovedHint)
+    {
+        m_CanvasMovedHint = false;
+        if ((mask & 0x100) && !pixelPerfect)
+        {
+            MarkDirty(kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
+            return;
+        }
+    }
+    if (mask & 0x20)
+    {
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveDirtyRenderer(m_Canvas, this);
+        m_Canvas = FindCanvasAbove();
+        if (m_Canvas != nullptr)
+            MarkCanvasOrderUpwards(m_Canvas);
+        else if (m_MainLink.IsAttached())
+            m_MainLink.data->m_Flags |= kCanvasDirtyOrder;
+    }
+    if ((mask & 0x80) && m_MainLink.IsAttached())
+        m_MainLink.data->m_Flags |= kCanvasDirtyOrder;
+    if ((mask & (0x1 | 0x2 | 0x8)) && pixelPerfect)
+        SendMessage(kOnRectTransformDimensionsChange, MessageData::None());
+    if (!(m_MainLink.IsAttached() && (m_MainLink.data->m_Flags & kCanvasDirtyOrder) != 0))
+        MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
+}
+
+void CanvasRenderer::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || (mode & 1) != 0 || m_MainLink.IsAttached())
+        return;
+    m_Canvas = FindCanvasAbove();
+    if (m_Canvas != nullptr)
+    {
+        m_Canvas->SetDirtyFlags(kCanvasDirtyOrder);
+        for (Canvas* parent = m_Canvas->GetParentCanvas(); parent != nullptr; parent = parent->GetParentCanvas())
+        {
+            parent->SetDirtyFlags(kCanvasDirtyOrder);
+            if (!parent->GetCanvasData().m_RenderItems.empty())
+                break;
+        }
+    }
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (m_MainLink.IsAttached())
+        m_MainLink.data->m_Flags |= kCanvasDirtyOrder;
+}
+
+void CanvasRenderer::CleanupBeforeDestroy()
+{
+    Super::CleanupBeforeDestroy();
+    if (m_MainLink.IsAttached())
+        m_MainLink.data->RemoveLink(m_MainLink);
+    if (m_PopLink.IsAttached())
+        m_PopLink.data->RemoveLink(m_PopLink);
+    Clear();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveDirtyRenderer(m_Canvas, this);
+}
+} // namespace UI

@@ -1,0 +1,97 @@
+// Reads any bytes as a stored canvas, canvas group or canvas renderer (the first byte picks the class
+// and the byte order), checks it the way loading does and writes it back.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+int CanvasFuzzQuiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+template<class Transfer, class T>
+void CanvasFuzzRead(T& object, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    Transfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.Transfer(read);
+}
+
+template<class T>
+void CanvasFuzzOne(int classID, bool swapped, const uint8_t* data, size_t size)
+{
+    T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (swapped)
+        CanvasFuzzRead<SwappedReadTransfer>(*object, data, size);
+    else
+        CanvasFuzzRead<ReadTransfer>(*object, data, size);
+    // A stored game object reference names nothing here.
+    object->SetGameObjectInternal(nullptr);
+    object->CheckConsistency();
+    if constexpr (std::is_same_v<T, UI::Canvas>)
+    {
+        (void)object->GetRenderMode();
+        (void)object->GetSortingOrder();
+        (void)object->GetPixelPerfect();
+        object->SetScaleFactor(object->GetScaleFactor());
+        object->SetSortingLayerID(object->GetSortingLayerID());
+        object->UpdateBatches(true);
+    }
+    else if constexpr (std::is_same_v<T, UI::CanvasGroup>)
+    {
+        object->SetAlpha(object->GetAlpha() * 0.5f);
+    }
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    MemoryCacheWriter sink(out);
+    WriteTransfer write(0);
+    write.GetCache().Init(&sink);
+    object->Transfer(write);
+    write.GetCache().Finish();
+    DeleteObject(object);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = [] {
+        SetConsolePrintHook(&CanvasFuzzQuiet);
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
+                                   &RegisterMeshClass, &RegisterMaterialClass};
+        StartEngine(startup);
+        return true;
+    }();
+    (void)initialized;
+    if (size < 1)
+        return 0;
+    const bool swapped = (data[0] & 0x80) != 0;
+    switch (data[0] % 3)
+    {
+    case 0:
+        CanvasFuzzOne<UI::Canvas>(ClassID_Canvas, swapped, data + 1, size - 1);
+        break;
+    case 1:
+        CanvasFuzzOne<UI::CanvasGroup>(ClassID_CanvasGroup, swapped, data + 1, size - 1);
+        break;
+    default:
+        CanvasFuzzOne<UI::CanvasRenderer>(ClassID_CanvasRenderer, swapped, data + 1, size - 1);
+        break;
+    }
+    return 0;
+}

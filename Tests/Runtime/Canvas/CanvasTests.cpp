@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+
+using namespace UI;
+
+namespace
+{
+class CanvasTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
+                                   &RegisterMeshClass, &RegisterMaterialClass};
+        StartEngine(startup);
+        SetScreenManager(new ScreenManagerHeadless(1136, 640));
+    }
+};
+::testing::Environment* const gCanvasTestEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasTestEnvironment());
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* root : m_Roots)
+            DestroyGameObjectHierarchy(*root);
+        for (Object* object : m_Objects)
+            DeleteObject(object);
+    }
+
+    Transform& Node(const char* name, Transform* parent)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+        Transform& t = *static_cast<Transform*>(go->GetTransform());
+        if (parent != nullptr)
+            t.SetParent(parent, kTransformLocalPositionStays);
+        else
+            m_Roots.push_back(go);
+        return t;
+    }
+    static Canvas& AddCanvas(Transform& t) { return *static_cast<Canvas*>(AddComponent(t.GetGameObject(), ClassID_Canvas)); }
+    static CanvasRenderer& AddRenderer(Transform& t)
+    {
+        return *static_cast<CanvasRenderer*>(AddComponent(t.GetGameObject(), ClassID_CanvasRenderer));
+    }
+    static CanvasGroup& AddGroup(Transform& t, float alpha)
+    {
+        CanvasGroup& group = *static_cast<CanvasGroup*>(AddComponent(t.GetGameObject(), ClassID_CanvasGroup));
+        group.SetAlpha(alpha);
+        return group;
+    }
+    static void Frame() { GetCanvasManagerPtr()->WillRenderCanvases(); }
+
+    // A mesh of n sub-meshes, each one triangle over its own three vertices.
+    Mesh& MakeMesh(int subMeshes)
+    {
+        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        mesh->ResizeVerticesDefault(uint32_t(subMeshes * 3), 1u << kShaderChannelVertex);
+        mesh->SetSubMeshCount(uint32_t(subMeshes), false);
+        for (int s = 0; s < subMeshes; ++s)
+        {
+            const uint16_t indices[3] = {uint16_t(s * 3), uint16_t(s * 3 + 1), uint16_t(s * 3 + 2)};
+            mesh->SetTrianglesU16(indices, 3, uint32_t(s), kPrimitiveTriangles);
+        }
+        return *mesh;
+    }
+    Material* NewMaterial()
+    {
+        Material* material = static_cast<Material*>(ProduceObject(ClassID_Material, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(material);
+        return material;
+    }
+    static const UIRenderItem& ItemOf(CanvasRenderer& r)
+    {
+        return r.GetMainLink().data->m_RenderItems[size_t(r.GetMainLink().itemIndex)];
+    }
+
+    std::vector<Zorvo::GameObject*> m_Roots;
+    std::vector<Object*> m_Objects;
+};
+} // namespace
+
+TEST_F(CanvasTest, FrameHooksAreInstalled)
+{
+    const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    EXPECT_NE(hooks.canvasUpdateBatches, nullptr) << "the rect update";
+    EXPECT_NE(hooks.canvasWillRender, nullptr);
+    EXPECT_NE(hooks.canvasRenderOverlays, nullptr);
+}
+
+TEST_F(CanvasTest, NewCanvasDefaultsAndStoredForm)
+{
+    Canvas& canvas = AddCanvas(Node("root", nullptr));
+    EXPECT_EQ(canvas.GetRenderMode(), kRenderModeWorldSpace);
+    EXPECT_FLOAT_EQ(canvas.GetPlaneDistance(), 100.0f);
+    EXPECT_FLOAT_EQ(canvas.GetScaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(canvas.GetReferencePixelsPerUnit(), 100.0f);
+    EXPECT_TRUE(canvas.GetReceivesEvents());
+
+    canvas.SetSortingOrder(int16_t(40000));
+    canvas.SetPlaneDistance(55.0f);
+    const dynamic_array<uint8_t> bytes = WriteFields(canvas);
+    // Behaviour part: the game object reference (12 bytes) and the enabled byte aligned to 4.
+    EXPECT_EQ(bytes.size(), 16u + 30u);
+    Canvas& copy = *static_cast<Canvas*>(ProduceObject(ClassID_Canvas, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(copy, bytes);
+    // The read took the original's game object reference; the copy stays detached.
+    copy.SetGameObjectInternal(nullptr);
+    EXPECT_EQ(copy.GetSortingOrder(), -25536);
+    EXPECT_FLOAT_EQ(copy.GetPlaneDistance(), 55.0f);
+    DeleteObject(&copy);
+}
+
+TEST_F(CanvasTest, SetterRules)
+{
+    Transform& root = Node("root", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    Canvas& nested = AddCanvas(Node("nested", &root));
+    ASSERT_EQ(nested.GetParentCanvas(), &canvas);
+
+    canvas.SetScaleFactor(0.0f);
+    EXPECT_FLOAT_EQ(canvas.GetScaleFactor(), 0.0001f);
+    canvas.SetScaleFactor(NAN);
+    EXPECT_FLOAT_EQ(canvas.GetScaleFactor(), 0.0001f);
+    canvas.SetScaleFactor(1.0f);
+    canvas.SetReferencePixelsPerUnit(-5.0f);
+    EXPECT_FLOAT_EQ(canvas.GetReferencePixelsPerUnit(), 0.0001f);
+    canvas.SetOverrideSorting(true);
+    EXPECT_FALSE(canvas.GetOverrideSorting()) << "a root canvas is always sorted on its own";
+
+    // A nested canvas reports and changes its root's mode and its sorting canvas's order.
+    nested.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    EXPECT_EQ(canvas.GetRenderMode(), kRenderModeScreenSpaceOverlay);
+    canvas.SetSortingOrder(7);
+    nested.SetSortingOrder(3);
+    EXPECT_EQ(nested.GetSortingOrder(), 7);
+
+    // A camera canvas without a live camera counts as an overlay but keeps its stored mode.
+    canvas.SetRenderMode(kRenderModeScreenSpaceCamera);
+    EXPECT_EQ(canvas.GetRenderMode(), kRenderModeScreenSpaceOverlay);
+    EXPECT_EQ(canvas.GetStoredRenderMode(), kRenderModeScreenSpaceCamera);
+}
+
+TEST_F(CanvasTest, OverlayCanvasesSortByOrder)
+{
+    Canvas& five = AddCanvas(Node("five", nullptr));
+    five.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    five.SetSortingOrder(5);
+    Canvas& minusThree = AddCanvas(Node("minus three", nullptr));
+    minusThree.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    minusThree.SetSortingOrder(-3);
+    CanvasManager& manager = *GetCanvasManagerPtr();
+    EXPECT_LT(manager.GetCanvasIndex(&minusThree), manager.GetCanvasIndex(&five));
+    five.GetGameObject().SetActive(false);
+    EXPECT_EQ(manager.GetCanvasIndex(&five), int(manager.GetCanvases().size())) << "an inactive canvas";
+}
+
+TEST_F(CanvasTest, OverlayCanvasCoversTheScreen)
+{
+    Transform& root = Node("screen", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    canvas.SetScaleFactor(2.0f);
+    RectTransform& r = static_cast<RectTransform&>(root);
+    EXPECT_EQ(r.GetSizeDelta(), Vector2f(568, 320));
+    EXPECT_EQ(r.GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(r.GetAnchoredPosition(), Vector2f(568, 320));
+    EXPECT_EQ(r.GetPivot(), Vector2f(0.5f, 0.5f));
+}
+
+TEST_F(CanvasTest, DepthsFollowTheHierarchyWithNestedCanvasesInline)
+{
+    Transform& root = Node("root", nullptr);
+    AddCanvas(root);
+    CanvasRenderer& a = AddRenderer(Node("a", &root));
+    Transform& n = Node("n", &root);
+    Canvas& nested = AddCanvas(n);
+    CanvasRenderer& n1 = AddRenderer(Node("n1", &n));
+    CanvasRenderer& n2 = AddRenderer(Node("n2", &n));
+    CanvasRenderer& c = AddRenderer(Node("c", &root));
+    EXPECT_EQ(a.GetAbsoluteDepth(), -1) << "not attached yet";
+    Frame();
+    EXPECT_EQ(a.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(n1.GetAbsoluteDepth(), 1);
+    EXPECT_EQ(n2.GetAbsoluteDepth(), 2);
+    EXPECT_EQ(c.GetAbsoluteDepth(), 3);
+    EXPECT_FLOAT_EQ(nested.GetNestedOrder(), 0.0f);
+    EXPECT_EQ(a.GetCanvas()->GetCanvasData().m_RenderItems.size(), 3u) << "a, the nested canvas, c";
+
+    // An override-sorted nested canvas numbers its own tree from 0 and leaves no placeholder.
+    nested.SetOverrideSorting(true);
+    Frame();
+    EXPECT_EQ(n1.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(c.GetAbsoluteDepth(), 1);
+    EXPECT_EQ(a.GetCanvas()->GetCanvasData().m_RenderItems.size(), 2u);
+
+    // A new sibling order renumbers.
+    c.GetGameObject().GetTransform();
+    static_cast<Transform*>(c.GetGameObject().GetTransform())->SetSiblingIndex(0);
+    Frame();
+    EXPECT_EQ(c.GetAbsoluteDepth(), 0);
+    EXPECT_EQ(a.GetAbsoluteDepth(), 1);
+}
+
+TEST_F(CanvasTest, PopInstructionAddsAnItemAfterTheChildren)
+{
+    Transform& root = Node("root", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    Transform& mask = Node("mask", &root);
+    CanvasRenderer& masker = AddRenderer(mask);
+    masker.SetHasPopInstruction(true);
+    CanvasRenderer& child = AddRenderer(Node("child", &mask));
+    Frame();
+    EXPECT_EQ(masker.GetMainLink().itemIndex, 0);
+    EXPECT_EQ(child.GetMainLink().itemIndex, 1);
+    EXPECT_EQ(masker.GetPopLink().itemIndex, 2);
+    EXPECT_EQ(canvas.GetCanvasData().m_RenderItems.size(), 3u);
+}
+
+TEST_F(CanvasTest, RendererStateReachesItsItem)
+{
+    Transform& root = Node("root", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    CanvasRenderer& r = AddRenderer(Node("r", &root));
+    Frame();
+    ASSERT_TRUE(r.GetMainLink().IsAttached());
+    EXPECT_EQ(r.GetDirtyWord(), 0);
+
+    const float white[4] = {1, 1, 1, 1};
+    r.SetColor(white);
+    EXPECT_EQ(r.GetDirtyWord(), 0x840) << "the same colour still marks";
+    const float red[4] = {1, 0, 0, 0.5f};
+    r.SetColor(red);
+    Frame();
+    EXPECT_FLOAT_EQ(ItemOf(r).color[3], 0.5f);
+
+    // Seven sub-meshes and seven materials: five reach the item and the totals.
+    Mesh& mesh = MakeMesh(7);
+    r.SetMaterialCount(7);
+    for (int i = 0; i < 7; ++i)
+        r.SetMaterial(NewMaterial(), i);
+    r.SetMesh(&mesh);
+    Frame();
+    EXPECT_EQ(ItemOf(r).subMeshCount, 5);
+    EXPECT_NE(ItemOf(r).materials[4], 0);
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalIndexCount, 15);
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalVertexCount, 15);
+    EXPECT_NE(ItemOf(r).geometry, nullptr);
+
+    r.SetMaterialCount(1);
+    Frame();
+    EXPECT_EQ(ItemOf(r).subMeshCount, 1) << "as many sub-meshes as materials";
+
+    r.SetCull(true);
+    Frame();
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalIndexCount, 0);
+    r.SetCull(false);
+    r.SetHasPopInstruction(true);
+    Frame();
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalIndexCount, 30) << "a pop instruction counts twice";
+
+    r.Clear();
+    EXPECT_TRUE(r.HasMoved());
+    Frame();
+    EXPECT_FALSE(r.HasMoved());
+    EXPECT_EQ(ItemOf(r).geometry, nullptr);
+    EXPECT_FLOAT_EQ(ItemOf(r).color[1], 1.0f);
+}
+
+TEST_F(CanvasTest, MaterialIndexErrors)
+{
+    CanvasRenderer& r = AddRenderer(Node("alone", nullptr));
+    LogCapture log;
+    r.SetMaterialCount(1);
+    Material* material = NewMaterial();
+    r.SetMaterial(material, 1);
+    r.SetMaterial(material, -1);
+    EXPECT_EQ(log.Count("Failed setting material. Index is out of bounds."), 2);
+    r.SetMaterial(material, 0);
+    const uint16_t before = r.GetDirtyWord();
+    r.SetMaterial(material, 0);
+    EXPECT_EQ(r.GetDirtyWord(), before);
+    r.SetMaterialCount(0);
+    r.SetMaterial(material, 0);
+    EXPECT_EQ(log.Count("Failed setting material. Index is out of bounds."), 3);
+}
+
+TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTree)
+{
+    Transform& root = Node("root", nullptr);
+    AddCanvas(root);
+    Transform& outer = Node("outer", &root);
+    Transform& inner = Node("inner", &outer);
+    CanvasRenderer& r = AddRenderer(Node("r", &inner));
+    AddGroup(outer, 0.5f);
+    CanvasGroup& b = AddGroup(inner, 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(ItemOf(r).groupAlpha, 0.25f);
+    b.SetIgnoreParentGroups(true);
+    b.SetAlpha(0.4f);
+    Frame();
+    EXPECT_FLOAT_EQ(ItemOf(r).groupAlpha, 0.4f);
+    b.SetEnabled(false);
+    Frame();
+    EXPECT_FLOAT_EQ(ItemOf(r).groupAlpha, 0.5f) << "a disabled group neither counts nor stops the walk";
+
+    b.SetAlpha(1.5f);
+    EXPECT_FLOAT_EQ(b.GetAlpha(), 1.0f);
+    b.SetAlpha(-0.2f);
+    EXPECT_FLOAT_EQ(b.GetAlpha(), 0.0f);
+}
+
+TEST_F(CanvasTest, PixelAdjustPointLandsOnWholePixels)
+{
+    Transform& root = Node("screen", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    Transform& child = Node("child", &root);
+    child.SetLocalPosition(Vector3f(10.3f, 20.6f, 0.0f));
+    // Canvas space: the child's point lands at (10.5, 21.3); the screen rect starts at (-568, -320).
+    const Vector2f snapped = canvas.PixelAdjustPoint(Vector2f(0.2f, 0.7f), &child);
+    EXPECT_NEAR(snapped.x, 0.7f, 1e-4f);
+    EXPECT_NEAR(snapped.y, 0.4f, 1e-4f);
+
+    canvas.SetRenderMode(kRenderModeWorldSpace);
+    EXPECT_EQ(canvas.PixelAdjustPoint(Vector2f(0.2f, 0.7f), &child), Vector2f(0.2f, 0.7f)) << "world space: unchanged";
+}
+
+TEST_F(CanvasTest, StoredFlagByteOtherThanOneReadsAsTrue)
+{
+    Canvas& canvas = AddCanvas(Node("flags", nullptr));
+    dynamic_array<uint8_t> bytes = WriteFields(canvas);
+    // After the Behaviour part (16 bytes), the mode (4), the camera reference (12) and the distance (4).
+    ASSERT_EQ(bytes[36], 0);
+    bytes[36] = 255;
+    Canvas& copy = *static_cast<Canvas*>(ProduceObject(ClassID_Canvas, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(copy, bytes);
+    copy.SetGameObjectInternal(nullptr);
+    EXPECT_TRUE(copy.GetPixelPerfect());
+    DeleteObject(&copy);
+}
