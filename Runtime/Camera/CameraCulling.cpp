@@ -226,10 +226,12 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         for (int32_t index : output.visibleIndices)
             if (index < scene.GetNodeCount() && nodes[index].renderer != nullptr)
                 AppendVisibleObject(output, nodes[index].renderer);
-        // The camera's own one-frame renderers pass the same tests as scene nodes.
-        for (size_t i = 0; i < m_IntermediateRenderers.size(); ++i)
+        // One-frame renderers of the whole scene and of this camera pass the same tests as scene nodes.
+        const dynamic_array<BaseRenderer*>& sceneWide = scene.GetIntermediateRenderers();
+        const size_t intermediateCount = sceneWide.size() + m_IntermediateRenderers.size();
+        for (size_t i = 0; i < intermediateCount; ++i)
         {
-            BaseRenderer* renderer = m_IntermediateRenderers[i];
+            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
             SceneNode node;
             node.renderer = renderer;
             node.layer = uint32_t(renderer->GetLayer());

@@ -355,4 +355,13 @@ TEST_F(CameraRender, IntermediateRenderersDrawOnceThenGo)
     EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
     RenderCamera(camera);
     EXPECT_EQ(At(kSize / 2, kSize / 2), kRenderBackground);
+
+    // One-frame renderers of the whole scene are drawn by every camera until the frame clears them.
+    GetRendererScene().AddIntermediateRenderer(new CameraOneFrameRenderer("scene-wide", Vector3f(0, 0, 5), red, &destroyed));
+    CameraTestDrawTrace().clear();
+    RenderCamera(camera);
+    RenderCamera(camera);
+    EXPECT_EQ(CameraTestDrawTrace().size(), 2u);
+    GetRendererScene().ClearIntermediateRenderers();
+    EXPECT_EQ(destroyed, 3);
 }
