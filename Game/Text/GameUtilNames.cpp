@@ -377,12 +377,12 @@ Ref<String> GameUtil::GetEffectAssetPath(uint8_t kind, uint16_t id)
 
 Ref<Array<uint8_t>> GameUtil::Utf8Bytes(const Ref<String>& text)
 {
-    return Text::Encoding::get_UTF8()->GetBytes(text ? text : String::Empty());
+    return System::Text::Encoding::get_UTF8()->GetBytes(text ? text : String::Empty());
 }
 
 Ref<String> GameUtil::Utf8Text(const Ref<Array<uint8_t>>& bytes)
 {
-    return bytes ? Text::Encoding::get_UTF8()->GetString(bytes) : String::Empty();
+    return bytes ? System::Text::Encoding::get_UTF8()->GetString(bytes) : String::Empty();
 }
 
 Ref<String> GameUtil::GetItemName(uint16_t itemId)
