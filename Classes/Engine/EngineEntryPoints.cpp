@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Classes/Engine/InputServicesInstall.h"
+#include "Runtime/Camera/CameraModule.h"
 #include <GLES3/gl3.h>
 #include <thread>
 
@@ -73,7 +74,8 @@ void EngineInitRuntime(int argc, const char** argv)
     // The scripting layer's classes (script assets, behaviours, the load-time manager) before the
     // engine registers its own.
     RegisterMonoClasses();
-    RegisterGraphicsSettingsClass();
+    // The camera module hands over the graphics settings class with the camera manager's hooks.
+    RegisterCameraModule();
     RegisterSceneLoading();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.

@@ -5,6 +5,7 @@
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
@@ -17,4 +18,5 @@ void InstallShellServices()
     InstallSystemFontServices();
     RegisterTextRenderingModule();
     RegisterCanvasModule();
+    RegisterRenderersModule();
 }

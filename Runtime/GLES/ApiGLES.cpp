@@ -18,38 +18,27 @@ ApiGLES* gActiveApi = nullptr;
 
 GLenum TopologyToGL(GfxPrimitiveType topology)
 {
-    switch (topology)
-    {
-    case kPrimitiveTriangles: return GL_TRIANGLES;
-    case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPrimitiveQuads: return GL_TRIANGLES; // quads arrive as indexed triangles
-    case kPrimitiveLines: return GL_LINES;
-    case kPrimitiveLineStrip: return GL_LINE_STRIP;
-    case kPrimitivePoints: return GL_POINTS;
-    }
-    return GL_TRIANGLES;
+    // Quads arrive as indexed triangles.
+    const GLenum mode = topology == kPrimitiveQuads ? GLenum(GL_TRIANGLES) : gl::Topology(int(topology));
+    return mode == kGLESInvalidEnum ? GLenum(GL_TRIANGLES) : mode;
 }
 
 GLenum CapabilityToGL(ApiGLES::Capability cap)
 {
-    switch (cap)
-    {
-    case ApiGLES::kCapBlend: return GL_BLEND;
-    case ApiGLES::kCapCullFace: return GL_CULL_FACE;
-    case ApiGLES::kCapDepthTest: return GL_DEPTH_TEST;
-    case ApiGLES::kCapDither: return GL_DITHER;
-    case ApiGLES::kCapPolygonOffsetFill: return GL_POLYGON_OFFSET_FILL;
-    case ApiGLES::kCapScissorTest: return GL_SCISSOR_TEST;
-    case ApiGLES::kCapStencilTest: return GL_STENCIL_TEST;
-    default: return 0;
-    }
+    const GLenum value = gl::Capability(int(cap));
+    return value == kGLESInvalidEnum ? 0 : value;
 }
 
-const GLenum kCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-const GLenum kStencilOpToGL[8] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-
-GLenum CompareGL(uint8_t f) { return f < 9 ? kCompareToGL[f] : GL_ALWAYS; }
-GLenum StencilOpGL(uint8_t op) { return op < 8 ? kStencilOpToGL[op] : GL_KEEP; }
+GLenum CompareGL(uint8_t f)
+{
+    const GLenum value = gl::CompareFunction(f);
+    return value == kGLESInvalidEnum ? GLenum(GL_ALWAYS) : value;
+}
+GLenum StencilOpGL(uint8_t op)
+{
+    const GLenum value = gl::StencilOperation(op);
+    return value == kGLESInvalidEnum ? GLenum(GL_KEEP) : value;
+}
 }
 
 void* GetGLProcAddress(const char* name, bool coreEntry)

@@ -21,34 +21,11 @@
 
 namespace
 {
-const GLenum kBlendModeToGL[11] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
-                                   GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kCompareToGL[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-
-GLenum BlendFactorGL(uint8_t mode) { return mode < 11 ? kBlendModeToGL[mode] : GL_ONE; }
-
-// Advanced equations 21-35 in their order.
-const GLenum kAdvancedBlendToGL[15] = {GL_MULTIPLY_KHR, GL_SCREEN_KHR, GL_OVERLAY_KHR, GL_DARKEN_KHR, GL_LIGHTEN_KHR,
-                                       GL_COLORDODGE_KHR, GL_COLORBURN_KHR, GL_HARDLIGHT_KHR, GL_SOFTLIGHT_KHR,
-                                       GL_DIFFERENCE_KHR, GL_EXCLUSION_KHR, GL_HSL_HUE_KHR, GL_HSL_SATURATION_KHR,
-                                       GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR};
-
-GLenum BlendOpGL(uint8_t op)
-{
-    switch (op)
-    {
-    case kBlendOpAdd: return GL_FUNC_ADD;
-    case kBlendOpSub: return GL_FUNC_SUBTRACT;
-    case kBlendOpRevSub: return GL_FUNC_REVERSE_SUBTRACT;
-    case kBlendOpMin: return GL_MIN;
-    case kBlendOpMax: return GL_MAX;
-    default:
-        if (op >= kBlendOpMultiply && op <= kBlendOpHSLLuminosity)
-            return kAdvancedBlendToGL[op - kBlendOpMultiply];
-        return GL_FUNC_ADD; // logical operations do not exist on OpenGL ES
-    }
-}
+// State numbers come from shader data: a number outside a table (or without a GL ES counterpart,
+// such as the logical blend operations) falls back to the neutral value.
+GLenum Translated(GLenum value, GLenum fallback) { return value == kGLESInvalidEnum ? fallback : value; }
+GLenum BlendFactorGL(uint8_t mode) { return Translated(gl::BlendFactor(mode), GL_ONE); }
+GLenum BlendOpGL(uint8_t op) { return Translated(gl::BlendOperation(op), GL_FUNC_ADD); }
 
 bool IsAdvancedBlend(GLenum e) { return e != GL_FUNC_ADD && e != GL_FUNC_SUBTRACT && e != GL_FUNC_REVERSE_SUBTRACT && e != GL_MIN && e != GL_MAX; }
 
@@ -158,6 +135,9 @@ bool GfxDeviceGLES::Init(int level)
     m_Api.RefreshFramebufferBindings();
     if (gGraphicsCaps.gles.hasDebugOutput)
         m_Api.InitDebugOutput(&m_DebugRecord);
+    m_Barriers.SetIssueFunc(gGraphicsCaps.gles.hasComputeShaders ? m_Api.glMemoryBarrier : nullptr);
+    if (gGraphicsCaps.gles.hasUniformBuffer && m_ConstantBuffers == nullptr)
+        m_ConstantBuffers = ZORVO_NEW(ConstantBufferSetGLES, kMemGfxDevice)(m_Api);
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                   gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
@@ -189,6 +169,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_ComputeBuffers)
         m_Api.glDeleteBuffers(1, &entry.second.buffer);
     m_ComputeBuffers.clear();
+    if (m_ConstantBuffers != nullptr)
+        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
+    m_ConstantBuffers = nullptr;
     for (auto& entry : m_Framebuffers)
     {
         m_Api.ForgetFramebuffer(entry.second);
@@ -253,7 +236,7 @@ const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& sta
     {
         slot = ZORVO_NEW(DeviceDepthStateGLES, kMemGfxDevice)();
         slot->sourceState = state;
-        slot->func = state.depthFunc < 9 ? kCompareToGL[state.depthFunc] : GL_ALWAYS;
+        slot->func = Translated(gl::CompareFunction(state.depthFunc), GL_ALWAYS);
     }
     return slot;
 }
@@ -471,6 +454,8 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    // Writes of dispatches and random-write draws are ordered before this draw reads.
+    m_Barriers.Flush();
     // One linked program serves every stage; its per-object matrices are sent here.
     int stage = 0;
     while (stage < kShaderStageCount && (m_Programs[stage] == nullptr || m_ProgramParams[stage] == nullptr))
@@ -1249,6 +1234,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcIn, RenderSurface
     }
     if (!gGraphicsCaps.gles.hasMultiSample || m_Api.glBlitFramebuffer == nullptr)
         return;
+    m_Barriers.BarrierNow(BarriersGLES::kFramebuffer, record->computeWriteTime);
     const RectInt whole{0, 0, dst->width, dst->height};
     BlitBetween(FramebufferForColor(src), FramebufferForColor(dst), whole, whole, GL_COLOR_BUFFER_BIT);
 }
@@ -1306,6 +1292,8 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
     for (int i = 0; i < count; ++i)
     {
         const TextureGLES* record = FindTextureGLES(textures[i].textureID);
+        if (record != nullptr)
+            m_Barriers.Mark(BarriersGLES::kTextureFetch, record->computeWriteTime);
         m_Api.BindTexture(textures[i].textureUnit, record != nullptr ? record->name : 0,
                           record != nullptr && record->target != 0 ? record->target : GL_TEXTURE_2D);
     }
@@ -1375,6 +1363,7 @@ void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const 
     record->depth = depth;
     record->format = format;
     record->mipCount = mipCount;
+    m_Barriers.Mark(BarriersGLES::kTextureUpdate, record->computeWriteTime);
     UploadTextureGLES(m_Api, record->name, dimension, format, data, dataSize, faceDataSize, width, height, depth, mipCount,
                       colorSpace != 0);
 }
@@ -1703,10 +1692,12 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end() || data == nullptr || size <= 0)
         return;
-    if (it->second.writtenByGPU)
-        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
-    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, it->second.size), data);
+    ComputeBufferGLES& record = it->second;
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
+    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
+    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, record.size), data);
+    record.writeTime = m_Barriers.Time();
+    m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
 
 void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int size)
@@ -1714,11 +1705,7 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int siz
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end() || dest == nullptr || size <= 0)
         return;
-    if (it->second.writtenByGPU)
-    {
-        m_Api.glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
-        it->second.writtenByGPU = false;
-    }
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, it->second.writeTime);
     const int64_t bytes = std::min<int64_t>(size, it->second.size);
     m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
     const void* mapped = m_Api.glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
@@ -1743,11 +1730,13 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             auto it = m_ComputeBuffers.find(r.buffer);
             if (it == m_ComputeBuffers.end())
                 continue;
-            if (it->second.writtenByGPU)
-                m_Api.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
-            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), it->second.buffer);
+            ComputeBufferGLES& record = it->second;
+            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);
+            if ((record.flags & 0x100) != 0)
+                m_Barriers.Mark(BarriersGLES::kCommand, record.writeTime);
             if (r.written)
-                it->second.writtenByGPU = true;
+                record.writeTime = m_Barriers.NextWriteTime();
         }
         else if (r.texture != 0)
         {
@@ -1755,6 +1744,90 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             binding.textureUnit = r.bindPoint;
             binding.textureID = r.texture;
             SetTextures(0, 1, &binding);
+            if (r.written)
+                if (TextureGLES* record = FindTextureGLES(r.texture))
+                    record->computeWriteTime = m_Barriers.NextWriteTime();
+        }
+    }
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int nameID, int size)
+{
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->Register(nameID, size);
+}
+
+void GfxDeviceGLES::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& p, int byteSize,
+                                         const void* data)
+{
+    if (program == nullptr || program->program == GLuint(-1) || data == nullptr || p.location < 0 ||
+        m_Api.glProgramUniform4fv == nullptr)
+        return;
+    const int given = byteSize / 4;
+    const int expected = p.rows * p.columns * p.arraySize;
+    if (given > expected)
+        LogMessage(FormatString("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. "
+                                "The excess data is being discarded.",
+                                given, expected)
+                       .c_str(),
+                   0, __FILE__, __LINE__, kModeWarning, 0);
+    else if (given < expected)
+    {
+        LogMessage(FormatString("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. "
+                                "Could not set uniform.",
+                                given, expected)
+                       .c_str(),
+                   0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    const GLuint name = program->program;
+    const GLint at = p.location;
+    const GLsizei n = p.arraySize;
+    const float* f = static_cast<const float*>(data);
+    const GLint* i = static_cast<const GLint*>(data);
+    const GLuint* u = static_cast<const GLuint*>(data);
+    if (p.type == 0 && p.columns == 1)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1fv(name, at, n, f); break;
+        case 2: m_Api.glProgramUniform2fv(name, at, n, f); break;
+        case 3: m_Api.glProgramUniform3fv(name, at, n, f); break;
+        case 4: m_Api.glProgramUniform4fv(name, at, n, f); break;
+        default: break;
+        }
+    }
+    else if (p.type == 0 && p.rows > 1)
+    {
+        // The matrix setter of C columns and R rows, never transposed.
+        typedef void (*MatrixSetter)(GLuint, GLint, GLsizei, GLboolean, const GLfloat*);
+        MatrixSetter setters[3][3] = {
+            {m_Api.glProgramUniformMatrix2fv, m_Api.glProgramUniformMatrix2x3fv, m_Api.glProgramUniformMatrix2x4fv},
+            {m_Api.glProgramUniformMatrix3x2fv, m_Api.glProgramUniformMatrix3fv, m_Api.glProgramUniformMatrix3x4fv},
+            {m_Api.glProgramUniformMatrix4x2fv, m_Api.glProgramUniformMatrix4x3fv, m_Api.glProgramUniformMatrix4fv}};
+        if (p.columns >= 2 && p.columns <= 4 && p.rows <= 4 && setters[p.columns - 2][p.rows - 2] != nullptr)
+            setters[p.columns - 2][p.rows - 2](name, at, n, GL_FALSE, f);
+    }
+    else if (p.type == 1)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1iv(name, at, n, i); break;
+        case 2: m_Api.glProgramUniform2iv(name, at, n, i); break;
+        case 3: m_Api.glProgramUniform3iv(name, at, n, i); break;
+        case 4: m_Api.glProgramUniform4iv(name, at, n, i); break;
+        default: break;
+        }
+    }
+    else if (p.type == 2)
+    {
+        switch (p.rows)
+        {
+        case 1: m_Api.glProgramUniform1uiv(name, at, n, u); break;
+        case 2: m_Api.glProgramUniform2uiv(name, at, n, u); break;
+        case 3: m_Api.glProgramUniform3uiv(name, at, n, u); break;
+        case 4: m_Api.glProgramUniform4uiv(name, at, n, u); break;
+        default: break;
         }
     }
 }
@@ -1764,6 +1837,8 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, int x, 
     if (program == nullptr || program->program == GLuint(-1) || m_Api.glDispatchCompute == nullptr)
         return;
     m_Api.BindProgram(program->program);
+    m_Barriers.SetApplicable(BarriersGLES::kDispatchSet);
+    m_Barriers.Flush();
     m_Api.glDispatchCompute(GLuint(std::max(x, 0)), GLuint(std::max(y, 0)), GLuint(std::max(z, 0)));
 }
 

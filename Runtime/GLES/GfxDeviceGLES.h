@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Runtime/GLES/ApiGLES.h"
+#include "Runtime/GLES/BarriersGLES.h"
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
+class ConstantBufferSetGLES;
 class SkinningGLES;
 
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -232,6 +234,11 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
     void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
+                              const void* data) override;
+    BarriersGLES& GetBarriers() { return m_Barriers; }
+    void RegisterConstantBuffer(int nameID, int size) override;
+    ConstantBufferSetGLES* GetConstantBufferSet() { return m_ConstantBuffers; }
     void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
@@ -306,8 +313,11 @@ private:
         GLuint buffer = 0;
         int64_t size = 0;
         uint32_t flags = 0;
-        bool writtenByGPU = false;
+        // Barrier clock value of the last GPU write (0 never).
+        uint64_t writeTime = 0;
     };
+    BarriersGLES m_Barriers;
+    ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
     TextureID m_RandomWriteTextures[8] = {};
     ComputeBufferID m_RandomWriteBuffers[8] = {};

@@ -1,5 +1,7 @@
 #include "Runtime/GLES/GpuProgramGLES.h"
 
+#include "Runtime/GLES/GfxDeviceGLES.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -373,6 +375,108 @@ void FillGpuProgramParamsGLES(ApiGLES& api, GLuint program, GpuProgramParameters
         else
             params.AddVectorParam(GetGpuPropertyID(property.c_str()), location, baseType, columns, -1, nullptr);
     }
+
+    // Uniform blocks become constant buffers bound at their block index; members are addressed by
+    // their byte offset in the block.
+    GLint blocks = 0;
+    if (api.GetLevel() != kGfxLevelES2 && api.glGetActiveUniformBlockiv != nullptr)
+        api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    for (GLint b = 0; b < blocks; ++b)
+    {
+        char blockName[256];
+        GLsizei length = 0;
+        api.glGetActiveUniformBlockName(program, GLuint(b), sizeof(blockName), &length, blockName);
+        GLint size = 0, members = 0;
+        api.glGetActiveUniformBlockiv(program, GLuint(b), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        api.glGetActiveUniformBlockiv(program, GLuint(b), GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS, &members);
+        api.glUniformBlockBinding(program, GLuint(b), GLuint(b));
+        const int cb = params.AddConstantBuffer(GetGpuPropertyID(std::string(blockName, size_t(std::max(length, 0))).c_str()), size);
+        std::vector<GLint> indices(size_t(std::max(members, 0)));
+        if (members > 0)
+            api.glGetActiveUniformBlockiv(program, GLuint(b), GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES, indices.data());
+        for (GLint index : indices)
+        {
+            char nameBuffer[1024];
+            GLsizei nameLength = 0;
+            GLint arraySize = 0;
+            GLenum type = 0;
+            api.glGetActiveUniform(program, GLuint(index), sizeof(nameBuffer), &nameLength, &arraySize, &type, nameBuffer);
+            const GLuint uniform = GLuint(index);
+            GLint offset = 0;
+            api.glGetActiveUniformsiv(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+            std::string name(nameBuffer, size_t(std::max(nameLength, 0)));
+            const size_t dot = name.rfind('.');
+            if (dot != std::string::npos)
+                name.erase(0, dot + 1);
+            const int id = GetGpuPropertyID(MapBuiltinName(name).c_str());
+            switch (type)
+            {
+            case GL_FLOAT: params.AddVectorParam(id, offset, 0, 1, cb, nullptr); break;
+            case GL_FLOAT_VEC2: params.AddVectorParam(id, offset, 0, 2, cb, nullptr); break;
+            case GL_FLOAT_VEC3: params.AddVectorParam(id, offset, 0, 3, cb, nullptr); break;
+            case GL_FLOAT_VEC4: params.AddVectorParam(id, offset, 0, 4, cb, nullptr); break;
+            case GL_FLOAT_MAT4: params.AddMatrixParam(id, offset, 0, 4, 4, cb, nullptr); break;
+            default: break;
+            }
+        }
+    }
+}
+
+// ---- Constant buffers --------------------------------------------------------------------------
+
+ConstantBufferSetGLES::~ConstantBufferSetGLES()
+{
+    for (Entry& e : m_Entries)
+        m_Api.DeleteBuffer(e.buffer);
+}
+
+void ConstantBufferSetGLES::Register(int name, int size)
+{
+    const uint32_t key = Key(name, size);
+    if (size <= 0 || Find(key) != nullptr)
+        return;
+    Entry e;
+    e.copy.assign(size_t(size), 0);
+    m_Api.glGenBuffers(1, &e.buffer);
+    m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e.buffer);
+    m_Api.glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    e.dirty = true;
+    m_Keys.push_back(key);
+    m_Entries.push_back(std::move(e));
+}
+
+ConstantBufferSetGLES::Entry* ConstantBufferSetGLES::Find(uint32_t key)
+{
+    for (size_t i = 0; i < m_Keys.size(); ++i)
+        if (m_Keys[i] == key)
+            return &m_Entries[i];
+    return nullptr;
+}
+
+void ConstantBufferSetGLES::Write(uint32_t key, int offset, const void* data, int size)
+{
+    Entry* e = Find(key);
+    if (e == nullptr || offset < 0 || size <= 0 || size_t(offset) + size_t(size) > e->copy.size())
+        return;
+    if (std::memcmp(e->copy.data() + offset, data, size_t(size)) == 0)
+        return;
+    std::memcpy(e->copy.data() + offset, data, size_t(size));
+    e->dirty = true;
+}
+
+void ConstantBufferSetGLES::Bind(uint32_t key, GLuint bindPoint)
+{
+    Entry* e = Find(key);
+    if (e == nullptr)
+        return;
+    if (e->dirty)
+    {
+        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e->buffer);
+        m_Api.glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(e->copy.size()), e->copy.data());
+        e->dirty = false;
+        ++m_Uploads;
+    }
+    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, bindPoint, e->buffer);
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, CreateGpuProgramOutput& output) : m_Api(api)
@@ -494,8 +598,32 @@ void GlslGpuProgramGLES::ApplyValues(GfxDevice& device, const GpuProgramParamete
         }
     };
     applyList(params.GetValueParams());
+    // Constant-buffer members go into the buffer's copy at their offsets; the buffer is bound at its
+    // block index.
+    ConstantBufferSetGLES* set = static_cast<GfxDeviceGLES&>(device).GetConstantBufferSet();
+    GLuint bindPoint = 0;
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
-        applyList(cb.values);
+    {
+        const uint32_t key = ConstantBufferSetGLES::Key(cb.name, cb.size);
+        for (const GpuProgramParameters::ValueParameter& v : cb.values)
+        {
+            if (v.isMatrix || v.arraySize != 1)
+            {
+                int32_t n = 0;
+                std::memcpy(&n, p, 4);
+                if (set != nullptr && n == 16)
+                    set->Write(key, v.index, p + 4, 64);
+                p += 4 + size_t(std::max(n, 0)) * 4;
+                continue;
+            }
+            if (set != nullptr && v.columns >= 1 && v.columns <= 4)
+                set->Write(key, v.index, p, v.columns * 4);
+            p += 16;
+        }
+        if (set != nullptr)
+            set->Bind(key, bindPoint);
+        ++bindPoint;
+    }
     if (!params.GetTextureParams().empty())
         device.SetTextures(2, int(params.GetTextureParams().size()), reinterpret_cast<const GfxTextureParam*>(p));
 }

@@ -11,6 +11,41 @@
 
 class GfxDevice;
 
+// The uniform buffers that hold shader constant buffers, one per (name, size): a CPU copy that
+// values are written into and a GL buffer it is uploaded to when it changed.
+class ConstantBufferSetGLES
+{
+public:
+    explicit ConstantBufferSetGLES(ApiGLES& api) : m_Api(api) {}
+    ~ConstantBufferSetGLES();
+    ConstantBufferSetGLES(const ConstantBufferSetGLES&) = delete;
+    ConstantBufferSetGLES& operator=(const ConstantBufferSetGLES&) = delete;
+
+    static uint32_t Key(int name, int size) { return uint32_t(name) | (uint32_t(size) << 16); }
+    // Creates the entry the first time the key is seen.
+    void Register(int name, int size);
+    // Writes bytes at an offset of the entry's copy; marks it changed when they differ.
+    void Write(uint32_t key, int offset, const void* data, int size);
+    // Uploads the entry when it changed and binds it at the bind point.
+    void Bind(uint32_t key, GLuint bindPoint);
+    size_t Count() const { return m_Keys.size(); }
+    // Uploads so far (the redundant-write rule is checked through it).
+    int GetUploadCount() const { return m_Uploads; }
+
+private:
+    struct Entry
+    {
+        std::vector<uint8_t> copy;
+        GLuint buffer = 0;
+        bool dirty = false;
+    };
+    Entry* Find(uint32_t key);
+    ApiGLES& m_Api;
+    std::vector<uint32_t> m_Keys;
+    std::vector<Entry> m_Entries;
+    int m_Uploads = 0;
+};
+
 class GlslGpuProgramGLES : public GpuProgram
 {
 public:

@@ -237,11 +237,6 @@ void GfxDevice::SyncAllGeometryJobs()
     m_GeometryJobs->FreeAll();
 }
 
-// Batching of render-node runs writes mesh, sprite and billboard vertices into the dynamic buffer;
-// the mesh vertex records it reads are not part of the engine yet, so nothing is batched and callers
-// draw each node on its own.
-void GfxDevice::BeginDynamicBatching(const Quillon::ChannelAssigns&, uint32_t, VertexDeclaration*, int, int, GfxPrimitiveType) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const VertexBufferData&, uint32_t, uint32_t, const uint16_t*, uint32_t, uint32_t) {}
-void GfxDevice::EndDynamicBatching(int) {}
+// Billboard batches need the billboard writer of the renderer code; until it exists the batch stays
+// as it is and callers draw billboards on their own.
 void GfxDevice::DynamicBatchBillboards(const BillboardShape*, int, const uint32_t*, uint64_t, uint64_t, uint64_t) {}
-void GfxDevice::DynamicBatchSpriteMesh(const Matrix4x4f&, const SpriteVertex*, uint32_t, const uint16_t*, uint32_t, const ColorRGBA32&) {}

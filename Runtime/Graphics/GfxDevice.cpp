@@ -171,9 +171,13 @@ GfxDevice::GfxDevice(GfxDeviceRenderer renderer) : m_Renderer(renderer)
     m_GeometryJobs = ZORVO_NEW(GeometryJobTable, kMemGfxDevice)();
 }
 
+void DestroyDynamicBatchState(DynamicBatchState* state);
+
 GfxDevice::~GfxDevice()
 {
     SyncAllGeometryJobs();
+    DestroyDynamicBatchState(m_Batch);
+    m_Batch = nullptr;
     if (m_DynamicVBO != nullptr)
         ZORVO_DELETE(m_DynamicVBO, kMemGfxDevice);
     m_DynamicVBO = nullptr;

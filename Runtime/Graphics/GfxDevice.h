@@ -24,7 +24,6 @@ class ImmediateModeRecorder;
 class GeometryJobTable;
 struct GeometryJobData;
 struct GeometryJobOutput;
-struct VertexBufferData;
 struct BillboardShape;
 struct SpriteVertex;
 namespace Quillon
@@ -44,6 +43,16 @@ struct ComputeResourceBinding
     bool written = false;
 };
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
+// A loose uniform of a compute program: type 0 float, 1 int, 2 uint; its location; array size, rows
+// and columns.
+struct ComputeUniformParam
+{
+    int32_t type = 0;
+    int32_t location = -1;
+    int32_t arraySize = 1;
+    int32_t rows = 1;
+    int32_t columns = 1;
+};
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
 namespace Quillon
@@ -152,7 +161,10 @@ public:
     uint32_t AllocateGeometryJobHandle();
 
     virtual void AddBatchingStats(int primitives, int vertices, int batchedDraws);
-    virtual void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels,
+    // Dynamic batching: vertices of small meshes transformed on the CPU into one dynamic-buffer chunk
+    // of the channels of the mask (position, normal, the block from colour to the last texture
+    // coordinate, tangent, packed in that order), drawn with one call at the end.
+    virtual void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
                                       VertexDeclaration* decl, int maxVertices, int maxIndices, GfxPrimitiveType topology);
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
@@ -317,6 +329,7 @@ public:
     virtual void UpdateComputeConstantBuffers(int, ConstantBufferHandle*, uint32_t, int, const uint8_t*, const int*,
                                               const int*, const int*) {}
     virtual void UpdateComputeResources(int /*count*/, const ComputeResourceBinding* /*resources*/) {}
+    virtual void UpdateComputeUniform(ComputeProgramHandle, const ComputeUniformParam&, int /*byteSize*/, const void* /*data*/) {}
     virtual void SetComputeProgram(ComputeProgramHandle) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, int, int, int) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}

@@ -323,6 +323,22 @@ struct VertexChannelsInfo
 };
 static_assert(sizeof(VertexChannelsInfo) == 32);
 
+// A mesh's vertex data as the device reads it when it batches meshes on the CPU: the channel layout,
+// the offsets and strides of up to four streams, and the block itself.
+struct VertexBufferData
+{
+    struct Stream
+    {
+        uint32_t offset = 0;
+        uint32_t stride = 0;
+    };
+    ChannelInfo channels[kShaderChannelCount];
+    Stream streams[4];
+    const uint8_t* buffer = nullptr;
+    uint32_t bufferSize = 0;
+    uint32_t vertexCount = 0;
+};
+
 class VertexDeclaration
 {
 public:

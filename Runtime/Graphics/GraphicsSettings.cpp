@@ -13,11 +13,22 @@ IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 
 GraphicsSettings::GraphicsSettings(int memLabel) : GlobalGameManager(memLabel) {}
 
+void GraphicsSettings::ResetToDefaults()
+{
+    m_Deferred.m_Mode = 1;
+    m_DeferredReflections.m_Mode = 1;
+    m_LegacyDeferred.m_Mode = 1;
+}
+
 template<class TransferFunction>
 void GraphicsSettings::Transfer(TransferFunction& transfer)
 {
     // The manager base adds no field of its own.
     Object::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_Deferred, "m_Deferred");
+    transfer.Transfer(m_DeferredReflections, "m_DeferredReflections");
+    transfer.Transfer(m_LegacyDeferred, "m_LegacyDeferred");
     transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
     transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
 }

@@ -20,12 +20,35 @@ struct ShaderVariantCollectionReference
     static constexpr int kClassID = ClassID_ShaderVariantCollection;
 };
 
+// The shader of a built-in render path and its mode (stored; not interpreted at run time).
+struct BuiltinShaderSettings
+{
+    int m_Mode = 1;
+    PPtr<ShaderReference> m_Shader;
+
+    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Mode, "m_Mode");
+        transfer.Transfer(m_Shader, "m_Shader");
+    }
+};
+
 class GraphicsSettings : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit GraphicsSettings(int memLabel);
+    // Only the three modes go back to 1.
+    void ResetToDefaults();
+
+    BuiltinShaderSettings& GetDeferred() { return m_Deferred; }
+    BuiltinShaderSettings& GetDeferredReflections() { return m_DeferredReflections; }
+    BuiltinShaderSettings& GetLegacyDeferred() { return m_LegacyDeferred; }
 
     const std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
     std::vector<PPtr<ShaderReference>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
@@ -38,6 +61,9 @@ public:
     static void SetWarmUpFunc(WarmUpFunc func);
 
 private:
+    BuiltinShaderSettings m_Deferred;
+    BuiltinShaderSettings m_DeferredReflections;
+    BuiltinShaderSettings m_LegacyDeferred;
     std::vector<PPtr<ShaderReference>> m_AlwaysIncludedShaders;
     std::vector<PPtr<ShaderVariantCollectionReference>> m_PreloadedShaders;
 };

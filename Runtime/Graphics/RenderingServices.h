@@ -41,5 +41,6 @@ public:
 RenderingServices* GetRenderingServices();
 void SetRenderingServices(RenderingServices* services);
 
-// x and y rounded to nearest; width and height from the rounded right and top edges.
+// x and y rounded half up; width and height from the right and top edges rounded the same way
+// (truncated, at least 0).
 RectInt RoundRectToRectInt(const Rectf& rect);

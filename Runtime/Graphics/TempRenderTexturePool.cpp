@@ -99,7 +99,9 @@ RenderTexture* TempRenderTexturePool::Get(int width, int height, int depthFormat
     else if (colorFormat == kRTFormatDefault)
         colorFormat = defaultFormat;
 
-    bool sRGB = (readWrite == kRTReadWriteSRGB || (readWrite == kRTReadWriteDefault && GetActiveColorSpace() == 1)) &&
+    // The value a render texture stores: sRGB exists only in linear colour space, so in gamma space an
+    // sRGB request matches a texture that stored false.
+    bool sRGB = (readWrite == kRTReadWriteSRGB || readWrite == kRTReadWriteDefault) && GetActiveColorSpace() == 1 &&
                 colorFormat != defaultHDRFormat;
 
     bool cubeMap = (flags & kTempRTCubeMap) != 0;

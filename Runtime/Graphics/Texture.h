@@ -44,6 +44,14 @@ struct TextureSettings
 };
 typedef TextureSettings GLTextureSettings;
 
+// A stored bool is one byte of any value: after reading, the flag is made a proper true or false.
+inline void NormalizeStoredBool(bool& flag)
+{
+    unsigned char raw;
+    __builtin_memcpy(&raw, &flag, 1);
+    flag = raw != 0;
+}
+
 class Texture : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Texture, NamedObject, ClassID_Texture)

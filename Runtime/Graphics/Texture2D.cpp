@@ -188,6 +188,9 @@ void CopyInto(const SharedTextureData& source, SharedTextureData& destination, i
     const int dstFormat = destination.GetFormat();
     if (pad && IsCompressedTextureFormat(dstFormat))
     {
+        // Block rows can be padded only for formats of 4 x 4 blocks.
+        if (GetTextureFormatBlockSize(dstFormat) != 4)
+            return;
         const int dstW = std::max(1, destination.GetWidth() >> level);
         const int dstH = std::max(1, destination.GetHeight() >> level);
         const int srcLevel = std::min(source.GetMipCount() - 1,
@@ -552,15 +555,18 @@ void Texture2D::PrepareUploadData(SharedTextureData*& upload, SharedTextureData*
     }
     const bool padded = m_UsageMode == 6;
     upload = nullptr;
+    unscaled = nullptr;
     if (!padded)
         upload = CreateDeviceSizedData(IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
-    unscaled = CreateDeviceSizedData(format);
+    // A padded copy keeps the format: block formats other than 4 x 4 blocks (PVRTC, ASTC) have none.
+    if (!IsCompressedTextureFormat(format) || block == 4)
+        unscaled = CreateDeviceSizedData(format);
     for (int image = 0; image < m_TextureData->GetImageCount(); ++image)
         for (int level = 0; level < m_MipCount; ++level)
         {
-            if (!padded && level < upload->GetMipCount())
+            if (upload != nullptr && level < upload->GetMipCount())
                 CopyInto(*m_TextureData, *upload, image, level, false, true);
-            if (level < unscaled->GetMipCount())
+            if (unscaled != nullptr && level < unscaled->GetMipCount())
                 CopyInto(*m_TextureData, *unscaled, image, level, true, false);
         }
     if (padded)
@@ -600,6 +606,12 @@ void Texture2D::UploadTexture(bool recreate)
     SharedTextureData* upload = nullptr;
     SharedTextureData* unscaled = nullptr;
     PrepareUploadData(upload, unscaled);
+    if (upload == nullptr)
+    {
+        if (unscaled != nullptr)
+            unscaled->Release(kMemTexture);
+        return;
+    }
     if (m_UsageMode == 6)
     {
         m_GLWidth = upload->GetWidth();
@@ -617,9 +629,10 @@ void Texture2D::UploadTexture(bool recreate)
     m_TextureUploaded = true;
     device.ReleaseSharedTextureData(upload);
 
-    if (m_UsageMode == 6 || (m_TextureData->GetWidth() == m_GLWidth && m_TextureData->GetHeight() == m_GLHeight))
+    const bool keepsOwnSize = m_TextureData->GetWidth() == m_GLWidth && m_TextureData->GetHeight() == m_GLHeight;
+    if (unscaled != nullptr && (m_UsageMode == 6 || keepsOwnSize))
         unscaled->Release(kMemTexture);
-    else
+    else if (unscaled != nullptr)
     {
         uint32_t unscaledFlags = (recreate || !m_UnscaledTextureUploaded) ? (kUploadAlways | kUploadCreate) : kUploadAlways;
         if (m_InitFlags & kDeviceUploadFlag4)
@@ -678,6 +691,21 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
         ReuploadImage();
     else
         RebuildMipsAndUpload();
+}
+
+namespace
+{
+int gWhiteTextureID = 0;
+}
+
+Texture2D* Texture2D::GetWhiteTexture()
+{
+    return gWhiteTextureID != 0 ? dynamic_object_cast<Texture2D>(FindObjectInRegistry(gWhiteTextureID)) : nullptr;
+}
+
+void Texture2D::SetWhiteTexture(Texture2D* texture)
+{
+    gWhiteTextureID = texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
 void RegisterTexture2DClass()

@@ -42,7 +42,8 @@ public:
     void PostLoadThreaded() override;
     void ResetToDefaults() override;
 
-    int GetDimension() const override { return m_TextureDimension; }
+    // A stored 1 (the old "any") is a 2D texture; it becomes 2 at the first upload.
+    int GetDimension() const override { return m_TextureDimension == kTexDim1D ? int(kTexDim2D) : m_TextureDimension; }
     bool ExtractImage(ImageDescriptor& image, int imageIndex = 0) const override;
     TextureID GetUnscaledTextureID() const override
     {
@@ -86,6 +87,10 @@ public:
     int GetImageCount() const;
     int64_t GetImageSize() const;
     uint8_t* GetRawImageData(int imageIndex = 0);
+
+    // The built-in white texture (set when the built-in textures are made); null before.
+    static Texture2D* GetWhiteTexture();
+    static void SetWhiteTexture(Texture2D* texture);
 
     // Drains the textures queued by loading threads (main thread).
     static void UploadPendingTextures();

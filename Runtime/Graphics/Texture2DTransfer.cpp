@@ -87,6 +87,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsReadable, "m_IsReadable", 0);
     transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", 16);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        NormalizeStoredBool(m_IsReadable);
+        NormalizeStoredBool(m_ReadAllowed);
+        NormalizeStoredBool(oldMipMap);
+    }
     transfer.Transfer(imageCount, "m_ImageCount", 16);
     transfer.Transfer(m_TextureDimension, "m_TextureDimension", 1);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings", 0);

@@ -45,11 +45,8 @@ enum ShadowCastingMode : uint8_t
 };
 
 // A transform flag word: the scale type (ScaleType, Matrix4x4.h) in bits 0-1, odd negative scale in bit 2.
-enum TransformTypeFlags : uint32_t
-{
-    kTransformTypeMask = 3,
-    kOddNegativeScaleTransform = 4,
-};
+constexpr uint32_t kTransformTypeMask = 3;
+constexpr uint32_t kOddNegativeScaleTransform = 4;
 
 // What culling copies out of a renderer into each visible object.
 struct TransformInfo

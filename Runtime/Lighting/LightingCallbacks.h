@@ -8,11 +8,10 @@
 #include "Runtime/Lighting/BaseRenderer.h"
 
 class Camera;
-struct Vector3f;
 
 enum LightingCallbackIndex
 {
-    // When a camera starts rendering: (camera, movement since its last render) -> movement for the next.
+    // When a camera starts rendering: (camera).
     kCallbackBeforeCameraRender = kCallbackCameraRender,
     // Before a camera renders its canvases: (camera).
     kCallbackBeforeCanvasRender = kCallbackCameraRenderCulling,
@@ -23,9 +22,9 @@ enum LightingCallbackIndex
 };
 static_assert(int(kCallbackCustomCullingFirst) + int(kRendererTypeCount) == int(kCallbackPluginDeviceEvent));
 
-typedef Vector3f (*BeforeCameraRenderCallback)(Camera& camera, Vector3f movement);
-typedef void (*BeforeCanvasRenderCallback)(Camera& camera);
+typedef void (*BeforeCameraRenderCallback)(Camera* camera);
+typedef void (*BeforeCanvasRenderCallback)(Camera* camera);
 typedef void (*SceneCulledCallback)(const int32_t* staticVisible, int staticCount, const int32_t* dynamicVisible,
                                     int dynamicCount);
 struct VisibleObject;
-typedef void (*CustomCullingCallback)(const VisibleObject* const* objects, int count, Camera& camera);
+typedef void (*CustomCullingCallback)(const VisibleObject* const* objects, int count, Camera* camera);

@@ -205,6 +205,10 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     // announcing more would only make a huge block of zeros.
     if (m_Weights.numItems > uint64_t(n) * 3 || m_BoneIndices.numItems > uint64_t(n) * 4)
         covered = false;
+    // Likewise a zero-bit index list is vertex 0 over and over: beyond one (degenerate) triangle it
+    // only announces a block of zeros.
+    if (m_Triangles.bitSize == 0 && m_Triangles.numItems > 3)
+        covered = false;
     if (!covered || uvItems > m_UV.numItems)
     {
         LogCorrupt();
@@ -368,7 +372,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
                 for (int k = 0; k < 4; ++k)
                 {
                     float c = colors[v * 4 + k];
-                    p[size_t(v) * stride + k] = c < 0.0f ? 0 : c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f);
+                    p[size_t(v) * stride + k] = !(c >= 0.0f) ? 0 : c > 1.0f ? 255 : uint8_t(c * 255.0f + 0.5f); // NaN: 0
                 }
             mesh.SyncColorOrder(true);
         }

@@ -191,7 +191,8 @@ const uint16_t* Mesh::GetSubMeshIndices(size_t subMesh) const
 {
     const std::vector<uint8_t>& indices = m_Shared->m_IndexBuffer;
     const SubMesh& sm = m_Shared->m_SubMeshes[subMesh];
-    if (indices.empty() || sm.firstByte >= indices.size())
+    // Sixteen-bit indices start on an even byte; an odd start is damage, not a range to read.
+    if (indices.empty() || sm.firstByte >= indices.size() || (sm.firstByte & 1) != 0)
         return nullptr;
     return reinterpret_cast<const uint16_t*>(indices.data() + sm.firstByte);
 }

@@ -162,8 +162,18 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(vertexData, "m_VertexData", kMeshMeta);
         transfer.Align();
         if constexpr (TransferFunction::IsReading())
+        {
+            // Sixteen-bit indices reach 65535 vertices; a larger stored count (with or without data
+            // behind it) is damage, and a later edit would allocate for every one of them.
+            if (vertexData.GetVertexCount() > kMaxVertexCount)
+            {
+                LogMessage("Corrupt vertex data: more vertices than a mesh can hold", 0, "", 0, kModeError, GetInstanceID());
+                VertexData empty;
+                vertexData.Swap(empty);
+            }
             if (raw && swap)
                 vertexData.SwapEndianness();
+        }
     }
 
     CompressedMesh compressed;

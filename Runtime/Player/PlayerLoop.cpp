@@ -5,7 +5,9 @@
 
 #include "Runtime/Core/MainThreadTasks.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
@@ -224,6 +226,9 @@ void PlayerLoop()
     }
 
     UpdatePreloading();
+    // Settle last frame's visibility: renderers no camera saw hear that they became invisible.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->NotifyBecameInvisible();
 
     CallHook(hooks.textRenderingUpdate);
     CallHook(hooks.canvasUpdateBatches);
@@ -331,14 +336,18 @@ void PlayerLoop()
     CallHook(hooks.canvasAfterUpdateManager);
     CallHook(hooks.canvasAfterJobSync);
 
+    CallHook(hooks.renderersUpdate);
     {
         PhaseTimer timer(gFrameTiming.renderTicks);
         PlayerRender(false);
+        CallHook(hooks.renderersEndOfFrame);
         ExecuteEndOfFrameCallbacks();
         if (gDevice != nullptr)
             gDevice->EndFrame();
         PresentFrameIfNeeded(frameBegun ? 1 : 0);
     }
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers();
 
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
@@ -379,6 +388,9 @@ void PlayerRender(bool present)
     }
     if (gDevice != nullptr && !gDevice->IsInsideFrame())
         gDevice->BeginFrame();
+    // The cameras: off-screen ones first, then those drawing to the screen.
+    if (RenderingServices* services = GetRenderingServices())
+        services->RenderFrame();
     CallHook(gCallbacks.canvasRenderOverlays);
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->StereoDisplay())

@@ -48,6 +48,8 @@ struct PlayerLoopCallbacks
     PlayerLoopHook imguiRender;
     PlayerLoopHook imguiProcessEvents;
     PlayerLoopHook webStreamsUpdate; // level bookkeeping of the downloading web streams
+    PlayerLoopHook renderersUpdate;     // changed renderers refresh their scene nodes before rendering
+    PlayerLoopHook renderersEndOfFrame; // the one-frame renderers of the scene are released after it
 };
 
 // Zero in static storage: every hook is null until its module sets it.

@@ -30,6 +30,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -42,6 +43,13 @@
 
 namespace
 {
+// Start-up's warm-up of the preloaded shader variant collections.
+void WarmUpPreloadedCollection(Object& object)
+{
+    if (object.IsDerivedFrom(ClassID_ShaderVariantCollection))
+        static_cast<ShaderVariantCollection&>(object).WarmUp();
+}
+
 bool gProcessInitialized = false;
 bool gGraphicsInitialized = false;
 int gPlayerPause = 0;
@@ -171,7 +179,7 @@ bool InitializeEngine()
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterShaderClasses,
                                &RegisterMeshClass, &RegisterTextureClasses, &RegisterModuleClasses};
-    startup.classesReady = {&RegisterTimeInternalCalls};
+    startup.classesReady = {&RegisterTimeInternalCalls, [] { GraphicsSettings::SetWarmUpFunc(&WarmUpPreloadedCollection); }};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
         [] { InitializeModules(GetModuleCallbacks()); },

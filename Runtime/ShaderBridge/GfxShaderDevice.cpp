@@ -1,5 +1,6 @@
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
             std::memcpy(out, &binding, sizeof(binding));
             out += sizeof(binding);
         }
+    }
+
+    void MarkUnsupported() override
+    {
+        if (program != nullptr)
+            program->m_NotSupported = true;
     }
 
     bool CopyParametersTo(Quillon::SubProgram& target) const override
@@ -234,6 +241,12 @@ public:
         return wrapper;
     }
 
+    void RegisterConstantBuffer(int nameID, int size) override
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->RegisterConstantBuffer(nameID, size);
+    }
+
     void DestroyGpuProgram(Quillon::ShaderGpuProgram* program) override
     {
         GfxShaderProgram* wrapper = static_cast<GfxShaderProgram*>(program);
@@ -312,6 +325,126 @@ void DeviceBuiltinValueStorage(float (*&vectors)[4], float (*&matrices)[16])
 }
 }
 
+
+// ---- Grab passes -------------------------------------------------------------------------------
+
+namespace
+{
+// A texture the screen is copied into: a device colour surface with a texture id of its own,
+// reused by later frames when it is free and of the same size and format.
+struct GrabTextureGLES
+{
+    TextureID texture = 0;
+    RenderSurfaceHandle color = nullptr;
+    int width = 0, height = 0, format = 0;
+    bool inUse = false;
+};
+
+std::vector<GrabTextureGLES> gGrabTextures;
+// This frame's grab textures by name (-1 the shared one), as indices into gGrabTextures.
+std::vector<std::pair<int32_t, size_t>> gGrabbed;
+GrabPassCameraFunc gGrabCamera = nullptr;
+int32_t gGrabTextureName = -1;
+
+size_t TakeGrabTexture(GfxDevice& device, int width, int height, int format)
+{
+    for (size_t i = 0; i < gGrabTextures.size(); ++i)
+    {
+        GrabTextureGLES& t = gGrabTextures[i];
+        if (!t.inUse && t.width == width && t.height == height && t.format == format)
+        {
+            t.inUse = true;
+            return i;
+        }
+    }
+    GrabTextureGLES t;
+    t.texture = device.CreateTextureID();
+    t.color = device.CreateRenderColorSurface(t.texture, width, height, 1, 1, kTexDim2D, format, 0);
+    t.width = width;
+    t.height = height;
+    t.format = format;
+    t.inUse = true;
+    device.SetTextureName(t.texture, "GrabPass Temp");
+    gGrabTextures.push_back(t);
+    return gGrabTextures.size() - 1;
+}
+
+void ReleaseGrabbed(bool release)
+{
+    if (release)
+        for (const auto& entry : gGrabbed)
+            gGrabTextures[entry.second].inUse = false;
+    gGrabbed.clear();
+}
+
+void DestroyGrabTextures()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    for (GrabTextureGLES& t : gGrabTextures)
+        if (device != nullptr)
+        {
+            device->DestroyRenderSurface(t.color);
+            device->DeleteTexture(t.texture);
+        }
+    gGrabTextures.clear();
+    gGrabbed.clear();
+}
+
+void GrabScreen(int32_t name)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    RectInt cameraRect;
+    bool hdr = false;
+    if (device == nullptr || gGrabCamera == nullptr || !gGrabCamera(cameraRect, hdr))
+        return;
+    if (gGrabTextureName == -1)
+        gGrabTextureName = PropertyNameToIndex("_GrabTexture");
+    // The size of the active render texture, else of the camera's pixel rectangle.
+    RenderSurfaceHandle active = device->GetActiveRenderColorSurface(0);
+    const bool intoTexture = active != nullptr && !active->backBuffer;
+    const int width = intoTexture ? active->width : cameraRect.width;
+    const int height = intoTexture ? active->height : cameraRect.height;
+    if (width <= 0 || height <= 0)
+        return;
+    const int format = hdr ? device->GetDefaultHDRRTFormat() : device->GetDefaultRTFormat();
+
+    size_t index = 0;
+    auto named = std::find_if(gGrabbed.begin(), gGrabbed.end(), [&](const auto& e) { return e.first == name; });
+    if (name != -1 && named != gGrabbed.end())
+        index = named->second; // every grab pass of this name sees the frame's first copy
+    else
+    {
+        if (name == -1 && named != gGrabbed.end())
+        {
+            gGrabTextures[named->second].inUse = false;
+            gGrabbed.erase(named);
+        }
+        index = TakeGrabTexture(*device, width, height, format);
+        gGrabbed.emplace_back(name, index);
+        const GrabTextureGLES& t = gGrabTextures[index];
+        if (t.color == nullptr)
+            return;
+        const RectInt rect = intoTexture ? RectInt{0, 0, width, height} : cameraRect;
+        device->GrabIntoRenderTexture(t.color, nullptr, rect.x, rect.y, rect.width, rect.height);
+    }
+    const GrabTextureGLES& t = gGrabTextures[index];
+    device->SetTextureParams(t.texture, kTexDim2D, 1, 1, 0, 0.0f, false, 0);
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    Quillon::ShaderTextureInfo info;
+    info.textureID = int32_t(t.texture);
+    info.dimension = kTexDim2D;
+    info.width = t.width;
+    info.height = t.height;
+    info.texelWidth = 1.0f / float(t.width);
+    info.texelHeight = 1.0f / float(t.height);
+    globals.sheet->SetTextureWithScaleAndOffset(name == -1 ? gGrabTextureName : name, &info, 1, 1, 0, 0);
+}
+}
+
+void SetGrabPassCameraFunc(GrabPassCameraFunc func) { gGrabCamera = func; }
+
 void InstallGfxShaderDevice()
 {
     if (gDevice == nullptr)
@@ -319,6 +452,7 @@ void InstallGfxShaderDevice()
     SetPropertyNameToIDFunc(PropertyIDOfName);
     Quillon::SetShaderDevice(gDevice);
     Quillon::SetBuiltinValueStorageFunc(DeviceBuiltinValueStorage);
+    Quillon::SetGrabPassFuncs(GrabScreen, ReleaseGrabbed);
 }
 
 void RemoveGfxShaderDevice()
@@ -326,6 +460,8 @@ void RemoveGfxShaderDevice()
     if (gDevice == nullptr)
         return;
     Quillon::SetShaderDevice(nullptr);
+    Quillon::SetGrabPassFuncs(nullptr, nullptr);
+    DestroyGrabTextures();
     Quillon::SetBuiltinValueStorageFunc(nullptr);
     Quillon::GetBuiltinParamValues().UseStorage(nullptr, nullptr);
     SetPropertyNameToIDFunc(nullptr);

@@ -22,3 +22,10 @@ void RemoveGfxShaderDevice();
 void ApplyGfxShaderValues(const Quillon::PropertySheet* material, const Quillon::GlobalShaderProperties& globals);
 // The vertex channel bindings of the vertex program the last pass bound; null when none.
 const Quillon::ChannelAssigns* GetGfxShaderChannelAssigns();
+
+// Grab passes copy the current screen into a texture and publish it as a global shader texture. The
+// camera code registers what says whether a camera is rendering, its pixel rectangle and whether it
+// renders in HDR; without a camera a grab pass does nothing.
+struct RectInt;
+typedef bool (*GrabPassCameraFunc)(RectInt& pixelRect, bool& hdr);
+void SetGrabPassCameraFunc(GrabPassCameraFunc func);

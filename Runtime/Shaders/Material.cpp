@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 
 #include <cmath>
 #include <cstring>
@@ -84,8 +85,8 @@ struct StoredTexEnv
     void Transfer(TF& transfer)
     {
         transfer.Transfer(m_Texture, "m_Texture");
-        transfer.Transfer(m_Scale, "m_Scale");
-        transfer.Transfer(m_Offset, "m_Offset");
+        transfer.Transfer(m_Scale, "m_Scale", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(m_Offset, "m_Offset", kTransferAsArrayEntryNameFlag);
     }
 };
 
@@ -616,6 +617,15 @@ void Material::SetMatrix(int32_t name, const float m[16])
         return;
     m_Properties->SetMatrix(name, m);
     MarkStatePropertyChanged(name);
+}
+
+void Material::MarkReferencedObjects(MarkFunc mark, void* userData) const
+{
+    if (mark == nullptr)
+        return;
+    mark(m_Shader.GetInstanceID(), userData);
+    for (const auto& entry : m_SavedProperties.m_TexEnvs)
+        mark(entry.second.m_Texture, userData);
 }
 
 void Material::SetTexture(int32_t name, int textureInstanceID)

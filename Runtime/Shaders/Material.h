@@ -84,6 +84,9 @@ public:
     void SetColorIndexed(int32_t name, int index, float value);
     void SetMatrix(int32_t name, const float m[16]);
     void SetTexture(int32_t name, int textureInstanceID);
+    // Hands the unused-asset collector's marking function the shader and every saved texture.
+    typedef void (*MarkFunc)(int instanceID, void* userData);
+    void MarkReferencedObjects(MarkFunc mark, void* userData) const;
     void SetTextureOffset(int32_t name, float x, float y);
     void SetTextureScale(int32_t name, float x, float y);
     void SetTextureScaleOffsetComponent(int32_t name, int index, float value);

@@ -93,21 +93,32 @@ int ParserChannelSourceFromName(const char* name)
     return -1;
 }
 
-void ParserSubProgram::AddVectorBinding(int type, int index, int count, const std::string& bindingName)
+namespace
 {
-    ParserBinding b{bindingName, type, index, count, 0};
-    (constantBuffers.empty() ? vectors : constantBuffers.back().vectors).push_back(std::move(b));
+// Binding lists start with room for a few entries instead of growing one by one.
+void AppendBinding(std::vector<ParserBinding>& list, ParserBinding&& binding)
+{
+    if (list.capacity() == 0)
+        list.reserve(4);
+    list.push_back(std::move(binding));
+}
 }
 
-void ParserSubProgram::AddMatrixBinding(int type, int index, const std::string& bindingName, int rows)
+void ParserSubProgram::AddVectorBinding(int type, int index, int count, std::string bindingName)
 {
-    ParserBinding b{bindingName, type, index, rows, 0};
-    (constantBuffers.empty() ? matrices : constantBuffers.back().matrices).push_back(std::move(b));
+    AppendBinding(constantBuffers.empty() ? vectors : constantBuffers.back().vectors,
+                  ParserBinding{std::move(bindingName), type, index, count, 0});
 }
 
-void ParserSubProgram::AddTextureBinding(int unit, const std::string& bindingName, int dim, int sampler)
+void ParserSubProgram::AddMatrixBinding(int type, int index, std::string bindingName, int rows)
 {
-    textures.push_back(ParserBinding{bindingName, 0, unit, sampler, dim});
+    AppendBinding(constantBuffers.empty() ? matrices : constantBuffers.back().matrices,
+                  ParserBinding{std::move(bindingName), type, index, rows, 0});
+}
+
+void ParserSubProgram::AddTextureBinding(int unit, std::string bindingName, int dim, int sampler)
+{
+    AppendBinding(textures, ParserBinding{std::move(bindingName), 0, unit, sampler, dim});
 }
 
 void ParserSubProgram::AddConstantBuffer(const std::string& bufferName, int size)

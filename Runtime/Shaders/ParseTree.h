@@ -122,9 +122,10 @@ struct ParserSubProgram
         matrices.reserve(4);
         textures.reserve(4);
     }
-    void AddVectorBinding(int type, int index, int count, const std::string& name);
-    void AddMatrixBinding(int type, int index, const std::string& name, int rows);
-    void AddTextureBinding(int unit, const std::string& name, int dim, int sampler);
+    // The name is taken over (callers move it in).
+    void AddVectorBinding(int type, int index, int count, std::string name);
+    void AddMatrixBinding(int type, int index, std::string name, int rows);
+    void AddTextureBinding(int unit, std::string name, int dim, int sampler);
     void AddConstantBuffer(const std::string& name, int size);
     void AddConstantBufferBind(const std::string& name, int slot);
     void AddBufferBinding(int index, const std::string& name);

@@ -34,6 +34,8 @@ void SubProgram::CreateGpuProgram()
         return;
     // What the device reflected from the program replaces what the text declared.
     m_GpuProgram->CopyParametersTo(*this);
+    if (int(textures.size()) > GetShaderDevice().GetCaps().maxTexUnits)
+        m_GpuProgram->MarkUnsupported();
     std::string().swap(m_Text);
 }
 

@@ -89,12 +89,38 @@ void Pass::Release()
         delete this;
 }
 
+namespace
+{
+GrabPassFunc g_GrabPass = nullptr;
+GrabPassReleaseFunc g_GrabPassRelease = nullptr;
+}
+
 const ParserChannelAssigns* Pass::ApplyPass(int key, const PropertySheet* material, const GlobalShaderProperties& globals,
                                             const RuntimeShader* shader)
 {
     if (type == kPassNormal)
         return state.ApplyPass(key, material, globals, shader);
+    if (type == kPassGrab && g_GrabPass != nullptr)
+        g_GrabPass(grabTextureName);
     return nullptr;
+}
+
+void SetGrabPassFuncs(GrabPassFunc grab, GrabPassReleaseFunc release)
+{
+    g_GrabPass = grab;
+    g_GrabPassRelease = release;
+}
+
+void ReleaseGrabPassTextures()
+{
+    if (g_GrabPassRelease != nullptr)
+        g_GrabPassRelease(true);
+}
+
+void ResetGrabPassTextures()
+{
+    if (g_GrabPassRelease != nullptr)
+        g_GrabPassRelease(false);
 }
 
 void Pass::SetupFromTags()

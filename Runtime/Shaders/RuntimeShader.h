@@ -284,6 +284,17 @@ int ComputeStatePropertiesHash(const std::vector<int32_t>& properties, const Pro
 uint32_t ComputeProgramParamsHash(Pass* pass, const ShaderKeywordSet& keywords, const PropertySheet* material,
                                   const GlobalShaderProperties& globals);
 
+// Grab passes: the engine registers what copies the screen into the grab texture of a name (-1 the
+// shared "_GrabTexture") and what returns the frame's grab textures when a camera has finished
+// rendering. Without them grab passes do nothing.
+typedef void (*GrabPassFunc)(int32_t grabTextureName);
+typedef void (*GrabPassReleaseFunc)(bool release);
+void SetGrabPassFuncs(GrabPassFunc grab, GrabPassReleaseFunc release);
+// Returns the shared and every named grab texture of the frame and forgets them.
+void ReleaseGrabPassTextures();
+// Forgets them without returning them (engine start-up).
+void ResetGrabPassTextures();
+
 // The error shader every failed variant choice draws with; null until one is installed.
 void SetErrorShader(RuntimeShader* shader);
 RuntimeShader* GetErrorShader();

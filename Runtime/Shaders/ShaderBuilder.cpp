@@ -34,6 +34,7 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PassParameterList& 
         addName(b.name, 68);
     for (const ParserConstantBuffer& cb : parsed.constantBuffers)
     {
+        GetShaderDevice().RegisterConstantBuffer(PropertyNameToIndex(cb.name.c_str()), (cb.size + 15) & ~15);
         for (const ParserBinding& b : cb.vectors)
             addName(b.name, 16);
         for (const ParserBinding& b : cb.matrices)

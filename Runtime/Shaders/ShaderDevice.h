@@ -61,6 +61,8 @@ public:
     // Replaces the sub-program's parameter lists and channel bindings with those the device found
     // when it created the program; false when the device reported none.
     virtual bool CopyParametersTo(SubProgram& /*target*/) const { return false; }
+    // The program needs more texture units than the device has: it reports itself unsupported.
+    virtual void MarkUnsupported() {}
 };
 
 struct ShaderDeviceCaps
@@ -107,6 +109,8 @@ public:
     // Null when the text names no program kind the device knows.
     virtual ShaderGpuProgram* CreateGpuProgram(const std::string& text, const std::string& name) = 0;
     virtual void DestroyGpuProgram(ShaderGpuProgram* program) = 0;
+    // Reserves device storage for a constant buffer (name id, byte size) the first time it is seen.
+    virtual void RegisterConstantBuffer(int /*nameID*/, int /*size*/) {}
     // The chosen GPU programs of stages 0-5 (null where none) for the next draws, with the values
     // their parameters take from the material's sheet, the global properties and the built-ins.
     virtual void SetShaders(ShaderGpuProgram* const programs[6], const PropertySheet* material,

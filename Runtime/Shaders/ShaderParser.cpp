@@ -1018,7 +1018,7 @@ private:
                 Next();
                 int index = TruncToInt(TakeNumber());
                 std::string name = TakeText(kTokBracketedName);
-                sp.AddVectorBinding(BindingType(token), index, 1, name);
+                sp.AddVectorBinding(BindingType(token), index, 1, std::move(name));
                 break;
             }
             case kTokVector:
@@ -1033,7 +1033,7 @@ private:
                 int count = 4;
                 if (m_Tok == kTokNumber)
                     count = TruncToInt(TakeNumber());
-                sp.AddVectorBinding(BindingType(token), index, count, name);
+                sp.AddVectorBinding(BindingType(token), index, count, std::move(name));
                 break;
             }
             case kTokMatrix:
@@ -1045,7 +1045,7 @@ private:
                 int rows = 4;
                 if (m_Tok == kTokNumber)
                     rows = TruncToInt(TakeNumber());
-                sp.AddMatrixBinding(token == kTokMatrix ? 0 : 3, index, name, rows);
+                sp.AddMatrixBinding(token == kTokMatrix ? 0 : 3, index, std::move(name), rows);
                 break;
             }
             case kTokSetTexture:
@@ -1063,7 +1063,7 @@ private:
                 int sampler = unit;
                 if (explicitUnit && m_Tok == kTokNumber)
                     sampler = TruncToInt(TakeNumber());
-                sp.AddTextureBinding(unit, name, dim, sampler);
+                sp.AddTextureBinding(unit, std::move(name), dim, sampler);
                 break;
             }
             case kTokKeywords:

@@ -1,7 +1,11 @@
 #include "Runtime/Textures/TextureClasses.h"
 
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 namespace
@@ -27,5 +31,9 @@ bool QueryTextureForMaterial(int instanceID, Quillon::ShaderTextureInfo& info)
 void RegisterTextureClasses()
 {
     RegisterTexture2DClass();
+    RegisterRenderTextureClass();
+    RegisterCubemapClass();
+    RegisterTexture3DClasses();
+    RegisterSpriteClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
 }

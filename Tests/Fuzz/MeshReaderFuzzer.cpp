@@ -33,10 +33,12 @@ void ReadMesh(Mesh& mesh, const uint8_t* data, size_t size, uint32_t flags)
 
 void Exercise(Mesh& mesh)
 {
-    std::vector<Vector3f> positions(mesh.GetVertexCount());
+    // A vertex count with no channel holds no data; the extraction buffers follow the channels.
+    const uint32_t mask = mesh.GetChannelMask();
+    std::vector<Vector3f> positions((mask & (1u << kShaderChannelVertex)) != 0 ? mesh.GetVertexCount() : 0);
     if (!positions.empty())
         mesh.ExtractPositions(positions.data());
-    std::vector<ColorRGBA32> colors(mesh.GetVertexCount());
+    std::vector<ColorRGBA32> colors((mask & (1u << kShaderChannelColor)) != 0 ? mesh.GetVertexCount() : 0);
     if (!colors.empty())
         mesh.GetColors32(colors.data());
     std::vector<uint32_t> indices;

@@ -1,5 +1,6 @@
 // The script API tests share one managed runtime with every internal call registered, and an
 // engine object model with the delayed-call manager in its slot.
+#include "Runtime/Graphics/Texture2D.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -26,7 +27,7 @@ public:
         LogCapture capture;
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterMonoClasses, &RegisterCanvasClasses};
+                                   &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -140,9 +142,10 @@ TEST(TextureBindings, SizesAndSamplingSettings)
     setFilter(self, 2);
     EXPECT_EQ(texture->GetSettings().filterMode, 2);
     EXPECT_EQ(texture->applyCalls, applied + 1);
-    setWrap(self, 1);
-    setWrap(self, 1);
-    EXPECT_EQ(texture->GetSettings().wrapMode, 1);
+    // Render textures start clamped; repeat is the change.
+    setWrap(self, 0);
+    setWrap(self, 0);
+    EXPECT_EQ(texture->GetSettings().wrapMode, 0);
     EXPECT_EQ(texture->applyCalls, applied + 2);
 
     auto* setSRGB = Icall<SetInt>("ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite(ZorvoEngine.RenderTexture,System.Boolean)");
@@ -263,4 +266,48 @@ TEST(TextureBindings, TextureAndRenderTextureCallsAllResolve)
             EXPECT_EQ(gap.resolved, gap.expected) << gap.className;
         }
     }
+}
+
+TEST(TextureBindings, Texture2DFromScriptChecksParametersAndReadability)
+{
+    using Create = void(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, int32_t, intptr_t);
+    auto* create = Icall<Create>("ZorvoEngine.Texture2D::Internal_Create(ZorvoEngine.Texture2D,System.Int32,System.Int32,"
+                                 "ZorvoEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
+    ASSERT_NE(create, nullptr);
+    Ref<System::Object> bad = ScriptingObjectNew(ClassIDToScriptingClass(ClassID_Texture2D));
+    LogCapture capture;
+    EXPECT_EQ(ExceptionText([&] { create(bad.Get(), 16385, 1, 5, 1, 0, 0); }),
+              "ZorvoException: Failed to create texture because of invalid parameters.");
+    EXPECT_TRUE(capture.Contains("Texture has out of range width / height"));
+    EXPECT_EQ(GetCachedNativePointer(bad.Get()), nullptr);
+
+    Ref<System::Object> wrapper = ScriptingObjectNew(ClassIDToScriptingClass(ClassID_Texture2D));
+    create(wrapper.Get(), 16, 16, 5, 1, 0, 0);
+    ::Texture2D* texture = static_cast<::Texture2D*>(GetCachedNativePointer(wrapper.Get()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetMipmapCount(), 5);
+    EXPECT_EQ(texture->GetStoredColorSpace(), 1) << "not linear: stored as sRGB";
+
+    using Pixels = Ref<System::Array<ZorvoEngine::Color32>>(ScriptingObjectPtr, int32_t);
+    auto* pixels = Icall<Pixels>("ZorvoEngine.Texture2D::GetPixels32(ZorvoEngine.Texture2D,System.Int32)");
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels(wrapper.Get(), 5).Get(), nullptr);
+    EXPECT_TRUE(capture.Contains("GetPixels32 failed: invalid miplevel, must be between 0 and 5"));
+    Ref<System::Array<ZorvoEngine::Color32>> level2 = pixels(wrapper.Get(), 2);
+    ASSERT_NE(level2.Get(), nullptr);
+    EXPECT_EQ(level2->GetLength(), 16);
+
+    using Apply = void(ScriptingObjectPtr, int32_t, int32_t);
+    auto* apply = Icall<Apply>("ZorvoEngine.Texture2D::Apply(ZorvoEngine.Texture2D,System.Boolean,System.Boolean)");
+    ASSERT_NE(apply, nullptr);
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    texture->SetName("Sky");
+    apply(wrapper.Get(), 0, 1);
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(texture->IsReadable());
+    EXPECT_EQ(ExceptionText([&] { pixels(wrapper.Get(), 0); }),
+              "ZorvoException: Texture 'Sky' is not readable, the texture memory can not be accessed from scripts. You "
+              "can make the texture readable in the Texture Import Settings.");
+    DeleteObject(texture);
 }

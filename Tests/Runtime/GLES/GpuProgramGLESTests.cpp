@@ -212,3 +212,51 @@ TEST_F(GLESDeviceTest, RandomWriteTargetsRefuseIndicesOutsideZeroToSeven)
     m_Device->ClearRandomWriteTargets();
     EXPECT_FALSE(m_Device->HasActiveRandomWriteTarget());
 }
+
+TEST_F(GLESDeviceTest, UniformBlocksAreConstantBuffersFedFromTheValueBuffer)
+{
+    const char* const kBlockGLSL =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+        "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nlayout(std140) uniform Material { highp float _Unused; mediump vec4 _Color; };\n"
+        "out mediump vec4 c;\nvoid main() { c = _Color + vec4(_Unused); }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kBlockGLSL, output);
+    auto DrawBlockQuad = [this](CreateGpuProgramOutput& out) {
+        m_Device->ImmediateBegin(kPrimitiveQuads, out.GetChannelAssigns());
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+    };
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const GpuProgramParameters& params = *output.GetParams();
+    ASSERT_EQ(params.GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(params.GetConstantBuffers()[0].size, 32);
+    ASSERT_EQ(params.GetConstantBuffers()[0].values.size(), 2u);
+    EXPECT_TRUE(params.GetValueParams().empty()) << "members are not loose uniforms";
+    ConstantBufferSetGLES* set = m_Device->GetConstantBufferSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Count(), 1u) << "program creation registered the block";
+
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    BindProgram(program, params, {{"_Color", {0, 1, 0, 1}}, {"_Unused", {0, 0, 0, 0}}});
+    DrawBlockQuad(output);
+    EXPECT_EQ(Pixel(5, 5), 0xFF00FF00u);
+    // The same values again leave the buffer as it is: no upload.
+    const int uploads = set->GetUploadCount();
+    BindProgram(program, params, {{"_Color", {0, 1, 0, 1}}, {"_Unused", {0, 0, 0, 0}}});
+    DrawBlockQuad(output);
+    EXPECT_EQ(set->GetUploadCount(), uploads);
+    BindProgram(program, params, {{"_Color", {1, 0, 0, 1}}, {"_Unused", {0, 0, 0, 0}}});
+    DrawBlockQuad(output);
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(set->GetUploadCount(), uploads + 1);
+    m_Device->DestroyGpuProgram(program);
+}

@@ -495,3 +495,81 @@ TEST_F(GLESSurfaceTest, DebugOutputPrintsDriverMessagesAndLabelsNeedTheirEntryPo
     gGraphicsCaps.gles = saved;
     api.translate.Init(gGraphicsCaps, m_Device->GetDeviceLevel());
 }
+
+TEST_F(GLESSurfaceTest, DynamicBatchesDrawSeveralMeshesWithOneCall)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+
+    // A quad mesh covering x in [0, 0.5], y in [-1, 1]: positions only, one stream.
+    const float positions[4][3] = {{0, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {0, 1, 0}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex].dimension = 3;
+    data.channels[kShaderChannelVertex].format = kChannelFormatFloat;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.bufferSize = sizeof(positions);
+    data.vertexCount = 4;
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex] = data.channels[kShaderChannelVertex];
+    VertexDeclaration* decl = m_Device->GetVertexDeclaration(layout);
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+
+    // Two copies, one moved to the far left, one to the middle right: one draw.
+    Matrix4x4f left(Matrix4x4f::kIdentity), right(Matrix4x4f::kIdentity);
+    left.SetPosition(Vector3f(-1, 0, 0));
+    const GfxDeviceStats before = m_Device->GetFrameStats();
+    m_Device->BeginDynamicBatching(*output.GetChannelAssigns(), 1, 12, decl, 8, 12, kPrimitiveTriangles);
+    m_Device->DynamicBatchMesh(left, data, 0, 4, triangles, 6, 0);
+    m_Device->DynamicBatchMesh(right, data, 0, 4, triangles, 6, 0);
+    m_Device->EndDynamicBatching(0);
+    const GfxDeviceStats& after = m_Device->GetFrameStats();
+    EXPECT_EQ(after.drawCalls - before.drawCalls, 1);
+    EXPECT_EQ(after.draws - before.draws, 1);
+    EXPECT_EQ(after.objectsDrawn - before.objectsDrawn, 2);
+    EXPECT_EQ(after.drawPrimitives - before.drawPrimitives, 4);
+    EXPECT_EQ(Pixel(2, kHeight / 2), kSurfGreen) << "the left copy";
+    EXPECT_EQ(Pixel(kWidth / 2 + 4, kHeight / 2), kSurfGreen) << "the right copy";
+    EXPECT_EQ(Pixel(kWidth / 2 - 4, kHeight / 2), kSurfBlue) << "between them";
+
+    // Strips join with two indices; an odd strip repeats its last index. Quads count two triangles each.
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        std::vector<uint16_t> indices;
+        int meshes;
+        int primitives;
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangleStrip, {0, 1, 3, 2}, 2, 8},   // 4 + 2 + 4 = 10 indices
+        {kPrimitiveTriangleStrip, {0, 1, 3, 2, 2}, 1, 4}, // 5 + 1 = 6 indices
+        {kPrimitiveQuads, {0, 1, 2, 3}, 2, 4},           // 2 x 6 indices
+    };
+    for (const Case& c : cases)
+    {
+        const GfxDeviceStats start = m_Device->GetFrameStats();
+        m_Device->BeginDynamicBatching(*output.GetChannelAssigns(), 1, 12, decl, 8, 16, c.topology);
+        for (int i = 0; i < c.meshes; ++i)
+            m_Device->DynamicBatchMesh(i == 0 ? left : right, data, 0, 4, c.indices.data(), uint32_t(c.indices.size()), 0);
+        m_Device->EndDynamicBatching(0);
+        EXPECT_EQ(m_Device->GetFrameStats().drawPrimitives - start.drawPrimitives, c.primitives) << int(c.topology);
+    }
+
+    // A batch the dynamic buffer cannot hold is never open: appending and ending change nothing.
+    const GfxDeviceStats start = m_Device->GetFrameStats();
+    m_Device->BeginDynamicBatching(*output.GetChannelAssigns(), 1, 12, decl, 0, 6, kPrimitiveTriangles);
+    m_Device->DynamicBatchMesh(left, data, 0, 4, triangles, 6, 0);
+    m_Device->EndDynamicBatching(0);
+    EXPECT_EQ(m_Device->GetFrameStats().draws, start.draws);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, start.drawCalls);
+    m_Device->DestroyGpuProgram(program);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BlockPool.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -13,6 +14,9 @@ protected:
     void SetUp() override
     {
         ResetGraphicsStandIns();
+        // Linear colour space, where render textures keep an sRGB request.
+        SetProjectColorSpaceQuery([] { return 1; });
+        SetLinearRenderingCapabilityQuery([] { return true; });
         CreateTempRenderTexturePool();
         pool = GetTempRenderTexturePool();
     }
@@ -20,6 +24,8 @@ protected:
     {
         pool->DestroyAll();
         DestroyTempRenderTexturePool();
+        SetProjectColorSpaceQuery(nullptr);
+        SetLinearRenderingCapabilityQuery(nullptr);
     }
 
     FakeRenderTexture* Get(int w, int h, int flags = 0, int aa = 1, int colorFormat = 0, int readWrite = 1)
@@ -147,6 +153,15 @@ TEST_F(TempRenderTexturePoolTest, DefaultFormatsAndSRGBFollowTheDevice)
     EXPECT_FALSE(hdr->GetSRGBReadWrite()) << "the high-precision format is never sRGB";
     FakeRenderTexture* linear = Get(16, 16, 0, 1, 0, kRTReadWriteLinear);
     EXPECT_FALSE(linear->GetSRGBReadWrite());
+}
+
+TEST_F(TempRenderTexturePoolTest, InGammaSpaceAnSRGBRequestMatchesTheStoredValue)
+{
+    SetProjectColorSpaceQuery([] { return 0; });
+    FakeRenderTexture* texture = Get(16, 16, 0, 1, 0, kRTReadWriteSRGB);
+    EXPECT_FALSE(texture->GetSRGBReadWrite());
+    pool->Release(texture);
+    EXPECT_EQ(Get(16, 16, 0, 1, 0, kRTReadWriteSRGB), texture);
 }
 
 TEST_F(TempRenderTexturePoolTest, DontCreateFlagSkipsSurfacesAndDiscardsOnReuse)

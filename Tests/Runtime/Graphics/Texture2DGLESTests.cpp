@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
@@ -88,10 +92,12 @@ protected:
     }
     // Draws the whole target with the texture through a material; texel (x, y) lands on the matching
     // block of back-buffer pixels.
-    void DrawTexture()
+    void DrawTexture(Texture* source = nullptr)
     {
+        if (material != nullptr)
+            DeleteObject(material);
         material = Material::CreateFromShader(shader, 0);
-        material->SetTexture(PropertyNameToIndex("_MainTex"), texture->GetInstanceID());
+        material->SetTexture(PropertyNameToIndex("_MainTex"), (source != nullptr ? source : texture)->GetInstanceID());
         Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
         ASSERT_NE(material->SetPass(0, globals, 0), nullptr);
         ApplyGfxShaderValues(material->GetProperties(), globals);
@@ -169,8 +175,217 @@ TEST_F(TextureToPixels, ApplyPushesPixelChangesAndTheUnscaledCopyKeepsItsOwnSize
 
     texture->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
     texture->Apply(false, false);
-    DeleteObject(material);
-    material = nullptr;
     DrawTexture();
     EXPECT_EQ(Pixel(32, 16), 0xFFFFFFFFu);
+}
+
+TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUnchanged)
+{
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> colors;
+    for (int i = 0; i < 8; ++i)
+        colors.push_back(ColorRGBA32(uint8_t(255 - 30 * i), uint8_t(17 * i), uint8_t(i & 1 ? 40 : 220), 255));
+    ASSERT_TRUE(texture->SetPixels32(0, colors.data(), 8));
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+
+    RenderTexture* target =
+        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kWidth);
+    target->SetHeight(kHeight);
+    target->SetDepthFormat(0);
+    target->PostLoad(kPostLoadCreated);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    EXPECT_EQ(m_Device->GetViewport().width, kWidth);
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    DrawTexture();
+
+    // Back to the back buffer, which is cleared to another colour; then the render texture is drawn to it.
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
+    RectInt full;
+    full.x = full.y = 0;
+    full.width = kWidth;
+    full.height = kHeight;
+    m_Device->SetViewport(full);
+    m_Device->Clear(7, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
+    target->SetFilterMode(0);
+    DrawTexture(target);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
+    DeleteObject(material);
+    material = nullptr;
+    DeleteObject(target);
+}
+
+namespace
+{
+const char* const kCubeShader = R"(Shader "Test/Cube" {
+  Properties { _Cube ("Cube", Cube) = "" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 dir;
+void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp samplerCube _Cube;
+in highp vec3 dir;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Cube, dir); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 dir;
+void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp samplerCube _Cube;
+in highp vec3 dir;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Cube, dir); }
+#endif
+" } }
+    }
+  }
+})";
+}
+
+TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
+{
+    Shader* cubeShader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    cubeShader->SetScript(kCubeShader);
+    Cubemap* cube = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(cube->InitTexture(1, 1, kTexFormatRGBA32, 0));
+    const ColorRGBA32 faces[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                  {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int face = 0; face < 6; ++face)
+        std::memcpy(cube->GetRawImageData(face), &faces[face], 4);
+    cube->SetFilterMode(0);
+    cube->Apply(false, false);
+    ASSERT_TRUE(cube->IsUploaded());
+
+    Material* cubeMaterial = Material::CreateFromShader(cubeShader, 0);
+    cubeMaterial->SetTexture(PropertyNameToIndex("_Cube"), cube->GetInstanceID());
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int face = 0; face < 6; ++face)
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(cubeMaterial->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(cubeMaterial->GetProperties(), globals);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateTexCoordAll(directions[face][0], directions[face][1], directions[face][2]);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(faces[face])) << "face " << face;
+    }
+    DeleteObject(cubeMaterial);
+    DeleteObject(cube);
+    DeleteObject(cubeShader);
+}
+
+namespace
+{
+const char* const kVolumeShader = R"(Shader "Test/Volume" {
+  Properties { _Volume ("Volume", 3D) = "" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 uvw;
+void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler3D _Volume;
+in highp vec3 uvw;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Volume, uvw); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 uvw;
+void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler3D _Volume;
+in highp vec3 uvw;
+out lowp vec4 fragColor;
+void main() { fragColor = texture(_Volume, uvw); }
+#endif
+" } }
+    }
+  }
+})";
+}
+
+TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)
+{
+    ASSERT_TRUE(gGraphicsCaps.has3DTextures);
+    Shader* volumeShader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    volumeShader->SetScript(kVolumeShader);
+    Texture3D* volume = static_cast<Texture3D*>(ProduceObject(ClassID_Texture3D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(volume->Init(2, 1, 2, kTexFormatRGBA32, false));
+    // Voxels in slice-major, row-major order: (x, z) = (0, 0), (1, 0), (0, 1), (1, 1).
+    const ColorRGBA32 voxels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    std::memcpy(volume->GetData(), voxels, sizeof(voxels));
+    volume->SetFilterMode(0);
+    volume->Apply(false);
+    ASSERT_TRUE(volume->IsUploaded());
+    Material* volumeMaterial = Material::CreateFromShader(volumeShader, 0);
+    volumeMaterial->SetTexture(PropertyNameToIndex("_Volume"), volume->GetInstanceID());
+    const float coordinates[4][3] = {{0.25f, 0.5f, 0.25f}, {0.75f, 0.5f, 0.25f}, {0.25f, 0.5f, 0.75f}, {0.75f, 0.5f, 0.75f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(volumeMaterial->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(volumeMaterial->GetProperties(), globals);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateTexCoordAll(coordinates[i][0], coordinates[i][1], coordinates[i][2]);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(voxels[i])) << "voxel " << i;
+    }
+    DeleteObject(volumeMaterial);
+    DeleteObject(volume);
+    DeleteObject(volumeShader);
+}
+
+TEST_F(TextureToPixels, ReadPixelsCopiesTheCurrentTargetClippedToTheTexture)
+{
+    m_Device->Clear(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    ASSERT_TRUE(texture->InitTexture(16, 8, kTexFormatRGBA32, 0));
+    std::vector<ColorRGBA32> black(16 * 8, ColorRGBA32(0, 0, 0, 255));
+    texture->SetPixels32(0, black.data(), 16 * 8);
+    // A source rectangle starting at -2 reads 8 columns from column 0 into columns 4-11.
+    texture->ReadPixels(0, -2, 0, 10, 4, 4, 2, false, false);
+    dynamic_array<ColorRGBA32> read(kMemTexture);
+    ASSERT_TRUE(texture->GetPixels32(0, read));
+    EXPECT_EQ(read[2 * 16 + 3], ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(read[2 * 16 + 4], ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(read[5 * 16 + 11], ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(read[5 * 16 + 12], ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(read[6 * 16 + 4], ColorRGBA32(0, 0, 0, 255));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -331,6 +333,11 @@ TEST(Mesh, DamagedCompressedRecordsChangeNothing)
              c.m_Weights.data.clear();
              c.m_Weights.numItems = 0x7FFFFFFF;
          }},
+        {"zero-bit index list beyond one triangle", [](CompressedMesh& c) {
+             c.m_Triangles.bitSize = 0;
+             c.m_Triangles.data.clear();
+             c.m_Triangles.numItems = 1u << 29;
+         }},
         {"zero-bit bone indices beyond the vertices", [](CompressedMesh& c) {
              c.m_BoneIndices.bitSize = 0;
              c.m_BoneIndices.data.clear();
@@ -403,6 +410,45 @@ TEST(Mesh, IndicesOfTheOtherByteOrderAreSwapped)
     std::vector<uint32_t> back;
     mesh->GetIndices(back, 0);
     EXPECT_EQ(back, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(Mesh, CompressedColoursThatDecodeToNaNBecomeZero)
+{
+    MeshHolder source;
+    MakeQuad(*source);
+    const ColorRGBA32 colors[4] = {ColorRGBA32(10, 20, 30, 40), ColorRGBA32(50, 60, 70, 80), ColorRGBA32(1, 2, 3, 4),
+                                   ColorRGBA32(5, 6, 7, 8)};
+    source->SetColors32(colors, 4);
+    CompressedMesh compressed;
+    compressed.Compress(*source, GetMeshCompressionBits(1));
+    ASSERT_NE(compressed.m_FloatColors.numItems, 0u);
+    compressed.m_FloatColors.range = std::nanf("");
+    MeshHolder target;
+    compressed.Decompress(*target);
+    ColorRGBA32 back[4];
+    target->GetColors32(back);
+    EXPECT_EQ(back[1], ColorRGBA32(0, 0, 0, 0));
+}
+
+TEST(Mesh, StoredVertexCountBeyondWhatAMeshHoldsIsCorrupt)
+{
+    MeshHolder mesh;
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 3);
+    mesh->RemoveChannel(kShaderChannelVertex);
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+    dynamic_array<uint8_t> bytes = WriteFields(*mesh);
+    // The vertex data starts with its channel mask (0), its vertex count and eight channel records.
+    const uint8_t pattern[12] = {0, 0, 0, 0, 3, 0, 0, 0, 8, 0, 0, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, bytes.end());
+    const uint32_t huge = 70000;
+    std::memcpy(&*at + 4, &huge, 4);
+    MeshHolder back;
+    LogCapture log;
+    ReadFields(*back, bytes);
+    EXPECT_TRUE(log.Contains("Corrupt vertex data: more vertices than a mesh can hold"));
+    EXPECT_EQ(back->GetVertexCount(), 0u);
 }
 
 TEST(Mesh, TolerantReadMatchesStreamedRead)

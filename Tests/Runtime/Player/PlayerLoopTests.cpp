@@ -27,7 +27,8 @@ std::vector<std::string> gPhases;
     X(directorStage0) X(directorStage1) X(directorStage2) X(directorStage3) X(directorStage4)         \
     X(directorStage5) X(directorStage6) X(directorBeginFrame) X(directorFixedBegin) X(windUpdate)     \
     X(realtimeGIUpdate) X(webServicesUpdate) X(vrBeforeRender) X(vrAfterLateUpdate) X(vrEndOfFrame)   \
-    X(servicesFrameBegin) X(imguiRender) X(imguiProcessEvents) X(webStreamsUpdate)
+    X(servicesFrameBegin) X(imguiRender) X(imguiProcessEvents) X(webStreamsUpdate)                   \
+    X(renderersUpdate) X(renderersEndOfFrame)
 PLAYER_LOOP_HOOKS(PHASE_HOOK)
 
 void SetAllHooks()
@@ -113,8 +114,8 @@ TEST_F(PlayerLoopTest, HooksRunInTheFixedOrderOfTheFrame)
         "directorStage2", "navMeshUpdateCrowd", "directorStage3", "animationUpdate", "directorStage4",
         "webStreamsUpdate", "particlesUpdate", "canvasUpdateBatches", "canvasUpdateRenderers", "canvasWillRender", "vrBeforeRender",
         "vrAfterLateUpdate", "directorStage5", "particleModulesUpdate", "physicsClothUpdate", "particlesEndUpdate",
-        "realtimeGIUpdate", "directorStage6", "canvasAfterUpdateManager", "canvasAfterJobSync",
-        "canvasRenderOverlays", "imguiRender", "vrEndOfFrame"};
+        "realtimeGIUpdate", "directorStage6", "canvasAfterUpdateManager", "canvasAfterJobSync", "renderersUpdate",
+        "canvasRenderOverlays", "imguiRender", "renderersEndOfFrame", "vrEndOfFrame"};
     EXPECT_EQ(gPhases, expected);
 }
 

@@ -204,3 +204,81 @@ TEST_F(ShaderToPixels, ProgramCreationHandsBackTheReflectedParametersAndTheirVal
     EXPECT_NE(Quillon::ComputeProgramParamsHash(pass, none, b->GetProperties(), globals), hashA) << "a value the programs read";
     EXPECT_NE(Quillon::ComputeProgramParamsHash(nullptr, none, a->GetProperties(), globals), hashA) << "the pass is part of the key";
 }
+
+namespace
+{
+std::string ShaderPixelsSamplingPass(const char* textureName)
+{
+    const std::string program = std::string("!!GLES3#ifdef VERTEX\n#version 300 es\n"
+                                            "in highp vec4 in_POSITION0;\nout highp vec2 uv;\n"
+                                            "void main() { gl_Position = in_POSITION0; uv = in_POSITION0.xy * 0.5 + 0.5; }\n"
+                                            "#endif\n#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D ") +
+                                textureName + ";\nin highp vec2 uv;\nout lowp vec4 c;\nvoid main() { c = texture(" +
+                                textureName + ", uv); }\n#endif\n";
+    return "Pass { Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles3 \" { \"" + program +
+           "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"" + program + "\" } } }";
+}
+
+bool gShaderPixelsCamera = true;
+bool ShaderPixelsCamera(RectInt& rect, bool& hdr)
+{
+    rect = RectInt{0, 0, 64, 32}; // the test back buffer
+    hdr = false;
+    return gShaderPixelsCamera;
+}
+}
+
+TEST_F(ShaderToPixels, GrabPassesCopyTheScreenIntoSharedAndNamedTextures)
+{
+    shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                      ShaderPixelsSamplingPass("_GrabTexture") + " " + ShaderPixelsSamplingPass("_Named") + " } }");
+    ASSERT_TRUE(shader->IsSupported());
+    SetGrabPassCameraFunc(ShaderPixelsCamera);
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    Material* m = Make();
+    auto drawPass = [&](int pass) {
+        ASSERT_NE(m->SetPass(pass, globals, 0), nullptr);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+    };
+
+    // Green on screen is grabbed into both textures; the screen turns blue; both passes draw green.
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    EXPECT_EQ(m->SetPass(0, globals, 0), nullptr);
+    EXPECT_EQ(m->SetPass(1, globals, 0), nullptr);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    drawPass(2);
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    drawPass(3);
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+
+    // A second grab of the same name in the frame keeps the first copy; the shared one copies again.
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    m->SetPass(0, globals, 0);
+    m->SetPass(1, globals, 0);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    drawPass(2);
+    EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu) << "the shared texture holds the new red";
+    drawPass(3);
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u) << "the named texture still holds the frame's first copy";
+
+    // After the camera has finished, the next named grab copies afresh; without a camera nothing happens.
+    Quillon::ReleaseGrabPassTextures();
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    m->SetPass(1, globals, 0);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    drawPass(3);
+    EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu);
+    Quillon::ReleaseGrabPassTextures();
+    gShaderPixelsCamera = false;
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m->SetPass(1, globals, 0);
+    gShaderPixelsCamera = true;
+    SetGrabPassCameraFunc(nullptr);
+    Quillon::ReleaseGrabPassTextures();
+}

@@ -5,7 +5,9 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -269,4 +271,44 @@ TEST_F(MaterialTest, ShaderReloadMarksMaterialHashesDirty)
     Shader::RecreateAllShaders({shader});
     EXPECT_TRUE(m->HashesDirty());
 }
+}
+
+TEST_F(MaterialTest, TypeTreeCarriesTheMetaFlagsOfItsNodes)
+{
+    Material* m = Make();
+    TypeTree tree;
+    GenerateTypeTree(*m, tree, 0);
+    const uint32_t kIgnored = kAlignBytesFlag | kAnyChildUsesAlignBytesFlag;
+    struct Expected
+    {
+        const char* path;
+        uint32_t flags;
+    };
+    const Expected expected[] = {
+        {"m_Shader.m_FileID", 1},
+        {"m_Shader.m_PathID", 1},
+        {"m_LightmapFlags", 0},
+        {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Texture.m_PathID", 1},
+        {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Scale", 0x200000},
+        {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Offset", 0x200000},
+        {"m_SavedProperties.m_Floats.Array.data.second", 0},
+    };
+    for (const Expected& e : expected)
+    {
+        TypeTreeIterator node = FindTypeTreeChildByPath(tree.Root(), e.path);
+        ASSERT_FALSE(node.IsNull()) << e.path;
+        EXPECT_EQ(node.MetaFlags() & ~kIgnored, e.flags) << e.path;
+    }
+}
+
+TEST_F(MaterialTest, MarksItsShaderAndTexturesAsReferenced)
+{
+    Material* m = Make();
+    m->SetTexture(PropertyNameToIndex("_MainTex"), 4242);
+    std::vector<int> marked;
+    m->MarkReferencedObjects([](int instanceID, void* user) { static_cast<std::vector<int>*>(user)->push_back(instanceID); },
+                             &marked);
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked[0], shader->GetInstanceID());
+    EXPECT_EQ(marked[1], 4242);
 }

@@ -25,7 +25,10 @@ public:
         bool supported = true;
         std::string text;
         bool IsSupported() const override { return supported; }
+        void MarkUnsupported() override { supported = false; }
     };
+    std::vector<std::pair<int, int>> constantBuffers;
+    void RegisterConstantBuffer(int nameID, int size) override { constantBuffers.emplace_back(nameID, size); }
 
     int renderer = 11;
     ShaderDeviceCaps caps;
@@ -531,4 +534,31 @@ TEST_F(RuntimeShaderTest, SubShaderTagsAndPaths)
     EXPECT_STREQ(GetShaderTagName(0), "LIGHTMODE");
     EXPECT_EQ(b->shader->subShaderPerPath[0], 0);
 }
+}
+
+TEST_F(RuntimeShaderTest, ConstantBuffersAreRegisteredAndProgramsNeedingTooManyUnitsAreUnsupported)
+{
+    // The first sub-shader's vertex program reads two textures; the second one none.
+    const std::string text = std::string(R"(Shader "Units" {
+      SubShader { Pass {
+        Program "vp" { SubProgram "gles3 " {
+          ConstBuffer "Lights" 40
+          Vector 0 [_LightA]
+          SetTexture 0 [_TexA] 2D 0
+          SetTexture 1 [_TexB] 2D 1
+          "!!GLES3two" } }
+        Program "fp" { SubProgram "gles3 " { "!!GLES3fragment" } } } }
+      SubShader { Pass { )") + kPassPrograms + " } } }";
+    device.caps.maxTexUnits = 1;
+    auto b = Build(text);
+    ASSERT_NE(b->shader, nullptr);
+    ASSERT_EQ(device.constantBuffers.size(), 1u);
+    EXPECT_EQ(device.constantBuffers[0].first, PropertyNameToIndex("Lights"));
+    EXPECT_EQ(device.constantBuffers[0].second, 48) << "the size rounds up to 16 bytes";
+    ASSERT_EQ(b->shader->subShaders.size(), 1u) << "the sub-shader whose program needs two units is unsupported";
+    EXPECT_EQ(b->shader->GetActiveSubShader().passes[0]->state.programs[1]->GetSubPrograms()[0]->GetText(), "");
+    device.caps.maxTexUnits = 16;
+    auto again = Build(text);
+    ASSERT_NE(again->shader, nullptr);
+    EXPECT_EQ(again->shader->subShaders.size(), 2u) << "with enough units both stay";
 }

@@ -91,25 +91,31 @@ void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters
 {
     m_ValueBuffer.assign(size_t(params.GetValueBufferSize()) + 64, 0);
     uint8_t* p = m_ValueBuffer.data();
-    for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
-    {
-        if (v.isMatrix)
+    // Loose values first, then each constant buffer's members, as the shader bridge lays them out.
+    auto writeList = [&](const std::vector<GpuProgramParameters::ValueParameter>& list) {
+        for (const GpuProgramParameters::ValueParameter& v : list)
         {
-            const int32_t n = 16;
-            std::memcpy(p, &n, 4);
-            const Matrix4x4f identity(Matrix4x4f::kIdentity);
-            std::memcpy(p + 4, identity.GetPtr(), 64);
-            p += 68;
-            continue;
+            if (v.isMatrix)
+            {
+                const int32_t n = 16;
+                std::memcpy(p, &n, 4);
+                const Matrix4x4f identity(Matrix4x4f::kIdentity);
+                std::memcpy(p + 4, identity.GetPtr(), 64);
+                p += 68;
+                continue;
+            }
+            float value[4] = {};
+            for (const auto& entry : vectors)
+                if (GetGpuPropertyID(entry.first.c_str()) == v.name)
+                    for (size_t i = 0; i < entry.second.size() && i < 4; ++i)
+                        value[i] = entry.second[i];
+            std::memcpy(p, value, 16);
+            p += 16;
         }
-        float value[4] = {};
-        for (const auto& entry : vectors)
-            if (GetGpuPropertyID(entry.first.c_str()) == v.name)
-                for (size_t i = 0; i < entry.second.size() && i < 4; ++i)
-                    value[i] = entry.second[i];
-        std::memcpy(p, value, 16);
-        p += 16;
-    }
+    };
+    writeList(params.GetValueParams());
+    for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+        writeList(cb.values);
     GpuProgram* programs[kShaderStageCount] = {program};
     const GpuProgramParameters* paramList[kShaderStageCount] = {&params};
     const uint8_t* buffers[kShaderStageCount] = {m_ValueBuffer.data()};

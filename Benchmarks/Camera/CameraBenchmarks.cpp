@@ -1,0 +1,193 @@
+// Camera culling of 10,000 scene nodes and the render-queue sort of 10,000 records, each beside the
+// plain loop it is measured against in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Lighting/SceneCulling.h"
+#include "Runtime/Threads/JobQueue.h"
+
+namespace
+{
+constexpr int kNodes = 10000;
+
+class BenchRenderer : public BaseRenderer
+{
+public:
+    explicit BenchRenderer(const AABB& box) : BaseRenderer(kRendererMesh) { m_TransformInfo.worldAABB = box; }
+    void UpdateTransformInfo() override {}
+    void Render(int, const Quillon::ChannelAssigns&) override {}
+    int GetMaterialCount() const override { return 0; }
+    Material* GetMaterial(int) const override { return nullptr; }
+    int GetLayer() const override { return 0; }
+};
+
+struct CullingWorld
+{
+    RendererScene scene;
+    std::vector<std::unique_ptr<BenchRenderer>> renderers;
+    SceneCullingParameters parameters;
+
+    CullingWorld()
+    {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> spread(-100.0f, 100.0f);
+        for (int i = 0; i < kNodes; ++i)
+        {
+            renderers.push_back(std::make_unique<BenchRenderer>(AABB(Vector3f(spread(random), spread(random), spread(random)), Vector3f(1, 1, 1))));
+            scene.AddNode(renderers.back().get(), 0, AABB(renderers.back()->GetTransformInfo().worldAABB));
+        }
+        // A 90-degree frustum looking along +z from the origin, far at 150: about a sixth of the nodes pass.
+        const float k = 0.70710678f;
+        parameters.planes[0] = SceneCullPlane{k, 0, k, 0};
+        parameters.planes[1] = SceneCullPlane{-k, 0, k, 0};
+        parameters.planes[2] = SceneCullPlane{0, k, k, 0};
+        parameters.planes[3] = SceneCullPlane{0, -k, k, 0};
+        parameters.planes[4] = SceneCullPlane{0, 0, 1, -0.3f};
+        parameters.planes[5] = SceneCullPlane{0, 0, -1, 150};
+        parameters.planeCount = 6;
+        parameters.layerCullMode = kLayerCullPlanar;
+        parameters.farPlaneNormal = Vector3f(0, 0, -1);
+        for (float& d : parameters.layerCullDistances)
+            d = 150;
+    }
+};
+
+CullingWorld& GetCullingWorld()
+{
+    static CullingWorld world;
+    return world;
+}
+
+// The plain loop: every box against the six planes, survivors written in order.
+void BM_CullPlainBoxLoop(benchmark::State& state)
+{
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    const AABB* boxes = world.scene.GetBoxes();
+    for (auto _ : state)
+    {
+        int count = 0;
+        for (int i = 0; i < kNodes; ++i)
+            if (IsBoxInsidePlanes(boxes[i], world.parameters.planes, 6))
+                out[size_t(count++)] = i;
+        benchmark::DoNotOptimize(count);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CullPlainBoxLoop);
+
+// The node culling of a camera on the calling thread: layer and LOD, planes, layer distance.
+void BM_CullNodesSingleThread(benchmark::State& state)
+{
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    for (auto _ : state)
+    {
+        IndexList list{out.data(), 0, kNodes};
+        CullNodeRange(world.parameters, world.scene.GetNodes(), world.scene.GetBoxes(), 0, kNodes, list);
+        benchmark::DoNotOptimize(list.size);
+    }
+}
+BENCHMARK(BM_CullNodesSingleThread);
+
+// The same split over the worker threads and joined.
+void BM_CullNodesJobs(benchmark::State& state)
+{
+    if (!JobQueueExists())
+        CreateJobQueue();
+    CullingWorld& world = GetCullingWorld();
+    dynamic_array<int32_t> visible;
+    for (auto _ : state)
+    {
+        CullSceneNodes(world.parameters, world.scene, visible);
+        benchmark::DoNotOptimize(visible.size());
+    }
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_CullNodesJobs)->UseRealTime();
+
+struct SortWorld
+{
+    std::vector<RenderQueueEntry> entries;
+    std::vector<RenderPassSortRecord> records;
+    SortWorld()
+    {
+        std::mt19937 random(5);
+        for (int i = 0; i < kNodes; ++i)
+        {
+            RenderQueueEntry e{};
+            e.queue = int16_t(2000 + (random() % 3) * 100);
+            e.sortDistance = -float(random() % 100000);
+            e.staticBatchIndex = int32_t(random() % 4);
+            e.lightmapIndices = 0xFFFFFFFFu;
+            e.sortingLayerKey = 0x80008000u;
+            e.rendererSortValue = uint16_t(random() % 8);
+            entries.push_back(e);
+            records.push_back(RenderPassSortRecord{nullptr, i, uint32_t(kForwardFirstPassBit | (random() % 2))});
+        }
+    }
+};
+
+SortWorld& GetSortWorld()
+{
+    static SortWorld world;
+    return world;
+}
+
+void BM_SortStdSort(benchmark::State& state)
+{
+    SortWorld& world = GetSortWorld();
+    std::vector<RenderPassSortRecord> records;
+    ForwardOpaqueOrder order{world.entries.data(), true};
+    for (auto _ : state)
+    {
+        records = world.records;
+        std::sort(records.begin(), records.end(), order);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_SortStdSort)->UseRealTime();
+
+void BM_SortRenderQueueSerial(benchmark::State& state)
+{
+    SortWorld& world = GetSortWorld();
+    std::vector<RenderPassSortRecord> records;
+    ForwardOpaqueOrder order{world.entries.data(), true};
+    for (auto _ : state)
+    {
+        records = world.records;
+        SortSerial(records.data(), records.size(), order);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_SortRenderQueueSerial)->UseRealTime();
+
+void BM_SortRenderQueueParallel(benchmark::State& state)
+{
+    if (!JobQueueExists())
+        CreateJobQueue();
+    SortWorld& world = GetSortWorld();
+    std::vector<RenderPassSortRecord> records;
+    ForwardOpaqueOrder order{world.entries.data(), true};
+    for (auto _ : state)
+    {
+        records = world.records;
+        JobFence done;
+        SortParallel(records.data(), records.size(), order, done);
+        CompleteJob(done);
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_SortRenderQueueParallel)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

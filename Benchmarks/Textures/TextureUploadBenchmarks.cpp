@@ -1,0 +1,102 @@
+// Uploading a 2048 x 2048 RGBA texture through Texture2D and the OpenGL ES device, beside a direct
+// glTexImage2D of the same bytes on the same context in the same run. Each iteration ends with
+// glFinish so that the driver's copy is counted on both sides.
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Platform/iOS/GLContext.h"
+#include "Runtime/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/TextureClasses.h"
+
+namespace
+{
+constexpr int kUploadSize = 2048;
+
+struct UploadContext
+{
+    std::shared_ptr<ios::GLContext> context;
+    GfxDeviceGLES* device = nullptr;
+    GLuint framebuffer = 0, color = 0;
+
+    UploadContext()
+    {
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTextureClasses};
+        startup.lastStage = kEngineStartClasses;
+        StartEngine(startup);
+        context = ios::GLContext::Create(ios::kGLESAPI3);
+        ios::GLContext::SetCurrent(context.get());
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        RegisterGfxDeviceGLES();
+        CreateTextureIdMap();
+        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
+        device->SetBackBufferFramebuffer(framebuffer, 64, 64);
+        SetGfxDevice(device);
+        device->BeginFrame();
+    }
+};
+
+UploadContext& GetUploadContext()
+{
+    static UploadContext context;
+    return context;
+}
+
+void FillPattern(uint8_t* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + (i >> 12));
+}
+
+void BM_Texture2DUpload(benchmark::State& state)
+{
+    GetUploadContext();
+    Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(kUploadSize, kUploadSize, kTexFormatRGBA32, 0);
+    FillPattern(texture->GetRawImageData(), size_t(texture->GetImageSize()));
+    texture->UploadTexture(true);
+    glFinish();
+    for (auto _ : state)
+    {
+        texture->UploadTexture(true);
+        glFinish();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kUploadSize * kUploadSize * 4);
+    DeleteObject(texture);
+}
+BENCHMARK(BM_Texture2DUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DirectTexImage2D(benchmark::State& state)
+{
+    GetUploadContext();
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(kUploadSize) * kUploadSize * 4]);
+    FillPattern(bytes.get(), size_t(kUploadSize) * kUploadSize * 4);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kUploadSize, kUploadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.get());
+    glFinish();
+    for (auto _ : state)
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kUploadSize, kUploadSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.get());
+        glFinish();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kUploadSize * kUploadSize * 4);
+    glDeleteTextures(1, &name);
+}
+BENCHMARK(BM_DirectTexImage2D)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#include "Runtime/Camera/BatchRenderer.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType)
+{
+    device.SetWorldMatrixAndType(matrix, int(transformType & kTransformTypeMask));
+    device.SetInvertWinding((transformType & kOddNegativeScaleTransform) != 0);
+}
+
+BatchRenderer::BatchRenderer(dynamic_array<BatchItem>* storage)
+    : m_Device(GetGfxDevice()), m_OwnItems(kMemTempAlloc), m_Items(storage != nullptr ? *storage : m_OwnItems)
+{
+    m_Items.resize_uninitialized(0);
+    if (m_Items.capacity() < 128)
+        m_Items.reserve(128);
+}
+
+void BatchRenderer::Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
+                        const Quillon::ChannelAssigns* channels, bool batchable)
+{
+    batchable = batchable && renderer->CanBatch();
+    const int kind = renderer->GetRendererType();
+    if (pass != m_CurrentPass || channels != m_CurrentChannels || kind != m_CurrentKind || !batchable)
+    {
+        Flush();
+        m_CurrentPass = pass;
+        m_CurrentChannels = channels;
+        m_CurrentKind = kind;
+    }
+    if (!batchable)
+    {
+        RenderImmediate(renderer, object, subsetIndex, channels);
+        return;
+    }
+    m_Items.push_back(BatchItem{object.worldMatrix, renderer, subsetIndex, object.transformType});
+}
+
+void BatchRenderer::RenderImmediate(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex,
+                                    const Quillon::ChannelAssigns* channels)
+{
+    if (channels == nullptr)
+        return;
+    ApplyNodeWorldMatrix(m_Device, object.worldMatrix, object.transformType);
+    renderer->Render(subsetIndex, *channels);
+}
+
+void BatchRenderer::Flush()
+{
+    if (m_Items.empty())
+        return;
+    if (m_CurrentChannels != nullptr)
+    {
+        if (m_Items.size() == 1)
+        {
+            const BatchItem& item = m_Items[0];
+            ApplyNodeWorldMatrix(m_Device, item.worldMatrix, item.transformType);
+            item.renderer->Render(item.subsetIndex, *m_CurrentChannels);
+        }
+        else
+        {
+            BuildSettings* build = GetBuildSettingsPtr();
+            const bool dynamic = m_DynamicBatching && (build == nullptr || build->enableDynamicBatching);
+            m_Items[0].renderer->RenderMultiple(m_Items.data(), int(m_Items.size()), *m_CurrentChannels, dynamic);
+        }
+    }
+    m_Items.resize_uninitialized(0);
+}
+
+BatchStateKey MakeBatchStateKey(const RenderQueueEntry& entry)
+{
+    BatchStateKey key;
+    key.material = entry.material;
+    key.shader = entry.shader;
+    key.propertyBlock = entry.visibleObject->renderer->GetCustomPropertiesHash();
+    key.subShader = entry.subShader;
+    key.lightmapIndices = entry.lightmapIndices;
+    key.lodFade = entry.visibleObject->lodFade;
+    return key;
+}
+
+bool BatchStateKeyChanged(const BatchStateKey& a, const BatchStateKey& b)
+{
+    if (a.material != b.material || a.shader != b.shader || a.subShader != b.subShader || a.propertyBlock != b.propertyBlock ||
+        a.lightmapIndices != b.lightmapIndices)
+        return true;
+    auto signClass = [](float f) { return f == 0.0f ? 0 : (f < 0.0f ? 1 : 2); };
+    const int ca = signClass(a.lodFade), cb = signClass(b.lodFade);
+    if (ca != cb)
+        return true;
+    if (ca == 1)
+        return std::fabs(a.lodFade - b.lodFade) > 1e-6f;
+    return std::floor(16.0f * a.lodFade) != std::floor(16.0f * b.lodFade);
+}
+
+void SetBatchLODFade(GfxDevice& device, float fade)
+{
+    device.SetLODFade(std::fabs(fade));
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const int percentage = ShaderKeywordMap::Create("LOD_FADE_PERCENTAGE");
+    const int crossFade = ShaderKeywordMap::Create("LOD_FADE_CROSSFADE");
+    if (percentage >= 0)
+        globals.keywords.Disable(percentage);
+    if (crossFade >= 0)
+        globals.keywords.Disable(crossFade);
+    if (fade > 0.0f && crossFade >= 0)
+        globals.keywords.Enable(crossFade);
+    else if (fade < 0.0f && percentage >= 0)
+        globals.keywords.Enable(percentage);
+}
+
+void SetOddNegativeScale(bool mirrored)
+{
+    SetGlobalShaderVector("zorvo_WorldTransformParams", Vector4f(0, 0, 0, mirrored ? -1.0f : 1.0f));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Queues consecutive draws that share a pass and a renderer kind and submits them as one multi-draw,
+// so that a renderer can merge them; draws that cannot batch go out at once.
+
+#include <cstdint>
+
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+struct VisibleObject;
+struct RenderQueueEntry;
+class GfxDevice;
+class Material;
+class Shader;
+namespace Quillon
+{
+class Pass;
+struct ChannelAssigns;
+}
+
+// Sets the world matrix and the mirrored winding of an object before its draw.
+void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType);
+
+class BatchRenderer
+{
+public:
+    // The item storage: its own, or one the caller keeps between passes.
+    explicit BatchRenderer(dynamic_array<BatchItem>* storage = nullptr);
+    // batchable: the pass allows batching; the renderer is asked as well.
+    void Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
+             const Quillon::ChannelAssigns* channels, bool batchable);
+    void Flush();
+    void RenderImmediate(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::ChannelAssigns* channels);
+    void SetDynamicBatching(bool allowed) { m_DynamicBatching = allowed; }
+    int GetQueuedCount() const { return int(m_Items.size()); }
+
+private:
+    GfxDevice& m_Device;
+    dynamic_array<BatchItem> m_OwnItems;
+    dynamic_array<BatchItem>& m_Items;
+    const Quillon::Pass* m_CurrentPass = nullptr;
+    const Quillon::ChannelAssigns* m_CurrentChannels = nullptr;
+    int m_CurrentKind = -1;
+    bool m_DynamicBatching = true;
+};
+
+// The state that decides whether two consecutive draws may share a batch.
+struct BatchStateKey
+{
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    uint32_t propertyBlock = 0;
+    uint16_t subShader = 0;
+    uint32_t lightmapIndices = 0;
+    float lodFade = 0.0f;
+};
+
+BatchStateKey MakeBatchStateKey(const RenderQueueEntry& entry);
+bool BatchStateKeyChanged(const BatchStateKey& a, const BatchStateKey& b);
+// LOD_FADE_CROSSFADE for a positive fade, LOD_FADE_PERCENTAGE for a negative one.
+void SetBatchLODFade(GfxDevice& device, float fade);
+// w of zorvo_WorldTransformParams: -1 for a mirrored object, else 1.
+void SetOddNegativeScale(bool mirrored);

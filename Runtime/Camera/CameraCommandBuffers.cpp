@@ -1,0 +1,681 @@
+#include "Runtime/Camera/CameraCommandBuffers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+std::vector<RenderPluginCallback>& PluginCallbacks()
+{
+    static std::vector<RenderPluginCallback> callbacks;
+    return callbacks;
+}
+
+bool IsRegisteredCallback(RenderPluginCallback callback)
+{
+    const std::vector<RenderPluginCallback>& list = PluginCallbacks();
+    return callback != nullptr && std::find(list.begin(), list.end(), callback) != list.end();
+}
+
+constexpr int kMaxColorTargets = 8;
+constexpr int kPropertyRecordSize = 16;
+
+// Reads the stream with every read checked against the bytes left.
+struct CommandReader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t offset = 0;
+
+    void Align(size_t alignment) { offset = (offset + alignment - 1) / alignment * alignment; }
+    size_t Left() const { return offset <= size ? size - offset : 0; }
+    bool Has(size_t bytes) const { return offset <= size && bytes <= size - offset; }
+    template<class T>
+    T Get()
+    {
+        T value;
+        std::memcpy(&value, data + offset, sizeof(T));
+        offset += sizeof(T);
+        return value;
+    }
+    RenderTargetIdentifier GetIdentifier()
+    {
+        RenderTargetIdentifier id;
+        id.texture = Get<int32_t>();
+        id.builtin = Get<int32_t>();
+        id.nameID = Get<int32_t>();
+        return id;
+    }
+};
+
+template<class T>
+T* Resolved(int instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<T>(DerefInstanceID(instanceID)) : nullptr;
+}
+
+BaseRenderer* ResolvedRenderer(int instanceID)
+{
+    Object* object = instanceID != 0 ? DerefInstanceID(instanceID) : nullptr;
+    return dynamic_cast<BaseRenderer*>(object);
+}
+
+// Passes of a material's active subshader: all (-1) or the one given; false with the message once for
+// an index outside them.
+bool PassRange(Material& material, int pass, const char* command, int& first, int& end)
+{
+    Shader* shader = material.GetShader();
+    const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    const int count = form != nullptr && !form->subShaders.empty() ? form->GetActiveSubShader().GetPassCount() : 0;
+    if (pass == -1)
+    {
+        first = 0;
+        end = count;
+        return true;
+    }
+    if (pass < 0 || pass >= count)
+    {
+        LogMessageOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command).c_str(), 256, 0);
+        return false;
+    }
+    first = pass;
+    end = pass + 1;
+    return true;
+}
+
+const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass)
+{
+    Shader* shader = material.GetShader();
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (material.SetPass(pass, globals, shader != nullptr ? shader->GetActiveSubShaderIndex() : 0) == nullptr || material.LastPassSkipped())
+        return nullptr;
+    ApplyGfxShaderValues(material.GetProperties(), globals);
+    return GetGfxShaderChannelAssigns();
+}
+
+void ActivateBackBuffer(GfxDevice& device)
+{
+    RenderSurfaceSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    if (setup.color[0] != nullptr)
+        device.SetRenderTargets(setup);
+}
+
+void BindGlobalTexture(int nameID, RenderTexture* texture)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    Quillon::ShaderTextureInfo info;
+    if (texture != nullptr)
+    {
+        info.textureID = int32_t(texture->GetTextureID());
+        info.width = texture->GetWidth();
+        info.height = texture->GetHeight();
+        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
+        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
+    }
+    globals.sheet->SetTexture(nameID, &info);
+}
+} // namespace
+
+void RegisterRenderPluginCallback(RenderPluginCallback callback)
+{
+    if (callback != nullptr && !IsRegisteredCallback(callback))
+        PluginCallbacks().push_back(callback);
+}
+
+void UnregisterRenderPluginCallback(RenderPluginCallback callback)
+{
+    std::vector<RenderPluginCallback>& list = PluginCallbacks();
+    list.erase(std::remove(list.begin(), list.end(), callback), list.end());
+}
+
+// ---- Recording ----
+
+RenderingCommandBuffer::RenderingCommandBuffer(const std::string& name) : m_Name(name) {}
+
+void RenderingCommandBuffer::Release()
+{
+    if (m_RefCount.fetch_sub(1) == 1)
+        delete this;
+}
+
+void RenderingCommandBuffer::Align(size_t alignment)
+{
+    while (m_Commands.size() % alignment != 0)
+        m_Commands.push_back(0);
+}
+
+void RenderingCommandBuffer::Put(const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    m_Commands.insert(m_Commands.end(), bytes, bytes + size);
+}
+
+void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMesh, int pass)
+{
+    Align(4);
+    Put(int32_t(kCommandDrawRenderer));
+    Put(int32_t(renderer));
+    Put(int32_t(material));
+    Put(int16_t(subMesh));
+    Put(int16_t(pass));
+}
+
+void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int material, int subMesh, int pass)
+{
+    Align(4);
+    Put(int32_t(kCommandDrawMesh));
+    Put(matrix.m_Data, sizeof(matrix.m_Data));
+    Put(int32_t(mesh));
+    Put(int32_t(material));
+    Put(int16_t(subMesh));
+    Put(int16_t(pass));
+    Put(int32_t(0));
+    Put(int32_t(0));
+}
+
+void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace)
+{
+    Align(4);
+    Put(int32_t(kCommandSetRenderTarget));
+    Put(target.texture);
+    Put(target.builtin);
+    Put(target.nameID);
+    Put(int32_t(mipLevel));
+    Put(int32_t(cubeFace));
+}
+
+void RenderingCommandBuffer::ClearRenderTarget(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    Align(4);
+    Put(int32_t(kCommandClearTarget));
+    const float c[4] = {color.r, color.g, color.b, color.a};
+    Put(c, sizeof(c));
+    Put(flags);
+    Put(depth);
+    Put(stencil);
+}
+
+void RenderingCommandBuffer::GetTemporaryRT(int nameID, int width, int height, int depthFormat, int filterMode, int colorFormat,
+                                            int readWrite, int antiAliasing)
+{
+    Align(4);
+    Put(int32_t(kCommandAcquireTempTexture));
+    const int32_t values[8] = {nameID, width, height, colorFormat, depthFormat, filterMode, readWrite, antiAliasing};
+    Put(values, sizeof(values));
+}
+
+void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
+{
+    Align(4);
+    Put(int32_t(kCommandReleaseTempTexture));
+    Put(int32_t(nameID));
+}
+
+void RenderingCommandBuffer::SetGlobalFloat(int nameID, float value)
+{
+    Align(4);
+    Put(int32_t(kCommandSetGlobalFloat));
+    Put(int32_t(nameID));
+    Put(value);
+}
+
+void RenderingCommandBuffer::SetGlobalVector(int nameID, const Vector4f& value)
+{
+    Align(4);
+    Put(int32_t(kCommandSetGlobalVector));
+    Put(int32_t(nameID));
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    Put(v, sizeof(v));
+}
+
+void RenderingCommandBuffer::SetGlobalMatrix(int nameID, const Matrix4x4f& value)
+{
+    Align(4);
+    Put(int32_t(kCommandSetGlobalMatrix));
+    Put(int32_t(nameID));
+    Put(value.m_Data, sizeof(value.m_Data));
+}
+
+void RenderingCommandBuffer::SetGlobalTexture(int nameID, const RenderTargetIdentifier& texture)
+{
+    Align(4);
+    Put(int32_t(kCommandSetGlobalTexture));
+    Put(int32_t(nameID));
+    Put(texture.texture);
+    Put(texture.builtin);
+    Put(texture.nameID);
+}
+
+void RenderingCommandBuffer::IssuePluginEvent(RenderPluginCallback callback, int eventID)
+{
+    Align(4);
+    Put(int32_t(kCommandPluginCallback));
+    Align(8);
+    const uint64_t pointer = uint64_t(reinterpret_cast<uintptr_t>(callback));
+    Put(pointer);
+    Put(int32_t(eventID));
+    Put(int32_t(0));
+}
+
+// ---- Execution ----
+
+bool RenderingCommandBuffer::Resolve(const RenderTargetIdentifier& id, const char* label, RenderTexture*& texture, RenderLoopContext* context)
+{
+    if (id.builtin >= 1 && id.builtin <= 14)
+    {
+        Camera* camera = GetCurrentCamera();
+        texture = nullptr;
+        if (camera != nullptr)
+            texture = id.builtin == 2 ? camera->GetCurrentTarget()
+                                      : (id.builtin == 1 ? nullptr : camera->GetRenderLoop().GetBuiltinTarget(id.builtin));
+        if (id.builtin <= 2 || texture != nullptr)
+            return true;
+        LogMessageOnce(FormatString("CommandBuffer: built-in render texture type %i not found while executing %s (%s)", id.builtin,
+                                    m_Name.c_str(), label)
+                           .c_str(),
+                       kModeWarning, 0);
+        return false;
+    }
+    if (id.nameID == -1)
+        return true;
+    for (const std::pair<int32_t, RenderTexture*>& t : m_Temporaries)
+        if (t.first == id.nameID && t.second != nullptr)
+        {
+            texture = t.second;
+            return true;
+        }
+    texture = nullptr;
+    LogMessageOnce(FormatString("CommandBuffer: temporary render texture %s not found while executing %s (%s)",
+                                FastPropertyName::GetName(id.nameID), m_Name.c_str(), label)
+                       .c_str(),
+                   kModeWarning, 0);
+    return false;
+}
+
+void RenderingCommandBuffer::Execute(RenderLoopContext* context)
+{
+    if (m_Commands.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DeviceMatricesGuard matrices(device);
+    RenderSurfaceSetup saved;
+    saved.colorCount = std::min(device.GetActiveRenderTargetCount(), int(kMaxSupportedRenderTargets));
+    for (int i = 0; i < saved.colorCount; ++i)
+        saved.color[i] = device.GetActiveRenderColorSurface(i);
+    saved.depth = device.GetActiveRenderDepthSurface();
+    saved.cubeFace = device.GetCurrentCubeFace();
+    bool targetsChanged = false;
+    int previous = 15;
+
+    CommandReader reader{m_Commands.data(), m_Commands.size()};
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    auto malformed = [&](int command) {
+        LogMessageOnce(FormatString("Malformed RenderingCommandBuffer command: %d (previous command: %d) in %s", command, previous,
+                                    m_Name.c_str())
+                           .c_str(),
+                       256, 0);
+    };
+    for (;;)
+    {
+        reader.Align(4);
+        if (!reader.Has(4))
+            break;
+        const int command = reader.Get<int32_t>();
+        bool stop = false;
+        switch (command)
+        {
+        case kCommandDrawRenderer:
+        {
+            if (!reader.Has(12))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            BaseRenderer* renderer = ResolvedRenderer(reader.Get<int32_t>());
+            Material* material = Resolved<Material>(reader.Get<int32_t>());
+            const int subMesh = reader.Get<int16_t>();
+            const int pass = reader.Get<int16_t>();
+            int first = 0, end = 0;
+            if (renderer == nullptr || material == nullptr || material->GetShader() == nullptr ||
+                !PassRange(*material, pass, "DrawRenderer", first, end))
+                break;
+            const TransformInfo& info = renderer->GetTransformInfo();
+            for (int p = first; p < end; ++p)
+                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p))
+                {
+                    ApplyNodeWorldMatrix(device, info.worldMatrix, info.transformType);
+                    renderer->Render(subMesh, *channels);
+                }
+            break;
+        }
+        case kCommandDrawMesh:
+        {
+            if (!reader.Has(84))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            Matrix4x4f matrix;
+            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
+            reader.offset += 64;
+            Mesh* mesh = Resolved<Mesh>(reader.Get<int32_t>());
+            Material* material = Resolved<Material>(reader.Get<int32_t>());
+            const int subMesh = reader.Get<int16_t>();
+            const int pass = reader.Get<int16_t>();
+            const uint32_t propertyCount = reader.Get<uint32_t>();
+            const uint32_t valueCount = reader.Get<uint32_t>();
+            if (propertyCount != 0 && valueCount != 0)
+            {
+                reader.Align(4);
+                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
+                if (!reader.Has(size_t(std::min<uint64_t>(blockBytes, SIZE_MAX))) || blockBytes > reader.Left())
+                {
+                    malformed(command);
+                    stop = true;
+                    break;
+                }
+                reader.offset += size_t(blockBytes);
+            }
+            int first = 0, end = 0;
+            if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, "DrawMesh", first, end))
+                break;
+            for (int p = first; p < end; ++p)
+                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p))
+                {
+                    ApplyNodeWorldMatrix(device, matrix, 1);
+                    DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh);
+                }
+            break;
+        }
+        case kCommandSetRenderTarget:
+        {
+            if (!reader.Has(20))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const RenderTargetIdentifier id = reader.GetIdentifier();
+            reader.offset += 8;
+            RenderTexture* texture = Resolved<RenderTexture>(id.texture);
+            if (!Resolve(id, "SetRenderTarget", texture, context))
+                break;
+            // Render textures become active through their own surfaces; the screen is the back buffer.
+            if (texture == nullptr)
+            {
+                ActivateBackBuffer(device);
+                targetsChanged = true;
+            }
+            break;
+        }
+        case kCommandSetRenderTargetMulti:
+        {
+            if (!reader.Has(120))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const uint32_t count = reader.Get<uint32_t>();
+            if (count > uint32_t(kMaxColorTargets))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            reader.offset += 116;
+            break;
+        }
+        case kCommandBlit:
+            if (!reader.Has(32))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            reader.offset += 32;
+            break;
+        case kCommandDrawProcedural:
+        case kCommandDrawProceduralIndirect:
+        {
+            if (!reader.Has(92))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            reader.offset += 84;
+            const uint32_t propertyCount = reader.Get<uint32_t>();
+            const uint32_t valueCount = reader.Get<uint32_t>();
+            if (propertyCount != 0 && valueCount != 0)
+            {
+                reader.Align(4);
+                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
+                if (blockBytes > reader.Left())
+                {
+                    malformed(command);
+                    stop = true;
+                    break;
+                }
+                reader.offset += size_t(blockBytes);
+            }
+            break;
+        }
+        case kCommandClearTarget:
+        {
+            if (!reader.Has(28))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const float r = reader.Get<float>(), g = reader.Get<float>(), b = reader.Get<float>(), a = reader.Get<float>();
+            const uint32_t flags = reader.Get<uint32_t>();
+            const float depth = reader.Get<float>();
+            const uint32_t stencil = reader.Get<uint32_t>();
+            device.Clear(flags & 7, ColorRGBAf(r, g, b, a), depth, int(stencil));
+            break;
+        }
+        case kCommandAcquireTempTexture:
+        {
+            if (!reader.Has(32))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            int32_t v[8];
+            for (int32_t& x : v)
+                x = reader.Get<int32_t>();
+            TempRenderTexturePool* pool = GetTempRenderTexturePool();
+            RenderTexture* texture = pool != nullptr ? pool->Get(v[1], v[2], v[4], v[3], 0, v[6], v[7]) : nullptr;
+            if (texture != nullptr)
+            {
+                BindGlobalTexture(v[0], texture);
+                m_Temporaries.emplace_back(v[0], texture);
+            }
+            break;
+        }
+        case kCommandReleaseTempTexture:
+        {
+            if (!reader.Has(4))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const int32_t name = reader.Get<int32_t>();
+            for (size_t i = 0; i < m_Temporaries.size(); ++i)
+                if (m_Temporaries[i].first == name)
+                {
+                    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                        pool->Release(m_Temporaries[i].second);
+                    m_Temporaries[i] = m_Temporaries.back();
+                    m_Temporaries.pop_back();
+                    break;
+                }
+            break;
+        }
+        case kCommandSetGlobalFloat:
+        case kCommandSetGlobalVector:
+        case kCommandSetGlobalMatrix:
+        {
+            const size_t bytes = command == kCommandSetGlobalFloat ? 8 : command == kCommandSetGlobalVector ? 20 : 68;
+            if (!reader.Has(bytes))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const int32_t name = reader.Get<int32_t>();
+            float values[16];
+            std::memcpy(values, reader.data + reader.offset, bytes - 4);
+            reader.offset += bytes - 4;
+            if (globals.sheet == nullptr)
+                break;
+            if (command == kCommandSetGlobalFloat)
+                globals.sheet->SetFloat(name, values[0]);
+            else if (command == kCommandSetGlobalVector)
+                globals.sheet->SetVector(name, values);
+            else
+                globals.sheet->SetMatrix(name, values);
+            break;
+        }
+        case kCommandSetGlobalTexture:
+        {
+            if (!reader.Has(16))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const int32_t name = reader.Get<int32_t>();
+            const RenderTargetIdentifier id = reader.GetIdentifier();
+            RenderTexture* texture = Resolved<RenderTexture>(id.texture);
+            if (Resolve(id, "SetGlobalTexture", texture, context))
+                BindGlobalTexture(name, texture);
+            break;
+        }
+        case kCommandPluginCallback:
+        {
+            reader.Align(8);
+            if (!reader.Has(16))
+            {
+                malformed(command);
+                stop = true;
+                break;
+            }
+            const uint64_t pointer = reader.Get<uint64_t>();
+            const int32_t eventID = reader.Get<int32_t>();
+            reader.offset += 4;
+            RenderPluginCallback callback = reinterpret_cast<RenderPluginCallback>(uintptr_t(pointer));
+            // Only callbacks registered through this process are called: the stream is data.
+            if (IsRegisteredCallback(callback))
+                device.IssuePluginEventAndCallback(callback, eventID);
+            break;
+        }
+        default:
+            LogMessageOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", command, previous,
+                                        m_Name.c_str())
+                               .c_str(),
+                           256, 0);
+            stop = true;
+            break;
+        }
+        if (stop)
+            break;
+        previous = command;
+    }
+    if (targetsChanged && saved.colorCount > 0 && saved.color[0] != nullptr)
+        device.SetRenderTargets(saved);
+}
+
+void RenderingCommandBuffer::ReleaseTemporaries()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        for (const std::pair<int32_t, RenderTexture*>& t : m_Temporaries)
+            pool->Release(t.second);
+    m_Temporaries.clear();
+}
+
+// ---- Lists ----
+
+void CameraCommandBuffers::Add(CameraEvent event, RenderingCommandBuffer* buffer)
+{
+    if (event < 0 || event >= kCameraEventCount || buffer == nullptr)
+        return;
+    buffer->Retain();
+    m_Lists[event].push_back(buffer);
+}
+
+void CameraCommandBuffers::Remove(CameraEvent event, RenderingCommandBuffer* buffer)
+{
+    if (event < 0 || event >= kCameraEventCount)
+        return;
+    std::vector<RenderingCommandBuffer*>& list = m_Lists[event];
+    for (auto it = list.begin(); it != list.end();)
+    {
+        if (*it == buffer)
+        {
+            (*it)->Release();
+            it = list.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void CameraCommandBuffers::Execute(CameraEvent event, RenderLoopContext& context)
+{
+    // A buffer may change this list while it runs: walk a copy that holds its own references.
+    const std::vector<RenderingCommandBuffer*> list = m_Lists[event];
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Retain();
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Execute(&context);
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Release();
+}
+
+void CameraCommandBuffers::ReleaseAllTemporaries()
+{
+    for (const std::vector<RenderingCommandBuffer*>& list : m_Lists)
+        for (RenderingCommandBuffer* buffer : list)
+            buffer->ReleaseTemporaries();
+}
+
+void CameraCommandBuffers::RemoveAll()
+{
+    for (std::vector<RenderingCommandBuffer*>& list : m_Lists)
+    {
+        for (RenderingCommandBuffer* buffer : list)
+            buffer->Release();
+        list.clear();
+    }
+}

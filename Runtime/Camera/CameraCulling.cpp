@@ -1,0 +1,245 @@
+// Camera culling: the culling parameters of a camera and the node culling over the renderer scene,
+// split into jobs when worker threads exist.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/LightingCallbacks.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Log.h"
+
+CullingOutput::CullingOutput() : worldToClip(Matrix4x4f::kIdentity) {}
+
+CullingOutput::~CullingOutput() { WaitForJobs(); }
+
+void CullingOutput::WaitForJobs()
+{
+    if (!cullingFence.IsEmpty())
+        CompleteJob(cullingFence);
+}
+
+namespace
+{
+constexpr int kCullingBatchSize = 256;
+constexpr int kMaxCullingJobs = 16;
+
+struct NodeCullingJobData
+{
+    const SceneCullingParameters* parameters;
+    const SceneNode* nodes;
+    const AABB* boxes;
+    int32_t* indices;     // one slice per range, each as long as its range
+    int first[kMaxCullingJobs];
+    int end[kMaxCullingJobs];
+    int survivors[kMaxCullingJobs];
+};
+
+void NodeCullingJob(void* userData, unsigned index)
+{
+    NodeCullingJobData& data = *static_cast<NodeCullingJobData*>(userData);
+    IndexList list;
+    list.indices = data.indices + data.first[index];
+    list.capacity = data.end[index] - data.first[index];
+    CullNodeRange(*data.parameters, data.nodes, data.boxes, data.first[index], data.end[index], list);
+    data.survivors[index] = list.size;
+}
+
+} // namespace
+
+void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible)
+{
+    const int count = scene.GetNodeCount();
+    visible.resize_uninitialized(size_t(count));
+    if (count == 0)
+        return;
+    NodeCullingJobData data;
+    data.parameters = &parameters;
+    data.nodes = scene.GetNodes();
+    data.boxes = scene.GetBoxes();
+    data.indices = visible.data();
+    int jobs = JobQueueExists() ? std::min(ComputeJobCount(count, kCullingBatchSize), kMaxCullingJobs) : 1;
+    jobs = std::max(jobs, 1);
+    const int perJob = (count + jobs - 1) / jobs;
+    jobs = (count + perJob - 1) / perJob;
+    for (int i = 0; i < jobs; ++i)
+    {
+        data.first[i] = i * perJob;
+        data.end[i] = std::min(count, data.first[i] + perJob);
+    }
+    if (jobs == 1)
+        NodeCullingJob(&data, 0);
+    else
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &NodeCullingJob, &data, jobs);
+        CompleteJob(fence);
+    }
+    // Join the slices: each range's survivors sit at the start of its slice.
+    int written = 0;
+    for (int i = 0; i < jobs; ++i)
+    {
+        if (written != data.first[i])
+            std::copy(visible.data() + data.first[i], visible.data() + data.first[i] + data.survivors[i], visible.data() + written);
+        written += data.survivors[i];
+    }
+    visible.resize_uninitialized(size_t(written));
+}
+
+namespace
+{
+void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
+{
+    const TransformInfo& info = renderer->GetTransformInfo();
+    VisibleObject object;
+    object.worldMatrix = info.worldMatrix;
+    object.worldAABB = info.worldAABB;
+    object.localAABB = info.localAABB;
+    object.transformType = info.transformType;
+    object.renderer = renderer;
+    object.lodFade = 0.0f;
+    output.visibleObjects.push_back(object);
+}
+} // namespace
+
+void Camera::CullDefault(CullingOutput& output)
+{
+    Cull(4 | (m_OcclusionCulling ? 2 : 0), nullptr, -1, output);
+}
+
+void Camera::CullWithReplacement(Shader* replacement, const std::string& tagName, CullingOutput& output)
+{
+    const int tag = tagName.empty() ? -1 : Quillon::GetShaderTagID(tagName.c_str());
+    Cull(5 | (m_OcclusionCulling ? 2 : 0), replacement, tag, output);
+}
+
+void Camera::CalculateCullingParameters(CullingOutput& output)
+{
+    SceneCullingParameters& p = output.parameters;
+    output.worldToClip = GetWorldToClipMatrix();
+    const Vector3f position = GetPosition();
+    CullingPlane planes[kPlaneFrustumCount];
+    ExtractFrustumPlanes(output.worldToClip, planes);
+    float farBase = planes[kPlaneFar].d - m_FarClip;
+    Vector3f farNormal(planes[kPlaneFar].x, planes[kPlaneFar].y, planes[kPlaneFar].z);
+    if (m_ViewFromTransform)
+    {
+        Vector3f axis(0, 0, 0);
+        const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+        const Vector3f column(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
+        if (Magnitude(column) >= 1e-5f)
+            axis = Normalize(column);
+        planes[kPlaneNear] = CullingPlane{axis.x, axis.y, axis.z, -Dot(position, axis) - m_NearClip};
+        farBase = Dot(position, axis);
+        planes[kPlaneFar] = CullingPlane{-axis.x, -axis.y, -axis.z, farBase + m_FarClip};
+        farNormal = -axis;
+    }
+    output.orthographic = m_Orthographic;
+    output.fieldOfView = m_FieldOfView;
+    output.orthographicSize = m_OrthographicSize;
+    output.pixelHeight = int(ComputePixelRect().height);
+    p.planeCount = kPlaneFrustumCount;
+    for (int i = 0; i < kPlaneFrustumCount; ++i)
+        p.planes[i] = SceneCullPlane{planes[i].x, planes[i].y, planes[i].z, planes[i].d};
+    p.cullingMask = m_CullingMask;
+    p.eyePosition = position;
+    p.farPlaneNormal = farNormal;
+    if (m_SphericalLayerCull)
+    {
+        std::copy(std::begin(m_LayerFarDistances), std::end(m_LayerFarDistances), p.layerCullDistances);
+        p.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            p.layerCullDistances[i] = farBase + (m_LayerFarDistances[i] != 0.0f ? m_LayerFarDistances[i] : m_FarClip);
+        p.layerCullMode = kLayerCullPlanar;
+    }
+}
+
+void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOutput& output)
+{
+    if (m_IsCulling)
+    {
+        LogMessage("Recursive culling with the same camera is not possible.", 0, __FILE__, __LINE__, kModeError, GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+    {
+        // A handler that culls this camera again meets the recursion check.
+        m_IsCulling = true;
+        SendMessage(kOnPreCull, MessageData::None());
+        m_IsCulling = false;
+    }
+    if ((flags & 1) == 0 && (go == nullptr || !go->IsActive() || !GetEnabled()))
+        return;
+    m_IsCulling = true;
+
+    CalculateCullingParameters(output);
+    output.cullLights = (flags & 4) != 0;
+    output.renderingPath = GetRenderingPath();
+    output.pathIsForward = output.renderingPath == kRenderPathForward;
+    if (replacement != nullptr)
+    {
+        output.replacementShader = replacement;
+        output.replacementTag = replacementTag;
+    }
+    else
+    {
+        output.replacementShader = m_ReplacementShader;
+        output.replacementTag = m_ReplacementTag.empty() ? -1 : Quillon::GetShaderTagID(m_ReplacementTag.c_str());
+    }
+
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+    scene.ProcessPendingRemovals();
+
+    if (output.callback != nullptr)
+        output.callback(*this, output, output.callbackData);
+    else
+    {
+        CullSceneNodes(output.parameters, scene, output.visibleIndices);
+        const int staticCount = scene.GetStaticNodeCount();
+        // Split the visible list at the static count for the scene-culled listeners.
+        const int32_t* begin = output.visibleIndices.data();
+        const int total = int(output.visibleIndices.size());
+        int staticVisible = 0;
+        while (staticVisible < total && begin[staticVisible] < staticCount)
+            ++staticVisible;
+        dynamic_array<int32_t> dynamicVisible(kMemTempAlloc);
+        dynamicVisible.reserve(size_t(total - staticVisible));
+        for (int i = staticVisible; i < total; ++i)
+            dynamicVisible.push_back(begin[i] - staticCount);
+        GetGlobalCallbacks()[kCallbackSceneCulled].Invoke(begin, staticVisible, (const int32_t*)dynamicVisible.data(), int(dynamicVisible.size()));
+
+        output.visibleObjects.reserve(output.visibleIndices.size());
+        const SceneNode* nodes = scene.GetNodes();
+        for (int32_t index : output.visibleIndices)
+            if (index < scene.GetNodeCount() && nodes[index].renderer != nullptr)
+                AppendVisibleObject(output, nodes[index].renderer);
+    }
+
+    // Renderer kinds with custom-culling listeners get their visible objects.
+    for (int kind = 0; kind < kRendererTypeCount; ++kind)
+    {
+        CallbackArray& callbacks = GetGlobalCallbacks()[kCallbackCustomCullingFirst + kind];
+        if (callbacks.GetCount() == 0)
+            continue;
+        dynamic_array<const VisibleObject*> list(kMemTempAlloc);
+        for (const VisibleObject& object : output.visibleObjects)
+            if (object.renderer->GetRendererType() == kind)
+                list.push_back(&object);
+        callbacks.Invoke((const VisibleObject* const*)list.data(), int(list.size()), this);
+    }
+    output.valid = true;
+    m_IsCulling = false;
+}

@@ -1,0 +1,204 @@
+#include "Runtime/Camera/CameraManager.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+CameraManager* gCameraManager = nullptr;
+
+Camera* CameraFromID(int id)
+{
+    return PPtr<Camera>::Deref(id);
+}
+
+void EraseAll(std::vector<int>& list, int id)
+{
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+} // namespace
+
+void CreateCameraManager()
+{
+    if (gCameraManager == nullptr)
+        gCameraManager = new CameraManager();
+}
+
+void DestroyCameraManager()
+{
+    delete gCameraManager;
+    gCameraManager = nullptr;
+}
+
+CameraManager& GetCameraManager()
+{
+    CreateCameraManager();
+    return *gCameraManager;
+}
+
+CameraManager* GetCameraManagerPtr() { return gCameraManager; }
+
+Camera* GetCurrentCamera()
+{
+    return gCameraManager != nullptr ? gCameraManager->GetCurrentCamera() : nullptr;
+}
+
+Camera* CameraManager::GetCurrentCamera() const { return CameraFromID(m_CurrentCamera); }
+
+void CameraManager::SetCurrentCamera(Camera* camera) { m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0; }
+
+void CameraManager::AddCamera(Camera& camera)
+{
+    const int id = camera.GetInstanceID();
+    if (m_Rendering)
+    {
+        EraseAll(m_PendingRemovals, id);
+        m_PendingAdditions.push_back(id);
+        return;
+    }
+    EraseAll(m_PendingAdditions, id);
+    EraseAll(m_PendingRemovals, id);
+    EraseAll(m_OnscreenCameras, id);
+    EraseAll(m_OffscreenCameras, id);
+    std::vector<int>& list = camera.GetTargetTexture() != nullptr ? m_OffscreenCameras : m_OnscreenCameras;
+    auto position = std::find_if(list.begin(), list.end(), [&](int other) {
+        Camera* c = CameraFromID(other);
+        return c != nullptr && c->GetDepth() > camera.GetDepth();
+    });
+    list.insert(position, id);
+}
+
+void CameraManager::RemoveCamera(Camera& camera)
+{
+    const int id = camera.GetInstanceID();
+    EraseAll(m_PendingAdditions, id);
+    EraseAll(m_PendingRemovals, id);
+    if (m_Rendering)
+        m_PendingRemovals.push_back(id);
+    else
+    {
+        EraseAll(m_OnscreenCameras, id);
+        EraseAll(m_OffscreenCameras, id);
+    }
+    if (m_CurrentCamera == id)
+        m_CurrentCamera = m_OnscreenCameras.empty() ? 0 : m_OnscreenCameras.front();
+}
+
+void CameraManager::ApplyPendingChanges()
+{
+    std::vector<int> removals;
+    removals.swap(m_PendingRemovals);
+    for (int id : removals)
+    {
+        EraseAll(m_OnscreenCameras, id);
+        EraseAll(m_OffscreenCameras, id);
+        if (m_CurrentCamera == id)
+            m_CurrentCamera = m_OnscreenCameras.empty() ? 0 : m_OnscreenCameras.front();
+    }
+    std::vector<int> additions;
+    additions.swap(m_PendingAdditions);
+    for (int id : additions)
+        if (Camera* camera = CameraFromID(id))
+            AddCamera(*camera);
+}
+
+void CameraManager::RenderCamera(Camera* camera)
+{
+    m_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+    if (camera == nullptr || !camera->IsAddedToManager())
+        return;
+    CullingOutput output;
+    camera->CullDefault(output);
+    if (camera->IsAddedToManager())
+        camera->Render(output, nullptr, kRenderFlagSetRenderTarget);
+    output.WaitForJobs();
+}
+
+void CameraManager::RenderOffscreenCameras()
+{
+    m_Rendering = true;
+    const std::vector<int> cameras = m_OffscreenCameras;
+    for (int id : cameras)
+        RenderCamera(CameraFromID(id));
+    m_Rendering = false;
+    ApplyPendingChanges();
+}
+
+void CameraManager::RenderOnscreenCameras()
+{
+    m_Rendering = true;
+    const std::vector<int> cameras = m_OnscreenCameras;
+    for (int id : cameras)
+    {
+        Camera* camera = CameraFromID(id);
+        if (camera != nullptr && camera->GetTargetDisplay() != 0)
+            continue;
+        GetRendererScene().InitializeOcclusionIfDirty();
+        RenderCamera(camera);
+        GetRendererScene().ProcessPendingRemovals();
+    }
+    m_Rendering = false;
+    ApplyPendingChanges();
+}
+
+void CameraManager::SkipFrame()
+{
+    GetRendererScene().UpdateDirtyBounds();
+}
+
+void CameraManager::AddRenderable(Renderable* renderable, int queue)
+{
+    m_Renderables.insert(m_Renderables.upper_bound(queue), std::make_pair(queue, renderable));
+}
+
+void CameraManager::RemoveRenderable(Renderable* renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
+void CameraManager::OnRenderTextureReleased(int textureInstanceID)
+{
+    const std::vector<int> cameras = m_OffscreenCameras;
+    for (int id : cameras)
+    {
+        Camera* camera = CameraFromID(id);
+        if (camera == nullptr || camera->GetTargetTextureInstanceID() != textureInstanceID)
+            continue;
+        LogMessage("Releasing render texture that is set as Camera.targetTexture!", 0, __FILE__, __LINE__, kModeError,
+                   camera->GetInstanceID());
+        camera->SetTargetTexture(nullptr);
+    }
+}
+
+void CameraManager::OnScreenSizeChanged()
+{
+    for (int id : m_OnscreenCameras)
+        if (Camera* camera = CameraFromID(id))
+            camera->ResetAspectIfImplicit();
+}
+
+RenderableCursor::RenderableCursor(const CullingOutput& output, int firstQueue, int lastQueue)
+    : m_Output(output), m_LastQueue(lastQueue)
+{
+    CameraManager* manager = GetCameraManagerPtr();
+    static const std::multimap<int, Renderable*> kNone;
+    const std::multimap<int, Renderable*>& renderables = manager != nullptr ? manager->GetRenderables() : kNone;
+    m_Next = renderables.lower_bound(firstQueue);
+    m_End = renderables.lower_bound(lastQueue);
+}
+
+void RenderableCursor::DrawUpTo(int queue)
+{
+    while (m_Next != m_End && m_Next->first <= queue)
+    {
+        m_Next->second->RenderRenderable(m_Output);
+        ++m_Next;
+    }
+}

@@ -1,0 +1,269 @@
+// A camera's render: device set-up, the built-in camera shader values, clearing, the render loop and
+// the clean-up after it.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingServices.h"
+#include "Runtime/Lighting/LightingCallbacks.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+void SetGlobalKeyword(const char* name, bool enabled)
+{
+    const int index = ShaderKeywordMap::Create(name);
+    if (index < 0)
+        return;
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (enabled)
+        globals.keywords.Enable(index);
+    else
+        globals.keywords.Disable(index);
+}
+
+ColorRGBAf LinearClearColor(const ColorRGBAf& c)
+{
+    if (Quillon::GetActiveColorSpace() != 1)
+        return c;
+    auto convert = [](float v) {
+        if (v <= 0.04045f)
+            return v / 12.92f;
+        if (v < 1.0f)
+            return std::pow((v + 0.055f) / 1.055f, 2.4f);
+        return std::pow(v, 2.2f);
+    };
+    return ColorRGBAf(convert(c.r), convert(c.g), convert(c.b), c.a);
+}
+} // namespace
+
+void Camera::SetCameraShaderValues()
+{
+    GfxDevice& device = GetGfxDevice();
+    const Vector3f position = GetPosition();
+    SetGlobalShaderVector("_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0));
+    Matrix4x4f flip(Matrix4x4f::kIdentity);
+    flip.SetScale(Vector3f(1, 1, -1));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(flip, GetViewMatrix(), worldToCamera);
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::InvertAffine(worldToCamera, cameraToWorld);
+    SetGlobalShaderMatrix("_WorldToCamera", worldToCamera);
+    SetGlobalShaderMatrix("_CameraToWorld", cameraToWorld);
+    UpdateCameraClipPlanes(device);
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    SetGlobalShaderVector("_ProjectionParams", Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane,
+                                                        farPlane != 0.0f ? 1.0f / farPlane : 1.0f));
+    const Rectf pixels = ComputePixelRect();
+    SetGlobalShaderVector("_ScreenParams", Vector4f(pixels.width, pixels.height, pixels.width != 0 ? 1.0f + 1.0f / pixels.width : 1.0f,
+                                                    pixels.height != 0 ? 1.0f + 1.0f / pixels.height : 1.0f));
+    const float x = nearPlane != 0.0f ? farPlane / nearPlane : farPlane;
+    SetGlobalShaderVector("_ZBufferParams", Vector4f(1.0f - x, x, farPlane != 0 ? (1.0f - x) / farPlane : 0.0f, farPlane != 0 ? x / farPlane : 0.0f));
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const bool orthoProjection = projection.Get(3, 0) == 0 && projection.Get(3, 1) == 0 && projection.Get(3, 2) == 0 && projection.Get(3, 3) == 1;
+    SetGlobalShaderVector("zorvo_OrthoParams", Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0, orthoProjection ? 1.0f : 0.0f));
+    SetGlobalShaderMatrix("zorvo_CameraProjection", projection);
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(projection, inverse);
+    SetGlobalShaderMatrix("zorvo_CameraInvProjection", inverse);
+}
+
+void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = ComputeHDR();
+    SetGlobalKeyword("ZORVO_HDR_ON", m_UsingHDR);
+    SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", Quillon::GetActiveColorSpace() != 1);
+    m_CurrentTarget = GetTargetTexture();
+    if (flags & kRenderFlagSetRenderTarget)
+    {
+        const bool backBuffer = ApplyTargetBuffers();
+        if (m_TargetDisplay == 0)
+            device.SetViewport(RoundRectToRectInt(backBuffer ? ComputePixelRect() : GetCurrentTargetRect()));
+    }
+    device.SetProjectionMatrix(matrices.projection);
+    device.SetViewMatrix(matrices.view);
+    SetCameraShaderValues();
+}
+
+void Camera::SetupRenderWithCurrentMatrices(int flags)
+{
+    CameraRenderMatrices matrices;
+    GetMatrixRecord(matrices);
+    SetupRender(matrices, flags);
+}
+
+void Camera::ClearNoSkybox(bool colorOnly)
+{
+    uint32_t clear = 7;
+    switch (m_ClearFlags)
+    {
+    case kClearSkybox:
+    case kClearSolidColor: clear = 7; break;
+    case kClearDepthOnly: clear = 6; break;
+    case kClearNothing: clear = 0; break;
+    default: clear = 7; break;
+    }
+    if (colorOnly)
+        clear &= 1;
+    if (clear == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RectInt rect = RoundRectToRectInt(GetCurrentTargetRect());
+    const int targetWidth = device.GetCurrentTargetWidth(), targetHeight = device.GetCurrentTargetHeight();
+    const bool wholeTarget = rect.x == 0 && rect.y == 0 && rect.width >= targetWidth && rect.height >= targetHeight;
+    // The device clear covers the whole target: a part of it is cleared through the scissor.
+    if (!wholeTarget)
+    {
+        device.SetScissorRect(rect);
+        device.Clear(clear, LinearClearColor(m_BackGroundColor), 1.0f, 0);
+        device.DisableScissor();
+    }
+    else
+        device.Clear(clear, LinearClearColor(m_BackGroundColor), 1.0f, 0);
+}
+
+void Camera::Clear()
+{
+    uint32_t clear = 7;
+    if (m_ClearFlags == kClearSkybox)
+        clear = GetCameraSkyboxMaterial(*this) != nullptr ? 6 : 7;
+    else if (m_ClearFlags == kClearDepthOnly)
+        clear = 6;
+    else if (m_ClearFlags == kClearNothing)
+        clear = 0;
+    if (clear != 0)
+        GetGfxDevice().Clear(clear, m_BackGroundColor, 1.0f, 0);
+    RenderSkybox();
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kClearSkybox)
+        return;
+    Material* material = GetCameraSkyboxMaterial(*this);
+    if (material == nullptr)
+        return;
+    m_CommandBuffers->Execute(kCameraEventBeforeSkybox, *m_RenderLoop);
+    ::RenderSkybox(material, *this);
+    m_CommandBuffers->Execute(kCameraEventAfterSkybox, *m_RenderLoop);
+}
+
+void Camera::RenderGUILayer()
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    GUILayer* layer = go != nullptr ? static_cast<GUILayer*>(go->GetComponentExactClassID(ClassID_GUILayer)) : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render();
+}
+
+void Camera::ReleaseTemporaryResources()
+{
+    m_CommandBuffers->ReleaseAllTemporaries();
+    if (m_RenderLoop != nullptr)
+        m_RenderLoop->ReleaseBuiltinTargets();
+}
+
+void Camera::RenderScene(CullingOutput& output, int flags)
+{
+    if (!IsValidToRender())
+        return;
+    RunRenderLoop(*m_RenderLoop, output.renderingPath, output);
+    if ((flags & kRenderFlagReplacement) == 0)
+        SendMessage(kOnPostRender, MessageData::None());
+    GetGfxDevice().SetInvertWinding(false);
+}
+
+void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices, int flags)
+{
+    if (!IsValidToRender() || !output.valid)
+        return;
+    if (m_IsRendering)
+    {
+        LogMessage("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.",
+                   0, __FILE__, __LINE__, kModeWarning, GetInstanceID());
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    float delta = 0.0f;
+    if (TimeManager* time = GetTimeManagerPtr())
+        delta = time->GetDeltaTime();
+    const float inverseDelta = delta > 1e-5f ? 1.0f / delta : 1.0f;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->SetCurrentCamera(this);
+    GetGlobalCallbacks()[kCallbackBeforeCameraRender].Invoke(this);
+    if ((flags & kRenderFlagReplacement) == 0)
+        SendMessage(kOnPreRender, MessageData::None());
+
+    CameraRenderMatrices own;
+    if (matrices == nullptr)
+    {
+        GetMatrixRecord(own);
+        matrices = &own;
+    }
+    SetupRender(*matrices, flags | kRenderFlagPrepareImageFilters);
+    RenderScene(output, flags);
+    m_CurrentTarget = GetTargetTexture();
+    m_IsRendering = false;
+    if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())
+    {
+        if ((flags & kRenderFlagReplacement) == 0)
+            RenderGUILayer();
+        m_CommandBuffers->Execute(kCameraEventAfterEverything, *m_RenderLoop);
+    }
+    output.WaitForJobs();
+    ReleaseTemporaryResources();
+}
+
+bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& tagName)
+{
+    GfxDevice& device = GetGfxDevice();
+    CameraManager* manager = GetCameraManagerPtr();
+    Camera* previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    const RectInt viewport = device.GetViewport();
+    const Matrix4x4f view = device.GetViewMatrix(), world = device.GetWorldMatrix(), projection = device.GetProjectionMatrix();
+    if (manager != nullptr)
+        manager->SetCurrentCamera(this);
+    if (m_AspectFromViewport)
+        ResetAspect();
+    CullingOutput output;
+    CullWithReplacement(replacement, tagName, output);
+    const bool begun = !device.IsInsideFrame();
+    if (begun)
+        device.BeginFrame();
+    Render(output, nullptr, flags | kRenderFlagExplicitShaderReplace | (replacement != nullptr ? kRenderFlagReplacement : 0));
+    if (manager != nullptr)
+        manager->SetCurrentCamera(previous);
+    device.SetViewport(viewport);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    UpdateCameraClipPlanes(device);
+    output.WaitForJobs();
+    if (begun)
+        device.EndFrame();
+    return output.valid;
+}

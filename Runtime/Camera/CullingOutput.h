@@ -1,0 +1,69 @@
+#pragma once
+// What a camera's cull produces and its render reads: the culling parameters, the visible objects
+// with their transform data, the chosen rendering path and the replacement shader.
+
+#include <cstdint>
+
+#include "Runtime/Lighting/SceneCulling.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Threads/JobQueue.h"
+
+class BaseRenderer;
+class Camera;
+class RendererScene;
+class Shader;
+
+struct VisibleObject
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    // Bits 0-1 the transform type, bit 2 odd negative scale.
+    uint32_t transformType;
+    BaseRenderer* renderer;
+    float lodFade;
+};
+
+// Culling callback of cubemap renders: called instead of the scene cull when set.
+typedef void (*CullingCallback)(Camera& camera, struct CullingOutput& output, void* userData);
+
+struct CullingOutput
+{
+    CullingOutput();
+    ~CullingOutput();
+    CullingOutput(const CullingOutput&) = delete;
+    CullingOutput& operator=(const CullingOutput&) = delete;
+
+    void WaitForJobs();
+
+    SceneCullingParameters parameters;
+    Matrix4x4f worldToClip;
+    bool orthographic = false;
+    float fieldOfView = 60;
+    float orthographicSize = 5;
+    int pixelHeight = 0;
+    int renderingPath = 1;
+    bool pathIsForward = true;
+    bool cullLights = false;
+
+    dynamic_array<int32_t> visibleIndices;
+    dynamic_array<int32_t> visibleIntermediate;
+    dynamic_array<VisibleObject> visibleObjects;
+    // Per renderer kind, the visible objects whose kind has custom-culling callbacks (indices into visibleObjects).
+    dynamic_array<int32_t> customCulling[11];
+    dynamic_array<BaseRenderer*> willRenderObjects;
+
+    Shader* replacementShader = nullptr;
+    int replacementTag = -1;
+    CullingCallback callback = nullptr;
+    void* callbackData = nullptr;
+
+    JobFence cullingFence;
+    bool valid = false;
+};
+
+// Culls every node of the scene into visible (absolute node indices, in node order), in up to 16
+// worker jobs of at least 256 nodes when the job queue exists.
+void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible);

@@ -1,0 +1,324 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+RenderLoopContext* CreateRenderLoopContext(Camera* camera)
+{
+    RenderLoopContext* context = new RenderLoopContext();
+    context->camera = camera;
+    return context;
+}
+
+void DestroyRenderLoopContext(RenderLoopContext* context)
+{
+    if (context != nullptr)
+        DestroyRenderPathScratch(context->scratch);
+    delete context;
+}
+
+void RenderLoopContext::PrepareForCamera()
+{
+    viewMatrix = camera->GetViewMatrix();
+    cameraPosition = camera->GetPosition();
+    targetRect = camera->GetCurrentTargetRect();
+    const int mode = camera->GetTransparentSortMode();
+    orthographicSorting = mode == 2 ? true : mode == 1 ? false : camera->GetOrthographic();
+    opaque.resize_uninitialized(0);
+    transparent.resize_uninitialized(0);
+    std::fill(std::begin(builtinTargets), std::end(builtinTargets), nullptr);
+}
+
+void RenderLoopContext::SetBuiltinTarget(int slot, RenderTexture* texture)
+{
+    if (slot >= 0 && slot < kBuiltinTargetSlotCount)
+        builtinTargetOwner->builtinTargets[slot] = texture;
+}
+
+RenderTexture* RenderLoopContext::GetBuiltinTarget(int slot)
+{
+    if (slot < 0 || slot >= kBuiltinTargetSlotCount)
+        return nullptr;
+    return builtinTargetOwner->builtinTargets[slot];
+}
+
+void RenderLoopContext::ReleaseBuiltinTargets()
+{
+    for (RenderTexture*& texture : builtinTargets)
+    {
+        if (texture != nullptr)
+            GetTempRenderTexturePool()->Release(texture);
+        texture = nullptr;
+    }
+}
+
+int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, int materialTagValue)
+{
+    if (replacement == nullptr)
+        return shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
+    if (tagID < 0)
+        return 0;
+    int value = materialTagValue;
+    if (value < 0)
+    {
+        const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+        value = form != nullptr ? form->GetTagValue(tagID, true) : -1;
+        if (value < 0)
+            return -1;
+    }
+    return replacement->FindSubShaderWithTagValue(tagID, value);
+}
+
+const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (material.ApplyPass(pass, globals, shader) == nullptr || material.LastPassSkipped())
+        return nullptr;
+    ApplyGfxShaderValues(material.GetProperties(), globals);
+    return GetGfxShaderChannelAssigns();
+}
+
+void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output)
+{
+    const Matrix4x4f& view = context.viewMatrix;
+    Shader* replacement = output.replacementShader;
+    const int tag = output.replacementTag;
+    context.opaque.reserve(output.visibleObjects.size());
+    for (const VisibleObject& object : output.visibleObjects)
+    {
+        BaseRenderer* renderer = object.renderer;
+        if (renderer->GetCastShadows() == kShadowCastingShadowsOnly)
+            continue;
+        const Vector3f& c = object.worldAABB.m_Center;
+        const float viewZ = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
+        const float sortDistance = context.orthographicSorting ? viewZ : -SqrMagnitude(context.cameraPosition - c);
+        const float fudge = renderer->GetSortingFudge();
+        const int materialCount = renderer->GetMaterialCount();
+        const int staticBatch = renderer->GetStaticBatchIndex();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            Material* material = renderer->GetMaterial(i);
+            if (material == nullptr)
+                material = Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            if (shader == nullptr)
+                shader = Shader::GetDefault();
+            int subShader = kSubShaderIndexMask;
+            int queue = material->GetCustomRenderQueue();
+            if (replacement != nullptr)
+            {
+                const int index = ReplacementSubshaderIndex(shader, replacement, tag, tag >= 0 ? material->GetOwnTagValueID(tag) : -1);
+                if (index < 0)
+                    continue;
+                subShader = index;
+                if (queue < 0)
+                {
+                    const Quillon::RuntimeShader* form = replacement->GetParsedForm();
+                    queue = form != nullptr ? form->GetSubShaderQueue(index) : 2000;
+                }
+            }
+            else if (queue < 0)
+            {
+                const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+                queue = form != nullptr ? form->queue : 2000;
+            }
+            RenderQueueEntry entry;
+            entry.material = material;
+            entry.queue = int16_t(queue);
+            entry.subMesh = uint16_t(renderer->GetSubsetIndex(i));
+            entry.subShader = uint16_t(subShader | ((object.transformType & kOddNegativeScaleTransform) ? kSubShaderMirroredBit : 0));
+            entry.materialIndex = uint16_t(i);
+            entry.lightmapIndices = renderer->GetLightmapIndexWord();
+            entry.staticBatchIndex = staticBatch;
+            entry.sortDistance = sortDistance - fudge;
+            entry.viewDepth = -viewZ;
+            entry.visibleObject = &object;
+            entry.shader = replacement != nullptr ? replacement : shader;
+            entry.rendererSortValue = renderer->GetRendererSortValue();
+            entry.sortingLayerKey = renderer->GetSortingLayerKey();
+            (queue <= kQueueOpaqueLast ? context.opaque : context.transparent).push_back(entry);
+        }
+    }
+}
+
+void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput& output)
+{
+    GfxDevice& device = GetGfxDevice();
+    struct WireframeRestore
+    {
+        GfxDevice& device;
+        bool wire;
+        ~WireframeRestore() { device.SetWireframe(wire); }
+    } wireframe{device, device.GetWireframe()};
+
+    context.cullingOutput = &output;
+    context.PrepareForCamera();
+    BuildRenderQueueLists(context, output);
+    device.SetSRGBWrite(Quillon::GetActiveColorSpace() == 1);
+
+    context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
+    if (renderingPath == kRenderPathForward)
+        RenderForwardPath(context, context.opaque, true, false, true);
+    else
+        RenderVertexLitPath(context, context.opaque, true, true);
+
+    context.camera->RenderSkybox();
+
+    context.queueRange = RenderQueueRange{kQueueTransparentFirst, kQueueLast};
+    if (renderingPath == kRenderPathVertexLit)
+        RenderVertexLitPath(context, context.transparent, false, false);
+    else
+        RenderForwardPath(context, context.transparent, false, false, false);
+    context.cullingOutput = nullptr;
+}
+
+// ---- Sort orders ----
+
+int ComputeSortJobLimit(size_t count)
+{
+    if (count < 64)
+        return 0;
+    int log2 = 0;
+    while ((size_t(1) << (log2 + 1)) <= count)
+        ++log2;
+    return std::clamp(log2 - 5, 0, 4);
+}
+
+namespace
+{
+int MaterialID(const Material* m) { return m != nullptr ? m->GetInstanceID() : 0; }
+int ShaderID(const Shader* s) { return s != nullptr ? s->GetInstanceID() : 0; }
+} // namespace
+
+bool ForwardOpaqueOrder::operator()(const RenderPassSortRecord& ra, const RenderPassSortRecord& rb) const
+{
+    const RenderQueueEntry& a = entries[ra.entryIndex];
+    const RenderQueueEntry& b = entries[rb.entryIndex];
+    if (a.sortingLayerKey != b.sortingLayerKey)
+        return a.sortingLayerKey < b.sortingLayerKey;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    const uint32_t firstBit = vertexLit ? kVertexLitFirstPassBit : kForwardFirstPassBit;
+    const bool fa = (ra.packed & firstBit) != 0, fb = (rb.packed & firstBit) != 0;
+    if (fa != fb)
+        return fa;
+    if (bucketing)
+    {
+        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
+        if (ba != bb)
+            return ba < bb;
+    }
+    const uint32_t la = vertexLit ? (a.lightmapIndices & 0xFFFF) : a.lightmapIndices;
+    const uint32_t lb = vertexLit ? (b.lightmapIndices & 0xFFFF) : b.lightmapIndices;
+    if (la != lb)
+        return la < lb;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return vertexLit ? a.staticBatchIndex < b.staticBatchIndex : a.staticBatchIndex > b.staticBatchIndex;
+    if (!vertexLit && a.shader != b.shader)
+    {
+        const int sa = ShaderID(a.shader), sb = ShaderID(b.shader);
+        if (sa != sb)
+            return sa < sb;
+    }
+    if (a.material != b.material)
+    {
+        const int ma = MaterialID(a.material), mb = MaterialID(b.material);
+        if (ma != mb)
+            return ma < mb;
+    }
+    const uint32_t pa = ra.packed & 0xFF, pb = rb.packed & 0xFF;
+    if (pa != pb)
+        return pa < pb;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    if (a.rendererSortValue != b.rendererSortValue)
+        return a.rendererSortValue > b.rendererSortValue;
+    return ra.entryIndex < rb.entryIndex;
+}
+
+bool ForwardTransparentOrder::operator()(const RenderPassSortRecord& ra, const RenderPassSortRecord& rb) const
+{
+    const RenderQueueEntry& a = entries[ra.entryIndex];
+    const RenderQueueEntry& b = entries[rb.entryIndex];
+    if (a.sortingLayerKey != b.sortingLayerKey)
+        return a.sortingLayerKey < b.sortingLayerKey;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    if (a.rendererSortValue != b.rendererSortValue)
+        return a.rendererSortValue < b.rendererSortValue;
+    if (a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex;
+    const uint32_t firstBit = vertexLit ? kVertexLitFirstPassBit : kForwardFirstPassBit;
+    const bool fa = (ra.packed & firstBit) != 0, fb = (rb.packed & firstBit) != 0;
+    if (fa != fb)
+        return fa;
+    if (bucketing)
+    {
+        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
+        if (ba != bb)
+            return ba < bb;
+    }
+    const uint32_t la = vertexLit ? (a.lightmapIndices & 0xFFFF) : a.lightmapIndices;
+    const uint32_t lb = vertexLit ? (b.lightmapIndices & 0xFFFF) : b.lightmapIndices;
+    if (la != lb)
+        return la < lb;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return vertexLit ? a.staticBatchIndex < b.staticBatchIndex : a.staticBatchIndex > b.staticBatchIndex;
+    if (!vertexLit && a.shader != b.shader)
+    {
+        const int sa = ShaderID(a.shader), sb = ShaderID(b.shader);
+        if (sa != sb)
+            return sa < sb;
+    }
+    if (a.material != b.material)
+    {
+        const int ma = MaterialID(a.material), mb = MaterialID(b.material);
+        if (ma != mb)
+            return ma < mb;
+    }
+    const uint32_t pa = ra.packed & 0xFF, pb = rb.packed & 0xFF;
+    if (pa != pb)
+        return pa < pb;
+    return ra.entryIndex < rb.entryIndex;
+}
+
+bool CompareRenderQueueEntries(bool distanceSort, bool legacy, const RenderQueueEntry& a, const RenderQueueEntry& b)
+{
+    if (a.sortingLayerKey != b.sortingLayerKey)
+        return a.sortingLayerKey < b.sortingLayerKey;
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (distanceSort)
+    {
+        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
+        if (ba != bb)
+            return ba < bb;
+    }
+    if (a.lightmapIndices != b.lightmapIndices)
+        return a.lightmapIndices < b.lightmapIndices;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.material != b.material)
+        return MaterialID(a.material) < MaterialID(b.material);
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    if (legacy)
+        return a.rendererSortValue > b.rendererSortValue;
+    return false;
+}

@@ -1,0 +1,319 @@
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+IMPLEMENT_OBJECT_CLASS(RenderSettings)
+
+namespace
+{
+// A float colour as stored: "ColorRGBA" with "r", "g", "b", "a".
+struct RenderSettingsStoredColor
+{
+    float r, g, b, a;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+template<class TransferFunction>
+void TransferSettingsColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, int flags = 0)
+{
+    RenderSettingsStoredColor stored{color.r, color.g, color.b, color.a};
+    transfer.Transfer(stored, name, flags);
+    color = ColorRGBAf(stored.r, stored.g, stored.b, stored.a);
+}
+
+// The serialized form of a probe: 27 floats "sh[ 0]" .. "sh[26]".
+struct SerializedSH
+{
+    float sh[SphericalHarmonicsL2::kFloatCount];
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[27] = {"sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]",
+                                               "sh[ 7]", "sh[ 8]", "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]",
+                                               "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]", "sh[20]",
+                                               "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < 27; ++i)
+            transfer.Transfer(sh[i], kNames[i]);
+    }
+};
+
+template<class TransferFunction>
+void TransferSH(TransferFunction& transfer, SphericalHarmonicsL2& probe, const char* name)
+{
+    SerializedSH s;
+    std::memcpy(s.sh, probe.sh, sizeof(s.sh));
+    transfer.Transfer(s, name);
+    std::memcpy(probe.sh, s.sh, sizeof(s.sh));
+}
+
+bool IsLinear() { return Quillon::GetActiveColorSpace() == 1; }
+
+ColorRGBAf Linearise(const ColorRGBAf& c)
+{
+    if (!IsLinear())
+        return c;
+    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
+}
+
+ColorRGBAf Scaled(const ColorRGBAf& c, float intensity)
+{
+    return ColorRGBAf(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity);
+}
+
+void SetGlobalVector(const char* name, float x, float y, float z, float w)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    const float v[4] = {x, y, z, w};
+    globals.sheet->SetVector(PropertyNameToIndex(name), v);
+}
+
+void SetGlobalColor(const char* name, const ColorRGBAf& c) { SetGlobalVector(name, c.r, c.g, c.b, c.a); }
+
+SphericalHarmonicsL2 MakeZeroProbe()
+{
+    SphericalHarmonicsL2 probe;
+    probe.Clear();
+    return probe;
+}
+const SphericalHarmonicsL2 kZeroProbe = MakeZeroProbe();
+} // namespace
+
+RenderSettings::RenderSettings(int memLabel) : LevelGameManager(memLabel)
+{
+    ResetToDefaults();
+    m_AmbientProbe.Clear();
+    m_AmbientProbeInGamma.Clear();
+    m_FinalAmbientProbe.Clear();
+}
+
+void RenderSettings::ResetToDefaults()
+{
+    m_Fog = false;
+    m_FogColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+    m_FogMode = kFogExp2;
+    m_FogDensity = 0.01f;
+    m_LinearFogStart = 0;
+    m_LinearFogEnd = 300;
+    m_AmbientSkyColor = ColorRGBAf(0.212f, 0.227f, 0.259f, 1);
+    m_AmbientEquatorColor = ColorRGBAf(0.114f, 0.125f, 0.133f, 1);
+    m_AmbientGroundColor = ColorRGBAf(0.047f, 0.043f, 0.035f, 1);
+    m_AmbientIntensity = 1;
+    m_AmbientMode = kAmbientSkybox;
+    m_HaloStrength = 0.5f;
+    m_FlareStrength = 1;
+    m_FlareFadeSpeed = 3;
+    m_HaloTexture = PPtr<RenderSettingsTextureRef>();
+    m_SpotCookie = PPtr<RenderSettingsTextureRef>();
+    m_DefaultReflectionMode = 0;
+    m_DefaultReflectionResolution = 128;
+    m_ReflectionBounces = 1;
+    m_ReflectionIntensity = 1;
+    m_CustomReflection = PPtr<RenderSettingsCubemapRef>();
+}
+
+template<class TransferFunction>
+void RenderSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Fog, "m_Fog", 0x800);
+    transfer.Align();
+    TransferSettingsColor(transfer, m_FogColor, "m_FogColor", 0x800);
+    transfer.Transfer(m_FogMode, "m_FogMode", 0x800);
+    transfer.Transfer(m_FogDensity, "m_FogDensity", 0x800);
+    transfer.Transfer(m_LinearFogStart, "m_LinearFogStart", 0x800);
+    transfer.Transfer(m_LinearFogEnd, "m_LinearFogEnd", 0x800);
+    TransferSettingsColor(transfer, m_AmbientSkyColor, "m_AmbientSkyColor");
+    TransferSettingsColor(transfer, m_AmbientEquatorColor, "m_AmbientEquatorColor");
+    TransferSettingsColor(transfer, m_AmbientGroundColor, "m_AmbientGroundColor");
+    transfer.Transfer(m_AmbientIntensity, "m_AmbientIntensity");
+    transfer.Transfer(m_AmbientMode, "m_AmbientMode");
+    transfer.Align();
+    transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial", 0x800);
+    transfer.Transfer(m_HaloStrength, "m_HaloStrength");
+    transfer.Transfer(m_FlareStrength, "m_FlareStrength");
+    transfer.Transfer(m_FlareFadeSpeed, "m_FlareFadeSpeed");
+    transfer.Transfer(m_HaloTexture, "m_HaloTexture");
+    transfer.Transfer(m_SpotCookie, "m_SpotCookie");
+    transfer.Transfer(m_DefaultReflectionMode, "m_DefaultReflectionMode");
+    transfer.Transfer(m_DefaultReflectionResolution, "m_DefaultReflectionResolution");
+    transfer.Transfer(m_ReflectionBounces, "m_ReflectionBounces");
+    transfer.Transfer(m_ReflectionIntensity, "m_ReflectionIntensity");
+    transfer.Transfer(m_CustomReflection, "m_CustomReflection", 0x800);
+    TransferSH(transfer, m_AmbientProbe, "m_AmbientProbe");
+    TransferSH(transfer, m_AmbientProbeInGamma, "m_AmbientProbeInGamma");
+    transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", 0x800);
+    transfer.Transfer(m_Sun, "m_Sun");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
+
+template void RenderSettings::Transfer<ReadTransfer>(ReadTransfer&);
+template void RenderSettings::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
+template void RenderSettings::Transfer<WriteTransfer>(WriteTransfer&);
+template void RenderSettings::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
+template void RenderSettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
+template void RenderSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+
+void RenderSettings::PostLoad(int mode)
+{
+    LevelGameManager::PostLoad(mode);
+    UpdateAmbientProbe();
+    ApplyFog();
+}
+
+void RenderSettings::SetAmbientColors(const ColorRGBAf& sky, const ColorRGBAf& equator, const ColorRGBAf& ground)
+{
+    m_AmbientSkyColor = sky;
+    m_AmbientEquatorColor = equator;
+    m_AmbientGroundColor = ground;
+}
+
+void RenderSettings::UpdateAmbientProbe()
+{
+    SphericalHarmonicsL2& p = m_FinalAmbientProbe;
+    const float intensity = m_AmbientIntensity;
+    if (m_AmbientMode == kAmbientCustom || (m_AmbientMode == kAmbientSkybox && m_SkyboxMaterial.GetInstanceID() != 0))
+    {
+        p.Clear();
+        const SphericalHarmonicsL2& source = IsLinear() ? m_AmbientProbe : m_AmbientProbeInGamma;
+        p.AddWeighted(source, IsLinear() ? GammaToLinearSpace(intensity) : intensity);
+        return;
+    }
+    ColorRGBAf sky = Linearise(Scaled(m_AmbientSkyColor, intensity));
+    ColorRGBAf equator = Linearise(Scaled(m_AmbientEquatorColor, intensity));
+    ColorRGBAf ground = Linearise(Scaled(m_AmbientGroundColor, intensity));
+    if (m_AmbientMode == kAmbientSkybox || m_AmbientMode == kAmbientFlat)
+        equator = ground = sky;
+    p.Clear();
+    p.AddAmbient(equator);
+    p.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(sky.r - equator.r, sky.g - equator.g, sky.b - equator.b, 0));
+    p.AddDirectionalLight(Vector3f(0, -1, 0), ColorRGBAf(ground.r - equator.r, ground.g - equator.g, ground.b - equator.b, 0));
+}
+
+void RenderSettings::ApplyFog() const
+{
+    const int mode = m_Fog ? m_FogMode : kFogOff;
+    float start = 10000, end = 20000, density = 0;
+    float params[4] = {0, 0, 0, 0};
+    if (mode != kFogOff)
+    {
+        start = m_LinearFogStart;
+        end = m_LinearFogEnd;
+        density = m_FogDensity;
+        params[0] = density * 1.2011224f;
+        params[1] = density * 1.442695f;
+        if (mode == kFogLinear)
+        {
+            const float r = std::fabs(end - start) > 0.0001f ? 1.0f / (end - start) : 0.0f;
+            params[2] = -r;
+            params[3] = end * r;
+        }
+    }
+    SetGlobalVector("zorvo_FogStart", start, start, start, start);
+    SetGlobalVector("zorvo_FogEnd", end, end, end, end);
+    SetGlobalVector("zorvo_FogDensity", density, density, density, density);
+    SetGlobalVector("zorvo_FogParams", params[0], params[1], params[2], params[3]);
+    SetGlobalColor("zorvo_FogColor", Linearise(m_FogColor));
+
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    static const char* const kFogKeywords[3] = {"FOG_LINEAR", "FOG_EXP", "FOG_EXP2"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int keyword = ShaderKeywordMap::Create(kFogKeywords[i]);
+        if (keyword < 0)
+            continue;
+        if (mode == i + 1)
+            globals.keywords.Enable(keyword);
+        else
+            globals.keywords.Disable(keyword);
+    }
+}
+
+void RenderSettings::SetFogEnabled(bool fog)
+{
+    m_Fog = fog;
+    ApplyFog();
+}
+
+float RenderSettings::CalcFogFactor(float distance) const
+{
+    if (!m_Fog)
+        return 0.0f;
+    const float x = m_FogDensity * distance;
+    return 1.0f - std::exp(-(x * x));
+}
+
+ColorRGBAf RenderSettings::GetAmbientSkyColor() const
+{
+    return Scaled(m_AmbientSkyColor, m_AmbientIntensity);
+}
+
+void RenderSettings::SetupAmbient() const
+{
+    const float i = m_AmbientIntensity;
+    auto value = [&](const ColorRGBAf& c) {
+        ColorRGBAf l = Linearise(Scaled(c, i));
+        l.a = c.a * i;
+        return l;
+    };
+    const ColorRGBAf sky = value(m_AmbientSkyColor);
+    SetGlobalVector("glstate_lightmodel_ambient", sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f, sky.a * 0.5f);
+    SetGlobalColor("zorvo_AmbientSky", sky);
+    SetGlobalColor("zorvo_AmbientEquator", value(m_AmbientEquatorColor));
+    SetGlobalColor("zorvo_AmbientGround", value(m_AmbientGroundColor));
+}
+
+RenderSettings* GetRenderSettingsPtr()
+{
+    return dynamic_object_cast<RenderSettings>(GetManagerPtrFromSlot(kRenderSettings));
+}
+
+void RegisterRenderSettingsClass()
+{
+    SetClassImplementation(ClassID_RenderSettings, &RenderSettings::ProduceInstance, int(sizeof(RenderSettings)));
+    RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
+    RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+}
+
+void ApplyRenderSettingsAmbient()
+{
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+}
+
+const SphericalHarmonicsL2& GetRenderSettingsAmbientProbe()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetAmbientProbe() : kZeroProbe;
+}

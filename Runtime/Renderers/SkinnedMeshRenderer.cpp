@@ -1,0 +1,556 @@
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/MeshSkinning.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+QualityBlendWeightsQuery gQualityBlendWeights = nullptr;
+
+void HandleSkinnedMeshDeleted(Zorvo::Component& receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer&>(receiver).OnMeshDeleted();
+}
+
+void HandleSkinnedMeshModified(Zorvo::Component&, int, MessageData&)
+{
+}
+
+Matrix4x4f TRMatrix(const Vector3f& position, const Quaternionf& rotation)
+{
+    Matrix4x4f m;
+    m.SetTR(position, rotation);
+    return m;
+}
+} // namespace
+
+void SetQualityBlendWeightsQuery(QualityBlendWeightsQuery query)
+{
+    gQualityBlendWeights = query;
+}
+
+IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(int memLabel)
+    : Renderer(memLabel, kRendererSkinnedMesh)
+    , m_Bones(MemLabelIdentifier(memLabel))
+    , m_BlendShapeWeights(MemLabelIdentifier(memLabel))
+{
+    m_VisibleNode.owner = this;
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    UnlinkVisible();
+    Mesh::RemoveObjectUser(m_MeshNode);
+}
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID_SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleSkinnedMeshDeleted, kMessageParamNone);
+    RegisterMessageHandler(ClassID_SkinnedMeshRenderer, kOnDidModifyMesh, &HandleSkinnedMeshModified, kMessageParamNone);
+    RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+}
+
+SkinnedMeshRenderer::VisibleNode& SkinnedMeshRenderer::VisibleHead()
+{
+    static VisibleNode head = [] {
+        VisibleNode h;
+        h.previous = h.next = nullptr;
+        return h;
+    }();
+    if (head.next == nullptr)
+        head.previous = head.next = &head;
+    return head;
+}
+
+void SkinnedMeshRenderer::UnlinkVisible()
+{
+    if (m_VisibleNode.next == nullptr)
+        return;
+    m_VisibleNode.previous->next = m_VisibleNode.next;
+    m_VisibleNode.next->previous = m_VisibleNode.previous;
+    m_VisibleNode.previous = m_VisibleNode.next = nullptr;
+}
+
+void SkinnedMeshRenderer::UpdateVisibleList(bool active)
+{
+    const bool belongs = m_SkinnedInView && m_Enabled && active;
+    if (belongs == (m_VisibleNode.next != nullptr))
+        return;
+    if (!belongs)
+    {
+        UnlinkVisible();
+        return;
+    }
+    VisibleNode& head = VisibleHead();
+    m_VisibleNode.next = &head;
+    m_VisibleNode.previous = head.previous;
+    head.previous->next = &m_VisibleNode;
+    head.previous = &m_VisibleNode;
+}
+
+void SkinnedMeshRenderer::CleanupBeforeDestroy()
+{
+    Mesh::RemoveObjectUser(m_MeshNode);
+    UnlinkVisible();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        if (m_SkinnedBuffer != nullptr)
+            device->DeleteVertexBuffer(m_SkinnedBuffer);
+    m_SkinnedBuffer = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void SkinnedMeshRenderer::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    UpdateCachedMesh();
+    UpdateVisibleList(GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy());
+    m_TransformDirty = true;
+    BoundsChanged();
+}
+
+void SkinnedMeshRenderer::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_AABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+}
+
+void SkinnedMeshRenderer::Deactivate(int mode)
+{
+    Super::Deactivate(mode);
+    UpdateVisibleList(false);
+}
+
+void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
+{
+    m_Mesh = PPtr<Mesh>(mesh);
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh;
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        BoundsChanged();
+        m_TransformDirty = true;
+        m_DirtyAABB = true;
+        Mesh::RemoveObjectUser(m_MeshNode);
+        if (mesh != nullptr)
+            mesh->AddObjectUser(m_MeshNode, this);
+    }
+    m_BlendShapeCount = m_CachedMesh != nullptr ? uint32_t(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::OnMeshDeleted()
+{
+    m_CachedMesh = nullptr;
+    m_BlendShapeCount = 0;
+}
+
+void SkinnedMeshRenderer::SetBones(const std::vector<int>& boneInstanceIDs)
+{
+    m_Bones.clear();
+    for (int id : boneInstanceIDs)
+        m_Bones.push_back(PPtr<Transform>(id));
+    m_DirtyAABB = true;
+    m_TransformDirty = true;
+    BoundsChanged();
+}
+
+void SkinnedMeshRenderer::SetRootBone(Transform* root)
+{
+    m_RootBone = PPtr<Transform>(root);
+    m_TransformDirty = true;
+    BoundsChanged();
+}
+
+Transform* SkinnedMeshRenderer::GetRootBoneTransform() const
+{
+    if (Transform* root = m_RootBone)
+        return root;
+    return GetTransformForRendering();
+}
+
+void SkinnedMeshRenderer::SetLocalBounds(const AABB& bounds)
+{
+    m_AABB = bounds;
+    m_DirtyAABB = false;
+    BoundsChanged();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const
+{
+    const int count = int(std::min<size_t>(m_BlendShapeWeights.size(), m_BlendShapeCount));
+    return index >= 0 && index < count ? m_BlendShapeWeights[size_t(index)] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float value)
+{
+    if (index < 0 || uint32_t(index) >= m_BlendShapeCount)
+    {
+        LogMessage(Format("Array index (%d) is out of bounds (size=%d)", index, int(m_BlendShapeWeights.size())).c_str(), 0,
+                   "", 0, kModeError, GetInstanceID());
+        return;
+    }
+    if (size_t(index) >= m_BlendShapeWeights.size())
+        m_BlendShapeWeights.resize_initialized(m_BlendShapeCount, 0.0f);
+    m_BlendShapeWeights[size_t(index)] = value;
+}
+
+int SkinnedMeshRenderer::GetActiveBlendShapeCount() const
+{
+    const int count = int(std::min<size_t>(m_BlendShapeWeights.size(), m_BlendShapeCount));
+    for (int i = count - 1; i >= 0; --i)
+        if (m_BlendShapeWeights[size_t(i)] > 0.0001f)
+            return i + 1;
+    return 0;
+}
+
+int SkinnedMeshRenderer::BonesPerVertex() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    return gQualityBlendWeights != nullptr ? gQualityBlendWeights() : 4;
+}
+
+bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
+{
+    // Poses from an animator need the animation module, which this build does not have.
+    if (m_Bones.empty() || count == 0 || size_t(count) > m_Bones.size())
+        return false;
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (Transform* bone = m_Bones[size_t(i)])
+        {
+            bone->GetWorldMatrix(out[i]);
+            any = true;
+        }
+        else
+        {
+            out[i] = Matrix4x4f(Matrix4x4f::kIdentity);
+        }
+    }
+    return any;
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
+{
+    m_SkinNeeded = false;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
+        return nullptr;
+    const int active = GetActiveBlendShapeCount();
+    const int boneCount = int(mesh->GetBindposes().size());
+    if (boneCount >= 1 && !mesh->ValidateBoneIndices(boneCount))
+    {
+        LogMessage("Bone influences do not match bones.", 0, "", 0, kModeError, GetInstanceID());
+        return nullptr;
+    }
+    const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && !m_Bones.empty();
+    const bool blend = skinning ? active > 0 : m_BlendShapeCount != 0;
+    const int blendCount = blend ? active : 0;
+    SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : 0, blendCount);
+    if (info == nullptr)
+        return nullptr;
+    info->boneCount = skinning ? boneCount : 0;
+    info->blendShapeCount = blendCount;
+    info->vertexCount = int32_t(mesh->GetVertexCount());
+    info->gpuSkinning = 0;
+    info->fenceWait = nullptr;
+    info->fence = nullptr;
+    info->freeWhenDone = 0;
+    info->sharedMeshData = nullptr;
+    info->outputOverride = nullptr;
+    if (skinning)
+    {
+        info->bonesPerVertex = BonesPerVertex();
+        info->influences = mesh->GetSkin(info->bonesPerVertex);
+        Transform* root = GetRootBoneTransform();
+        const Matrix4x4f rootMatrix = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f(Matrix4x4f::kIdentity);
+        if (info->influences == nullptr || !GetBoneMatrices(info->boneMatrices, boneCount))
+        {
+            DestroySkinMeshInfo(info);
+            return nullptr;
+        }
+        for (int i = 0; i < boneCount; ++i)
+        {
+            Matrix4x4f pose = rootMatrix;
+            pose *= info->boneMatrices[i];
+            pose *= mesh->GetBindposes()[size_t(i)];
+            info->boneMatrices[i] = pose;
+        }
+    }
+    else
+    {
+        info->bonesPerVertex = 0;
+        info->influences = nullptr;
+        info->boneMatrices = nullptr;
+    }
+    if (blendCount > 0)
+    {
+        for (int i = 0; i < blendCount; ++i)
+            info->blendShapeWeights[i] = m_BlendShapeWeights[size_t(i)];
+        info->blendShapeData = &mesh->GetBlendShapeData();
+    }
+    else
+    {
+        info->blendShapeData = nullptr;
+    }
+    const VertexData& vd = mesh->GetVertexData();
+    const StreamInfo& stream0 = vd.GetStream(0);
+    info->sourceVertices = vd.GetDataPtr() + stream0.offset;
+    info->sourceStride = stream0.stride;
+    info->outputStride = stream0.stride;
+    const ChannelInfo& normal = vd.GetChannel(kShaderChannelNormal);
+    const ChannelInfo& tangent = vd.GetChannel(kShaderChannelTangent);
+    info->hasNormals = normal.dimension != 0 && normal.stream == 0;
+    info->normalOffset = normal.offset;
+    info->hasTangents = tangent.dimension != 0 && tangent.stream == 0;
+    info->tangentOffset = tangent.offset;
+    m_CPUVertices.assign(size_t(stream0.stride) * mesh->GetVertexCount(), 0);
+    info->outputVertices = m_CPUVertices.data();
+    return info;
+}
+
+bool SkinnedMeshRenderer::SkinNow()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    SkinMeshInfo* info = PrepareSkin();
+    if (info == nullptr)
+        return false;
+    DeformSkinnedMesh(*info);
+    DestroySkinMeshInfo(info);
+    if (device != nullptr)
+    {
+        if (m_SkinnedBuffer == nullptr)
+            m_SkinnedBuffer = device->CreateVertexBuffer();
+        if (m_SkinnedBuffer != nullptr)
+        {
+            m_SkinnedBufferSize = int(m_CPUVertices.size());
+            device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, m_SkinnedBufferSize, m_CPUVertices.data(), 0);
+        }
+    }
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+{
+    VisibleNode& head = VisibleHead();
+    for (VisibleNode* node = head.next; node != &head;)
+    {
+        VisibleNode* next = node->next;
+        node->owner->SkinNow();
+        node = next;
+    }
+}
+
+void SkinnedMeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channels)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    if ((m_SkinNeeded || m_SkinnedBuffer == nullptr) && !SkinNow())
+        return;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_SkinnedBuffer == nullptr)
+        return;
+    if (m_PropertyBlock != nullptr)
+        device->SetShaderPropertyBlock(*m_PropertyBlock);
+    MeshBuffers buffers;
+    if (!mesh->GetDrawBuffers(buffers, channels.GetSourceMap()) || buffers.indexBuffer == nullptr || buffers.streamCount == 0)
+        return;
+    buffers.streams[0].buffer = m_SkinnedBuffer;
+    DrawUtil::DrawSubMeshBuffers(buffers, *mesh, channels, subsetIndex, GetInstanceID());
+}
+
+void SkinnedMeshRenderer::UpdateRenderer()
+{
+    const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy();
+    if (m_Enabled && active && (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0))
+    {
+        ScheduleUpdate(true);
+        m_TransformDirty = true;
+        BoundsChanged();
+    }
+    UpdateVisibleList(active);
+    Renderer::UpdateRenderer();
+}
+
+void SkinnedMeshRenderer::RendererBecameVisible()
+{
+    Renderer::RendererBecameVisible();
+    m_SkinnedInView = true;
+    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+        m_TransformDirty = true;
+    UpdateVisibleList(GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy());
+    m_SkinNeeded = true;
+}
+
+void SkinnedMeshRenderer::RendererBecameInvisible()
+{
+    Renderer::RendererBecameInvisible();
+    m_SkinnedInView = false;
+    UpdateVisibleList(GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy());
+}
+
+bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum,
+                                              Vector3f& maximum) const
+{
+    if (m_CachedMesh == nullptr || !m_CachedMesh->ValidateBoneIndices(count))
+        return false;
+    const std::vector<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBonesBounds();
+    if (int(boxes.size()) < count)
+        return false;
+    const float inf = std::numeric_limits<float>::infinity();
+    minimum = Vector3f(inf, inf, inf);
+    maximum = Vector3f(-inf, -inf, -inf);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!boxes[size_t(i)].IsValid())
+            continue;
+        const AABB local((boxes[size_t(i)].m_Min + boxes[size_t(i)].m_Max) * 0.5f,
+                         (boxes[size_t(i)].m_Max - boxes[size_t(i)].m_Min) * 0.5f);
+        AABB box;
+        TransformAABBByMatrix(local, matrices[i], box);
+        const Vector3f lo = box.m_Center - box.m_Extent;
+        const Vector3f hi = box.m_Center + box.m_Extent;
+        minimum = Vector3f(std::min(minimum.x, lo.x), std::min(minimum.y, lo.y), std::min(minimum.z, lo.z));
+        maximum = Vector3f(std::max(maximum.x, hi.x), std::max(maximum.y, hi.y), std::max(maximum.z, hi.z));
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::CalculateLocalBoneBounds(AABB& out) const
+{
+    if (m_CachedMesh == nullptr)
+        return false;
+    const int n = int(m_CachedMesh->GetBindposes().size());
+    std::vector<Matrix4x4f> matrices(static_cast<size_t>(n));
+    if (n == 0 || !GetBoneMatrices(matrices.data(), n))
+        return false;
+    Transform* root = GetRootBoneTransform();
+    const Matrix4x4f worldToLocal = root != nullptr ? root->GetWorldToLocalMatrix() : Matrix4x4f(Matrix4x4f::kIdentity);
+    for (Matrix4x4f& m : matrices)
+    {
+        Matrix4x4f combined = worldToLocal;
+        combined *= m;
+        m = combined;
+    }
+    Vector3f lo, hi;
+    if (!CalculateBoneBounds(matrices.data(), n, lo, hi))
+        return false;
+    out = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    Transform* root = GetRootBoneTransform();
+    Vector3f position(0, 0, 0);
+    Quaternionf rotation(0, 0, 0, 1);
+    Matrix4x4f rootWorld(Matrix4x4f::kIdentity);
+    int flags = 0;
+    if (root != nullptr)
+    {
+        root->GetPositionAndRotation(position, rotation);
+        flags = root->GetWorldMatrix(rootWorld);
+    }
+    const bool skinned = m_CachedMesh == nullptr || !m_CachedMesh->GetBoneWeights().empty();
+    if (skinned || flags == 0)
+    {
+        m_TransformInfo.worldMatrix = TRMatrix(position, rotation);
+        m_TransformInfo.transformType = uint32_t(flags & 4);
+    }
+    else
+    {
+        m_TransformInfo.worldMatrix = rootWorld;
+        m_TransformInfo.transformType = uint32_t(flags);
+    }
+    if (BonesPerVertex() != 1)
+        m_TransformInfo.transformType |= 2;
+
+    if (m_UpdateWhenOffscreen && skinned && m_CachedMesh != nullptr)
+    {
+        const int n = int(m_CachedMesh->GetBindposes().size());
+        std::vector<Matrix4x4f> matrices(static_cast<size_t>(n));
+        Vector3f lo, hi;
+        if (n > 0 && GetBoneMatrices(matrices.data(), n) && CalculateBoneBounds(matrices.data(), n, lo, hi))
+        {
+            m_TransformInfo.worldAABB = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+            InverseTransformAABB(m_TransformInfo.worldAABB, position, rotation, m_TransformInfo.localAABB);
+            return;
+        }
+    }
+    if (m_DirtyAABB)
+    {
+        if (m_CachedMesh != nullptr && !skinned)
+        {
+            m_AABB = m_CachedMesh->GetBounds();
+            m_DirtyAABB = false;
+        }
+        else if (CalculateLocalBoneBounds(m_AABB))
+            m_DirtyAABB = false;
+        else
+            m_AABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    }
+    if (flags != 0)
+    {
+        TransformAABBByMatrix(m_AABB, rootWorld, m_TransformInfo.worldAABB);
+        Matrix4x4f toLocal;
+        toLocal.SetTRInverse(position, rotation);
+        toLocal *= rootWorld;
+        TransformAABBByMatrix(m_AABB, toLocal, m_TransformInfo.localAABB);
+    }
+    else
+    {
+        m_TransformInfo.localAABB = m_AABB;
+        TransformAABB(m_AABB, position, rotation, m_TransformInfo.worldAABB);
+    }
+}
+
+template<class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality", 0x800);
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones", 1);
+    transfer.Align();
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", 1);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)

@@ -1,0 +1,100 @@
+#pragma once
+// A mesh deformed by bones and blend shapes. Renderers that a camera saw are skinned once per frame
+// before the cameras render; a draw reuses the last skin, or skins at once when it is due.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/Renderer.h"
+
+class Transform;
+struct SkinMeshInfo;
+
+class SkinnedMeshRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(SkinnedMeshRenderer, Renderer, ClassID_SkinnedMeshRenderer)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit SkinnedMeshRenderer(int memLabel);
+    ~SkinnedMeshRenderer() override;
+    static void InitializeClass();
+
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void ResetToDefaults() override;
+    void Deactivate(int mode) override;
+    void UpdateTransformInfo() override;
+    void UpdateRenderer() override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    void Render(int subsetIndex, const Quillon::ChannelAssigns& channels) override;
+
+    Mesh* GetMesh() const { return m_Mesh; }
+    void SetMesh(Mesh* mesh);
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void UpdateCachedMesh();
+    void SetBones(const std::vector<int>& boneInstanceIDs);
+    const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
+    void SetRootBone(Transform* root);
+    Transform* GetRootBoneTransform() const;
+    void SetLocalBounds(const AABB& bounds);
+    const AABB& GetLocalBounds() const { return m_AABB; }
+    void SetQuality(int bonesPerVertex) { m_Quality = bonesPerVertex; }
+    int GetQuality() const { return m_Quality; }
+    void SetUpdateWhenOffscreen(bool update) { m_UpdateWhenOffscreen = update; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float value);
+    int GetBlendShapeCount() const { return int(m_BlendShapeCount); }
+    // Blend shapes with a weight above 0.0001, counted up to the last such one.
+    int GetActiveBlendShapeCount() const;
+    VertexBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedBuffer; }
+    bool IsInVisibleList() const { return m_VisibleNode.next != nullptr; }
+
+    // Skins into the renderer's own vertex buffer now; false when nothing could be prepared.
+    bool SkinNow();
+    // The frame's pass over the visible skinned renderers (before the cameras render).
+    static void UpdateAllSkinnedMeshes();
+    bool GetBoneMatrices(Matrix4x4f* out, int count) const;
+
+    void OnMeshDeleted();
+
+private:
+    struct VisibleNode
+    {
+        VisibleNode* previous = nullptr;
+        VisibleNode* next = nullptr;
+        SkinnedMeshRenderer* owner = nullptr;
+    };
+    static VisibleNode& VisibleHead();
+    void UpdateVisibleList(bool active);
+    void UnlinkVisible();
+    int BonesPerVertex() const;
+    SkinMeshInfo* PrepareSkin();
+    bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
+    bool CalculateLocalBoneBounds(AABB& out) const;
+
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    uint32_t m_BlendShapeCount = 0;
+    dynamic_array<float> m_BlendShapeWeights;
+    AABB m_AABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    int32_t m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_DirtyAABB = true;
+    bool m_SkinnedInView = false;
+    bool m_SkinNeeded = false;
+    VertexBuffer* m_SkinnedBuffer = nullptr;
+    int m_SkinnedBufferSize = 0;
+    std::vector<uint8_t> m_CPUVertices;
+    MeshUserNode m_MeshNode;
+    VisibleNode m_VisibleNode;
+};
+
+// Bones per vertex when a renderer leaves it to the quality settings (start-up installs the query).
+typedef int (*QualityBlendWeightsQuery)();
+void SetQualityBlendWeightsQuery(QualityBlendWeightsQuery query);

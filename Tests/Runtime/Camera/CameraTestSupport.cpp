@@ -1,0 +1,207 @@
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+
+#include <cstdio>
+
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+void StartCameraTestEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
+                               &RegisterCameraModule};
+    StartEngine(startup);
+    // Messages logged once are remembered as in the player.
+    InitializeLogMessagesOnce();
+    // Cameras without a device measure the screen.
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerHeadless(640, 480));
+}
+
+namespace
+{
+class CameraTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { StartCameraTestEngine(); }
+};
+::testing::Environment* const gCameraTestEnvironment = ::testing::AddGlobalTestEnvironment(new CameraTestEnvironment());
+} // namespace
+
+Camera& MakeTestCamera(const char* name)
+{
+    StartCameraTestEngine();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
+    return *static_cast<Camera*>(go->GetComponentExactClassID(ClassID_Camera));
+}
+
+void DestroyTestObject(Zorvo::GameObject& go)
+{
+    DestroyGameObjectHierarchy(go);
+}
+
+std::vector<std::string>& CameraTestDrawTrace()
+{
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+CameraTestRenderer::CameraTestRenderer(const std::string& name, const Vector3f& position, Material* material, int layer)
+    : BaseRenderer(kRendererMesh), m_Name(name), m_Position(position), m_Layer(layer)
+{
+    if (material != nullptr)
+        m_Materials.push_back(material);
+    m_Mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)};
+    m_Mesh->SetVertices(corners, 4);
+    const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    m_Mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    SetSceneHandle(GetRendererScene().AddRenderer(this));
+}
+
+CameraTestRenderer::~CameraTestRenderer()
+{
+    if (IsInScene())
+        GetRendererScene().RemoveRenderer(GetSceneHandle());
+    m_Mesh->CleanupBeforeDestroy();
+    DeleteObject(m_Mesh);
+}
+
+void CameraTestRenderer::UpdateTransformInfo()
+{
+    m_TransformInfo.worldMatrix.SetTranslate(m_Position);
+    m_TransformInfo.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 0));
+    m_TransformInfo.worldAABB = AABB(m_Position, Vector3f(1, 1, 0));
+    m_TransformInfo.transformType = 0;
+}
+
+void CameraTestRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channels)
+{
+    CameraTestDrawTrace().push_back(m_Name);
+    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex);
+}
+
+void CameraTestRenderer::RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels, bool allowDynamicBatching)
+{
+    ++multiDraws;
+    BaseRenderer::RenderMultiple(items, count, channels, allowDynamicBatching);
+}
+
+int CameraTestRenderer::GetMeshInstanceID() const { return m_Mesh->GetInstanceID(); }
+
+void CameraTestRenderer::SetPosition(const Vector3f& position)
+{
+    m_Position = position;
+    SetTransformDirty();
+    GetRendererScene().UpdateNode(GetSceneHandle(), uint32_t(m_Layer), false);
+}
+
+void CameraTestRenderer::SetLayer(int layer)
+{
+    m_Layer = layer;
+    GetRendererScene().UpdateNode(GetSceneHandle(), uint32_t(layer), false);
+}
+
+void CameraGLESTest::SetUp()
+{
+    GLESDeviceTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    // The camera scenes are square.
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+    m_Device->SetBackBufferFramebuffer(m_Framebuffer, kSize, kSize);
+    InstallGfxShaderDevice();
+    CameraTestDrawTrace().clear();
+}
+
+void CameraGLESTest::TearDown()
+{
+    for (CameraTestRenderer* r : m_Renderers)
+        delete r;
+    for (Zorvo::GameObject* go : m_Objects)
+        DestroyTestObject(*go);
+    for (Material* m : m_Materials)
+        DeleteObject(m);
+    for (Shader* s : m_Shaders)
+        DeleteObject(s);
+    Shader::ResetStatics();
+    Material::ForgetDefaults();
+    GetMeshVertexFormatManager().ClearDeclarationCaches();
+    RemoveGfxShaderDevice();
+    GLESDeviceTest::TearDown();
+}
+
+Shader* CameraGLESTest::MakeColorShader(float r, float g, float b, const std::string& subShaderTags, const std::string& passTags)
+{
+    char color[96];
+    std::snprintf(color, sizeof(color), "(%g, %g, %g, 1)", r, g, b);
+    const std::string program = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+")";
+    const std::string text = std::string("Shader \"Test/Color") + std::to_string(m_Shaders.size()) + "\" {\n" +
+                             "  Properties { _Color (\"Color\", Color) = " + color + " }\n" +
+                             "  SubShader {\n" + (subShaderTags.empty() ? "" : "    Tags { " + subShaderTags + " }\n") +
+                             "    Pass {\n" + (passTags.empty() ? "" : "      Tags { " + passTags + " }\n") +
+                             "      Cull Off ZTest LEqual ZWrite On\n" +
+                             "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
+                             "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
+                             "    }\n  }\n}";
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    m_Shaders.push_back(shader);
+    return shader;
+}
+
+Material* CameraGLESTest::MakeMaterial(Shader* shader)
+{
+    Material* material = Material::CreateFromShader(shader, 0);
+    m_Materials.push_back(material);
+    return material;
+}
+
+CameraTestRenderer& CameraGLESTest::AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer)
+{
+    m_Renderers.push_back(new CameraTestRenderer(name, position, material, layer));
+    return *m_Renderers.back();
+}
+
+void CameraGLESTest::RenderCamera(Camera& camera)
+{
+    CullingOutput output;
+    camera.CullDefault(output);
+    camera.Render(output, nullptr, kRenderFlagSetRenderTarget);
+}

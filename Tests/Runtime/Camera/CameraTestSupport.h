@@ -1,0 +1,90 @@
+#pragma once
+// The camera tests' world: the engine with the transform, shader, mesh and camera classes; game
+// objects with cameras; a renderer that draws a mesh with a material made from shader text and
+// records its draws; and a GL ES back buffer of 64 x 64 pixels.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+class Mesh;
+class Material;
+class Shader;
+class Transform;
+namespace Zorvo
+{
+class GameObject;
+}
+
+void StartCameraTestEngine();
+
+// A camera at the origin looking along +Z on a new game object.
+Camera& MakeTestCamera(const char* name = "Camera");
+void DestroyTestObject(Zorvo::GameObject& go);
+
+// The names of the renderers drawn, in draw order, by every CameraTestRenderer.
+std::vector<std::string>& CameraTestDrawTrace();
+
+class CameraTestRenderer : public BaseRenderer
+{
+public:
+    // A 2 x 2 quad in the XY plane centred on the position, drawn with the material.
+    CameraTestRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
+    ~CameraTestRenderer() override;
+
+    void UpdateTransformInfo() override;
+    void Render(int subsetIndex, const Quillon::ChannelAssigns& channels) override;
+    bool CanBatch() const override { return m_CanBatch; }
+    void RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels, bool allowDynamicBatching) override;
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    Material* GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
+    int GetLayer() const override { return m_Layer; }
+
+    void SetPosition(const Vector3f& position);
+    void SetLayer(int layer);
+    void AddMaterial(Material* material) { m_Materials.push_back(material); }
+    void SetCanBatch(bool canBatch) { m_CanBatch = canBatch; }
+    int GetMeshInstanceID() const;
+    int multiDraws = 0;
+
+private:
+    std::string m_Name;
+    Vector3f m_Position;
+    std::vector<Material*> m_Materials;
+    Mesh* m_Mesh;
+    int m_Layer;
+    bool m_CanBatch = false;
+};
+
+// A GL ES device with a 64 x 64 back buffer, the shader bridge installed and materials made from
+// shader text.
+class CameraGLESTest : public GLESDeviceTest
+{
+protected:
+    static constexpr int kSize = 64;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A one-pass shader with a constant colour, depth test LEqual and depth writes on; optional tags
+    // ("Queue"="Transparent") go into the subshader.
+    Shader* MakeColorShader(float r, float g, float b, const std::string& subShaderTags = "", const std::string& passTags = "");
+    Material* MakeMaterial(Shader* shader);
+    CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
+    // Culls and renders one camera the way the frame does.
+    void RenderCamera(Camera& camera);
+    uint32_t At(int x, int y) { return Pixel(x, y); }
+
+    std::vector<Shader*> m_Shaders;
+    std::vector<Material*> m_Materials;
+    std::vector<CameraTestRenderer*> m_Renderers;
+    std::vector<Zorvo::GameObject*> m_Objects;
+};
+
+// 0xAABBGGRR of a colour given in 0-255 channels.
+constexpr uint32_t CameraTestRGBA(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
+{
+    return r | (g << 8) | (b << 16) | (a << 24);
+}

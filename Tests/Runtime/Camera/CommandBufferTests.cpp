@@ -1,0 +1,136 @@
+// Command buffers executed at camera events, and the executor's checks of the stream it reads.
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+int gCommandPluginEvents = 0;
+void CommandTestPlugin(int eventID) { gCommandPluginEvents += eventID; }
+
+struct BufferRef
+{
+    RenderingCommandBuffer* buffer;
+    explicit BufferRef(const char* name) : buffer(new RenderingCommandBuffer(name)) {}
+    ~BufferRef() { buffer->Release(); }
+    RenderingCommandBuffer* operator->() { return buffer; }
+};
+
+void AppendInt(RenderingCommandBuffer& buffer, int32_t value)
+{
+    std::vector<uint8_t>& bytes = buffer.GetCommands();
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + 4);
+}
+} // namespace
+
+class CommandBufferRender : public CameraGLESTest
+{
+protected:
+    Camera& NewCamera()
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        return camera;
+    }
+};
+
+TEST_F(CommandBufferRender, BuffersRunAtTheirEventInListOrder)
+{
+    Camera& camera = NewCamera();
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    CameraTestRenderer& quad = AddRenderer("quad", Vector3f(0, 0, 5), red);
+    // After the opaque objects: clear to green, then draw the renderer again through a command.
+    BufferRef clear("clear"), draw("draw");
+    clear->ClearRenderTarget(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    draw->DrawRenderer(0, red->GetInstanceID(), 0, -1);
+    camera.GetCommandBuffers().Add(kCameraEventAfterForwardOpaque, clear.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(0, 255, 0));
+    EXPECT_EQ(CameraTestDrawTrace(), std::vector<std::string>({"quad"}));
+    // A renderer reference that is not a renderer draws nothing.
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, draw.buffer);
+    CameraTestDrawTrace().clear();
+    RenderCamera(camera);
+    EXPECT_EQ(CameraTestDrawTrace(), std::vector<std::string>({"quad"}));
+    camera.GetCommandBuffers().Remove(kCameraEventAfterForwardOpaque, clear.buffer);
+    EXPECT_EQ(camera.GetCommandBuffers().GetCount(kCameraEventAfterForwardOpaque), 0);
+    (void)quad;
+}
+
+TEST_F(CommandBufferRender, GlobalValuesAndRegisteredPluginsOnly)
+{
+    Camera& camera = NewCamera();
+    BufferRef buffer("globals");
+    const int32_t name = PropertyNameToIndex("_CommandTestValue");
+    buffer->SetGlobalVector(name, Vector4f(1, 2, 3, 4));
+    buffer->SetGlobalFloat(PropertyNameToIndex("_CommandTestFloat"), 0.5f);
+    buffer->IssuePluginEvent(&CommandTestPlugin, 3);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, buffer.buffer);
+    gCommandPluginEvents = 0;
+    RenderCamera(camera);
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const float* v = Quillon::GetVectorProperty(nullptr, globals, name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[2], 3.0f);
+    EXPECT_EQ(gCommandPluginEvents, 0) << "a callback nobody registered is not called";
+    RegisterRenderPluginCallback(&CommandTestPlugin);
+    RenderCamera(camera);
+    EXPECT_EQ(gCommandPluginEvents, 3);
+    UnregisterRenderPluginCallback(&CommandTestPlugin);
+}
+
+TEST_F(CommandBufferRender, BadStreamsStopTheBufferAndReportOnce)
+{
+    Camera& camera = NewCamera();
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    ClearLogMessagesOnce();
+    LogCapture log;
+    BufferRef unknown("unknown"), cut("cut"), missing("missing"), pass("pass");
+    unknown->ClearRenderTarget(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    AppendInt(*unknown.buffer, 99);
+    unknown->ClearRenderTarget(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    // A clear whose data stops after the colour.
+    AppendInt(*cut.buffer, kCommandClearTarget);
+    AppendInt(*cut.buffer, 0);
+    RenderTargetIdentifier temporary;
+    temporary.nameID = PropertyNameToIndex("_NeverObtained");
+    missing->SetRenderTarget(temporary);
+    pass->DrawMesh(Matrix4x4f(Matrix4x4f::kIdentity), 0, red->GetInstanceID(), 0, 5);
+    for (RenderingCommandBuffer* b : {unknown.buffer, cut.buffer, missing.buffer, pass.buffer})
+        camera.GetCommandBuffers().Add(kCameraEventAfterEverything, b);
+    RenderCamera(camera);
+    RenderCamera(camera);
+    EXPECT_EQ(log.Count("Unknown RenderingCommandBuffer command: 99 (previous command: 7) in unknown"), 1);
+    EXPECT_EQ(At(1, 1), CameraTestRGBA(0, 0, 255)) << "nothing after the unknown command ran";
+    EXPECT_EQ(log.Count("Malformed RenderingCommandBuffer command: 7 (previous command: 15) in cut"), 1);
+    EXPECT_EQ(log.Count("CommandBuffer: temporary render texture _NeverObtained not found while executing missing (SetRenderTarget)"), 1);
+}
+
+TEST_F(CommandBufferRender, DrawMeshChecksItsPass)
+{
+    Camera& camera = NewCamera();
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    CameraTestRenderer& source = AddRenderer("source", Vector3f(0, 0, -50), red); // behind the camera: culled
+    ClearLogMessagesOnce();
+    LogCapture log;
+    BufferRef wrong("wrong"), right("right");
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(0, 0, 5));
+    wrong->DrawMesh(at, source.GetMeshInstanceID(), red->GetInstanceID(), 0, 5);
+    right->DrawMesh(at, source.GetMeshInstanceID(), red->GetInstanceID(), 0, 0);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, wrong.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(log.Count("RenderingCommandBuffer: invalid pass index 5 in DrawMesh"), 1);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(49, 77, 121, 5));
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, right.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+}

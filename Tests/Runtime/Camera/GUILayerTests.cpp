@@ -1,0 +1,102 @@
+// The GUI layer's element manager, hit test and nine-slice counts.
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Input/MouseEvents.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+struct GUITestScene
+{
+    Camera& camera = MakeTestCamera("GUI camera");
+    GUILayer* layer = nullptr;
+    std::vector<Zorvo::GameObject*> elements;
+
+    GUITestScene()
+    {
+        layer = static_cast<GUILayer*>(AddComponent(*camera.GetGameObjectPtr(), ClassID_GUILayer));
+    }
+    ~GUITestScene()
+    {
+        for (Zorvo::GameObject* go : elements)
+            DestroyTestObject(*go);
+        DestroyTestObject(*camera.GetGameObjectPtr());
+        GetGUIElementManager().ApplyPending();
+    }
+    // An element covering the viewport rectangle [x, x + w) x [y, y + h) at local z.
+    GUITexture& Add(float x, float y, float w, float h, float z, uint32_t layerIndex = 0)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("element", "Transform", "GUITexture", nullptr);
+        go->SetLayer(layerIndex);
+        Transform* t = static_cast<Transform*>(go->GetTransform());
+        t->SetLocalPosition(Vector3f(x + w / 2, y + h / 2, z));
+        t->SetLocalScale(Vector3f(w, h, 1));
+        elements.push_back(go);
+        return *static_cast<GUITexture*>(go->GetComponentExactClassID(ClassID_GUITexture));
+    }
+};
+} // namespace
+
+TEST(GUILayer, TheHighestElementUnderThePointWins)
+{
+    GUITestScene scene;
+    GUITexture& low = scene.Add(0, 0, 0.5f, 0.5f, 1);
+    GUITexture& high = scene.Add(0.25f, 0.25f, 0.5f, 0.5f, 2);
+    // Registration waits for the next layer render.
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(200, 150, 0)), nullptr);
+    GetGUIElementManager().ApplyPending();
+    // The screen is 640 x 480.
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(200, 150, 0)), &high);
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(100, 100, 0)), &low);
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(600, 400, 0)), nullptr);
+}
+
+TEST(GUILayer, EdgesLayerTwoAndTheViewportBorder)
+{
+    GUITestScene scene;
+    GUITexture& element = scene.Add(0, 0, 0.5f, 0.5f, 0);
+    GUITexture& ignored = scene.Add(0.5f, 0.5f, 0.5f, 0.5f, 0, 2);
+    (void)ignored;
+    GetGUIElementManager().ApplyPending();
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(0, 0, 0)), &element) << "left and bottom edges hit";
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(320, 100, 0)), nullptr) << "the right edge does not";
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(100, 240, 0)), nullptr) << "nor the top edge";
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(500, 400, 0)), nullptr) << "layer 2 is never hit";
+    EXPECT_EQ(scene.layer->HitTest(Vector3f(640, 10, 0)), nullptr) << "viewport x of 1 misses";
+}
+
+TEST(GUILayer, PixelInsetAddsToTheRectangle)
+{
+    GUITestScene scene;
+    GUITexture& element = scene.Add(0.5f, 0.5f, 0, 0, 0);
+    element.SetPixelInset(Rectf(-10, -20, 20, 40));
+    const Rectf r = element.GetScreenRect(Rectf(0, 0, 640, 480));
+    EXPECT_EQ(r, Rectf(310, 220, 20, 40));
+}
+
+TEST(GUILayer, MouseEventsSeeTheCamerasAndTheirLayers)
+{
+    GUITestScene scene;
+    GUITexture& element = scene.Add(0, 0, 1, 1, 0);
+    GetGUIElementManager().ApplyPending();
+    MouseEventScene& events = GetMouseEventScene();
+    const int id = scene.camera.GetInstanceID();
+    std::vector<int32_t> cameras(size_t(events.GetAllCamerasCount()));
+    ASSERT_GE(events.GetAllCameras(cameras.data(), int(cameras.size())), 1);
+    EXPECT_NE(std::find(cameras.begin(), cameras.end(), id), cameras.end());
+    EXPECT_TRUE(events.HasGUILayer(id));
+    EXPECT_EQ(events.GUILayerHitTest(id, Vector3f(10, 10, 0)), element.GetGameObjectPtr()->GetInstanceID());
+    EXPECT_EQ(events.GetPixelRect(id), Rectf(0, 0, 640, 480));
+}
+
+TEST(GUILayer, DrawGUITextureWithoutATextureReportsIt)
+{
+    LogCapture log;
+    DrawGUITexture(Rectf(0, 0, 10, 10), nullptr, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), nullptr);
+    EXPECT_EQ(log.Count("DrawGUITexture: texture is null"), 1);
+}

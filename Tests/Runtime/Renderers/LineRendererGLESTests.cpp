@@ -1,0 +1,123 @@
+// Line and trail bands on the GL ES device, read back as pixels.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Renderers/LineRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+namespace LineGLESTesting
+{
+const char* const kBandProgram =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in lowp vec4 in_COLOR0;\n"
+    "out lowp vec4 v_color;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; v_color = in_COLOR0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "in lowp vec4 v_color;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = v_color; }\n"
+    "#endif\n";
+
+double gBandTime = 0.0;
+double BandClock()
+{
+    return gBandTime;
+}
+} // namespace LineGLESTesting
+using namespace LineGLESTesting;
+
+class LineGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererTestEngine();
+        GLESDeviceTest::SetUp();
+        m_Program = MakeProgram(kBandProgram, m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        BindProgram(m_Program, *m_Output.GetParams(), {});
+        const Matrix4x4f identity(Matrix4x4f::kIdentity);
+        m_Device->SetProjectionMatrix(identity);
+        // The camera one unit behind the plane the bands lie in.
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(0, 0, -1));
+        m_Device->SetViewMatrix(view);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        if (m_Program != nullptr)
+            m_Device->DestroyGpuProgram(m_Program);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
+
+    CreateGpuProgramOutput m_Output;
+    GpuProgram* m_Program = nullptr;
+};
+
+TEST_F(LineGLESTest, LineBandCoversItsWidthAroundThePoints)
+{
+    Zorvo::GameObject& go = MakeRendererObject("Line", {ClassID_LineRenderer});
+    LineRenderer& line = GetComponentOf<LineRenderer>(go);
+    const Vector3f points[2] = {Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
+    line.SetPositions(points, 2);
+    line.SetWidths(0.5f, 0.5f);
+    line.SetColors(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255));
+    line.Render(0, Channels());
+    // x from -0.5 to 0.5, y from -0.25 to 0.25 of clip space.
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 4 + 2, kHeight / 2 + 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2 + kHeight / 8 + 2), 0xFF000000u) << "above the band";
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2 - kHeight / 8 - 2), 0xFF000000u) << "below the band";
+    EXPECT_EQ(Pixel(2, kHeight / 2), 0xFF000000u) << "left of the first point";
+    DestroyRendererObject(go);
+}
+
+TEST_F(LineGLESTest, TrailDrawnAfterSomeFramesFollowsThePath)
+{
+    SetRendererGameTimeQuery(&BandClock);
+    gBandTime = 0.0;
+    Zorvo::GameObject& go = MakeRendererObject("Trail", {ClassID_TrailRenderer});
+    TrailRenderer& trail = GetComponentOf<TrailRenderer>(go);
+    trail.SetTime(10.0f);
+    trail.SetWidths(0.5f, 0.5f);
+    Transform& t = *static_cast<Transform*>(go.GetTransform());
+    // Eight frames moving right along y = 0 in the band plane.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        t.SetPosition(Vector3f(-0.7f + 0.2f * float(frame), 0, 0.5f));
+        gBandTime += 0.1;
+        UpdateDirtyRenderers();
+    }
+    ASSERT_EQ(trail.GetPointCount(), 8);
+    trail.Render(0, Channels());
+    // The reset colours are opaque white from the head back to the last key.
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight - 2), 0xFF000000u);
+    EXPECT_EQ(Pixel(kWidth - 2, kHeight / 2), 0xFF000000u) << "ahead of the object";
+
+    // Standing still past the trail time: nothing is left to draw.
+    gBandTime += 11.0;
+    UpdateDirtyRenderers();
+    EXPECT_EQ(trail.GetPointCount(), 0);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    trail.Render(0, Channels());
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u);
+    SetRendererGameTimeQuery(nullptr);
+    DestroyRendererObject(go);
+}

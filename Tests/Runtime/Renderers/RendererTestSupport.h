@@ -1,0 +1,41 @@
+#pragma once
+// Start-up of the renderer tests: transforms, meshes, shaders and the renderer classes, a renderer
+// whose refresh runs a test hook, and a component recording the visibility messages.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+
+// A drawable renderer of its own kind: its local box is fixed and its bounds refresh runs a hook.
+class HookedTestRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(HookedTestRenderer, Renderer, 26)
+public:
+    explicit HookedTestRenderer(int memLabel) : Renderer(memLabel, kRendererDefault) {}
+    void UpdateLocalAABB() override;
+    void Render(int, const Quillon::ChannelAssigns&) override {}
+    std::function<void(HookedTestRenderer&)> onRefresh;
+    int refreshCount = 0;
+};
+
+class VisibilityRecorder : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(VisibilityRecorder, Zorvo::Component, 41)
+public:
+    explicit VisibilityRecorder(int memLabel) : Zorvo::Component(memLabel) {}
+    static void InitializeClass();
+    static std::vector<std::string>& Messages();
+};
+
+void StartRendererTestEngine();
+// An active game object with a Transform and the given components (class IDs), added in order.
+Zorvo::GameObject& MakeRendererObject(const char* name, std::initializer_list<int> components);
+void DestroyRendererObject(Zorvo::GameObject& go);
+template<class T>
+T& GetComponentOf(Zorvo::GameObject& go)
+{
+    return *static_cast<T*>(go.GetComponentDerivedFrom(T::kClassID));
+}

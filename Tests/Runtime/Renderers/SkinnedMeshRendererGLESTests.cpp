@@ -1,0 +1,107 @@
+// A quad bent by two bones, skinned on the CPU and read back from the GL ES device.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+namespace SkinnedGLESTesting
+{
+const char* const kSkinProgram =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+    "#endif\n";
+}
+using namespace SkinnedGLESTesting;
+
+class SkinnedGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererTestEngine();
+        GLESDeviceTest::SetUp();
+        m_Program = MakeProgram(kSkinProgram, m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        BindProgram(m_Program, *m_Output.GetParams(), {});
+        const Matrix4x4f identity(Matrix4x4f::kIdentity);
+        m_Device->SetProjectionMatrix(identity);
+        m_Device->SetViewMatrix(identity);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        if (m_Program != nullptr)
+            m_Device->DestroyGpuProgram(m_Program);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+    CreateGpuProgramOutput m_Output;
+    GpuProgram* m_Program = nullptr;
+};
+
+TEST_F(SkinnedGLESTest, QuadBentByTwoBones)
+{
+    // A square of half the clip space; the left edge follows bone 0, the right edge bone 1.
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                           Vector3f(-0.5f, 0.5f, 0)};
+    mesh->SetVertices(v, 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
+    BoneInfluence skin[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        skin[i].weight[0] = 1.0f;
+        skin[i].boneIndex[0] = (i == 1 || i == 2) ? 1 : 0;
+    }
+    ASSERT_TRUE(mesh->SetBoneWeights(skin, 4));
+    const Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
+    mesh->SetBindposes(poses, 2);
+
+    Zorvo::GameObject& go = MakeRendererObject("Skin", {ClassID_SkinnedMeshRenderer});
+    Zorvo::GameObject& b0 = MakeRendererObject("B0", {});
+    Zorvo::GameObject& b1 = MakeRendererObject("B1", {});
+    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
+    r.SetMesh(mesh);
+    r.SetQuality(1);
+    r.SetBones({b0.GetTransform()->GetInstanceID(), b1.GetTransform()->GetInstanceID()});
+    // Bone 1 lifts the right edge by 0.5.
+    static_cast<Transform*>(b1.GetTransform())->SetPosition(Vector3f(0, 0.5f, 0));
+
+    ASSERT_TRUE(r.SkinNow());
+    const TransformInfo& info = r.GetTransformInfo();
+    m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
+    r.Render(0, *m_Output.GetChannelAssigns());
+    const uint32_t green = 0xFF00FF00u, black = 0xFF000000u;
+    // Left edge unmoved: from y = -0.5 to 0.5 at x just right of -0.5.
+    EXPECT_EQ(Pixel(kWidth / 4 + 1, kHeight / 4 + 1), green);
+    EXPECT_EQ(Pixel(kWidth / 4 + 1, kHeight * 3 / 4 + 1), black);
+    // Right edge lifted: from y = 0 to 1 at x just left of 0.5.
+    EXPECT_EQ(Pixel(kWidth * 3 / 4 - 1, kHeight / 4 + 1), black);
+    EXPECT_EQ(Pixel(kWidth * 3 / 4 - 1, kHeight - 2), green);
+    // The bounds follow the bones.
+    EXPECT_NEAR(info.worldAABB.m_Center.y, 0.25f, 1e-5f);
+
+    for (Zorvo::GameObject* o : {&go, &b0, &b1})
+        DestroyRendererObject(*o);
+    DestroyObjectChecked(mesh, true);
+}
