@@ -15,18 +15,18 @@
 #     A Google Benchmark program, not run by ctest. Measure from a Release build (-O2), see README.
 
 #
-# Compile speed: the C++ sources of each test program, test support library and benchmark are
-# compiled in batches of ZORVO_TEST_BATCH_SIZE files, one translation unit per batch (a generated
+# Compile speed: the C++ sources of each library are compiled in batches of ZORVO_BATCH_SIZE files,
+# those of each test program, test support library and benchmark in batches of
+# ZORVO_TEST_BATCH_SIZE files, one translation unit per batch (a generated
 # file in the build folder that includes them by their path from the repository root), so the
-# headers they share (the test framework above all) are read once per batch. The files of one test
-# program therefore must not define two things of the same name at file scope, anonymous
+# headers they share (the test framework above all) are read once per batch. The files of one
+# library or test program therefore must not define two things of the same name at file scope, anonymous
 # namespaces and statics included, and must not open namespaces with using-directives that change
 # what the next file's names mean. A source listed under UNBATCHED is compiled on its own.
-# Libraries follow ZORVO_BATCH_SIZE, 1 (every file on its own) until their sources are free of
-# such collisions.
+# Registration macros name their objects with __COUNTER__, so several of them may share a batch.
 
 set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
-set(ZORVO_BATCH_SIZE 1 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
+set(ZORVO_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
 
 # Replaces the C++ sources in the list by batch files; other files pass through.
 function(_zorvo_batch_sources target out_var batch_size unbatched)

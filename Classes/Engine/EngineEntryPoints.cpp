@@ -37,6 +37,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -77,6 +78,7 @@ void EngineInitRuntime(int argc, const char** argv)
     // The camera module hands over the graphics settings class with the camera manager's hooks.
     RegisterCameraModule();
     RegisterSceneLoading();
+    RegisterNetworkManagerClass();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)

@@ -4,8 +4,8 @@
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
-#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Renderers/RenderersModule.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
@@ -17,6 +17,6 @@ void InstallShellServices()
     InstallWebRequestPlatform();
     InstallSystemFontServices();
     RegisterTextRenderingModule();
-    RegisterCanvasModule();
     RegisterRenderersModule();
+    RegisterCanvasModule();
 }

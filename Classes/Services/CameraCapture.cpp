@@ -9,7 +9,7 @@
 
 namespace
 {
-const char kSourcePath[] = "Classes/Zorvo/CameraCapture";
+const char kCameraCaptureSource[] = "Classes/Zorvo/CameraCapture";
 CaptureProvider* s_Provider = nullptr;
 WebCamFrameCallback s_FrameCallback = nullptr;
 
@@ -191,7 +191,7 @@ void ZorvoCameraCaptureReadToMemory(CameraCaptureController* controller, void* d
     if (!((uint64_t)w == controller->_width && (uint64_t)h == controller->_height) || !controller->_lastFrame)
     {
         // A size other than the frame's would write past the destination: nothing is copied.
-        ios::AssertionFailure("w == controller->_width && h == controller->_height", kSourcePath, __LINE__);
+        ios::AssertionFailure("w == controller->_width && h == controller->_height", kCameraCaptureSource, __LINE__);
         return;
     }
     const CaptureFrame& frame = *controller->_lastFrame;

@@ -69,7 +69,7 @@ bool EngineIsPaused()
     return HasShellEngine() && GetShellEngine().IsPaused();
 }
 
-void EngineSetPaused(bool paused)
+void MovieSetEnginePaused(bool paused)
 {
     if (HasShellEngine())
         GetShellEngine().SetPaused(paused);
@@ -188,7 +188,7 @@ void MovieHolderView::onZorvoUpdateViewLayout()
 MPVideoContext::MPVideoContext(const std::string& url, MovieColor bgColor, long long controlMode,
                                long long scalingMode, bool cancelOnTouch)
 {
-    EngineSetPaused(true);
+    MovieSetEnginePaused(true);
     _controlMode = controlMode;
     _scalingMode = scalingMode;
     _bgColor = bgColor;
@@ -282,7 +282,7 @@ void MPVideoContext::finish()
         ios::MainQueue::Async([self] { delete self; });
     }
     if (EngineIsPaused())
-        EngineSetPaused(false);
+        MovieSetEnginePaused(false);
 }
 
 // ---- entry points ----

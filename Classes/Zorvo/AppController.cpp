@@ -19,7 +19,7 @@ std::shared_ptr<ios::GLContext> gSharedContext;
 void* gMetalBundle = nullptr;
 void* gMetalDevice = nullptr;
 TargetResolutionQuery gTargetResolution = nullptr;
-const char* const kSourcePath = "Classes/Zorvo/AppController";
+const char* const kAppControllerSource = "Classes/Zorvo/AppController";
 
 // There is no Metal framework on this platform: loading its bundle fails and the walk goes on.
 void* LoadMetalBundle()
@@ -43,7 +43,7 @@ ZorvoAppController::~ZorvoAppController()
 void ZorvoAppController::selectRenderingAPI()
 {
     if (gSelectedAPI != apiNone)
-        ios::AssertionFailure("[ZorvoAppController selectRenderingApi] called twice", kSourcePath, __LINE__);
+        ios::AssertionFailure("[ZorvoAppController selectRenderingApi] called twice", kAppControllerSource, __LINE__);
 
     int wanted[3] = {};
     const int count = GetShellEngine().GetWantedRenderingAPIs(3, wanted);
@@ -83,7 +83,7 @@ int ZorvoAppController::renderingAPI()
 {
     if (gSelectedAPI == apiNone)
         ios::AssertionFailure("[ZorvoAppController renderingAPI] called before [ZorvoAppController selectRenderingApi]",
-                              kSourcePath, __LINE__);
+                              kAppControllerSource, __LINE__);
     return gSelectedAPI;
 }
 

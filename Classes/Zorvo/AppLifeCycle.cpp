@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* const kSourcePath = "Classes/Zorvo/AppController";
+const char* const kAppLifeCycleSource = "Classes/Zorvo/AppController";
 }
 
 ZorvoAppController::ZorvoAppController() = default;
@@ -102,7 +102,7 @@ void ZorvoAppController::startZorvo()
 {
     if (engineReady)
     {
-        ios::AssertionFailure("[ZorvoAppController startZorvo:] called after Zorvo has been initialized", kSourcePath,
+        ios::AssertionFailure("[ZorvoAppController startZorvo:] called after Zorvo has been initialized", kAppLifeCycleSource,
                               __LINE__);
         return;
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const kSourcePath = "Classes/Zorvo/CVTextureCache";
+const char* const kCVTextureCacheSource = "Classes/Zorvo/CVTextureCache";
 // CoreVideo's answer when the kind of cache asked for is not supported.
 const int kUnsupported = -6683;
 const uint32_t kPixelFormatBGRA = 0x42475241; // 'BGRA'
@@ -70,7 +70,7 @@ void* CreateTextureFromCVTextureCache(void* cache, void* image, unsigned width, 
 unsigned GetGLTextureFromCVTextureCache(void* texture)
 {
     if (MetalSelected())
-        ios::AssertionFailure("ZorvoSelectedRenderingAPI() != apiMetal", kSourcePath, __LINE__);
+        ios::AssertionFailure("ZorvoSelectedRenderingAPI() != apiMetal", kCVTextureCacheSource, __LINE__);
     auto* handle = static_cast<TextureHandle*>(texture);
     return handle != nullptr ? handle->gl : 0;
 }
@@ -78,7 +78,7 @@ unsigned GetGLTextureFromCVTextureCache(void* texture)
 void* GetMetalTextureFromCVTextureCache(void* texture)
 {
     if (!MetalSelected())
-        ios::AssertionFailure("ZorvoSelectedRenderingAPI() == apiMetal", kSourcePath, __LINE__);
+        ios::AssertionFailure("ZorvoSelectedRenderingAPI() == apiMetal", kCVTextureCacheSource, __LINE__);
     auto* handle = static_cast<TextureHandle*>(texture);
     return handle != nullptr ? handle->metal.get() : nullptr;
 }

@@ -9,7 +9,7 @@
 namespace
 {
 std::unique_ptr<DisplayManager> gInstance;
-const char* const kSourcePath = "Classes/Zorvo/DisplayManager";
+const char* const kDisplayManagerSource = "Classes/Zorvo/DisplayManager";
 }
 
 DisplayConnection::DisplayConnection(ios::Screen* screen) : _screen(screen)
@@ -39,7 +39,7 @@ DisplayConnection::~DisplayConnection()
 ZorvoDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (_surface && _surface->api == apiMetal)
-        ios::AssertionFailure("_surface->api != apiMetal", kSourcePath, __LINE__);
+        ios::AssertionFailure("_surface->api != apiMetal", kDisplayManagerSource, __LINE__);
     return dynamic_cast<ZorvoDisplaySurfaceGLES*>(_surface.get());
 }
 
@@ -58,7 +58,7 @@ void DisplayConnection::CreateView(bool useForRendering, bool showRightAway)
     if (_screen == ios::Screen::MainScreen())
     {
         ios::AssertionFailure("DisplayConnection for mainScreen should be created with createWithWindow:andView:",
-                              kSourcePath, __LINE__);
+                              kDisplayManagerSource, __LINE__);
         return;
     }
     if (_view == nullptr)
@@ -183,7 +183,7 @@ void DisplayManager::Initialize()
 {
     if (gInstance)
     {
-        ios::AssertionFailure("[DisplayManager Initialize] called after creating handler", kSourcePath, __LINE__);
+        ios::AssertionFailure("[DisplayManager Initialize] called after creating handler", kDisplayManagerSource, __LINE__);
         return;
     }
     gInstance = std::make_unique<DisplayManager>();

@@ -14,7 +14,7 @@ std::unique_ptr<KeyboardDelegate> gOwned;
 bool gHideInputRequest = false;
 bool gHideInputChanged = false;
 bool gShowDeferred = false;
-const char* const kSourcePath = "Classes/UI/Keyboard";
+const char* const kKeyboardSource = "Classes/UI/Keyboard";
 
 void SetFrame(ios::View& view, const ios::Rect& frame)
 {
@@ -46,7 +46,7 @@ void KeyboardDelegate::Initialize()
 {
     if (gInstance != nullptr)
     {
-        ios::AssertionFailure("[KeyboardDelegate Initialize] called after creating keyboard", kSourcePath, __LINE__);
+        ios::AssertionFailure("[KeyboardDelegate Initialize] called after creating keyboard", kKeyboardSource, __LINE__);
         return;
     }
     gOwned = std::make_unique<KeyboardDelegate>();
@@ -73,7 +73,7 @@ void KeyboardDelegate::Destroy()
 KeyboardDelegate::KeyboardDelegate()
 {
     if (gInstance != nullptr)
-        ios::AssertionFailure("You can have only one instance of KeyboardDelegate", kSourcePath, __LINE__);
+        ios::AssertionFailure("You can have only one instance of KeyboardDelegate", kKeyboardSource, __LINE__);
     else
         gInstance = this;
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const kSourcePath = "Classes/Zorvo/MetalHelper";
+const char* const kMetalHelperSource = "Classes/Zorvo/MetalHelper";
 
 bool HasOffscreenTarget(const ZorvoDisplaySurfaceMTL* s)
 {
@@ -221,7 +221,7 @@ void PreparePresentMTL(ZorvoDisplaySurfaceMTL* surface)
     if (HasOffscreenTarget(surface))
     {
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
-            ios::AssertionFailure("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", kSourcePath,
+            ios::AssertionFailure("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", kMetalHelperSource,
                                   __LINE__);
         else
             engine.BlitToSystemSurface(surface, surface->systemColorBuffer, surface->systemDepthBuffer);

@@ -19,7 +19,7 @@ const char* const kZorvoViewDidDisappear = "kZorvoViewDidDisappear";
 
 namespace
 {
-const char* const kSourcePath = "Classes/Zorvo/ViewControllers";
+const char* const kViewControllersSource = "Classes/Zorvo/ViewControllers";
 int gStatusBarHidden = -1;
 int gStatusBarStyle = -1;
 
@@ -89,7 +89,7 @@ unsigned ZorvoDefaultViewController::SupportedInterfaceOrientations()
 {
     if (!GetShellEngine().IsAutorotating())
         ios::AssertionFailure("ZorvoDefaultViewController should be used only if zorvo is set to autorotate",
-                              kSourcePath, __LINE__);
+                              kViewControllersSource, __LINE__);
     unsigned mask = 0;
     for (int o = 1; o <= 4; ++o)
         if (GetShellEngine().IsOrientationAllowed(o))
@@ -115,17 +115,17 @@ ios::ViewController* ZorvoAppController::viewControllerForOrientation(int slot) 
 void ZorvoAppController::createUI()
 {
     if (_zorvoView == nullptr)
-        ios::AssertionFailure("_zorvoView should be inited at this point", kSourcePath, __LINE__);
+        ios::AssertionFailure("_zorvoView should be inited at this point", kViewControllersSource, __LINE__);
     if (_window == nullptr)
-        ios::AssertionFailure("_window should be inited at this point", kSourcePath, __LINE__);
+        ios::AssertionFailure("_window should be inited at this point", kViewControllersSource, __LINE__);
     if (_zorvoView == nullptr || _window == nullptr)
         return;
     _rootController = createRootViewController();
     willStartWithViewController(_rootController);
     if (_rootView == nullptr)
-        ios::AssertionFailure("_rootView  should be inited at this point", kSourcePath, __LINE__);
+        ios::AssertionFailure("_rootView  should be inited at this point", kViewControllersSource, __LINE__);
     if (_rootController == nullptr)
-        ios::AssertionFailure("_rootController should be inited at this point", kSourcePath, __LINE__);
+        ios::AssertionFailure("_rootController should be inited at this point", kViewControllersSource, __LINE__);
     _window->MakeKeyAndVisible();
     ShowSplashScreen(_window);
     std::string style;
@@ -161,7 +161,7 @@ ios::ViewController* ZorvoAppController::createRootViewControllerForOrientation(
 {
     if (orientation == 0)
     {
-        ios::AssertionFailure("Bad UIInterfaceOrientation provided", kSourcePath, __LINE__);
+        ios::AssertionFailure("Bad UIInterfaceOrientation provided", kViewControllersSource, __LINE__);
         return nullptr;
     }
     if (orientation < 0 || orientation > 4)
@@ -180,7 +180,7 @@ std::unique_ptr<ios::ViewController> ZorvoAppController::createZorvoViewControll
     case ios::kOrientationLandscapeRight: return std::make_unique<ZorvoLandscapeRightOnlyViewController>();
     case ios::kOrientationLandscapeLeft: return std::make_unique<ZorvoLandscapeLeftOnlyViewController>();
     default:
-        ios::AssertionFailure("bad UIInterfaceOrientation provided", kSourcePath, __LINE__);
+        ios::AssertionFailure("bad UIInterfaceOrientation provided", kViewControllersSource, __LINE__);
         return nullptr;
     }
 }

@@ -38,7 +38,7 @@ std::map<std::string, WWWRequestProviderFunction>& RequestProviders()
 
 std::string gDelegateClassName = "ZorvoWWWConnectionDelegate";
 std::string gRequestProviderClassName = "ZorvoWWWRequestDefaultProvider";
-const char* const kSourcePath = "Classes/Zorvo/WWWConnection";
+const char* const kWWWConnectionSource = "Classes/Zorvo/WWWConnection";
 
 ZorvoWWWConnectionDelegate* FromHandle(WWWConnectionHandle handle)
 {
@@ -107,7 +107,7 @@ std::shared_ptr<ZorvoWWWConnectionDelegate> ZorvoWWWConnectionDelegate::NewDeleg
     auto it = DelegateClasses().find(gDelegateClassName);
     if (it == DelegateClasses().end())
     {
-        ios::AssertionFailure("You MUST subclass ZorvoWWWConnectionDelegate", kSourcePath, 86);
+        ios::AssertionFailure("You MUST subclass ZorvoWWWConnectionDelegate", kWWWConnectionSource, 86);
         return nullptr;
     }
     auto delegate = it->second();
@@ -122,7 +122,7 @@ ios::URLRequest* ZorvoWWWConnectionDelegate::NewRequestForHTTPMethod(const std::
     auto it = RequestProviders().find(gRequestProviderClassName);
     if (it == RequestProviders().end())
     {
-        ios::AssertionFailure("You MUST implement ZorvoWWWRequestProvider protocol", kSourcePath, 99);
+        ios::AssertionFailure("You MUST implement ZorvoWWWRequestProvider protocol", kWWWConnectionSource, 99);
         return nullptr;
     }
     return it->second(method, url, headers);

@@ -75,5 +75,6 @@ void ConfigTables::ResetForTests()
     s.serverTimeSet = false;
     s.textTable = nullptr;
     ResetRowsForTests();
+    ResetLoadingForTests();
 }
 } // namespace Game

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace System
+{
+class IEnumerator;
+}
+
 namespace Game
 {
 struct RoleRow;
@@ -24,6 +29,11 @@ struct EquipSetRow;
 struct RankRow;
 struct GrowthRow;
 struct RoleRecord;
+struct MapRow;
+struct TextRow;
+struct ServerRow;
+struct TextListRow;
+struct IdMapRow;
 // One game server of the login list: its id, its name and the host the client connects to.
 struct LoginServer
 {
@@ -92,7 +102,47 @@ public:
     // The server of that id, null when none.
     static const LoginServer* FindServer(uint16_t id);
 
+    // ---- Loading (ConfigTablesStore.cpp) ----
+    // Loads that delivered their rows (each adds 1) and the bytes the block loads read.
+    static float LoadedTableCount();
+    static void SetLoadedTableCount(float count);
+    static void AddLoadedTable();
+    static int32_t LoadedByteCount();
+    static void AddLoadedBytes(int32_t count);
+    // The start-up set: the number of start-up loads and whether all of them delivered.
+    static constexpr int32_t kStartupTableCount = 78;
+    static bool IsLoaded();
+    static void SetLoaded(bool loaded);
+    // Loaded table count / 78.
+    static float GetLoadProgress();
+
+    // The three text tables. An empty delivery leaves each store as it was. Server rows without a
+    // name are left out, the rest listed by descending id; text-list rows with a text form the
+    // list; id-map rows are kept by id, the first of an id winning.
+    static void FillServerRows(const System::Ref<System::Array<ServerRow>>& rows);
+    static void FillTextListRows(const System::Ref<System::Array<TextListRow>>& rows);
+    static const System::Ref<System::Array<TextListRow>>& GetTextList();
+    static void FillIdMapRows(const System::Ref<System::Array<IdMapRow>>& rows);
+    static bool TryGetIdMapRow(int32_t id, IdMapRow& row);
+    // The text table from its rows (the first row of an id wins).
+    static void FillTextRows(const System::Ref<System::Array<TextRow>>& rows);
+    // The map table and its lookup: a copy of the map's row, or the all-zero row.
+    static void FillMapRows(const System::Ref<System::Array<MapRow>>& rows);
+    static MapRow GetMapRow(uint16_t id);
+    // Tables whose own stores are not built yet keep their delivered rows (an array of the row
+    // type) under the table's name; null for a table never delivered (or dropped).
+    static void StoreRows(const std::string& table, const System::Ref<System::Object>& rows);
+    static System::Ref<System::Object> GetStoredRows(const std::string& table);
+
+    // The load sequences (TableCatalog.cpp, in the table loading library): nothing runs until the
+    // routine is started with the routine runner.
+    static System::Ref<System::IEnumerator> LoadAllTables();
+    static System::Ref<System::IEnumerator> LoadMapTables(uint16_t mapId);
+    static System::Ref<System::IEnumerator> LoadCoreTables();
+    static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
+
     // Tests: back to the state of a fresh run.
     static void ResetForTests();
+    static void ResetLoadingForTests();
 };
 } // namespace Game

@@ -575,6 +575,15 @@ std::string AssetMgr::ProgressText()
     return "Downloading " + d.ReceivedText() + " / " + d.TotalText();
 }
 
+std::string AssetMgr::SizeText()
+{
+    const BundleDownloader& d = BundleDownloader::Instance();
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.1f / %.1f MB", static_cast<double>(d.ReceivedMegabytes()),
+                  static_cast<double>(d.TotalMegabytes()));
+    return buffer;
+}
+
 Ref<IEnumerator> AssetMgr::CreateFetchRoutine(std::string name, std::shared_ptr<Ref<Array<uint8_t>>> holder, bool firstFormat)
 {
     char stamp[32];

@@ -50,6 +50,9 @@ public:
     std::string TotalText() const;
     std::string ReceivedText() const;
     int32_t Running() const { return m_Running; }
+    int32_t Ended() const { return m_Ended; }
+    float ReceivedMegabytes() const { return static_cast<float>(static_cast<double>(m_ReceivedBytes) / (1024.0 * 1024.0)); }
+    float TotalMegabytes() const { return static_cast<float>(static_cast<double>(m_TotalBytes) / (1024.0 * 1024.0)); }
     // Tests: an empty queue and zero totals.
     void Reset();
 
@@ -120,7 +123,12 @@ class AssetMgr : public System::Object
     static void ReleaseKeptBundle(const std::string& bundleName) { Current()->RemoveKept(bundleName); }
     static float LoadProgress();
     static float DownloadProgress() { return BundleDownloader::Instance().Progress(); }
+    // Downloads ended so far.
+    static int32_t DownloadValue() { return BundleDownloader::Instance().Ended(); }
+    // A fixed text while nothing has arrived, else received / total sizes.
     static std::string ProgressText();
+    // The received and total megabytes as numbers.
+    static std::string SizeText();
     // Fetches a file of the download server into the holder (null on error).
     static System::Ref<System::IEnumerator> CreateFetchRoutine(std::string name,
                                                                std::shared_ptr<System::Ref<System::Array<uint8_t>>> holder,

@@ -16,10 +16,10 @@ std::function<void()>& StartLoginFn()
     return *f;
 }
 
-struct RegisterWithNotices
+struct RegisterSettingsWithNotices
 {
-    RegisterWithNotices() { BundleManager::GetHooks().startLogin = [] { SettingsStore::StartLogin(); }; }
-} gRegisterWithNotices;
+    RegisterSettingsWithNotices() { BundleManager::GetHooks().startLogin = [] { SettingsStore::StartLogin(); }; }
+} gRegisterSettingsWithNotices;
 } // namespace
 
 void SettingsStore::SetOption(int32_t bit, bool on)

@@ -30,6 +30,10 @@ class SettingsStore final : public Singleton<SettingsStore>
     bool accountBound = false;
     bool socialBound = false;
     bool showCredentials = false;
+    // The login window's layout switch: 1 when the store is made; the first row of the
+    // downloaded text list sets it.
+    uint8_t loginSwitch = 1;
+    static void SetLoginSwitch(uint8_t value) { Instance()->loginSwitch = value; }
 
     // Remembers an account (a known name takes the new secret) and answers its index.
     int32_t RememberAccount(const std::string& name, const std::string& secret);

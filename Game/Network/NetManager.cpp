@@ -270,16 +270,61 @@ ReceiveResult CutFrames(NetMessageQueue& queue, PacketBuffer& acc, FrameParser p
         }
         queue.writeIndex = queue.writeIndex == NetMessageQueue::kSlotCount - 1 ? 0 : queue.writeIndex + 1;
     }
-    // One compaction per call: the unparsed rest moves to the front.
+    // A consumed buffer starts again at the front; a small rest (a partial frame) moves there at
+    // once. A large rest waits for the next read, which compacts once before it appends, so that
+    // a ring that fills up over several calls is not moved on every call.
     if (acc.Pos > 0)
     {
         const int32_t rest = acc.Length - acc.Pos;
-        if (rest > 0)
-            std::memmove(acc.Data->Data(), acc.Data->Data() + acc.Pos, static_cast<size_t>(rest));
-        acc.Length = rest;
-        acc.Pos = 0;
+        if (rest == 0)
+            acc.Length = acc.Pos = 0;
+        else if (rest <= kSmallRest)
+            Compact(acc);
     }
     return result;
+}
+
+void Compact(PacketBuffer& acc)
+{
+    if (acc.Pos <= 0)
+        return;
+    const int32_t rest = acc.Length - acc.Pos;
+    if (rest > 0)
+        std::memmove(acc.Data->Data(), acc.Data->Data() + acc.Pos, static_cast<size_t>(rest));
+    acc.Length = rest > 0 ? rest : 0;
+    acc.Pos = 0;
+}
+
+ReceiveResult ReceiveDatagram(DatagramClient* client, NetMessageQueue& queue, PacketBuffer& acc, FrameParser parser,
+                              uint8_t key, std::string* sender, std::string* reason)
+{
+    if (!client || !acc.Data)
+        return ReceiveResult::Ok;
+    if (client->Available() > 0)
+    {
+        Compact(acc);
+        std::vector<uint8_t> datagram(DatagramClient::kMaxDatagram);
+        std::string from;
+        const int32_t n = client->ReceiveFrom(datagram.data(), DatagramClient::kMaxDatagram, from);
+        if (n > 0)
+        {
+            if (sender)
+                *sender = from;
+            const int32_t free = acc.Data->GetLength() - acc.Length;
+            if (n > free)
+                LogString("NetManager: a datagram of " + std::to_string(n) + " bytes from " + from +
+                          " was dropped: the receive buffer has " + std::to_string(free) + " bytes free");
+            else
+            {
+                if (key != 0)
+                    for (int32_t i = 0; i < n; ++i)
+                        datagram[static_cast<size_t>(i)] ^= key;
+                std::memcpy(acc.Data->Data() + acc.Length, datagram.data(), static_cast<size_t>(n));
+                acc.Length += n;
+            }
+        }
+    }
+    return CutFrames(queue, acc, parser, reason);
 }
 
 ReceiveResult ReceiveAvailable(TcpClient* socket, NetMessageQueue& queue, PacketBuffer& acc, FrameParser parser,
@@ -293,6 +338,7 @@ ReceiveResult ReceiveAvailable(TcpClient* socket, NetMessageQueue& queue, Packet
             *reason = socket->LastError().empty() ? kReasonNotConnected : socket->LastError();
         return ReceiveResult::Closed;
     }
+    Compact(acc);
     const int32_t free = acc.Data->GetLength() - acc.Length;
     if (free > 0 && socket->Available() > 0)
     {

@@ -137,10 +137,20 @@ enum class ReceiveResult
     Closed,
     ProtocolError,
 };
+class DatagramClient;
+// The datagram form of ReceiveAvailable: one waiting datagram (at most 65,536 bytes) with its
+// sender, XORed with the key when it is not 0, appended and cut. A datagram that does not fit the
+// buffer's free space is dropped whole (logged), so no frame is ever cut out of part of one.
+ReceiveResult ReceiveDatagram(DatagramClient* client, NetMessageQueue& queue, PacketBuffer& accumulation,
+                              FrameParser parser, uint8_t key, std::string* sender, std::string* reason);
 ReceiveResult ReceiveAvailable(TcpClient* socket, NetMessageQueue& queue, PacketBuffer& accumulation,
                                FrameParser parser, uint8_t key, std::string* reason);
 // Cuts every complete frame that fits into the ring; the accumulation buffer is compacted once.
 ReceiveResult CutFrames(NetMessageQueue& queue, PacketBuffer& accumulation, FrameParser parser, std::string* reason);
+// Moves the unparsed rest of the accumulation buffer to its front.
+void Compact(PacketBuffer& accumulation);
+// A rest up to this size moves to the front right after cutting.
+constexpr int32_t kSmallRest = 4096;
 // Dispatches at most 101 queued messages.
 void DispatchQueued(NetMessageQueue& queue);
 } // namespace Game

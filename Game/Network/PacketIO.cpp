@@ -2,7 +2,9 @@
 
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Text/GameText.h"
+#include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <zlib.h>
@@ -13,6 +15,8 @@
 namespace Game
 {
 using namespace System;
+using System::IO::MemoryStream;
+using System::IO::Stream;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(PacketBuffer, "Assembly-CSharp.dll", "", "PacketBuffer")
 {
@@ -245,6 +249,140 @@ bool PacketIO::ReadCompressed(PacketBuffer& source, PacketBuffer& result)
 }
 
 const std::string& PacketIO::LastCompressionError() { return CompressionError(); }
+
+namespace
+{
+// The stream's bytes from its start; null when it cannot be read whole.
+Ref<Array<uint8_t>> ReadWholeStream(const Ref<Stream>& stream)
+{
+    if (stream.Get() == nullptr || !stream->get_CanRead() || !stream->get_CanSeek())
+        return nullptr;
+    const int64_t length = stream->get_Length();
+    if (length < 0 || length > INT32_MAX)
+        return nullptr;
+    stream->set_Position(0);
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(length));
+    int32_t done = 0;
+    while (done < bytes->GetLength())
+    {
+        const int32_t n = stream->Read(bytes, done, bytes->GetLength() - done);
+        if (n <= 0)
+            return nullptr;
+        done += n;
+    }
+    return bytes;
+}
+
+Ref<MemoryStream> StreamOf(const Ref<Array<uint8_t>>& bytes)
+{
+    if (bytes.Get() == nullptr)
+        return nullptr;
+    Ref<MemoryStream> out = MemoryStream::New();
+    out->Write(bytes, 0, bytes->GetLength());
+    return out;
+}
+} // namespace
+
+namespace
+{
+template<class T>
+bool IsBoxed(const Ref<Object>& value)
+{
+    return value->GetClass() == TypeTraits<T>::Class();
+}
+} // namespace
+
+bool PacketIO::WriteValue(const Ref<Object>& value, const FieldMeta& field)
+{
+    if (value.Get() == nullptr)
+        return false;
+    if (Ref<String> text = As<String>(value); text.Get() != nullptr)
+        WriteFixedString(text, field.fixedSize);
+    else if (IsBoxed<Boolean>(value))
+        WriteBoolean(Unbox<bool>(value));
+    else if (IsBoxed<int8_t>(value))
+        WriteSByte(Unbox<int8_t>(value));
+    else if (IsBoxed<uint8_t>(value))
+        WriteByte(Unbox<uint8_t>(value));
+    else if (IsBoxed<int16_t>(value))
+        WriteInt16(Unbox<int16_t>(value));
+    else if (IsBoxed<uint16_t>(value))
+        WriteUInt16(Unbox<uint16_t>(value));
+    else if (IsBoxed<int32_t>(value))
+        WriteInt32(Unbox<int32_t>(value));
+    else if (IsBoxed<uint32_t>(value))
+        WriteUInt32(Unbox<uint32_t>(value));
+    else if (IsBoxed<uint64_t>(value))
+        WriteUInt64(Unbox<uint64_t>(value));
+    else if (IsBoxed<float>(value))
+        WriteSingle(Unbox<float>(value));
+    else if (IsBoxed<double>(value))
+        WriteDouble(Unbox<double>(value));
+    else if (IsBoxed<DateTime>(value))
+        WriteDouble(Unbox<DateTime>(value).ToOADate());
+    else
+        return false;
+    return true;
+}
+
+bool PacketIO::ReadValue(PacketBuffer& b, Ref<Object>& value, const FieldMeta& field)
+{
+    if (value.Get() == nullptr)
+        return false;
+    if (As<String>(value).Get() != nullptr)
+        value = Ref<Object>(ReadFixedString(b, field.fixedSize).Get());
+    else if (IsBoxed<Boolean>(value))
+        value = Box(ReadBoolean(b));
+    else if (IsBoxed<int8_t>(value))
+        value = Box(ReadSByte(b));
+    else if (IsBoxed<uint8_t>(value))
+        value = Box(ReadByte(b));
+    else if (IsBoxed<int16_t>(value))
+        value = Box(ReadInt16(b));
+    else if (IsBoxed<uint16_t>(value))
+        value = Box(ReadUInt16(b));
+    else if (IsBoxed<int32_t>(value))
+        value = Box(ReadInt32(b));
+    else if (IsBoxed<uint32_t>(value))
+        value = Box(ReadUInt32(b));
+    else if (IsBoxed<uint64_t>(value))
+        value = Box(ReadUInt64(b));
+    else if (IsBoxed<float>(value))
+        value = Box(ReadSingle(b));
+    else if (IsBoxed<double>(value))
+        value = Box(ReadDouble(b));
+    else if (IsBoxed<DateTime>(value))
+        value = Box(DateTime::FromOADate(ReadDouble(b)));
+    else
+        return false;
+    return true;
+}
+
+Ref<MemoryStream> PacketIO::DeflateStream(const Ref<Stream>& stream)
+{
+    try
+    {
+        Ref<Array<uint8_t>> bytes = ReadWholeStream(stream);
+        return bytes.Get() ? StreamOf(Deflate(bytes, 0, bytes->GetLength())) : nullptr;
+    }
+    catch (const ManagedException&)
+    {
+        return nullptr;
+    }
+}
+
+Ref<MemoryStream> PacketIO::InflateStream(const Ref<Stream>& stream, int32_t maxOutput)
+{
+    try
+    {
+        Ref<Array<uint8_t>> bytes = ReadWholeStream(stream);
+        return bytes.Get() ? StreamOf(Inflate(bytes, 0, bytes->GetLength(), maxOutput)) : nullptr;
+    }
+    catch (const ManagedException&)
+    {
+        return nullptr;
+    }
+}
 
 Ref<Array<uint8_t>> PacketIO::Deflate(const Ref<Array<uint8_t>>& data, int32_t offset, int32_t count)
 {

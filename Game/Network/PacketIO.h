@@ -12,6 +12,12 @@
 #include <cstring>
 #include <string>
 
+namespace System::IO
+{
+class Stream;
+class MemoryStream;
+} // namespace System::IO
+
 namespace Game
 {
 struct NetMessageQueue;
@@ -91,6 +97,12 @@ public:
     static double ReadDouble(PacketBuffer& b) { return ReadScalar<double>(b); }
     static System::Ref<System::String> ReadString(PacketBuffer& b);
     static System::Ref<System::String> ReadFixedString(PacketBuffer& b, int32_t n, bool strip = false);
+
+    // A boxed value of one of the record model's scalar kinds, a date or a text (n = the field's
+    // fixed size), chosen by the value's own kind; false (nothing written or read) for anything
+    // else, null included. Reading replaces the value with one of the same kind.
+    static bool WriteValue(const System::Ref<System::Object>& value, const FieldMeta& field);
+    static bool ReadValue(PacketBuffer& b, System::Ref<System::Object>& value, const FieldMeta& field);
     static bool ReadCompressed(PacketBuffer& source, PacketBuffer& result);
 
     // ---- zlib (RFC 1950) ----
@@ -101,6 +113,11 @@ public:
     // output beyond the cap. Bytes after the end of the stream are ignored.
     static System::Ref<System::Array<uint8_t>> Inflate(const System::Ref<System::Array<uint8_t>>& data, int32_t offset,
                                                        int32_t count, int32_t maxOutput = kDefaultInflateCap);
+    // The whole stream (rewound to its start, as many bytes as its length says) compressed or
+    // decompressed into a new growable memory stream; null on any failure.
+    static System::Ref<System::IO::MemoryStream> DeflateStream(const System::Ref<System::IO::Stream>& stream);
+    static System::Ref<System::IO::MemoryStream> InflateStream(const System::Ref<System::IO::Stream>& stream,
+                                                           int32_t maxOutput = kDefaultInflateCap);
     // The last failure of Deflate/Inflate, for the log.
     static const std::string& LastCompressionError();
 

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -201,5 +202,77 @@ void TcpClient::Close()
     }
     m_Fd = -1;
     m_Connected = false;
+}
+
+DatagramClient::~DatagramClient() { Close(); }
+
+bool DatagramClient::Bind(const std::string& address, uint16_t port)
+{
+    Close();
+    m_Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_Fd < 0)
+    {
+        m_LastError = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
+        ::bind(m_Fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
+    {
+        m_LastError = "bind " + address + ": " + std::strerror(errno);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+uint16_t DatagramClient::LocalPort() const
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    if (m_Fd < 0 || ::getsockname(m_Fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+int32_t DatagramClient::Available()
+{
+    if (m_Fd < 0)
+        return 0;
+    pollfd p{m_Fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0)
+        return 0;
+    uint8_t probe;
+    const ssize_t n = ::recv(m_Fd, &probe, 1, MSG_PEEK | MSG_TRUNC);
+    return n > 0 ? static_cast<int32_t>(n) : 0;
+}
+
+int32_t DatagramClient::ReceiveFrom(uint8_t* buffer, int32_t max, std::string& sender)
+{
+    if (m_Fd < 0)
+        return -1;
+    sockaddr_in from{};
+    socklen_t length = sizeof(from);
+    const ssize_t n = ::recvfrom(m_Fd, buffer, static_cast<size_t>(max), 0, reinterpret_cast<sockaddr*>(&from), &length);
+    if (n < 0)
+    {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        m_LastError = std::string("recvfrom: ") + std::strerror(errno);
+        return -1;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof(text));
+    sender = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));
+    return static_cast<int32_t>(n);
+}
+
+void DatagramClient::Close()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
 }
 } // namespace Game

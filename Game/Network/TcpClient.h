@@ -49,4 +49,31 @@ private:
     bool m_Connected = false;
     std::string m_LastError;
 };
+
+// A datagram socket bound to a local address: the datagram form of the receive path.
+class DatagramClient
+{
+public:
+    static constexpr int32_t kMaxDatagram = 65536;
+
+    DatagramClient() = default;
+    ~DatagramClient();
+    DatagramClient(const DatagramClient&) = delete;
+    DatagramClient& operator=(const DatagramClient&) = delete;
+
+    // Binds a non-blocking UDP socket to the IPv4 address and port (0: any free port).
+    bool Bind(const std::string& address, uint16_t port);
+    uint16_t LocalPort() const;
+    // Bytes of the next waiting datagram (0 when none).
+    int32_t Available();
+    // The next datagram without waiting: its length (0 when none, -1 on error) and its sender as
+    // "address:port".
+    int32_t ReceiveFrom(uint8_t* buffer, int32_t max, std::string& sender);
+    void Close();
+    const std::string& LastError() const { return m_LastError; }
+
+private:
+    int m_Fd = -1;
+    std::string m_LastError;
+};
 } // namespace Game

@@ -14,6 +14,19 @@ uint16_t PlayerData::s_GameValue;
 
 GAME_DEFINE_RECORD(BuffRecord, "", "BuffRecord", GAME_BUFF_RECORD_FIELDS)
 
+ZORVO_DEFINE_CLASS_IN(AccountEntry, "Assembly-CSharp.dll", "", "AccountEntry")
+{
+    ZORVO_FIELDS(GAME_ACCOUNT_ENTRY_FIELDS)
+    ZORVO_CTOR()
+}
+
+void AccountEntry::Ctor()
+{
+    AccountName = String::Empty();
+    Text = String::Empty();
+    ServerIds = List<uint16_t>::New();
+}
+
 ZORVO_DEFINE_CLASS_IN(PlayerData, "Assembly-CSharp.dll", "", "PlayerData")
 {
     ZORVO_FIELDS(GAME_PLAYER_DATA_FIELDS)
@@ -50,6 +63,7 @@ void PlayerData::Ctor()
     InitRecord(PendingTarget);
     BuffWorkList = List<BuffRecord>::New();
     TemporaryRoles = List<uint8_t>::New();
+    Account = AccountEntry::Create();
     InstallTextSource();
 }
 
@@ -71,6 +85,7 @@ void PlayerData::InstallTextSource()
     PlayerTextSource source;
     source.Name = [] { return Instance()->GetPlayerName(); };
     source.Gender = [] { return Instance()->GetGender(); };
+    source.Category = [] { return Instance()->GetCategory(); };
     source.Counter = [](uint16_t id) { return Instance()->GetCounter(id).Value; };
     source.ItemCount = [](uint16_t itemId) { return Instance()->CountBagItem(itemId); };
     source.FirstRole = [](uint16_t& roleId, uint8_t& step) {
@@ -98,6 +113,26 @@ void PlayerData::MergeCurrencies()
     const uint32_t sum = Profile.Currency1 + Profile.Currency2;
     Profile.Currency1 = sum;
     Profile.Currency2 = sum;
+}
+
+Ref<String> PlayerData::GetAccountName() const
+{
+    return Account && Account->AccountName ? Account->AccountName : String::Empty();
+}
+
+Ref<String> PlayerData::GetAccountText() const { return Account && Account->Text ? Account->Text : String::Empty(); }
+
+void PlayerData::ReloadAccountEntry()
+{
+    if (!Hooks().StoredAccountEntry)
+        return;
+    if (Ref<AccountEntry> entry = Hooks().StoredAccountEntry())
+        Account = entry;
+}
+
+bool PlayerData::AccountNameHasMarker() const
+{
+    return GetAccountName()->View().find(std::u16string_view(kAccountMarker)) != std::u16string_view::npos;
 }
 
 void PlayerData::SetMainCurrency(uint32_t a, uint32_t b)

@@ -7,6 +7,7 @@
 #include "Game/Foundation/Singleton.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Player/PlayerHooks.h"
@@ -15,9 +16,30 @@
 #include "Platform/Managed/List.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace Game
 {
+// The stored login account of the device: a byte, the account name, a second text and the server
+// ids used with the account (the first is the default server).
+class AccountEntry final : public System::Object
+{
+    ZORVO_CLASS(AccountEntry, System::Object)
+
+#define GAME_ACCOUNT_ENTRY_FIELDS(F)                                                             \
+    F(uint8_t, Value, Public)                                                                    \
+    F(System::Ref<System::String>, AccountName, Public)                                          \
+    F(System::Ref<System::String>, Text, Public)                                                 \
+    F(System::Ref<System::List<uint16_t>>, ServerIds, Public)
+    ZORVO_DECLARE_FIELDS(GAME_ACCOUNT_ENTRY_FIELDS)
+
+    // Both texts empty, a new empty list.
+    void Ctor();
+    static System::Ref<AccountEntry> Create() { return System::New<AccountEntry>(); }
+    bool HasAccountName() const { return !System::String::IsNullOrEmpty(AccountName); }
+};
+
 class PlayerData final : public Singleton<PlayerData>
 {
     ZORVO_CLASS(PlayerData, Singleton<PlayerData>)
@@ -86,7 +108,8 @@ class PlayerData final : public Singleton<PlayerData>
     F(uint16_t, Value456, Public)                                                                \
     F(uint8_t, Value458, Public)                                                                 \
     F(System::Ref<System::List<BuffRecord>>, BuffWorkList, Public)                               \
-    F(System::Ref<System::List<uint8_t>>, TemporaryRoles, Public)
+    F(System::Ref<System::List<uint8_t>>, TemporaryRoles, Public)                                \
+    F(System::Ref<AccountEntry>, Account, Public)
     ZORVO_DECLARE_FIELDS(GAME_PLAYER_DATA_FIELDS)
 
     // The 16-bit game value the login reply sends last (a static setting of the game).
@@ -191,6 +214,18 @@ class PlayerData final : public Singleton<PlayerData>
     // ---- Hooks to code above the player state (see PlayerHooks.h) ----
     static PlayerHooks& Hooks();
     static PlayerTables& Tables();
+    static SceneHooks& Scene();
+
+    // ---- The device's login account ----
+    // The marker an account name may hold.
+    static constexpr const char16_t* kAccountMarker = u"#guest";
+    System::Ref<AccountEntry> GetAccountEntry() const { return Account; }
+    uint8_t GetAccountByte() const { return Account ? Account->Value : 0; }
+    System::Ref<System::String> GetAccountName() const;
+    System::Ref<System::String> GetAccountText() const;
+    // Takes the settings store's account entry (the store also sets the server id).
+    void ReloadAccountEntry();
+    bool AccountNameHasMarker() const;
 
     // ---- Plain accessors ----
     System::Ref<System::String> GetVictoryPhrase() const;
@@ -303,6 +338,9 @@ class PlayerData final : public Singleton<PlayerData>
     int32_t GetFormationPower() const;
     int32_t GetFormationPowerWith(int32_t roleIndex, const RoleDetailRecord& detail) const;
     static int32_t SumDetailPower(const System::Ref<System::Array<RoleDetailRecord>>& details);
+    // The six battle units of the current formation: a place whose role is occupied and has
+    // attribute 9 gets the battle code's unit, the others a default unit.
+    System::Ref<System::Array<BattleUnitRecord>> BuildFormationUnits() const;
 
     // ---- Temporary roles ----
     void AddTemporaryRole(uint16_t roleId, uint16_t level, int32_t slot, int32_t position);
@@ -393,6 +431,20 @@ class PlayerData final : public Singleton<PlayerData>
     void ClearWalkTargetIfHere();
     bool IsPendingWalkAllowed() const;
     void OnHomeEvent(int32_t code);
+    void OnSceneEvent(int32_t code);
+    // Kind 1 with at least three integers: a walk to (scene, x / 1000, z / 1000).
+    void OnWalkEvent(int32_t kind, const std::vector<int32_t>& values);
+    ZorvoEngine::Vector3 GetDestination() const { return Destination; }
+    bool WalkTo(uint16_t sceneId, uint8_t targetType, uint16_t targetId, std::function<void()> callback, bool remember,
+                uint32_t actorId, float x, float z, float range);
+    bool WalkToTarget(const WalkTarget& target, std::function<void()> callback, bool remember);
+    void OnWalkArrived(bool arrived);
+    bool ContinueWalk();
+    void ResumePendingWalk();
+    void OnSceneReady();
+    void GoToDestination(uint16_t destId, std::function<void()> onStart, std::function<void()> onFail);
+    void SendTeleportRequest(uint16_t destId);
+    static constexpr float kWalkRange = 2.5f;
 
 private:
     static void InstallTextSource();

@@ -250,14 +250,6 @@ void PlayerData::ClearPendingTarget()
     PendingState = 4;
 }
 
-void PlayerData::ClearWalkTarget()
-{
-    InitRecord(Walk);
-    Walk.Marker = 255;
-    Destination = ZorvoEngine::Vector3{0, 0, 0};
-    ClearPendingTarget();
-}
-
 void PlayerData::SetPendingTarget(const WalkTarget& target)
 {
     PendingTarget = target;
@@ -301,9 +293,4 @@ bool PlayerData::IsPendingWalkAllowed() const
     }
 }
 
-void PlayerData::OnHomeEvent(int32_t code)
-{
-    if (code == 8 && PendingState == 3)
-        ClearPendingTarget();
-}
 } // namespace Game

@@ -304,6 +304,23 @@ int32_t PlayerData::SumDetailPower(const Ref<Array<RoleDetailRecord>>& details)
     return sum;
 }
 
+Ref<Array<BattleUnitRecord>> PlayerData::BuildFormationUnits() const
+{
+    Ref<Array<BattleUnitRecord>> units = Array<BattleUnitRecord>::New(kFormationSlots);
+    for (int32_t i = 0; i < kFormationSlots; ++i)
+    {
+        const uint16_t word = GetFormationSlotValue(CurrentFormation, i);
+        const int32_t index = word & 0xFF;
+        const RoleRecord role = GetRole(index);
+        const RoleDetailRecord detail = GetRoleDetail(index);
+        if (role.roleId != 0 && detail.secondaries.attr9 != 0 && Hooks().UnitFromRole)
+            (*units)[i] = Hooks().UnitFromRole(word, role, detail);
+        else
+            (*units)[i] = BattleUnitRecord::Create();
+    }
+    return units;
+}
+
 // ---- Temporary roles ----
 
 void PlayerData::AddTemporaryRole(uint16_t roleId, uint16_t level, int32_t slot, int32_t position)
@@ -433,7 +450,11 @@ void PlayerData::RefreshAllWithPowerNotice()
         return;
     for (int32_t i = 0; i < kRoleSlots; ++i)
         RebuildRoleEquipSlots(i);
+    const int32_t before = GetFormationPower();
     RefreshAllRoleDetails();
+    const int32_t after = GetFormationPower();
+    if (after != before && Hooks().PowerChanged)
+        Hooks().PowerChanged(before, after);
 }
 
 RoleDetailRecord PlayerData::ComputeDetailWith(int32_t index, const RoleRecord& record)

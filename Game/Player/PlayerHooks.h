@@ -14,6 +14,9 @@
 
 namespace Game
 {
+class AccountEntry;
+struct BattleUnitRecord;
+
 // One buff slot of the player (see PlayerData::ApplyBuff).
 #define GAME_BUFF_RECORD_FIELDS(F)                                                               \
     F(uint8_t, Kind, Public)                                                                     \
@@ -112,6 +115,20 @@ struct BuffDefinition
     uint16_t buffRowId = 0;
 };
 
+// A walk destination (place 1 for side 1, place 2 for side 2; scene 1 = 0: unusable).
+struct DestinationEntry
+{
+    uint8_t kind = 0;
+    uint16_t scene1 = 0;
+    float x1 = 0;
+    float z1 = 0;
+    uint16_t scene2 = 0;
+    float x2 = 0;
+    float z2 = 0;
+    uint8_t targetType = 0;
+    uint16_t targetId = 0;
+};
+
 struct PlayerTables
 {
     std::function<std::vector<FlagBonusEntry>()> FlagBonuses;
@@ -126,6 +143,35 @@ struct PlayerTables
     std::function<PartnerBonusEntry(uint8_t id)> PartnerBonus;
     // Adds a bonus of kind 1-57 to a set (the attribute model's layout).
     std::function<void(int32_t kind, int32_t value, StatBonusSet& set)> AddStatBonus;
+    std::function<DestinationEntry(uint16_t id)> Destination;
+    // The u16 at 12 of a map row: the map's return scene.
+    std::function<uint16_t(uint16_t mapId)> MapReturnScene;
+};
+
+// The home scene as the walk orders need it: the player's actor, the scene's registries of
+// targets, the event hub and the travel entry of the module-3 controller.
+struct SceneHooks
+{
+    std::function<bool()> PlayerActorHasModel;
+    std::function<uint16_t()> CurrentSceneId;
+    // 1: found (its world position), 0: the type has no registry, -1: missing or not ready.
+    std::function<int32_t(uint8_t type, uint16_t targetId, uint32_t actorId, float& x, float& z)> FindTarget;
+    std::function<void(uint8_t type, uint16_t targetId, uint32_t actorId)> InteractTarget;
+    // Orders the actor to walk; it calls back with the outcome (at once when already in range).
+    std::function<void(uint16_t sceneId, float x, float z, float range, std::function<void(bool)> arrived)> MoveTo;
+    std::function<void(int32_t code)> RaiseHomeEvent;
+    std::function<bool()> IsHomeSceneReady;
+    std::function<bool()> IsModelShown;
+    std::function<void(bool shown)> SetModelShown;
+    std::function<bool(uint16_t sceneId)> HomeIntroShouldStart;
+    std::function<void()> HomeIntroStart;
+    std::function<bool(uint16_t unitId)> IsUnitReady;
+    // Request (2, 27) with its payload.
+    std::function<void(uint16_t destId)> SendTeleportRequest;
+    // Kinds 5-7: the travel entry's query and dialog; walkAction is empty for kind 5.
+    std::function<void(uint16_t destId, int32_t kind, std::function<void()> walkAction, std::function<void()> onStart,
+                       std::function<void()> onFail)>
+        OfferTravel;
 };
 
 struct PlayerHooks
@@ -156,6 +202,12 @@ struct PlayerHooks
     // The battle code: the result of the last battle and its pair test.
     std::function<int32_t()> LastBattleResult;
     std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;
+    // The battle code's unit of a formation place (slot word: role index low, position high).
+    std::function<BattleUnitRecord(uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail)> UnitFromRole;
+    // The floating power-change notice (old, new).
+    std::function<void(int32_t oldPower, int32_t newPower)> PowerChanged;
+    // The settings store's account entry at index 0 (it sets the server id too).
+    std::function<System::Ref<AccountEntry>()> StoredAccountEntry;
     // Logout resets of other controllers.
     std::function<void()> ResetSceneController;
     std::function<void()> ResetLinkController;

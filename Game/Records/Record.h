@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace System
 {
@@ -152,6 +153,13 @@ void InitRecord(R& r)
 {
     r.VisitFields([](const FieldMeta& m, const char*, auto& field) { InitRecordField(m, field); });
 }
+
+// A text id: 20001 to 1000000.
+constexpr bool IsTextId(uint32_t id) { return id >= 20001 && id <= 1000000; }
+
+// The ids a record refers to, in order: a new array, or null when there are none. With textIdsOnly
+// only text ids are kept; otherwise every value, zeros and duplicates included.
+System::Ref<System::Array<uint32_t>> ReferencedIds(const std::vector<uint32_t>& ids, bool textIdsOnly);
 
 // A record in its initial state.
 template<class R>

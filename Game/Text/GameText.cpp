@@ -35,6 +35,12 @@ const char* const kSharedTexts[GameText::kSharedTextCount] = {
 };
 
 uint8_t Gender() { return g_Player.Gender ? g_Player.Gender() : 0; }
+} // namespace
+
+uint8_t GameText::PlayerCategory() { return g_Player.Category ? g_Player.Category() : 0; }
+
+namespace
+{
 
 // The table's entry itself: no placeholders, no voice.
 Ref<String> RawText(int32_t id)
@@ -330,7 +336,7 @@ Ref<String> GameText::FiveValueText(int32_t value)
 
 Ref<String> GameText::ColorText(const Ref<String>& text, float r, float g, float b, float a)
 {
-    return UIPalette::WrapColorTag(text ? text : String::Empty(), ZorvoEngine::Color(r, g, b, a));
+    return UIPalette::WrapColorTag(text ? text : String::Empty(), ZorvoEngine::Color{r, g, b, a});
 }
 
 Ref<String> GameText::SharedText(int32_t index)

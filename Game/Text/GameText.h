@@ -25,6 +25,7 @@ struct PlayerTextSource
 {
     System::Ref<System::String> (*Name)() = nullptr;
     uint8_t (*Gender)() = nullptr;
+    uint8_t (*Category)() = nullptr;
     uint16_t (*Counter)(uint16_t id) = nullptr;
     int32_t (*ItemCount)(uint16_t itemId) = nullptr;
     // The role id and byte 52 of the role at index 0; false when there is none.
@@ -75,6 +76,8 @@ public:
     static void SetPlayerSource(const PlayerTextSource& source);
     // The player's name as placeholder 1 gives it.
     static System::Ref<System::String> PlayerName();
+    // The player's category byte (0 before a player state is installed).
+    static uint8_t PlayerCategory();
     // The voice rows of the texts (second sound 0: one voice for both genders). The table loader
     // hands them over; null clears them.
     static void SetTextVoices(const System::Ref<System::Array<TextVoiceRow>>& rows);

@@ -16,7 +16,7 @@ namespace
 constexpr std::u16string_view kMarkupOpen = u"<color=#";
 constexpr std::u16string_view kMarkupOpenEnd = u">";
 constexpr std::u16string_view kMarkupClose = u"</color>";
-constexpr std::u16string_view kLineSeparator = u"\n";
+constexpr std::u16string_view kChecksLineSeparator = u"\n";
 constexpr char16_t kMask = u'*';
 constexpr int32_t kBadNameText = 28080;
 constexpr int32_t kLongNameText = 28079;
@@ -107,13 +107,13 @@ Ref<String> Mask(const Ref<String>& text, const Ref<List<Ref<String>>>& words)
 Ref<String> GameText::AppendColored(const Ref<String>& first, const Ref<String>& second, const Ref<String>& separator,
                                     float r, float g, float b, float a)
 {
-    return Append(first, second, View(separator), ZorvoEngine::Color(r, g, b, a), false);
+    return Append(first, second, View(separator), ZorvoEngine::Color{r, g, b, a}, false);
 }
 
 Ref<String> GameText::AppendColoredLine(const Ref<String>& first, const Ref<String>& second, float r, float g, float b,
                                         float a)
 {
-    return Append(first, second, kLineSeparator, ZorvoEngine::Color(r, g, b, a), true);
+    return Append(first, second, kChecksLineSeparator, ZorvoEngine::Color{r, g, b, a}, true);
 }
 
 bool GameText::FailsNamePattern(const Ref<String>& text)

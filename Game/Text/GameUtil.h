@@ -7,9 +7,14 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Game
 {
+struct RoleRow;
+struct RoleDetailRecord;
+
 namespace GameUtil
 {
 // Value tags, then the first expression, then formatted tags.
@@ -69,6 +74,125 @@ System::Ref<System::String> FormatOneBased(int32_t index);
 inline void OrBits(int32_t bits, int32_t& flags) { flags |= bits; }
 inline void XorBits(int32_t bits, int32_t& flags) { flags ^= bits; }
 inline int32_t GetBuildSwitch() { return 0; }
+
+// ---- Families of texts: the name of value v is the text of a base id plus v ----
+int32_t OffsetTextIdA(uint32_t v);
+int32_t OffsetTextIdB(uint32_t v);
+int32_t OffsetTextIdC(uint32_t v);
+int32_t OffsetTextIdD(uint32_t v);
+int32_t OffsetTextIdE(uint32_t v);
+int32_t OffsetTextIdF(uint32_t v);
+int32_t OffsetTextIdG(uint32_t v);
+int32_t OffsetTextIdH(uint32_t v);
+int32_t OffsetTextIdI(uint32_t v);
+int32_t OffsetTextIdJ(uint32_t v);
+int32_t OffsetTextIdK(int32_t kind, uint32_t v);
+int32_t OffsetTextIdL(int32_t kind, uint32_t v);
+System::Ref<System::String> OffsetTextA(uint32_t v);
+System::Ref<System::String> OffsetTextB(uint32_t v);
+System::Ref<System::String> OffsetTextC(uint32_t v);
+System::Ref<System::String> OffsetTextD(uint32_t v);
+System::Ref<System::String> OffsetTextE(uint32_t v);
+System::Ref<System::String> OffsetTextF(uint32_t v);
+System::Ref<System::String> OffsetTextG(uint32_t v);
+System::Ref<System::String> OffsetTextH(uint32_t v);
+System::Ref<System::String> OffsetTextI(uint32_t v);
+System::Ref<System::String> OffsetTextJ(uint32_t v);
+System::Ref<System::String> OffsetTextK(int32_t kind, uint32_t v);
+System::Ref<System::String> OffsetTextL(int32_t kind, uint32_t v);
+System::Ref<System::String> SevenValueText(int32_t v);
+System::Ref<System::String> FourValueText(int32_t v);
+System::Ref<System::String> EightValueText(int32_t v);
+// Text 21395 naming the lowest set bit b (1-16) with text 21053 + b; empty without a bit.
+System::Ref<System::String> FirstFlagText(uint16_t flags);
+// The tip of a failure code 2-14 of the travel replies; other codes show nothing.
+void ShowResultMessage(int32_t code);
+// The number in words (at most its five lowest digits), from the digit and place-unit texts.
+System::Ref<System::String> NumberToWords(int32_t number);
+// "@20001@" gives text 20001; any other text is returned unchanged.
+System::Ref<System::String> ResolveTextRef(const System::Ref<System::String>& text);
+// Resolves every text of the list in place (missing entries are skipped).
+void ResolveLabelTexts(const System::Ref<System::Array<System::Ref<System::String>>>& labels);
+
+// ---- Role, tier and step names ----
+// Role ids 0-10 are the player's own character: the player's name and category.
+inline constexpr uint32_t kMainRoleBound = 10;
+System::Ref<System::String> GetRoleName(uint32_t roleId);
+int32_t GetRoleTypeTextId(int32_t type);
+System::Ref<System::String> GetRoleTypeName(int32_t type);
+int32_t GetCategoryTextId(int32_t category);
+System::Ref<System::String> GetCategoryName(int32_t category);
+System::Ref<System::String> GetRoleCategoryName(uint32_t roleId);
+int32_t GetTierTextId(int32_t tier);
+System::Ref<System::String> GetTierName(int32_t tier);
+System::Ref<System::String> GetStepName(uint32_t step);
+// Map flag n (1-32) of a flags word, as its four little-endian bytes; false outside 1-32.
+bool HasMapFlag(uint32_t flagsWord, int32_t flag);
+// The map label: the map name, then the number or the text.
+inline constexpr const char16_t* kMapLabelFormat = u"{0} {1}";
+System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& mapName, const System::Ref<System::String>& suffix);
+
+// ---- Stat names and values: stats 0-28 and 56 are whole numbers, the others tenths ----
+int32_t GetStatTextId(uint32_t stat);
+System::Ref<System::String> GetStatName(uint32_t stat);
+int32_t GetStatLabelId(uint32_t stat);
+System::Ref<System::String> GetStatLabel(uint32_t stat);
+// Tenths rounded to digits places (0: halves to even; more: halves toward zero), or floored.
+// ArgumentOutOfRangeException for digits outside 0-15.
+float GetStatDisplayValue(uint32_t stat, int32_t value, bool round, int32_t digits);
+inline constexpr const char16_t* kStatValueFormat = u"{0}";
+System::Ref<System::String> FormatStatValue(uint32_t stat, int32_t value, bool round, int32_t digits);
+// Stat 1-28 of a role detail (25, 27 and others: 0).
+int32_t GetDetailStat(uint32_t stat, const RoleDetailRecord& detail);
+// Base value index 0-4 of the role row (tenths) scaled by the level: min(50 + 5 x (level / 10), 100) %.
+float GetLevelScaledRowStat(uint32_t level, const RoleRow& row, int32_t index);
+
+// ---- Ids, equipment slots, levels and asset names ----
+inline bool IsMainRoleId(uint32_t roleId) { return roleId != 0 && roleId <= kMainRoleBound; }
+inline bool IsTextId(uint32_t id) { return id >= 20001 && id <= 1000000; }
+// 110-113 give slots 1-4, 115 slot 5, 114 slot 6; other kinds 0.
+uint8_t KindToEquipSlot(int32_t kind);
+// Slots 1-8 give 101, 110, 111, 112, 113, 115, 114, 114; others 0.
+uint8_t EquipSlotToKind(int32_t slot);
+// The experience needed to leave a level (false when the level has no row). The table loader
+// installs the source.
+using LevelRequirementSource = bool (*)(uint16_t level, uint32_t& requirement);
+void SetLevelRequirementSource(LevelRequirementSource source);
+// The level a total experience reaches from the start level; the walk stops at a level without a
+// row.
+uint16_t LevelFromExp(uint32_t exp, uint16_t startLevel);
+inline constexpr const char16_t* kModelAssetPrefix = u"model_";
+System::Ref<System::String> GetModelAssetName(int32_t model);
+inline constexpr const char16_t* kEffectPathFormatA = u"effects/scene/{0}";
+inline constexpr const char16_t* kEffectPathFormatB = u"effects/ui/{0}";
+inline constexpr const char16_t* kEffectPathFormatC = u"effects/battle/{0}";
+System::Ref<System::String> GetEffectAssetPath(uint8_t kind, uint16_t id);
+// Texts as UTF-8 bytes (no byte-order mark) and back.
+System::Ref<System::Array<uint8_t>> Utf8Bytes(const System::Ref<System::String>& text);
+System::Ref<System::String> Utf8Text(const System::Ref<System::Array<uint8_t>>& bytes);
+
+// ---- Kind values and sprite names ----
+// The kind's name and the value through the kind's format (kind 2 above 9999 takes kind 1's);
+// kinds 6 and above and negative kinds give the empty text.
+System::Ref<System::String> FormatKindValue(int32_t kind, int32_t value);
+// Side 1 and 2 name their sprites; others none (null).
+System::Ref<System::String> GetSideSpriteName(int32_t side);
+// Values 1-4 name grades 1-4, every other value grade 5; alt picks the second set.
+System::Ref<System::String> GetGradeSpriteName(bool alt, int32_t value);
+
+// ---- Items and reward lines ----
+// The item's name (text 31844 when the item table does not hold it) and quality (0 then).
+System::Ref<System::String> GetItemName(uint16_t itemId);
+uint8_t GetItemQuality(uint16_t itemId);
+// The quality colour of grade + 1 (mod 256) as a colour tag around the text.
+System::Ref<System::String> WrapInRoleGradeColor(const System::Ref<System::String>& text, uint8_t grade);
+// Reward entries by item id: 0 empty, 15 a role (its id in the amount's low 16 bits), 29, 30 and
+// 50 not shown. The line is text 21249 with the coloured name and the amount; null when not shown.
+System::Ref<System::String> RewardLine(uint16_t itemId, int32_t amount);
+// Text 20109 and every shown line, each after a line break, as one notice.
+void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries);
+// Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
+System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
 
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;

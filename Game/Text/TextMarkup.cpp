@@ -25,7 +25,7 @@ const uint8_t kColors[MarkupTag::ColorCount][4] = {
 
 ZorvoEngine::Color ColorAt(int32_t i)
 {
-    return ZorvoEngine::Color(kColors[i][0] / 255.f, kColors[i][1] / 255.f, kColors[i][2] / 255.f, kColors[i][3] / 255.f);
+    return ZorvoEngine::Color{kColors[i][0] / 255.f, kColors[i][1] / 255.f, kColors[i][2] / 255.f, kColors[i][3] / 255.f};
 }
 
 Parts Split(std::u16string_view s, char16_t at)

@@ -757,7 +757,7 @@ struct ClassRegistrar
         static ::System::ClassInfo* info = ::System::BuildObjectClass<ClassName>(ImageName, Namespace, Name); \
         return info;                                                                             \
     }                                                                                            \
-    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __LINE__)(&ClassName::StaticClass); \
+    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __COUNTER__)(&ClassName::StaticClass); \
     void ClassName::DescribeClass([[maybe_unused]] ::System::ClassBuilder& b)
 
 #define ZORVO_DEFINE_INTERFACE_IN(ClassName, ImageName, Namespace, Name)                         \
@@ -766,7 +766,7 @@ struct ClassRegistrar
         static ::System::ClassInfo* info = ::System::BuildInterfaceClass<ClassName>(ImageName, Namespace, Name); \
         return info;                                                                             \
     }                                                                                            \
-    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __LINE__)(&ClassName::StaticClass); \
+    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __COUNTER__)(&ClassName::StaticClass); \
     void ClassName::DescribeClass([[maybe_unused]] ::System::ClassBuilder& b)
 
 #define ZORVO_CORLIB "mscorlib.dll"
@@ -823,7 +823,7 @@ public:                                                                         
             ::System::BuildValueClass<StructName>(ImageName, Namespace, Name, &StructName::DescribeClass); \
         return info;                                                                             \
     }                                                                                            \
-    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __LINE__)(&StructName::StaticClass); \
+    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoClassRegistrar, __COUNTER__)(&StructName::StaticClass); \
     void StructName::DescribeClass([[maybe_unused]] ::System::ClassBuilder& b)
 
 #include "Platform/Managed/Array.h"

@@ -102,7 +102,7 @@ ClassInfo* BuildEnumClass(const char* image, const char* ns, const char* name, v
             ImageName, Namespace, Name, &::System::EnumDescriber<EnumType>::Describe);           \
         return info;                                                                             \
     }                                                                                            \
-    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoEnumRegistrar, __LINE__)(&::System::EnumClassOf<EnumType>); \
+    static ::System::ClassRegistrar ZORVO_CONCAT(zorvoEnumRegistrar, __COUNTER__)(&::System::EnumClassOf<EnumType>); \
     void System::EnumDescriber<EnumType>::Describe([[maybe_unused]] ::System::ClassBuilder& b)
 
 #define ZORVO_ENUM_VALUE(Member)                                                                 \

@@ -33,6 +33,10 @@ ZORVO_DEFINE_CLASS_IN(ASCIIEncoding, ZORVO_CORLIB, "System.Text", "ASCIIEncoding
 {
     ZORVO_METHOD(GetBytes)
 }
+ZORVO_DEFINE_CLASS_IN(Latin1Encoding, ZORVO_CORLIB, "System.Text", "Latin1Encoding")
+{
+    ZORVO_METHOD(GetBytes)
+}
 
 // ---- StringBuilder -------------------------------------------------------------------------------------
 
@@ -254,6 +258,51 @@ Ref<String> ASCIIEncoding::GetString(const Ref<Array<uint8_t>>& bytes, int32_t i
     return String::New(text);
 }
 Ref<Array<uint8_t>> ASCIIEncoding::GetPreamble()
+{
+    return Array<uint8_t>::New(0);
+}
+
+Ref<Encoding> Encoding::GetEncoding(const Ref<String>& name)
+{
+    if (!name.Get())
+        ThrowArgumentNullException("name");
+    std::string key = name->ToUtf8();
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (key == "utf-8" || key == "utf8")
+        return get_UTF8();
+    if (key == "utf-16" || key == "unicode")
+        return get_Unicode();
+    if (key == "us-ascii" || key == "ascii")
+        return get_ASCII();
+    if (key == "iso-8859-1" || key == "latin1")
+        return Singleton<Latin1Encoding>();
+    ThrowArgumentException("Encoding name is not supported.", "name");
+}
+
+Ref<Array<uint8_t>> Latin1Encoding::GetBytes(const Ref<String>& s)
+{
+    if (!s.Get())
+        ThrowArgumentNullException("s");
+    Ref<Array<uint8_t>> a = Array<uint8_t>::New(s->Length());
+    for (int32_t i = 0; i < s->Length(); ++i)
+    {
+        const char16_t c = s->Chars()[i];
+        a->Data()[i] = c < 0x100 ? static_cast<uint8_t>(c) : static_cast<uint8_t>('?');
+    }
+    return a;
+}
+Ref<String> Latin1Encoding::GetString(const Ref<Array<uint8_t>>& bytes, int32_t index, int32_t count)
+{
+    CheckRange(bytes, index, count);
+    std::u16string text;
+    text.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        text.push_back(static_cast<char16_t>(bytes->Data()[index + i]));
+    return String::New(text);
+}
+Ref<Array<uint8_t>> Latin1Encoding::GetPreamble()
 {
     return Array<uint8_t>::New(0);
 }

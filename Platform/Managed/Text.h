@@ -57,6 +57,9 @@ class Encoding : public Object
     static Ref<Encoding> get_UTF8();
     static Ref<Encoding> get_Unicode();
     static Ref<Encoding> get_ASCII();
+    // The encoding of a web or code-page name, ignoring case: utf-8, utf-16 (unicode), us-ascii
+    // (ascii), iso-8859-1 (latin1). ArgumentException for any other name.
+    static Ref<Encoding> GetEncoding(const Ref<String>& name);
 
     virtual Ref<Array<uint8_t>> GetBytes(const Ref<String>& s) = 0;
     virtual Ref<String> GetString(const Ref<Array<uint8_t>>& bytes, int32_t index, int32_t count) = 0;
@@ -92,6 +95,15 @@ class ASCIIEncoding final : public Encoding
     Ref<String> GetString(const Ref<Array<uint8_t>>& bytes, int32_t index, int32_t count) override;
     Ref<Array<uint8_t>> GetPreamble() override;
     Ref<String> get_WebName() override { return String::New("us-ascii"); }
+};
+// ISO-8859-1: every byte is the code point of the same value; characters above U+00FF become '?'.
+class Latin1Encoding final : public Encoding
+{
+    ZORVO_CLASS(Latin1Encoding, Encoding)
+    Ref<Array<uint8_t>> GetBytes(const Ref<String>& s) override;
+    Ref<String> GetString(const Ref<Array<uint8_t>>& bytes, int32_t index, int32_t count) override;
+    Ref<Array<uint8_t>> GetPreamble() override;
+    Ref<String> get_WebName() override { return String::New("iso-8859-1"); }
 };
 } // namespace Text
 

@@ -1,6 +1,8 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
+#include <cstring>
+
 #include <type_traits>
 
 #include "Runtime/Memory/MemoryLabels.h"
@@ -110,6 +112,13 @@ void AssetBundle::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
         transfer.Align();
+        // A stored byte other than 0 or 1 is not a bool value: any non-zero byte means true.
+        if constexpr (TransferFunction::IsReading())
+        {
+            uint8_t stored;
+            std::memcpy(&stored, &m_IsStreamedSceneAssetBundle, 1);
+            m_IsStreamedSceneAssetBundle = stored != 0;
+        }
     }
 }
 IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)

@@ -25,7 +25,7 @@ namespace
 {
 // A stored "bool" byte; any non-zero byte reads as true.
 template<class TransferFunction>
-void CanvasTransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags = 0)
+void CanvasGroupTransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags = 0)
 {
     uint8_t byte = value ? 1 : 0;
     transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
@@ -38,9 +38,9 @@ void CanvasGroup::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Alpha, "m_Alpha", 0x800);
-    CanvasTransferBool(transfer, m_Interactable, "m_Interactable", 0x800);
-    CanvasTransferBool(transfer, m_BlocksRaycasts, "m_BlocksRaycasts", 0x800);
-    CanvasTransferBool(transfer, m_IgnoreParentGroups, "m_IgnoreParentGroups", 0x800);
+    CanvasGroupTransferBool(transfer, m_Interactable, "m_Interactable", 0x800);
+    CanvasGroupTransferBool(transfer, m_BlocksRaycasts, "m_BlocksRaycasts", 0x800);
+    CanvasGroupTransferBool(transfer, m_IgnoreParentGroups, "m_IgnoreParentGroups", 0x800);
     transfer.Align();
 }
 IMPLEMENT_OBJECT_SERIALIZE(CanvasGroup)

@@ -8,7 +8,7 @@
 
 namespace
 {
-void StoreCount(uint64_t* out, uint64_t value)
+void StoreMemoryFileCount(uint64_t* out, uint64_t value)
 {
     if (out != nullptr)
         *out = value;
@@ -345,12 +345,12 @@ bool MemoryFile::ReadAt(uint64_t position, uint64_t size, void* destination, uin
 {
     if (m_Data == nullptr || m_Mode == kFileOpenWrite || m_Mode == kFileOpenAppend)
         return false;
-    StoreCount(bytesRead, 0);
+    StoreMemoryFileCount(bytesRead, 0);
     if (position >= m_Data->Size())
         return true;
     uint64_t read = m_Data->ReadAt(position, size, destination);
     m_Position = position + read;
-    StoreCount(bytesRead, read);
+    StoreMemoryFileCount(bytesRead, read);
     return true;
 }
 
@@ -365,7 +365,7 @@ bool MemoryFile::WriteAt(uint64_t position, uint64_t size, const void* source, u
         return false;
     uint64_t written = m_Data->WriteAt(position, size, source);
     m_Position = position + written;
-    StoreCount(bytesWritten, written);
+    StoreMemoryFileCount(bytesWritten, written);
     return true;
 }
 

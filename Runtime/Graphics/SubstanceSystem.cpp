@@ -16,7 +16,7 @@ namespace
 {
 std::atomic<SubstanceSystem*> gSubstanceSystem{nullptr};
 std::atomic<const SubstanceKit*> gKit{nullptr};
-std::atomic<ProceduralMaterialServices*> gServices{nullptr};
+std::atomic<ProceduralMaterialServices*> gSubstanceServices{nullptr};
 
 constexpr int kMaxMaterialsPerUpdate = 40;
 constexpr size_t kQueueKeepCapacity = 33;
@@ -53,8 +53,8 @@ bool CarriesSnapshot(int32_t type)
 
 const SubstanceKit* GetSubstanceKit() { return gKit.load(); }
 void SetSubstanceKit(const SubstanceKit* kit) { gKit.store(kit); }
-ProceduralMaterialServices* GetProceduralMaterialServices() { return gServices.load(); }
-void SetProceduralMaterialServices(ProceduralMaterialServices* services) { gServices.store(services); }
+ProceduralMaterialServices* GetProceduralMaterialServices() { return gSubstanceServices.load(); }
+void SetProceduralMaterialServices(ProceduralMaterialServices* services) { gSubstanceServices.store(services); }
 SubstanceSystem* GetSubstanceSystem() { return gSubstanceSystem.load(); }
 
 // ---- Creation and destruction ---------------------------------------------------------------------

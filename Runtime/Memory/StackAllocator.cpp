@@ -6,7 +6,7 @@
 
 namespace
 {
-size_t RoundUp(size_t value, size_t multiple)
+size_t StackRoundUp(size_t value, size_t multiple)
 {
     return (value + multiple - 1) & ~(multiple - 1);
 }
@@ -38,9 +38,9 @@ BaseAllocator* StackAllocator::OverflowAllocator()
 void* StackAllocator::Allocate(size_t size, int align)
 {
     char* top = Top();
-    char* aligned = (char*)RoundUp((uintptr_t)top, (size_t)align);
-    size_t headerSize = RoundUp(sizeof(Header), (size_t)align);
-    size_t needed = RoundUp(size + headerSize, (size_t)align);
+    char* aligned = (char*)StackRoundUp((uintptr_t)top, (size_t)align);
+    size_t headerSize = StackRoundUp(sizeof(Header), (size_t)align);
+    size_t needed = StackRoundUp(size + headerSize, (size_t)align);
     if (m_Block != nullptr && aligned <= m_Block + m_BlockSize && (size_t)(m_Block + m_BlockSize - aligned) >= needed &&
         size < (size_t(1) << 31))
     {

@@ -46,6 +46,12 @@ enum
 void ContinueCoroutine(Object* object, void* userData);
 void StepCoroutine(Coroutine* coroutine);
 
+std::vector<CoroutineYieldHandler>& YieldHandlers()
+{
+    static std::vector<CoroutineYieldHandler> handlers;
+    return handlers;
+}
+
 void ScheduleResume(Coroutine* coroutine, int mode, double delay)
 {
     ++coroutine->refCount;
@@ -86,7 +92,13 @@ void HandleYieldInstruction(Coroutine* coroutine, System::Object* yielded)
         coroutine->awaited = other;
     }
     else
+    {
+        // Waits on engine objects of higher layers (web requests, operations) are theirs to handle.
+        for (CoroutineYieldHandler handler : YieldHandlers())
+            if (handler(coroutine, yielded))
+                return;
         ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
+    }
 }
 
 void ProcessYield(Coroutine* coroutine)
@@ -160,6 +172,20 @@ bool SameInvokeName(void* userData, void* name)
 }
 
 } // namespace
+
+void AddCoroutineYieldHandler(CoroutineYieldHandler handler)
+{
+    for (CoroutineYieldHandler known : YieldHandlers())
+        if (known == handler)
+            return;
+    YieldHandlers().push_back(handler);
+}
+
+void RetainCoroutineReference(Coroutine* coroutine) { ++coroutine->refCount; }
+
+void ResumeCoroutineNextFrame(Coroutine* coroutine) { ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0); }
+
+void ResumeWaitingCoroutine(Object* behaviour, void* coroutine) { ContinueCoroutine(behaviour, coroutine); }
 
 void ReleaseCoroutineReference(void* userData)
 {

@@ -170,6 +170,16 @@ private:
 void StopCoroutineRecord(Coroutine* coroutine);
 void ReleaseCoroutineReference(void* coroutine);
 
+// Yields of objects the scripting layer does not know itself (web requests, engine operations):
+// a handler answers true when it took the yield and will resume the coroutine itself, holding a
+// reference (RetainCoroutineReference) that its clean-up gives back with ReleaseCoroutineReference.
+typedef bool (*CoroutineYieldHandler)(Coroutine* coroutine, System::Object* yielded);
+void AddCoroutineYieldHandler(CoroutineYieldHandler handler);
+void RetainCoroutineReference(Coroutine* coroutine);
+void ResumeCoroutineNextFrame(Coroutine* coroutine);
+// Continues the coroutine (user data) of the behaviour, as a delayed call would.
+void ResumeWaitingCoroutine(::Object* behaviour, void* coroutine);
+
 // The managed object of an instance ID for the script-field transfers (flag 0x800000: loading thread).
 ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags);
 // The wrapper of an engine object, made and bound on first request.

@@ -9,6 +9,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/Object.h"
 
 namespace
 {
@@ -45,6 +46,41 @@ void AsyncOperation::InvokeCompletionCallback()
 {
     if (m_Completion != nullptr)
         m_Completion(*this, m_CompletionData);
+}
+
+void AsyncOperation::SetCoroutineCallback(AsyncCoroutineCallback callback, Object* behaviour, void* userData,
+                                          AsyncCoroutineCleanup cleanup)
+{
+    m_CoroutineCallback = callback;
+    m_CoroutineBehaviour = behaviour != nullptr ? behaviour->GetInstanceID() : 0;
+    m_CoroutineData = userData;
+    m_CoroutineCleanup = cleanup;
+}
+
+void AsyncOperation::InvokeCoroutine()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    AsyncCoroutineCallback callback = m_CoroutineCallback;
+    AsyncCoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* data = m_CoroutineData;
+    const int behaviourID = m_CoroutineBehaviour;
+    SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    if (Object* behaviour = DerefInstanceID(behaviourID))
+        callback(behaviour, data);
+    if (cleanup != nullptr)
+        cleanup(data);
+}
+
+void AsyncOperation::CleanupCoroutine()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    AsyncCoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* data = m_CoroutineData;
+    SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    if (cleanup != nullptr)
+        cleanup(data);
 }
 
 void AsyncOperation::InvokeCancelCallback()
@@ -218,6 +254,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
         m_Impl->integrated.release();
     operation->SetState(PreloadManagerOperation::kDone);
     operation->InvokeCompletionCallback();
+    operation->InvokeCoroutine();
     operation->Release();
     return true;
 }
@@ -267,6 +304,7 @@ void PreloadManager::Stop()
     for (PreloadManagerOperation* operation : cancelled)
     {
         operation->InvokeCancelCallback();
+        operation->CleanupCoroutine();
         operation->Release();
     }
     m_QuitRequested.store(false);

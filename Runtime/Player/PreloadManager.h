@@ -9,7 +9,11 @@
 #include <vector>
 
 class AsyncOperation;
+class Object;
 typedef void (*AsyncOperationCallback)(AsyncOperation& operation, void* userData);
+// The continuation of the one coroutine that waits for an operation, and the release of its hold.
+typedef void (*AsyncCoroutineCallback)(Object* behaviour, void* userData);
+typedef void (*AsyncCoroutineCleanup)(void* userData);
 
 // The base of every queued load, unload and scene operation. Reference counted: created with one
 // reference by its owner; the preload manager holds another while the operation is queued.
@@ -36,6 +40,15 @@ public:
     void InvokeCompletionCallback();
     void InvokeCancelCallback();
 
+    // One waiting coroutine: the behaviour is kept as its instance ID (0 for none). All null clears.
+    void SetCoroutineCallback(AsyncCoroutineCallback callback, Object* behaviour, void* userData, AsyncCoroutineCleanup cleanup);
+    bool HasCoroutineCallback() const { return m_CoroutineCallback != nullptr; }
+    // On completion (main thread, once): resumes the coroutine when its behaviour still exists, then
+    // runs the clean-up, then forgets both.
+    void InvokeCoroutine();
+    // For an operation dropped unfinished: the clean-up only.
+    void CleanupCoroutine();
+
     AsyncOperation(const AsyncOperation&) = delete;
     AsyncOperation& operator=(const AsyncOperation&) = delete;
 
@@ -45,6 +58,10 @@ private:
     void* m_CompletionData = nullptr;
     AsyncOperationCallback m_Cancel = nullptr;
     void* m_CancelData = nullptr;
+    AsyncCoroutineCallback m_CoroutineCallback = nullptr;
+    AsyncCoroutineCleanup m_CoroutineCleanup = nullptr;
+    void* m_CoroutineData = nullptr;
+    int m_CoroutineBehaviour = 0;
 };
 
 class PreloadManagerOperation : public AsyncOperation

@@ -18,6 +18,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/SceneLoading/EngineTeardown.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -398,4 +399,7 @@ void RegisterSceneLoading()
     RegisterResourceManagerClass();
     SetSceneOperationFactories(&CreateLoadSceneOperation, &CreateUnloadAfterSceneLoad);
     StartBatchDeleteThread();
+    // Shutdown destroys every object through this module, and ends the batch deletion thread.
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&CleanupEngineObjects);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&CleanupEngineObjects);
 }

@@ -1,5 +1,8 @@
 #include "Runtime/WebRequest/WWW.h"
 
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Object.h"
+
 #include <cstring>
 
 #include "Runtime/Utilities/Log.h"
@@ -127,4 +130,49 @@ WWW* CreateWebRequest(const char* url, const void* body, int32_t bodyLength, con
         return nullptr;
     }
     return gFactory(url != nullptr ? url : "", body, bodyLength, copy, cached, hashLow, hashHigh, crc);
+}
+
+// ---- Waiting for a request ---------------------------------------------------------------------------
+
+namespace
+{
+struct WebRequestWaitRecord
+{
+    WWW* request;
+    WebRequestWaitCallback callback;
+    int target;
+    void* userData;
+    WebRequestWaitCleanup cleanup;
+};
+
+bool IsWaitRecord(void* userData, void* record) { return userData == record; }
+
+void WebRequestWaitStep(Object* target, void* userData)
+{
+    WebRequestWaitRecord* record = static_cast<WebRequestWaitRecord*>(userData);
+    if (record->request != nullptr && !record->request->IsDone())
+        return;
+    record->callback(target, record->userData);
+    // Removing the repeating call runs the cleanup, which frees the record.
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(record->target, &WebRequestWaitStep, &IsWaitRecord, record);
+}
+
+void WebRequestWaitCleanupRecord(void* userData)
+{
+    WebRequestWaitRecord* record = static_cast<WebRequestWaitRecord*>(userData);
+    if (record->request != nullptr)
+        record->request->Release();
+    if (record->cleanup != nullptr)
+        record->cleanup(record->userData);
+    delete record;
+}
+} // namespace
+
+void WaitForWebRequest(WWW& request, WebRequestWaitCallback callback, Object* target, void* userData, WebRequestWaitCleanup cleanup)
+{
+    request.Retain();
+    WebRequestWaitRecord* record = new WebRequestWaitRecord{&request, callback, target != nullptr ? target->GetInstanceID() : 0, userData, cleanup};
+    // Mode flags 10: every frame from the next one on, until removed.
+    ScheduleDelayedCall(&WebRequestWaitStep, record->target, record, &WebRequestWaitCleanupRecord, 10, 0.0, -1.0f);
 }

@@ -87,3 +87,12 @@ void SetWebRequestFactory(WebRequestFactory factory);
 // A new request with reference count 1; null (with a logged error) while no platform is installed.
 WWW* CreateWebRequest(const char* url, const void* body, int32_t bodyLength, const HeaderTable& headers,
                       bool cached, uint64_t hashLow, uint64_t hashHigh, uint32_t crc);
+
+class Object;
+typedef void (*WebRequestWaitCallback)(Object* target, void* userData);
+typedef void (*WebRequestWaitCleanup)(void* userData);
+// Holds a reference to the request and calls callback (target, user data) in the first frame (from
+// the next one on) in which the request is done; then the cleanup runs with the user data. The wait
+// belongs to the target object (instance ID 0 without one) and goes with it.
+void WaitForWebRequest(WWW& request, WebRequestWaitCallback callback, Object* target, void* userData,
+                       WebRequestWaitCleanup cleanup);

@@ -44,7 +44,7 @@ bool BehaviourAPI::get_isActiveAndEnabled(const Ref<Behaviour>& self)
 
 namespace
 {
-Ref<Object> WrapperOf(::Object* native)
+Ref<Object> ComponentWrapperOf(::Object* native)
 {
     return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(native)));
 }
@@ -56,13 +56,13 @@ Ref<Object> Component_get_transform(Component* self)
     if (go == nullptr)
         RaiseZorvoException("The component is not attached to any game object!");
     // The first component of a game object is always its transform.
-    return go->GetComponentCount() > 0 ? WrapperOf(go->GetComponentPtrAtIndex(0)) : Ref<Object>();
+    return go->GetComponentCount() > 0 ? ComponentWrapperOf(go->GetComponentPtrAtIndex(0)) : Ref<Object>();
 }
 
 Ref<Object> Component_get_gameObject(Component* self)
 {
     Zorvo::Component* c = static_cast<Zorvo::Component*>(ScriptingNativeObjectOrThrow(self));
-    return c->GetGameObjectPtr() ? WrapperOf(c->GetGameObjectPtr()) : Ref<Object>();
+    return c->GetGameObjectPtr() ? ComponentWrapperOf(c->GetGameObjectPtr()) : Ref<Object>();
 }
 
 int32_t Component_CompareTag(Component* self, String* tag)

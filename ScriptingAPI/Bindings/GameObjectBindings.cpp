@@ -21,7 +21,7 @@ using namespace System;
 
 namespace
 {
-Zorvo::GameObject& Self(Object* self) { return *ScriptingNativeOrThrow<Zorvo::GameObject>(self); }
+Zorvo::GameObject& GameObjectSelf(Object* self) { return *ScriptingNativeOrThrow<Zorvo::GameObject>(self); }
 
 // The tag number of a tag name; raises for a null or undefined name.
 uint16_t TagFromString(String* tag)
@@ -37,44 +37,44 @@ uint16_t TagFromString(String* tag)
 
 Ref<Object> GameObject_get_transform(Object* self)
 {
-    Zorvo::GameObject& go = Self(self);
+    Zorvo::GameObject& go = GameObjectSelf(self);
     if (go.GetComponentCount() == 0)
         return Ref<Object>();
     return Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(go.GetComponentPtrAtIndex(0))));
 }
-int32_t GameObject_get_layer(Object* self) { return static_cast<int32_t>(Self(self).GetLayer()); }
+int32_t GameObject_get_layer(Object* self) { return static_cast<int32_t>(GameObjectSelf(self).GetLayer()); }
 // Negative layers arrive as large unsigned values and are refused with the range error.
-void GameObject_set_layer(Object* self, int32_t layer) { Self(self).SetLayer(static_cast<uint32_t>(layer)); }
-void GameObject_SetActive(Object* self, int32_t value) { Self(self).SetActive(value != 0); }
-int32_t GameObject_get_activeSelf(Object* self) { return Self(self).IsSelfActive() ? 1 : 0; }
-int32_t GameObject_get_activeInHierarchy(Object* self) { return Self(self).IsActiveInHierarchy() ? 1 : 0; }
+void GameObject_set_layer(Object* self, int32_t layer) { GameObjectSelf(self).SetLayer(static_cast<uint32_t>(layer)); }
+void GameObject_SetActive(Object* self, int32_t value) { GameObjectSelf(self).SetActive(value != 0); }
+int32_t GameObject_get_activeSelf(Object* self) { return GameObjectSelf(self).IsSelfActive() ? 1 : 0; }
+int32_t GameObject_get_activeInHierarchy(Object* self) { return GameObjectSelf(self).IsActiveInHierarchy() ? 1 : 0; }
 Ref<String> GameObject_get_tag(Object* self)
 {
-    const std::string& name = GetTagManager().TagToString(Self(self).GetTag());
+    const std::string& name = GetTagManager().TagToString(GameObjectSelf(self).GetTag());
     if (name.empty())
         RaiseZorvoException("GameObject has undefined tag!");
     return ScriptingStringNew(name.c_str());
 }
 void GameObject_set_tag(Object* self, String* tag)
 {
-    Zorvo::GameObject& go = Self(self);
+    Zorvo::GameObject& go = GameObjectSelf(self);
     go.SetTag(TagFromString(tag));
 }
 int32_t GameObject_CompareTag(Object* self, String* tag)
 {
-    Zorvo::GameObject& go = Self(self);
+    Zorvo::GameObject& go = GameObjectSelf(self);
     return TagFromString(tag) == go.GetTag() ? 1 : 0;
 }
 
 Ref<System::Object> GameObject_GetComponent(Object* self, Type* type)
 {
-    return Ref<System::Object>(GetComponentOfType(Self(self), type));
+    return Ref<System::Object>(GetComponentOfType(GameObjectSelf(self), type));
 }
 Ref<System::Object> GameObject_GetComponentsInternal(Object* self, Type* type, int32_t typedResult, int32_t recursive,
                                                      int32_t includeInactive, int32_t parents, System::Object* resultList)
 {
     ComponentQuery q;
-    q.gameObject = &Self(self);
+    q.gameObject = &GameObjectSelf(self);
     q.type = type;
     q.resultList = resultList;
     q.recursive = recursive != 0;
@@ -95,7 +95,7 @@ Ref<Object> GameObject_Find(String* name)
 // Warnings and the component rules' refusal texts are logged by the engine; script code sees null.
 Ref<Object> GameObject_Internal_AddComponentWithType(Object* self, Type* type)
 {
-    Zorvo::GameObject& go = Self(self);
+    Zorvo::GameObject& go = GameObjectSelf(self);
     ScriptingClass klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
     Zorvo::Component* component = AddComponentWithType(go, klass);
     if (component == nullptr)

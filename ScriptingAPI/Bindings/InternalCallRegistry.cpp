@@ -28,6 +28,8 @@
 #include "ScriptingAPI/Bindings/SmallBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
+#include "ScriptingAPI/Network/NetworkBindings.h"
+#include "ScriptingAPI/Web/WebBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -408,6 +410,26 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.RectTransform::INTERNAL_set_sizeDelta",
         "ZorvoEngine.RectTransform::INTERNAL_get_pivot",
         "ZorvoEngine.RectTransform::INTERNAL_set_pivot",
+        "ZorvoEngine.Network::Internal_GetPlayer",
+        "ZorvoEngine.NetworkPlayer::Internal_GetPlayerIndex",
+        "ZorvoEngine.NetworkPlayer::Internal_GetLocalIP",
+        "ZorvoEngine.NetworkPlayer::Internal_GetIPAddress",
+        "ZorvoEngine.WWW::InitWWW",
+        "ZorvoEngine.WWW::DestroyWWW",
+        "ZorvoEngine.WWW::get_isDone",
+        "ZorvoEngine.WWW::get_error",
+        "ZorvoEngine.WWW::get_bytes",
+        "ZorvoEngine.WWW::get_assetBundle",
+        "ZorvoEngine.WWW::get_responseHeadersString",
+        "ZorvoEngine.AssetBundle::LoadAssetAsync_Internal",
+        "ZorvoEngine.AssetBundle::Unload",
+        "ZorvoEngine.AssetBundleRequest::get_asset",
+        "ZorvoEngine.AssetBundleRequest::get_allAssets",
+        "ZorvoEngine.Resources::Load",
+        "ZorvoEngine.Resources::LoadAll",
+        "ZorvoEngine.Resources::GetBuiltinResource",
+        "ZorvoEngine.Resources::UnloadAsset",
+        "ZorvoEngine.Resources::UnloadUnusedAssets",
         "ZorvoEngine.TextAsset::get_text",
         "ZorvoEngine.TextAsset::get_bytes",
         "ZorvoEngine.Texture::Internal_GetWidth",
@@ -516,6 +538,8 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
+    RegisterWebInternalCalls();
+    RegisterNetworkInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -32,8 +32,8 @@ ZORVO_DEFINE_CLASS_IN(Transform::Enumerator, ZORVO_ENGINE_IMAGE, "", "Enumerator
 
 namespace
 {
-Ref<Transform> AsTransform(const Ref<Object>& o) { return CheckedCast<Transform>(o); }
-bool IsLive(const Ref<Transform>& t) { return t.GetObject() != nullptr && t->m_CachedPtr != nullptr; }
+Ref<Transform> AsTransformObject(const Ref<Object>& o) { return CheckedCast<Transform>(o); }
+bool IsLiveTransform(const Ref<Transform>& t) { return t.GetObject() != nullptr && t->m_CachedPtr != nullptr; }
 } // namespace
 
 // ---- placement: the managed side copies values into locals and hands the calls their addresses ----
@@ -135,7 +135,7 @@ void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
 }
 void Transform::LookAt(const Ref<Transform>& target, Vector3 worldUp)
 {
-    if (!IsLive(target))
+    if (!IsLiveTransform(target))
         return;
     LookAt(target->get_position(), worldUp);
 }
@@ -144,7 +144,7 @@ void Transform::LookAt(const Ref<Transform>& target, Vector3 worldUp)
 
 Ref<Transform> Transform::get_parent()
 {
-    return AsTransform(ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Transform::get_parentInternal()")(this));
+    return AsTransformObject(ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Transform::get_parentInternal()")(this));
 }
 void Transform::set_parent(const Ref<Transform>& parent)
 {
@@ -167,12 +167,12 @@ void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays)
 }
 Ref<Transform> Transform::get_root()
 {
-    return AsTransform(ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Transform::get_root()")(this));
+    return AsTransformObject(ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Transform::get_root()")(this));
 }
 int32_t Transform::get_childCount() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Transform::get_childCount()")(this); }
 Ref<Transform> Transform::GetChild(int32_t index)
 {
-    return AsTransform(ZORVO_ICALL(Ref<Object>(Object*, int32_t), "ZorvoEngine.Transform::GetChild(System.Int32)")(this, index));
+    return AsTransformObject(ZORVO_ICALL(Ref<Object>(Object*, int32_t), "ZorvoEngine.Transform::GetChild(System.Int32)")(this, index));
 }
 int32_t Transform::GetSiblingIndex() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Transform::GetSiblingIndex()")(this); }
 void Transform::SetSiblingIndex(int32_t index)
@@ -183,7 +183,7 @@ void Transform::SetAsFirstSibling() { ZORVO_ICALL(void(Object*), "ZorvoEngine.Tr
 void Transform::SetAsLastSibling() { ZORVO_ICALL(void(Object*), "ZorvoEngine.Transform::SetAsLastSibling()")(this); }
 Ref<Transform> Transform::Find(const Ref<String>& path)
 {
-    return AsTransform(ZORVO_ICALL(Ref<Object>(Object*, String*), "ZorvoEngine.Transform::Find(System.String)")(this, path.Get()));
+    return AsTransformObject(ZORVO_ICALL(Ref<Object>(Object*, String*), "ZorvoEngine.Transform::Find(System.String)")(this, path.Get()));
 }
 bool Transform::IsChildOf(const Ref<Transform>& parent)
 {

@@ -7,8 +7,8 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Text.h"
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {
@@ -192,7 +192,7 @@ void WWWPostForm::Ctor()
     boundary = Array<uint8_t>::New(40);
     for (int32_t i = 0; i < 40; ++i)
     {
-        int32_t v = Random::Range(48, 110);
+        int32_t v = ZORVO_ICALL(int32_t(int32_t, int32_t), "ZorvoEngine.Random::RandomRangeInt(System.Int32,System.Int32)")(48, 110);
         if (v >= 58)
             v += 7;
         if (v > 90)

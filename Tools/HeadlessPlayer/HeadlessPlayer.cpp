@@ -14,6 +14,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -60,6 +61,7 @@ int main(int argc, const char** argv)
     RegisterMonoClasses();
     RegisterGraphicsSettingsClass();
     RegisterSceneLoading();
+    RegisterNetworkManagerClass();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

@@ -106,6 +106,12 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             writer.AddObject(localID++, storedClassID, build, slot.classID);
             continue;
         }
+        if (slot.classID == ClassID_NetworkManager)
+        {
+            SceneRecords::NetworkManagerRecord network;
+            writer.AddObject(localID++, storedClassID, network, slot.classID);
+            continue;
+        }
         if (slot.classID == ClassID_ResourceManager)
         {
             SceneRecords::ResourceManagerRecord resources;

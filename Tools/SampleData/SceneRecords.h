@@ -163,6 +163,24 @@ struct ResourceManagerRecord
     }
 };
 
+// The network manager's settings: log level, state send rate and an empty prefab table.
+struct NetworkManagerRecord
+{
+    static const char* GetTypeString() { return "NetworkManager"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t debugLevel = 0;
+    float sendRate = 15.0f;
+    std::vector<int32_t> assetToPrefab; // stored as an empty map: only its count
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(debugLevel, "m_DebugLevel");
+        transfer.Transfer(sendRate, "m_Sendrate");
+        transfer.Transfer(assetToPrefab, "m_AssetToPrefab");
+    }
+};
+
 struct PreloadDataRecord
 {
     static const char* GetTypeString() { return "PreloadData"; }

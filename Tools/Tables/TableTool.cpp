@@ -1,6 +1,8 @@
 #include "Tools/Tables/TableTool.h"
 
 #include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Data/Tables/JsonRows.h"
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
 #include "Platform/Managed/Exception.h"
@@ -47,6 +49,73 @@ std::string Describe(const ManagedException& e)
     Ref<String> message = e.Get()->get_Message();
     return std::string(e.Get()->GetClass()->name) + ": " + (message.Get() ? message->ToUtf8() : std::string());
 }
+Ref<Array<uint8_t>> BytesOf(const std::string& text)
+{
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(text.size()));
+    std::copy(text.begin(), text.end(), bytes->Data());
+    return bytes;
+}
+
+// The three text tables: the server list and the text list are downloaded as JSON, the id map
+// ships as zlib-compressed JSON.
+struct TextTableFile
+{
+    const char* file;
+    const char* rowType;
+    bool compressed;
+    std::string (*generate)(int rows);
+    int32_t (*parse)(const Ref<Array<uint8_t>>& bytes);
+};
+
+std::string ServerRowsJson(int rows)
+{
+    std::string j = "[";
+    for (int i = 0; i < rows; ++i)
+        j += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"state\":" + std::to_string(i % 3) +
+             ",\"name\":\"Server " + std::to_string(i + 1) + "\",\"host\":\"127.0.0.1\"}";
+    return j + "]";
+}
+
+std::string TextListRowsJson(int rows)
+{
+    std::string j = "[";
+    for (int i = 0; i < rows; ++i)
+        j += std::string(i ? "," : "") + "{\"key\":" + std::to_string(i % 256) + ",\"flag\":" + std::to_string(i % 2) +
+             ",\"text\":\"Notice " + std::to_string(i + 1) + "\"}";
+    return j + "]";
+}
+
+std::string IdMapRowsJson(int rows)
+{
+    std::string j = "[";
+    for (int i = 0; i < rows; ++i)
+        j += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"name\":\"Entry " + std::to_string(i + 1) +
+             "\",\"values\":{\"model\":\"m" + std::to_string(i + 1) + "\",\"scale\":" + std::to_string(i % 5 + 1) + "}}";
+    return j + "]";
+}
+
+template<class R>
+int32_t CountJson(const Ref<Array<uint8_t>>& bytes)
+{
+    Ref<Array<R>> rows = Game::JsonRows::Parse<R>(bytes);
+    return rows.Get() ? rows->GetLength() : 0;
+}
+
+int32_t CountIdMap(const Ref<Array<uint8_t>>& bytes)
+{
+    Ref<Array<Game::IdMapRow>> rows = Game::IdMapRow::ReadTable(bytes->Data(), static_cast<size_t>(bytes->GetLength()));
+    return rows.Get() ? rows->GetLength() : 0;
+}
+
+const std::vector<TextTableFile>& TextTableFiles()
+{
+    static const std::vector<TextTableFile> files = {
+        {"ServerRow.json", "ServerRow", false, &ServerRowsJson, &CountJson<Game::ServerRow>},
+        {"TextListRow.json", "TextListRow", false, &TextListRowsJson, &CountJson<Game::TextListRow>},
+        {"IdMapRow.bytes", "IdMapRow", true, &IdMapRowsJson, &CountIdMap},
+    };
+    return files;
+}
 } // namespace
 
 bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
@@ -62,6 +131,18 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
             block = Game::PacketIO::Deflate(block, 0, block->GetLength());
         const fs::path path = fs::path(folder) / (std::string(format.rowType) + kExtension);
         if (!block.Get() || !WriteFile(path, block))
+        {
+            err << "cannot write " << path.string() << "\n";
+            ok = false;
+        }
+    }
+    for (const TextTableFile& table : TextTableFiles())
+    {
+        Ref<Array<uint8_t>> bytes = BytesOf(table.generate(rows));
+        if (table.compressed)
+            bytes = Game::PacketIO::Deflate(bytes, 0, bytes->GetLength());
+        const fs::path path = fs::path(folder) / table.file;
+        if (!bytes.Get() || !WriteFile(path, bytes))
         {
             err << "cannot write " << path.string() << "\n";
             ok = false;
@@ -101,6 +182,38 @@ bool CheckTables(const std::string& folder, std::ostream& out)
         {
             const int32_t rows = format.parse(block);
             out << rows << " rows\n";
+        }
+        catch (const ManagedException& e)
+        {
+            out << Describe(e) << "\n";
+            ok = false;
+        }
+    }
+    for (const TextTableFile& table : TextTableFiles())
+    {
+        known.insert(table.file);
+        const fs::path path = fs::path(folder) / table.file;
+        out << table.file << ": ";
+        Ref<Array<uint8_t>> bytes;
+        if (!fs::is_regular_file(path) || !ReadFile(path, bytes))
+        {
+            out << "missing\n";
+            ok = false;
+            continue;
+        }
+        if (table.compressed)
+        {
+            bytes = Game::PacketIO::Inflate(bytes, 0, bytes->GetLength(), Game::PacketIO::kDefaultInflateCap);
+            if (!bytes.Get())
+            {
+                out << "the compressed text cannot be inflated: " << Game::PacketIO::LastCompressionError() << "\n";
+                ok = false;
+                continue;
+            }
+        }
+        try
+        {
+            out << table.parse(bytes) << " rows\n";
         }
         catch (const ManagedException& e)
         {

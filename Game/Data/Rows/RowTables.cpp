@@ -47,9 +47,28 @@ Ref<Array<uint8_t>> Generate(int32_t count, uint32_t seed)
 }
 
 template<class R>
+Ref<Object> ReadRows(const Ref<Array<uint8_t>>& block)
+{
+    return Ref<Object>(TableReader::Parse<R>(block).Get());
+}
+
+template<class R>
+Ref<Object> ReadJsonRows(const uint8_t* text, size_t length)
+{
+    return Ref<Object>(JsonRows::Parse<R>(text, length).Get());
+}
+
+template<class R>
+Ref<Object> EmptyRows()
+{
+    return Ref<Object>(Array<R>::New(0).Get());
+}
+
+template<class R>
 RowTableFormat Format(const char* name, bool compressed)
 {
-    return RowTableFormat{name, compressed, &ParseCount<R>, &ParseJsonCount<R>, &Generate<R>};
+    return RowTableFormat{name,           compressed,        &ParseCount<R>, &ParseJsonCount<R>,
+                          &Generate<R>,   &ReadRows<R>,      &ReadJsonRows<R>, &EmptyRows<R>};
 }
 } // namespace
 

@@ -22,6 +22,11 @@ struct RowTableFormat
     int32_t (*parseJson)(const uint8_t* text, size_t length);
     // A block of `count` generated rows, uncompressed; the same count and seed give the same bytes.
     System::Ref<System::Array<uint8_t>> (*generate)(int32_t count, uint32_t seed);
+    // The rows themselves (an array of the row type) of a block, of a JSON text (null for
+    // `null`), and an empty array of the row type; the table loader hands them to the fills.
+    System::Ref<System::Object> (*readRows)(const System::Ref<System::Array<uint8_t>>& block);
+    System::Ref<System::Object> (*readJsonRows)(const uint8_t* text, size_t length);
+    System::Ref<System::Object> (*emptyRows)();
 };
 
 const std::vector<RowTableFormat>& RowTableFormats();

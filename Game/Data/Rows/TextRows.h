@@ -2,6 +2,7 @@
 // Rows of the text, server and small lookup tables.
 
 #include "Game/Records/Record.h"
+#include "Platform/Managed/Dictionary.h"
 
 namespace Game
 {
@@ -35,6 +36,36 @@ struct ServerRow
     GAME_RECORD(ServerRow, GAME_SERVER_ROW_FIELDS)
 };
 using LoginListRow = ServerRow;
+
+// The downloaded text list: a key, a flag (the first row's goes to the settings) and a text.
+#define GAME_TEXT_LIST_ROW_FIELDS(F)                                                             \
+    F(uint8_t, key, Public)                                                                      \
+    F(uint8_t, flag, Public)                                                                     \
+    F(System::Ref<System::String>, text, Public)
+struct TextListRow
+{
+    GAME_RECORD(TextListRow, GAME_TEXT_LIST_ROW_FIELDS)
+};
+using ByteTextRow = TextListRow;
+
+// A row of the packaged text table kept by id: an id, a name and a lookup map of texts. JSON:
+// {"id": 1, "name": "...", "values": {"key": "text", ...}} (numbers in the map are kept as their
+// JSON text).
+using LookupMap = System::Dictionary<System::Ref<System::String>, System::Ref<System::String>>;
+#define GAME_ID_MAP_ROW_FIELDS(F)                                                                \
+    F(int32_t, id, Public)                                                                       \
+    F(System::Ref<System::String>, name, Public)                                                 \
+    F(System::Ref<LookupMap>, values, Public)
+struct IdMapRow
+{
+    ZORVO_VALUE_TYPE(IdMapRow)
+    ZORVO_DECLARE_FIELDS(GAME_ID_MAP_ROW_FIELDS)
+
+    // The rows of a JSON text (null for the JSON text `null`); FormatException, OverflowException
+    // as the other text tables.
+    static System::Ref<System::Array<IdMapRow>> ReadTable(const uint8_t* bytes, size_t length);
+};
+using ActorRow = IdMapRow;
 
 // A picture of the start-up loading screen with the role it shows.
 #define GAME_ROLE_PICTURE_ROW_FIELDS(F)                                                          \

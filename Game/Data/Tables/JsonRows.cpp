@@ -264,6 +264,42 @@ System::Ref<System::String> JsonNode::Text() const
     return System::String::New(std::string_view(j.get_ref<const std::string&>()));
 }
 
+int32_t JsonNode::MemberCount() const
+{
+    RequireObject();
+    return static_cast<int32_t>(N(m_Node).size());
+}
+
+const char* JsonNode::MemberName(int32_t index) const
+{
+    RequireObject();
+    auto it = N(m_Node).begin();
+    std::advance(it, index);
+    return it.key().c_str();
+}
+
+JsonNode JsonNode::MemberAt(int32_t index) const
+{
+    RequireObject();
+    auto it = N(m_Node).begin();
+    std::advance(it, index);
+    JsonNode out;
+    out.m_Node = &*it;
+    return out;
+}
+
+System::Ref<System::String> JsonNode::ScalarText() const
+{
+    const Json& j = N(m_Node);
+    if (j.is_null())
+        return nullptr;
+    if (j.is_string())
+        return System::String::New(std::string_view(j.get_ref<const std::string&>()));
+    if (j.is_array() || j.is_object())
+        Format(std::string("Expected a text or a number, found a JSON ") + KindName(j) + ".");
+    return System::String::New(j.dump());
+}
+
 void ThrowJsonArrayTooLong(const char* field, int32_t fixedSize)
 {
     const std::string text = std::string("The array ") + field + " holds more than " + std::to_string(fixedSize) + " entries.";

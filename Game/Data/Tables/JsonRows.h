@@ -37,6 +37,13 @@ public:
     bool Bool() const;
     System::Ref<System::String> Text() const; // null for JSON null
     void RequireObject() const;
+    // An object's members in document order; FormatException when the node is no object.
+    int32_t MemberCount() const;
+    const char* MemberName(int32_t index) const;
+    JsonNode MemberAt(int32_t index) const;
+    // A scalar as text: strings as they are, numbers and booleans in their JSON form; null for
+    // JSON null; FormatException for arrays and objects.
+    System::Ref<System::String> ScalarText() const;
 
     const void* m_Node = nullptr;
 };

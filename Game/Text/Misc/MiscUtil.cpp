@@ -2,9 +2,15 @@
 
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Text.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if_arp.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
 
+#include <cctype>
 #include <string>
 
 namespace Game
@@ -118,5 +124,90 @@ Ref<String> MiscUtil::TagDomain(const Ref<String>& text)
     const size_t end = v.find(u'@', at + 1);
     return String::New(v.substr(at + 1, end == std::u16string_view::npos ? std::u16string_view::npos : end - at - 1))
         ->ToLowerInvariant();
+}
+
+// ---- Device identifier ----
+
+Ref<String> MiscUtil::GetDeviceId()
+{
+    if (!s_DeviceIdRead)
+        ReadDeviceId();
+    return s_DeviceId ? s_DeviceId : String::Empty();
+}
+
+void MiscUtil::ReadDeviceId()
+{
+    if (!ReadAdvertisingId())
+        ReadMacDeviceId();
+    s_DeviceIdRead = true;
+}
+
+bool MiscUtil::ReadAdvertisingId()
+{
+    const char* id = ZorvoEngine::GetScriptingShellServices().GetAdvertisingIdentifier();
+    if (!id)
+        return false;
+    s_DeviceId = String::New(std::string(id));
+    return true;
+}
+
+void MiscUtil::ReadMacDeviceId() { s_DeviceId = String::New(MacDeviceIdFrom(ListNetworkInterfaces())); }
+
+std::string MiscUtil::MacDeviceIdFrom(const std::vector<NetworkInterfaceInfo>& interfaces)
+{
+    std::string result;
+    std::string fallback;
+    for (const NetworkInterfaceInfo& i : interfaces)
+    {
+        if (i.address.empty() || (i.type != 6 && i.type != 117))
+            continue;
+        std::string upper = i.name;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper.find(kFallbackInterfaceMarker) != std::string::npos)
+            fallback = i.address;
+        else if (result.empty())
+            result = i.address;
+    }
+    if (!result.empty())
+        return result;
+    return fallback.empty() ? std::string(kDefaultDeviceId) : fallback;
+}
+
+std::vector<MiscUtil::NetworkInterfaceInfo> MiscUtil::ListNetworkInterfaces()
+{
+    std::vector<NetworkInterfaceInfo> list;
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0)
+        return list;
+    for (const ifaddrs* a = all; a; a = a->ifa_next)
+    {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_PACKET)
+            continue;
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
+        NetworkInterfaceInfo info;
+        info.name = a->ifa_name ? a->ifa_name : "";
+        // The physical address as upper-case hexadecimal digits; a zero address counts as none.
+        bool any = false;
+        static const char kHex[] = "0123456789ABCDEF";
+        for (int32_t k = 0; k < link->sll_halen && k < 8; ++k)
+        {
+            info.address.push_back(kHex[link->sll_addr[k] >> 4]);
+            info.address.push_back(kHex[link->sll_addr[k] & 15]);
+            any = any || link->sll_addr[k] != 0;
+        }
+        if (!any)
+            info.address.clear();
+        info.type = link->sll_hatype == ARPHRD_ETHER ? 6 : 0;
+        list.push_back(std::move(info));
+    }
+    freeifaddrs(all);
+    return list;
+}
+
+void MiscUtil::ResetDeviceIdForTests()
+{
+    s_DeviceId = nullptr;
+    s_DeviceIdRead = false;
 }
 } // namespace Game

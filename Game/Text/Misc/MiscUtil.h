@@ -1,17 +1,46 @@
 #pragma once
-// Small text and byte helpers of the game: MD5 digests as hexadecimal text, zero-padded numbers,
+// Small text and byte helpers of the game: the device identifier, MD5 digests as hexadecimal text, zero-padded numbers,
 // text and byte conversions and the two parsers of at-sign tagged texts.
 
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Game
 {
 class MiscUtil
 {
 public:
+    // A network interface as the device lists it: its name, its physical address as text and its
+    // type (6: Ethernet, 117: gigabit Ethernet).
+    struct NetworkInterfaceInfo
+    {
+        std::string name;
+        std::string address;
+        int32_t type = 0;
+    };
+    // Interfaces whose upper-cased name holds the marker are taken only when no other one is.
+    static constexpr const char* kFallbackInterfaceMarker = "VIRTUAL";
+    static constexpr const char* kDefaultDeviceId = "000000000000";
+
+    // The identifier, read once per run (the advertising identifier, else the network reader).
+    static System::Ref<System::String> GetDeviceId();
+    static void ReadDeviceId();
+    // Stores the advertising identifier; false when the platform has none.
+    static bool ReadAdvertisingId();
+    static void ReadMacDeviceId();
+    // The network reader over a list of interfaces: the first Ethernet address, else the last
+    // marked one, else the default text.
+    static std::string MacDeviceIdFrom(const std::vector<NetworkInterfaceInfo>& interfaces);
+    // The interfaces of this device (empty when they cannot be listed).
+    static std::vector<NetworkInterfaceInfo> ListNetworkInterfaces();
+    static bool IsDeviceIdRead() { return s_DeviceIdRead; }
+    // Tests: forget the identifier.
+    static void ResetDeviceIdForTests();
+
     // The MD5 digest as 32 upper-case hexadecimal digits; null hashes as no bytes.
     static System::Ref<System::String> Md5Hex(const System::Ref<System::Array<uint8_t>>& bytes);
     // The digest of the text's UTF-8 bytes (no byte-order mark).
@@ -34,5 +63,9 @@ public:
     static int32_t TagNumber(const System::Ref<System::String>& text);
     // The second at-sign piece in lower case; the empty text when there is no at-sign.
     static System::Ref<System::String> TagDomain(const System::Ref<System::String>& text);
+
+private:
+    static inline System::Ref<System::String> s_DeviceId;
+    static inline bool s_DeviceIdRead = false;
 };
 } // namespace Game

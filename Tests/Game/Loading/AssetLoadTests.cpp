@@ -175,6 +175,9 @@ TEST_F(AssetLoadTest, PreparationFetchesChangedBundlesOnceAndStoresTheCatalogue)
     EXPECT_EQ(Requests(Http("d.bundle")), 1);
     EXPECT_EQ(Requests(Http("b.bundle")), 0);
     EXPECT_EQ(TheSource().unloadUnused, 1);
+    EXPECT_EQ(AssetMgr::DownloadValue(), 2);
+    EXPECT_NEAR(AssetMgr::DownloadProgress(), 16.0f / 200.0f, 1e-6f) << "received over the catalogue's sizes";
+    EXPECT_EQ(AssetMgr::ProgressText(), "Downloading 0.00MB / 0.00MB");
     std::ifstream f(root / "persistent" / "c.bundle");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "bundle c");
 
@@ -204,6 +207,18 @@ TEST_F(AssetLoadTest, FailedBundleIsNotRecordedAndAnEmptyCatalogueFailsTheUpdate
     EXPECT_NE(written.Find("a1"), nullptr);
     EXPECT_EQ(written.Find("a2"), nullptr);
     ASSERT_FALSE(ui.dialogs.empty());
+
+    // A bundle name from a catalogue that would leave the data folder is refused, nothing written.
+    AssetMgr::ResetForTests();
+    BundleManager::SetStatus(0);
+    Package({{"a1", "../outside", 2}}, false);
+    TheSource().served[Http("../outside.bundle")] = LoadingTest::Body("escaped");
+    done = false;
+    CoroutineMgr::Start(AssetMgr::WaitReady(), [&](CoroutineEx&, EndState) { done = true; });
+    RunUntil([&] { return done; });
+    EXPECT_EQ(BundleManager::Status(), 4);
+    EXPECT_FALSE(fs::exists(root / "outside.bundle"));
+    EXPECT_EQ(Requests(Http("../outside.bundle")), 0);
 
     AssetMgr::ResetForTests();
     BundleManager::SetStatus(0);

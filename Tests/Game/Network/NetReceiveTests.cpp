@@ -3,13 +3,18 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
+#include "Game/Network/TcpClient.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Platform/Managed/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <set>
 #include <vector>
 
@@ -207,5 +212,60 @@ TEST_F(NetReceiveTest, HandlerTable)
     EXPECT_EQ(withoutHandler, 5) << "(1,9), (3,6), (4,5), (10,22) and (250,3) have no handler";
     EXPECT_EQ(noWait, 1);
 }
+TEST_F(NetReceiveTest, DatagramsAreUnmaskedCutAndDroppedWholeWhenTheyDoNotFit)
+{
+    DatagramClient client;
+    ASSERT_TRUE(client.Bind("127.0.0.1", 0)) << client.LastError();
+    const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(out, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(client.LocalPort());
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    auto send = [&](Bytes b, uint8_t key) {
+        for (uint8_t& c : b)
+            c ^= key;
+        ASSERT_EQ(::sendto(out, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+                  static_cast<ssize_t>(b.size()));
+    };
+    auto receive = [&](std::string* sender) {
+        for (int i = 0; i < 200 && client.Available() == 0; ++i)
+            ::usleep(1000);
+        return ReceiveDatagram(&client, *queue, *acc, &NetManager::ParseFrame, 0x5A, sender, nullptr);
+    };
+
+    Bytes two = Frame(3, 1, {1, 2});
+    const Bytes second = Frame(3, 2, {9});
+    two.insert(two.end(), second.begin(), second.end());
+    send(two, 0x5A);
+    std::string sender;
+    EXPECT_EQ(receive(&sender), ReceiveResult::Ok);
+    EXPECT_EQ(queue->Count(), 2);
+    EXPECT_EQ(sender.rfind("127.0.0.1:", 0), 0u) << sender;
+    EXPECT_EQ(queue->slots[0].Sub, 1);
+    EXPECT_EQ(queue->slots[1].Payload.Data->Data()[0], 9);
+
+    // A datagram larger than the free space is dropped whole (here the ring is full, so the
+    // buffered bytes stay); the next one, with room again, still cuts.
+    acc->Pos = 0;
+    acc->Length = acc->Data->GetLength() - 10;
+    queue->readIndex = 0;
+    queue->writeIndex = NetMessageQueue::kSlotCount - 1;
+    send(Frame(3, 3, Bytes(40, 7)), 0x5A);
+    {
+        LogCapture log;
+        EXPECT_EQ(receive(nullptr), ReceiveResult::Ok);
+        EXPECT_TRUE(log.ContainsSubstring("was dropped"));
+    }
+    EXPECT_EQ(acc->Length, acc->Data->GetLength() - 10);
+    acc->Length = 0;
+    queue->readIndex = queue->writeIndex = 0;
+    send(Frame(3, 4, {5}), 0x5A);
+    EXPECT_EQ(receive(nullptr), ReceiveResult::Ok);
+    ASSERT_EQ(queue->Count(), 1);
+    EXPECT_EQ(queue->slots[0].Sub, 4);
+    ::close(out);
+}
+
 } // namespace
 } // namespace Game

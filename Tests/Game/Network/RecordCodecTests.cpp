@@ -4,7 +4,9 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 namespace Game
 {
 using System::Array;
+using System::IO::MemoryStream;
 using System::Ref;
 using System::String;
 
@@ -186,6 +189,60 @@ TEST_F(RecordCodecTest, CompressedBlocks)
     PacketBuffer cut = Over({9, 0, 1});
     EXPECT_FALSE(PacketIO::ReadCompressed(cut, out));
     EXPECT_EQ(cut.Pos, 2);
+
+    // Whole streams: read from their start whatever the position, a new stream back; null for a
+    // stream that does not inflate or passes the cap.
+    Ref<MemoryStream> in = MemoryStream::New();
+    in->Write(src.Data, 0, src.Length);
+    Ref<MemoryStream> packed = PacketIO::DeflateStream(in);
+    ASSERT_TRUE(packed);
+    Ref<MemoryStream> unpacked = PacketIO::InflateStream(packed);
+    ASSERT_TRUE(unpacked);
+    Ref<Array<uint8_t>> again = unpacked->ToArray();
+    ASSERT_EQ(again->GetLength(), 5000);
+    EXPECT_EQ(std::memcmp(again->Data(), plain.data(), plain.size()), 0);
+    EXPECT_FALSE(PacketIO::InflateStream(packed, 4999));
+    EXPECT_FALSE(PacketIO::InflateStream(in));
+    EXPECT_FALSE(PacketIO::DeflateStream(nullptr));
+}
+
+TEST_F(RecordCodecTest, BoxedValuesByTheirOwnKind)
+{
+    using System::Box;
+    using System::Unbox;
+    Game::FieldMeta text;
+    text.fixedSize = 3;
+    text.hasFixedSize = true;
+    const Game::FieldMeta none;
+    EXPECT_TRUE(PacketIO::WriteValue(Box(uint16_t(0x1234)), none));
+    EXPECT_TRUE(PacketIO::WriteValue(Box(true), none));
+    EXPECT_TRUE(PacketIO::WriteValue(Ref<System::Object>(String::New("AB").Get()), text));
+    EXPECT_TRUE(PacketIO::WriteValue(Box(System::DateTime::FromOADate(2.5)), none));
+    EXPECT_FALSE(PacketIO::WriteValue(nullptr, none));
+    EXPECT_FALSE(PacketIO::WriteValue(Box(int64_t(5)), none)) << "signed 64-bit is not a kind of the model";
+    const std::vector<uint8_t> written = Written();
+    ASSERT_EQ(written.size(), 2u + 1u + 6u + 8u);
+    EXPECT_EQ(written[0], 0x34);
+    EXPECT_EQ(written[2], 1);
+    EXPECT_EQ(written[3], 'A');
+    EXPECT_EQ(written[7], 0) << "the text is padded to its fixed size";
+
+    PacketBuffer in = Over(written);
+    Ref<System::Object> a = Box(uint16_t(0)), b = Box(false), c = Ref<System::Object>(String::Empty().Get()),
+                        d = Box(System::DateTime::FromOADate(0)), e = nullptr;
+    ASSERT_TRUE(PacketIO::ReadValue(in, a, none));
+    ASSERT_TRUE(PacketIO::ReadValue(in, b, none));
+    ASSERT_TRUE(PacketIO::ReadValue(in, c, text));
+    ASSERT_TRUE(PacketIO::ReadValue(in, d, none));
+    EXPECT_FALSE(PacketIO::ReadValue(in, e, none));
+    EXPECT_EQ(Unbox<uint16_t>(a), 0x1234);
+    EXPECT_TRUE(Unbox<bool>(b));
+    EXPECT_EQ(System::As<String>(c)->Length(), 3) << "read without stripping the padding";
+    EXPECT_EQ(Unbox<System::DateTime>(d).ToOADate(), 2.5);
+    // Past the end numbers read as 0.
+    Ref<System::Object> f = Box(int32_t(7));
+    ASSERT_TRUE(PacketIO::ReadValue(in, f, none));
+    EXPECT_EQ(Unbox<int32_t>(f), 0);
 }
 
 TEST_F(RecordCodecTest, SimpleRecordRoundTrip)

@@ -2,6 +2,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Player/EntryCountListeners.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
 
@@ -635,4 +636,78 @@ TEST_F(PlayerStateTest, LogoutKeepsRolesAndClearsProgress)
     EXPECT_FALSE(p->Loaded);
     EXPECT_EQ(p->GetStageStars(101011).Stars, 0);
     EXPECT_EQ(p->GetStageStars(101011).MaxStars, 3);
+}
+
+TEST(EntryCountListeners, CountsOfTheirEntry)
+{
+    EntryCountHooks& h = GetEntryCountHooks();
+    std::vector<int32_t> counts;
+    std::vector<int32_t> extras;
+    int32_t refreshed = 0;
+    h.Win125BaseValue = [] { return uint16_t{5}; };
+    h.Win125ByteValue = [] { return uint8_t{0}; };
+    h.Win130BaseValue = [] { return uint16_t{2}; };
+    h.SetWin34Count = [&](uint16_t c) { counts.push_back(c); };
+    h.SetWin34Extra = [&](uint8_t e) { extras.push_back(e); };
+    h.RefreshWin34 = [&] { ++refreshed; };
+
+    Win34CountListener50 fifty;
+    EntryCountAnswer answer{{50, EntryCount{50, 3}}, {7, EntryCount{7, 9}}};
+    fifty.OnAnswer(false, &answer); // not arrived: ignored even with the entry
+    fifty.OnAnswer(true, nullptr);
+    EXPECT_TRUE(counts.empty());
+    fifty.OnAnswer(true, &answer);
+    EXPECT_EQ(fifty.count, 3);
+    EXPECT_EQ(counts, std::vector<int32_t>{65534}); // 3 - 5 - 0 wraps
+    EXPECT_EQ(extras, std::vector<int32_t>{0});
+    EXPECT_EQ(refreshed, 1);
+
+    Win34CountListener65 sixtyFive;
+    sixtyFive.OnAnswer(true, &answer); // no entry 65: nothing
+    EXPECT_EQ(counts.size(), 1u);
+    EntryCountAnswer other{{65, EntryCount{65, 10}}};
+    sixtyFive.OnAnswer(true, &other);
+    EXPECT_EQ(counts.back(), 8);
+    EXPECT_EQ(extras.size(), 1u); // the extra field is left unchanged
+    h = EntryCountHooks{};
+}
+
+TEST_F(PlayerStateTest, AccountEntry)
+{
+    EXPECT_FALSE(p->GetAccountEntry()->HasAccountName());
+    EXPECT_EQ(p->GetAccountName()->ToUtf8(), "");
+    EXPECT_EQ(p->GetAccountEntry()->ServerIds->Count(), 0);
+    p->ReloadAccountEntry(); // no store installed: the entry stays
+    PlayerData::Hooks().StoredAccountEntry = [] {
+        Ref<AccountEntry> e = AccountEntry::Create();
+        e->AccountName = String::New("a");
+        e->ServerIds->Add(7);
+        return e;
+    };
+    p->ReloadAccountEntry();
+    EXPECT_TRUE(p->GetAccountEntry()->HasAccountName());
+    EXPECT_FALSE(p->AccountNameHasMarker());
+    p->GetAccountEntry()->AccountName = String::New(u"x#guest1");
+    EXPECT_TRUE(p->AccountNameHasMarker());
+}
+
+TEST_F(PlayerStateTest, FormationUnits)
+{
+    p->SetRole(2, PsRole(5), false);
+    p->SetRole(3, PsRole(6), false);
+    (*p->Details)[2].secondaries.attr9 = 100;
+    p->SetFormation(0, -1, PsSlots({PsSlot(2, 4), PsSlot(3, 5), PsSlot(9, 6)}));
+    std::vector<uint16_t> words;
+    PlayerData::Hooks().UnitFromRole = [&](uint16_t word, const RoleRecord& role, const RoleDetailRecord&) {
+        words.push_back(word);
+        BattleUnitRecord u = BattleUnitRecord::Create();
+        u.RoleId = role.roleId;
+        return u;
+    };
+    const Ref<Array<BattleUnitRecord>> units = p->BuildFormationUnits();
+    ASSERT_EQ(units->GetLength(), 6);
+    EXPECT_EQ((*units)[0].RoleId, 5);
+    EXPECT_EQ((*units)[1].Side, 255); // no attribute 9: a default unit
+    EXPECT_EQ((*units)[2].RoleId, 0);
+    EXPECT_EQ(words, std::vector<uint16_t>{2 | (4 << 8)});
 }

@@ -1,8 +1,10 @@
 #include "Game/Text/Misc/MiscUtil.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace System;
 using Game::MiscUtil;
@@ -46,4 +48,56 @@ TEST(MiscUtil, TaggedTexts)
     EXPECT_EQ(MiscU(MiscUtil::TagDomain(MiscS("a@B"))), "b");
     EXPECT_EQ(MiscU(MiscUtil::TagDomain(MiscS("a@B@c"))), "b");
     EXPECT_EQ(MiscU(MiscUtil::TagDomain(MiscS("aB"))), "");
+}
+
+namespace
+{
+struct MiscUtilShell : ZorvoEngine::ScriptingShellServices
+{
+    const char* id = nullptr;
+    int reads = 0;
+    const char* GetAdvertisingIdentifier() override
+    {
+        ++reads;
+        return id;
+    }
+};
+} // namespace
+
+TEST(MiscUtil, DeviceIdIsReadOncePerRun)
+{
+    MiscUtilShell shell;
+    shell.id = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
+    ZorvoEngine::SetScriptingShellServices(&shell);
+    MiscUtil::ResetDeviceIdForTests();
+    EXPECT_EQ(MiscUtil::GetDeviceId()->ToUtf8(), shell.id);
+    EXPECT_EQ(MiscUtil::GetDeviceId()->ToUtf8(), shell.id);
+    EXPECT_EQ(shell.reads, 1);
+    EXPECT_TRUE(MiscUtil::IsDeviceIdRead());
+
+    // Without an advertising identifier the network reader answers (never an empty text).
+    shell.id = nullptr;
+    MiscUtil::ResetDeviceIdForTests();
+    EXPECT_FALSE(MiscUtil::GetDeviceId()->ToUtf8().empty());
+    ZorvoEngine::SetScriptingShellServices(nullptr);
+    MiscUtil::ResetDeviceIdForTests();
+}
+
+TEST(MiscUtil, NetworkDeviceIdChoosesTheFirstEthernetAddress)
+{
+    using I = MiscUtil::NetworkInterfaceInfo;
+    const struct
+    {
+        std::vector<I> interfaces;
+        std::string id;
+    } cases[] = {
+        {{}, MiscUtil::kDefaultDeviceId},
+        {{{"lo", "", 6}, {"wlan0", "AA", 71}}, MiscUtil::kDefaultDeviceId},         // no address, not Ethernet
+        {{{"eth0", "A1", 6}, {"eth1", "B2", 117}}, "A1"},                           // the first one
+        {{{"Virtual Adapter", "C3", 6}, {"eth1", "B2", 117}}, "B2"},                // marked ones come last
+        {{{"virtual1", "C3", 6}, {"VIRTUAL2", "D4", 117}}, "D4"},                   // the last marked one
+        {{{"eth0", "", 6}, {"virtual1", "C3", 6}}, "C3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MiscUtil::MacDeviceIdFrom(c.interfaces), c.id);
 }

@@ -196,6 +196,16 @@ TEST(AssetBundle, WrittenLayout)
     EXPECT_STREQ(read->GetAssetBundleName(), "xyz");
     EXPECT_EQ(read->GetDependencyNames(), (std::vector<std::string>{"d"}));
     EXPECT_TRUE(read->m_IsStreamedSceneAssetBundle);
+
+    // A stored flag byte other than 0 or 1 reads as true and is written back as 1.
+    bytes[bytes.size() - 4] = 5;
+    BundleHolder odd;
+    ReadFields(*odd, bytes, kReadWriteFromSerializedFile);
+    std::vector<std::string> scenes;
+    odd->GetSceneNames(scenes);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"ab"}));
+    dynamic_array<uint8_t> again = WriteFields(*odd, kReadWriteFromSerializedFile);
+    EXPECT_EQ(again[again.size() - 4], 1);
 }
 
 TEST(AssetBundle, RoundTripKeepsRepeatedPathsInOrder)

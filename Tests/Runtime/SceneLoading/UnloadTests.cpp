@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/SceneLoading/EngineTeardown.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/SceneLoading/UnloadUnusedAssets.h"
@@ -47,13 +48,17 @@ class Holder : public ZorvoEngine::MonoBehaviour
     ZORVO_DECLARE_FIELDS(UNLOAD_HOLDER_FIELDS)
     static inline System::Ref<ZorvoEngine::Object> fromStatic;
     static inline std::vector<int> levelsLoaded;
+    static inline std::vector<std::string> destroyed;
     void OnLevelWasLoaded(int32_t level) { levelsLoaded.push_back(level); }
+    // Whether the held asset still existed when the behaviour went.
+    void OnDestroy() { destroyed.push_back(held != nullptr && held->GetInstanceID() != 0 && FindObjectInRegistry(held->GetInstanceID()) ? "held" : "gone"); }
 };
 ZORVO_DEFINE_CLASS_IN(Holder, "Assembly-CSharp.dll", "UnloadTests", "Holder")
 {
     ZORVO_FIELDS(UNLOAD_HOLDER_FIELDS)
     ZORVO_STATIC_FIELD(fromStatic, Public)
     ZORVO_METHOD(OnLevelWasLoaded)
+    ZORVO_METHOD(OnDestroy)
 }
 
 // A script data object (no game object) linking to the next object.
@@ -426,6 +431,64 @@ TEST(SceneLoad, ModeThreeKeepsTheOpenSceneAndCollects)
             CHILD_CHECK(Alive(firstSceneObject));
             CHILD_CHECK(!Alive(loose));
             CHILD_CHECK(capture.ConsoleText().find("UnloadTime: ") == std::string::npos);
+            CHILD_CHECK(UnloadTests::Holder::levelsLoaded.empty());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// Shutdown's teardown: scene objects go first with their regular destruction (their assets still
+// exist then), then assets and managers; nothing is left.
+TEST(EngineTeardown, DestroysEverythingSceneObjectsFirst)
+{
+    const std::string folder = UnloadSampleFolder();
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(UnloadStartEngine(folder));
+            AddHolder("Holder", NewTextAsset());
+            CHILD_CHECK(GetManagerPtrFromSlot(kPlayerSettings) != nullptr);
+            DestroyAllObjects();
+            CHILD_CHECK((UnloadTests::Holder::destroyed == std::vector<std::string>{"held"}));
+            CHILD_CHECK(GetRegisteredObjectCount() == 0);
+            CHILD_CHECK(GetManagerPtrFromSlot(kPlayerSettings) == nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// An additive load (modes 1 and 5) adds the scene next to the open one and queues no collection.
+TEST(SceneLoad, AdditiveModesAddTheSceneWithoutCollecting)
+{
+    const std::string folder = UnloadSampleFolder();
+    SerializedFileWriter level(15, false);
+    GameObjectRecord go;
+    go.name = "Added";
+    go.components.push_back(ComponentEntry{ClassID_Transform, {0, 2}});
+    level.AddObject(1, int16_t(ClassID_GameObject), go, ClassID_GameObject);
+    TransformRecord transform;
+    transform.gameObject.pathID = 1;
+    level.AddObject(2, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    WriteUnloadFile(folder + "/added", level.Finish());
+
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(UnloadStartEngine(folder));
+            std::vector<Object*> before;
+            FindObjectsOfType(ClassID_GameObject, before, false);
+            const int firstSceneObject = before.front()->GetInstanceID();
+            for (int mode : {1, 5})
+            {
+                const int loose = NewTextAsset();
+                LogCapture capture;
+                SceneInfo* scene = GetSceneManager().LoadScene(folder + "/added", "", 0, mode);
+                WaitForBatchDeletes();
+                CHILD_CHECK(scene != nullptr && scene->loaded && scene->roots.size() == 1);
+                CHILD_CHECK(Alive(firstSceneObject) && Alive(loose));
+                CHILD_CHECK(capture.ConsoleText().find("\nUnloading ") == std::string::npos);
+            }
+            CHILD_CHECK(GetSceneManager().FindSceneByHandle(100) != nullptr);
             CHILD_CHECK(UnloadTests::Holder::levelsLoaded.empty());
             std::exit(0);
         },

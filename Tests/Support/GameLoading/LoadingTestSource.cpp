@@ -2,6 +2,10 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ObjectModel/Object.h"
 
 #include <algorithm>
 #include <fstream>
@@ -54,6 +58,14 @@ class FakeOperation : public Game::AssetOperation
 };
 ZORVO_DEFINE_CLASS_IN(FakeOperation, "Tests", "", "LoadingTestOperation") {}
 
+Ref<ZorvoEngine::Object> MakeTextAsset(const std::string& name, const std::string& bytes)
+{
+    auto* native = static_cast<::TextAsset*>(ProduceObject(ClassID_TextAsset, 0, kMemBaseObject, 0));
+    native->SetText(bytes);
+    native->SetName(name.c_str());
+    return ZorvoEngine::CheckedCast<ZorvoEngine::Object>(Ref<System::Object>(GetScriptingObjectOf(native)));
+}
+
 Source& TheSource()
 {
     static Source source;
@@ -67,6 +79,7 @@ void Source::Clear()
     usesBundles = true;
     served.clear();
     resources.clear();
+    textAssets.clear();
     requested.clear();
     unloaded.clear();
     bundleAssets.clear();
@@ -117,6 +130,9 @@ Ref<Game::WebDownload> Source::Download(const std::string& url)
 
 Ref<ZorvoEngine::Object> Source::LoadResource(const std::string& path, ClassInfo*)
 {
+    auto text = textAssets.find(path);
+    if (text != textAssets.end())
+        return MakeTextAsset(path, text->second);
     auto it = resources.find(path);
     if (it == resources.end())
         return nullptr;
@@ -129,7 +145,12 @@ Ref<Game::AssetOperation> Source::LoadBundleAsset(const Ref<ZorvoEngine::Object>
         ThrowNullReferenceException();
     Ref<FakeOperation> op = New<FakeOperation>();
     const auto& assets = bundleAssets[bundle->get_name()->ToUtf8()];
-    if (std::find(assets.begin(), assets.end(), assetName) != assets.end())
+    auto text = textAssets.find(assetName);
+    if (std::find(assets.begin(), assets.end(), assetName) == assets.end())
+        ;
+    else if (text != textAssets.end())
+        op->asset = MakeTextAsset(assetName, text->second);
+    else
         op->asset = Ref<ZorvoEngine::Object>(New<ZorvoEngine::GameObject>(String::New(assetName)).Get());
     return op;
 }

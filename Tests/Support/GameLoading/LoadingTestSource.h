@@ -46,6 +46,8 @@ public:
     bool usesBundles = true;
     std::map<std::string, Served> served;                 // by address
     std::map<std::string, std::string> resources;         // path -> asset name
+    // Text assets (engine TextAssets with these bytes), by resources path and by bundle asset name.
+    std::map<std::string, std::string> textAssets;
     std::vector<std::string> requested;                   // addresses, in order
     std::vector<std::string> unloaded;                    // bundle names
     std::map<std::string, std::vector<std::string>> bundleAssets; // live bundle name -> assets
@@ -53,6 +55,8 @@ public:
 };
 
 Source& TheSource();
+// A live engine text asset holding the bytes.
+System::Ref<ZorvoEngine::Object> MakeTextAsset(const std::string& name, const std::string& bytes);
 // The address of an http file of the test server.
 std::string Http(const std::string& name);
 } // namespace LoadingTest

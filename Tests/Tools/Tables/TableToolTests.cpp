@@ -29,6 +29,8 @@ TEST(TableTool, WrittenTablesAllCheckAndADamagedOneIsNamedWithItsError)
     EXPECT_TRUE(Tools::CheckTables(folder.path.string(), out)) << out.str();
     EXPECT_NE(out.str().find("TextRow: 5 rows\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("IdPointsRow: 5 rows\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ServerRow.json: 5 rows\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("IdMapRow.bytes: 5 rows\n"), std::string::npos) << out.str();
 
     // One byte too many after the last record; a compressed table that is no zlib stream; a
     // file that is no table; a missing table.
@@ -42,6 +44,7 @@ TEST(TableTool, WrittenTablesAllCheckAndADamagedOneIsNamedWithItsError)
     }
     std::ofstream(folder.path / "notes.txt") << "x";
     fs::remove(folder.path / "ServerRow.bytes");
+    std::ofstream(folder.path / "TextListRow.json") << "[{\"key\": 300}]";
 
     std::ostringstream damaged;
     EXPECT_FALSE(Tools::CheckTables(folder.path.string(), damaged));
@@ -53,6 +56,7 @@ TEST(TableTool, WrittenTablesAllCheckAndADamagedOneIsNamedWithItsError)
     EXPECT_NE(text.find("ServerRow: missing\n"), std::string::npos) << text;
     EXPECT_NE(text.find("notes.txt: not a known table\n"), std::string::npos) << text;
     EXPECT_NE(text.find("RolePictureRow: 5 rows\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TextListRow.json: OverflowException"), std::string::npos) << text;
 }
 
 TEST(TableTool, CommandLine)

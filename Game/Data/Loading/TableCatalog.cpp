@@ -1,0 +1,272 @@
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Data/Tables/JsonRows.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Login/SettingsStore.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/TextAssetBindings.h"
+
+#include <map>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+template<class R>
+Ref<Array<R>> RowsOf(const Ref<Object>& rows)
+{
+    return Ref<Array<R>>(static_cast<Array<R>*>(rows.Get()));
+}
+
+template<class R>
+LoadedHandler Fill(void (*fill)(const Ref<Array<R>>&))
+{
+    return [fill](const Ref<Object>& rows) { fill(RowsOf<R>(rows)); };
+}
+
+// The fill of a start-up table: its own store where one is built, else the rows kept by name.
+LoadedHandler StartupFill(const std::string& rowType)
+{
+    static const std::map<std::string, LoadedHandler> fills = {
+        {"TextRow", Fill<TextRow>(&ConfigTables::FillTextRows)},
+        {"MapRow", Fill<MapRow>(&ConfigTables::FillMapRows)},
+        {"RoleRow", Fill<RoleRow>(&ConfigTables::FillRoleRows)},
+        {"ItemRow", Fill<ItemRow>(&ConfigTables::FillItemRows)},
+        {"StepRow", Fill<StepRow>(&ConfigTables::FillStepRows)},
+        {"BattleActionRow", Fill<BattleActionRow>(&ConfigTables::FillBattleActionRows)},
+        {"EffectSetRow", Fill<EffectSetRow>(&ConfigTables::FillEffectSetRows)},
+        {"RoleAttrRow", Fill<RoleAttrRow>(&ConfigTables::FillRoleAttrRows)},
+        {"StatCoefficientRow", Fill<StatCoefficientRow>(&ConfigTables::FillStatCoefficientRows)},
+        {"TalentRow", Fill<TalentRow>(&ConfigTables::FillTalentRows)},
+        {"SpecialBonusRow", Fill<SpecialBonusRow>(&ConfigTables::FillSpecialBonusRows)},
+        {"EquipSetRow", Fill<EquipSetRow>(&ConfigTables::FillEquipSetRows)},
+        {"RankRow", Fill<RankRow>(&ConfigTables::FillRankRows)},
+        {"GrowthRow", Fill<GrowthRow>(&ConfigTables::FillGrowthRows)},
+    };
+    auto it = fills.find(rowType);
+    LoadedHandler own = it != fills.end() ? it->second : LoadedHandler();
+    return [own, rowType](const Ref<Object>& rows) {
+        if (own)
+            own(rows);
+        ConfigTables::StoreRows(rowType, rows);
+    };
+}
+
+// Start-up loads 4-78, by row type, in list order.
+const std::vector<std::string>& BlockTables()
+{
+    static const std::vector<std::string> names = {
+        "TextRow",           "MapRow",           "MapSettingsRow",        "RolePictureRow",  "RoleRow",
+        "RandomSequenceRow", "ItemRow",          "RewardGroupRow",        "PagedTextRow",    "EffectRow",
+        "EffectDisplayRow",  "BattleSetupRow",   "DestinationTableRow",   "RouteMatrixRow",  "ListEntryRow",
+        "BattleActionRow",   "EffectSetRow",     "StageFlagsRow",         "StageRow",        "StageValueRow",
+        "BattleUnitRow",     "StatCoefficientRow", "RoleAttrRow",         "LevelRow",        "FeatureStepRow",
+        "SceneCellRow",      "EnumTextRow",      "ListGroupRow",          "BattleSceneRow",  "BattleGroupRow",
+        "WaveValueRow",      "TimedCueRow",      "HighlightSetRow",       "GoodsRow",        "NamePartRow",
+        "WatchRow",          "BannedWordRow",    "GrowthRow",             "TimedEffectRow",  "ScenePointRow",
+        "ValueSetRow",       "Win88PageRow",     "StepRow",               "ActorEffectRow",  "Win91Row",
+        "TalentRow",         "Win79Row",         "RewardTierRow",         "Mod4EntryRow",    "Win36Row",
+        "Win27Row",          "IdSetRow",         "Win41Row",              "Win56TriggerRow", "Win56TextRow",
+        "Win106Row",         "Win33Row",         "SpecialBonusRow",       "EquipSetRow",     "Win57Row",
+        "EffectSequenceTableRow", "LevelUpRow",  "Mod3Sub60Row",          "UnlockRow",       "Mod4Sub23Row",
+        "Win127Row",         "Win127AttrRow",    "CountBonusRow",         "RankRow",         "TextVoiceRow",
+        "PlacementRow",      "Mod10Row",         "ProductRow",            "SceneUnitRow",    "Win777Row",
+    };
+    return names;
+}
+
+const RowTableFormat& FormatOf(const std::string& rowType)
+{
+    const RowTableFormat* format = FindRowTableFormat(rowType);
+    if (format == nullptr)
+        ThrowInvalidOperationException(("No row type " + rowType).c_str());
+    return *format;
+}
+
+template<class R>
+RowReader JsonReaderOf()
+{
+    return [](const Ref<Array<uint8_t>>& bytes) -> Ref<Object> {
+        return Ref<Object>(JsonRows::Parse<R>(bytes->Data(), static_cast<size_t>(bytes->GetLength())).Get());
+    };
+}
+
+// One start-up load (1-78) as a routine, with its status.
+Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoadStatus>& status)
+{
+    const std::string& name = TableNames::StartupTables()[static_cast<size_t>(number - 1)];
+    status->name = name;
+    switch (number)
+    {
+    case 1:
+        return TableLoader::DownloadTable(name, JsonReaderOf<ServerRow>(), Fill<ServerRow>(&ConfigTables::FillServerRows),
+                                          status);
+    case 2:
+        return TableLoader::DownloadTable(
+            name, JsonReaderOf<TextListRow>(),
+            [](const Ref<Object>& rows) {
+                Ref<Array<TextListRow>> list = RowsOf<TextListRow>(rows);
+                ConfigTables::FillTextListRows(list);
+                if (list.Get() != nullptr && list->GetLength() > 0)
+                    SettingsStore::SetLoginSwitch(list->Data()[0].flag);
+            },
+            status);
+    case 3:
+        return TableLoader::LoadTextTable(
+            name,
+            [](const Ref<Array<uint8_t>>& bytes) -> Ref<Object> {
+                return Ref<Object>(IdMapRow::ReadTable(bytes->Data(), static_cast<size_t>(bytes->GetLength())).Get());
+            },
+            Fill<IdMapRow>(&ConfigTables::FillIdMapRows), status);
+    default:
+    {
+        const RowTableFormat& format = FormatOf(name);
+        return TableLoader::LoadPackedTable(name, format.compressed, format.readRows, {StartupFill(name)}, format.emptyRows,
+                                            status);
+    }
+    }
+}
+
+struct StartedLoad
+{
+    std::shared_ptr<TableLoadStatus> status;
+    CoroutineHandle handle;
+};
+
+StartedLoad StartLoad(int32_t number)
+{
+    auto status = std::make_shared<TableLoadStatus>();
+    Ref<IEnumerator> routine = MakeStartupLoad(number, status);
+    StartedLoad started{status, {}};
+    started.handle = CoroutineMgr::Start(routine, [status](CoroutineEx&, EndState) { status->ended = true; });
+    return started;
+}
+
+Ref<IEnumerator> LoadAllTablesRoutine()
+{
+    ConfigTables::SetLoadedTableCount(0);
+    AssetMgr::KeepBundle(TableNames::kTablesBundle);
+    std::vector<std::shared_ptr<TableLoadStatus>> loads;
+    for (int32_t number = 1; number <= 3; ++number)
+    {
+        StartedLoad load = StartLoad(number);
+        loads.push_back(load.status);
+        co_yield load.handle.Coroutine();
+    }
+    for (int32_t first = 4; first <= ConfigTables::kStartupTableCount; first += 10)
+    {
+        const int32_t last = std::min(first + 9, ConfigTables::kStartupTableCount);
+        for (int32_t number = first; number <= last; ++number)
+            loads.push_back(StartLoad(number).status);
+        if (last < ConfigTables::kStartupTableCount)
+            co_yield nullptr;
+    }
+    // Done when every load has ended, delivered or not.
+    for (;;)
+    {
+        bool all = true;
+        for (const auto& load : loads)
+            all = all && load->ended;
+        if (all)
+            break;
+        co_yield nullptr;
+    }
+    bool delivered = true;
+    for (const auto& load : loads)
+        if (!load->delivered)
+        {
+            delivered = false;
+            ErrorString("Start-up table not loaded: " + load->name);
+        }
+    if (delivered)
+        ConfigTables::SetLoaded(true);
+    AssetMgr::ReleaseKeptBundle(TableNames::kTablesBundle);
+}
+
+Ref<IEnumerator> LoadCoreTablesRoutine()
+{
+    AssetMgr::KeepBundle(TableNames::kTablesBundle);
+    for (int32_t number : {1, 4, 5, 13, 24, 14, 27, 26, 3, 19, 35})
+        co_yield StartLoad(number).handle.Coroutine();
+    AssetMgr::ReleaseKeptBundle(TableNames::kTablesBundle);
+}
+
+std::string MapStore(const std::string& rowType) { return "Map." + rowType; }
+
+Ref<IEnumerator> LoadMapTablesRoutine(uint16_t mapId)
+{
+    ConfigTables::StoreRows(MapStore("IdPointsRow"), nullptr);
+    const std::string bundle = TableNames::MapBundle(mapId);
+    AssetMgr::KeepBundle(bundle);
+    const MapRow row = ConfigTables::GetMapRow(mapId);
+    const std::vector<std::string>& types = TableNames::MapRowTypes();
+    for (int32_t entry = 1; entry <= static_cast<int32_t>(types.size()); ++entry)
+    {
+        const std::string& rowType = types[static_cast<size_t>(entry - 1)];
+        const RowTableFormat& format = FormatOf(rowType);
+        const std::string store = MapStore(rowType);
+        Ref<IEnumerator> load = TableLoader::LoadPackedTable(
+            TableNames::MapTable(entry, entry == 1 ? row.id : mapId), format.compressed, format.readRows,
+            {[store](const Ref<Object>& rows) { ConfigTables::StoreRows(store, rows); }}, format.emptyRows);
+        co_yield CoroutineMgr::Start(load).Coroutine();
+    }
+    co_yield CoroutineMgr::Start(ConfigTables::LoadNavGraph(mapId)).Coroutine();
+    AssetMgr::ReleaseKeptBundle(bundle);
+}
+
+Ref<IEnumerator> LoadNavGraphRoutine(uint16_t mapId)
+{
+    Ref<AssetRequest> request = New<AssetRequest>();
+    co_yield ResourceLoader::CreateLoadRoutine<ZorvoEngine::TextAsset>(TableNames::NavGraph(mapId), request);
+    if (IsDead(request->Asset().Get()))
+        co_return;
+    Ref<ZorvoEngine::TextAsset> graph = ZorvoEngine::CheckedCast<ZorvoEngine::TextAsset>(request->Asset());
+    NavGraphKit* kit = NavGraphKit::Active();
+    if (kit == nullptr)
+        ThrowNullReferenceException();
+    kit->DeserializeGraphs(graph->get_bytes());
+}
+} // namespace
+
+std::string TableNames::MapBundle(uint16_t mapId) { return "map_" + std::to_string(mapId); }
+std::string TableNames::MapTable(int32_t entry, uint16_t id)
+{
+    return MapRowTypes().at(static_cast<size_t>(entry - 1)) + "_" + std::to_string(id);
+}
+std::string TableNames::NavGraph(uint16_t mapId) { return "NavGraph_" + std::to_string(mapId); }
+
+const std::vector<std::string>& TableNames::StartupTables()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = {"ServerRow", "TextListRow", "IdMapRow"};
+        all.insert(all.end(), BlockTables().begin(), BlockTables().end());
+        return all;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& TableNames::MapRowTypes()
+{
+    static const std::vector<std::string> types = {"IdBytesRow",     "IdPointsRow",   "EffectSequenceTableRow",
+                                                   "ScenePlacementRow", "TimedEffectRow", "ValueBlockRow",
+                                                   "ModelSetupRow"};
+    return types;
+}
+
+Ref<IEnumerator> ConfigTables::LoadAllTables() { return LoadAllTablesRoutine(); }
+Ref<IEnumerator> ConfigTables::LoadMapTables(uint16_t mapId) { return LoadMapTablesRoutine(mapId); }
+Ref<IEnumerator> ConfigTables::LoadCoreTables() { return LoadCoreTablesRoutine(); }
+Ref<IEnumerator> ConfigTables::LoadNavGraph(uint16_t mapId) { return LoadNavGraphRoutine(mapId); }
+} // namespace Game

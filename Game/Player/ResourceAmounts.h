@@ -1,0 +1,30 @@
+#pragma once
+// How much of a resource kind the player holds, and the one reaction to a shortfall that every
+// feature shares: a dialog whose button leads to where more can be had, or a tip naming the item.
+
+#include <cstdint>
+#include <functional>
+
+namespace Game
+{
+// What the amounts and the shortfall actions need of the feature controllers.
+struct ResourceHooks
+{
+    std::function<uint8_t()> Mod4Sub110Count;
+    std::function<uint32_t()> Mod4Sub40Value;
+    std::function<void()> RefreshWin85Counts;
+    std::function<void(int32_t mode)> OpenWin78;
+    std::function<void(int32_t page)> OpenWin18Page;
+    std::function<void(int32_t a, int32_t b, int32_t c, int32_t d)> OpenWin80;
+};
+ResourceHooks& GetResourceHooks();
+
+namespace GameUtil
+{
+// The amount of a resource kind; kinds the player does not hold give 0.
+uint32_t GetResourceAmount(int32_t kind);
+inline uint32_t GetResourceAmountByNumber(int32_t value) { return GetResourceAmount(value); }
+bool HasResource(int32_t kind, uint32_t amount);
+void ShowNotEnough(int32_t kind);
+} // namespace GameUtil
+} // namespace Game

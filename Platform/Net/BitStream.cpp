@@ -1,0 +1,115 @@
+#include "Platform/Net/BitStream.h"
+
+BitStream::BitStream(const uint8_t* data, size_t length) { SetData(data, length); }
+
+void BitStream::Reset()
+{
+    m_Data.clear();
+    m_BitsUsed = 0;
+    m_ReadBit = 0;
+}
+
+void BitStream::SetData(const uint8_t* data, size_t length)
+{
+    m_Data.assign(data, data + length);
+    m_BitsUsed = length * 8;
+    m_ReadBit = 0;
+}
+
+void BitStream::WriteBit(bool bit)
+{
+    const size_t position = m_BitsUsed++;
+    EnsureBytes();
+    if (bit)
+        m_Data[position / 8] |= uint8_t(0x80u >> (position % 8));
+    else
+        m_Data[position / 8] &= uint8_t(~(0x80u >> (position % 8)));
+}
+
+bool BitStream::ReadBit(bool& bit)
+{
+    if (m_ReadBit >= m_BitsUsed)
+        return false;
+    bit = (m_Data[m_ReadBit / 8] & (0x80u >> (m_ReadBit % 8))) != 0;
+    ++m_ReadBit;
+    return true;
+}
+
+void BitStream::WriteBitField(const uint8_t* bytes, uint32_t bitCount)
+{
+    const uint32_t whole = bitCount / 8;
+    for (uint32_t i = 0; i < whole; ++i)
+        for (int b = 7; b >= 0; --b)
+            WriteBit((bytes[i] >> b) & 1);
+    for (int b = int(bitCount % 8) - 1; b >= 0; --b)
+        WriteBit((bytes[whole] >> b) & 1);
+}
+
+bool BitStream::ReadBitField(uint8_t* bytes, uint32_t bitCount)
+{
+    if (GetNumberOfUnreadBits() < bitCount)
+        return false;
+    const uint32_t whole = bitCount / 8;
+    bool bit = false;
+    for (uint32_t i = 0; i < whole; ++i)
+    {
+        uint8_t value = 0;
+        for (int b = 7; b >= 0; --b)
+        {
+            ReadBit(bit);
+            value |= uint8_t(bit ? 1u << b : 0u);
+        }
+        bytes[i] = value;
+    }
+    if (bitCount % 8 != 0)
+    {
+        uint8_t value = 0;
+        for (int b = int(bitCount % 8) - 1; b >= 0; --b)
+        {
+            ReadBit(bit);
+            value |= uint8_t(bit ? 1u << b : 0u);
+        }
+        bytes[whole] = value;
+    }
+    return true;
+}
+
+void BitStream::WriteBytes(const uint8_t* data, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        Write(data[i]);
+}
+
+bool BitStream::ReadBytes(uint8_t* data, size_t length)
+{
+    if (GetNumberOfUnreadBits() < length * 8)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        Read(data[i]);
+    return true;
+}
+
+void BitStream::WriteBigEndian64(uint64_t value)
+{
+    for (int shift = 56; shift >= 0; shift -= 8)
+        Write(uint8_t(value >> shift));
+}
+
+bool BitStream::ReadBigEndian64(uint64_t& value)
+{
+    uint8_t bytes[8];
+    if (!ReadBytes(bytes, 8))
+        return false;
+    value = 0;
+    for (uint8_t byte : bytes)
+        value = (value << 8) | byte;
+    return true;
+}
+
+bool BitStream::IgnoreBits(size_t count)
+{
+    if (GetNumberOfUnreadBits() < count)
+        return false;
+    m_ReadBit += count;
+    return true;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The peer of the legacy peer-to-peer layer: start-up, connect, shut-down, sending and receiving of
+// packets (first byte: the message identifier), named remote procedures. Two transports: the null
+// transport of this platform (never active; connecting fails) and in-memory peers that deliver to
+// each other inside the process (MemoryNetwork).
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SystemAddress
+{
+    uint32_t binaryAddress = 0xFFFFFFFFu; // IPv4 in network byte order
+    uint16_t port = 0xFFFF;
+
+    bool operator==(const SystemAddress& other) const { return binaryAddress == other.binaryAddress && port == other.port; }
+    bool operator!=(const SystemAddress& other) const { return !(*this == other); }
+    bool operator<(const SystemAddress& other) const
+    {
+        return binaryAddress != other.binaryAddress ? binaryAddress < other.binaryAddress : port < other.port;
+    }
+    bool IsAssigned() const { return binaryAddress != 0xFFFFFFFFu || port != 0xFFFF; }
+    // "a.b.c.d:port".
+    std::string ToString() const;
+    // Dotted text, or "localhost" for 127.0.0.1; false when the text is neither.
+    bool SetBinaryAddress(const char* text);
+    static SystemAddress FromText(const char* text, uint16_t port);
+};
+extern const SystemAddress kUnassignedSystemAddress;
+
+// Wire identifiers of the connection messages.
+enum NetMessageID : uint8_t
+{
+    kNetInternalPing = 1,
+    kNetRPC = 11,
+    kNetConnectionRequestAccepted = 14,
+    kNetConnectionAttemptFailed = 15,
+    kNetAlreadyConnected = 16,
+    kNetNewIncomingConnection = 17,
+    kNetNoFreeIncomingConnections = 18,
+    kNetDisconnectionNotification = 19,
+    kNetConnectionLost = 20,
+    kNetRSAPublicKeyMismatch = 21,
+    kNetConnectionBanned = 22,
+    kNetInvalidPassword = 23,
+    kNetModifiedPacket = 26,
+    kNetTimestamp = 27,
+    kNetPong = 28,
+};
+
+struct NetPacket
+{
+    SystemAddress systemAddress;
+    uint64_t guid = 0;
+    std::vector<uint8_t> data;
+};
+
+typedef void (*NetRPCFunction)(const uint8_t* data, size_t bitCount, const SystemAddress& sender);
+
+class NetPeer
+{
+public:
+    virtual ~NetPeer() = default;
+    virtual bool Startup(uint16_t maxConnections, uint16_t port) = 0;
+    virtual bool IsActive() const = 0;
+    // Starts connecting; the outcome arrives as a packet (accepted, or one of the failures). False
+    // when the attempt cannot even start.
+    virtual bool Connect(const char* host, uint16_t port, const std::string& password) = 0;
+    virtual void Shutdown(int blockMilliseconds, int channel, int priority) = 0;
+    virtual bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
+                      bool broadcast) = 0;
+    // The next packet, or null; remote procedure calls are left undispatched in the queue.
+    virtual NetPacket* Receive() = 0;
+    virtual void DeallocatePacket(NetPacket* packet) = 0;
+    virtual void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) = 0;
+    virtual SystemAddress GetInternalID() const = 0;
+    virtual void SetIncomingPassword(const std::string& password) = 0;
+    virtual std::string GetIncomingPassword() const = 0;
+    virtual void DisableSecurity() = 0;
+    virtual void RegisterRPC(const char* name, NetRPCFunction function) = 0;
+    virtual void SetOccasionalPing(bool enabled) = 0;
+    virtual int64_t GetClockMilliseconds() const;
+    virtual void Sleep(int milliseconds);
+};
+
+// The transport new peers get: the null transport unless a factory was installed (tests install the
+// in-memory one).
+typedef NetPeer* (*NetPeerFactory)();
+void SetNetPeerFactory(NetPeerFactory factory);
+NetPeer* CreateNetPeer();
+void DestroyNetPeer(NetPeer* peer);
+
+class NullNetPeer : public NetPeer
+{
+public:
+    bool Startup(uint16_t, uint16_t) override { return false; }
+    bool IsActive() const override { return false; }
+    bool Connect(const char*, uint16_t, const std::string&) override { return false; }
+    void Shutdown(int, int, int) override {}
+    bool Send(const uint8_t*, size_t, int, int, int, const SystemAddress&, bool) override { return false; }
+    NetPacket* Receive() override { return nullptr; }
+    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void CloseConnection(const SystemAddress&, bool, int, int) override {}
+    SystemAddress GetInternalID() const override { return kUnassignedSystemAddress; }
+    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
+    std::string GetIncomingPassword() const override { return m_Password; }
+    void DisableSecurity() override {}
+    void RegisterRPC(const char* name, NetRPCFunction function) override { m_RPCs[name] = function; }
+    void SetOccasionalPing(bool) override {}
+
+private:
+    std::string m_Password;
+    std::map<std::string, NetRPCFunction> m_RPCs;
+};
+
+// Peers that live in one process and deliver to each other by address (127.0.0.1 and their port).
+class MemoryNetPeer : public NetPeer
+{
+public:
+    MemoryNetPeer();
+    ~MemoryNetPeer() override;
+    bool Startup(uint16_t maxConnections, uint16_t port) override;
+    bool IsActive() const override { return m_Active; }
+    bool Connect(const char* host, uint16_t port, const std::string& password) override;
+    void Shutdown(int blockMilliseconds, int channel, int priority) override;
+    bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
+              bool broadcast) override;
+    NetPacket* Receive() override;
+    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
+    SystemAddress GetInternalID() const override { return m_Address; }
+    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
+    std::string GetIncomingPassword() const override { return m_Password; }
+    void DisableSecurity() override {}
+    void RegisterRPC(const char* name, NetRPCFunction function) override { m_RPCs[name] = function; }
+    void SetOccasionalPing(bool) override {}
+
+    // Puts a packet in this peer's queue as if the sender had sent it.
+    void Deliver(const SystemAddress& sender, const std::vector<uint8_t>& data);
+    bool IsConnectedTo(const SystemAddress& other) const;
+    size_t QueuedPackets() const { return m_Queue.size(); }
+
+private:
+    void Disconnect(const SystemAddress& other, uint8_t notice);
+
+    bool m_Active = false;
+    SystemAddress m_Address;
+    uint16_t m_MaxConnections = 0;
+    std::string m_Password;
+    std::deque<NetPacket*> m_Queue;
+    std::vector<SystemAddress> m_Connections;
+    std::map<std::string, NetRPCFunction> m_RPCs;
+};

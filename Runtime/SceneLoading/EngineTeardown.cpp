@@ -1,0 +1,91 @@
+#include "Runtime/SceneLoading/EngineTeardown.h"
+
+#include <vector>
+
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/SceneLoading/LoadOperation.h"
+#include "Runtime/SceneLoading/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+namespace
+{
+std::vector<int> ListAllIDs()
+{
+    std::vector<int> ids;
+    FindObjectIDsOfType(ClassID_Object, ids, true);
+    return ids;
+}
+
+void MakeUnpersistent(Object& object)
+{
+    if (object.IsPersistent())
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->MakeObjectUnpersistent(object.GetInstanceID(), kMakeUnpersistentKeepID);
+}
+} // namespace
+
+void DestroyAllObjects()
+{
+    // Regular destruction, which may destroy further objects: every ID is looked up again. Game
+    // objects go first and take their components; a component still on a game object is left to the
+    // deletion passes, and bundles are never destroyed this way.
+    auto destroyPass = [](bool keepFlagged) {
+        const std::vector<int> ids = ListAllIDs();
+        auto eligible = [keepFlagged](Object& object) {
+            return !object.IsPersistent() && !(keepFlagged && (object.GetHideFlags() & kHideFlagDontSave) != 0);
+        };
+        for (int id : ids)
+            if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(FindObjectInRegistry(id)))
+                if (eligible(*go) && !go->IsDestroying())
+                    DestroyObjectChecked(go, false);
+        for (int id : ids)
+        {
+            Object* object = FindObjectInRegistry(id);
+            if (object == nullptr || !eligible(*object) || object->IsDerivedFrom(ClassID_GameObject) ||
+                object->IsDerivedFrom(ClassID_AssetBundle))
+                continue;
+            if (Zorvo::Component* component = dynamic_object_cast<Zorvo::Component>(object))
+                if (component->GetGameObjectPtr() != nullptr)
+                    continue;
+            DestroyObjectChecked(object, false);
+        }
+    };
+    destroyPass(true);
+    destroyPass(false);
+
+    // Deleting one object can delete others: every ID is looked up again.
+    ObjectRegistryLock lock;
+    for (int id : ListAllIDs())
+        if (Object* object = FindObjectInRegistry(id))
+            if (!object->IsDerivedFrom(ClassID_GameManager) && (object->GetHideFlags() & kHideFlagDontSave) == 0)
+                DeleteObjectUnlocked(object);
+    for (int id : ListAllIDs())
+        if (Object* object = FindObjectInRegistry(id))
+            if (!object->IsDerivedFrom(ClassID_GameManager))
+                DeleteObjectUnlocked(object);
+    // The player settings (slot 0) outlive every other manager.
+    for (int slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = GetManagerPtrFromSlot(slot);
+        if (manager == nullptr)
+            continue;
+        MakeUnpersistent(*manager);
+        DeleteObjectUnlocked(manager);
+        SetManagerInSlot(slot, nullptr);
+    }
+    for (int id : ListAllIDs())
+        if (Object* object = FindObjectInRegistry(id))
+            DeleteObjectUnlocked(object);
+}
+
+void CleanupEngineObjects()
+{
+    DestroyAllObjects();
+    WaitForBatchDeletes();
+    StopBatchDeleteThread();
+}

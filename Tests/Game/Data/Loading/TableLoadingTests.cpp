@@ -1,0 +1,348 @@
+// The table loader's three routes (delivery, counting, missing assets, inflating, failing readers
+// and handlers) and the start-up, core and map sequences over a full fixture set written by the
+// table tool.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Data/Tables/TableFormat.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Network/PacketIO.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/Tables/TableTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Game;
+using System::Ref;
+using LoadingTest::TheSource;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string TableBytes(const Ref<System::Array<uint8_t>>& a) { return std::string(reinterpret_cast<const char*>(a->Data()), a->GetLength()); }
+Ref<System::Array<uint8_t>> TableArray(const std::string& s)
+{
+    Ref<System::Array<uint8_t>> a = System::Array<uint8_t>::New(static_cast<int32_t>(s.size()));
+    std::copy(s.begin(), s.end(), a->Data());
+    return a;
+}
+std::string Zlib(const std::string& s)
+{
+    Ref<System::Array<uint8_t>> a = TableArray(s);
+    return TableBytes(PacketIO::Deflate(a, 0, a->GetLength()));
+}
+int32_t LengthOf(const Ref<System::Object>& rows)
+{
+    return rows.Get() ? static_cast<System::ArrayBase*>(rows.Get())->GetLength() : -1;
+}
+
+class TableLoadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("zorvo-tableload-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "packaged");
+        fs::create_directories(root / "persistent");
+        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        TheSource().Clear();
+        TheSource().usesBundles = false;
+        AssetSource::Install(&TheSource());
+        AssetMgr::ResetForTests();
+        BundleManager::SetStatus(0);
+        ConfigTables::ResetForTests();
+    }
+    void TearDown() override
+    {
+        BehaviourTest::Frames(2);
+        AssetSource::Install(nullptr);
+        AssetMgr::ResetForTests();
+        ConfigTables::ResetForTests();
+        fs::remove_all(root);
+    }
+
+    // Packages the tables (name -> stored bytes) under the bundle and writes the catalogue.
+    void Package(const std::map<std::string, std::string>& tables, const std::string& bundle = TableNames::kTablesBundle)
+    {
+        for (const auto& [name, bytes] : tables)
+        {
+            catalog.Put(name, BundleCatalogEntry("", "tables/" + name, bundle, 1, 1));
+            TheSource().textAssets["tables/" + name] = bytes;
+            TheSource().textAssets[name] = bytes;
+            bundleAssets[bundle].push_back(name);
+        }
+        TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        for (const auto& [b, assets] : bundleAssets)
+        {
+            LoadingTest::Served s;
+            s.assets = assets;
+            TheSource().served[PathUtil::PackagedFileUrl(b + BundleFiles::kBundleSuffix)] = s;
+        }
+    }
+    void Serve(const std::string& table, const std::string& body, const std::string& error = std::string())
+    {
+        TheSource().served["http://127.0.0.1/tables/" + table + ".json"] = LoadingTest::Body(body, error);
+    }
+    // Runs a routine to its end; answers whether it ended within the frames.
+    bool Run(const Ref<System::IEnumerator>& routine, int frames = 300, int* used = nullptr)
+    {
+        bool done = false;
+        CoroutineMgr::Start(routine, [&](CoroutineEx&, EndState) { done = true; });
+        int i = 0;
+        for (; i < frames && !done; ++i)
+            BehaviourTest::Frame();
+        if (used)
+            *used = i;
+        return done;
+    }
+    // The full set written by the table tool: blocks packaged, text tables served or packaged.
+    void PackageToolTables(int rows, const std::set<std::string>& leaveOut = {})
+    {
+        const fs::path folder = root / "written";
+        std::ostringstream err;
+        ASSERT_TRUE(Tools::WriteSampleTables(folder.string(), rows, err)) << err.str();
+        std::map<std::string, std::string> packaged;
+        for (const auto& entry : fs::directory_iterator(folder))
+        {
+            std::ifstream f(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            const std::string stem = entry.path().stem().string();
+            if (leaveOut.count(stem))
+                continue;
+            if (entry.path().extension() == ".json")
+                Serve(stem, bytes);
+            else
+                packaged[stem] = bytes;
+        }
+        Package(packaged);
+    }
+
+    fs::path root;
+    BundleCatalog catalog;
+    std::map<std::string, std::vector<std::string>> bundleAssets;
+};
+
+const RowTableFormat& TableFormatOf(const char* rowType) { return *FindRowTableFormat(rowType); }
+
+TEST_F(TableLoadingTest, DownloadedTablesCountWhenTheyArrive)
+{
+    struct Case
+    {
+        const char* body;
+        const char* error;
+        float counted;
+        int32_t delivered; // rows handed to the handler, -2 for no call
+    };
+    const Case cases[] = {
+        {"[]", "", 1, 0},
+        {"null", "", 1, -2},
+        {R"([{"id":3,"name":"a"},{"id":9,"name":"b"}])", "", 1, 2},
+        {"[]", "404 Not Found", 0, -2},
+        {"[oops", "", 0, -2},
+    };
+    for (const Case& c : cases)
+    {
+        ConfigTables::SetLoadedTableCount(0);
+        Serve("ServerRow", c.body, c.error);
+        int32_t delivered = -2;
+        LogCapture log;
+        RowReader parse = [](const Ref<System::Array<uint8_t>>& b) {
+            return TableFormatOf("ServerRow").readJsonRows(b->Data(), static_cast<size_t>(b->GetLength()));
+        };
+        ASSERT_TRUE(Run(TableLoader::DownloadTable("ServerRow", parse,
+                                                   [&](const Ref<System::Object>& rows) { delivered = LengthOf(rows); })))
+            << c.body;
+        EXPECT_EQ(ConfigTables::LoadedTableCount(), c.counted) << c.body;
+        EXPECT_EQ(delivered, c.delivered) << c.body;
+    }
+    const std::string& last = TheSource().requested.back();
+    EXPECT_EQ(last.rfind("http://127.0.0.1/tables/ServerRow.json?t=", 0), 0u) << last;
+}
+
+TEST_F(TableLoadingTest, PackagedRoutesMissingAssetsInflatingAndFailures)
+{
+    const RowTableFormat& role = TableFormatOf("RoleRow");
+    const std::string block = TableBytes(role.generate(4, 7));
+    Package({{"plain", block}, {"zipped", Zlib(block)}, {"extra", block + std::string(1, '\0')},
+             {"text", Zlib(R"([{"id":5,"name":"x","values":{"a":"b","n":3}}])")}, {"badzip", "not zlib"}});
+    auto reader = role.readRows;
+    auto empty = role.emptyRows;
+    std::vector<int32_t> first, second;
+    auto handlers = [&] {
+        return std::vector<LoadedHandler>{[&](const Ref<System::Object>& r) { first.push_back(LengthOf(r)); },
+                                          [&](const Ref<System::Object>& r) { second.push_back(LengthOf(r)); }};
+    };
+
+    // Stored bytes as they are, and inflated: the byte total grows by what the reader saw.
+    ASSERT_TRUE(Run(TableLoader::LoadPackedTable("plain", false, reader, handlers(), empty)));
+    ASSERT_TRUE(Run(TableLoader::LoadPackedTable("zipped", true, reader, handlers(), empty)));
+    EXPECT_EQ(first, (std::vector<int32_t>{4, 4}));
+    EXPECT_TRUE(second.empty()) << "only the first handler is called";
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 2.0f);
+    EXPECT_EQ(ConfigTables::LoadedByteCount(), static_cast<int32_t>(2 * block.size()));
+
+    // A missing block: the first handler gets an empty array, nothing is counted. A reader that
+    // raises, or a block that cannot be inflated: the error is logged with the name, no handler.
+    first.clear();
+    {
+        LogCapture log;
+        ASSERT_TRUE(Run(TableLoader::LoadPackedTable("absent", false, reader, handlers(), empty)));
+        ASSERT_TRUE(Run(TableLoader::LoadPackedTable("extra", false, reader, handlers(), empty)));
+        ASSERT_TRUE(Run(TableLoader::LoadPackedTable("badzip", true, reader, handlers(), empty)));
+        EXPECT_TRUE(log.ContainsSubstring("Table load failed: extra"));
+        EXPECT_TRUE(log.ContainsSubstring("bytes left after its last record"));
+        EXPECT_TRUE(log.ContainsSubstring("Table load failed: badzip"));
+    }
+    EXPECT_EQ(first, std::vector<int32_t>{0});
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 2.0f);
+    EXPECT_EQ(ConfigTables::LoadedByteCount(), static_cast<int32_t>(3 * block.size() + 1));
+
+    // The packaged text route: the id-map rows arrive; a missing asset calls nothing.
+    int32_t delivered = -2;
+    auto parseIdMap = [](const Ref<System::Array<uint8_t>>& b) {
+        return Ref<System::Object>(IdMapRow::ReadTable(b->Data(), static_cast<size_t>(b->GetLength())).Get());
+    };
+    ASSERT_TRUE(Run(TableLoader::LoadTextTable("text", parseIdMap, [&](const Ref<System::Object>& r) {
+        delivered = LengthOf(r);
+        ConfigTables::FillIdMapRows(Ref<System::Array<IdMapRow>>(static_cast<System::Array<IdMapRow>*>(r.Get())));
+    })));
+    EXPECT_EQ(delivered, 1);
+    IdMapRow row{};
+    ASSERT_TRUE(ConfigTables::TryGetIdMapRow(5, row));
+    EXPECT_EQ(row.values->get_Item(System::String::New("n"))->ToUtf8(), "3");
+    delivered = -2;
+    ASSERT_TRUE(Run(TableLoader::LoadTextTable("nothing", parseIdMap, [&](const Ref<System::Object>& r) { delivered = LengthOf(r); })));
+    EXPECT_EQ(delivered, -2);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 3.0f);
+
+    // A handler that raises: logged as a failure, not counted on the block route.
+    LogCapture log;
+    ASSERT_TRUE(Run(TableLoader::LoadPackedTable(
+        "plain", false, reader, {[](const Ref<System::Object>&) { System::ThrowInvalidOperationException("fill broke"); }}, empty)));
+    EXPECT_TRUE(log.ContainsSubstring("Table load failed: plain"));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 3.0f);
+}
+
+TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
+{
+    TheSource().usesBundles = true;
+    PackageToolTables(6);
+    int frames = 0;
+    ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
+    EXPECT_TRUE(ConfigTables::IsLoaded());
+    EXPECT_FLOAT_EQ(ConfigTables::GetLoadProgress(), 1.0f);
+    EXPECT_GE(frames, 8) << "the block loads start in eight batches";
+    // Every packaged table came from one download of the kept bundle, released at the end.
+    int downloads = 0;
+    for (const std::string& url : TheSource().requested)
+        downloads += url == PathUtil::PackagedFileUrl(std::string(TableNames::kTablesBundle) + BundleFiles::kBundleSuffix);
+    EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(AssetMgr::Current()->m_Kept.count(TableNames::kTablesBundle), 0u);
+    EXPECT_EQ(TheSource().unloaded, std::vector<std::string>{TableNames::kTablesBundle});
+
+    // The fills: servers by descending id, the text list and its switch, the id map, the role
+    // table's own store and the rows kept by name.
+    ASSERT_EQ(ConfigTables::GetServerList().size(), 6u);
+    EXPECT_EQ(ConfigTables::GetServerList().front().id, 6);
+    ASSERT_NE(ConfigTables::GetTextList().Get(), nullptr);
+    EXPECT_EQ(ConfigTables::GetTextList()->GetLength(), 6);
+    EXPECT_EQ(SettingsStore::Instance()->loginSwitch, 0);
+    IdMapRow entry{};
+    EXPECT_TRUE(ConfigTables::TryGetIdMapRow(3, entry));
+    EXPECT_EQ(ConfigTables::GetRoleRow(2).id, 2);
+    EXPECT_EQ(ConfigTables::GetMapRow(4).id, 4);
+    ASSERT_NE(ConfigTables::GetTextTable(), nullptr);
+    EXPECT_EQ(ConfigTables::GetTextTable()->get_Count(), 6);
+    for (const std::string& name : TableNames::StartupTables())
+        if (name != "ServerRow" && name != "TextListRow" && name != "IdMapRow")
+            EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows(name)), 6) << name;
+
+    // The core sequence afterwards: eleven more loads counted, the flag stays.
+    ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
+    EXPECT_TRUE(ConfigTables::IsLoaded());
+}
+
+TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)
+{
+    PackageToolTables(3, {"Win41Row", "TextListRow"});
+    LogCapture log;
+    ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 76.0f);
+    EXPECT_FALSE(ConfigTables::IsLoaded());
+    EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: Win41Row"));
+    EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: TextListRow"));
+    EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Win41Row")), 0) << "a missing block is filled empty";
+    EXPECT_EQ(AssetMgr::Current()->m_Kept.count(TableNames::kTablesBundle), 0u);
+}
+
+class TableLoadingTestKit : public NavGraphKit
+{
+public:
+    void DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes) override { graphs.push_back(TableBytes(bytes)); }
+    std::vector<std::string> graphs;
+};
+
+TEST_F(TableLoadingTest, MapTablesAndTheNavigationGraph)
+{
+    // Map 7 has a row whose id is 7; map 9 has none, so its first table is named with 0.
+    MapRow map = NewRecord<MapRow>();
+    map.id = 7;
+    Ref<System::Array<MapRow>> maps = System::Array<MapRow>::New(1);
+    maps->Data()[0] = map;
+    ConfigTables::FillMapRows(maps);
+    std::map<std::string, std::string> tables;
+    for (uint16_t id : {uint16_t(7), uint16_t(9)})
+        for (int32_t entry = 1; entry <= 7; ++entry)
+        {
+            const RowTableFormat& format = TableFormatOf(TableNames::MapRowTypes()[entry - 1].c_str());
+            std::string block = TableBytes(format.generate(id, 3));
+            if (format.compressed)
+                block = Zlib(block);
+            tables[TableNames::MapTable(entry, entry == 1 && id == 9 ? 0 : id)] = block;
+        }
+    tables.erase(TableNames::MapTable(1, 0));
+    tables[TableNames::NavGraph(7)] = "graph of seven";
+    tables[TableNames::NavGraph(9)] = "";
+    Package(tables);
+    TableLoadingTestKit kit;
+    NavGraphKit::SetActive(&kit);
+
+    ConfigTables::StoreRows("Map.IdPointsRow", System::Array<IdPointsRow>::New(1));
+    ASSERT_TRUE(Run(ConfigTables::LoadMapTables(7)));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 7.0f);
+    EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdBytesRow")), 7);
+    EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.ModelSetupRow")), 7);
+    EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of seven"});
+
+    ASSERT_TRUE(Run(ConfigTables::LoadMapTables(9)));
+    EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdBytesRow")), 0) << "no table named with 0: filled empty";
+    EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdPointsRow")), 9);
+    EXPECT_EQ(kit.graphs.size(), 2u);
+    EXPECT_EQ(kit.graphs.back(), "") << "an empty graph is still handed over";
+    EXPECT_EQ(AssetMgr::Current()->m_Kept.size(), 0u);
+    NavGraphKit::SetActive(nullptr);
+
+    // An unknown id answers the all-zero row.
+    const MapRow none = ConfigTables::GetMapRow(1234);
+    EXPECT_EQ(none.id, 0);
+    EXPECT_EQ(none.settingsId, 0);
+}
+} // namespace

@@ -1,0 +1,135 @@
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <gtest/gtest.h>
+
+using namespace System;
+using namespace Game;
+
+namespace
+{
+class GateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlayerData::Release();
+        GetGateHooks() = GateHooks{};
+        table = ConfigTables::TextTable::New();
+        table->set_Item(20376, String::New(u"needs %112&1%"));
+        ConfigTables::SetTextTable(table);
+        p = PlayerData::Instance();
+        RoleRecord main = NewRecord<RoleRecord>();
+        main.roleId = 1;
+        main.level = 20;
+        p->SetRole(0, main, false);
+        p->SetTier(3);
+    }
+    void TearDown() override
+    {
+        GetGateHooks() = GateHooks{};
+        ConfigTables::SetTextTable(nullptr);
+        PlayerData::Release();
+    }
+    static UnlockRow Row(uint8_t id, uint8_t modeBits, uint16_t level, uint16_t flag, uint8_t marker)
+    {
+        UnlockRow r = NewRecord<UnlockRow>();
+        r.id = id;
+        r.flags = modeBits;
+        r.level = level;
+        r.flagId = flag;
+        r.kind = marker;
+        return r;
+    }
+    Ref<ConfigTables::TextTable> table;
+    PlayerData* p = nullptr;
+    RecordingGameUi ui;
+};
+} // namespace
+
+TEST_F(GateTest, SceneActionsAndIdleMaps)
+{
+    GateHooks& h = GetGateHooks();
+    EXPECT_FALSE(GameUtil::CanStartSceneAction()); // no actor ready
+    bool battle = false;
+    h.PlayerActorReady = [] { return true; };
+    h.BattleRunning = [&] { return battle; };
+    EXPECT_TRUE(GameUtil::CanStartSceneAction());
+    battle = true;
+    EXPECT_FALSE(GameUtil::CanStartSceneAction());
+    battle = false;
+    p->ActionFlag = true;
+    EXPECT_FALSE(GameUtil::CanStartSceneAction());
+    p->ActionFlag = false;
+    h.TeamState1 = [] { return true; };
+    EXPECT_FALSE(GameUtil::CanStartSceneAction()); // in a team only the first member acts
+    h.PlayerFirstMember = [] { return true; };
+    EXPECT_TRUE(GameUtil::CanStartSceneAction());
+
+    uint8_t kind = 7;
+    uint16_t id = 0;
+    h.CurrentMapKind = [&] { return kind; };
+    h.CurrentMapRowId = [&] { return id; };
+    battle = true;
+    EXPECT_TRUE(GameUtil::IsIdleOnMap()); // kind 7 even during a battle
+    kind = 1;
+    EXPECT_FALSE(GameUtil::IsIdleOnMap());
+    battle = false;
+    EXPECT_FALSE(GameUtil::IsIdleOnMap()); // no map row
+    id = 4;
+    EXPECT_TRUE(GameUtil::IsIdleOnMap());
+    kind = 5;
+    EXPECT_FALSE(GameUtil::IsIdleOnMap());
+}
+
+TEST_F(GateTest, RowRequirements)
+{
+    EXPECT_TRUE(GameUtil::IsRowLocked(RowRequirement{0, 0, 0}, true));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(GameUtil::IsRowLocked(RowRequirement{1, 20, 3}, true));
+    EXPECT_TRUE(GameUtil::IsRowLocked(RowRequirement{1, 21, 9}, true)); // only the level message
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "needs 21");
+    EXPECT_TRUE(GameUtil::IsRowLocked(RowRequirement{1, 5, 9}, true));
+    EXPECT_EQ(ui.messages.back().text, "needs 9");
+    EXPECT_TRUE(GameUtil::IsRowLocked(RowRequirement{1, 50, 50}, false));
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+TEST_F(GateTest, UnlockRows)
+{
+    GateHooks& h = GetGateHooks();
+    // No row: the all-zero row has no mode bit.
+    for (int32_t mode : {0, 1, 2})
+    {
+        h.MainWindowMode = [mode] { return mode; };
+        EXPECT_FALSE(GameUtil::IsUnlocked(5)) << mode;
+    }
+    h.MainWindowMode = [] { return 3; };
+    EXPECT_TRUE(GameUtil::IsUnlocked(5));
+
+    const UnlockRow r = Row(4, 0b101, 20, 0, 1); // modes 0 and 2, level 20, marker 1
+    EXPECT_TRUE(GameUtil::IsUnlockRowMet(r, 0));
+    EXPECT_FALSE(GameUtil::IsUnlockRowMet(r, 1));
+    EXPECT_TRUE(GameUtil::IsUnlockRowMet(r, 2));
+    bool win77 = true;
+    h.Win77Active = [&] { return win77; };
+    for (int32_t mode : {0, 1, 2, 5})
+        EXPECT_FALSE(GameUtil::IsUnlockRowMet(r, mode)) << mode;
+    win77 = false;
+    EXPECT_TRUE(GameUtil::IsUnlockRowMet(r, 0));
+    EXPECT_FALSE(GameUtil::IsUnlockRowMet(Row(4, 0b111, 21, 0, 0), 1)); // level short
+
+    const UnlockRow flagged = Row(33, 0b001, 1, 300, 0);
+    EXPECT_FALSE(GameUtil::IsUnlockRowMet(flagged, 0));
+    p->SetFlag(300);
+    EXPECT_FALSE(GameUtil::IsUnlockRowMet(flagged, 0)); // row 33 in mode 0: the notice flag decides
+    h.Win12NoticeFlag = [] { return true; };
+    EXPECT_TRUE(GameUtil::IsUnlockRowMet(flagged, 0));
+    EXPECT_FALSE(GameUtil::IsFlag1996Set());
+    p->SetFlag(1996);
+    EXPECT_TRUE(GameUtil::IsFlag1996Set());
+}

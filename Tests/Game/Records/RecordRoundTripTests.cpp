@@ -1,0 +1,150 @@
+// Every record of the module, feature and battle groups: its wire form and its table form read back
+// to the same bytes, and the wire form takes exactly the packed size.
+
+#include "Game/Data/Tables/TableFormat.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Tests/Game/Records/RecordFill.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace System;
+using namespace Game;
+
+namespace
+{
+std::vector<uint8_t> RtWire(const auto& record)
+{
+    PacketIO::Current().Length = 0;
+    PacketIO::WriteRecord(record);
+    const PacketBuffer& c = PacketIO::Current();
+    return std::vector<uint8_t>(c.Data->Data(), c.Data->Data() + c.Length);
+}
+
+PacketBuffer RtOver(const std::vector<uint8_t>& bytes)
+{
+    PacketBuffer b{};
+    b.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(b.Data->Data(), bytes.data(), bytes.size());
+    b.Length = static_cast<int32_t>(bytes.size());
+    return b;
+}
+
+template<class R>
+void RtCheckWire(uint32_t seed)
+{
+    R record = NewRecord<R>();
+    FillRecord(record, seed, true);
+    const std::vector<uint8_t> bytes = RtWire(record);
+    ASSERT_EQ(static_cast<int32_t>(bytes.size()), R::PackedSize()) << R::StaticClass()->name;
+    PacketBuffer b = RtOver(bytes);
+    R back{};
+    ASSERT_TRUE(PacketIO::ReadRecord(b, back)) << R::StaticClass()->name;
+    EXPECT_EQ(b.Pos, b.Length);
+    EXPECT_EQ(RtWire(back), bytes) << R::StaticClass()->name;
+
+    // One byte short: false and the variable unchanged.
+    if (!bytes.empty())
+    {
+        PacketBuffer shortBuffer = RtOver(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+        R keep = NewRecord<R>();
+        const std::vector<uint8_t> before = RtWire(keep);
+        EXPECT_FALSE(PacketIO::ReadRecord(shortBuffer, keep)) << R::StaticClass()->name;
+        EXPECT_EQ(RtWire(keep), before);
+    }
+}
+
+template<class R>
+std::vector<uint8_t> RtTable(const R& record)
+{
+    TableSink sink;
+    TableWriter::Write(sink, record);
+    return sink.Bytes();
+}
+
+template<class R>
+void RtCheckTable(uint32_t seed)
+{
+    R record = NewRecord<R>();
+    FillRecord(record, seed, false);
+    const std::vector<uint8_t> bytes = RtTable(record);
+    TableCursor cursor(bytes.data(), static_cast<int32_t>(bytes.size()));
+    R back{};
+    TableReader::Read(cursor, back);
+    EXPECT_EQ(cursor.Position(), cursor.Length());
+    EXPECT_EQ(RtTable(back), bytes) << R::StaticClass()->name;
+}
+
+template<class... R>
+void RtCheckAllWire(uint32_t seed)
+{
+    (RtCheckWire<R>(seed), ...);
+}
+template<class... R>
+void RtCheckAllTable(uint32_t seed)
+{
+    (RtCheckTable<R>(seed), ...);
+}
+
+class RecordRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PacketIO::ResetForTests();
+        PacketIO::AllocateSendBuffers();
+    }
+    void TearDown() override { PacketIO::ResetForTests(); }
+};
+} // namespace
+
+#define RT_RECORDS_WITHOUT_DATES                                                                 \
+    Mod2EntryA, ShortByteEntry, Mod2EntryB, Mod2Timing, Mod3Entry, Mod3Sub50State, Mod4Marker, Block48,  \
+        ByteTriple, ByteShort, ByteInt, ByteDouble, ByteDouble2, Block512A, Block512B, ActionChoice,     \
+        UnitStateBlock, StatusParam, BattleSwitches, BattleEffectRequest, FormattedEntry, U16Bool,       \
+        RoleDetailWide, TimedValue, SceneLabel, EightTexts, NamedValue, BoolFlags10, FixedName17,        \
+        NameHolder, SmallFlagRecord, IntIntText, AssetPathPair, MemberBrief, Mod10Record, Mod10Entry,    \
+        ChatFlagEntry, ChatShortPair, ChatText, ChatEntryList, ChatPairList, ChatLine, ShortIntPair,     \
+        Win104Ids, Win104Item, Win104Entry, Win104Detail, Win104DetailEntry, Win104Note,                 \
+        Win104NoteEntry, Mod19Entry, SlotState, SlotStateRecord, Win125Entry, IdTextPair, IdTextPairSet, \
+        IdTextRecord, ShortTriple, Mod6Sub6Record, NamedTriples, Mod6Sub6Set, Win106Value, Win106Record, \
+        Win106RecordEx, IdTripleRecord, Mod2Record, WrappedEntry, PairOfInts, IntShortPair, ShortPair,   \
+        BoolPair, IdList31, ByteSix, ListGroupRecord, TextList, IntRange, RangeValues,                   \
+        StoredEffectEntry, EffectEntry, StoredEffectGroup, EffectGroup, StoredMotionRow, MotionRow,      \
+        ModelTiming, ModelTimingFlags, LevelExp, FormationSlot, FormationRecord, StageStarEntry,         \
+        WalkTarget, BattlePair, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder, OwnedEquipRecord,    \
+        RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord
+
+TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
+{
+    for (uint32_t seed : {1u, 77u})
+    {
+        RtCheckAllWire<RT_RECORDS_WITHOUT_DATES>(seed);
+        RtCheckAllWire<Win12State, MemberRecord, DateSlots, ChatMessage>(seed);
+    }
+}
+
+TEST_F(RecordRoundTripTest, TableFormsReadBackWhole)
+{
+    for (uint32_t seed : {3u, 91u})
+        RtCheckAllTable<RT_RECORDS_WITHOUT_DATES>(seed);
+}
+
+TEST_F(RecordRoundTripTest, FixedWireWidths)
+{
+    // Texts take their fixed width, arrays their fixed length.
+    static_assert(Mod2EntryB::PackedSize() == 4 + 32 + 1 + 4 + 4 + 2 + 3 * 4 + 32 + 1 + 2);
+    static_assert(BattleSwitches::PackedSize() == 10 && Block512A::PackedSize() == 512);
+    static_assert(BattleEffectRequest::PackedSize() == 1 + 4 + 1 + 2 + 2);
+    static_assert(RoleRecord::PackedSize() == 2 + 1 + 1 + 6 + 6 + 5 * 4 + 10 + 10 + 1 + 4 + 29);
+    static_assert(UnitStateBlock::PackedSize() == 4 + 2 + 1 + 14 * 16);
+    Mod2EntryB b = NewRecord<Mod2EntryB>();
+    b.Name = String::New(u"Zhao");
+    const std::vector<uint8_t> w = RtWire(b);
+    EXPECT_EQ(w[4], 'Z');
+    EXPECT_EQ(w[4 + 8], 0); // zero padding after the name
+}
