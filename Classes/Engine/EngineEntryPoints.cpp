@@ -28,6 +28,7 @@
 #include "Classes/Zorvo/Sensors.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -245,6 +246,8 @@ void EngineQuit()
         UnmountAssetCatalogFileSystem();
         gAssetCatalogMounted = false;
     }
+    // A screenshot still being written is finished before the engine goes.
+    WaitForScreenshotWriter();
     VRPlayerShutdown();
     PlayerShutdown(true);
     CleanupHardwareStatisticsReport();

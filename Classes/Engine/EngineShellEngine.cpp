@@ -14,6 +14,7 @@
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -202,8 +203,9 @@ public:
         if (m_MainDepth == depth)
             m_MainDepth = nullptr;
     }
-    bool IsScreenshotRequested() override { return false; }
-    void CaptureScreenshot() override {}
+    // A screenshot queued by a script is taken from the resolved frame, before it is presented.
+    bool IsScreenshotRequested() override { return IsScreenshotQueued(); }
+    void CaptureScreenshot() override { CaptureQueuedScreenshot(); }
     void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
     // Only the main display exists here; scripts rebuild their list at the next frame.
     void UpdateDisplayList(DisplayManager*) override { MarkDisplayListUpdated(); }

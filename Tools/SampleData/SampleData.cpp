@@ -198,6 +198,25 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
         writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
         writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
+
+        // The scene's camera: at the origin looking along +Z, clearing to a solid colour.
+        const int64_t cameraObjectID = localID++;
+        const int64_t cameraTransformID = localID++;
+        const int64_t cameraID = localID++;
+        GameObjectRecord cameraObject;
+        cameraObject.name = "Main Camera";
+        cameraObject.components.push_back(ComponentEntry{});
+        cameraObject.components.back().component.pathID = cameraTransformID;
+        cameraObject.components.push_back(ComponentEntry{});
+        cameraObject.components.back().classID = ClassID_Camera;
+        cameraObject.components.back().component.pathID = cameraID;
+        TransformRecord cameraTransform;
+        cameraTransform.gameObject.pathID = cameraObjectID;
+        CameraRecord camera;
+        camera.gameObject.pathID = cameraObjectID;
+        writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
+        writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
+        writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

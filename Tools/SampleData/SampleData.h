@@ -1,7 +1,9 @@
 #pragma once
 // Builds a small, complete player data folder: "mainData" with the global managers in their slot
 // order and a first scene (the game object "Main" with its transform and a script behaviour that quits
-// the player after a few seconds), and "sharedassets0.assets" with the scene's preload data and the
+// the player after a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder;
+// "Main Camera" with its transform and a camera at the origin looking along +Z that clears to a solid
+// colour), and "sharedassets0.assets" with the scene's preload data and the
 // behaviour's script.
 // Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
 // Tests also use it to build broken folders.

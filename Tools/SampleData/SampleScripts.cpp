@@ -1,9 +1,12 @@
 #include "Tools/SampleData/SampleScripts.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -25,6 +28,30 @@ namespace
 float DeltaTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
 
 void Log(const char* text) { ZorvoEngine::Debug::Log(String::New(text)); }
+
+// The frame whose picture the sample keeps.
+constexpr int32_t kScreenshotFrame = 10;
+
+// Screenshot names are taken relative to the persistent data folder: the path from there to the
+// folder that holds the player's data folder.
+std::string ScreenshotName()
+{
+    namespace fs = std::filesystem;
+    const std::string& dataFolder = GetPlayerDataFolder();
+    if (dataFolder.empty())
+        return "Screenshot.png";
+    std::error_code ec;
+    const fs::path target = (fs::absolute(fs::path(dataFolder), ec).lexically_normal() / "..").lexically_normal();
+    const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    // Without a persistent data folder the name is taken as it is.
+    if (persistent.Get() == nullptr || persistent->ToUtf8().empty())
+        return (target / "Screenshot.png").generic_string();
+    const fs::path base = fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal();
+    const fs::path relative = target.lexically_relative(base);
+    if (ec || relative.empty())
+        return (target / "Screenshot.png").generic_string();
+    return (relative / "Screenshot.png").generic_string();
+}
 } // namespace
 
 void QuitAfterSeconds::Start()
@@ -36,6 +63,8 @@ void QuitAfterSeconds::Start()
 
 void QuitAfterSeconds::Update()
 {
+    if (++frames == kScreenshotFrame)
+        ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
     if (quitRequested)
         return;
     elapsed += DeltaTime();

@@ -1,6 +1,7 @@
 #pragma once
 // The sample content's script: a behaviour that counts the game time since its scene started and
-// asks the application to quit once its serialized number of seconds has passed. The player program
+// asks the application to quit once its serialized number of seconds has passed. On its tenth frame
+// it asks for a screenshot, "Screenshot.png" beside the data folder. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
 #include "Platform/Managed/Object.h"
@@ -12,6 +13,7 @@ namespace ZorvoSample
 #define ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS(F)                                                \
     F(float, quitAfterSeconds, ::System::Fields::Public)                                         \
     F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
+    F(int32_t, frames, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
     F(::System::Boolean, quitRequested, ::System::Fields::Private | ::System::Fields::NotSerialized)
 
 class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour

@@ -131,6 +131,110 @@ struct TransformRecord
     }
 };
 
+// A colour and a rectangle as stored.
+struct ColorRecord
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float r = 0, g = 0, b = 0, a = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+struct RectRecord
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0, width = 1, height = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+};
+
+struct LayerMaskRecord
+{
+    static const char* GetTypeString() { return "BitField"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    uint32_t bits = 0xFFFFFFFFu;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(bits, "m_Bits");
+    }
+};
+
+// A camera: its Behaviour part, the clear (flags 2: solid colour), the viewport and projection, and
+// where it draws (no target texture: the screen).
+struct CameraRecord
+{
+    static const char* GetTypeString() { return "Camera"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    uint32_t clearFlags = 2;
+    ColorRecord background{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    RectRecord viewport;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float fieldOfView = 60.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float depth = 0.0f;
+    LayerMaskRecord cullingMask;
+    int32_t renderingPath = -1;
+    StoredReference<ClassID_Object> targetTexture;
+    uint32_t targetDisplay = 0;
+    int32_t targetEye = 3;
+    bool hdr = false;
+    bool occlusionCulling = true;
+    float stereoConvergence = 10.0f;
+    float stereoSeparation = 0.022f;
+    bool stereoMirrorMode = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(clearFlags, "m_ClearFlags");
+        transfer.Transfer(background, "m_BackGroundColor");
+        transfer.Transfer(viewport, "m_NormalizedViewPortRect");
+        transfer.Transfer(nearClip, "near clip plane");
+        transfer.Transfer(farClip, "far clip plane");
+        transfer.Transfer(fieldOfView, "field of view");
+        transfer.Transfer(orthographic, "orthographic");
+        transfer.Align();
+        transfer.Transfer(orthographicSize, "orthographic size");
+        transfer.Transfer(depth, "m_Depth");
+        transfer.Transfer(cullingMask, "m_CullingMask");
+        transfer.Transfer(renderingPath, "m_RenderingPath");
+        transfer.Transfer(targetTexture, "m_TargetTexture");
+        transfer.Transfer(targetDisplay, "m_TargetDisplay");
+        transfer.Transfer(targetEye, "m_TargetEye");
+        transfer.Transfer(hdr, "m_HDR");
+        transfer.Transfer(occlusionCulling, "m_OcclusionCulling");
+        transfer.Align();
+        transfer.Transfer(stereoConvergence, "m_StereoConvergence");
+        transfer.Transfer(stereoSeparation, "m_StereoSeparation");
+        transfer.Transfer(stereoMirrorMode, "m_StereoMirrorMode");
+    }
+};
+
 // The scene's preload data: the assets to load before the scene, and no asset bundles.
 // The resource manager: resource paths (lower case) to assets, and per asset what loads with it.
 struct ResourceDependencyRecord

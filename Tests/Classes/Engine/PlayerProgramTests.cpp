@@ -4,11 +4,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tools/SampleData/SampleData.h"
 
 namespace
@@ -116,6 +121,27 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The sample scene is running: the player quits after 1 seconds."), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(" seconds have passed: quitting."), std::string::npos) << outcome.output;
+}
+
+// The sample script asks for a screenshot on its tenth frame: the headless run leaves
+// "Screenshot.png" beside the data folder, the scene's camera drawn into it.
+TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFolder)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12");
+    EXPECT_EQ(outcome.status, 0);
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good()) << outcome.output;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_GT(picture.width, 0);
+    ASSERT_GT(picture.height, 0);
+    const uint8_t* corner = picture.GetRow(0);
+    // The camera's solid clear colour (49, 77, 121) fills the picture where nothing is drawn.
+    EXPECT_EQ(int(corner[0]), 49);
+    EXPECT_EQ(int(corner[1]), 77);
+    EXPECT_EQ(int(corner[2]), 121);
 }
 
 TEST_F(PlayerProgram, StopsOnSigterm)
