@@ -82,10 +82,11 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
 
     EXPECT_GE(gFramesDrawn, 6);
     EXPECT_EQ(GetGfxDevicePtr(), nullptr); // the engine let go of the shell's device when it quit
-    EXPECT_EQ(gPixel[0], 0);
-    EXPECT_EQ(gPixel[1], 0);
-    EXPECT_EQ(gPixel[2], 0);
-    EXPECT_EQ(gPixel[3], 255);
+    // The sample scene's camera clears the frame to its solid colour.
+    EXPECT_EQ(gPixel[0], 49);
+    EXPECT_EQ(gPixel[1], 77);
+    EXPECT_EQ(gPixel[2], 121);
+    EXPECT_EQ(gPixel[3], 5);
     // A frame is shown at the start of the next one; the first frame's present is skipped.
     EXPECT_GE(window.PresentCount(), 4);
     window.Close();
