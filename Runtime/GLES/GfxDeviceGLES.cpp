@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
@@ -157,6 +158,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
+    DestroyBufferPool();
     while (m_VertexBufferList.next != &m_VertexBufferList)
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
@@ -1490,6 +1492,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (HasBufferPool())
+        GetBufferPool().AdvanceFrame();
     m_InsideFrame = false;
 }
 
@@ -1506,6 +1510,8 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    if (HasBufferPool())
+        GetBufferPool().OnContextLost();
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();

@@ -1,8 +1,10 @@
 #include "Runtime/GLES/SkinningGLES.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -50,9 +52,15 @@ TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer()
 
 void TransformFeedbackSkinPoseBuffer::ReleaseUniformBuffer()
 {
-    if (m_UniformBuffer != 0)
-        m_Api.DeleteBuffer(m_UniformBuffer);
-    m_UniformBuffer = 0;
+    if (m_UniformBuffer == nullptr)
+        return;
+    // The pool keeps the buffer while the GPU may still read it. Without a pool (the device is
+    // gone) the buffer is simply freed.
+    if (HasBufferPool() && &m_UniformBuffer->GetPool() == &GetBufferPool())
+        DataBufferGLES::Release(m_UniformBuffer);
+    else
+        ZORVO_DELETE(m_UniformBuffer, kMemGfxDevice);
+    m_UniformBuffer = nullptr;
 }
 
 void TransformFeedbackSkinPoseBuffer::ReleaseTextures()
@@ -92,11 +100,18 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* poses, int boneCo
     }
     if (m_Kind == kUniformBuffer)
     {
-        // A fresh store each update: the GPU may still read the previous poses.
-        if (m_UniformBuffer == 0 || m_UniformBuffer == GLuint(-1))
-            m_Api.glGenBuffers(1, &m_UniformBuffer);
-        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, m_UniformBuffer);
-        m_Api.glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(m_Data.size() * sizeof(float)), m_Data.data(), GL_DYNAMIC_DRAW);
+        // A fresh pooled buffer each update: the GPU may still read the previous poses.
+        ReleaseUniformBuffer();
+        const int32_t bytes = int32_t(m_Data.size() * sizeof(float));
+        m_UniformBuffer = GetBufferPool().Acquire(bytes, kBufferUsageConstant);
+        void* mapped = m_UniformBuffer->Map(0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (mapped != nullptr)
+        {
+            std::memcpy(mapped, m_Data.data(), size_t(bytes));
+            m_UniformBuffer->Unmap();
+        }
+        else
+            m_UniformBuffer->Upload(0, bytes, m_Data.data());
         return;
     }
     if (m_Kind != kTexture)
@@ -125,13 +140,15 @@ void TransformFeedbackSkinPoseBuffer::Bind(GLint location)
     if (m_Kind == kUniform)
         m_Api.glUniform4fv(location, GLsizei(m_Data.size() / 4), m_Data.data());
     else if (m_Kind == kUniformBuffer)
-        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_UniformBuffer);
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_UniformBuffer != nullptr ? m_UniformBuffer->GetName() : 0);
     else if (m_Kind == kTexture)
         m_Api.BindTexture(0, m_Textures[m_Current], GL_TEXTURE_2D);
 }
 
 void TransformFeedbackSkinPoseBuffer::AfterDraw()
 {
+    if (m_Kind == kUniformBuffer && m_UniformBuffer != nullptr)
+        m_UniformBuffer->MarkUsed();
     if (m_Kind != kTexture)
         return;
     m_Api.BindTexture(0, 0, GL_TEXTURE_2D);

@@ -1,13 +1,16 @@
 #pragma once
 // Skinning on the GPU by transform feedback: a generated vertex shader blends up to four bone
 // matrices per vertex and writes position, normal and tangent into an output vertex buffer with
-// rasterisation off. The bone matrices live in a pose buffer kept as uniforms or as a float texture.
+// rasterisation off. The bone matrices live in a pose buffer kept as uniforms, in a pooled uniform
+// buffer or as a float texture.
 
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/GLES/ApiGLES.h"
 #include "Runtime/Graphics/GfxDeviceTypes.h"
+
+class DataBufferGLES;
 
 class TransformFeedbackSkinPoseBuffer : public GPUSkinPoseBuffer
 {
@@ -24,6 +27,8 @@ public:
 
     int GetBoneCount() const override { return m_BoneCount; }
     int GetKind() const { return m_Kind; }
+    // The pooled buffer that holds the poses now (uniform-buffer kind), null otherwise.
+    const DataBufferGLES* GetUniformBuffer() const { return m_UniformBuffer; }
     // The height of the texture that holds the poses now (texture kind), 0 otherwise.
     int GetTextureHeight() const { return m_Kind == kTexture ? m_Heights[m_Current] : 0; }
 
@@ -36,7 +41,7 @@ private:
     void ReleaseUniformBuffer();
 
     ApiGLES& m_Api;
-    GLuint m_UniformBuffer = 0;
+    DataBufferGLES* m_UniformBuffer = nullptr;
     int m_BoneCount = 0;
     int m_Kind = -1;
     std::vector<float> m_Data;
