@@ -177,6 +177,7 @@ void TransformFeedbackSkinPoseBuffer::AfterDraw()
 
 void SkinningGLES::Release()
 {
+    m_Jobs.clear();
     for (Entry& e : m_Programs)
     {
         m_Api.DeleteProgram(e.program);
@@ -303,19 +304,69 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     return &m_Programs.back();
 }
 
-bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, TransformFeedbackSkinPoseBuffer& poses,
-                        GLuint destination, int vertexCount, int B, uint32_t channels)
+bool SkinningGLES::Queue(const VertexStreamSource& source, VertexBufferGLES* skinStream, TransformFeedbackSkinPoseBuffer& poses,
+                         VertexBufferGLES* destination, int vertexCount, int B, uint32_t channels)
 {
-    if (vertexCount <= 0 || poses.GetBoneCount() == 0 || source.buffer == nullptr)
+    if (vertexCount <= 0 || poses.GetBoneCount() == 0 || source.buffer == nullptr || skinStream == nullptr || destination == nullptr)
         return false;
     const Entry* e = FindOrCreate(B, channels, poses.GetBoneCount(), poses.GetKind());
     if (e == nullptr)
         return false;
-    const GLuint sourceName = static_cast<const VertexBufferGLES*>(source.buffer)->name;
+    Job job;
+    job.location = e->location;
+    job.source = static_cast<const VertexBufferGLES*>(source.buffer);
+    job.sourceStride = source.stride;
+    job.skin = skinStream;
+    job.destination = destination;
+    job.poses = &poses;
+    job.vertexCount = vertexCount;
+    job.bonesPerVertex = B;
+    job.channels = channels;
+    m_Jobs.emplace(e->program, job);
+    return true;
+}
+
+void SkinningGLES::Forget(const void* bufferOrPoses)
+{
+    for (auto it = m_Jobs.begin(); it != m_Jobs.end();)
+    {
+        const Job& j = it->second;
+        if (j.source == bufferOrPoses || j.skin == bufferOrPoses || j.destination == bufferOrPoses || j.poses == bufferOrPoses)
+            it = m_Jobs.erase(it);
+        else
+            ++it;
+    }
+}
+
+SkinningGLES::BatchResult SkinningGLES::Execute()
+{
+    BatchResult result;
+    if (m_Jobs.empty())
+        return result;
     m_Api.glEnable(GL_RASTERIZER_DISCARD);
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, destination);
-    m_Api.BindProgram(e->program);
-    poses.Bind(e->location);
+    for (const auto& entry : m_Jobs)
+    {
+        Run(entry.first, entry.second);
+        ++result.jobs;
+        result.vertices += entry.second.vertexCount;
+    }
+    m_Jobs.clear();
+    m_Api.glDisable(GL_RASTERIZER_DISCARD);
+    if (gGraphicsCaps.gles.hasUniformBuffer)
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    return result;
+}
+
+void SkinningGLES::Run(GLuint program, const Job& job)
+{
+    const int B = job.bonesPerVertex;
+    const uint32_t channels = job.channels;
+    const GLuint sourceName = job.source->name;
+    const GLuint skinBuffer = job.skin->name;
+    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, job.destination->name);
+    m_Api.BindProgram(program);
+    job.poses->Bind(job.location);
     const bool normal = (channels & 2) != 0;
     const bool tangent = (channels & 0x80) != 0;
     uint32_t used = 0;
@@ -323,11 +374,11 @@ bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, Tra
         m_Api.SetVertexAttrib(location, buffer, kind, components, type, stride, offset);
         used |= 1u << location;
     };
-    attrib(0, sourceName, 0, 3, GL_FLOAT, source.stride, 0);
+    attrib(0, sourceName, 0, 3, GL_FLOAT, job.sourceStride, 0);
     if (normal)
-        attrib(2, sourceName, 0, 3, GL_FLOAT, source.stride, 12);
+        attrib(2, sourceName, 0, 3, GL_FLOAT, job.sourceStride, 12);
     if (tangent)
-        attrib(3, sourceName, 0, 4, GL_FLOAT, source.stride, normal ? 24 : 12);
+        attrib(3, sourceName, 0, 4, GL_FLOAT, job.sourceStride, normal ? 24 : 12);
     const int skinStride = B == 1 ? 4 : B == 2 ? 16 : B == 4 ? 32 : 1;
     attrib(4, skinBuffer, 2, B == 2 || B == 4 ? B : 1, GL_UNSIGNED_INT, skinStride, B == 2 ? 8 : B == 4 ? 16 : 0);
     if (B > 1)
@@ -337,10 +388,7 @@ bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, Tra
         if (stale & (1u << i))
             m_Api.DisableVertexAttrib(i);
     m_Api.glBeginTransformFeedback(GL_POINTS);
-    m_Api.glDrawArrays(GL_POINTS, 0, vertexCount);
+    m_Api.glDrawArrays(GL_POINTS, 0, job.vertexCount);
     m_Api.glEndTransformFeedback();
-    poses.AfterDraw();
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    m_Api.glDisable(GL_RASTERIZER_DISCARD);
-    return true;
+    job.poses->AfterDraw();
 }
