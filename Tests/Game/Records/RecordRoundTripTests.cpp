@@ -3,6 +3,7 @@
 
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Tests/Game/Records/RecordFill.h"
 
@@ -117,7 +118,8 @@ protected:
         StoredEffectEntry, EffectEntry, StoredEffectGroup, EffectGroup, StoredMotionRow, MotionRow,      \
         ModelTiming, ModelTimingFlags, LevelExp, FormationSlot, FormationRecord, StageStarEntry,         \
         WalkTarget, BattlePair, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder, OwnedEquipRecord,    \
-        RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord
+        RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord, \
+        BattleAction, BattleActionTableRow
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {
