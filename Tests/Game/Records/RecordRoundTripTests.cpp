@@ -4,6 +4,7 @@
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Records/BattleActionRecords.h"
+#include "Game/Records/ConfigRowsA.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Tests/Game/Records/RecordFill.h"
 
@@ -119,7 +120,9 @@ protected:
         ModelTiming, ModelTimingFlags, LevelExp, FormationSlot, FormationRecord, StageStarEntry,         \
         WalkTarget, BattlePair, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder, OwnedEquipRecord,    \
         RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord, \
-        BattleAction, BattleActionTableRow
+        BattleAction, BattleActionTableRow, IdListRow, HudTextRow, JumpRow, SixValueRow, ListEntry,      \
+        EntryListRow, BattleValueRow, TripleEntry, TripleEntryRow, PairEntry, PairListRow, ByteIntRow,   \
+        ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {
