@@ -85,6 +85,11 @@ void ShortByteRow::Init()
     InitRecord(*this);
 }
 
+void PairEntry::Init()
+{
+    InitRecord(*this);
+}
+
 void SlotTableRow::Init()
 {
     InitRecord(*this);

@@ -167,6 +167,7 @@ struct TripleEntryRow
 struct PairEntry
 {
     GAME_RECORD(PairEntry, GAME_PAIR_ENTRY_FIELDS)
+    void Init();
 };
 
 // Four pairs.

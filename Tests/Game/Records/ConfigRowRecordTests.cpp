@@ -1,7 +1,8 @@
 // Configuration-row records: initial states, fixed array lengths and referenced ids.
 
 #include "Game/Data/Tables/TableFormat.h"
-#include "Game/Records/ConfigRowsA.h"
+#include "Game/Records/ConfigRowsB.h"
+#include "Game/Records/ConfigRowsC.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,47 @@ TEST(ConfigRowRecords, ReferencedIds)
     win80.Init();
     EXPECT_EQ(CrIds(text.GetReferencedIds()), (std::vector<uint32_t>{40000}));
     EXPECT_EQ(CrIds(win80.GetReferencedIds()), (std::vector<uint32_t>{0}));
+}
+
+TEST(ConfigRowRecords, TextIdOnlyListsAndLongerRows)
+{
+    // Refs keep text ids only: 0, 20000 and 1000001 are skipped, the bounds kept.
+    ThreeListRow three{};
+    three.Init();
+    ASSERT_EQ(three.Refs->GetLength(), 10);
+    ASSERT_EQ(three.Values->GetLength(), 2);
+    EXPECT_FALSE(three.GetReferencedIds());
+    (*three.Refs)[0] = 20000;
+    (*three.Refs)[1] = 1000001;
+    EXPECT_FALSE(three.GetReferencedIds());
+    (*three.Refs)[2] = 1000000;
+    (*three.Refs)[9] = 20001;
+    EXPECT_EQ(CrIds(three.GetReferencedIds()), (std::vector<uint32_t>{1000000, 20001}));
+
+    TextIdListRow textList{};
+    textList.Init();
+    ASSERT_EQ(textList.Entries->GetLength(), 31);
+    EXPECT_FALSE(textList.GetReferencedIds());
+    (*textList.Entries)[30].TextId = 50000;
+    (*textList.Entries)[30].Value1 = 60000; // not a listed field
+    EXPECT_EQ(CrIds(textList.GetReferencedIds()), (std::vector<uint32_t>{50000}));
+
+    // Plain lists keep every listed value, zeros included.
+    DoubleListRow doubleList{};
+    doubleList.Init();
+    ASSERT_EQ(doubleList.Bytes->GetLength(), 2);
+    (*doubleList.Refs)[3] = 9;
+    EXPECT_EQ(CrIds(doubleList.GetReferencedIds()), (std::vector<uint32_t>{0, 0, 0, 0, 9}));
+
+    QuadByteListRow quad{};
+    quad.TextId = -1;
+    EXPECT_EQ(CrIds(quad.GetReferencedIds()), (std::vector<uint32_t>{0xFFFFFFFFu}));
+
+    SmallListRow small{};
+    small.Init();
+    EXPECT_EQ(small.Costs->GetLength(), 3);
+    DualIntRow dual{};
+    dual.Init();
+    dual.TextId2 = 3;
+    EXPECT_EQ(CrIds(dual.GetReferencedIds()), (std::vector<uint32_t>{0, 3}));
 }

@@ -4,7 +4,8 @@
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Records/BattleActionRecords.h"
-#include "Game/Records/ConfigRowsA.h"
+#include "Game/Records/ConfigRowsC.h"
+#include "Game/Records/ConfigRowsB.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Tests/Game/Records/RecordFill.h"
 
@@ -122,7 +123,10 @@ protected:
         RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord, \
         BattleAction, BattleActionTableRow, IdListRow, HudTextRow, JumpRow, SixValueRow, ListEntry,      \
         EntryListRow, BattleValueRow, TripleEntry, TripleEntryRow, PairEntry, PairListRow, ByteIntRow,   \
-        ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow
+        ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow,      \
+        QuadPairRow, ThreeListRow, TextIdEntry, TextIdListRow, MaskPair, MaskQuad, ByteMaskRow,         \
+        FiveIdRow, BytePairListRow, QuadByteListRow, DualIntRow, ShortIdRow, SmallListRow, WideIdRow,    \
+        EffectTimingRow, DoubleListRow
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {
