@@ -52,6 +52,57 @@ bool TextGenerationSettings::Equals(const TextGenerationSettings& o) const
            TextGenFontID(font) == TextGenFontID(o.font);
 }
 
+void CharacterInfo::set_glyphPixelHeight(int32_t value)
+{
+    const float bottom = vert.m_YMin + vert.m_Height;
+    vert.m_Height = -float(value);
+    vert.m_YMin = bottom - vert.m_Height;
+}
+void CharacterInfo::set_uvBottomLeft(Vector2 value)
+{
+    uv.set_xMin(value.x);
+    uv.set_yMin(value.y);
+}
+void CharacterInfo::set_uvTopRight(Vector2 value)
+{
+    uv.set_xMax(value.x);
+    uv.set_yMax(value.y);
+}
+Vector2 CharacterInfo::get_uvBottomRight() const
+{
+    return flipped ? Vector2{uv.m_XMin, uv.m_YMin + uv.m_Height} : Vector2{uv.m_XMin + uv.m_Width, uv.m_YMin};
+}
+void CharacterInfo::set_uvBottomRight(Vector2 value)
+{
+    if (flipped)
+    {
+        uv.set_xMin(value.x);
+        uv.set_yMax(value.y);
+    }
+    else
+    {
+        uv.set_xMax(value.x);
+        uv.set_yMin(value.y);
+    }
+}
+Vector2 CharacterInfo::get_uvTopLeft() const
+{
+    return flipped ? Vector2{uv.m_XMin + uv.m_Width, uv.m_YMin} : Vector2{uv.m_XMin, uv.m_YMin + uv.m_Height};
+}
+void CharacterInfo::set_uvTopLeft(Vector2 value)
+{
+    if (flipped)
+    {
+        uv.set_xMax(value.x);
+        uv.set_yMin(value.y);
+    }
+    else
+    {
+        uv.set_xMin(value.x);
+        uv.set_yMax(value.y);
+    }
+}
+
 ZORVO_DEFINE_CLASS_IN(TextGenerator, "ZorvoEngine.dll", "ZorvoEngine", "TextGenerator")
 {
     ZORVO_FIELDS(ZORVO_TEXTGENERATOR_FIELDS)

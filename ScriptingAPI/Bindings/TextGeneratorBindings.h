@@ -46,6 +46,33 @@ struct CharacterInfo
     int32_t style = 0;
     bool flipped = false;
     int32_t ascent = 0;
+
+    // Glyph metrics and texture corners in whole pixels and by corner, whichever way the glyph is
+    // stored; every int result truncates and every setter keeps the opposite edge or corner.
+    int32_t get_advance() const { return int32_t(width); }
+    void set_advance(int32_t value) { width = float(value); }
+    int32_t get_glyphPixelWidth() const { return int32_t(vert.m_Width); }
+    void set_glyphPixelWidth(int32_t value) { vert.m_Width = float(value); }
+    int32_t get_glyphPixelHeight() const { return int32_t(-vert.m_Height); }
+    void set_glyphPixelHeight(int32_t value);
+    int32_t get_leftBearing() const { return int32_t(vert.m_XMin); }
+    void set_leftBearing(int32_t value) { vert.m_XMin = float(value); }
+    int32_t get_minX() const { return int32_t(vert.m_XMin); }
+    void set_minX(int32_t value) { vert.set_xMin(float(value)); }
+    int32_t get_maxX() const { return int32_t(vert.m_XMin + vert.m_Width); }
+    void set_maxX(int32_t value) { vert.set_xMax(float(value)); }
+    int32_t get_minY() const { return ascent + int32_t(vert.m_YMin + vert.m_Height); }
+    void set_minY(int32_t value) { vert.m_Height = float(value - ascent) - vert.m_YMin; }
+    int32_t get_maxY() const { return ascent + int32_t(vert.m_YMin); }
+    void set_maxY(int32_t value) { vert.set_yMin(float(value - ascent)); }
+    Vector2 get_uvBottomLeft() const { return {uv.m_XMin, uv.m_YMin}; }
+    void set_uvBottomLeft(Vector2 value);
+    Vector2 get_uvTopRight() const { return {uv.m_XMin + uv.m_Width, uv.m_YMin + uv.m_Height}; }
+    void set_uvTopRight(Vector2 value);
+    Vector2 get_uvBottomRight() const;
+    void set_uvBottomRight(Vector2 value);
+    Vector2 get_uvTopLeft() const;
+    void set_uvTopLeft(Vector2 value);
 };
 
 #define ZORVO_TEXTGENERATOR_FIELDS(F) F(void*, m_Ptr, ::System::Fields::Internal)

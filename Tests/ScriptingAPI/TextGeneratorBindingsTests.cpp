@@ -191,3 +191,66 @@ TEST_F(TextGeneratorBindingsTest, MeasuringOverflowsBothWays)
     EXPECT_EQ(m_Generator->get_vertexCount(), 0);
     EXPECT_EQ(m_Generator->get_lineCount(), 0);
 }
+
+TEST(TextScriptingCharacterInfo, AccessorsTruncateAndSettersKeepTheOppositeEdge)
+{
+    ZorvoEngine::CharacterInfo info;
+    info.width = 7.9f;
+    info.vert = ZorvoEngine::Rect::Make(1.5f, -2.0f, 6.7f, -9.5f);
+    info.uv = ZorvoEngine::Rect::Make(0.25f, 0.5f, 0.25f, 0.125f);
+    info.ascent = 12;
+    EXPECT_EQ(info.get_advance(), 7);
+    EXPECT_EQ(info.get_glyphPixelWidth(), 6);
+    EXPECT_EQ(info.get_glyphPixelHeight(), 9);
+    EXPECT_EQ(info.get_leftBearing(), 1);
+    EXPECT_EQ(info.get_minX(), 1);
+    EXPECT_EQ(info.get_maxX(), 8);   // trunc(8.2)
+    EXPECT_EQ(info.get_minY(), 1);   // 12 + trunc(-11.5)
+    EXPECT_EQ(info.get_maxY(), 10);  // 12 + trunc(-2)
+
+    ZorvoEngine::CharacterInfo h = info;
+    h.set_glyphPixelHeight(4);
+    EXPECT_FLOAT_EQ(h.vert.m_Height, -4.0f);
+    EXPECT_FLOAT_EQ(h.vert.m_YMin + h.vert.m_Height, -11.5f);
+    ZorvoEngine::CharacterInfo x = info;
+    x.set_minX(0);
+    EXPECT_FLOAT_EQ(x.vert.m_XMin + x.vert.m_Width, 8.2f);
+    x.set_maxX(10);
+    EXPECT_FLOAT_EQ(x.vert.m_Width, 10.0f);
+    ZorvoEngine::CharacterInfo y = info;
+    y.set_maxY(11);
+    EXPECT_FLOAT_EQ(y.vert.m_YMin, -1.0f);
+    EXPECT_FLOAT_EQ(y.vert.m_YMin + y.vert.m_Height, -11.5f);
+    y.set_minY(0);
+    EXPECT_FLOAT_EQ(y.vert.m_YMin + y.vert.m_Height, -12.0f);
+
+    // Corners: bottom-right and top-left swap with the flipped flag.
+    struct Case
+    {
+        bool flipped;
+        float brX, brY, tlX, tlY;
+    } cases[] = {{false, 0.5f, 0.5f, 0.25f, 0.625f}, {true, 0.25f, 0.625f, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        ZorvoEngine::CharacterInfo u = info;
+        u.flipped = c.flipped;
+        EXPECT_FLOAT_EQ(u.get_uvBottomRight().x, c.brX);
+        EXPECT_FLOAT_EQ(u.get_uvBottomRight().y, c.brY);
+        EXPECT_FLOAT_EQ(u.get_uvTopLeft().x, c.tlX);
+        EXPECT_FLOAT_EQ(u.get_uvTopLeft().y, c.tlY);
+        // Moving a corner keeps the opposite one.
+        const ZorvoEngine::Vector2 topLeft = u.get_uvTopLeft();
+        u.set_uvBottomRight({0.75f, 0.0f});
+        EXPECT_FLOAT_EQ(u.get_uvBottomRight().x, 0.75f) << c.flipped;
+        EXPECT_FLOAT_EQ(u.get_uvBottomRight().y, 0.0f) << c.flipped;
+        EXPECT_FLOAT_EQ(u.get_uvTopLeft().x, topLeft.x) << c.flipped;
+        EXPECT_FLOAT_EQ(u.get_uvTopLeft().y, topLeft.y) << c.flipped;
+    }
+    ZorvoEngine::CharacterInfo corners = info;
+    corners.set_uvBottomLeft({0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(corners.get_uvTopRight().x, 0.5f);
+    EXPECT_FLOAT_EQ(corners.get_uvTopRight().y, 0.625f);
+    corners.set_uvTopRight({1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(corners.uv.m_Width, 1.0f);
+    EXPECT_FLOAT_EQ(corners.uv.m_Height, 1.0f);
+}
