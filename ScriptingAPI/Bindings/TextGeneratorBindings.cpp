@@ -40,6 +40,11 @@ TextRenderingPrivate::Font* TextGenLiveFont(System::Object* font)
 
 bool TextGenerationSettings::Equals(const TextGenerationSettings& o) const
 {
+    return EqualsExceptFont(o) && TextGenFontID(font) == TextGenFontID(o.font);
+}
+
+bool TextGenerationSettings::EqualsExceptFont(const TextGenerationSettings& o) const
+{
     return TextGenColorEquals(color, o.color) && fontSize == o.fontSize && Mathf::Approximately(scaleFactor, o.scaleFactor) &&
            resizeTextMinSize == o.resizeTextMinSize && resizeTextMaxSize == o.resizeTextMaxSize &&
            Mathf::Approximately(lineSpacing, o.lineSpacing) && fontStyle == o.fontStyle && richText == o.richText &&
@@ -48,8 +53,7 @@ bool TextGenerationSettings::Equals(const TextGenerationSettings& o) const
            verticalOverflow == o.verticalOverflow &&
            Mathf::Approximately(generationExtents.x, o.generationExtents.x) &&
            Mathf::Approximately(generationExtents.y, o.generationExtents.y) &&
-           Mathf::Approximately(pivot.x, o.pivot.x) && Mathf::Approximately(pivot.y, o.pivot.y) &&
-           TextGenFontID(font) == TextGenFontID(o.font);
+           Mathf::Approximately(pivot.x, o.pivot.x) && Mathf::Approximately(pivot.y, o.pivot.y);
 }
 
 void CharacterInfo::set_glyphPixelHeight(int32_t value)
@@ -125,7 +129,7 @@ void TextGenerator::Dispose()
 
 bool TextGenerator::PopulateIfChanged(const std::u16string& text, const TextGenerationSettings& settings)
 {
-    if (m_HasGenerated && text == m_LastString && settings.Equals(m_LastSettings) &&
+    if (m_HasGenerated && text == m_LastString && settings.EqualsExceptFont(m_LastSettings) &&
         TextGenFontID(settings.font) == m_LastFontInstanceID)
         return m_LastValid;
     return PopulateNow(text, settings);
@@ -135,7 +139,9 @@ bool TextGenerator::PopulateNow(const std::u16string& text, const TextGeneration
 {
     m_LastString = text;
     m_HasGenerated = true;
+    // The font is remembered by instance ID only: its wrapper may be gone by the next call.
     m_LastSettings = settings;
+    m_LastSettings.font = nullptr;
     m_LastFontInstanceID = TextGenFontID(settings.font);
     TextGenerationSettings s = CheckSettings(settings);
     using Fn = bool(TextGenerator*, const char16_t*, int32_t, System::Object*, const Color*, int32_t, float, float,

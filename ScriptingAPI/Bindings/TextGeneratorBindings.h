@@ -33,6 +33,7 @@ struct TextGenerationSettings
 
     // Generate out of bounds takes no part; fonts compare by instance ID.
     bool Equals(const TextGenerationSettings& other) const;
+    bool EqualsExceptFont(const TextGenerationSettings& other) const;
 };
 
 // The font's character record as script code sees it.

@@ -161,6 +161,16 @@ TEST_F(TextGeneratorBindingsTest, PopulateIfChangedSkipsUnchangedGenerations)
     m_Generator->ForgetLastGeneration();
     EXPECT_TRUE(m_Generator->PopulateIfChanged(u"AB", coloured));
     EXPECT_EQ(m_Generator->get_vertexCount(), 12);
+
+    // Another font with the same glyphs is another font.
+    Font* other = TextScriptingStaticFont(17.9f);
+    Ref<System::Object> otherWrapper = GetScriptingObjectOf(other);
+    native->Populate(nullptr, 0, ::TextGenerationSettings());
+    coloured.font = otherWrapper.Get();
+    EXPECT_TRUE(m_Generator->PopulateIfChanged(u"AB", coloured));
+    EXPECT_EQ(m_Generator->get_vertexCount(), 12);
+    EXPECT_FALSE(coloured.Equals(m_Settings));
+    DeleteObject(other);
 }
 
 TEST_F(TextGeneratorBindingsTest, StaticFontOverridesAreDroppedWithWarnings)
