@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
@@ -160,6 +161,7 @@ Camera::Camera(int memLabel)
 
 Camera::~Camera()
 {
+    ClearIntermediateRenderers(0);
     DestroyRenderLoopContext(m_RenderLoop);
     delete m_CommandBuffers;
 }
@@ -318,6 +320,14 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
 void Camera::SetLayerCullDistances(const float distances[32])
 {
     std::memcpy(m_LayerFarDistances, distances, sizeof(m_LayerFarDistances));
+}
+
+void Camera::ClearIntermediateRenderers(size_t first)
+{
+    for (size_t i = first; i < m_IntermediateRenderers.size(); ++i)
+        m_IntermediateRenderers[i]->DestroyIntermediate();
+    if (first < m_IntermediateRenderers.size())
+        m_IntermediateRenderers.resize(first);
 }
 
 void Camera::SetReplacementShader(Shader* shader, const std::string& tag)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
@@ -14,6 +15,7 @@
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
+class BaseRenderer;
 class RenderTexture;
 class Shader;
 struct CullingOutput;
@@ -201,6 +203,12 @@ public:
     void RenderSkybox();
     void ReleaseTemporaryResources();
     void RenderGUILayer();
+
+    // One-frame renderers drawn by this camera only; the camera destroys them after its render.
+    void AddIntermediateRenderer(BaseRenderer* renderer) { m_IntermediateRenderers.push_back(renderer); }
+    const std::vector<BaseRenderer*>& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
+    // Destroys the intermediate renderers from that index on.
+    void ClearIntermediateRenderers(size_t first = 0);
     RenderLoopContext& GetRenderLoop() { return *m_RenderLoop; }
     CameraCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
 
@@ -230,6 +238,7 @@ private:
     int m_TargetEye;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
+    std::vector<BaseRenderer*> m_IntermediateRenderers;
 
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;

@@ -221,11 +221,31 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
             dynamicVisible.push_back(begin[i] - staticCount);
         GetGlobalCallbacks()[kCallbackSceneCulled].Invoke(begin, staticVisible, (const int32_t*)dynamicVisible.data(), int(dynamicVisible.size()));
 
-        output.visibleObjects.reserve(output.visibleIndices.size());
+        output.visibleObjects.reserve(output.visibleIndices.size() + m_IntermediateRenderers.size());
         const SceneNode* nodes = scene.GetNodes();
         for (int32_t index : output.visibleIndices)
             if (index < scene.GetNodeCount() && nodes[index].renderer != nullptr)
                 AppendVisibleObject(output, nodes[index].renderer);
+        // One-frame renderers of the whole scene and of this camera pass the same tests as scene nodes.
+        const dynamic_array<BaseRenderer*>& sceneWide = scene.GetIntermediateRenderers();
+        const size_t intermediateCount = sceneWide.size() + m_IntermediateRenderers.size();
+        for (size_t i = 0; i < intermediateCount; ++i)
+        {
+            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
+            SceneNode node;
+            node.renderer = renderer;
+            node.layer = uint32_t(renderer->GetLayer());
+            AABB box;
+            renderer->GetWorldAABB(box);
+            int32_t visible = 0;
+            IndexList list{&visible, 0, 1};
+            CullNodeRange(output.parameters, &node, &box, 0, 1, list);
+            if (list.size == 1)
+            {
+                output.visibleIntermediate.push_back(int32_t(i));
+                AppendVisibleObject(output, renderer);
+            }
+        }
     }
 
     // Renderer kinds with custom-culling listeners get their visible objects.

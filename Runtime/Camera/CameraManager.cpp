@@ -150,6 +150,10 @@ void CameraManager::RenderOnscreenCameras()
 void CameraManager::SkipFrame()
 {
     GetRendererScene().UpdateDirtyBounds();
+    for (const std::vector<int>* list : {&m_OffscreenCameras, &m_OnscreenCameras})
+        for (int id : *list)
+            if (Camera* camera = CameraFromID(id))
+                camera->ClearIntermediateRenderers(0);
 }
 
 void CameraManager::AddRenderable(Renderable* renderable, int queue)

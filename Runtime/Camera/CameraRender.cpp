@@ -235,6 +235,8 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
         m_CommandBuffers->Execute(kCameraEventAfterEverything, *m_RenderLoop);
     }
     output.WaitForJobs();
+    if ((flags & kRenderFlagKeepIntermediate) == 0)
+        ClearIntermediateRenderers(0);
     ReleaseTemporaryResources();
 }
 

@@ -83,8 +83,6 @@ void DrawGUIMesh(const GUIVertex* vertices, int vertexCount, const uint16_t* ind
     gLastVertices = vertexCount;
     gLastIndices = indexCount;
     GfxDevice& device = GetGfxDevice();
-    if (!device.HasDynamicVBO())
-        return;
     DynamicVBO& vbo = device.GetDynamicVBO();
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
     VertexDeclaration* decl = GetMeshVertexFormatManager().GetOrCreateFormatForMask(13)->GetVertexDeclaration(13);

@@ -747,6 +747,12 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasNativeQuad = false;
     caps.defaultRenderTextureFormat = 0;
     g.isTegra = caps.rendererString.find("Tegra") != std::string::npos;
+    if (g.hasUniformBuffer)
+    {
+        api.glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &value);
+        g.maxUniformBlockSize = value;
+    }
+    g.useUniformBufferForSkinning = g.hasUniformBuffer && caps.rendererString.find("Adreno") == std::string::npos;
 
     // Surfaces and formats.
     const bool clamped = g.forceClamped && level == kGfxLevelES2;

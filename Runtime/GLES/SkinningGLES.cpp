@@ -14,11 +14,45 @@ bool UniformsHold(int bones)
 {
     return bones < (gGraphicsCaps.gles.maxVertexUniforms / 4 - 10) / 3;
 }
+
+bool UniformBufferHolds(int bones)
+{
+    return gGraphicsCaps.gles.useUniformBufferForSkinning && gGraphicsCaps.gles.maxUniformBlockSize / 48 >= bones;
+}
+
+// Whether a way of keeping poses still serves a bone count (a texture always does).
+bool PoseKindSuits(int kind, int bones)
+{
+    if (kind == TransformFeedbackSkinPoseBuffer::kUniform)
+        return UniformsHold(bones);
+    if (kind == TransformFeedbackSkinPoseBuffer::kUniformBuffer)
+        return UniformBufferHolds(bones);
+    return kind == TransformFeedbackSkinPoseBuffer::kTexture;
+}
+
+// Plain uniforms while they hold the poses, then a uniform buffer where the device allows one that
+// large, else a float texture.
+int ChoosePoseKind(int bones)
+{
+    if (UniformsHold(bones))
+        return TransformFeedbackSkinPoseBuffer::kUniform;
+    if (UniformBufferHolds(bones))
+        return TransformFeedbackSkinPoseBuffer::kUniformBuffer;
+    return TransformFeedbackSkinPoseBuffer::kTexture;
+}
 }
 
 TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer()
 {
     ReleaseTextures();
+    ReleaseUniformBuffer();
+}
+
+void TransformFeedbackSkinPoseBuffer::ReleaseUniformBuffer()
+{
+    if (m_UniformBuffer != 0)
+        m_Api.DeleteBuffer(m_UniformBuffer);
+    m_UniformBuffer = 0;
 }
 
 void TransformFeedbackSkinPoseBuffer::ReleaseTextures()
@@ -38,13 +72,15 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* poses, int boneCo
     if (poses == nullptr || boneCount <= 0)
         return;
     const int n = (boneCount + 7) / 8 * 8;
-    if (n != m_BoneCount && m_Kind == kUniform && !UniformsHold(n))
+    if (n != m_BoneCount && m_Kind != -1 && !PoseKindSuits(m_Kind, n))
         m_Kind = -1;
-    m_BoneCount = n;
     if (m_Kind == -1)
-        m_Kind = UniformsHold(n) ? kUniform : kTexture;
-    if (m_Kind == kUniform)
+        m_Kind = ChoosePoseKind(n);
+    m_BoneCount = n;
+    if (m_Kind != kTexture)
         ReleaseTextures();
+    if (m_Kind != kUniformBuffer)
+        ReleaseUniformBuffer();
     m_Data.assign(size_t(n) * 12, 0.0f);
     for (int b = 0; b < std::min(n, boneCount); ++b)
     {
@@ -53,6 +89,15 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* poses, int boneCo
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column)
                 out[row * 4 + column] = m[column * 4 + row];
+    }
+    if (m_Kind == kUniformBuffer)
+    {
+        // A fresh store each update: the GPU may still read the previous poses.
+        if (m_UniformBuffer == 0 || m_UniformBuffer == GLuint(-1))
+            m_Api.glGenBuffers(1, &m_UniformBuffer);
+        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, m_UniformBuffer);
+        m_Api.glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(m_Data.size() * sizeof(float)), m_Data.data(), GL_DYNAMIC_DRAW);
+        return;
     }
     if (m_Kind != kTexture)
         return;
@@ -79,6 +124,8 @@ void TransformFeedbackSkinPoseBuffer::Bind(GLint location)
 {
     if (m_Kind == kUniform)
         m_Api.glUniform4fv(location, GLsizei(m_Data.size() / 4), m_Data.data());
+    else if (m_Kind == kUniformBuffer)
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_UniformBuffer);
     else if (m_Kind == kTexture)
         m_Api.BindTexture(0, m_Textures[m_Current], GL_TEXTURE_2D);
 }
@@ -153,6 +200,8 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     t += "\n";
     if (K == TransformFeedbackSkinPoseBuffer::kTexture)
         t += "uniform highp sampler2D bones;\n";
+    else if (K == TransformFeedbackSkinPoseBuffer::kUniformBuffer)
+        t += "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n";
     else
         t += "uniform vec4 bones[max_bone_count*3];\n";
     t += "#define GET_MATRIX(idx) ";
@@ -160,6 +209,8 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
         t += "mat4(textureLod(bones, vec2(0.166, (float(idx) * max_bone_count_inv) + half_texel), 0.0), "
              "textureLod(bones, vec2(0.5, (float(idx) * max_bone_count_inv) + half_texel), 0.0), "
              "textureLod(bones, vec2(0.833, (float(idx) * max_bone_count_inv) + half_texel), 0.0) ";
+    else if (K == TransformFeedbackSkinPoseBuffer::kUniformBuffer)
+        t += "mat4( Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], Matrices.bones[int(idx)*3 + 2]";
     else
         t += "mat4( bones[int(idx)*3 + 0], bones[int(idx)*3 + 1], bones[int(idx)*3 + 2]";
     t += ", vec4(0.0, 0.0, 0.0, 1.0))\n\nvoid main(void)\n{\n\tvec4 inpos = vec4(in_vertex.xyz, 1.0);\n";
@@ -220,6 +271,12 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
         return nullptr;
     }
     e.location = m_Api.glGetUniformLocation(e.program, "bones");
+    if (K == TransformFeedbackSkinPoseBuffer::kUniformBuffer)
+    {
+        const GLuint block = m_Api.glGetUniformBlockIndex(e.program, "MtxBlock");
+        if (block != GL_INVALID_INDEX)
+            m_Api.glUniformBlockBinding(e.program, block, 0);
+    }
     if (K == TransformFeedbackSkinPoseBuffer::kTexture)
     {
         m_Api.BindProgram(e.program);

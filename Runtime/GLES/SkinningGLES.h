@@ -15,6 +15,7 @@ public:
     enum Kind
     {
         kUniform = 0,
+        kUniformBuffer = 1,
         kTexture = 2,
     };
 
@@ -32,8 +33,10 @@ public:
 
 private:
     void ReleaseTextures();
+    void ReleaseUniformBuffer();
 
     ApiGLES& m_Api;
+    GLuint m_UniformBuffer = 0;
     int m_BoneCount = 0;
     int m_Kind = -1;
     std::vector<float> m_Data;

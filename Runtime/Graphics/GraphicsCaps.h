@@ -72,6 +72,9 @@ struct GraphicsCapsGLES
     bool hasKHRDebug = false;
     bool hasDebugOutput = false;
     bool isTegra = false;
+    // Skinning poses in a uniform buffer (not on Adreno), and the largest uniform block in bytes.
+    bool useUniformBufferForSkinning = false;
+    int32_t maxUniformBlockSize = 0;
 };
 
 struct GraphicsCaps

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -153,6 +154,30 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
         "ZorvoEngine.Application::Quit",
+        "ZorvoEngine.Mesh::Internal_Create",
+        "ZorvoEngine.Mesh::Clear",
+        "ZorvoEngine.Mesh::get_vertices",
+        "ZorvoEngine.Mesh::set_vertices",
+        "ZorvoEngine.Mesh::get_normals",
+        "ZorvoEngine.Mesh::set_normals",
+        "ZorvoEngine.Mesh::get_colors32",
+        "ZorvoEngine.Mesh::set_colors32",
+        "ZorvoEngine.Mesh::get_triangles",
+        "ZorvoEngine.Mesh::set_triangles",
+        "ZorvoEngine.Mesh::GetTriangles",
+        "ZorvoEngine.Mesh::SetTriangles",
+        "ZorvoEngine.Mesh::get_vertexCount",
+        "ZorvoEngine.Mesh::get_subMeshCount",
+        "ZorvoEngine.Mesh::set_subMeshCount",
+        "ZorvoEngine.Mesh::INTERNAL_get_bounds",
+        "ZorvoEngine.Mesh::INTERNAL_set_bounds",
+        "ZorvoEngine.Mesh::RecalculateBounds",
+        "ZorvoEngine.Mesh::RecalculateNormals",
+        "ZorvoEngine.Mesh::Optimize",
+        "ZorvoEngine.MeshFilter::get_mesh",
+        "ZorvoEngine.MeshFilter::set_mesh",
+        "ZorvoEngine.MeshFilter::get_sharedMesh",
+        "ZorvoEngine.MeshFilter::set_sharedMesh",
         "ZorvoEngine.Application::get_isPlaying",
         "ZorvoEngine.Application::get_isEditor",
         "ZorvoEngine.Application::get_platform",
@@ -551,6 +576,7 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterMeshInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();

@@ -1,6 +1,8 @@
 // The script API tests share one managed runtime with every internal call registered, and an
 // engine object model with the delayed-call manager in its slot.
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -27,7 +29,8 @@ public:
         LogCapture capture;
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses};
+                                   &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
+                                   &RegisterMeshClass, &RegisterRendererClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -315,4 +316,52 @@ TEST_F(CameraRender, RenderPathMaterialNeedsEnoughPasses)
     EXPECT_EQ(GetRenderPathMaterial(settings, slot, 1), made) << "re-pointed, not remade";
     EXPECT_EQ(made->GetShader(), other);
     m_Materials.push_back(made);
+}
+
+namespace
+{
+// A one-frame renderer of a camera: out of the scene, counted when destroyed.
+class CameraOneFrameRenderer : public CameraTestRenderer
+{
+public:
+    CameraOneFrameRenderer(const char* name, const Vector3f& position, Material* material, int* destroyed)
+        : CameraTestRenderer(name, position, material), m_Destroyed(destroyed)
+    {
+        GetRendererScene().RemoveRenderer(GetSceneHandle());
+        SetSceneHandle(kInvalidSceneHandle);
+    }
+    void DestroyIntermediate() override
+    {
+        ++*m_Destroyed;
+        delete this;
+    }
+
+private:
+    int* m_Destroyed;
+};
+} // namespace
+
+TEST_F(CameraRender, IntermediateRenderersDrawOnceThenGo)
+{
+    Camera& camera = NewCamera();
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    int destroyed = 0;
+    camera.AddIntermediateRenderer(new CameraOneFrameRenderer("once", Vector3f(0, 0, 5), red, &destroyed));
+    camera.AddIntermediateRenderer(new CameraOneFrameRenderer("behind", Vector3f(0, 0, -5), red, &destroyed));
+    RenderCamera(camera);
+    EXPECT_EQ(CameraTestDrawTrace(), std::vector<std::string>({"once"}));
+    EXPECT_EQ(At(kSize / 2, kSize / 2), kRenderRed);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), kRenderBackground);
+
+    // One-frame renderers of the whole scene are drawn by every camera until the frame clears them.
+    GetRendererScene().AddIntermediateRenderer(new CameraOneFrameRenderer("scene-wide", Vector3f(0, 0, 5), red, &destroyed));
+    CameraTestDrawTrace().clear();
+    RenderCamera(camera);
+    RenderCamera(camera);
+    EXPECT_EQ(CameraTestDrawTrace().size(), 2u);
+    GetRendererScene().ClearIntermediateRenderers();
+    EXPECT_EQ(destroyed, 3);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -30,7 +31,7 @@ void StartCameraTestEngine()
     started = true;
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                               &RegisterCameraModule};
+                               &RegisterCameraModule, &RegisterTexture2DClass};
     StartEngine(startup);
     // Messages logged once are remembered as in the player.
     InitializeLogMessagesOnce();

@@ -1,7 +1,10 @@
 // The GUI layer's element manager, hit test and nine-slice counts.
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -99,4 +102,34 @@ TEST(GUILayer, DrawGUITextureWithoutATextureReportsIt)
     LogCapture log;
     DrawGUITexture(Rectf(0, 0, 10, 10), nullptr, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), nullptr);
     EXPECT_EQ(log.Count("DrawGUITexture: texture is null"), 1);
+}
+
+class GUIDraw : public CameraGLESTest
+{
+};
+
+TEST_F(GUIDraw, DrawGUITextureFillsTheScreenRectangleWithFourOrSixteenVertices)
+{
+    Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, 0));
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    LoadPixelMatrix(Rectf(0, 0, kSize, kSize), *m_Device, true, false);
+    m_Device->SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    DrawGUITexture(Rectf(0, 0, kSize / 2, kSize), texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), red);
+    int vertices = 0, indices = 0;
+    GetLastGUIDrawCounts(vertices, indices);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(vertices, 4);
+    EXPECT_EQ(indices, 6);
+    EXPECT_EQ(At(4, kSize / 2), CameraTestRGBA(255, 0, 0));
+    EXPECT_EQ(At(kSize - 4, kSize / 2), CameraTestRGBA(0, 0, 0));
+    DrawGUITexture(Rectf(kSize / 2, 0, kSize / 2, kSize), texture, Rectf(0, 0, 1, 1), 1, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), red);
+    GetLastGUIDrawCounts(vertices, indices);
+    EXPECT_EQ(vertices, 16);
+    EXPECT_EQ(indices, 54);
+    EXPECT_EQ(At(kSize - 4, kSize / 2), CameraTestRGBA(255, 0, 0));
+    DeleteObject(texture);
 }

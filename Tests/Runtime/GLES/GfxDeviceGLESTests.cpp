@@ -548,7 +548,7 @@ std::vector<float> SkinPositions(GfxDeviceGLES& device, GPUSkinPoseBuffer* poses
 }
 }
 
-TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsAndTextures)
+TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsBuffersAndTextures)
 {
     GPUSkinPoseBuffer* poses = m_Device->CreateGPUSkinPoseBuffer();
     ASSERT_NE(poses, nullptr);
@@ -566,8 +566,21 @@ TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsAndTex
     EXPECT_EQ(tf->GetKind(), TransformFeedbackSkinPoseBuffer::kUniform);
     EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {0, 1}), (std::vector<float>{0, 0, 0, 2, 3, 1}));
 
-    // More bones than the uniforms hold go to a float texture, one bone per row.
-    const int many = (gGraphicsCaps.gles.maxVertexUniforms / 4 - 10) / 3 + 20;
+    // More bones than the uniforms hold go to a uniform buffer where the device allows one that
+    // large (the uniform limit is lowered here so that the buffer is the choice)...
+    const GraphicsCapsGLES saved = gGraphicsCaps.gles;
+    gGraphicsCaps.gles.maxVertexUniforms = 1024;
+    gGraphicsCaps.gles.useUniformBufferForSkinning = true;
+    const int some = 100;
+    std::vector<Matrix4x4f> middle = translations(some);
+    m_Device->UpdateSkinPoseBuffer(poses, middle.data(), some);
+    EXPECT_EQ(tf->GetKind(), TransformFeedbackSkinPoseBuffer::kUniformBuffer);
+    EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {3, uint32_t(some - 1)}),
+              (std::vector<float>{3, 6, 0, float(some), float(2 * (some - 1)) + 1, 1}));
+    gGraphicsCaps.gles = saved;
+    // ...and otherwise to a float texture, one bone per row.
+    const int many = std::max((gGraphicsCaps.gles.maxVertexUniforms / 4 - 10) / 3,
+                              gGraphicsCaps.gles.maxUniformBlockSize / 48) + 20;
     std::vector<Matrix4x4f> lots = translations(many);
     m_Device->UpdateSkinPoseBuffer(poses, lots.data(), many);
     EXPECT_EQ(tf->GetKind(), TransformFeedbackSkinPoseBuffer::kTexture);
