@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_CLASS(HookedTestRenderer)
@@ -53,6 +54,7 @@ void StartRendererTestEngine()
         &RegisterTagManagerClass,
         &RegisterMeshClass,
         &RegisterShaderClasses,
+        &RegisterTextureClasses,
         &RegisterRendererClasses,
         [] {
             SetClassImplementation(HookedTestRenderer::kClassID, &HookedTestRenderer::ProduceInstance,
