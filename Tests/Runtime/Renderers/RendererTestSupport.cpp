@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -55,6 +56,7 @@ void StartRendererTestEngine()
         &RegisterMeshClass,
         &RegisterShaderClasses,
         &RegisterTextureClasses,
+        &RegisterCameraClass,
         &RegisterRendererClasses,
         [] {
             SetClassImplementation(HookedTestRenderer::kClassID, &HookedTestRenderer::ProduceInstance,
