@@ -24,6 +24,7 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/Shader.h"
@@ -33,31 +34,6 @@ IMPLEMENT_OBJECT_CLASS(Camera)
 
 namespace
 {
-// A float colour as stored: "ColorRGBA" with "r", "g", "b", "a".
-struct CameraStoredColor
-{
-    float r, g, b, a;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
-
-template<class TransferFunction>
-void TransferCameraColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, int flags = 0)
-{
-    CameraStoredColor stored{color.r, color.g, color.b, color.a};
-    transfer.Transfer(stored, name, flags);
-    color = ColorRGBAf(stored.r, stored.g, stored.b, stored.a);
-}
-
 // The layer mask as stored: a "BitField" node with one "m_Bits" child.
 struct CameraBitField
 {
@@ -208,7 +184,7 @@ void Camera::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", 0x800);
-    TransferCameraColor(transfer, m_BackGroundColor, "m_BackGroundColor", 0x800);
+    TransferColorRGBAf(transfer, m_BackGroundColor, "m_BackGroundColor", 0x800);
     transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
     transfer.Transfer(m_NearClip, "near clip plane");
     transfer.Transfer(m_FarClip, "far clip plane");

@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
@@ -262,33 +263,13 @@ void GUITexture::SetBorders(int left, int right, int top, int bottom)
     m_BottomBorder = bottom;
 }
 
-namespace
-{
-struct GUIStoredColor
-{
-    float r, g, b, a;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
-} // namespace
 
 template<class TransferFunction>
 void GUITexture::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Texture, "m_Texture", 0x800);
-    GUIStoredColor color{m_Color.r, m_Color.g, m_Color.b, m_Color.a};
-    transfer.Transfer(color, "m_Color", 0x800);
-    m_Color = ColorRGBAf(color.r, color.g, color.b, color.a);
+    TransferColorRGBAf(transfer, m_Color, "m_Color", 0x800);
     transfer.Transfer(m_PixelInset, "m_PixelInset");
     transfer.Transfer(m_LeftBorder, "m_LeftBorder");
     transfer.Transfer(m_RightBorder, "m_RightBorder");

@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -21,31 +22,6 @@ IMPLEMENT_OBJECT_CLASS(RenderSettings)
 
 namespace
 {
-// A float colour as stored: "ColorRGBA" with "r", "g", "b", "a".
-struct RenderSettingsStoredColor
-{
-    float r, g, b, a;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
-
-template<class TransferFunction>
-void TransferSettingsColor(TransferFunction& transfer, ColorRGBAf& color, const char* name, int flags = 0)
-{
-    RenderSettingsStoredColor stored{color.r, color.g, color.b, color.a};
-    transfer.Transfer(stored, name, flags);
-    color = ColorRGBAf(stored.r, stored.g, stored.b, stored.a);
-}
-
 // The serialized form of a probe: 27 floats "sh[ 0]" .. "sh[26]".
 struct SerializedSH
 {
@@ -148,14 +124,14 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     transfer.SetVersion(6);
     transfer.Transfer(m_Fog, "m_Fog", 0x800);
     transfer.Align();
-    TransferSettingsColor(transfer, m_FogColor, "m_FogColor", 0x800);
+    TransferColorRGBAf(transfer, m_FogColor, "m_FogColor", 0x800);
     transfer.Transfer(m_FogMode, "m_FogMode", 0x800);
     transfer.Transfer(m_FogDensity, "m_FogDensity", 0x800);
     transfer.Transfer(m_LinearFogStart, "m_LinearFogStart", 0x800);
     transfer.Transfer(m_LinearFogEnd, "m_LinearFogEnd", 0x800);
-    TransferSettingsColor(transfer, m_AmbientSkyColor, "m_AmbientSkyColor");
-    TransferSettingsColor(transfer, m_AmbientEquatorColor, "m_AmbientEquatorColor");
-    TransferSettingsColor(transfer, m_AmbientGroundColor, "m_AmbientGroundColor");
+    TransferColorRGBAf(transfer, m_AmbientSkyColor, "m_AmbientSkyColor");
+    TransferColorRGBAf(transfer, m_AmbientEquatorColor, "m_AmbientEquatorColor");
+    TransferColorRGBAf(transfer, m_AmbientGroundColor, "m_AmbientGroundColor");
     transfer.Transfer(m_AmbientIntensity, "m_AmbientIntensity");
     transfer.Transfer(m_AmbientMode, "m_AmbientMode");
     transfer.Align();

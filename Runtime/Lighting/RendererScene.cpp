@@ -59,8 +59,11 @@ BaseRenderer* RendererScene::RemoveRenderer(SceneHandle handle)
     BaseRenderer* renderer = node.renderer;
     if (m_LockCount > 0)
     {
+        // The node stays until the table is unlocked, but forgets its renderer now: the renderer may be
+        // destroyed before the pending removals run, and nothing may reach it through the node meanwhile.
         m_PendingRemovals.push_back(handle);
         node.pendingRemoval = 1;
+        node.renderer = nullptr;
         return renderer;
     }
     if (handle < m_StaticCount)

@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -61,20 +62,6 @@ struct StoredVector2
     }
 };
 
-struct StoredColor
-{
-    DECLARE_SERIALIZE(ColorRGBA)
-    float r = 0, g = 0, b = 0, a = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
-
 struct StoredTexEnv
 {
     DECLARE_SERIALIZE(ZorvoTexEnv)
@@ -95,7 +82,7 @@ struct StoredSheet
     DECLARE_SERIALIZE(ZorvoPropertySheet)
     std::map<StoredName, StoredTexEnv> m_TexEnvs;
     std::map<StoredName, float> m_Floats;
-    std::map<StoredName, StoredColor> m_Colors;
+    std::map<StoredName, StoredColorRGBAf> m_Colors;
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -270,7 +257,7 @@ void Material::TransferSaved(TransferFunction& transfer)
         for (const auto& [name, value] : m_SavedProperties.m_Floats)
             stored.m_Floats.emplace(NameOf(name), value);
         for (const auto& [name, c] : m_SavedProperties.m_Colors)
-            stored.m_Colors.emplace(NameOf(name), StoredColor{c[0], c[1], c[2], c[3]});
+            stored.m_Colors.emplace(NameOf(name), StoredColorRGBAf{c[0], c[1], c[2], c[3]});
     }
     transfer.Transfer(stored, "m_SavedProperties");
     if (transfer.IsReading() || TransferFunction::IsRemapPPtrTransfer())

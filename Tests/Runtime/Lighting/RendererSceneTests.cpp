@@ -83,6 +83,9 @@ TEST(RendererScene, LockedTableRefusesAddsAndDefersRemovalsHighestFirst)
     f.scene.RemoveRenderer(6);
     EXPECT_EQ(f.scene.GetNodeCount(), 8) << "nodes stay while locked";
     EXPECT_EQ(f.scene.GetNodes()[6].pendingRemoval, 1);
+    // A renderer removed while locked may be destroyed before the removals run: its node no longer names it.
+    EXPECT_EQ(f.scene.GetNodes()[6].renderer, nullptr);
+    EXPECT_EQ(f.scene.GetNodes()[2].renderer, nullptr);
     f.scene.SetPreventAddRemove(false);
     f.scene.ProcessPendingRemovals();
     // 6 first (node 7 moves into slot 6), then 2 (slot 6, now last and holding node 7, moves into 2).

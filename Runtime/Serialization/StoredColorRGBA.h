@@ -1,0 +1,32 @@
+#pragma once
+// A float colour as components store it: a "ColorRGBA" node with the children "r", "g", "b" and "a".
+// (ColorRGBA32 stores itself as one packed "rgba" word; float colours go through this.)
+
+#include "Runtime/Math/Color.h"
+
+struct StoredColorRGBAf
+{
+    float r = 0, g = 0, b = 0, a = 0;
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+// Reads or writes `color` as a stored "ColorRGBA" field.
+template<class TransferFunction>
+void TransferColorRGBAf(TransferFunction& transfer, ColorRGBAf& color, const char* name, int flags = 0)
+{
+    StoredColorRGBAf stored{color.r, color.g, color.b, color.a};
+    transfer.Transfer(stored, name, flags);
+    color = ColorRGBAf(stored.r, stored.g, stored.b, stored.a);
+}
