@@ -18,6 +18,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
@@ -59,23 +60,6 @@ uint8_t SpritePackComponent(float c)
     c = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
     return uint8_t(std::lround(c * 255.0f));
 }
-
-// The tint as stored: a "ColorRGBA" of four floats.
-struct SpriteStoredColor
-{
-    float r, g, b, a;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
 
 struct SpriteBatchNode
 {
@@ -358,9 +342,7 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
     PPtr<Sprite> sprite(m_Sprite);
     transfer.Transfer(sprite, "m_Sprite");
     m_Sprite = sprite.GetInstanceID();
-    SpriteStoredColor color{m_Color.r, m_Color.g, m_Color.b, m_Color.a};
-    transfer.Transfer(color, "m_Color");
-    m_Color = ColorRGBAf(color.r, color.g, color.b, color.a);
+    TransferColorRGBAf(transfer, m_Color, "m_Color");
     transfer.Align();
 }
 
