@@ -2,6 +2,7 @@
 // batch split at 2048 indices, and the renderer's properties, material keyword and tint.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace SpriteGLESTesting
 {
@@ -271,4 +273,22 @@ TEST_F(SpriteRendererGLESTest, TintIsLinearisedInLinearSpace)
     SetProjectColorSpaceQuery(nullptr);
     SetLinearRenderingCapabilityQuery(nullptr);
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x80FF0137u);
+}
+
+TEST_F(SpriteRendererGLESTest, SpriteAndTintFollowTheRendererFields)
+{
+    Sprite* sprite = SquareSprite(0.5f);
+    SpriteRenderer& stored = MakeSpriteRenderer(sprite, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    const dynamic_array<uint8_t> bytes = WriteFields(stored);
+    // The tint closes the record: four floats, already 4-byte aligned.
+    ASSERT_GE(bytes.size(), 16u);
+    float tail[4];
+    std::memcpy(tail, bytes.data() + bytes.size() - 16, 16);
+    EXPECT_EQ(tail[0], 0.25f);
+    EXPECT_EQ(tail[3], 1.0f);
+
+    SpriteRenderer& loaded = MakeSpriteRenderer(nullptr, ColorRGBAf(1, 1, 1, 1));
+    ReadFields(loaded, bytes);
+    EXPECT_EQ(loaded.GetSpriteID(), sprite->GetInstanceID());
+    EXPECT_EQ(loaded.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
 }
