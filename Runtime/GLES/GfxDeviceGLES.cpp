@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
@@ -157,6 +158,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
+    DestroyBufferPool();
     while (m_VertexBufferList.next != &m_VertexBufferList)
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
@@ -714,6 +716,8 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
     if (vb == nullptr)
         return;
     UnregisterVertexBuffer(vb);
+    if (m_Skinning != nullptr)
+        m_Skinning->Forget(vb);
     m_Api.DeleteBuffer(vb->name);
     ZORVO_DELETE(vb, kMemGfxDevice);
 }
@@ -1490,6 +1494,8 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    if (HasBufferPool())
+        GetBufferPool().AdvanceFrame();
     m_InsideFrame = false;
 }
 
@@ -1506,6 +1512,8 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::ReloadResources()
 {
+    if (HasBufferPool())
+        GetBufferPool().OnContextLost();
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
@@ -1885,8 +1893,11 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
-    if (buffer != nullptr)
-        ZORVO_DELETE(static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), kMemGfxDevice);
+    if (buffer == nullptr)
+        return;
+    if (m_Skinning != nullptr)
+        m_Skinning->Forget(static_cast<TransformFeedbackSkinPoseBuffer*>(buffer));
+    ZORVO_DELETE(static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), kMemGfxDevice);
 }
 
 void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount)
@@ -1896,7 +1907,7 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix
 }
 
 void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,
-                              VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels, bool)
+                              VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channels, bool executeNow)
 {
     if (poses == nullptr || skinStream == nullptr || destination == nullptr || !gGraphicsCaps.gles.hasTransformFeedback)
         return;
@@ -1906,14 +1917,14 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* sk
         return;
     if (m_Skinning == nullptr)
         m_Skinning = ZORVO_NEW(SkinningGLES, kMemGfxDevice)(m_Api);
-    if (m_Skinning->Skin(source, static_cast<VertexBufferGLES*>(skinStream)->name,
-                         *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), static_cast<VertexBufferGLES*>(destination)->name,
-                         vertexCount, bonesPerVertex, channels))
-    {
-        ++m_Stats.drawCalls;
-        ++m_Stats.ranges;
-        m_Stats.primitives += vertexCount;
-        m_Stats.primitives2 += vertexCount;
-        m_Stats.vertices += vertexCount;
-    }
+    m_Skinning->Queue(source, static_cast<VertexBufferGLES*>(skinStream), *static_cast<TransformFeedbackSkinPoseBuffer*>(poses),
+                      static_cast<VertexBufferGLES*>(destination), vertexCount, bonesPerVertex, channels);
+    if (!executeNow)
+        return;
+    const SkinningGLES::BatchResult done = m_Skinning->Execute();
+    m_Stats.drawCalls += done.jobs;
+    m_Stats.ranges += done.jobs;
+    m_Stats.primitives += done.vertices;
+    m_Stats.primitives2 += done.vertices;
+    m_Stats.vertices += done.vertices;
 }

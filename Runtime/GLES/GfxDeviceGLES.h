@@ -221,6 +221,8 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
 
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    // The skinning programs and job queue; null until the first skinning request.
+    const SkinningGLES* GetSkinning() const { return m_Skinning; }
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinStream, GPUSkinPoseBuffer* poses,

@@ -1,8 +1,10 @@
 #include "Runtime/GLES/SkinningGLES.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -50,9 +52,15 @@ TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer()
 
 void TransformFeedbackSkinPoseBuffer::ReleaseUniformBuffer()
 {
-    if (m_UniformBuffer != 0)
-        m_Api.DeleteBuffer(m_UniformBuffer);
-    m_UniformBuffer = 0;
+    if (m_UniformBuffer == nullptr)
+        return;
+    // The pool keeps the buffer while the GPU may still read it. Without a pool (the device is
+    // gone) the buffer is simply freed.
+    if (HasBufferPool() && &m_UniformBuffer->GetPool() == &GetBufferPool())
+        DataBufferGLES::Release(m_UniformBuffer);
+    else
+        ZORVO_DELETE(m_UniformBuffer, kMemGfxDevice);
+    m_UniformBuffer = nullptr;
 }
 
 void TransformFeedbackSkinPoseBuffer::ReleaseTextures()
@@ -92,11 +100,18 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* poses, int boneCo
     }
     if (m_Kind == kUniformBuffer)
     {
-        // A fresh store each update: the GPU may still read the previous poses.
-        if (m_UniformBuffer == 0 || m_UniformBuffer == GLuint(-1))
-            m_Api.glGenBuffers(1, &m_UniformBuffer);
-        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, m_UniformBuffer);
-        m_Api.glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(m_Data.size() * sizeof(float)), m_Data.data(), GL_DYNAMIC_DRAW);
+        // A fresh pooled buffer each update: the GPU may still read the previous poses.
+        ReleaseUniformBuffer();
+        const int32_t bytes = int32_t(m_Data.size() * sizeof(float));
+        m_UniformBuffer = GetBufferPool().Acquire(bytes, kBufferUsageConstant);
+        void* mapped = m_UniformBuffer->Map(0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (mapped != nullptr)
+        {
+            std::memcpy(mapped, m_Data.data(), size_t(bytes));
+            m_UniformBuffer->Unmap();
+        }
+        else
+            m_UniformBuffer->Upload(0, bytes, m_Data.data());
         return;
     }
     if (m_Kind != kTexture)
@@ -125,13 +140,15 @@ void TransformFeedbackSkinPoseBuffer::Bind(GLint location)
     if (m_Kind == kUniform)
         m_Api.glUniform4fv(location, GLsizei(m_Data.size() / 4), m_Data.data());
     else if (m_Kind == kUniformBuffer)
-        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_UniformBuffer);
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_UniformBuffer != nullptr ? m_UniformBuffer->GetName() : 0);
     else if (m_Kind == kTexture)
         m_Api.BindTexture(0, m_Textures[m_Current], GL_TEXTURE_2D);
 }
 
 void TransformFeedbackSkinPoseBuffer::AfterDraw()
 {
+    if (m_Kind == kUniformBuffer && m_UniformBuffer != nullptr)
+        m_UniformBuffer->MarkUsed();
     if (m_Kind != kTexture)
         return;
     m_Api.BindTexture(0, 0, GL_TEXTURE_2D);
@@ -160,6 +177,7 @@ void TransformFeedbackSkinPoseBuffer::AfterDraw()
 
 void SkinningGLES::Release()
 {
+    m_Jobs.clear();
     for (Entry& e : m_Programs)
     {
         m_Api.DeleteProgram(e.program);
@@ -286,19 +304,69 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     return &m_Programs.back();
 }
 
-bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, TransformFeedbackSkinPoseBuffer& poses,
-                        GLuint destination, int vertexCount, int B, uint32_t channels)
+bool SkinningGLES::Queue(const VertexStreamSource& source, VertexBufferGLES* skinStream, TransformFeedbackSkinPoseBuffer& poses,
+                         VertexBufferGLES* destination, int vertexCount, int B, uint32_t channels)
 {
-    if (vertexCount <= 0 || poses.GetBoneCount() == 0 || source.buffer == nullptr)
+    if (vertexCount <= 0 || poses.GetBoneCount() == 0 || source.buffer == nullptr || skinStream == nullptr || destination == nullptr)
         return false;
     const Entry* e = FindOrCreate(B, channels, poses.GetBoneCount(), poses.GetKind());
     if (e == nullptr)
         return false;
-    const GLuint sourceName = static_cast<const VertexBufferGLES*>(source.buffer)->name;
+    Job job;
+    job.location = e->location;
+    job.source = static_cast<const VertexBufferGLES*>(source.buffer);
+    job.sourceStride = source.stride;
+    job.skin = skinStream;
+    job.destination = destination;
+    job.poses = &poses;
+    job.vertexCount = vertexCount;
+    job.bonesPerVertex = B;
+    job.channels = channels;
+    m_Jobs.emplace(e->program, job);
+    return true;
+}
+
+void SkinningGLES::Forget(const void* bufferOrPoses)
+{
+    for (auto it = m_Jobs.begin(); it != m_Jobs.end();)
+    {
+        const Job& j = it->second;
+        if (j.source == bufferOrPoses || j.skin == bufferOrPoses || j.destination == bufferOrPoses || j.poses == bufferOrPoses)
+            it = m_Jobs.erase(it);
+        else
+            ++it;
+    }
+}
+
+SkinningGLES::BatchResult SkinningGLES::Execute()
+{
+    BatchResult result;
+    if (m_Jobs.empty())
+        return result;
     m_Api.glEnable(GL_RASTERIZER_DISCARD);
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, destination);
-    m_Api.BindProgram(e->program);
-    poses.Bind(e->location);
+    for (const auto& entry : m_Jobs)
+    {
+        Run(entry.first, entry.second);
+        ++result.jobs;
+        result.vertices += entry.second.vertexCount;
+    }
+    m_Jobs.clear();
+    m_Api.glDisable(GL_RASTERIZER_DISCARD);
+    if (gGraphicsCaps.gles.hasUniformBuffer)
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    return result;
+}
+
+void SkinningGLES::Run(GLuint program, const Job& job)
+{
+    const int B = job.bonesPerVertex;
+    const uint32_t channels = job.channels;
+    const GLuint sourceName = job.source->name;
+    const GLuint skinBuffer = job.skin->name;
+    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, job.destination->name);
+    m_Api.BindProgram(program);
+    job.poses->Bind(job.location);
     const bool normal = (channels & 2) != 0;
     const bool tangent = (channels & 0x80) != 0;
     uint32_t used = 0;
@@ -306,11 +374,11 @@ bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, Tra
         m_Api.SetVertexAttrib(location, buffer, kind, components, type, stride, offset);
         used |= 1u << location;
     };
-    attrib(0, sourceName, 0, 3, GL_FLOAT, source.stride, 0);
+    attrib(0, sourceName, 0, 3, GL_FLOAT, job.sourceStride, 0);
     if (normal)
-        attrib(2, sourceName, 0, 3, GL_FLOAT, source.stride, 12);
+        attrib(2, sourceName, 0, 3, GL_FLOAT, job.sourceStride, 12);
     if (tangent)
-        attrib(3, sourceName, 0, 4, GL_FLOAT, source.stride, normal ? 24 : 12);
+        attrib(3, sourceName, 0, 4, GL_FLOAT, job.sourceStride, normal ? 24 : 12);
     const int skinStride = B == 1 ? 4 : B == 2 ? 16 : B == 4 ? 32 : 1;
     attrib(4, skinBuffer, 2, B == 2 || B == 4 ? B : 1, GL_UNSIGNED_INT, skinStride, B == 2 ? 8 : B == 4 ? 16 : 0);
     if (B > 1)
@@ -320,10 +388,7 @@ bool SkinningGLES::Skin(const VertexStreamSource& source, GLuint skinBuffer, Tra
         if (stale & (1u << i))
             m_Api.DisableVertexAttrib(i);
     m_Api.glBeginTransformFeedback(GL_POINTS);
-    m_Api.glDrawArrays(GL_POINTS, 0, vertexCount);
+    m_Api.glDrawArrays(GL_POINTS, 0, job.vertexCount);
     m_Api.glEndTransformFeedback();
-    poses.AfterDraw();
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    m_Api.glDisable(GL_RASTERIZER_DISCARD);
-    return true;
+    job.poses->AfterDraw();
 }

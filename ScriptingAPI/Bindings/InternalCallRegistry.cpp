@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
 #include <cstring>
@@ -289,6 +290,13 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Gizmos::INTERNAL_set_matrix",
         "ZorvoEngine.Gradient::Init",
         "ZorvoEngine.Gradient::Cleanup",
+        "ZorvoEngine.Font::HasCharacter",
+        "ZorvoEngine.Font::get_dynamic",
+        "ZorvoEngine.Font::get_ascent",
+        "ZorvoEngine.Font::get_lineHeight",
+        "ZorvoEngine.Font::get_fontSize",
+        "ZorvoEngine.Font::RequestCharactersInTexture",
+        "ZorvoEngine.Font::GetCharacterInfo",
         "ZorvoEngine.GameObject::SendMessage",
         "ZorvoEngine.GameObject::get_transform",
         "ZorvoEngine.GameObject::get_layer",
@@ -457,6 +465,14 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Resources::UnloadUnusedAssets",
         "ZorvoEngine.TextAsset::get_text",
         "ZorvoEngine.TextAsset::get_bytes",
+        "ZorvoEngine.TextGenerator::Init",
+        "ZorvoEngine.TextGenerator::Dispose_cpp",
+        "ZorvoEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp",
+        "ZorvoEngine.TextGenerator::INTERNAL_get_rectExtents",
+        "ZorvoEngine.TextGenerator::get_vertexCount",
+        "ZorvoEngine.TextGenerator::get_characterCount",
+        "ZorvoEngine.TextGenerator::get_lineCount",
+        "ZorvoEngine.TextGenerator::get_fontSizeUsedForBestFit",
         "ZorvoEngine.Texture::Internal_GetWidth",
         "ZorvoEngine.Texture::Internal_GetHeight",
         "ZorvoEngine.Texture::set_filterMode",
@@ -564,6 +580,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
+    RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
 }

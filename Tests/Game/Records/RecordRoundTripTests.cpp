@@ -3,6 +3,9 @@
 
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Records/ConfigRowsC.h"
+#include "Game/Records/ConfigRowsB.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Tests/Game/Records/RecordFill.h"
 
@@ -117,7 +120,13 @@ protected:
         StoredEffectEntry, EffectEntry, StoredEffectGroup, EffectGroup, StoredMotionRow, MotionRow,      \
         ModelTiming, ModelTimingFlags, LevelExp, FormationSlot, FormationRecord, StageStarEntry,         \
         WalkTarget, BattlePair, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder, OwnedEquipRecord,    \
-        RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord
+        RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord, \
+        BattleAction, BattleActionTableRow, IdListRow, HudTextRow, JumpRow, SixValueRow, ListEntry,      \
+        EntryListRow, BattleValueRow, TripleEntry, TripleEntryRow, PairEntry, PairListRow, ByteIntRow,   \
+        ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow,      \
+        QuadPairRow, ThreeListRow, TextIdEntry, TextIdListRow, MaskPair, MaskQuad, ByteMaskRow,         \
+        FiveIdRow, BytePairListRow, QuadByteListRow, DualIntRow, ShortIdRow, SmallListRow, WideIdRow,    \
+        EffectTimingRow, DoubleListRow
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {

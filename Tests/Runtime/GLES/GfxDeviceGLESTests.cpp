@@ -593,3 +593,67 @@ TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsBuffer
     EXPECT_EQ(SkinPositions(*m_Device, poses, positions, {1, 0}), (std::vector<float>{1, 2, 0, 1, 1, 1}));
     m_Device->DeleteGPUSkinPoseBuffer(poses);
 }
+
+namespace
+{
+std::vector<float> ReadSkinOutput(GfxDeviceGLES& device, VertexBuffer* out, int count)
+{
+    std::vector<float> result(size_t(count) * 3, -1.0f);
+    ApiGLES& api = device.GetApi();
+    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->name);
+    if (const void* mapped = api.glMapBufferRange(GL_ARRAY_BUFFER, 0, count * 12, GL_MAP_READ_BIT))
+    {
+        std::memcpy(result.data(), mapped, result.size() * 4);
+        api.glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    return result;
+}
+}
+
+TEST_F(GLESDeviceTest, GpuSkinningRequestsWaitForOneThatExecutesAndShareAProgram)
+{
+    GPUSkinPoseBuffer* poses = m_Device->CreateGPUSkinPoseBuffer();
+    std::vector<Matrix4x4f> bones(2, Matrix4x4f(Matrix4x4f::kIdentity));
+    bones[1].SetPosition(Vector3f(10, 20, 30));
+    m_Device->UpdateSkinPoseBuffer(poses, bones.data(), 2);
+    const std::vector<float> positions = {1, 2, 3};
+    const std::vector<float> zeros = {0, 0, 0};
+    const uint32_t bone = 1;
+    VertexBuffer* source = m_Device->CreateVertexBuffer();
+    m_Device->UpdateVertexBuffer(source, 0, 0, 12, positions.data(), 0);
+    VertexBuffer* skin = m_Device->CreateVertexBuffer();
+    m_Device->UpdateVertexBuffer(skin, 0, 0, 4, &bone, 0);
+    VertexBuffer* outs[3];
+    for (VertexBuffer*& out : outs)
+    {
+        out = m_Device->CreateVertexBuffer();
+        m_Device->UpdateVertexBuffer(out, 2, 0, 12, zeros.data(), 0);
+    }
+    const int draws = m_Device->GetFrameStats().drawCalls;
+    m_Device->SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, outs[0], 1, 1, 1, false);
+    m_Device->SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, outs[2], 1, 1, 1, false);
+    ASSERT_NE(m_Device->GetSkinning(), nullptr);
+    EXPECT_EQ(m_Device->GetSkinning()->GetQueuedCount(), 2u);
+    EXPECT_EQ(ReadSkinOutput(*m_Device, outs[0], 1), zeros);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, draws);
+    // A queued job whose output goes away is dropped, not run into a dead buffer.
+    m_Device->DeleteVertexBuffer(outs[2]);
+    EXPECT_EQ(m_Device->GetSkinning()->GetQueuedCount(), 1u);
+    m_Device->SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, outs[1], 1, 1, 1, true);
+    EXPECT_EQ(m_Device->GetSkinning()->GetQueuedCount(), 0u);
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, draws + 2);
+    const std::vector<float> moved = {11, 22, 33};
+    EXPECT_EQ(ReadSkinOutput(*m_Device, outs[0], 1), moved);
+    EXPECT_EQ(ReadSkinOutput(*m_Device, outs[1], 1), moved);
+    EXPECT_EQ(m_Device->GetSkinning()->GetProgramCount(), 1u);
+    EXPECT_FALSE(m_Device->GetApi().glIsEnabled(GL_RASTERIZER_DISCARD));
+
+    // Likewise a job whose pose buffer is deleted before the batch runs.
+    m_Device->SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, outs[0], 1, 1, 1, false);
+    m_Device->DeleteGPUSkinPoseBuffer(poses);
+    EXPECT_EQ(m_Device->GetSkinning()->GetQueuedCount(), 0u);
+    m_Device->DeleteVertexBuffer(source);
+    m_Device->DeleteVertexBuffer(skin);
+    m_Device->DeleteVertexBuffer(outs[0]);
+    m_Device->DeleteVertexBuffer(outs[1]);
+}
