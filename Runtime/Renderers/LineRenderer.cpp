@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -151,13 +153,18 @@ bool DrawLineStrip(LineParameters& parameters, const Vector3f* points, int count
     DynamicVBOChunk chunk;
     if (!vbo.GetChunk(sizeof(LineVertex), uint32_t(count) * 2, 0, kPrimitiveTriangleStrip, &chunk))
         return false;
-    // The band is built in the view space of the camera that set the device's view matrix.
+    // The band is built in the view space of the camera rendering it; drawn outside a camera's
+    // render, the device's view matrix stands for it.
+    const Camera* camera = GetCurrentCamera();
     parameters.vertexOutput = static_cast<uint8_t*>(chunk.vertices);
-    parameters.viewMatrix = device->GetViewMatrix();
+    parameters.viewMatrix = camera != nullptr ? camera->GetViewMatrix() : device->GetViewMatrix();
     BuildLineStrip(parameters, points, count);
     vbo.ReleaseChunk(chunk, uint32_t(count) * 2, 0);
     Matrix4x4f cameraToWorld;
-    Matrix4x4f::Invert(parameters.viewMatrix, cameraToWorld);
+    if (camera != nullptr)
+        cameraToWorld = camera->GetCameraToWorldMatrix();
+    else
+        Matrix4x4f::Invert(parameters.viewMatrix, cameraToWorld);
     device->SetWorldMatrix(cameraToWorld);
     if (block != nullptr)
         device->SetShaderPropertyBlock(*block);

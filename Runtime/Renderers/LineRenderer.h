@@ -51,7 +51,8 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int coun
 ColorRGBA32 LookupColorKeys(const ColorRGBA32* keys, float t);
 // The vertex format of the bands (vertex, colour, uv 0), made once.
 MeshVertexFormat* GetLineVertexFormat();
-// Draws 2 x count band vertices built from world points with the device's view matrix.
+// Draws 2 x count band vertices built from world points in the current camera's view space (the
+// device's view matrix when no camera is rendering).
 bool DrawLineStrip(LineParameters& parameters, const Vector3f* points, int count, const MaterialPropertyBlock* block,
                    const Quillon::ChannelAssigns& channels);
 

@@ -7,6 +7,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -69,6 +70,8 @@ void RegisterRendererClasses()
                            &TrailRenderer::InitializeClass);
     SetClassImplementation(ClassID_SkinnedMeshRenderer, &SkinnedMeshRenderer::ProduceInstance,
                            int(sizeof(SkinnedMeshRenderer)), &SkinnedMeshRenderer::InitializeClass);
+    SetClassImplementation(ClassID_SpriteRenderer, &SpriteRenderer::ProduceInstance, int(sizeof(SpriteRenderer)),
+                           &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
     SetClassImplementation(ClassID_LODGroup, &LODGroup::ProduceInstance, int(sizeof(LODGroup)),
                            &LODGroup::InitializeClass);
 }

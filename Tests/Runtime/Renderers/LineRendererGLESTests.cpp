@@ -1,6 +1,8 @@
 // Line and trail bands on the GL ES device, read back as pixels.
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -119,5 +121,37 @@ TEST_F(LineGLESTest, TrailDrawnAfterSomeFramesFollowsThePath)
     trail.Render(0, Channels());
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u);
     SetRendererGameTimeQuery(nullptr);
+    DestroyRendererObject(go);
+}
+
+TEST_F(LineGLESTest, BandFacesTheCurrentCameraNotTheDeviceView)
+{
+    Zorvo::GameObject& go = MakeRendererObject("Line", {ClassID_LineRenderer});
+    LineRenderer& line = GetComponentOf<LineRenderer>(go);
+    const Vector3f points[2] = {Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
+    line.SetPositions(points, 2);
+    line.SetWidths(0.5f, 0.5f);
+    line.SetColors(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255));
+
+    // A camera looking down the world y axis: facing it, the band lies flat in the x-z plane, which
+    // the device's view (along z) sees edge-on.
+    Zorvo::GameObject& cameraObject = MakeRendererObject("Camera", {ClassID_Camera});
+    Camera& camera = GetComponentOf<Camera>(cameraObject);
+    Matrix4x4f view(Matrix4x4f::kIdentity);
+    view.Get(1, 1) = 0.0f;
+    view.Get(1, 2) = -1.0f;
+    view.Get(2, 1) = 1.0f;
+    view.Get(2, 2) = 0.0f;
+    camera.SetViewMatrix(view);
+    GetCameraManager().SetCurrentCamera(&camera);
+    line.Render(0, Channels());
+    GetCameraManager().SetCurrentCamera(nullptr);
+    const int offBand = kHeight / 2 + kHeight / 8 - 2;
+    EXPECT_EQ(Pixel(kWidth / 2, offBand), 0xFF000000u) << "the band does not face the device's view";
+
+    // Without a rendering camera the device's view stands for it.
+    line.Render(0, Channels());
+    EXPECT_EQ(Pixel(kWidth / 2, offBand), 0xFF0000FFu);
+    DestroyRendererObject(cameraObject);
     DestroyRendererObject(go);
 }

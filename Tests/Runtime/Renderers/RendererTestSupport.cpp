@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -8,6 +9,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_CLASS(HookedTestRenderer)
@@ -53,6 +55,8 @@ void StartRendererTestEngine()
         &RegisterTagManagerClass,
         &RegisterMeshClass,
         &RegisterShaderClasses,
+        &RegisterTextureClasses,
+        &RegisterCameraClass,
         &RegisterRendererClasses,
         [] {
             SetClassImplementation(HookedTestRenderer::kClassID, &HookedTestRenderer::ProduceInstance,

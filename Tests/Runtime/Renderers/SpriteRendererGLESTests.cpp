@@ -1,0 +1,294 @@
+// Sprite renderers on the GL ES device: single draws and dynamic batches read back as pixels, the
+// batch split at 2048 indices, and the renderer's properties, material keyword and tint.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+
+namespace SpriteGLESTesting
+{
+const char* const kTintProgram =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in lowp vec4 in_COLOR0;\n"
+    "out lowp vec4 v_color;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; v_color = in_COLOR0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "in lowp vec4 v_color;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = v_color; }\n"
+    "#endif\n";
+
+int gSpriteColorSpace = 0;
+int SpriteTestColorSpace()
+{
+    return gSpriteColorSpace;
+}
+bool SpriteTestLinearCapable()
+{
+    return true;
+}
+} // namespace SpriteGLESTesting
+using namespace SpriteGLESTesting;
+
+class SpriteRendererGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        StartRendererTestEngine();
+        InitPropertyNameRegistry();
+        GLESDeviceTest::SetUp();
+        m_Program = MakeProgram(kTintProgram, m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        BindProgram(m_Program, *m_Output.GetParams(), {});
+        const Matrix4x4f identity(Matrix4x4f::kIdentity);
+        m_Device->SetProjectionMatrix(identity);
+        m_Device->SetViewMatrix(identity);
+        m_Device->SetWorldMatrix(identity);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* go : m_Objects)
+            DestroyRendererObject(*go);
+        for (Object* object : m_Assets)
+            DeleteObject(object);
+        if (m_Program != nullptr)
+            m_Device->DestroyGpuProgram(m_Program);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
+
+    template<class T>
+    T* MakeAsset()
+    {
+        T* object = static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Assets.push_back(object);
+        return object;
+    }
+    // A square of side 2 * half centred on the origin; extra degenerate triangles pad the index count.
+    Sprite* SquareSprite(float half, int indexCount = 6)
+    {
+        Sprite* sprite = MakeAsset<Sprite>();
+        SpriteRenderData& rd = sprite->GetRenderData();
+        for (auto [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+        {
+            SpriteVertex v;
+            v.pos = Vector3f(x, y, 0);
+            v.uv = Vector2f(0, 0);
+            rd.vertices.push_back(v);
+        }
+        rd.indices = {0, 1, 2, 0, 2, 3};
+        rd.indices.resize(size_t(indexCount), 0);
+        return sprite;
+    }
+    SpriteRenderer& MakeSpriteRenderer(Sprite* sprite, const ColorRGBAf& color)
+    {
+        Zorvo::GameObject& go = MakeRendererObject("Sprite", {ClassID_SpriteRenderer});
+        m_Objects.push_back(&go);
+        SpriteRenderer& renderer = GetComponentOf<SpriteRenderer>(go);
+        renderer.SetSprite(sprite != nullptr ? sprite->GetInstanceID() : 0);
+        renderer.SetColor(color);
+        return renderer;
+    }
+    static BatchItem Item(SpriteRenderer& renderer, const Vector3f& position)
+    {
+        BatchItem item;
+        item.worldMatrix.SetTranslate(position);
+        item.renderer = &renderer;
+        item.subsetIndex = 0;
+        item.transformType = 0;
+        return item;
+    }
+
+    CreateGpuProgramOutput m_Output;
+    GpuProgram* m_Program = nullptr;
+    std::vector<Zorvo::GameObject*> m_Objects;
+    std::vector<Object*> m_Assets;
+};
+
+TEST_F(SpriteRendererGLESTest, SingleSpriteIsDrawnWithItsTint)
+{
+    SpriteRenderer& renderer = MakeSpriteRenderer(SquareSprite(0.5f), ColorRGBAf(1, 0, 0, 1));
+    renderer.Render(0, Channels());
+    // Clip space -0.5..0.5 on both axes.
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 4 + 2, kHeight / 4 + 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(2, kHeight / 2), 0xFF000000u) << "left of the sprite";
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight - 2), 0xFF000000u) << "above the sprite";
+
+    // Nothing is drawn for a second material slot, for a missing sprite or for an empty one.
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    renderer.Render(1, Channels());
+    SpriteRenderer& none = MakeSpriteRenderer(nullptr, ColorRGBAf(1, 1, 1, 1));
+    none.Render(0, Channels());
+    Sprite* empty = SquareSprite(0.5f);
+    empty->GetRenderData().indices.clear();
+    SpriteRenderer& hollow = MakeSpriteRenderer(empty, ColorRGBAf(1, 1, 1, 1));
+    hollow.Render(0, Channels());
+    int indexCount = -1, vertexCount = -1;
+    EXPECT_FALSE(hollow.GetGeometryCounts(indexCount, vertexCount));
+    EXPECT_EQ(indexCount + vertexCount, 0);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u);
+}
+
+TEST_F(SpriteRendererGLESTest, BatchPlacesEachSpriteByItsMatrixAndTint)
+{
+    Sprite* sprite = SquareSprite(0.25f);
+    SpriteRenderer& left = MakeSpriteRenderer(sprite, ColorRGBAf(0, 1, 0, 1));
+    SpriteRenderer& right = MakeSpriteRenderer(sprite, ColorRGBAf(0, 0, 1, 1));
+    const BatchItem items[2] = {Item(left, Vector3f(-0.5f, 0, 0)), Item(right, Vector3f(0.5f, 0, 0))};
+    const int drawsBefore = m_Device->GetFrameStats().draws;
+    left.RenderMultiple(items, 2, Channels(), true);
+    EXPECT_EQ(m_Device->GetFrameStats().draws - drawsBefore, 1) << "one draw for both sprites";
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u) << "between the sprites";
+}
+
+TEST_F(SpriteRendererGLESTest, BatchesCloseAt2048Indices)
+{
+    struct Case
+    {
+        std::vector<int> indexCounts;
+        std::vector<int> objectsPerDraw;
+    };
+    const Case cases[] = {
+        {{1002, 1002, 102}, {2, 1}},
+        {{3003, 6}, {1, 1}},
+        {{6, 3003, 6}, {1, 1, 1}},
+        {{2046, 0, 2}, {2}}, // a sprite without geometry is skipped; 2048 still fits
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BatchItem> items;
+        for (int count : c.indexCounts)
+        {
+            Sprite* sprite = SquareSprite(0.1f, count);
+            if (count == 0)
+                sprite->GetRenderData().indices.clear();
+            items.push_back(Item(MakeSpriteRenderer(sprite, ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0)));
+        }
+        const GfxDeviceStats before = m_Device->GetFrameStats();
+        static_cast<SpriteRenderer*>(static_cast<Renderer*>(items[0].renderer))
+            ->RenderMultiple(items.data(), int(items.size()), Channels(), true);
+        const GfxDeviceStats& after = m_Device->GetFrameStats();
+        int objects = 0;
+        for (int n : c.objectsPerDraw)
+            objects += n;
+        EXPECT_EQ(after.draws - before.draws, int(c.objectsPerDraw.size())) << c.indexCounts.size() << " sprites";
+        EXPECT_EQ(after.objectsDrawn - before.objectsDrawn, objects);
+    }
+}
+
+TEST_F(SpriteRendererGLESTest, NewRendererDefaultsAndSpriteProperties)
+{
+    Texture2D* texture = MakeAsset<Texture2D>();
+    texture->InitTexture(16, 8, kTexFormatRGBA32, 0);
+    Texture2D* alpha = MakeAsset<Texture2D>();
+    alpha->InitTexture(16, 8, kTexFormatRGBA32, 0);
+    Sprite* plain = SquareSprite(0.5f);
+    plain->GetRenderData().texture = texture;
+    Sprite* split = SquareSprite(0.5f);
+    split->GetRenderData().texture = texture;
+    split->GetRenderData().alphaTexture = alpha;
+
+    SpriteRenderer& renderer = MakeSpriteRenderer(nullptr, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(renderer.GetColor(), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(renderer.GetCastShadows(), 0);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(renderer.GetLightProbeUsage(), 0);
+    EXPECT_EQ(renderer.GetReflectionProbeUsage(), 0);
+    renderer.ResetFromContext();
+    ASSERT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialID(0), SpriteRenderer::GetDefaultSpriteMaterialID());
+
+    Material* material = MakeAsset<Material>();
+    renderer.SetMaterialIDAt(material->GetInstanceID(), 0);
+    int32_t alphaSplit = -1, texelSize = -1;
+    FastPropertyName::Init(alphaSplit, "_AlphaSplitEnabled");
+    FastPropertyName::Init(texelSize, "_MainTex_TexelSize");
+
+    renderer.SetSprite(split->GetInstanceID());
+    ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
+    ASSERT_NE(renderer.GetPropertyBlock()->GetFloat(alphaSplit), nullptr);
+    EXPECT_EQ(*renderer.GetPropertyBlock()->GetFloat(alphaSplit), 1.0f);
+    const float* texel = renderer.GetPropertyBlock()->GetVector(texelSize);
+    ASSERT_NE(texel, nullptr);
+    EXPECT_FLOAT_EQ(texel[0], 1.0f / 16.0f);
+    EXPECT_FLOAT_EQ(texel[1], 1.0f / 8.0f);
+    EXPECT_EQ(texel[2], 16.0f);
+    EXPECT_EQ(texel[3], 8.0f);
+    EXPECT_NE(material->GetShaderKeywords().find("ZORVO_ETC1_EXTERNAL_ALPHA"), std::string::npos);
+
+    // Setting the same sprite again refreshes nothing: a value changed meanwhile stays.
+    renderer.GetPropertyBlock()->SetFloat(alphaSplit, 5.0f);
+    renderer.SetSprite(split->GetInstanceID());
+    EXPECT_EQ(*renderer.GetPropertyBlock()->GetFloat(alphaSplit), 5.0f);
+
+    renderer.SetSprite(plain->GetInstanceID());
+    EXPECT_EQ(*renderer.GetPropertyBlock()->GetFloat(alphaSplit), 0.0f);
+    EXPECT_EQ(material->GetShaderKeywords().find("ZORVO_ETC1_EXTERNAL_ALPHA"), std::string::npos);
+}
+
+TEST_F(SpriteRendererGLESTest, TintIsLinearisedInLinearSpace)
+{
+    SetLinearRenderingCapabilityQuery(&SpriteTestLinearCapable);
+    SetProjectColorSpaceQuery(&SpriteTestColorSpace);
+    SpriteRenderer& renderer = MakeSpriteRenderer(SquareSprite(0.5f), ColorRGBAf(0.5f, 0.04f, 1.0f, 0.5f));
+    gSpriteColorSpace = 0;
+    EXPECT_EQ(renderer.GetDrawColor(), ColorRGBA32(128, 10, 255, 128));
+    gSpriteColorSpace = 1;
+    // 0.5 -> 0.214, 0.04 -> 0.04 / 12.92; alpha stays.
+    EXPECT_EQ(renderer.GetDrawColor(), ColorRGBA32(55, 1, 255, 128));
+    renderer.Render(0, Channels());
+    gSpriteColorSpace = 0;
+    SetProjectColorSpaceQuery(nullptr);
+    SetLinearRenderingCapabilityQuery(nullptr);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0x80FF0137u);
+}
+
+TEST_F(SpriteRendererGLESTest, SpriteAndTintFollowTheRendererFields)
+{
+    Sprite* sprite = SquareSprite(0.5f);
+    SpriteRenderer& stored = MakeSpriteRenderer(sprite, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    const dynamic_array<uint8_t> bytes = WriteFields(stored);
+    // The tint closes the record: four floats, already 4-byte aligned.
+    ASSERT_GE(bytes.size(), 16u);
+    float tail[4];
+    std::memcpy(tail, bytes.data() + bytes.size() - 16, 16);
+    EXPECT_EQ(tail[0], 0.25f);
+    EXPECT_EQ(tail[3], 1.0f);
+
+    SpriteRenderer& loaded = MakeSpriteRenderer(nullptr, ColorRGBAf(1, 1, 1, 1));
+    ReadFields(loaded, bytes);
+    EXPECT_EQ(loaded.GetSpriteID(), sprite->GetInstanceID());
+    EXPECT_EQ(loaded.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+}
