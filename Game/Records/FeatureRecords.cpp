@@ -186,7 +186,7 @@ void EffectDisplayInfo::CopyFrom(const Ref<EffectDisplayInfo>& other)
 {
     if (!other)
         ThrowNullReferenceException();
-#define GAME_EFFECT_DISPLAY_INFO_COPY(type, name, spec) name = other->name;
+#define GAME_EFFECT_DISPLAY_INFO_COPY(type, name, attributes) name = other->name;
     GAME_EFFECT_DISPLAY_INFO_FIELDS(GAME_EFFECT_DISPLAY_INFO_COPY)
 #undef GAME_EFFECT_DISPLAY_INFO_COPY
 }
