@@ -202,6 +202,46 @@ namespace
 {
 int MaterialID(const Material* m) { return m != nullptr ? m->GetInstanceID() : 0; }
 int ShaderID(const Shader* s) { return s != nullptr ? s->GetInstanceID() : 0; }
+
+// The state part both forward orders share once their own leading keys are equal: first pass, distance
+// bucket, lightmap, static batch, shader, material and pass index. Negative when ra goes first, positive when
+// rb does, 0 when they tie on all of these.
+int CompareForwardStateKeys(const RenderPassSortRecord& ra, const RenderPassSortRecord& rb, const RenderQueueEntry& a,
+                            const RenderQueueEntry& b, bool vertexLit, bool bucketing)
+{
+    const uint32_t firstBit = vertexLit ? kVertexLitFirstPassBit : kForwardFirstPassBit;
+    const bool fa = (ra.packed & firstBit) != 0, fb = (rb.packed & firstBit) != 0;
+    if (fa != fb)
+        return fa ? -1 : 1;
+    if (bucketing)
+    {
+        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
+        if (ba != bb)
+            return ba < bb ? -1 : 1;
+    }
+    const uint32_t la = vertexLit ? (a.lightmapIndices & 0xFFFF) : a.lightmapIndices;
+    const uint32_t lb = vertexLit ? (b.lightmapIndices & 0xFFFF) : b.lightmapIndices;
+    if (la != lb)
+        return la < lb ? -1 : 1;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return (vertexLit ? a.staticBatchIndex < b.staticBatchIndex : a.staticBatchIndex > b.staticBatchIndex) ? -1 : 1;
+    if (!vertexLit && a.shader != b.shader)
+    {
+        const int sa = ShaderID(a.shader), sb = ShaderID(b.shader);
+        if (sa != sb)
+            return sa < sb ? -1 : 1;
+    }
+    if (a.material != b.material)
+    {
+        const int ma = MaterialID(a.material), mb = MaterialID(b.material);
+        if (ma != mb)
+            return ma < mb ? -1 : 1;
+    }
+    const uint32_t pa = ra.packed & 0xFF, pb = rb.packed & 0xFF;
+    if (pa != pb)
+        return pa < pb ? -1 : 1;
+    return 0;
+}
 } // namespace
 
 bool ForwardOpaqueOrder::operator()(const RenderPassSortRecord& ra, const RenderPassSortRecord& rb) const
@@ -212,37 +252,8 @@ bool ForwardOpaqueOrder::operator()(const RenderPassSortRecord& ra, const Render
         return a.sortingLayerKey < b.sortingLayerKey;
     if (a.queue != b.queue)
         return a.queue < b.queue;
-    const uint32_t firstBit = vertexLit ? kVertexLitFirstPassBit : kForwardFirstPassBit;
-    const bool fa = (ra.packed & firstBit) != 0, fb = (rb.packed & firstBit) != 0;
-    if (fa != fb)
-        return fa;
-    if (bucketing)
-    {
-        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
-        if (ba != bb)
-            return ba < bb;
-    }
-    const uint32_t la = vertexLit ? (a.lightmapIndices & 0xFFFF) : a.lightmapIndices;
-    const uint32_t lb = vertexLit ? (b.lightmapIndices & 0xFFFF) : b.lightmapIndices;
-    if (la != lb)
-        return la < lb;
-    if (a.staticBatchIndex != b.staticBatchIndex)
-        return vertexLit ? a.staticBatchIndex < b.staticBatchIndex : a.staticBatchIndex > b.staticBatchIndex;
-    if (!vertexLit && a.shader != b.shader)
-    {
-        const int sa = ShaderID(a.shader), sb = ShaderID(b.shader);
-        if (sa != sb)
-            return sa < sb;
-    }
-    if (a.material != b.material)
-    {
-        const int ma = MaterialID(a.material), mb = MaterialID(b.material);
-        if (ma != mb)
-            return ma < mb;
-    }
-    const uint32_t pa = ra.packed & 0xFF, pb = rb.packed & 0xFF;
-    if (pa != pb)
-        return pa < pb;
+    if (const int state = CompareForwardStateKeys(ra, rb, a, b, vertexLit, bucketing))
+        return state < 0;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
     if (a.rendererSortValue != b.rendererSortValue)
@@ -264,37 +275,8 @@ bool ForwardTransparentOrder::operator()(const RenderPassSortRecord& ra, const R
         return a.rendererSortValue < b.rendererSortValue;
     if (a.materialIndex != b.materialIndex)
         return a.materialIndex < b.materialIndex;
-    const uint32_t firstBit = vertexLit ? kVertexLitFirstPassBit : kForwardFirstPassBit;
-    const bool fa = (ra.packed & firstBit) != 0, fb = (rb.packed & firstBit) != 0;
-    if (fa != fb)
-        return fa;
-    if (bucketing)
-    {
-        const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);
-        if (ba != bb)
-            return ba < bb;
-    }
-    const uint32_t la = vertexLit ? (a.lightmapIndices & 0xFFFF) : a.lightmapIndices;
-    const uint32_t lb = vertexLit ? (b.lightmapIndices & 0xFFFF) : b.lightmapIndices;
-    if (la != lb)
-        return la < lb;
-    if (a.staticBatchIndex != b.staticBatchIndex)
-        return vertexLit ? a.staticBatchIndex < b.staticBatchIndex : a.staticBatchIndex > b.staticBatchIndex;
-    if (!vertexLit && a.shader != b.shader)
-    {
-        const int sa = ShaderID(a.shader), sb = ShaderID(b.shader);
-        if (sa != sb)
-            return sa < sb;
-    }
-    if (a.material != b.material)
-    {
-        const int ma = MaterialID(a.material), mb = MaterialID(b.material);
-        if (ma != mb)
-            return ma < mb;
-    }
-    const uint32_t pa = ra.packed & 0xFF, pb = rb.packed & 0xFF;
-    if (pa != pb)
-        return pa < pb;
+    if (const int state = CompareForwardStateKeys(ra, rb, a, b, vertexLit, bucketing))
+        return state < 0;
     return ra.entryIndex < rb.entryIndex;
 }
 
