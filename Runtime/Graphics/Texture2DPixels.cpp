@@ -30,6 +30,30 @@ std::string Texture2DFormatMessage(const char* format, int a, int b = 0, int c =
 
 const char* const kUnsupportedPixelFormat =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+
+// Where one mip level of one image lies in the texture's bytes, with its size and format; false when the
+// stored data is too short to hold it.
+struct Texture2DLevelBytes
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int width = 0, height = 0, format = 0;
+};
+
+bool LocateTexture2DLevel(const SharedTextureData& texture, int image, int mip, Texture2DLevelBytes& level)
+{
+    level.format = texture.GetFormat();
+    level.width = std::max(1, texture.GetWidth() >> mip);
+    level.height = std::max(1, texture.GetHeight() >> mip);
+    const int64_t offset = texture.GetImageSize() * image +
+                           ComputeMipChainSize(texture.GetWidth(), texture.GetHeight(), level.format, mip);
+    const int64_t size = ComputeImageSize(level.width, level.height, level.format);
+    if (offset + size > texture.GetDataSize())
+        return false;
+    level.data = texture.GetData() + offset;
+    level.size = size_t(size);
+    return true;
+}
 }
 
 bool Texture2D::CheckPixelAccess() const
@@ -81,15 +105,10 @@ ColorRGBAf Texture2D::GetPixel(int image, int x, int y, int mip) const
     const ColorRGBAf white(1, 1, 1, 1);
     if (!CheckPixelAccess() || image < 0 || image >= GetImageCount() || mip < 0 || mip >= m_TextureData->GetMipCount())
         return white;
-    const int format = m_TextureData->GetFormat();
-    const int w = std::max(1, m_TextureData->GetWidth() >> mip);
-    const int h = std::max(1, m_TextureData->GetHeight() >> mip);
-    const int64_t offset = m_TextureData->GetImageSize() * image +
-                           ComputeMipChainSize(m_TextureData->GetWidth(), m_TextureData->GetHeight(), format, mip);
-    const int64_t size = ComputeImageSize(w, h, format);
-    if (offset + size > m_TextureData->GetDataSize())
+    Texture2DLevelBytes level;
+    if (!LocateTexture2DLevel(*m_TextureData, image, mip, level))
         return white;
-    return GetImagePixelAddressed(m_TextureData->GetData() + offset, size_t(size), w, h, format,
+    return GetImagePixelAddressed(level.data, level.size, level.width, level.height, level.format,
                                   m_TextureSettings.wrapMode == 1, x, y);
 }
 
@@ -108,15 +127,10 @@ ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v, int mip) con
     }
     if (mip < 0 || mip >= m_TextureData->GetMipCount())
         return white;
-    const int format = m_TextureData->GetFormat();
-    const int w = std::max(1, m_TextureData->GetWidth() >> mip);
-    const int h = std::max(1, m_TextureData->GetHeight() >> mip);
-    const int64_t offset = m_TextureData->GetImageSize() * image +
-                           ComputeMipChainSize(m_TextureData->GetWidth(), m_TextureData->GetHeight(), format, mip);
-    const int64_t size = ComputeImageSize(w, h, format);
-    if (offset + size > m_TextureData->GetDataSize())
+    Texture2DLevelBytes level;
+    if (!LocateTexture2DLevel(*m_TextureData, image, mip, level))
         return white;
-    return ::GetPixelBilinear(m_TextureData->GetData() + offset, size_t(size), w, h, format,
+    return ::GetPixelBilinear(level.data, level.size, level.width, level.height, level.format,
                               m_TextureSettings.wrapMode == 1, u, v);
 }
 
@@ -138,15 +152,10 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mip, ColorRGB
                           GetInstanceID());
         return false;
     }
-    const int format = m_TextureData->GetFormat();
-    const int w = std::max(1, m_TextureData->GetWidth() >> mip);
-    const int h = std::max(1, m_TextureData->GetHeight() >> mip);
-    const int64_t offset = m_TextureData->GetImageSize() * image +
-                           ComputeMipChainSize(m_TextureData->GetWidth(), m_TextureData->GetHeight(), format, mip);
-    const int64_t size = ComputeImageSize(w, h, format);
-    if (offset + size > m_TextureData->GetDataSize())
+    Texture2DLevelBytes level;
+    if (!LocateTexture2DLevel(*m_TextureData, image, mip, level))
         return false;
-    return GetPixelsRect(m_TextureData->GetData() + offset, size_t(size), w, h, format, x, y, width, height, out);
+    return GetPixelsRect(level.data, level.size, level.width, level.height, level.format, x, y, width, height, out);
 }
 
 bool Texture2D::SetPixels(int x, int y, int width, int height, const ColorRGBAf* pixels, int pixelCount, int mip, int image)
@@ -181,23 +190,19 @@ bool Texture2D::GetPixels32(int mip, dynamic_array<ColorRGBA32>& out, int image)
         return false;
     if (mip < 0 || mip >= m_TextureData->GetMipCount() || image < 0 || image >= GetImageCount())
         return false;
-    const int format = m_TextureData->GetFormat();
-    const int w = std::max(1, m_TextureData->GetWidth() >> mip);
-    const int h = std::max(1, m_TextureData->GetHeight() >> mip);
     if (m_TextureData->GetWidth() == 0 || m_TextureData->GetHeight() == 0)
     {
         ErrorString(Texture2DFormatMessage("GetPixels32 called on a degenerate image (dimensions %dx%d)",
                                            m_TextureData->GetWidth(), m_TextureData->GetHeight()));
         return false;
     }
-    const int64_t offset = m_TextureData->GetImageSize() * image +
-                           ComputeMipChainSize(m_TextureData->GetWidth(), m_TextureData->GetHeight(), format, mip);
-    const int64_t size = ComputeImageSize(w, h, format);
-    if (offset + size > m_TextureData->GetDataSize())
+    Texture2DLevelBytes level;
+    if (!LocateTexture2DLevel(*m_TextureData, image, mip, level))
         return false;
-    out.resize_uninitialized(size_t(w) * h);
+    out.resize_uninitialized(size_t(level.width) * level.height);
     // Every block format decodes through the one decoder path; data it cannot decode is refused.
-    return GetPixels32Rect(m_TextureData->GetData() + offset, size_t(size), w, h, format, 0, 0, w, h, out.data());
+    return GetPixels32Rect(level.data, level.size, level.width, level.height, level.format, 0, 0, level.width,
+                           level.height, out.data());
 }
 
 bool Texture2D::SetPixels32(int mip, const ColorRGBA32* pixels, int pixelCount, int image)
