@@ -128,10 +128,21 @@ int CanvasCellEnd(float v)
     return int(std::clamp(c, -1e6, 1e6));
 }
 
-int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b)
+// The cells an item's overlap rectangle covers, first and last in each direction.
+struct CanvasCellRange
 {
-    const int x0 = CanvasCellIndex(b.overlapRects[0][0]), x1 = CanvasCellEnd(b.overlapRects[1][0]);
-    const int y0 = CanvasCellIndex(b.overlapRects[0][1]), y1 = CanvasCellEnd(b.overlapRects[1][1]);
+    int x0, y0, x1, y1;
+};
+
+CanvasCellRange CanvasCellsOf(const UIDrawItem& b)
+{
+    return CanvasCellRange{CanvasCellIndex(b.overlapRects[0][0]), CanvasCellIndex(b.overlapRects[0][1]),
+                           CanvasCellEnd(b.overlapRects[1][0]), CanvasCellEnd(b.overlapRects[1][1])};
+}
+
+int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b, const CanvasCellRange& cells)
+{
+    const int x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
     int d = 0;
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
@@ -146,18 +157,22 @@ int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b)
     return grid.baseDepth + d;
 }
 
-// Chooses the dense cell array when the cells the flat items cover are few.
-void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& items)
+// Finds each flat item's cells and chooses the dense cell array when the cells covered are few.
+void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& cells)
 {
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    for (const UIDrawItem& item : items)
+    cells.resize_uninitialized(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
     {
+        const UIDrawItem& item = items[i];
         if (!item.isFlat || item.isCanvas)
             continue;
-        minX = std::min(minX, CanvasCellIndex(item.overlapRects[0][0]));
-        minY = std::min(minY, CanvasCellIndex(item.overlapRects[0][1]));
-        maxX = std::max(maxX, CanvasCellEnd(item.overlapRects[1][0]));
-        maxY = std::max(maxY, CanvasCellEnd(item.overlapRects[1][1]));
+        const CanvasCellRange c = CanvasCellsOf(item);
+        cells[i] = c;
+        minX = std::min(minX, c.x0);
+        minY = std::min(minY, c.y0);
+        maxX = std::max(maxX, c.x1);
+        maxY = std::max(maxY, c.y1);
     }
     grid.dense = false;
     if (minX > maxX || minY > maxY)
@@ -277,7 +292,8 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
     dynamic_array<CanvasDrawKey> keys(kMemTempAlloc);
     keys.resize_uninitialized(n);
     CanvasDepthGrid grid;
-    PrepareDepthGrid(grid, items);
+    dynamic_array<CanvasCellRange> cells(kMemTempAlloc);
+    PrepareDepthGrid(grid, items, cells);
     if (!grid.dense)
         grid.heads.reserve(n / 4 + 16);
     grid.entries.reserve(n * 2 + 16);
@@ -297,7 +313,7 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
                 grid.baseDepth = maxDepth + 1;
                 afterBarrier = false;
             }
-            depth = ComputeItemDepth(grid, item);
+            depth = ComputeItemDepth(grid, item, cells[i]);
             material = item.material;
             texture = uint32_t(item.texture);
             maxDepth = std::max(maxDepth, depth);
