@@ -1,0 +1,193 @@
+// The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
+// queue's leftovers.
+#include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace IMGUIDispatchScripts
+{
+struct Record
+{
+    int clicks = 0;
+    int calls = 0;
+    std::vector<int64_t> types;
+    std::vector<int> ids;
+};
+Record& Panel()
+{
+    static Record record;
+    return record;
+}
+
+// A button, then two keyboard-focusable controls.
+class ClickPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ClickPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        Record& r = Panel();
+        ++r.calls;
+        r.types.push_back(GetGUIState().GetEvent().type);
+        if (DoButton(Rectf(10, 10, 80, 20), nullptr, nullptr))
+            ++r.clicks;
+        r.ids.push_back(GetGUIState().GetControlID(7, 1));
+        r.ids.push_back(GetGUIState().GetControlID(8, 1));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ClickPanel, "Assembly-CSharp.dll", "Panels", "ClickPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+class ThrowingPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ThrowingPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI() { System::ThrowInvalidOperationException("panel broke"); }
+};
+ZORVO_DEFINE_CLASS_IN(ThrowingPanel, "Assembly-CSharp.dll", "Panels", "ThrowingPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+} // namespace IMGUIDispatchScripts
+
+namespace
+{
+class IMGUIDispatchQueue : public GUIEventQueue
+{
+public:
+    int GetCount() const override { return int(events.size()); }
+    const InputEvent& Get(int index) const override { return events[size_t(index)]; }
+    void RemoveAt(int index) override { events.erase(events.begin() + index); }
+    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0)
+    {
+        InputEvent e;
+        e.type = type;
+        e.mousePosition = mouse;
+        e.character = character;
+        e.modifiers = modifiers;
+        events.push_back(e);
+    }
+    std::vector<InputEvent> events;
+};
+
+class IMGUIDispatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        IMGUIModuleStartup();
+        SetGUIEventQueue(&m_Queue);
+        IMGUIDispatchScripts::Panel() = IMGUIDispatchScripts::Record();
+    }
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        SetGUIEventQueue(nullptr);
+        IMGUIModuleShutdown();
+    }
+    void AddPanel(System::ClassInfo* klass)
+    {
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("panel", "Transform", nullptr);
+        ASSERT_NE(AddComponent(*go, ClassID_MonoBehaviour, klass), nullptr);
+        m_Objects.push_back(go);
+    }
+
+    IMGUIDispatchQueue m_Queue;
+    std::vector<Zorvo::GameObject*> m_Objects;
+};
+} // namespace
+
+TEST_F(IMGUIDispatchTest, NoBehavioursNoDispatch)
+{
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(m_Queue.events.size(), 1u);
+    EXPECT_FALSE(GetGUIManagerPtr()->GetMouseUsed());
+}
+
+// Press and release inside the button: a layout pass before each event, one click, the used events
+// leave the queue; mouse moves are never dispatched and stay, as does a press nobody used.
+TEST_F(IMGUIDispatchTest, ClickThroughTheQueue)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseMove, Vector2f(25, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(30, 15));
+    m_Queue.Add(kEventMouseDown, Vector2f(300, 300));
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.GetKeyboardState().keyboardControl = 99;
+    manager.ProcessEvents();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    EXPECT_EQ(r.clicks, 1);
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventLayout, kEventMouseDown, kEventLayout, kEventMouseUp, kEventLayout,
+                                             kEventMouseDown}));
+    ASSERT_EQ(m_Queue.events.size(), 2u);
+    EXPECT_EQ(m_Queue.events[0].type, kEventMouseMove);
+    EXPECT_EQ(m_Queue.events[1].mousePosition.x, 300.0f);
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, 0) << "a press nobody used drops keyboard focus";
+    // The control IDs stay the same from event to event (-1 after the button used the event).
+    for (size_t i = 0; i < r.types.size(); ++i)
+        if (r.types[i] == kEventLayout)
+            EXPECT_EQ(r.ids[i * 2], r.ids[0]);
+    EXPECT_EQ(r.ids[3], -1);
+
+    // One repaint of the last input event.
+    manager.RepaintAll();
+    EXPECT_EQ(r.types.back(), kEventRepaint);
+}
+
+// Tab moves focus through the focusable controls of every behaviour and wraps; Shift-Tab goes back.
+TEST_F(IMGUIDispatchTest, TabCyclesAcrossBehaviours)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9);
+    manager.ProcessEvents();
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "a Tab no control used stays queued for others";
+    m_Queue.events.clear(); // the frame ends
+    const std::vector<int>& ids = IMGUIDispatchScripts::Panel().ids;
+    ASSERT_GE(ids.size(), 4u);
+    const int first = ids[0], second = ids[1], third = ids[2], fourth = ids[3];
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, first);
+    std::vector<int> focus;
+    for (int i = 0; i < 4; ++i)
+    {
+        m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9);
+        manager.ProcessEvents();
+        m_Queue.events.clear();
+        focus.push_back(manager.GetKeyboardState().keyboardControl);
+    }
+    EXPECT_EQ(focus, (std::vector<int>{second, third, fourth, first}));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9, kEventModifierShift);
+    manager.ProcessEvents();
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, fourth);
+}
+
+// A throwing callback is logged with its behaviour and the others still get the event.
+TEST_F(IMGUIDispatchTest, ExceptionInOneCallbackLeavesTheOthers)
+{
+    AddPanel(IMGUIDispatchScripts::ThrowingPanel::StaticClass());
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    LogCapture log;
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_TRUE(log.ContainsSubstring("panel broke"));
+    EXPECT_EQ(GetGUIState().onGUIDepth, 0);
+    EXPECT_TRUE(m_Queue.events.empty());
+}
