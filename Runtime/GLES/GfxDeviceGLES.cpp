@@ -158,11 +158,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
-    DestroyBufferPool();
     while (m_VertexBufferList.next != &m_VertexBufferList)
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
         DeleteIndexBuffer(static_cast<IndexBuffer*>(static_cast<GfxBuffer*>(m_IndexBufferList.next)));
+    DestroyBufferPool();
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
@@ -593,61 +593,28 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 
 // ---- Buffers -----------------------------------------------------------------------------------
 
-void GfxDeviceGLES::UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data)
-{
-    const GLenum usage = usageMode == 0 ? GL_STATIC_DRAW : (usageMode == 1 || usageMode == 2 ? GL_DYNAMIC_DRAW : GL_STREAM_DRAW);
-    if (buffer.target == GL_ELEMENT_ARRAY_BUFFER)
-        m_Api.BindElementArrayBuffer(buffer.name);
-    else
-        m_Api.BindArrayBuffer(buffer.name);
-    m_Api.glBufferData(buffer.target, size, data, usage);
-}
-
 IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
     IndexBufferGLES* ib = ZORVO_NEW(IndexBufferGLES, kMemGfxDevice)();
-    ib->target = GL_ELEMENT_ARRAY_BUFFER;
-    m_Api.glGenBuffers(1, &ib->name);
     RegisterIndexBuffer(ib);
     return ib;
 }
 
-void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* ibIn, int usageMode, int, int size, const void* data, uint32_t)
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* ib, int usageMode, int label, int size, const void* data, uint32_t)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr || size < 0)
-        return;
-    UploadBuffer(*ib, usageMode, size, data);
-    ib->size = size;
-    ib->usageMode = usageMode;
+    if (ib != nullptr)
+        static_cast<IndexBufferGLES*>(ib)->Update(usageMode, label, size, data);
 }
 
-void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* ibIn, int offset, int size)
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* ib, int offset, int size)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr)
-        return nullptr;
-    if (offset == 0 && size == 0)
-        size = int(ib->size);
-    if (offset < 0 || size <= 0 || int64_t(offset) + size > ib->size)
-        return nullptr;
-    ib->staging.resize(size_t(size));
-    ib->writeOffset = offset;
-    return ib->staging.data();
+    return ib != nullptr ? static_cast<IndexBufferGLES*>(ib)->BeginWrite(offset, size) : nullptr;
 }
 
-void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* ibIn, int bytesWritten)
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* ib, int bytesWritten)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr || ib->staging.empty())
-        return;
-    bytesWritten = std::min<int>(bytesWritten, int(ib->staging.size()));
-    if (bytesWritten > 0)
-    {
-        m_Api.BindElementArrayBuffer(ib->name);
-        m_Api.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, ib->writeOffset, bytesWritten, ib->staging.data());
-    }
-    ib->staging.clear();
+    if (ib != nullptr)
+        static_cast<IndexBufferGLES*>(ib)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* ibIn)
@@ -656,58 +623,31 @@ void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* ibIn)
     if (ib == nullptr)
         return;
     UnregisterIndexBuffer(ib);
-    m_Api.DeleteBuffer(ib->name);
     ZORVO_DELETE(ib, kMemGfxDevice);
 }
 
 VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
     VertexBufferGLES* vb = ZORVO_NEW(VertexBufferGLES, kMemGfxDevice)();
-    vb->target = GL_ARRAY_BUFFER;
-    m_Api.glGenBuffers(1, &vb->name);
     RegisterVertexBuffer(vb);
     return vb;
 }
 
-void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* vbIn, int usageMode, int, int size, const void* data, uint32_t)
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* vb, int usageMode, int label, int size, const void* data, uint32_t)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr || size < 0)
-        return;
-    UploadBuffer(*vb, usageMode, size, data);
-    vb->size = size;
-    vb->usageMode = usageMode;
+    if (vb != nullptr)
+        static_cast<VertexBufferGLES*>(vb)->Update(usageMode, label, size, data);
 }
 
-void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* vbIn, int offset, int size)
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* vb, int offset, int size)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr)
-        return nullptr;
-    if (offset == 0 && size == 0)
-        size = int(vb->size);
-    if (offset < 0 || size <= 0 || int64_t(offset) + size > vb->size)
-        return nullptr;
-    vb->staging.resize(size_t(size));
-    vb->writeOffset = offset;
-    return vb->staging.data();
+    return vb != nullptr ? static_cast<VertexBufferGLES*>(vb)->BeginWrite(offset, size) : nullptr;
 }
 
-void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* vbIn, int bytesWritten)
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* vb, int bytesWritten)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr || vb->staging.empty())
-        return;
-    bytesWritten = std::min<int>(bytesWritten, int(vb->staging.size()));
-    if (bytesWritten > 0)
-    {
-        m_Api.BindArrayBuffer(vb->name);
-        // A dynamic buffer written whole is orphaned first, so the GPU may still read the old storage.
-        if (vb->usageMode == 1 && vb->writeOffset == 0)
-            m_Api.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb->size), nullptr, GL_DYNAMIC_DRAW);
-        m_Api.glBufferSubData(GL_ARRAY_BUFFER, vb->writeOffset, bytesWritten, vb->staging.data());
-    }
-    vb->staging.clear();
+    if (vb != nullptr)
+        static_cast<VertexBufferGLES*>(vb)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
@@ -718,7 +658,6 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
     UnregisterVertexBuffer(vb);
     if (m_Skinning != nullptr)
         m_Skinning->Forget(vb);
-    m_Api.DeleteBuffer(vb->name);
     ZORVO_DELETE(vb, kMemGfxDevice);
 }
 
@@ -770,7 +709,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
             m_Api.DisableVertexAttrib(GLuint(location));
             continue;
         }
-        const VertexBufferGLES* vb = static_cast<const VertexBufferGLES*>(streams[info.stream].buffer);
+        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(streams[info.stream].buffer);
         GLenum type = GL_FLOAT;
         int kind = slot == 1 || slot >= 12 ? 1 : 0;
         switch (info.format)
@@ -781,7 +720,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         case kChannelFormatUInt32: type = GL_UNSIGNED_INT; kind = 2; break;
         default: type = GL_FLOAT; if (slot == 1) kind = 0; break;
         }
-        m_Api.SetVertexAttrib(GLuint(location), vb->name, kind, info.dimension, type, streams[info.stream].stride, info.offset);
+        vb->MarkUsed();
+        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, info.dimension, type, streams[info.stream].stride, info.offset);
         used |= 1u << location;
     }
     const uint32_t stale = m_Api.GetEnabledAttribMask() & ~used;
@@ -789,9 +729,12 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         if (stale & (1u << i))
             m_Api.DisableVertexAttrib(i);
 
-    const IndexBufferGLES* ib = static_cast<const IndexBufferGLES*>(ibIn);
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
     if (ib != nullptr)
-        m_Api.BindElementArrayBuffer(ib->name);
+    {
+        ib->MarkUsed();
+        m_Api.BindElementArrayBuffer(ib->GetName());
+    }
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
@@ -1450,13 +1393,19 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle rsIn, const char* n
 void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* vb, const char* name)
 {
     if (vb != nullptr && name != nullptr)
-        m_Api.SetObjectLabel(0, static_cast<VertexBufferGLES*>(vb)->name, -1, name);
+    {
+        if (const GLuint buffer = static_cast<VertexBufferGLES*>(vb)->GetName(); buffer != 0)
+            m_Api.SetObjectLabel(0, buffer, -1, name);
+    }
 }
 
 void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* ib, const char* name)
 {
     if (ib != nullptr && name != nullptr)
-        m_Api.SetObjectLabel(0, static_cast<IndexBufferGLES*>(ib)->name, -1, name);
+    {
+        if (const GLuint buffer = static_cast<IndexBufferGLES*>(ib)->GetName(); buffer != 0)
+            m_Api.SetObjectLabel(0, buffer, -1, name);
+    }
 }
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)

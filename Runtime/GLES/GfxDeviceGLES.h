@@ -9,6 +9,7 @@
 
 #include "Runtime/GLES/ApiGLES.h"
 #include "Runtime/GLES/BarriersGLES.h"
+#include "Runtime/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
@@ -27,23 +28,6 @@ struct DeviceStencilStateGLES : DeviceStencilState
 {
 };
 struct DeviceRasterStateGLES : DeviceRasterState
-{
-};
-
-class BufferGLES
-{
-public:
-    GLuint name = 0;
-    GLenum target = 0;
-    // Writes go to a staging copy and reach GL when the write ends.
-    std::vector<uint8_t> staging;
-    int32_t writeOffset = 0;
-};
-
-class VertexBufferGLES : public VertexBuffer, public BufferGLES
-{
-};
-class IndexBufferGLES : public IndexBuffer, public BufferGLES
 {
 };
 
@@ -271,7 +255,6 @@ private:
     GLuint ResolvedReadFramebuffer(const RectInt& rect, RenderSurfaceGLES*& temporary);
     void UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize, int64_t faceDataSize,
                              int width, int height, int depth, int format, int mipCount, int colorSpace);
-    void UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data);
     GLuint GetTextureName(TextureID texture) const;
 
     ApiGLES m_Api;
