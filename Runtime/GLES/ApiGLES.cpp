@@ -742,6 +742,14 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasBlendAdvanced = api.glBlendBarrier != nullptr;
     g.hasBlendAdvancedCoherent = api.QueryExtension("GL_KHR_blend_equation_advanced_coherent");
     caps.hasComputeShaders = g.hasComputeShaders;
+    if (g.hasComputeShaders)
+    {
+        for (int format : {0, 2, 11, 14, 17, 19})
+            caps.supportsRandomWriteFormat[format] = true;
+        if (IsGfxLevelCore(level))
+            for (int format : {8, 12, 13, 15, 16, 18})
+                caps.supportsRandomWriteFormat[format] = true;
+    }
     caps.hasInstancing = g.hasInstancing;
     caps.has3DTextures = es3;
     caps.hasMipLevelBias = false;

@@ -486,6 +486,25 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPending();
+    // Random-write targets: textures as images, buffers as storage at their index; both are written.
+    if (gGraphicsCaps.gles.hasComputeShaders)
+        for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
+        {
+            if (m_RandomWriteTextures[i] != 0)
+            {
+                if (TextureGLES* record = FindTextureGLES(m_RandomWriteTextures[i]))
+                    BindImageTexture(i, *record);
+            }
+            else if (m_RandomWriteBuffers[i] != 0)
+            {
+                auto it = m_ComputeBuffers.find(m_RandomWriteBuffers[i]);
+                if (it == m_ComputeBuffers.end())
+                    continue;
+                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
+                m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
+                it->second.writeTime = m_Barriers.NextWriteTime();
+            }
+        }
     // Writes of dispatches and random-write draws are ordered before this draw reads.
     m_Barriers.Flush();
     // One linked program serves every stage; its per-object matrices are sent here.
@@ -913,6 +932,7 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES* rs, int dimension)
         record->dimension = dimension;
         record->target = target;
         record->format = -1;
+        record->internalFormat = rs->glFormat;
         rs->texture = record->name;
         m_Api.BindTexture(0, record->name, target);
         CreateRenderTextureStorageGLES(m_Api, dimension, rs->glFormat, rs->width, rs->height, rs->depth, mipMaps,
@@ -1878,7 +1898,13 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
         return;
     for (int i = 0; i < count; ++i)
     {
-        const ComputeResourceBinding& r = resources[i];
+        ComputeResourceBinding r = resources[i];
+        // A negative bind value names an image unit (its low 31 bits).
+        if (r.bindPoint < 0 && r.texture != 0 && r.buffer == 0)
+        {
+            r.bindPoint &= 0x7FFFFFFF;
+            r.written = true;
+        }
         if (r.bindPoint < 0)
             continue;
         if (r.buffer != 0)
@@ -1894,16 +1920,93 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             if (r.written)
                 record.writeTime = m_Barriers.NextWriteTime();
         }
+        else if (r.texture != 0 && r.written)
+        {
+            // A texture the kernel writes is bound as an image.
+            if (TextureGLES* record = FindTextureGLES(r.texture))
+                BindImageTexture(r.bindPoint, *record);
+        }
         else if (r.texture != 0)
         {
             GfxTextureParam binding;
             binding.textureUnit = r.bindPoint;
             binding.textureID = r.texture;
             SetTextures(0, 1, &binding);
-            if (r.written)
-                if (TextureGLES* record = FindTextureGLES(r.texture))
-                    record->computeWriteTime = m_Barriers.NextWriteTime();
         }
+    }
+}
+
+bool GfxDeviceGLES::BindImageTexture(int unit, TextureGLES& record)
+{
+    const GLenum internalFormat = record.internalFormat;
+    const GLenum index = internalFormat != 0 ? m_Api.translate.RenderTextureFormatIndex(internalFormat) : kGLESInvalidEnum;
+    if (index == kGLESInvalidEnum || index >= sizeof(gGraphicsCaps.supportsRandomWriteFormat) ||
+        !gGraphicsCaps.supportsRandomWriteFormat[index] || m_Api.glBindImageTexture == nullptr || record.name == 0)
+    {
+        LogMessage("Bad render texture format for random writes: Not supported as GL image unit format.", 0, __FILE__,
+                   __LINE__, kModeWarning, 0);
+        return false;
+    }
+    m_Barriers.Mark(BarriersGLES::kShaderImageAccess, record.computeWriteTime);
+    record.computeWriteTime = m_Barriers.NextWriteTime();
+    const GLboolean layered = record.dimension == 3 || record.dimension == 4 ? GL_TRUE : GL_FALSE;
+    m_Api.glBindImageTexture(GLuint(unit), record.name, 0, layered, 0, GL_READ_WRITE, internalFormat);
+    return true;
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    if (out == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = nullptr;
+        if (!gGraphicsCaps.gles.hasComputeShaders || sizes == nullptr || sizes[i] <= 0)
+            continue;
+        DataBufferGLES* buffer = GetBufferPool().Acquire(sizes[i], kBufferUsageConstant);
+        buffer->EnsureStorage(sizes[i]);
+        out[i] = reinterpret_cast<ConstantBufferHandle>(buffer);
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    if (buffers == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (buffers[i] != nullptr && HasBufferPool())
+            DataBufferGLES::Release(reinterpret_cast<DataBufferGLES*>(buffers[i]));
+        buffers[i] = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                                 const uint8_t* data, const int* sizes, const int* offsets,
+                                                 const int* bindPoints)
+{
+    if (buffers == nullptr || sizes == nullptr || offsets == nullptr || bindPoints == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        DataBufferGLES* buffer = reinterpret_cast<DataBufferGLES*>(buffers[i]);
+        if (buffer == nullptr || bindPoints[i] < 0)
+            continue;
+        const bool dirty = i < 32 && (dirtyMask & (1u << i)) != 0;
+        // Only a slice that lies inside the data is uploaded.
+        if (dirty && data != nullptr && sizes[i] > 0 && offsets[i] >= 0 && int64_t(offsets[i]) + sizes[i] <= dataSize)
+        {
+            // The GPU may still read the last values: they go to another buffer.
+            if (buffer->IsInFlight())
+            {
+                DataBufferGLES::Release(buffer);
+                buffer = GetBufferPool().Acquire(sizes[i], kBufferUsageConstant);
+                buffers[i] = reinterpret_cast<ConstantBufferHandle>(buffer);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        buffer->MarkUsed();
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(bindPoints[i]), buffer->GetName());
     }
 }
 

@@ -240,6 +240,11 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
     void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                      const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
     void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
                               const void* data) override;
     BarriersGLES& GetBarriers() { return m_Barriers; }
@@ -280,6 +285,8 @@ private:
     void UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize, int64_t faceDataSize,
                              int width, int height, int depth, int format, int mipCount, int colorSpace);
     GLuint GetTextureName(TextureID texture) const;
+    // Binds a texture for random writes when its format allows it (the warning otherwise).
+    bool BindImageTexture(int unit, struct TextureGLES& record);
 
     ApiGLES m_Api;
     ApiGLES::DebugRecord m_DebugRecord;

@@ -119,6 +119,8 @@ struct GraphicsCaps
     bool npotExcludesCompressed = false;
     bool supportsRenderTextureFormat[32] = {};
     bool supportsTextureFormat[64] = {};
+    // Per render-texture format: can be bound for random writes (as an image).
+    bool supportsRandomWriteFormat[32] = {};
 
     GraphicsCapsGLES gles;
 };
