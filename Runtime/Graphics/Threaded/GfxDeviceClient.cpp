@@ -229,7 +229,6 @@ bool GfxDeviceClient::RefuseWhileRecording(const char* operation)
     std::snprintf(message, sizeof(message), "GfxDevice: %s waits for the render thread and cannot be recorded into a display list",
                   operation);
     ClientLogError(message);
-    m_CurrentContext->recordFailed = true;
     return true;
 }
 

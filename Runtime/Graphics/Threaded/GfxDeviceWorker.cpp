@@ -314,7 +314,13 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
     switch (id)
     {
         case kGfxCmd_InvalidateState: device.InvalidateState(); break;
-        case kGfxCmd_SetDeviceFlagsWord: device.SetDeviceFlagsWord(in.Get<uint32_t>()); break;
+        case kGfxCmd_SetDeviceFlagsWord:
+        {
+            const uint32_t v = in.Get<uint32_t>();
+            if (!in.failed)
+                device.SetDeviceFlagsWord(v);
+            break;
+        }
         case kGfxCmd_Clear:
         {
             GfxCmdClear c = in.Get<GfxCmdClear>();
@@ -323,9 +329,27 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             release();
             break;
         }
-        case kGfxCmd_SetUserBackfaceMode: device.SetUserBackfaceMode(in.Get<uint32_t>() != 0); break;
-        case kGfxCmd_SetForceCullMode: device.SetForceCullMode(in.Get<int32_t>()); break;
-        case kGfxCmd_SetInvertProjectionMatrix: device.SetInvertProjectionMatrix(in.Get<uint32_t>() != 0); break;
+        case kGfxCmd_SetUserBackfaceMode:
+        {
+            const uint32_t v = in.Get<uint32_t>();
+            if (!in.failed)
+                device.SetUserBackfaceMode(v != 0);
+            break;
+        }
+        case kGfxCmd_SetForceCullMode:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.SetForceCullMode(v);
+            break;
+        }
+        case kGfxCmd_SetInvertProjectionMatrix:
+        {
+            const uint32_t v = in.Get<uint32_t>();
+            if (!in.failed)
+                device.SetInvertProjectionMatrix(v != 0);
+            break;
+        }
         case kGfxCmd_BlendBarrier: device.BlendBarrier(); break;
         case kGfxCmd_CreateBlendState:
         {
@@ -362,12 +386,16 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_SetBlendState:
         {
             const ClientBlendState* r = WorkerAs<ClientBlendState>(in.Get<const void*>());
+            if (in.failed)
+                break;
             device.SetBlendState(r ? r->real : nullptr);
             break;
         }
         case kGfxCmd_SetDepthState:
         {
             const ClientDepthState* r = WorkerAs<ClientDepthState>(in.Get<const void*>());
+            if (in.failed)
+                break;
             device.SetDepthState(r ? r->real : nullptr);
             break;
         }
@@ -375,23 +403,75 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         {
             const ClientStencilState* r = WorkerAs<ClientStencilState>(in.Get<const void*>());
             const int32_t ref = in.Get<int32_t>();
+            if (in.failed)
+                break;
             device.SetStencilState(r ? r->real : nullptr, ref);
             break;
         }
         case kGfxCmd_SetRasterState:
         {
             const ClientRasterState* r = WorkerAs<ClientRasterState>(in.Get<const void*>());
+            if (in.failed)
+                break;
             device.SetRasterState(r ? r->real : nullptr);
             break;
         }
-        case kGfxCmd_SetSRGBWrite: device.SetSRGBWrite(in.Get<uint32_t>() != 0); break;
-        case kGfxCmd_SetWorldMatrix: device.SetWorldMatrix(in.Get<Matrix4x4f>()); break;
-        case kGfxCmd_SetViewMatrix: device.SetViewMatrix(in.Get<Matrix4x4f>()); break;
-        case kGfxCmd_SetProjectionMatrix: device.SetProjectionMatrix(in.Get<Matrix4x4f>()); break;
-        case kGfxCmd_SetLODFade: device.SetLODFade(in.Get<float>()); break;
-        case kGfxCmd_SetInvertWinding: device.SetInvertWinding(in.Get<GfxCmdByteFlagSlot>().flag != 0); break;
-        case kGfxCmd_SetViewport: device.SetViewport(in.Get<RectInt>()); break;
-        case kGfxCmd_SetScissorRect: device.SetScissorRect(in.Get<RectInt>()); break;
+        case kGfxCmd_SetSRGBWrite:
+        {
+            const uint32_t v = in.Get<uint32_t>();
+            if (!in.failed)
+                device.SetSRGBWrite(v != 0);
+            break;
+        }
+        case kGfxCmd_SetWorldMatrix:
+        {
+            const Matrix4x4f v = in.Get<Matrix4x4f>();
+            if (!in.failed)
+                device.SetWorldMatrix(v);
+            break;
+        }
+        case kGfxCmd_SetViewMatrix:
+        {
+            const Matrix4x4f v = in.Get<Matrix4x4f>();
+            if (!in.failed)
+                device.SetViewMatrix(v);
+            break;
+        }
+        case kGfxCmd_SetProjectionMatrix:
+        {
+            const Matrix4x4f v = in.Get<Matrix4x4f>();
+            if (!in.failed)
+                device.SetProjectionMatrix(v);
+            break;
+        }
+        case kGfxCmd_SetLODFade:
+        {
+            const float v = in.Get<float>();
+            if (!in.failed)
+                device.SetLODFade(v);
+            break;
+        }
+        case kGfxCmd_SetInvertWinding:
+        {
+            const GfxCmdByteFlagSlot v = in.Get<GfxCmdByteFlagSlot>();
+            if (!in.failed)
+                device.SetInvertWinding(v.flag != 0);
+            break;
+        }
+        case kGfxCmd_SetViewport:
+        {
+            const RectInt v = in.Get<RectInt>();
+            if (!in.failed)
+                device.SetViewport(v);
+            break;
+        }
+        case kGfxCmd_SetScissorRect:
+        {
+            const RectInt v = in.Get<RectInt>();
+            if (!in.failed)
+                device.SetScissorRect(v);
+            break;
+        }
         case kGfxCmd_DisableScissor: device.DisableScissor(); break;
         case kGfxCmd_SetTextures:
         {
@@ -451,11 +531,14 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_DestroySubProgram:
-            device.DestroySubProgram(WorkerAs<Quillon::SubProgram>(in.Get<const void*>()));
+            if (const void* p = in.Get<const void*>())
+                device.DestroySubProgram(WorkerAs<Quillon::SubProgram>(p));
             break;
         case kGfxCmd_RegisterConstantBuffer:
         {
             GfxCmdRegisterConstantBuffer p = in.Get<GfxCmdRegisterConstantBuffer>();
+            if (in.failed)
+                break;
             device.RegisterConstantBuffer(p.nameID, p.size);
             break;
         }
@@ -463,6 +546,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_AddDrawCallStats:
         {
             GfxCmdStats s = in.Get<GfxCmdStats>();
+            if (in.failed)
+                break;
             if (id == kGfxCmd_AddBatchingStats)
                 device.AddBatchingStats(s.triangles, s.vertices, s.calls);
             else
@@ -472,13 +557,16 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         }
         case kGfxCmd_AddSetPassCallStats: device.AddSetPassCallStats(); break;
         case kGfxCmd_ReleaseSharedMeshData:
-            device.ReleaseSharedMeshData(WorkerAs<ThreadSharedObject>(in.Get<const void*>()));
+            if (const void* p = in.Get<const void*>())
+                device.ReleaseSharedMeshData(WorkerAs<ThreadSharedObject>(p));
             break;
         case kGfxCmd_ReleaseSharedTextureData:
-            device.ReleaseSharedTextureData(WorkerAs<SharedTextureData>(in.Get<const void*>()));
+            if (const void* p = in.Get<const void*>())
+                device.ReleaseSharedTextureData(WorkerAs<SharedTextureData>(p));
             break;
         case kGfxCmd_ReleaseAsyncCommandArg:
-            device.ReleaseAsyncCommandArg(WorkerAs<GfxDeviceAsyncCommand::Arg>(in.Get<const void*>()));
+            if (const void* p = in.Get<const void*>())
+                device.ReleaseAsyncCommandArg(WorkerAs<GfxDeviceAsyncCommand::Arg>(p));
             break;
         case kGfxCmd_CreateGPUSkinPoseBuffer:
         {
@@ -589,6 +677,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         {
             const void* source = in.Get<const void*>();
             const void* dest = in.Get<const void*>();
+            if (in.failed)
+                break;
             device.ResolveColorSurface(WorkerRealSurface(source), WorkerRealSurface(dest));
             release();
             break;
@@ -596,6 +686,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ResolveDepthIntoTexture:
         {
             GfxCmdResolveDepthIntoTexture p = in.Get<GfxCmdResolveDepthIntoTexture>();
+            if (in.failed)
+                break;
             device.ResolveDepthIntoTexture(WorkerRealSurface(p.colorSurface), WorkerRealSurface(p.depthSurface));
             release();
             break;
@@ -611,10 +703,18 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_RegisterNativeTexture:
         {
             GfxCmdRegisterNativeTexture p = in.Get<GfxCmdRegisterNativeTexture>();
+            if (in.failed)
+                break;
             device.RegisterNativeTexture(TextureID(p.textureID), intptr_t(p.nativeHandle), TextureDimension(p.dimension));
             break;
         }
-        case kGfxCmd_UnregisterNativeTexture: device.UnregisterNativeTexture(TextureID(in.Get<int32_t>())); break;
+        case kGfxCmd_UnregisterNativeTexture:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.UnregisterNativeTexture(TextureID(v));
+            break;
+        }
         case kGfxCmd_UploadTexture2D:
         {
             GfxCmdUploadTexture2D p = in.Get<GfxCmdUploadTexture2D>();
@@ -685,7 +785,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_DeleteTexture:
-            device.DeleteTexture(TextureID(in.Get<int32_t>()));
+            if (const int32_t texture = in.Get<int32_t>(); !in.failed)
+                device.DeleteTexture(TextureID(texture));
             release();
             break;
         case kGfxCmd_CreateSparseTexture:
@@ -749,6 +850,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ImmediateVertex:
         {
             GfxCmdVector3 v = in.Get<GfxCmdVector3>();
+            if (in.failed)
+                break;
             device.ImmediateVertex(v.x, v.y, v.z);
             release();
             break;
@@ -756,6 +859,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ImmediateNormal:
         {
             GfxCmdVector3 v = in.Get<GfxCmdVector3>();
+            if (in.failed)
+                break;
             device.ImmediateNormal(v.x, v.y, v.z);
             release();
             break;
@@ -763,6 +868,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ImmediateColor:
         {
             GfxCmdColor c = in.Get<GfxCmdColor>();
+            if (in.failed)
+                break;
             device.ImmediateColor(c.r, c.g, c.b, c.a);
             release();
             break;
@@ -770,6 +877,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ImmediateTexCoordAll:
         {
             GfxCmdVector3 v = in.Get<GfxCmdVector3>();
+            if (in.failed)
+                break;
             device.ImmediateTexCoordAll(v.x, v.y, v.z);
             release();
             break;
@@ -777,6 +886,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_ImmediateTexCoord:
         {
             GfxCmdImmediateTexCoord t = in.Get<GfxCmdImmediateTexCoord>();
+            if (in.failed)
+                break;
             device.ImmediateTexCoord(t.unit, t.x, t.y, t.z);
             release();
             break;
@@ -825,6 +936,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_GrabIntoRenderTexture:
         {
             GfxCmdGrabIntoRenderTexture p = in.Get<GfxCmdGrabIntoRenderTexture>();
+            if (in.failed)
+                break;
             device.GrabIntoRenderTexture(WorkerRealSurface(p.colorSurface), WorkerRealSurface(p.depthSurface), p.x, p.y,
                                          p.width, p.height);
             release();
@@ -851,10 +964,18 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_SetGlobalDepthBias:
         {
             GfxCmdDepthBias b = in.Get<GfxCmdDepthBias>();
+            if (in.failed)
+                break;
             device.SetGlobalDepthBias(b.bias, b.slopeBias);
             break;
         }
-        case kGfxCmd_SetWireframe: device.SetWireframe(in.Get<uint32_t>() != 0); break;
+        case kGfxCmd_SetWireframe:
+        {
+            const uint32_t v = in.Get<uint32_t>();
+            if (!in.failed)
+                device.SetWireframe(v != 0);
+            break;
+        }
         case kGfxCmd_Quit:
             release();
             m_Quit = true;
@@ -1081,7 +1202,13 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             m_OwnsDevice = false;
             m_ReplySemaphore.Signal();
             break;
-        case kGfxCmd_IssuePluginEvent: device.IssuePluginEvent(in.Get<int32_t>()); break;
+        case kGfxCmd_IssuePluginEvent:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.IssuePluginEvent(v);
+            break;
+        }
         case kGfxCmd_IssuePluginEventAndCallback:
         {
             typedef void (*Callback)(int);
@@ -1121,19 +1248,25 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         case kGfxCmd_CopyComputeBufferCount:
         {
             GfxCmdCopyComputeBufferCount p = in.Get<GfxCmdCopyComputeBufferCount>();
+            if (in.failed)
+                break;
             device.CopyComputeBufferCount(ComputeBufferID(p.sourceID), ComputeBufferID(p.destID), p.destOffset);
             break;
         }
         case kGfxCmd_SetRandomWriteTargetTexture:
         {
             const int32_t index = in.Get<int32_t>();
-            device.SetRandomWriteTargetTexture(index, TextureID(in.Get<int32_t>()));
+            const int32_t texture = in.Get<int32_t>();
+            if (!in.failed)
+                device.SetRandomWriteTargetTexture(index, TextureID(texture));
             break;
         }
         case kGfxCmd_SetRandomWriteTargetBuffer:
         {
             const int32_t index = in.Get<int32_t>();
-            device.SetRandomWriteTargetBuffer(index, ComputeBufferID(in.Get<int32_t>()));
+            const int32_t buffer = in.Get<int32_t>();
+            if (!in.failed)
+                device.SetRandomWriteTargetBuffer(index, ComputeBufferID(buffer));
             break;
         }
         case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
@@ -1147,23 +1280,57 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 device.CreateComputeBuffer(ComputeBufferID(buffer), int(count), int(stride), uint32_t(flags));
             break;
         }
-        case kGfxCmd_DestroyComputeBuffer: device.DestroyComputeBuffer(ComputeBufferID(in.Get<int32_t>())); break;
+        case kGfxCmd_DestroyComputeBuffer:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.DestroyComputeBuffer(ComputeBufferID(v));
+            break;
+        }
         case kGfxCmd_DrawNullGeometry:
         {
             GfxCmdInt3 p = in.Get<GfxCmdInt3>();
+            if (in.failed)
+                break;
             device.DrawNullGeometry(GfxPrimitiveType(p.a), p.b, p.c);
             break;
         }
         case kGfxCmd_DrawNullGeometryIndirect:
         {
             GfxCmdInt3 p = in.Get<GfxCmdInt3>();
+            if (in.failed)
+                break;
             device.DrawNullGeometryIndirect(GfxPrimitiveType(p.a), ComputeBufferID(p.b), p.c);
             break;
         }
-        case kGfxCmd_SetStereoTarget: device.SetStereoTarget(in.Get<int32_t>()); break;
-        case kGfxCmd_VRBeginFrameEvent: device.VRBeginFrameEvent(in.Get<int32_t>()); break;
-        case kGfxCmd_VRPostPresentEvent: device.VRPostPresentEvent(in.Get<int32_t>()); break;
-        case kGfxCmd_VRPrePresentEvent: device.VRPrePresentEvent(in.Get<int32_t>()); break;
+        case kGfxCmd_SetStereoTarget:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.SetStereoTarget(v);
+            break;
+        }
+        case kGfxCmd_VRBeginFrameEvent:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.VRBeginFrameEvent(v);
+            break;
+        }
+        case kGfxCmd_VRPostPresentEvent:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.VRPostPresentEvent(v);
+            break;
+        }
+        case kGfxCmd_VRPrePresentEvent:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.VRPrePresentEvent(v);
+            break;
+        }
         case kGfxCmd_SetTextureName:
         case kGfxCmd_SetRenderSurfaceName:
         case kGfxCmd_SetIndexBufferName:
@@ -1213,7 +1380,13 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             }
             break;
         }
-        case kGfxCmd_SetDisplayTarget: device.SetDisplayTarget(in.Get<int32_t>()); break;
+        case kGfxCmd_SetDisplayTarget:
+        {
+            const int32_t v = in.Get<int32_t>();
+            if (!in.failed)
+                device.SetDisplayTarget(v);
+            break;
+        }
         default:
             // Ids whose writers this client does not have (property blocks, geometry jobs, dynamic
             // batching, compute programs and constant buffers, dynamic-buffer chunk commands).
