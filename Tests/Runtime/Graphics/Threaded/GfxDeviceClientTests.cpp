@@ -347,3 +347,42 @@ TEST(GfxDeviceClient, BulkDataAboveHalfTheRingIsStreamedIntact)
     list->Release();
     ZORVO_DELETE(client, kMemGfxDevice);
 }
+
+TEST(GfxDeviceClient, RenderTargetsKeepTheirSurfacesAndCheckSizes)
+{
+    RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    real->GetBackBufferColorSurface()->width = 320;
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(real, 0);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetCurrentTargetWidth(), 320) << "the back buffer's size is the real one";
+
+    RenderSurfaceHandle color = client->CreateRenderColorSurface(TextureID(40), 512, 512, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = client->CreateRenderDepthSurface(TextureID(41), 256, 256, 1, kTexDim2D, 2, 0);
+    RenderSurfaceSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    {
+        LogCapture capture;
+        client->SetRenderTargets(setup);
+        EXPECT_EQ(capture.Count("Dimensions of color surface does not match dimensions of depth surface"), 1);
+        setup.color[0] = client->GetBackBufferColorSurface();
+        client->SetRenderTargets(setup);
+        EXPECT_EQ(capture.Count("Dimensions of color surface does not match dimensions of depth surface"), 1)
+            << "no comparison against a back buffer";
+    }
+    setup.color[0] = color;
+    client->SetRenderTargets(setup);
+    EXPECT_EQ(client->GetActiveRenderColorSurface(0), color) << "both stay bound";
+    EXPECT_EQ(client->GetActiveRenderDepthSurface(), depth);
+    EXPECT_EQ(client->GetCurrentTargetWidth(), 512);
+    const std::vector<std::string> calls = real->Calls();
+    EXPECT_EQ(calls.back(), "SetRenderTargets(rs1, depth rs2, face -1)") << "the real surfaces are passed on";
+
+    RenderSurfaceHandle none = nullptr;
+    client->DestroyRenderSurface(none);
+    client->DestroyRenderSurface(color);
+    client->DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    ZORVO_DELETE(client, kMemGfxDevice);
+}
