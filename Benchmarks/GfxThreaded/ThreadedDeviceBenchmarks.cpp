@@ -51,7 +51,7 @@ void RecordAndPlaySmallCommands(benchmark::State& state)
 // consumer copies it out and publishes its position; the round ends when the consumer has all.
 struct PlainRing
 {
-    static constexpr size_t kSize = 1 << 20;
+    static constexpr size_t kSize = 20 * 52429; // whole commands: none straddles the end
     std::vector<uint8_t> bytes = std::vector<uint8_t>(kSize);
     alignas(64) std::atomic<uint64_t> written{0};
     alignas(64) std::atomic<uint64_t> read{0};
