@@ -1655,8 +1655,11 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipNesting++ != 0)
         return;
+    CommandRingBuffer* saved = m_CurrentBuffer;
+    m_CurrentBuffer = m_Contexts[0].buffer;
     WriteId(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
+    m_CurrentBuffer = saved;
     if (m_RealDevice)
         m_RealDevice->AcquireThreadOwnership();
     SetRenderThreadToCurrent();

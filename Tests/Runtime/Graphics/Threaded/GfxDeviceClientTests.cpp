@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
@@ -385,4 +387,69 @@ TEST(GfxDeviceClient, RenderTargetsKeepTheirSurfacesAndCheckSizes)
     client->DestroyRenderSurface(depth);
     EXPECT_EQ(color, nullptr);
     ZORVO_DELETE(client, kMemGfxDevice);
+}
+
+TEST(GfxDeviceClient, DynamicVertexBufferChunksReachTheRenderThread)
+{
+    RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(real, kGfxClientThreaded);
+    ASSERT_NE(client, nullptr);
+    DynamicVBO& vbo = client->GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &chunk));
+    ASSERT_NE(chunk.vertices, nullptr);
+    float vertices[9];
+    for (int i = 0; i < 9; ++i)
+        vertices[i] = float(i + 1);
+    std::memcpy(chunk.vertices, vertices, sizeof(vertices));
+    vbo.ReleaseChunk(chunk, 3, 0);
+    VertexChannelsInfo layout;
+    layout.channels[0] = {0, 0, kChannelFormatFloat, 3};
+    Quillon::ChannelAssigns channels;
+    vbo.DrawChunk(chunk, channels, client->GetVertexDeclaration(layout));
+    client->FinishRendering();
+
+    const std::vector<std::string> calls = real->Calls();
+    char written[64];
+    std::snprintf(written, sizeof(written), "%08x)", RecordingChecksum(vertices, sizeof(vertices)));
+    auto has = [&](const std::string& prefix, const std::string& suffix) {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.rfind(prefix, 0) == 0 && c.size() >= suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0;
+        });
+    };
+    EXPECT_TRUE(has("EndVertexBufferWrite(vb", written)) << "the chunk's vertices arrive as written";
+    EXPECT_TRUE(has("DrawBuffers(null, vb", ")")) << "and are drawn";
+    ZORVO_DELETE(client, kMemGfxDevice);
+}
+
+TEST(GfxDeviceClient, CreationFlags)
+{
+    GfxDevice* alone = CreateClientGfxDevice(RendererNull, kGfxClientNone | kGfxClientThreaded);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(dynamic_cast<GfxDeviceClient*>(alone), nullptr) << "no client: the real device alone";
+    DestroyGfxDevice(alone);
+
+    GfxDevice* threaded = CreateClientGfxDevice(RendererNull, kGfxClientThreaded);
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(threaded);
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(client->IsThreaded());
+    EXPECT_TRUE(client->GetWorker()->HasThread());
+    EXPECT_EQ(GetGfxThreadingMode(), 1u);
+    EXPECT_EQ(client->GetRenderer(), RendererNull);
+    client->EndFrame();
+    client->EndFrame(); // outside a frame: nothing
+    ZORVO_DELETE(client, kMemGfxDevice);
+
+    // Without starting the render thread the calling thread plays the queue at each wait.
+    RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    GfxDeviceClient* unstarted = CreateClientGfxDeviceOver(real, kGfxClientThreaded | kGfxClientDontStartThread);
+    ASSERT_NE(unstarted, nullptr);
+    EXPECT_FALSE(unstarted->GetWorker()->HasThread());
+    real->ClearCalls();
+    unstarted->DisableScissor();
+    EXPECT_TRUE(real->Calls().empty());
+    unstarted->FinishRendering();
+    EXPECT_EQ(real->Calls(), (std::vector<std::string>{"DisableScissor()", "FinishRendering()"}));
+    ZORVO_DELETE(unstarted, kMemGfxDevice);
+    SetGfxThreadingMode(0);
 }
