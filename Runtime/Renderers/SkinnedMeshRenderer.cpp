@@ -190,6 +190,11 @@ void SkinnedMeshRenderer::SetRootBone(Transform* root)
     BoundsChanged();
 }
 
+Transform* SkinnedMeshRenderer::GetRootBone() const
+{
+    return m_RootBone;
+}
+
 Transform* SkinnedMeshRenderer::GetRootBoneTransform() const
 {
     if (Transform* root = m_RootBone)

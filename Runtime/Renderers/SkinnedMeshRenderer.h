@@ -38,6 +38,9 @@ public:
     void SetBones(const std::vector<int>& boneInstanceIDs);
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(Transform* root);
+    // Stores the root bone alone; the bounds follow at the next transform update.
+    void SetRootBoneID(int instanceID) { m_RootBone = PPtr<Transform>(instanceID); }
+    Transform* GetRootBone() const;
     Transform* GetRootBoneTransform() const;
     void SetLocalBounds(const AABB& bounds);
     const AABB& GetLocalBounds() const { return m_AABB; }

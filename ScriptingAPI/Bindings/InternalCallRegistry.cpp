@@ -13,6 +13,7 @@
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -193,6 +194,27 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Mesh::set_boneWeights",
         "ZorvoEngine.Mesh::get_bindposes",
         "ZorvoEngine.Mesh::set_bindposes",
+        "ZorvoEngine.Renderer::get_isPartOfStaticBatch",
+        "ZorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix",
+        "ZorvoEngine.Renderer::get_enabled",
+        "ZorvoEngine.Renderer::set_enabled",
+        "ZorvoEngine.Renderer::set_shadowCastingMode",
+        "ZorvoEngine.Renderer::set_receiveShadows",
+        "ZorvoEngine.Renderer::get_material",
+        "ZorvoEngine.Renderer::set_material",
+        "ZorvoEngine.Renderer::get_sharedMaterial",
+        "ZorvoEngine.Renderer::set_sharedMaterial",
+        "ZorvoEngine.Renderer::INTERNAL_get_bounds",
+        "ZorvoEngine.Renderer::get_sortingLayerID",
+        "ZorvoEngine.Renderer::get_sortingOrder",
+        "ZorvoEngine.Renderer::set_sortingOrder",
+        "ZorvoEngine.SkinnedMeshRenderer::get_bones",
+        "ZorvoEngine.SkinnedMeshRenderer::set_bones",
+        "ZorvoEngine.SkinnedMeshRenderer::get_rootBone",
+        "ZorvoEngine.SkinnedMeshRenderer::set_rootBone",
+        "ZorvoEngine.SkinnedMeshRenderer::get_sharedMesh",
+        "ZorvoEngine.SkinnedMeshRenderer::set_sharedMesh",
+        "ZorvoEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
         "ZorvoEngine.MeshFilter::get_mesh",
         "ZorvoEngine.MeshFilter::set_mesh",
         "ZorvoEngine.MeshFilter::get_sharedMesh",
@@ -596,6 +618,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterMeshInternalCalls();
+    RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();

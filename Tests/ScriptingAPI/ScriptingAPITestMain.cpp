@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -30,7 +31,7 @@ public:
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
-                                   &RegisterMeshClass, &RegisterRendererClasses};
+                                   &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);
