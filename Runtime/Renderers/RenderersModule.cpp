@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/BillboardBatchManager.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/LODGroupManager.h"
@@ -31,8 +32,15 @@ int QualityBlendWeights()
     return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
 }
 
+bool QualityBillboardsFaceCamera()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+
 void RenderersModuleStartup()
 {
+    SetBillboardFaceCameraQuery(&QualityBillboardsFaceCamera);
     SetQualityBlendWeightsQuery(&QualityBlendWeights);
     SetRendererGameTimeQuery(&GameClock);
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
@@ -51,6 +59,7 @@ void RenderersModuleShutdown()
     SetLODTimeQuery(nullptr);
     SetRendererGameTimeQuery(nullptr);
     SetQualityBlendWeightsQuery(nullptr);
+    SetBillboardFaceCameraQuery(nullptr);
 }
 
 void RenderersModuleIdentity()
