@@ -834,6 +834,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasMultiSample = g.hasMultiSample;
     caps.hasDepthTexture = g.hasDepthTexture;
     caps.hasNativeShadowMaps = g.hasShadowMapTextureFormat;
+    caps.hasTransformFeedback = g.hasTransformFeedback;
 }
 
 bool IsRenderTextureFormatRenderable(ApiGLES& api, int format)

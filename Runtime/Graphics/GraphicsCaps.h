@@ -100,6 +100,8 @@ struct GraphicsCaps
     bool hasMipLevelBias = false;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
+    // Transform feedback, with which skinning runs on the GPU.
+    bool hasTransformFeedback = false;
     // Read by the texture and camera code.
     bool hasHalfFloatLinearFilter = false;
     bool hasFloatLinearFilter = false;

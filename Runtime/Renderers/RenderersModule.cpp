@@ -5,6 +5,7 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/BillboardBatchManager.h"
@@ -32,6 +33,12 @@ int QualityBlendWeights()
     return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
 }
 
+bool PlayerGPUSkinning()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->gpuSkinning;
+}
+
 bool QualityBillboardsFaceCamera()
 {
     QualitySettings* quality = GetQualitySettingsPtr();
@@ -41,6 +48,7 @@ bool QualityBillboardsFaceCamera()
 void RenderersModuleStartup()
 {
     SetBillboardFaceCameraQuery(&QualityBillboardsFaceCamera);
+    SetGPUSkinningSettingQuery(&PlayerGPUSkinning);
     SetQualityBlendWeightsQuery(&QualityBlendWeights);
     SetRendererGameTimeQuery(&GameClock);
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
@@ -60,6 +68,7 @@ void RenderersModuleShutdown()
     SetRendererGameTimeQuery(nullptr);
     SetQualityBlendWeightsQuery(nullptr);
     SetBillboardFaceCameraQuery(nullptr);
+    SetGPUSkinningSettingQuery(nullptr);
 }
 
 void RenderersModuleIdentity()
