@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/GizmosAndGradient.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
@@ -155,6 +156,24 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
         "ZorvoEngine.Application::Quit",
+        "ZorvoEngine.Shader::Find",
+        "ZorvoEngine.Shader::PropertyToID",
+        "ZorvoEngine.Material::Internal_CreateWithShader",
+        "ZorvoEngine.Material::Internal_CreateWithMaterial",
+        "ZorvoEngine.Material::get_shader",
+        "ZorvoEngine.Material::set_shader",
+        "ZorvoEngine.Material::GetColor",
+        "ZorvoEngine.Material::INTERNAL_CALL_SetColor",
+        "ZorvoEngine.Material::GetTexture",
+        "ZorvoEngine.Material::SetTexture",
+        "ZorvoEngine.Material::INTERNAL_CALL_SetTextureScale",
+        "ZorvoEngine.Material::SetFloat",
+        "ZorvoEngine.Material::GetFloat",
+        "ZorvoEngine.Material::HasProperty",
+        "ZorvoEngine.Material::set_renderQueue",
+        "ZorvoEngine.Material::EnableKeyword",
+        "ZorvoEngine.Material::DisableKeyword",
+        "ZorvoEngine.Material::get_shaderKeywords",
         "ZorvoEngine.Mesh::Internal_Create",
         "ZorvoEngine.Mesh::Clear",
         "ZorvoEngine.Mesh::get_vertices",
@@ -617,6 +636,7 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
