@@ -13,6 +13,7 @@
 #include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
@@ -177,6 +178,37 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Material::EnableKeyword",
         "ZorvoEngine.Material::DisableKeyword",
         "ZorvoEngine.Material::get_shaderKeywords",
+        "ZorvoEngine.Camera::get_fieldOfView",
+        "ZorvoEngine.Camera::set_fieldOfView",
+        "ZorvoEngine.Camera::get_nearClipPlane",
+        "ZorvoEngine.Camera::set_nearClipPlane",
+        "ZorvoEngine.Camera::get_farClipPlane",
+        "ZorvoEngine.Camera::set_farClipPlane",
+        "ZorvoEngine.Camera::set_orthographicSize",
+        "ZorvoEngine.Camera::set_orthographic",
+        "ZorvoEngine.Camera::get_depth",
+        "ZorvoEngine.Camera::set_depth",
+        "ZorvoEngine.Camera::get_cullingMask",
+        "ZorvoEngine.Camera::set_cullingMask",
+        "ZorvoEngine.Camera::get_eventMask",
+        "ZorvoEngine.Camera::get_clearFlags",
+        "ZorvoEngine.Camera::set_clearFlags",
+        "ZorvoEngine.Camera::get_targetTexture",
+        "ZorvoEngine.Camera::set_targetTexture",
+        "ZorvoEngine.Camera::get_pixelWidth",
+        "ZorvoEngine.Camera::INTERNAL_set_backgroundColor",
+        "ZorvoEngine.Camera::INTERNAL_get_pixelRect",
+        "ZorvoEngine.Camera::INTERNAL_get_cameraToWorldMatrix",
+        "ZorvoEngine.Camera::INTERNAL_CALL_WorldToViewportPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
+        "ZorvoEngine.Camera::get_main",
+        "ZorvoEngine.Camera::get_allCamerasCount",
+        "ZorvoEngine.Camera::GetAllCameras",
+        "ZorvoEngine.Camera::Render",
+        "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry",
+        "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry2D",
         "ZorvoEngine.Mesh::Internal_Create",
         "ZorvoEngine.Mesh::Clear",
         "ZorvoEngine.Mesh::get_vertices",
@@ -642,6 +674,7 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterCameraInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterRendererInternalCalls();
