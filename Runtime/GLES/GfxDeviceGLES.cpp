@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/Image.h"
@@ -1670,6 +1671,7 @@ void GfxDeviceGLES::ReloadResources()
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
     InvalidateState();
 }
 
