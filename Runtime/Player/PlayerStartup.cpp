@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Textures/TextureClasses.h"
@@ -236,6 +238,9 @@ bool InitializeEngineGraphics()
     if (!JobQueueExists())
         CreateJobQueue();
     CompleteEngineStart();
+    // The built-in resources become available, and the default (error) shader is loaded from them.
+    GetBuiltinResourceManager().InitializeResources();
+    Shader::GetDefault();
     gGraphicsInitialized = true;
     GetGlobalCallbacks()[kCallbackInitializedEngineGraphics].Invoke();
     return true;
@@ -356,6 +361,12 @@ void EngineCleanup()
     GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
+    if (gGraphicsInitialized)
+    {
+        GetBuiltinResourceManager().UnloadAllResources();
+        Shader::UnloadErrorForm();
+        Shader::ResetStatics();
+    }
     gGraphicsInitialized = false;
     ReleaseHeadlessGfxDevice();
     if (JobQueueExists())
