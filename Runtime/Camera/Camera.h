@@ -30,6 +30,13 @@ enum CameraClearFlags
     kClearNothing = 4,
 };
 
+// Bits of the depth textures a camera asks for.
+enum DepthTextureMode
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+};
+
 enum RenderingPath
 {
     kRenderPathUsePlayerSettings = -1,
@@ -203,6 +210,14 @@ public:
     void RenderSkybox();
     void ReleaseTemporaryResources();
     void RenderGUILayer();
+    // Depth textures of the render: decides which ones the camera needs and renders them into
+    // temporary render textures ("_CameraDepthTexture", "_CameraDepthNormalsTexture").
+    void PrepareDepthTextures(const CullingOutput& output);
+    void RenderDepthTexture(const CullingOutput& output);
+    void RenderDepthNormalsTexture(const CullingOutput& output);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
     // One-frame renderers drawn by this camera only; the camera destroys them after its render.
     void AddIntermediateRenderer(BaseRenderer* renderer) { m_IntermediateRenderers.push_back(renderer); }
@@ -234,6 +249,8 @@ private:
     RenderSurfaceHandle m_TargetDepthSurface;
     RenderTexture* m_TargetBufferTextures[kMaxSupportedRenderTargets];
     RenderTexture* m_CurrentTarget;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
     uint32_t m_TargetDisplay;
     int m_TargetEye;
     PPtr<Shader> m_ReplacementShader;

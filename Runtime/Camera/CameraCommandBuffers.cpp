@@ -124,19 +124,7 @@ void ActivateBackBuffer(GfxDevice& device)
 
 void BindGlobalTexture(int nameID, RenderTexture* texture)
 {
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
-    Quillon::ShaderTextureInfo info;
-    if (texture != nullptr)
-    {
-        info.textureID = int32_t(texture->GetTextureID());
-        info.width = texture->GetWidth();
-        info.height = texture->GetHeight();
-        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-    }
-    globals.sheet->SetTexture(nameID, &info);
+    SetGlobalRenderTexture(nameID, texture);
 }
 } // namespace
 

@@ -104,6 +104,9 @@ struct GraphicsCaps
     bool hasHalfFloatLinearFilter = false;
     bool hasFloatLinearFilter = false;
     bool hasRenderToMipLevels = false;
+    // Depth and shadow-map render textures are depth textures of the device (no colour storage).
+    bool hasNativeDepthTexture = false;
+    bool hasNativeShadowMap = false;
     bool npotSupport = true;
     // With restricted non-power-of-two support, block-compressed textures still need power-of-two sizes.
     bool npotExcludesCompressed = false;

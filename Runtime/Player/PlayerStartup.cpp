@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
@@ -184,6 +185,10 @@ bool InitializeEngine()
     startup.classesReady = {&RegisterTimeInternalCalls, [] { GraphicsSettings::SetWarmUpFunc(&WarmUpPreloadedCollection); }};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
+        [] {
+            if (GetTempRenderTexturePool() == nullptr)
+                CreateTempRenderTexturePool();
+        },
         [] { InitializeModules(GetModuleCallbacks()); },
         [] {
             if (GetScreenManagerPtr() == nullptr)
@@ -361,6 +366,7 @@ void EngineCleanup()
     GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
+    DestroyTempRenderTexturePool();
     if (gGraphicsInitialized)
     {
         GetBuiltinResourceManager().UnloadAllResources();
