@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -33,7 +35,7 @@ void StartCameraTestEngine()
     started = true;
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                               &RegisterCameraModule, &RegisterTexture2DClass, &RegisterRenderTextureClass};
+                               &RegisterCameraModule, &RegisterTextureClasses, &RegisterScriptMapperClass};
     StartEngine(startup);
     // Depth textures and other temporaries come from the pool, as in the player.
     if (GetTempRenderTexturePool() == nullptr)
