@@ -17,6 +17,7 @@
 
 class BaseRenderer;
 class RenderTexture;
+class Texture;
 class Shader;
 struct CullingOutput;
 struct RenderLoopContext;
@@ -203,6 +204,8 @@ public:
     void Render(CullingOutput& output, const CameraRenderMatrices* matrices, int flags);
     void RenderScene(CullingOutput& output, int flags);
     bool RenderOnDemand(int flags, Shader* replacement, const std::string& tagName);
+    // Renders the faces of the mask into a readable cubemap or a cube render texture (CameraCubemapRender.cpp).
+    bool RenderToCubemap(Texture* texture, int faceMask);
     void SetupRender(const CameraRenderMatrices& matrices, int flags);
     void SetupRenderWithCurrentMatrices(int flags);
     void ClearNoSkybox(bool colorOnly);

@@ -153,6 +153,14 @@ std::string GUITextureShaderText()
                      "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
                      "FRAG_COLOR = 2.0 * TEX2D(_MainTex, uv) * color;"));
 }
+// Copies a texture over the target (blits).
+std::string BlitCopyShaderText()
+{
+    return MakeGLESShaderText("Hidden/BlitCopy", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+                              MakeGLESPass("Cull Off ZTest Always ZWrite Off", "uniform lowp sampler2D _MainTex;\n", "mediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = TEX2D(_MainTex, uv);"));
+}
 } // namespace
 
 std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
@@ -179,6 +187,7 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
 {
     SerializedFileWriter writer(15, false);
     AddShader(writer, BuiltinResourceIDs::kErrorShader, "Internal-ErrorShader", ErrorShaderText());
+    AddShader(writer, BuiltinResourceIDs::kBlitCopyShader, "Internal-BlitCopy", BlitCopyShaderText());
     AddShader(writer, BuiltinResourceIDs::kClearShader, "Internal-Clear", ClearShaderText());
     AddShader(writer, BuiltinResourceIDs::kGUITextureShader, "Internal-GUITexture", GUITextureShaderText());
     AddCubeMesh(writer);

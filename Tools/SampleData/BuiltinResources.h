@@ -1,6 +1,6 @@
 #pragma once
 // The engine's built-in resource file ("zorvo default resources" in the application's data folder):
-// the shaders the renderer falls back on or draws with by name (error, clear, GUI texture) and the
+// the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture) and the
 // primitive meshes (quad, cube), each at the local identifier the engine's table gives it. Shader
 // texts carry programs for OpenGL ES 2 and 3.
 
@@ -13,6 +13,7 @@ inline constexpr const char kBuiltinResourcesFileName[] = "zorvo default resourc
 namespace BuiltinResourceIDs
 {
 inline constexpr long long kErrorShader = 17;
+inline constexpr long long kBlitCopyShader = 66;
 inline constexpr long long kClearShader = 68;
 inline constexpr long long kGUITextureShader = 9002;
 inline constexpr long long kCubeMesh = 10202;

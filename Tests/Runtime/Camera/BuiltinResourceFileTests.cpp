@@ -75,6 +75,7 @@ TEST_F(BuiltinResourceFile, ShadersAndMeshesResolveByClassAndName)
     const ShaderCase shaders[] = {
         {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1},
         {"Internal-Clear.shader", "Hidden/InternalClear", 8},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
     };
     for (const ShaderCase& c : shaders)

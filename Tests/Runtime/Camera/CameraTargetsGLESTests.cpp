@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
@@ -10,7 +11,9 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -145,4 +148,63 @@ TEST_F(CameraTargets, DepthTextureHoldsTheShadowCastersDepthDuringTheRender)
     const int created = pool.GetCreatedCount();
     RenderCamera(camera);
     EXPECT_EQ(pool.GetCreatedCount(), created);
+}
+
+// Rendering the six views of a camera into a cubemap: the view along +Z sees the quad in front of the
+// camera, the opposite view only the background. Unusable textures are refused with their message and
+// leave the camera as it was.
+TEST_F(CameraTargets, RenderToCubemapFacesAndRefusals)
+{
+    Camera& camera = NewCamera();
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    auto newCubemap = [](int format, bool readable) {
+        Cubemap* cubemap = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+        cubemap->InitTexture(16, 16, format, 0, 6);
+        cubemap->SetIsReadable(readable);
+        return cubemap;
+    };
+    Cubemap* cubemap = newCubemap(kTexFormatARGB32, true);
+    Cubemap* hidden = newCubemap(kTexFormatARGB32, false);
+    Cubemap* rgba = newCubemap(kTexFormatRGBA32, true);
+    RenderTexture* flat = NewRenderTexture(16);
+
+    struct Refusal
+    {
+        Texture* texture;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {hidden, "Unable to render to cubemap, make sure it's marked as'Readable'"},
+        {rgba, "Unsupported cubemap format - needs to be ARGB32 or RGB24"},
+        {flat, "Render texture must be a cubemap"},
+        {nullptr, "A valid Cubemap texture or render texture must be provided"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        LogCapture log;
+        EXPECT_FALSE(camera.RenderToCubemap(r.texture, 0x3F)) << r.message;
+        EXPECT_TRUE(log.Contains(r.message)) << log.ConsoleText();
+    }
+    EXPECT_FLOAT_EQ(camera.GetFov(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+
+    // A face mask of 0 renders nothing and succeeds.
+    CameraTestDrawTrace().clear();
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 0));
+    EXPECT_TRUE(CameraTestDrawTrace().empty());
+
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 0x3F));
+    const ColorRGBAf front = cubemap->GetPixel(4, 8, 8);
+    EXPECT_NEAR(front.r, 1.0f, 0.01f);
+    EXPECT_NEAR(front.g, 0.0f, 0.01f);
+    const ColorRGBAf back = cubemap->GetPixel(5, 8, 8);
+    EXPECT_NEAR(back.r, 49.0f / 255.0f, 0.01f);
+    EXPECT_NEAR(back.b, 121.0f / 255.0f, 0.01f);
+    // The camera is back to its own view, field of view, aspect and target.
+    EXPECT_FLOAT_EQ(camera.GetFov(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    for (Cubemap* c : {cubemap, hidden, rgba})
+        DeleteObject(c);
 }
