@@ -822,6 +822,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasStencilInDepthTexture = es3;
     g.hasDepthTexture = es3 || api.QueryExtension("GL_OES_depth_texture");
     g.hasShadowMapTextureFormat = es3;
+    caps.hasNativeDepthTexture = g.hasDepthTexture;
     g.hasMipMaxLevel = es3;
     g.hasDrawBuffers = es3;
     g.hasImplementationColorRead = true;

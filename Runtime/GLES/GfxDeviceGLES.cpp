@@ -960,9 +960,11 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
                                                             TextureDimension dim, RenderTextureFormat format,
                                                             uint32_t flags)
 {
-    // Format numbers come from asset data: one outside the table, or without a GL format, is refused.
+    // Format numbers come from asset data: one outside the table, or without a GL format, is refused,
+    // except for a placeholder, which has no storage (the colour side of a depth-only target).
     const GLenum glFormat = m_Api.translate.RenderTextureFormat(format);
-    if (width <= 0 || height <= 0 || glFormat == 0 || glFormat == kGLESInvalidEnum ||
+    const bool placeholder = (flags & kSurfaceFlagPlaceholder) != 0;
+    if (width <= 0 || height <= 0 || (!placeholder && (glFormat == 0 || glFormat == kGLESInvalidEnum)) ||
         m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));

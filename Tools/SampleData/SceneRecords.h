@@ -26,6 +26,9 @@ struct StoredReference
         case ClassID_Transform: return "PPtr<Transform>";
         case ClassID_MonoScript: return "PPtr<MonoScript>";
         case ClassID_Object: return "PPtr<Object>";
+        case ClassID_Shader: return "PPtr<Shader>";
+        case ClassID_Mesh: return "PPtr<Mesh>";
+        case ClassID_Material: return "PPtr<Material>";
         default: return "PPtr<Component>";
         }
     }
