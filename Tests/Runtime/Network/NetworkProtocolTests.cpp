@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
 #include "Platform/Net/NetPeer.h"
+#include "Platform/Net/SocketNetPeer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -447,4 +452,73 @@ TEST_F(NetworkProtocolTest, InstantiationClonesRelaysAndBuffers)
     PumpAll();
     EXPECT_EQ(log.Count("View ID AllocatedID: 999 not found during lookup. Strange behaviour may occur"), 2);
     EXPECT_EQ(log.Count("Couldn't perform remote Network.Destroy because the network view 'AllocatedID: 999' could not be located."), 2);
+}
+
+// ---- The same protocol between socket peers on the loopback ----------------------------------------------
+
+namespace
+{
+NetPeer* NetProtoMakeSocketPeer() { return new SocketNetPeer(); }
+} // namespace
+
+// Handshake, state synchronisation, a relayed and buffered remote call and a remote destroy between
+// three managers whose peers talk TCP over 127.0.0.1 (ports chosen by the system).
+TEST_F(NetworkProtocolTest, OverLoopbackSockets)
+{
+    SetNetPeerFactory(&NetProtoMakeSocketPeer);
+    NetProtoSide& server = MakeServer(0);
+    NetProtoSide& first = MakeSide(0);
+    NetProtoSide& second = MakeSide(0);
+    const uint16_t serverPort = server.manager->GetPeer().GetInternalID().port;
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            PumpAll(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(first.manager->GetPeer().Connect("127.0.0.1", serverPort, ""));
+    ASSERT_TRUE(pumpUntil([&] { return first.manager->IsClient(); }));
+    ASSERT_TRUE(second.manager->GetPeer().Connect("127.0.0.1", serverPort, ""));
+    ASSERT_TRUE(pumpUntil([&] { return second.manager->IsClient(); }));
+    EXPECT_EQ(first.manager->GetPlayerID(), 1);
+    EXPECT_EQ(second.manager->GetPlayerID(), 2);
+    EXPECT_EQ(server.manager->GetPlayerCount(), 2);
+
+    NetworkView* serverView = MakeView(server, "LoopServer", NetworkViewID::Scene(0, 4));
+    NetworkView* firstView = MakeView(first, "LoopFirst", NetworkViewID::Scene(0, 4));
+    NetworkView* secondView = MakeView(second, "LoopSecond", NetworkViewID::Scene(0, 4));
+    static_cast<Transform*>(serverView->GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f{0, 7, 0});
+    serverView->BroadcastState();
+    auto positionOf = [](NetworkView* view) { return static_cast<Transform*>(view->GetGameObjectPtr()->GetTransform())->GetLocalPosition().y; };
+    EXPECT_TRUE(pumpUntil([&] { return positionOf(firstView) == 7.0f && positionOf(secondView) == 7.0f; }));
+
+    RegisterScriptRPCName("LoopPing");
+    BitStream call;
+    NetworkViewID::Scene(0, 4).WritePacked(call);
+    const uint8_t mode = 2 | 4; // all, buffered
+    call.WriteBitField(&mode, 3);
+    LogCapture log;
+    ASSERT_TRUE(first.manager->GetPeer().RPC("LoopPing", &call, 1, 3, 0, server.manager->GetPeer().GetInternalID(), false, nullptr));
+    const std::string missing = "RPC call failed because the function 'LoopPing' does not exist in any script attached to'";
+    EXPECT_TRUE(pumpUntil([&] { return log.Contains(missing + "LoopSecond'") && log.Contains(missing + "LoopServer'"); }));
+    EXPECT_EQ(server.manager->GetBufferedRPCs().size(), 1u);
+
+    // The remote destroy of the server's copy removes the second client's copy too.
+    BitStream destroy;
+    NetworkViewID::Scene(0, 4).WritePacked(destroy);
+    Zorvo::GameObject* secondObject = secondView->GetGameObjectPtr();
+    const int secondID = secondObject->GetInstanceID();
+    ASSERT_TRUE(first.manager->GetPeer().RPC("__RPCNetworkDestroy", &destroy, 1, 3, 0, server.manager->GetPeer().GetInternalID(), false, nullptr));
+    EXPECT_TRUE(pumpUntil([&] { return second.manager->GetSyncViews().empty() && server.manager->GetSyncViews().empty(); }));
+    m_Objects.erase(std::remove_if(m_Objects.begin(), m_Objects.end(),
+                                   [&](Zorvo::GameObject* object) { return object != firstView->GetGameObjectPtr(); }),
+                    m_Objects.end());
+    (void)secondID;
+
+    // The client leaves: the server sees the disconnection and drops the player.
+    first.manager->Disconnect(100, true);
+    EXPECT_TRUE(pumpUntil([&] { return server.manager->GetPlayerCount() == 1; }));
 }
