@@ -127,6 +127,7 @@ void DeliverRPCToScripts(Zorvo::GameObject& gameObject, const char* name, BitStr
     const NetworkScriptCallbacks& calls = gNetworkScriptCallbacks;
     const int context = view != nullptr ? view->GetInstanceID() : 0;
     const size_t start = stream.GetReadOffset();
+    bool hadMethod = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Zorvo::Component& component = gameObject.GetComponentAtIndex(i);
@@ -141,7 +142,10 @@ void DeliverRPCToScripts(Zorvo::GameObject& gameObject, const char* name, BitStr
         stream.SetReadOffset(start);
         if (calls.invokeRPCMethod(component, method, stream, info, context))
             return;
+        hadMethod = true; // its failure is logged; the next script may take the call
     }
+    if (hadMethod)
+        return;
     NetScriptErrorWithContext(std::string("RPC call failed because the function '") + name + "' does not exist in any script attached to'" +
                                   gameObject.GetName() + "'",
                               context);

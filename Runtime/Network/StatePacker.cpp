@@ -1,5 +1,6 @@
 #include "Runtime/Network/StatePacker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -309,6 +310,28 @@ void StatePacker::SerializeBytes(uint8_t* bytes, size_t length)
         m_Stream.WriteBytes(bytes, length);
         m_Written = true;
     }
+}
+
+void WriteRPCString(BitStream& stream, const char* text)
+{
+    const size_t length = std::min<size_t>(std::strlen(text), 0xFFFF);
+    stream.WriteBigEndian16(uint16_t(length));
+    stream.WriteBytes(reinterpret_cast<const uint8_t*>(text), length);
+}
+
+bool ReadRPCString(BitStream& stream, std::string& text)
+{
+    constexpr size_t kDecodeBuffer = 4096; // terminator included
+    uint16_t length = 0;
+    if (!stream.ReadBigEndian16(length))
+        return false;
+    if (size_t(length) >= kDecodeBuffer)
+    {
+        stream.IgnoreBits(size_t(length) * 8);
+        return false;
+    }
+    text.resize(length);
+    return stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
 }
 
 bool SerializeTransformState(Transform& transform, StatePacker& packer)

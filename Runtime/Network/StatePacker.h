@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Network/NetworkViewID.h"
@@ -54,6 +55,11 @@ private:
     bool m_Written = false;
     bool m_Ok = true;
 };
+
+// Texts in remote-call parameters: a 16-bit big-endian byte count, then the UTF-8 bytes. Reading takes
+// texts up to 4095 bytes (false otherwise: a longer text is skipped when its bytes are present).
+void WriteRPCString(BitStream& stream, const char* text);
+bool ReadRPCString(BitStream& stream, std::string& text);
 
 // What a script's state callback and a remote call receive about the message.
 struct NetworkMessageInfo
