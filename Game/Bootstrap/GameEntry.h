@@ -12,11 +12,28 @@ namespace Game
 {
 class AssetSource;
 
+// How far start-up got, shared by the start-up routine, the loaders and the loading window.
+struct StartupState
+{
+    static inline bool preloaded = false;
+    static inline uint8_t option1 = 0;
+    static inline uint8_t option2 = 0;
+    static inline uint8_t option3 = 0;
+    // 0..11; 11: the game runs.
+    static inline uint8_t loadStage = 0;
+    static uint8_t GetOption1() { return option1; }
+    static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
+};
+
 class GameEntry : public MonoSingleton<GameEntry>
 {
     ZORVO_CLASS(GameEntry, MonoSingleton<GameEntry>)
 
     using StartupFactory = std::function<System::Ref<System::IEnumerator>()>;
+
+    // What a device without a usable network reports as its local address.
+    static constexpr const char* kNoNetworkAddress = "0.0.0.0";
+    static constexpr int32_t kTargetFrameRate = 30;
 
     // Engine messages.
     void Awake();
@@ -24,12 +41,19 @@ class GameEntry : public MonoSingleton<GameEntry>
     void Update();
     void OnApplicationQuit();
 
+    // The engine settings and the network handler table.
+    static void InitGame();
     // Starts the start-up routine (again) through the routine runner.
     static void RestartStartup();
-    // The start-up routine of the game (the login flow installs it); none by default.
+    static void StartStartupSequence() { RestartStartup(); }
+    static void SetStartupOption2() { StartupState::option2 = 1; }
+    // The game's start-up sequence: network check, update check, data tables, release of unused
+    // assets, then the login window.
+    static System::Ref<System::IEnumerator> CreateStartupRoutine();
+    // Replaces the start-up routine (null: the game's own).
     static void SetStartupRoutine(StartupFactory factory);
-    // The engine's asset source the bootstrap installs when none is installed yet (the player
-    // sets it before the first scene loads).
+    // The asset source the bootstrap installs when none is installed yet; the engine's own when
+    // none is set.
     static void SetDefaultAssetSource(AssetSource* source);
     static int32_t StartupRuns() { return s_StartupRuns; }
 
@@ -38,4 +62,8 @@ private:
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;
 };
+
+// Makes the game's behaviours known to the managed runtime, so that a scene can carry them.
+// Called by the player program before the engine starts.
+void RegisterGameScripts();
 } // namespace Game

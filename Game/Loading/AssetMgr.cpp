@@ -281,7 +281,7 @@ Ref<IEnumerator> AssetMgr::LoadAssetRoutine(std::string name, Ref<AssetRequest> 
     Ref<ZorvoEngine::Object> bundle = As<ZorvoEngine::Object>(m_Entries[bundleName].bundle);
     Ref<AssetOperation> load = AssetSource::Get().LoadBundleAsset(bundle, name);
     while (!load->IsDone())
-        co_yield nullptr;
+        co_yield load->Wait();
     request->SetAsset(load->Asset());
     int32_t& count = m_RefCounts[bundleName];
     count = std::max(count - 1, 0);
@@ -607,7 +607,7 @@ Ref<IEnumerator> AssetMgr::CreateUnloadRoutine()
 {
     Ref<AssetOperation> unload = AssetSource::Get().UnloadUnusedAssets();
     while (unload.Get() != nullptr && !unload->IsDone())
-        co_yield nullptr;
+        co_yield unload->Wait();
     co_yield nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Foundation/Notices.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
@@ -31,8 +32,16 @@ Ref<System::IEnumerator> EntryTestStartup(int* runs)
     co_return;
 }
 
+// The entry behaviour's wake changes the screen's sleep time: the player always has a screen.
+void EntryTestEnsureScreen()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+}
+
 TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
 {
+    EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
     int runs = 0;
     GameEntry::SetStartupRoutine([&runs] { return EntryTestStartup(&runs); });
