@@ -1,5 +1,6 @@
 #include "Game/Bootstrap/GameEntry.h"
 
+#include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Config/RegionSettings.h"
@@ -29,7 +30,10 @@ void GameEntry::Awake()
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
     if (!AssetSource::IsInstalled())
+    {
         AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
+        UseEngineFolders();
+    }
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
     hooks.restartStartup = [] { GameEntry::RestartStartup(); };
     if (!hooks.quit)
@@ -37,6 +41,19 @@ void GameEntry::Awake()
     if (!hooks.openUrl)
         hooks.openUrl = [](const Ref<String>& url) { ZorvoEngine::Application::OpenURL(url); };
     InitGame();
+}
+
+void GameEntry::UseEngineFolders()
+{
+    // The packaged files lie in the streaming-assets folder of the player's data; downloads are
+    // kept in the persistent data folder (where the device has one).
+    Ref<String> packaged = ZorvoEngine::Application::get_streamingAssetsPath();
+    Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    if (packaged.Get() == nullptr || packaged->Length() == 0)
+        return;
+    const bool hasPersistent = persistent.Get() != nullptr && persistent->Length() > 0;
+    PathUtil::SetFolders(packaged->ToUtf8(), hasPersistent ? persistent->ToUtf8() : PathUtil::PersistentFolder(),
+                         PathUtil::DownloadBaseUrl());
 }
 
 void GameEntry::InitGame()

@@ -41,6 +41,8 @@ class GameEntry : public MonoSingleton<GameEntry>
     void Update();
     void OnApplicationQuit();
 
+    // The packaged and persistent folders of the asset paths, from the engine's folders.
+    static void UseEngineFolders();
     // The engine settings and the network handler table.
     static void InitGame();
     // Starts the start-up routine (again) through the routine runner.

@@ -146,11 +146,14 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     // Local IDs in "sharedassets0.assets": the preload data is always the first object.
     constexpr int64_t kPreloadDataID = 1;
     constexpr int64_t kScriptID = 2;
+    constexpr int64_t kGameEntryScriptID = 3;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
         PreloadDataRecord preload;
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
+        if (options.gameEntry)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
         MonoScriptRecord script;
         script.name = ZorvoSample::kSampleScriptClass;
@@ -158,6 +161,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         script.namespaze = ZorvoSample::kSampleScriptNamespace;
         script.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
+        if (options.gameEntry)
+        {
+            MonoScriptRecord entry;
+            entry.name = ZorvoSample::kGameEntryClass;
+            entry.className = ZorvoSample::kGameEntryClass;
+            entry.namespaze = ZorvoSample::kGameEntryNamespace;
+            entry.assemblyName = ZorvoSample::kGameEntryImage;
+            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
+        }
     }
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
@@ -217,6 +229,30 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
         writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
         writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
+
+        if (options.gameEntry)
+        {
+            const int64_t entryObjectID = localID++;
+            const int64_t entryTransformID = localID++;
+            const int64_t entryBehaviourID = localID++;
+            GameObjectRecord entryObject;
+            entryObject.name = "GameEntry";
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().component.pathID = entryTransformID;
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().classID = ClassID_MonoBehaviour;
+            entryObject.components.back().component.pathID = entryBehaviourID;
+            TransformRecord entryTransform;
+            entryTransform.gameObject.pathID = entryObjectID;
+            ScriptBehaviourRecord entryBehaviour;
+            entryBehaviour.gameObject.pathID = entryObjectID;
+            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
+            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
+            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
+            // A script behaviour without the sample script's fields: a type of its own (script types
+            // take negative keys).
+            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -30,6 +30,8 @@ struct SampleDataOptions
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
+    bool gameEntry = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource
