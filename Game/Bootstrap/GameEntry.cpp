@@ -89,7 +89,7 @@ Ref<Object> EntryRunAndWait(const Ref<IEnumerator>& routine) { return CoroutineM
 bool EntryNoNetwork()
 {
     Ref<String> address = ZorvoEngine::Network::get_player().get_ipAddress();
-    return address.Get() != nullptr && address->ToUtf8() == GameEntry::kNoNetworkAddress;
+    return address.Get() != nullptr && address->ToUtf8() == GameEntry::NoNetworkAddress();
 }
 
 void EntryShowNoNetwork()

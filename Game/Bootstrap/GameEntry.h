@@ -7,6 +7,7 @@
 #include "Platform/Managed/Enumerator.h"
 
 #include <functional>
+#include <string>
 
 namespace Game
 {
@@ -31,8 +32,10 @@ class GameEntry : public MonoSingleton<GameEntry>
 
     using StartupFactory = std::function<System::Ref<System::IEnumerator>()>;
 
-    // What a device without a usable network reports as its local address.
+    // What a device without a usable network reports as its local address (a setting).
     static constexpr const char* kNoNetworkAddress = "0.0.0.0";
+    static const std::string& NoNetworkAddress() { return s_NoNetworkAddress; }
+    static void SetNoNetworkAddress(std::string address) { s_NoNetworkAddress = std::move(address); }
     static constexpr int32_t kTargetFrameRate = 30;
 
     // Engine messages.
@@ -63,6 +66,7 @@ private:
     static inline StartupFactory s_Startup;
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;
+    static inline std::string s_NoNetworkAddress = kNoNetworkAddress;
 };
 
 // Makes the game's behaviours known to the managed runtime, so that a scene can carry them.

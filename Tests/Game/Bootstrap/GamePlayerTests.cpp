@@ -104,6 +104,8 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
     Game::PlayerData::Instance()->SetServerId(1);
     RecordingGameUi ui;
     gGamePlayerUi = &ui;
+    // Whatever address this machine reports, the game counts it as a network.
+    Game::GameEntry::SetNoNetworkAddress("no address");
 
     const char* argv[] = {"player", "-batchmode"};
     RegisterSampleScripts();
