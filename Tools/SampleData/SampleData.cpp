@@ -177,7 +177,19 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return true;
 
     SerializedFileWriter writer(15, false);
-    int64_t localID = AddSampleGlobalManagers(writer, options);
+    // Text resources take local IDs of their own, beyond those of the managers and the scene.
+    constexpr int64_t kFirstTextResourceID = 1000;
+    SampleDataOptions withTexts = options;
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+        withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
+    int64_t localID = AddSampleGlobalManagers(writer, withTexts);
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+    {
+        TextAssetRecord text;
+        text.name = options.textResources[i].name;
+        text.script = options.textResources[i].text;
+        writer.AddObject(kFirstTextResourceID + int64_t(i), int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    }
 
     if (options.writeScene)
     {

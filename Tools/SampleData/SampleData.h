@@ -41,6 +41,15 @@ struct SampleDataOptions
         int64_t localID = 0;
     };
     std::vector<Resource> resources;
+    // Text assets stored in "mainData" and listed in the resource manager's container under their
+    // path.
+    struct TextResource
+    {
+        std::string path;
+        std::string name;
+        std::string text;
+    };
+    std::vector<TextResource> textResources;
 };
 
 class SerializedFileWriter;

@@ -10,6 +10,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Foundation/Notices.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Loading/EngineAssetSource.h"
 #include "Game/Login/LoginCtrl.h"
@@ -17,6 +18,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
@@ -59,6 +61,9 @@ volatile std::sig_atomic_t gGamePlayerStop = 0;
 RecordingGameUi* gGamePlayerUi = nullptr;
 bool gGamePlayerLoginStarted = false;
 int gGamePlayerFrames = 0;
+bool gGamePlayerLoadStarted = false;
+bool gGamePlayerLoaded = false;
+std::string gGamePlayerText;
 PlayerLoopHook gGamePlayerPreviousHook = nullptr;
 
 // Once a frame: what the login window's button would do once the window is shown, and the end of
@@ -72,8 +77,15 @@ void GamePlayerFrame()
     {
         gGamePlayerLoginStarted = true;
         Game::LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+        // A load by name goes through the catalogue to the player's resources.
+        gGamePlayerLoadStarted = true;
+        Game::ResourceLoader::Load<ZorvoEngine::TextAsset>("ServerList", [](const System::Ref<ZorvoEngine::Object>& asset) {
+            gGamePlayerLoaded = true;
+            if (auto text = System::As<ZorvoEngine::TextAsset>(asset); text.Get() != nullptr)
+                gGamePlayerText = text->get_text()->ToUtf8();
+        });
     }
-    if (Game::LoginCtrl::HasInstance() && Game::LoginCtrl::Instance()->GetLoginState())
+    if (gGamePlayerLoaded && Game::LoginCtrl::HasInstance() && Game::LoginCtrl::Instance()->GetLoginState())
         gGamePlayerStop = 1;
 }
 
@@ -85,10 +97,11 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
     SampleDataOptions sample;
     sample.gameEntry = true;
     sample.quitAfterSeconds = 600.0f;
+    sample.textResources.push_back({"tables/serverlist", "ServerList", "1,One,127.0.0.1"});
     ASSERT_TRUE(WriteSampleDataFolder(data, sample));
     // The packaged bundle catalogue, enciphered, in the data's package folder.
     Game::BundleCatalog catalog;
-    catalog.Put("ServerList", Game::BundleCatalogEntry("ServerList", "Tables/ServerList", "tables", 1, 10));
+    catalog.Put("ServerList", Game::BundleCatalogEntry("ServerList", "tables/serverlist", "tables", 1, 10));
     std::filesystem::create_directories(data + "/Raw");
     {
         std::ofstream out(data + "/Raw/bundles.json", std::ios::binary);
@@ -136,6 +149,9 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
         ADD_FAILURE() << "dialog: " << dialog.body;
     EXPECT_EQ(Game::GameEntry::StartupRuns(), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLogin), 1);
+    // The text asset came from the player's resources through the engine's asset source.
+    EXPECT_TRUE(gGamePlayerLoaded);
+    EXPECT_EQ(gGamePlayerText, "1,One,127.0.0.1");
     // The login went to the test server and its reply was taken.
     EXPECT_TRUE(gGamePlayerLoginStarted);
     EXPECT_EQ(server.CountReceived(1, 71), 1);
