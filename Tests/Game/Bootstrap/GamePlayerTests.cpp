@@ -22,6 +22,11 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/WebStream/AssetBundleFileWriter.h"
+#include "Tools/WebStream/WebStreamWriter.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +168,104 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
     EXPECT_EQ(server.CountReceived(1, 9), 1);
     EXPECT_LT(gGamePlayerFrames, 900);
     server.Stop();
+    std::filesystem::remove_all(root);
+}
+
+// A bundle holding one text asset, "assets/config/kingdoms.txt", as the content builder writes it.
+std::string GamePlayerBundle()
+{
+    SerializedFileWriter writer(15, false);
+    AssetBundleFileContent content;
+    content.name = "config";
+    content.bundleName = "config";
+    content.entries.push_back({"assets/config/kingdoms.txt", 2, {2}});
+    content.mainAsset = 2;
+    content.mainAssetPreload = {2};
+    AddAssetBundleObject(writer, content);
+    SceneRecords::TextAssetRecord text;
+    text.name = "kingdoms";
+    text.script = "Wei,Shu,Wu";
+    writer.AddObject(2, int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    const std::vector<uint8_t> file = writer.Finish();
+    return BuildWebStream({{"CAB-config", std::string(file.begin(), file.end())}});
+}
+
+void GamePlayerBundleFrame()
+{
+    if (gGamePlayerPreviousHook != nullptr)
+        gGamePlayerPreviousHook();
+    ++gGamePlayerFrames;
+    if (!gGamePlayerLoadStarted && gGamePlayerUi->IsShown(Game::kWindowLogin))
+    {
+        gGamePlayerLoadStarted = true;
+        Game::ResourceLoader::Load<ZorvoEngine::TextAsset>("Kingdoms", [](const System::Ref<ZorvoEngine::Object>& asset) {
+            gGamePlayerLoaded = true;
+            if (auto text = System::As<ZorvoEngine::TextAsset>(asset); text.Get() != nullptr)
+                gGamePlayerText = text->get_text()->ToUtf8();
+        });
+    }
+    if (gGamePlayerLoaded)
+        gGamePlayerStop = 1;
+}
+
+TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
+{
+    char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    SampleDataOptions sample;
+    sample.gameEntry = true;
+    sample.quitAfterSeconds = 600.0f;
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
+    ios::SetApplicationHome(root + "/home");
+    Game::BundleCatalog catalog;
+    catalog.Put("Kingdoms", Game::BundleCatalogEntry("Kingdoms", "config/kingdoms", "config", 3, 100));
+    std::filesystem::create_directories(data + "/Raw");
+    {
+        std::ofstream out(data + "/Raw/bundles.json", std::ios::binary);
+        out << Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog));
+    }
+    // The download server has the bundle (and no catalogue of its own).
+    LoopbackHttpServer web;
+    web.AddFile("/content/config.bundle", GamePlayerBundle());
+    std::filesystem::create_directories(root + "/persistent");
+    Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
+    Game::EngineAssetSource::Shared().SetUsesBundles(true);
+    RecordingGameUi ui;
+    gGamePlayerUi = &ui;
+    Game::GameEntry::SetNoNetworkAddress("no address");
+
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
+    GetPlayerLoopCallbacks().imguiRender = &GamePlayerBundleFrame;
+    char previousFolder[4096];
+    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 900;
+    options.stop = &gGamePlayerStop;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
+    ASSERT_EQ(chdir(previousFolder), 0);
+
+    EXPECT_EQ(Game::BundleManager::Status(), 0);
+    EXPECT_EQ(Game::StartupState::loadStage, 11);
+    // The update fetched the changed bundle once and kept it, with the catalogue, on the device.
+    int bundleRequests = 0;
+    for (const CapturedHttpRequest& request : web.Requests())
+        bundleRequests += request.path == "/content/config.bundle";
+    EXPECT_EQ(bundleRequests, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/persistent/config.bundle"));
+    // The load read the device's copy of the bundle and took the asset from it.
+    EXPECT_TRUE(gGamePlayerLoaded);
+    EXPECT_EQ(gGamePlayerText, "Wei,Shu,Wu");
+    EXPECT_LT(gGamePlayerFrames, 900);
     std::filesystem::remove_all(root);
 }
 } // namespace
