@@ -79,6 +79,7 @@ void GameEntry::OnApplicationQuit()
     if (NetManager::IsConnected())
         LoginCtrl::SendLogout();
     NetManager::Shutdown();
+    BundleDownloader::Instance().ResetAll();
 }
 
 namespace
