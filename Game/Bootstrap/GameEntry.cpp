@@ -26,6 +26,8 @@ using namespace System;
 
 void GameEntry::Awake()
 {
+    // The entry object lives for the whole run.
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
     BuildConfig::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
