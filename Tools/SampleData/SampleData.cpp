@@ -160,6 +160,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kMaterialID = 4;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
+    constexpr int64_t kGameEntryScriptID = 5;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
@@ -167,6 +168,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
+        if (options.gameEntry)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
         MonoScriptRecord script;
         script.name = ZorvoSample::kSampleScriptClass;
@@ -183,6 +186,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
         material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
         shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
+        if (options.gameEntry)
+        {
+            MonoScriptRecord entry;
+            entry.name = ZorvoSample::kGameEntryClass;
+            entry.className = ZorvoSample::kGameEntryClass;
+            entry.namespaze = ZorvoSample::kGameEntryNamespace;
+            entry.assemblyName = ZorvoSample::kGameEntryImage;
+            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
+        }
     }
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
@@ -190,7 +202,19 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return true;
 
     SerializedFileWriter writer(15, false);
-    int64_t localID = AddSampleGlobalManagers(writer, options);
+    // Text resources take local IDs of their own, beyond those of the managers and the scene.
+    constexpr int64_t kFirstTextResourceID = 1000;
+    SampleDataOptions withTexts = options;
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+        withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
+    int64_t localID = AddSampleGlobalManagers(writer, withTexts);
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+    {
+        TextAssetRecord text;
+        text.name = options.textResources[i].name;
+        text.script = options.textResources[i].text;
+        writer.AddObject(kFirstTextResourceID + int64_t(i), int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    }
 
     if (options.writeScene)
     {
@@ -274,6 +298,29 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
         writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
         writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+        if (options.gameEntry)
+        {
+            const int64_t entryObjectID = localID++;
+            const int64_t entryTransformID = localID++;
+            const int64_t entryBehaviourID = localID++;
+            GameObjectRecord entryObject;
+            entryObject.name = "GameEntry";
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().component.pathID = entryTransformID;
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().classID = ClassID_MonoBehaviour;
+            entryObject.components.back().component.pathID = entryBehaviourID;
+            TransformRecord entryTransform;
+            entryTransform.gameObject.pathID = entryObjectID;
+            ScriptBehaviourRecord entryBehaviour;
+            entryBehaviour.gameObject.pathID = entryObjectID;
+            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
+            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
+            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
+            // A script behaviour without the sample script's fields: a type of its own (script types
+            // take negative keys).
+            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();
