@@ -3,10 +3,17 @@
 #   zorvo_module(NAME SOURCES a.cpp b.cpp [DEPS other_module ...] [SYSTEM_LIBS ...] [UNBATCHED c.cpp ...])
 #     A static library. Include paths are from the repository root for everyone.
 #   zorvo_test(NAME LABEL label SOURCES t.cpp ... [DEPS module ...] [CUSTOM_MAIN] [UNBATCHED t.cpp ...]
-#              [UNBATCHED_ALL])
+#              [UNBATCHED_ALL] [ISOLATED])
 #     A GoogleTest executable registered with ctest under the given label. CUSTOM_MAIN: the
 #     sources bring their own main() (tests that need a fresh process set-up of their own).
 #     UNBATCHED_ALL: every source is compiled on its own (see below).
+#     The program runs as one ctest test (all its cases in one process; a failure names the case
+#     in the output). ISOLATED: every case runs in a process of its own, for programs whose
+#     cases depend on a fresh process (process-wide state they check from its first value).
+#     Death tests run in the "threadsafe" style: the child re-executes the program for that one
+#     case instead of forking a process that earlier cases have filled with threads.
+#     -DZORVO_TEST_EACH_CASE=ON registers every case of every program on its own (slower; handy
+#     with ctest -R while hunting a failure).
 #   zorvo_test_support(NAME SOURCES s.cpp ... [DEPS module ...])
 #     Shared test code under Tests/Support (fixtures, fakes, test environments). Its objects go
 #     straight into every test program that lists it in DEPS, so a test environment it registers
@@ -27,6 +34,7 @@
 
 set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
 set(ZORVO_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
+option(ZORVO_TEST_EACH_CASE "Register every test case as a ctest test of its own process" OFF)
 
 # Replaces the C++ sources in the list by batch files; other files pass through.
 function(_zorvo_batch_sources target out_var batch_size unbatched)
@@ -86,7 +94,7 @@ function(zorvo_module name)
 endfunction()
 
 function(zorvo_test name)
-  cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL;ISOLATED" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})
   if(ARG_UNBATCHED_ALL)
     set(ARG_UNBATCHED ${ARG_SOURCES})
   endif()
@@ -101,7 +109,15 @@ function(zorvo_test name)
   if(NOT ARG_LABEL)
     set(ARG_LABEL ${name})
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  if(ARG_ISOLATED OR ZORVO_TEST_EACH_CASE)
+    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  else()
+    # One process for the whole program: starting a process (and, for drawing tests, a GL
+    # context) per case cost several times what the cases themselves cost.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT "GTEST_DEATH_TEST_STYLE=threadsafe")
+  endif()
 endfunction()
 
 function(zorvo_test_support name)

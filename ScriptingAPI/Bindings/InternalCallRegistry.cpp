@@ -9,7 +9,8 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/AdsInternalBindings.h"
 #include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
-#include "ScriptingAPI/Bindings/GizmosAndGradient.h"
+#include "ScriptingAPI/Bindings/GizmosBindings.h"
+#include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
@@ -22,11 +23,13 @@
 #include "ScriptingAPI/Attributes/StackTraceUtility.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ProfilerAndExceptions.h"
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
-#include "ScriptingAPI/Bindings/SmallBindings.h"
+#include "ScriptingAPI/Bindings/SortingLayerBindings.h"
+#include "ScriptingAPI/Bindings/SphericalHarmonicsBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
@@ -557,7 +560,8 @@ void RegisterAllInternalCalls()
     RegisterMathInternalCalls();
     RegisterMonoBehaviourInternalCalls();
     RegisterScriptingObjectInternalCalls();
-    RegisterRandomAndPrefsInternalCalls();
+    RegisterRandomInternalCalls();
+    RegisterPlayerPrefsInternalCalls();
     RegisterObjectInternalCalls();
     RegisterScreenAndQualityInternalCalls();
     RegisterDebugInternalCalls();
@@ -566,13 +570,15 @@ void RegisterAllInternalCalls()
     RegisterApplicationInternalCalls();
     RegisterInputInternalCalls();
     RegisterKeyboardAndMovieInternalCalls();
-    RegisterSmallInternalCalls();
+    RegisterSphericalHarmonicsInternalCalls();
+    RegisterSortingLayerInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
     RegisterGameObjectInternalCalls();
     RegisterShellServiceInternalCalls();
     Advertisements::RegisterAdsInternalCalls();
-    RegisterGizmosAndGradientInternalCalls();
+    RegisterGizmosInternalCalls();
+    RegisterGradientInternalCalls();
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
 
 TEST(GfxDeviceBase, InvertProjectionFlipsTheDeviceProjectionOnce)
@@ -123,10 +125,16 @@ TEST(GfxDeviceBase, BufferListsKeepEachBufferOnceInCreationOrder)
 
 TEST(GfxDeviceBase, FirstTextureIdIsEleven)
 {
-    NullGfxDevice device;
-    EXPECT_EQ(device.CreateTextureID(), 11u);
-    EXPECT_EQ(device.CreateTextureID(), 12u);
-    EXPECT_EQ(device.CreateComputeBufferID(), 1u);
+    // Identifiers count per process: the first ones are only seen in a process of their own.
+    EXPECT_EXIT(
+        {
+            NullGfxDevice device;
+            CHILD_CHECK(device.CreateTextureID() == 11u);
+            CHILD_CHECK(device.CreateTextureID() == 12u);
+            CHILD_CHECK(device.CreateComputeBufferID() == 1u);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GfxDeviceBase, StatisticsScreenBytesAndResets)

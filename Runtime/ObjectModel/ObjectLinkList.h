@@ -1,28 +1,10 @@
 #pragma once
-// Small engine routines several subsystems share: improved noise, vertex welding, object link lists,
-// the native plug-in registry, in-place lower-casing and a guarded reciprocal.
+// Links engine objects for change notification.
 
-#include <cstdint>
-#include <string>
 #include <vector>
-
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Memory/DynamicArray.h"
 
 class Object;
 struct MessageDescriptor;
-
-// Improved noise at (|x|, |y|, 0); about -1..1, mirrored at the axes.
-float PerlinNoise(float x, float y);
-
-// Merges vertices with equal positions (and, with attributes, nearly equal first attribute float and
-// bit-equal floats 4..7 of the 32-byte attribute record); rewrites the indices. False when nothing
-// was merged (arrays and indices untouched).
-struct WeldAttributes
-{
-    float values[8];
-};
-bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttributes>* attributes, dynamic_array<uint16_t>& indices);
 
 class ObjectLinkList;
 
@@ -79,17 +61,3 @@ private:
     Object* m_Owner;
     std::vector<Entry> m_Entries;
 };
-
-// The native plug-in registry; nothing registers a plug-in in this system.
-struct NativePlugin
-{
-    void (*renderEvent)(int eventID) = nullptr;
-    int (*getAudioEffectDefinitions)(void*** definitions) = nullptr;
-};
-int GetNativePluginCount();
-int GetNativePluginAudioEffects(int index, void*** definitions);
-void InvokePluginRenderEvents(int eventID);
-
-void ToLowerInPlace(std::string& text);
-// 1 / x when x > 0.00001, else 1.
-float ReciprocalOrOne(float x);
