@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -683,6 +684,7 @@ void RegisterAllInternalCalls()
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
     RegisterCanvasRendererInternalCalls();
+    RegisterIMGUIInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -45,6 +46,32 @@ class ClickPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(ClickPanel, "Assembly-CSharp.dll", "Panels", "ClickPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// Reads the current event through the script class, with the GUI disabled for its second half.
+class EventPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(EventPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        System::Ref<ZorvoEngine::Event> e = ZorvoEngine::Event::get_current();
+        Record& r = Panel();
+        r.types.push_back(e->get_type());
+        r.ids.push_back(int(e->get_mousePosition().x));
+        ZorvoEngine::Vector2 scroll{0, 0}, offset{0, 0};
+        ZorvoEngine::Rect area = ZorvoEngine::Rect::Make(50, 0, 100, 100);
+        using Push = void(const ZorvoEngine::Rect*, const ZorvoEngine::Vector2*, const ZorvoEngine::Vector2*, int32_t);
+        System::ResolveTypedInternalCall<Push>("ZorvoEngine.GUIClip::INTERNAL_CALL_Push")(&area, &scroll, &offset, 0);
+        r.ids.push_back(int(e->get_mousePosition().x)); // in the clip's coordinates
+        System::ResolveTypedInternalCall<void()>("ZorvoEngine.GUIClip::Pop")();
+        System::ResolveTypedInternalCall<void(int32_t)>("ZorvoEngine.GUI::set_enabled")(0);
+        r.types.push_back(e->get_type());
+        r.types.push_back(e->get_rawType());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(EventPanel, "Assembly-CSharp.dll", "Panels", "EventPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -190,4 +217,49 @@ TEST_F(IMGUIDispatchTest, ExceptionInOneCallbackLeavesTheOthers)
     EXPECT_TRUE(log.ContainsSubstring("panel broke"));
     EXPECT_EQ(GetGUIState().onGUIDepth, 0);
     EXPECT_TRUE(m_Queue.events.empty());
+}
+
+// Script code reads the event the GUI passes it through the current event: in the clip's coordinates,
+// and filtered while the GUI is disabled (layout and repaint still pass).
+TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
+{
+    AddPanel(IMGUIDispatchScripts::EventPanel::StaticClass());
+    m_Queue.Add(kEventKeyDown, Vector2f(70, 5), 'a');
+    GetGUIManagerPtr()->ProcessEvents();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    // Layout pass, then the key press.
+    ASSERT_EQ(r.types.size(), 6u);
+    EXPECT_EQ(r.types[0], kEventLayout);
+    EXPECT_EQ(r.types[1], kEventLayout) << "layout passes a disabled GUI";
+    EXPECT_EQ(r.types[3], kEventKeyDown);
+    EXPECT_EQ(r.types[4], kEventIgnore) << "a disabled GUI sees no input";
+    EXPECT_EQ(r.types[5], kEventKeyDown) << "the raw type is the stored one";
+    EXPECT_EQ(r.ids[2], 70);
+    EXPECT_EQ(r.ids[3], 20) << "inside the pushed clip";
+}
+
+TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
+{
+    m_Queue.Add(kEventMouseDown, Vector2f(3, 4));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 'x');
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 2);
+    System::Ref<ZorvoEngine::Event> a = System::New<ZorvoEngine::Event>();
+    ASSERT_TRUE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_EQ(a->get_rawType(), kEventMouseDown);
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1);
+    System::Ref<ZorvoEngine::Event> b = System::New<ZorvoEngine::Event>(a.Get());
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->set_capsLock(true);
+    EXPECT_TRUE(a->Equals(b.Get())) << "caps lock takes no part";
+    b->set_shift(true);
+    EXPECT_FALSE(a->Equals(b.Get()));
+    b->set_type(kEventRepaint);
+    System::Ref<ZorvoEngine::Event> c = System::New<ZorvoEngine::Event>(b.Get());
+    EXPECT_FALSE(b->Equals(c.Get())) << "two repaints are never equal";
+    a->Use();
+    EXPECT_EQ(a->get_rawType(), kEventUsed);
+    ASSERT_TRUE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_FALSE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_EQ(a->get_character(), u'x');
 }
