@@ -1,6 +1,11 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Input/InputManager.h"
@@ -14,6 +19,7 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace
@@ -133,6 +139,35 @@ void IMGUIRepaintHook()
 {
     if (gGUIManager != nullptr)
         gGUIManager->RepaintAll();
+}
+
+// A repaint draws in the current clip's coordinates: the whole target as viewport, the clip's
+// projection, and the clip texture's matrix over its visible part.
+void IMGUIApplyClipToDevice(const GUIClipState& clip, const GUIClipEntry& entry)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    int width = device->GetCurrentTargetWidth(), height = device->GetCurrentTargetHeight();
+    if (width <= 0 || height <= 0)
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            width = screen->Width();
+            height = screen->Height();
+        }
+    device->SetViewport(RectInt(0, 0, width, height));
+    Matrix4x4f projection = ComputeGUIClipProjection(clip, entry, float(width), float(height), GetGUIState().pixelsPerPoint);
+    ApplyHalfTexelOffset(false, projection);
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    device->SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    static const int32_t clipMatrixName = PropertyNameToIndex("_GUIClipTextureMatrix");
+    if ((uint32_t(clipMatrixName) & kShaderPropBuiltinMask) == kShaderPropBuiltinMatrix)
+    {
+        const Matrix4x4f m = ComputeGUIClipTextureMatrix(clip.GetVisibleRect());
+        std::memcpy(Quillon::GetBuiltinParamValues().matrices[uint32_t(clipMatrixName) & ~kShaderPropBuiltinMask], m.m_Data,
+                    sizeof(m.m_Data));
+    }
 }
 
 void IMGUIModuleIdentity()
@@ -343,6 +378,7 @@ void IMGUIModuleStartup()
     gGUIManager = ZORVO_NEW(GUIManager, kMemDefault)();
     CreateGUIState();
     gIMGUIScript = IMGUIScriptMethods();
+    SetGUIClipApplyToDevice(&IMGUIApplyClipToDevice);
     // A hook somebody else holds (a test reading the frame) is left to them.
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     if (hooks.imguiProcessEvents == nullptr)
@@ -359,6 +395,7 @@ void IMGUIModuleShutdown()
         GetPlayerLoopCallbacks().imguiProcessEvents = nullptr;
     if (GetPlayerLoopCallbacks().imguiRender == &IMGUIRepaintHook)
         GetPlayerLoopCallbacks().imguiRender = nullptr;
+    SetGUIClipApplyToDevice(nullptr);
     ZORVO_DELETE(gGUIManager, kMemDefault);
     gGUIManager = nullptr;
     DestroyGUIState();
