@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -379,6 +380,7 @@ void IMGUIModuleStartup()
     CreateGUIState();
     gIMGUIScript = IMGUIScriptMethods();
     SetGUIClipApplyToDevice(&IMGUIApplyClipToDevice);
+    InstallGUIStyleControlDrawer();
     // A hook somebody else holds (a test reading the frame) is left to them.
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     if (hooks.imguiProcessEvents == nullptr)
@@ -396,6 +398,7 @@ void IMGUIModuleShutdown()
     if (GetPlayerLoopCallbacks().imguiRender == &IMGUIRepaintHook)
         GetPlayerLoopCallbacks().imguiRender = nullptr;
     SetGUIClipApplyToDevice(nullptr);
+    SetGUIControlDrawer(nullptr);
     ZORVO_DELETE(gGUIManager, kMemDefault);
     gGUIManager = nullptr;
     DestroyGUIState();
