@@ -42,18 +42,27 @@ ColorRGBA32 GUIColor32(const ColorRGBAf& c)
 
 Texture* GUIStyleTextureOf(int instanceID) { return instanceID != 0 ? dynamic_object_cast<Texture>(FindObjectInRegistry(instanceID)) : nullptr; }
 
-Material* GUIMaterialFromShader(int& slot, const char* shaderName)
+// Made on first use; a missing built-in shader is looked for (and reported) once.
+Material* GUIMaterialFromShader(int& slot, bool& looked, const char* shaderName)
 {
     if (Material* material = dynamic_object_cast<Material>(FindObjectInRegistry(slot)))
         return material;
+    if (looked && slot == 0)
+        return nullptr;
+    looked = true;
     Shader* shader = dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, shaderName));
     Material* material = shader != nullptr ? Material::CreateFromShader(shader, 61) : nullptr;
     slot = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
 
-Material* GUIClipMaterial() { return GUIMaterialFromShader(gGUIClipMaterialID, "Internal-GUITextureClip.shader"); }
-Material* GUITextMaterial() { return GUIMaterialFromShader(gGUITextMaterialID, "Internal-GUITextureClipText.shader"); }
+bool gGUIClipMaterialLooked = false;
+bool gGUITextMaterialLooked = false;
+Material* GUIClipMaterial() { return GUIMaterialFromShader(gGUIClipMaterialID, gGUIClipMaterialLooked, "Internal-GUITextureClip.shader"); }
+Material* GUITextMaterial()
+{
+    return GUIMaterialFromShader(gGUITextMaterialID, gGUITextMaterialLooked, "Internal-GUITextureClipText.shader");
+}
 
 // Points the clip texture at a rectangle of the drawing coordinates.
 void GUIStyleSetClipRect(const Rectf& rect)

@@ -31,6 +31,7 @@
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -685,6 +686,7 @@ void RegisterAllInternalCalls()
     RegisterCanvasInternalCalls();
     RegisterCanvasRendererInternalCalls();
     RegisterIMGUIInternalCalls();
+    RegisterGUIStyleInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();

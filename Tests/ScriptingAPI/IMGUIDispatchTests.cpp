@@ -1,12 +1,14 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
@@ -72,6 +74,24 @@ class EventPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(EventPanel, "Assembly-CSharp.dll", "Panels", "EventPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// A button through the script content and style and the GUI's internal calls.
+class ScriptButtonPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ScriptButtonPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        System::Ref<ZorvoEngine::GUIContent> content = System::New<ZorvoEngine::GUIContent>(System::String::New(u"OK"));
+        if (ZorvoEngine::GUI_DoButton(ZorvoEngine::Rect::Make(10, 10, 80, 20), content.Get(), style.Get()))
+            ++Panel().clicks;
+        ZorvoEngine::GUI_DoLabel(ZorvoEngine::Rect::Make(10, 40, 80, 20), content.Get(), style.Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ScriptButtonPanel, "Assembly-CSharp.dll", "Panels", "ScriptButtonPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -262,4 +282,52 @@ TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
     ASSERT_TRUE(ZorvoEngine::Event::PopEvent(a.Get()));
     EXPECT_FALSE(ZorvoEngine::Event::PopEvent(a.Get()));
     EXPECT_EQ(a->get_character(), u'x');
+}
+
+TEST_F(IMGUIDispatchTest, ScriptButtonWithContentAndStyle)
+{
+    AddPanel(IMGUIDispatchScripts::ScriptButtonPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(25, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    GetGUIManagerPtr()->RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_TRUE(m_Queue.events.empty());
+}
+
+TEST(GUIStyleScript, StatesOffsetsAndCopies)
+{
+    System::Ref<ZorvoEngine::RectOffset> offset = System::New<ZorvoEngine::RectOffset>(1, 2, 3, 4);
+    EXPECT_EQ(offset->get_horizontal(), 3);
+    EXPECT_EQ(offset->get_vertical(), 7);
+    const ZorvoEngine::Rect inner = offset->Remove(ZorvoEngine::Rect::Make(0, 0, 10, 10));
+    EXPECT_FLOAT_EQ(inner.m_XMin, 1.0f);
+    EXPECT_FLOAT_EQ(inner.m_YMin, 3.0f);
+    EXPECT_FLOAT_EQ(inner.m_Width, 7.0f);
+    EXPECT_FLOAT_EQ(inner.m_Height, 3.0f);
+
+    System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+    System::Ref<ZorvoEngine::GUIStyleState> normal = style->get_normal();
+    EXPECT_EQ(style->get_normal().Get(), normal.Get()) << "one wrapper per state";
+    normal->set_textColor({0.5f, 0.25f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(static_cast<::GUIStyle*>(style->m_Ptr)->m_Normal.textColor.g, 0.25f);
+
+    System::Ref<ZorvoEngine::GUIStyle> other = System::New<ZorvoEngine::GUIStyle>();
+    other->get_padding()->set_left(9);
+    style->set_padding(other->get_padding().Get());
+    other->get_padding()->set_left(1);
+    EXPECT_EQ(style->get_padding()->get_left(), 9) << "values copied, not shared";
+
+    System::Ref<ZorvoEngine::GUIStyle> copy = System::New<ZorvoEngine::GUIStyle>(style.Get());
+    EXPECT_EQ(copy->get_padding()->get_left(), 9);
+    EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
+    copy->set_wordWrap(true);
+    EXPECT_TRUE(copy->get_isHeightDependentOnWidth());
+    copy->set_fixedHeight(20.0f);
+    EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
+
+    // A state wrapper keeps its style's record alive after the style itself is dropped.
+    System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
+    copy = nullptr;
+    kept->set_textColor({1, 1, 1, 1});
 }
