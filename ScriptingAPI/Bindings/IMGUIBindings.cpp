@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/CopyBuffer.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
+#include <unordered_map>
+
 namespace ZorvoEngine
 {
 using System::Ref;
@@ -307,6 +309,102 @@ void Event::Internal_MakeMasterEventCurrent()
     EventCurrentSlot() = EventMasterSlot();
     ZORVO_ICALL(void(void*), "ZorvoEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(EventMasterSlot()->m_Ptr);
 }
+
+// ---- GUIUtility and GUIClip ----
+
+ZORVO_DEFINE_CLASS_IN(GUIExitException, "ZorvoEngine.dll", "ZorvoEngine", "GUIExitException") {}
+const char* GUIExitException::DefaultMessage() const { return "The GUI pass was ended early."; }
+
+int32_t GUIUtility::currentSkinMode = 0;
+int32_t GUIUtility::currentOwnerID = 0;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(GUIUtility, "ZorvoEngine.dll", "ZorvoEngine", "GUIUtility")
+{
+    ZORVO_METHOD(BeginGUI)
+    ZORVO_METHOD(EndGUI)
+    ZORVO_METHOD(EndGUIFromException)
+}
+
+namespace
+{
+std::unordered_map<int32_t, Ref<System::Object>>& GUIStateObjects()
+{
+    static auto* store = new std::unordered_map<int32_t, Ref<System::Object>>();
+    return *store;
+}
+} // namespace
+
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+{
+    currentSkinMode = skinMode;
+    currentOwnerID = instanceID;
+    ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUI::set_changed(System.Boolean)")(0);
+}
+void GUIUtility::EndGUI(int32_t)
+{
+    ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")();
+}
+bool GUIUtility::EndGUIFromException(const Ref<System::Exception>& exception)
+{
+    if (exception.Get() == nullptr)
+        return false;
+    const System::ClassInfo* exit = GUIExitException::StaticClass();
+    Ref<System::Exception> inner = exception->get_InnerException();
+    if (exception->GetClass() == exit || (inner.Get() != nullptr && inner->GetClass() == exit))
+    {
+        ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")();
+        return true;
+    }
+    return false;
+}
+void GUIUtility::CheckInsideGUI()
+{
+    if (ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::Internal_GetGUIDepth()")() <= 0)
+        System::ThrowArgumentException("You can only call GUI functions from inside OnGUI.", nullptr);
+}
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
+{
+    return ZORVO_ICALL(int32_t(int32_t, int32_t), "ZorvoEngine.GUIUtility::GetControlID()")(hint, focus);
+}
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus, Rect position)
+{
+    return ZORVO_ICALL(int32_t(int32_t, int32_t, const Rect*), "ZorvoEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2()")(
+        hint, focus, &position);
+}
+int32_t GUIUtility::get_hotControl() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::Internal_GetHotControl()")(); }
+void GUIUtility::set_hotControl(int32_t id) { ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUIUtility::Internal_SetHotControl()")(id); }
+int32_t GUIUtility::get_keyboardControl() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::get_keyboardControl()")(); }
+void GUIUtility::set_keyboardControl(int32_t id) { ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUIUtility::set_keyboardControl()")(id); }
+Ref<System::Object> GUIUtility::FetchStateObject(System::ClassInfo* klass, int32_t controlID)
+{
+    Ref<System::Object>& slot = GUIStateObjects()[controlID];
+    if (slot.Get() != nullptr && slot->GetClass() == klass)
+        return slot;
+    Ref<System::Object> fresh = ScriptingObjectNew(klass);
+    if (fresh.Get() != nullptr)
+        System::RunDefaultConstructor(fresh.Get());
+    slot = fresh;
+    return slot;
+}
+Ref<System::String> GUIUtility::get_systemCopyBuffer()
+{
+    return ZORVO_ICALL(Ref<System::String>(), "ZorvoEngine.GUIUtility::get_systemCopyBuffer()")();
+}
+void GUIUtility::set_systemCopyBuffer(System::String* text)
+{
+    ZORVO_ICALL(void(const System::String*), "ZorvoEngine.GUIUtility::set_systemCopyBuffer()")(text);
+}
+bool GUIUtility::get_mouseUsed() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::get_mouseUsed()")() != 0; }
+void GUIUtility::set_mouseUsed(bool v) { ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUIUtility::set_mouseUsed()")(v ? 1 : 0); }
+void GUIUtility::set_textFieldInput(bool v) { ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUIUtility::set_textFieldInput()")(v ? 1 : 0); }
+float GUIUtility::get_pixelsPerPoint() { return ZORVO_ICALL(float(), "ZorvoEngine.GUIUtility::Internal_GetPixelsPerPoint()")(); }
+
+void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+{
+    ZORVO_ICALL(void(const Rect*, const Vector2*, const Vector2*, int32_t), "ZorvoEngine.GUIClip::INTERNAL_CALL_Push()")(
+        &screenRect, &scrollOffset, &renderOffset, resetOffset ? 1 : 0);
+}
+void GUIClip::Pop() { ZORVO_ICALL(void(), "ZorvoEngine.GUIClip::Pop()")(); }
 
 void RegisterIMGUIInternalCalls()
 {

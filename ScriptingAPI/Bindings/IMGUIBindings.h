@@ -3,6 +3,7 @@
 // calls of GUI, GUIUtility and GUIClip over the one GUI state.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -85,6 +86,49 @@ class Event : public System::Object
 private:
     bool Modifier(EventModifiers bit) { return (get_modifiers() & int32_t(bit)) != 0; }
     void SetModifier(EventModifiers bit, bool on);
+};
+
+// Ends a GUI pass early without an error being logged.
+class GUIExitException : public System::Exception
+{
+    ZORVO_CLASS(GUIExitException, System::Exception)
+    const char* DefaultMessage() const override;
+};
+
+// The GUI's global services: the entry points around every GUI callback, control IDs, the hot and
+// keyboard controls, per-control state objects and the state's flags.
+struct GUIUtility
+{
+    ZORVO_VALUE_TYPE(GUIUtility)
+
+    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
+    static void EndGUI(int32_t layoutType);
+    static bool EndGUIFromException(const System::Ref<System::Exception>& exception);
+    static void CheckInsideGUI();
+    static int32_t GetControlID(int32_t focus) { return GetControlID(0, focus); }
+    static int32_t GetControlID(int32_t hint, int32_t focus);
+    static int32_t GetControlID(int32_t hint, int32_t focus, Rect position);
+    static int32_t get_hotControl();
+    static void set_hotControl(int32_t id);
+    static int32_t get_keyboardControl();
+    static void set_keyboardControl(int32_t id);
+    // The object kept for the control ID, of exactly the given class (made with its constructor).
+    static System::Ref<System::Object> FetchStateObject(System::ClassInfo* klass, int32_t controlID);
+    static System::Ref<System::String> get_systemCopyBuffer();
+    static void set_systemCopyBuffer(System::String* text);
+    static bool get_mouseUsed();
+    static void set_mouseUsed(bool value);
+    static void set_textFieldInput(bool value);
+    static float get_pixelsPerPoint();
+
+    static int32_t currentSkinMode;
+    static int32_t currentOwnerID;
+};
+
+struct GUIClip
+{
+    static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+    static void Pop();
 };
 
 void RegisterIMGUIInternalCalls();

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,22 @@ class ScriptButtonPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(ScriptButtonPanel, "Assembly-CSharp.dll", "Panels", "ScriptButtonPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// Ends its pass early the quiet way.
+class ExitingPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ExitingPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        ++Panel().calls;
+        ZorvoEngine::GUIUtility::CheckInsideGUI();
+        System::Throw(System::New<ZorvoEngine::GUIExitException>());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ExitingPanel, "Assembly-CSharp.dll", "Panels", "ExitingPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -330,4 +347,28 @@ TEST(GUIStyleScript, StatesOffsetsAndCopies)
     System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
     copy = nullptr;
     kept->set_textColor({1, 1, 1, 1});
+}
+
+TEST_F(IMGUIDispatchTest, GUIExitEndsAPassQuietly)
+{
+    AddPanel(IMGUIDispatchScripts::ExitingPanel::StaticClass());
+    LogCapture log;
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().calls, 2) << "layout and the press";
+    EXPECT_EQ(log.Size(), 0u) << "nothing logged";
+    EXPECT_EQ(GetGUIState().onGUIDepth, 0);
+    EXPECT_EQ(GetGUIState().clip.GetCount(), 0u) << "the clip stack emptied";
+    // Outside a pass the inside-GUI check refuses.
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([] { ZorvoEngine::GUIUtility::CheckInsideGUI(); }).rfind("ArgumentException", 0), 0u);
+}
+
+TEST(GUIUtilityScript, StateObjectsPerControlAndType)
+{
+    System::Ref<System::Object> a = ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242);
+    EXPECT_EQ(ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242).Get(), a.Get());
+    System::Ref<System::Object> b = ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::RectOffset::StaticClass(), 4242);
+    EXPECT_NE(b.Get(), a.Get());
+    EXPECT_NE(ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242).Get(), a.Get())
+        << "another type replaced it";
 }
