@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -371,4 +372,61 @@ TEST(GUIUtilityScript, StateObjectsPerControlAndType)
     EXPECT_NE(b.Get(), a.Get());
     EXPECT_NE(ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242).Get(), a.Get())
         << "another type replaced it";
+}
+
+namespace
+{
+// Makes an event of the type at the pointer the GUI state's (and script code's) current event.
+void SliderTestEvent(int64_t type, float x)
+{
+    ZorvoEngine::Event::Internal_MakeMasterEventCurrent();
+    InputEvent e;
+    e.type = type;
+    e.mousePosition = Vector2f(x, 10);
+    GetGUIState().SetEvent(e);
+    GetGUIState().clip.BeginPass(GetGUIState().GetEvent());
+}
+} // namespace
+
+// A 110 x 20 horizontal slider over 0..100 with a 10-pixel thumb: one pixel per value.
+TEST_F(IMGUIDispatchTest, SliderDragsAndPages)
+{
+    System::Ref<ZorvoEngine::GUIStyle> track = System::New<ZorvoEngine::GUIStyle>();
+    System::Ref<ZorvoEngine::GUIStyle> thumb = System::New<ZorvoEngine::GUIStyle>();
+    static_cast<::GUIStyle*>(thumb->m_Ptr)->m_FixedWidth = 10.0f;
+    ZorvoEngine::SliderLogic slider{ZorvoEngine::Rect::Make(0, 0, 110, 20), 0.0f, 0.0f, 0.0f, 100.0f, track.Get(), thumb.Get(), true, 777};
+    EXPECT_FLOAT_EQ(slider.PixelsPerValue(), 1.0f);
+
+    // A press on the track of a plain slider jumps to the pointer and starts a drag.
+    SliderTestEvent(kEventMouseDown, 60.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 55.5f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 777);
+    EXPECT_EQ(GetGUIState().GetEvent().type, kEventUsed);
+    slider.currentValue = 55.5f;
+    SliderTestEvent(kEventMouseDrag, 70.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 65.5f);
+    SliderTestEvent(kEventMouseUp, 70.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 55.5f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 0);
+
+    // With a thumb size, a track press pages 0.9 thumb sizes towards the pointer.
+    slider.size = 10.0f;
+    slider.currentValue = 0.0f;
+    SliderTestEvent(kEventMouseDown, 80.0f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 9.0f);
+    GetGUIState().global->hotControl = 0;
+
+    // An empty range ignores presses; null styles answer the value unchanged.
+    slider.end = 0.0f;
+    SliderTestEvent(kEventMouseDown, 80.0f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 0.0f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 0);
+    slider.end = 100.0f;
+    slider.thumbStyle = nullptr;
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 0.0f);
+
+    // A thumb larger than the range: below the minimum clamps up, everything else to the maximum.
+    slider.size = 200.0f;
+    EXPECT_FLOAT_EQ(slider.ClampValue(-5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(slider.ClampValue(50.0f), -100.0f);
 }
