@@ -310,6 +310,30 @@ void Event::Internal_MakeMasterEventCurrent()
     ZORVO_ICALL(void(void*), "ZorvoEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(EventMasterSlot()->m_Ptr);
 }
 
+// ---- Tracked native objects ----
+
+ZORVO_DEFINE_CLASS_IN(TrackedNativeObject, "ZorvoEngine.dll", "ZorvoEngine", "TrackedNativeObject")
+{
+    ZORVO_FIELDS(ZORVO_EVENT_FIELDS)
+}
+
+bool TrackedNativeObject::Equal(const TrackedNativeObject* a, const TrackedNativeObject* b)
+{
+    if (a == nullptr && b == nullptr)
+        return true;
+    if (a == nullptr)
+        return b->m_Ptr == nullptr;
+    if (b == nullptr)
+        return a->m_Ptr == nullptr;
+    return a->m_Ptr == b->m_Ptr;
+}
+
+bool TrackedNativeObject::Equals(System::Object* other)
+{
+    const bool tracked = other != nullptr && other->GetClass()->IsSubclassOf(TrackedNativeObject::StaticClass());
+    return Equal(tracked ? static_cast<TrackedNativeObject*>(other) : nullptr, this);
+}
+
 // ---- GUIUtility and GUIClip ----
 
 ZORVO_DEFINE_CLASS_IN(GUIExitException, "ZorvoEngine.dll", "ZorvoEngine", "GUIExitException") {}

@@ -88,6 +88,18 @@ private:
     void SetModifier(EventModifiers bit, bool on);
 };
 
+// The base of wrappers that reach a native object through a pointer only: equal when they point at
+// the same object; a detached one (pointer zero) equals null.
+class TrackedNativeObject : public System::Object
+{
+    ZORVO_CLASS(TrackedNativeObject, System::Object)
+    ZORVO_DECLARE_FIELDS(ZORVO_EVENT_FIELDS)
+
+    static bool Equal(const TrackedNativeObject* a, const TrackedNativeObject* b);
+    bool Equals(System::Object* other);
+    int32_t GetHashCode() const { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(m_Ptr))); }
+};
+
 // Ends a GUI pass early without an error being logged.
 class GUIExitException : public System::Exception
 {

@@ -430,3 +430,21 @@ TEST_F(IMGUIDispatchTest, SliderDragsAndPages)
     EXPECT_FLOAT_EQ(slider.ClampValue(-5.0f), 0.0f);
     EXPECT_FLOAT_EQ(slider.ClampValue(50.0f), -100.0f);
 }
+
+TEST(TrackedNativeObjectScript, IdentityByPointer)
+{
+    using ZorvoEngine::TrackedNativeObject;
+    System::Ref<TrackedNativeObject> a = System::NewUninitialized<TrackedNativeObject>();
+    System::Ref<TrackedNativeObject> b = System::NewUninitialized<TrackedNativeObject>();
+    EXPECT_TRUE(TrackedNativeObject::Equal(a.Get(), nullptr)) << "detached equals null";
+    EXPECT_TRUE(TrackedNativeObject::Equal(a.Get(), b.Get()));
+    EXPECT_TRUE(a->Equals(System::String::New(u"unrelated").Get()));
+    int target = 0, other = 0;
+    a->m_Ptr = &target;
+    b->m_Ptr = &target;
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->m_Ptr = &other;
+    EXPECT_FALSE(TrackedNativeObject::Equal(a.Get(), b.Get()));
+    EXPECT_FALSE(a->Equals(nullptr));
+}
