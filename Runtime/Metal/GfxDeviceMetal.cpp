@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -133,40 +135,75 @@ struct PipelineKeyMTL
 
 uint32_t MetalPixelFormatForTexture(int format, bool sRGB, int* uploadFormat)
 {
+    using namespace mtl;
     if (uploadFormat != nullptr)
         *uploadFormat = format;
+    // The sRGB variant of a format is the next value up.
+    auto srgb = [sRGB](uint32_t linear) { return sRGB ? linear + 1 : linear; };
     switch (format)
     {
-        case 1: return mtl::kPixelFormatA8Unorm;
+        case 1: return kPixelFormatA8Unorm;
+        case 2:
+            if (uploadFormat != nullptr)
+                *uploadFormat = 13;
+            return kPixelFormatABGR4Unorm;
+        case 13: return kPixelFormatABGR4Unorm;
         case 3:
         case 5:
         case 8:
             if (uploadFormat != nullptr)
                 *uploadFormat = 4;
-            return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
-        case 4: return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
+            return srgb(kPixelFormatRGBA8Unorm);
+        case 4: return srgb(kPixelFormatRGBA8Unorm);
         case 6:
-        case 20: return mtl::kPixelFormatRGBA32Float;
-        case 14: return sRGB ? mtl::kPixelFormatBGRA8Unorm_sRGB : mtl::kPixelFormatBGRA8Unorm;
-        case 15: return mtl::kPixelFormatR16Float;
-        case 17: return mtl::kPixelFormatRGBA16Float;
-        case 18: return mtl::kPixelFormatR32Float;
-        default: return mtl::kPixelFormatInvalid; // formats the platform layer has no storage for
+        case 20: return kPixelFormatRGBA32Float;
+        case 7: return kPixelFormatB5G6R5Unorm;
+        case 9: return kPixelFormatR16Unorm;
+        case 14: return srgb(kPixelFormatBGRA8Unorm);
+        case 15: return kPixelFormatR16Float;
+        case 16: return kPixelFormatRG16Float;
+        case 17: return kPixelFormatRGBA16Float;
+        case 18: return kPixelFormatR32Float;
+        case 19: return kPixelFormatRG32Float;
+        case 30: return srgb(kPixelFormatPVRTC_RGB_2BPP);
+        case 31: return srgb(kPixelFormatPVRTC_RGBA_2BPP);
+        case 32: return srgb(kPixelFormatPVRTC_RGB_4BPP);
+        case 33: return srgb(kPixelFormatPVRTC_RGBA_4BPP);
+        case 41: return kPixelFormatEAC_R11Unorm;
+        case 42: return kPixelFormatEAC_R11Snorm;
+        case 43: return kPixelFormatEAC_RG11Unorm;
+        case 44: return kPixelFormatEAC_RG11Snorm;
+        case 45: return srgb(kPixelFormatETC2_RGB8);
+        case 46: return srgb(kPixelFormatETC2_RGB8A1);
+        case 47: return srgb(kPixelFormatEAC_RGBA8);
+        default: return kPixelFormatInvalid;
     }
 }
 
 uint32_t MetalPixelFormatForRenderTexture(int format, bool sRGB)
 {
+    using namespace mtl;
     switch (format)
     {
         case 0:
-        case 20: return sRGB ? mtl::kPixelFormatBGRA8Unorm_sRGB : mtl::kPixelFormatBGRA8Unorm;
-        case 2: return mtl::kPixelFormatRGBA16Float;
-        case 7: return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
-        case 11: return mtl::kPixelFormatRGBA32Float;
-        case 14: return mtl::kPixelFormatR32Float;
-        case 15: return mtl::kPixelFormatR16Float;
-        default: return mtl::kPixelFormatInvalid;
+        case 20: return sRGB ? kPixelFormatBGRA8Unorm_sRGB : kPixelFormatBGRA8Unorm;
+        case 2: return kPixelFormatRGBA16Float;
+        case 4: return kPixelFormatB5G6R5Unorm;
+        case 5: return kPixelFormatABGR4Unorm;
+        case 6: return kPixelFormatA1BGR5Unorm;
+        case 7: return sRGB ? kPixelFormatRGBA8Unorm_sRGB : kPixelFormatRGBA8Unorm;
+        case 8: return kPixelFormatRGB10A2Unorm;
+        case 9: return kPixelFormatRG11B10Float;
+        case 11: return kPixelFormatRGBA32Float;
+        case 12: return kPixelFormatRG32Float;
+        case 13: return kPixelFormatRG16Float;
+        case 14: return kPixelFormatR32Float;
+        case 15: return kPixelFormatR16Float;
+        case 16: return sRGB ? kPixelFormatR8Unorm_sRGB : kPixelFormatR8Unorm;
+        case 17: return kPixelFormatRGBA32Sint;
+        case 18: return kPixelFormatRG32Sint;
+        case 19: return kPixelFormatR32Sint;
+        default: return kPixelFormatInvalid;
     }
 }
 
@@ -891,13 +928,24 @@ void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* na
         surface->secondTexture->label = name ? name : "";
 }
 
+int GfxDeviceMetal::UploadLevelCount(int dimension, int uploadFormat, int mipCount)
+{
+    // Levels below the format's block size are dropped.
+    const int block = (dimension == kTexDimCube && (uploadFormat == 32 || uploadFormat == 33))
+                          ? 16
+                          : GetTextureFormatBlockSize(uploadFormat);
+    int k = 1;
+    for (int size = block; size > 1; size /= 2)
+        ++k;
+    return k - 1 < mipCount ? mipCount - (k - 1) : 1;
+}
+
 void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const uint8_t* data, int faceBytes, int width,
                             int height, int depth, int mipCount, bool sRGB)
 {
     int uploadFormat = format;
     const uint32_t pixelFormat = MetalPixelFormatForTexture(format, sRGB, &uploadFormat);
-    const uint32_t pixelBytes = mtl::BytesPerPixel(pixelFormat);
-    const int levels = std::max(1, mipCount); // uncompressed formats: blocks of one pixel
+    const int levels = UploadLevelCount(dimension, uploadFormat, mipCount);
     TextureEntryMTL& entry = m_Textures[texture];
     if (!entry.texture)
     {
@@ -914,10 +962,12 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
             return;
         }
     }
-    if (data == nullptr || pixelBytes == 0 || uploadFormat != format)
-        return; // no storage in the platform layer, or a conversion the platform layer cannot make
+    if (data == nullptr)
+        return;
     mtl::Texture& metal = *entry.texture;
+    const bool pvrtc = uploadFormat >= 30 && uploadFormat <= 33;
     const int faces = dimension == kTexDimCube ? 6 : 1;
+    std::vector<uint8_t> converted;
     for (int face = 0; face < faces; ++face)
     {
         const uint8_t* source = data + size_t(face) * size_t(std::max(faceBytes, 0));
@@ -926,11 +976,30 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
             const int w = std::max(1, width >> level);
             const int h = std::max(1, height >> level);
             const int d = std::max(1, depth >> level);
+            const size_t sourceBytes = size_t(ComputeImageSize(w, h, format));
             for (int z = 0; z < d; ++z)
             {
+                const uint8_t* bytes = source;
+                if (uploadFormat != format)
+                {
+                    ImageDescriptor from;
+                    from.format = format;
+                    from.width = w;
+                    from.height = h;
+                    from.rowBytes = int32_t(GetRowBytes(w, format));
+                    from.data = const_cast<uint8_t*>(source);
+                    ImageDescriptor to = from;
+                    to.format = uploadFormat;
+                    to.rowBytes = int32_t(GetRowBytes(w, uploadFormat));
+                    converted.assign(size_t(to.rowBytes) * size_t(h), 0);
+                    to.data = converted.data();
+                    PixelImage::BlitImage(to, from, false, 0);
+                    bytes = converted.data();
+                }
+                const uint32_t rowBytes = pvrtc ? 0 : uint32_t(GetRowBytes(w, uploadFormat));
                 metal.ReplaceRegion(0, 0, uint32_t(w), uint32_t(h), uint32_t(level),
-                                    uint32_t(dimension == kTexDim3D ? z : face), source, uint32_t(w) * pixelBytes);
-                source += size_t(w) * size_t(h) * pixelBytes;
+                                    uint32_t(dimension == kTexDim3D ? z : face), bytes, rowBytes);
+                source += sourceBytes;
             }
         }
     }
@@ -962,9 +1031,8 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     auto found = m_Textures.find(texture);
     if (found == m_Textures.end() || !found->second.texture || data == nullptr)
         return;
-    const uint32_t pixelBytes = mtl::BytesPerPixel(MetalPixelFormatForTexture(format, false));
     found->second.texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
-                                         uint32_t(width) * pixelBytes);
+                                         uint32_t(GetRowBytes(width, format)));
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int anisoLevel,

@@ -163,6 +163,8 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                          int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // Levels an upload makes: those below the format's block size are dropped.
+    static int UploadLevelCount(int dimension, int uploadFormat, int mipCount);
     // Registers a Metal texture under the id (replacing the texture of an existing entry).
     void RegisterTexture(TextureID texture, std::shared_ptr<mtl::Texture> metalTexture);
 

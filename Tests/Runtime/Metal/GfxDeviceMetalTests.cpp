@@ -248,3 +248,36 @@ TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)
     buffer->Commit();
     EXPECT_EQ(device->GetLastCompletedFrame(), frame);
 }
+
+TEST_F(MetalDeviceTest, UploadsConvertFormatsFillFacesAndDropLevelsBelowTheBlockSize)
+{
+    struct
+    {
+        int dimension, format, mips, levels;
+    } levelCases[] = {{kTexDimCube, 32, 9, 5}, {kTexDim2D, 32, 9, 9}, {kTexDim2D, 4, 9, 9}, {kTexDim2D, 45, 3, 1},
+                      {kTexDim2D, 45, 5, 3}, {kTexDim2D, 4, 0, 1}};
+    for (const auto& c : levelCases)
+        EXPECT_EQ(GfxDeviceMetal::UploadLevelCount(c.dimension, c.format, c.mips), c.levels)
+            << c.dimension << " " << c.format << " " << c.mips;
+
+    // RGB24 travels as RGBA32 with opaque alpha.
+    const uint8_t rgb[2 * 3] = {10, 20, 30, 40, 50, 60};
+    device->UploadTexture2D(TextureID(70), kTexDim2D, rgb, sizeof(rgb), 2, 1, 3, 1, 0, 0, 0);
+    const std::shared_ptr<mtl::Texture>* texture = device->FindTexture(TextureID(70));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ((*texture)->descriptor.pixelFormat, uint32_t(mtl::kPixelFormatRGBA8Unorm));
+    uint8_t back[8] = {};
+    (*texture)->GetBytes(back, 8, 0, 0, 2, 1, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 8), (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+
+    // Six faces of a 1 x 1 cube, one after the other.
+    uint8_t faces[6 * 4];
+    for (int i = 0; i < 24; ++i)
+        faces[i] = uint8_t(i);
+    device->UploadTextureCube(TextureID(71), faces, sizeof(faces), 4, 1, 4, 1, 0, 0);
+    texture = device->FindTexture(TextureID(71));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ((*texture)->descriptor.textureType, int(mtl::kTextureTypeCube));
+    (*texture)->GetBytes(back, 4, 0, 0, 1, 1, 0, 3);
+    EXPECT_EQ(back[0], 12);
+}
