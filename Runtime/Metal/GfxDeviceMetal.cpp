@@ -1516,14 +1516,51 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     if (source)
         source->loadAction = 0;
     const std::shared_ptr<mtl::Texture>& from = source->secondTexture ? source->secondTexture : source->texture;
-    if (!from || from->descriptor.pixelFormat != destination->texture->descriptor.pixelFormat)
-        return; // the conversion through a CPU read into half floats is not built
+    if (!from || width <= 0 || height <= 0)
+        return;
     m_Encoder->EndEncoding();
     m_Encoder.reset();
-    auto blit = CommandBufferForFrame().NewBlitCommandEncoder();
-    blit->CopyFromTexture(from.get(), 0, 0, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
-                          destination->texture.get(), 0, 0, 0, 0);
-    blit->EndEncoding();
+    if (from->descriptor.pixelFormat == destination->texture->descriptor.pixelFormat)
+    {
+        auto blit = CommandBufferForFrame().NewBlitCommandEncoder();
+        blit->CopyFromTexture(from.get(), 0, 0, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
+                              destination->texture.get(), 0, 0, 0, 0);
+        blit->EndEncoding();
+    }
+    else
+    {
+        // Another format: read on the CPU (rows counted from the bottom, not flipped) and upload the
+        // region as four 16-bit floats per pixel.
+        mtl::CommandBuffer& buffer = CommandBufferForFrame();
+        buffer.Commit();
+        buffer.WaitUntilCompleted();
+        const uint32_t format = from->descriptor.pixelFormat;
+        const bool bgra = format == mtl::kPixelFormatBGRA8Unorm || format == mtl::kPixelFormatBGRA8Unorm_sRGB;
+        const bool rgba = format == mtl::kPixelFormatRGBA8Unorm || format == mtl::kPixelFormatRGBA8Unorm_sRGB;
+        const int originRow = int(from->descriptor.height) - y - height;
+        if ((bgra || rgba) && originRow >= 0 && x >= 0 && x + width <= int(from->descriptor.width))
+        {
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+            from->GetBytes(pixels.data(), uint32_t(width) * 4, uint32_t(x), uint32_t(originRow), uint32_t(width),
+                           uint32_t(height), 0, 0);
+            ImageDescriptor read;
+            read.format = bgra ? 14 : 4;
+            read.width = width;
+            read.height = height;
+            read.rowBytes = width * 4;
+            read.data = pixels.data();
+            std::vector<uint8_t> halves(size_t(width) * size_t(height) * 8);
+            ImageDescriptor half = read;
+            half.format = 17;
+            half.rowBytes = width * 8;
+            half.data = halves.data();
+            PixelImage::BlitImage(half, read, false, 0);
+            destination->texture->ReplaceRegion(0, 0, uint32_t(width), uint32_t(height), 0, 0, halves.data(),
+                                                uint32_t(width) * 8);
+        }
+        m_CommandBuffer.reset();
+        CommandBufferForFrame();
+    }
     m_EncoderState = 0;
     InvalidateState();
 }

@@ -13,6 +13,11 @@
 
 namespace
 {
+mtl::Texture* MtlSurfaceTexture(RenderSurfaceHandle rs)
+{
+    return static_cast<RenderSurfaceMTL*>(rs)->texture.get();
+}
+
 struct MetalDeviceTest : ::testing::Test
 {
     static constexpr int kWidth = 8;
@@ -280,4 +285,29 @@ TEST_F(MetalDeviceTest, UploadsConvertFormatsFillFacesAndDropLevelsBelowTheBlock
     EXPECT_EQ((*texture)->descriptor.textureType, int(mtl::kTextureTypeCube));
     (*texture)->GetBytes(back, 4, 0, 0, 1, 1, 0, 3);
     EXPECT_EQ(back[0], 12);
+}
+
+TEST_F(MetalDeviceTest, GrabsCopyOnTheGPUOrConvertToHalfFloats)
+{
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderSurfaceHandle same = device->CreateRenderColorSurface(TextureID(80), 2, 2, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle half = device->CreateRenderColorSurface(TextureID(81), 2, 2, 1, 1, kTexDim2D, 2, 0);
+    mtl::ClearRecordedCalls();
+    device->GrabIntoRenderTexture(same, nullptr, 0, 0, 2, 2);
+    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 1u) << "same format: a copy on the GPU";
+    uint8_t bgra[4] = {};
+    MtlSurfaceTexture(same)->GetBytes(bgra, 8, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bgra, bgra + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0); // a new pass: the grab needs an open encoder
+    mtl::ClearRecordedCalls();
+    device->GrabIntoRenderTexture(half, nullptr, 0, 0, 2, 2);
+    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 0u);
+    uint16_t value[4] = {};
+    MtlSurfaceTexture(half)->GetBytes(value, 16, 1, 1, 1, 1, 0, 0);
+    EXPECT_EQ(value[0], 0x3C00) << "red 1.0 as a half float";
+    EXPECT_EQ(value[1], 0);
+    EXPECT_EQ(value[3], 0x3C00);
+    device->DestroyRenderSurface(same);
+    device->DestroyRenderSurface(half);
 }
