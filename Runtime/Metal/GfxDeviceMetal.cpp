@@ -227,7 +227,7 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
     caps.maxMRTs = 4;
     caps.has3DTextures = true;
-    caps.npotSupport = true;
+    caps.npotSupport = 2;
     caps.hasComputeShaders = false;
     caps.usesOpenGLTextureCoords = false;
     for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63})

@@ -1,8 +1,5 @@
-#include "ScriptingAPI/Bindings/GizmosAndGradient.h"
+#include "ScriptingAPI/Bindings/GizmosBindings.h"
 
-#include "Runtime/Math/Gradient.h"
-#include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -47,21 +44,6 @@ void Gizmos::set_matrix(const Matrix4x4& value)
     ZORVO_ICALL(void(const Matrix4x4*), "ZorvoEngine.Gizmos::INTERNAL_set_matrix(ZorvoEngine.Matrix4x4&)")(&value);
 }
 
-ZORVO_DEFINE_CLASS_IN(Gradient, "ZorvoEngine.dll", "ZorvoEngine", "Gradient")
-{
-    ZORVO_FIELDS(ZORVO_GRADIENT_FIELDS)
-    ZORVO_CTOR()
-}
-
-void Gradient::Init() { ZORVO_ICALL(void(Gradient*), "ZorvoEngine.Gradient::Init()")(this); }
-void Gradient::Cleanup()
-{
-    // The wrapper may go after the calls were unregistered (process end): then there is nothing to call.
-    using Fn = void(Gradient*);
-    if (Fn* cleanup = System::ResolveTypedInternalCall<Fn>("ZorvoEngine.Gradient::Cleanup()"))
-        cleanup(this);
-}
-
 namespace
 {
 // The player draws no gizmos.
@@ -71,18 +53,9 @@ void Gizmos_DrawCube(const Vector3*, const Vector3*) {}
 void Gizmos_get_color(Color* value) { *value = Color::get_white(); }
 void Gizmos_set_color(const Color*) {}
 void Gizmos_set_matrix(const Matrix4x4*) {}
-
-void Gradient_Init(Gradient* self) { self->m_Ptr = ZORVO_NEW(::Gradient, kMemScriptingNativeRuntime)(); }
-void Gradient_Cleanup(Gradient* self)
-{
-    if (self->m_Ptr == nullptr)
-        return;
-    ZORVO_DELETE(static_cast<::Gradient*>(self->m_Ptr), kMemScriptingNativeRuntime);
-    self->m_Ptr = nullptr;
-}
 } // namespace
 
-void RegisterGizmosAndGradientInternalCalls()
+void RegisterGizmosInternalCalls()
 {
     using System::RegisterTypedInternalCall;
     RegisterTypedInternalCall("ZorvoEngine.Gizmos::INTERNAL_CALL_DrawLine", &Gizmos_DrawLine);
@@ -93,7 +66,5 @@ void RegisterGizmosAndGradientInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Gizmos::INTERNAL_get_color", &Gizmos_get_color);
     RegisterTypedInternalCall("ZorvoEngine.Gizmos::INTERNAL_set_color", &Gizmos_set_color);
     RegisterTypedInternalCall("ZorvoEngine.Gizmos::INTERNAL_set_matrix", &Gizmos_set_matrix);
-    RegisterTypedInternalCall("ZorvoEngine.Gradient::Init", &Gradient_Init);
-    RegisterTypedInternalCall("ZorvoEngine.Gradient::Cleanup", &Gradient_Cleanup);
 }
 } // namespace ZorvoEngine

@@ -1,4 +1,5 @@
-#include "ScriptingAPI/Bindings/SmallBindings.h"
+#include "ScriptingAPI/Bindings/SortingLayerBindings.h"
+#include "ScriptingAPI/Bindings/SphericalHarmonicsBindings.h"
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
@@ -7,7 +8,7 @@
 
 using namespace ZorvoEngine;
 
-TEST(SmallBindings, SphericalHarmonics)
+TEST(SphericalHarmonicsBindings, CoefficientsFromLights)
 {
     Rendering::SphericalHarmonicsL2 sh;
     for (float& c : sh.coefficients)
@@ -29,7 +30,7 @@ TEST(SmallBindings, SphericalHarmonics)
         EXPECT_EQ(got.coefficients[i], expected.sh[i]) << i;
 }
 
-TEST(SmallBindings, SortingLayerValues)
+TEST(SortingLayerBindings, SortingLayerValues)
 {
     EXPECT_EQ(SortingLayer::GetLayerValueFromID(0), 0);
     EXPECT_EQ(SortingLayer::GetLayerValueFromID(123456), 0); // no layer has the ID

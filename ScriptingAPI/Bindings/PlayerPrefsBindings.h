@@ -1,23 +1,12 @@
 #pragma once
-// The engine's one random generator as script code sees it, and the string preferences.
+// The string preferences as script code sees them.
 
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/String.h"
-#include "ScriptingAPI/Math/MathTypes.h"
-
-#include <cstdint>
 
 namespace ZorvoEngine
 {
-struct Random
-{
-    static void set_seed(int32_t seed);
-    static float Range(float min, float max);
-    static int32_t Range(int32_t min, int32_t max) { return RandomRangeInt(min, max); }
-    static int32_t RandomRangeInt(int32_t min, int32_t max);
-    static Vector3 get_insideUnitSphere();
-    static Vector3 get_onUnitSphere();
-};
+using System::Ref;
 
 class PreferencesException : public System::Exception
 {
@@ -34,5 +23,5 @@ struct PlayerPrefs
     static void Save();
 };
 
-void RegisterRandomAndPrefsInternalCalls();
+void RegisterPlayerPrefsInternalCalls();
 } // namespace ZorvoEngine

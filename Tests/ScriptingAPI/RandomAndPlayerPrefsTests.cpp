@@ -1,4 +1,5 @@
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 
 #include "Runtime/Math/Random.h"
 #include "Runtime/Utilities/PlatformSettings.h"

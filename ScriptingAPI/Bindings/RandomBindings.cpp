@@ -1,8 +1,6 @@
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 
 #include "Runtime/Math/Random.h"
-#include "Runtime/Mono/ScriptingGlue.h"
-#include "Runtime/Utilities/PlatformSettings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cmath>
@@ -10,11 +8,6 @@
 namespace ZorvoEngine
 {
 using namespace System;
-
-ZORVO_DEFINE_CLASS_IN(PreferencesException, "ZorvoEngine.dll", "ZorvoEngine", "PreferencesException") {}
-const char* PreferencesException::DefaultMessage() const { return "Could not store preference value"; }
-
-// ---- managed side ----
 
 void Random::set_seed(int32_t seed)
 {
@@ -40,25 +33,6 @@ Vector3 Random::get_onUnitSphere()
     ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Random::INTERNAL_get_onUnitSphere(ZorvoEngine.Vector3&)")(&v);
     return v;
 }
-
-void PlayerPrefs::SetString(const Ref<String>& key, const Ref<String>& value)
-{
-    if (!TrySetSetString(key, value))
-        Throw(New<PreferencesException>(String::New("Could not store preference value")));
-}
-bool PlayerPrefs::TrySetSetString(const Ref<String>& key, const Ref<String>& value)
-{
-    return ZORVO_ICALL(int32_t(String*, String*),
-                       "ZorvoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)")(key.Get(), value.Get()) != 0;
-}
-Ref<String> PlayerPrefs::GetString(const Ref<String>& key, const Ref<String>& defaultValue)
-{
-    return ZORVO_ICALL(Ref<String>(String*, String*), "ZorvoEngine.PlayerPrefs::GetString(System.String,System.String)")(
-        key.Get(), defaultValue.Get());
-}
-void PlayerPrefs::Save() { ZORVO_ICALL(void(), "ZorvoEngine.PlayerPrefs::Save()")(); }
-
-// ---- native side ----
 
 namespace
 {
@@ -118,35 +92,14 @@ void Random_onUnitSphere(Vector3* out)
     const float angle = RangeFromUnit(UnitFloat(r), 0.0f, 6.2831855f);
     *out = PointOnSphere(r, 1.0f, z, angle);
 }
-
-int32_t Prefs_TrySetSetString(String* key, String* value)
-{
-    PlatformSetStringSetting(IcallStringToUtf8(key), IcallStringToUtf8(value));
-    return 1;
-}
-
-Ref<String> Prefs_GetString(String* key, String* defaultValue)
-{
-    const std::string text = PlatformGetStringSetting(IcallStringToUtf8(key), IcallStringToUtf8(defaultValue));
-    return ScriptingStringNewWithLength(text.data(), static_cast<int>(text.size()));
-}
-
-void Prefs_Save()
-{
-    if (PlatformSettingsStore* store = GetPlatformSettingsStore())
-        store->Synchronize();
-}
 } // namespace
 
-void RegisterRandomAndPrefsInternalCalls()
+void RegisterRandomInternalCalls()
 {
     RegisterTypedInternalCall("ZorvoEngine.Random::set_seed", &Random_set_seed);
     RegisterTypedInternalCall("ZorvoEngine.Random::Range", &Random_Range);
     RegisterTypedInternalCall("ZorvoEngine.Random::RandomRangeInt", &Random_RangeInt);
     RegisterTypedInternalCall("ZorvoEngine.Random::INTERNAL_get_insideUnitSphere", &Random_insideUnitSphere);
     RegisterTypedInternalCall("ZorvoEngine.Random::INTERNAL_get_onUnitSphere", &Random_onUnitSphere);
-    RegisterTypedInternalCall("ZorvoEngine.PlayerPrefs::TrySetSetString", &Prefs_TrySetSetString);
-    RegisterTypedInternalCall("ZorvoEngine.PlayerPrefs::GetString", &Prefs_GetString);
-    RegisterTypedInternalCall("ZorvoEngine.PlayerPrefs::Save", &Prefs_Save);
 }
 } // namespace ZorvoEngine

@@ -1,9 +1,7 @@
-#include "ScriptingAPI/Bindings/SmallBindings.h"
+#include "ScriptingAPI/Bindings/SphericalHarmonicsBindings.h"
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cstring>
@@ -44,11 +42,6 @@ void SphericalHarmonicsL2::AddDirectionalLight(Vector3 direction, Color color)
 }
 } // namespace Rendering
 
-int32_t SortingLayer::GetLayerValueFromID(int32_t id)
-{
-    return ZORVO_ICALL(int32_t(int32_t), "ZorvoEngine.SortingLayer::GetLayerValueFromID(System.Int32)")(id);
-}
-
 namespace
 {
 static_assert(sizeof(Rendering::SphericalHarmonicsL2) == sizeof(::SphericalHarmonicsL2));
@@ -62,23 +55,14 @@ void SH_AddDirectional(const Vector3* direction, const Color* color, Rendering::
 {
     Engine(sh).AddDirectionalLight(Vector3f(direction->x, direction->y, direction->z), EngineColor(color));
 }
-
-int32_t SortingLayer_GetLayerValueFromID(int32_t id)
-{
-    if (id == 0)
-        return 0;
-    TagManager* tags = GetTagManagerPtr();
-    return tags ? tags->GetSortingLayerValue(static_cast<uint32_t>(id)) : 0;
-}
 } // namespace
 
-void RegisterSmallInternalCalls()
+void RegisterSphericalHarmonicsInternalCalls()
 {
     RegisterTypedInternalCall("ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal", &SH_Clear);
     RegisterTypedInternalCall("ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal",
                               &SH_AddAmbient);
     RegisterTypedInternalCall("ZorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
                               &SH_AddDirectional);
-    RegisterTypedInternalCall("ZorvoEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_GetLayerValueFromID);
 }
 } // namespace ZorvoEngine

@@ -1,17 +1,10 @@
 #pragma once
-// Small engine API families: sorting-layer values and the spherical-harmonics probe record.
+// The spherical-harmonics probe record as script code sees it.
 
 #include "ScriptingAPI/Math/MathTypes.h"
 
-#include <cstdint>
-
 namespace ZorvoEngine
 {
-struct SortingLayer
-{
-    static int32_t GetLayerValueFromID(int32_t id);
-};
-
 namespace Rendering
 {
 // 27 coefficients, nine per channel (red, green, blue).
@@ -26,5 +19,5 @@ struct SphericalHarmonicsL2
 };
 } // namespace Rendering
 
-void RegisterSmallInternalCalls();
+void RegisterSphericalHarmonicsInternalCalls();
 } // namespace ZorvoEngine
