@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
@@ -58,20 +59,28 @@ TEST_F(DisplayListFixture, RecordingOnAnUnthreadedClientRunsOnceAtTheEnd)
     EXPECT_TRUE(client->IsSerializing());
     client->SetViewport(RectInt{1, 2, 3, 4});
     client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Quillon::ChannelAssigns channels;
+    client->DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, channels);
     client->SetStencilRefBits(6);
-    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records";
+    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records, draws included";
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client->EndRecording(&list));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(client->IsSerializing());
     const std::vector<std::string> once = {"SetViewport(1 2 3 4)", "Clear(1, 1 0 0 1, 1, 0)"};
-    EXPECT_EQ(real->Calls(), once);
+    const std::vector<std::string> calls = real->Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].rfind("DrawBuffers(null, ranges ", 0), 0u) << "the draw keeps its place after the state";
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), once);
     EXPECT_EQ(client->GetStencilRefBits(), 6);
 
     real->ClearCalls();
     client->SetStencilRefBits(0);
     list->Call(*client);
-    EXPECT_EQ(real->Calls(), once) << "a call plays the list again";
+    ASSERT_EQ(real->Calls().size(), 3u) << "a call plays the list again";
+    EXPECT_EQ(real->Calls()[0], once[0]);
     EXPECT_EQ(client->GetStencilRefBits(), 6) << "every play sets the list's stencil-ref bits";
     EXPECT_EQ(list->GetRefCount(), 1);
     list->Release();
