@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -1592,6 +1593,7 @@ bool GfxDeviceClient::HandleInvalidState()
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
+    RenderTexture::ReleaseAll();
     const bool wasInFrame = m_InsideFrame;
     if (wasInFrame)
         EndFrame();
@@ -1847,6 +1849,7 @@ void GfxDeviceClient::BeginFrameStats()
     static_cast<ClientRenderSurface*>(m_BackBufferColor)->surfaceState = kClientSurfaceIdle;
     static_cast<ClientRenderSurface*>(m_BackBufferDepth)->surfaceState = kClientSurfaceIdle;
     GfxDevice::BeginFrameStats();
+    m_WriterWaitAtFrameStart = m_CurrentBuffer->GetWriterWaitTime();
     if (m_Serialize)
         WriteId(kGfxCmd_BeginFrameStats);
     else if (m_RealDevice)
@@ -1857,7 +1860,12 @@ void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
     if (m_Serialize)
+    {
+        // Time spent waiting for ring space is the render thread's, not the frame's.
+        const double waited = m_CurrentBuffer->GetWriterWaitTime() - m_WriterWaitAtFrameStart;
+        m_Stats.clientFrameTime = std::max(0.0f, m_Stats.clientFrameTime - float(waited));
         WriteId(kGfxCmd_EndFrameStats);
+    }
     else if (m_RealDevice)
         m_RealDevice->EndFrameStats();
 }

@@ -354,5 +354,6 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    double m_WriterWaitAtFrameStart = 0.0;
     std::map<std::vector<uint8_t>, ThreadedVertexDeclaration*> m_VertexDeclarations;
 };
