@@ -886,6 +886,23 @@ void GfxDeviceMetal::RegisterTexture(TextureID texture, std::shared_ptr<mtl::Tex
     m_Textures[texture].texture = std::move(metalTexture);
 }
 
+TextureID GfxDeviceMetal::SetSurfaceTexture(RenderSurfaceMTL& surface, std::shared_ptr<mtl::Texture> texture)
+{
+    if (surface.textureID == 0)
+        surface.textureID = CreateTextureID();
+    surface.texture = texture;
+    RegisterTexture(surface.textureID, std::move(texture));
+    return surface.textureID;
+}
+
+void GfxDeviceMetal::RegisterVideoPlaceholder(TextureID texture)
+{
+    if (!m_Placeholder)
+        m_Placeholder = m_Device->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 4, 4, false));
+    RegisterTexture(texture, m_Placeholder);
+    SetTextureParams(texture, kTexDim2D, 1, 1, 1, 0.0f, false, 0);
+}
+
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension)
 {
     // The native handle is a Metal texture record the shell owns; its lifetime stays with the shell.

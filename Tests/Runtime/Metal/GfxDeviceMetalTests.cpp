@@ -311,3 +311,24 @@ TEST_F(MetalDeviceTest, GrabsCopyOnTheGPUOrConvertToHalfFloats)
     device->DestroyRenderSurface(same);
     device->DestroyRenderSurface(half);
 }
+
+TEST_F(MetalDeviceTest, ShellTexturesAndTheVideoPlaceholder)
+{
+    RenderSurfaceMTL surface;
+    auto texture = metalDevice.NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 2, 2, false));
+    const TextureID id = device->SetSurfaceTexture(surface, texture);
+    EXPECT_NE(id, TextureID(0));
+    EXPECT_EQ(surface.textureID, id);
+    ASSERT_NE(device->FindTexture(id), nullptr);
+    EXPECT_EQ(device->FindTexture(id)->get(), texture.get());
+
+    device->RegisterVideoPlaceholder(TextureID(90));
+    device->RegisterVideoPlaceholder(TextureID(91));
+    ASSERT_NE(device->FindTexture(TextureID(90)), nullptr);
+    EXPECT_EQ(device->FindTexture(TextureID(90))->get(), device->FindTexture(TextureID(91))->get()) << "one shared placeholder";
+    EXPECT_EQ((*device->FindTexture(TextureID(90)))->descriptor.width, 4u);
+    GfxTextureParam binding;
+    binding.textureID = TextureID(90);
+    device->SetTextures(2, 1, &binding);
+    EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt1_wrap1)"), 1u);
+}
