@@ -1417,7 +1417,15 @@ std::shared_ptr<mtl::CommandBuffer> GfxDeviceMetal::TakeFrameCommandBuffer()
 void GfxDeviceMetal::BeginFrame()
 {
     if (m_FrameCounter != m_LastBegunFrame)
+    {
+        if (m_DisplayFrame)
+        {
+            RenderSurfaceMTL color, depth;
+            m_DisplayFrame(color, depth);
+            RebindDisplay(color, depth);
+        }
         m_LastBegunFrame = m_FrameCounter;
+    }
     m_InsideFrame = true;
     CommandBufferForFrame();
 }

@@ -63,6 +63,12 @@ public:
     std::shared_ptr<mtl::CommandBuffer> TakeFrameCommandBuffer();
     mtl::CommandBuffer* CurrentCommandBuffer() const { return m_CommandBuffer.get(); }
     void ApplyRenderTargetSetup(const RenderSurfaceSetup& setup);
+    // The shell's frame start: called by BeginFrame once per displayed frame; it starts the shell's
+    // frame rendering and fills the display's current colour and depth surfaces.
+    void SetDisplayFrameCallback(std::function<void(RenderSurfaceMTL& color, RenderSurfaceMTL& depth)> callback)
+    {
+        m_DisplayFrame = std::move(callback);
+    }
     // The shell's presentation callback, given the frame's statistics.
     void SetFramePresentedCallback(std::function<void(const GfxDeviceStats&)> callback) { m_FramePresented = std::move(callback); }
 
@@ -263,6 +269,7 @@ private:
     std::unordered_map<TextureID, TextureEntryMTL> m_Textures;
     std::function<void(const GfxDeviceStats&)> m_FramePresented;
     std::shared_ptr<mtl::Texture> m_Placeholder;
+    std::function<void(RenderSurfaceMTL&, RenderSurfaceMTL&)> m_DisplayFrame;
 };
 
 // The device for the shell's Metal device and queue; logs the screen size. Null without a device.

@@ -332,3 +332,22 @@ TEST_F(MetalDeviceTest, ShellTexturesAndTheVideoPlaceholder)
     device->SetTextures(2, 1, &binding);
     EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt1_wrap1)"), 1u);
 }
+
+TEST_F(MetalDeviceTest, BeginFrameTakesTheDisplaySurfacesOncePerFrame)
+{
+    int calls = 0;
+    device->SetDisplayFrameCallback([&](RenderSurfaceMTL& color, RenderSurfaceMTL& depth) {
+        ++calls;
+        color = display;
+        color.width = 16;
+        depth = displayDepth;
+    });
+    device->BeginFrame();
+    EXPECT_EQ(calls, 0) << "this frame was begun already";
+    device->StartFrameOnDisplay(display, displayDepth);
+    device->BeginFrame();
+    device->BeginFrame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 16);
+    EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
+}
