@@ -952,8 +952,19 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_ResetFrameStats: device.ResetFrameStats(); break;
-        case kGfxCmd_BeginFrameStats: device.BeginFrameStats(); break;
-        case kGfxCmd_EndFrameStats: device.EndFrameStats(); break;
+        case kGfxCmd_BeginFrameStats:
+            device.BeginFrameStats();
+            m_ReaderWaitAtFrameStart = stream->GetReaderWaitTime();
+            break;
+        case kGfxCmd_EndFrameStats:
+        {
+            device.EndFrameStats();
+            // Waiting for commands is not render-thread work.
+            GfxDeviceStats& stats = device.GetFrameStats();
+            const double waited = stream->GetReaderWaitTime() - m_ReaderWaitAtFrameStart;
+            stats.clientFrameTime = std::max(0.0f, stats.clientFrameTime - float(waited));
+            break;
+        }
         case kGfxCmd_SaveStats: device.SaveStats(); break;
         case kGfxCmd_RestoreStats: device.RestoreStats(); break;
         case kGfxCmd_SynchronizeStats:
