@@ -224,3 +224,34 @@ TEST_F(DisplayListFixture, ListsNestOnlyFourDeep)
     EXPECT_EQ(list->GetRefCount(), 1) << "every reference taken was dropped";
     list->Release();
 }
+
+TEST_F(DisplayListFixture, PartialWritesOutsideTheRealBufferAreRefused)
+{
+    VertexBuffer* vb = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(vb, 0, 0, 16, nullptr, 0);
+    real->ClearCalls();
+    struct
+    {
+        int64_t offset, size;
+        bool accepted;
+    } cases[] = {{0, 16, true}, {8, 8, true}, {8, 16, false}, {17, 0, false}, {-4, 4, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        DlWords words;
+        words << 10102;
+        words.Pointer(vb);
+        words << uint32_t(c.offset) << uint32_t(uint64_t(c.offset) >> 32) << uint32_t(c.size) << 0;
+        for (int64_t i = 0; i < (c.size + 3) / 4; ++i)
+            words << 0x01010101u;
+        words << 10110;
+        ThreadedDisplayList* list = words.Make();
+        LogCapture capture;
+        real->ClearCalls();
+        client->GetWorker()->PlayDisplayListNow(list);
+        EXPECT_EQ(capture.Count("Illegal offset/size in BeginWriteVertices()"), c.accepted ? 0 : 1);
+        EXPECT_EQ(real->Calls().size(), c.accepted ? 2u : 0u) << "begin and end, or nothing";
+        list->Release();
+    }
+    client->DeleteVertexBuffer(vb);
+}
