@@ -344,6 +344,17 @@ TEST(GUIStyleScript, StatesOffsetsAndCopies)
     copy->set_fixedHeight(20.0f);
     EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
 
+    // Indices outside the record raise the index error.
+    using StatePtr = void*(ZorvoEngine::GUIStyle*, int32_t);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetStyleStatePtr")(copy.Get(), 8);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetRectOffsetPtr")(copy.Get(), -1);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
+
     // A state wrapper keeps its style's record alive after the style itself is dropped.
     System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
     copy = nullptr;
