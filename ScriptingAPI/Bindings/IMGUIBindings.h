@@ -80,6 +80,9 @@ class Event : public System::Object
     static bool PopEvent(Event* outEvent);
     static int32_t GetEventCount();
     static void Internal_MakeMasterEventCurrent();
+    // A key-down event from a short description: modifier prefixes "&" Alt, "^" Control, "%" Command,
+    // "#" Shift, then a key name, one character or a key-code name.
+    static System::Ref<Event> KeyboardEvent(System::String* key);
 
     bool m_OwnsEvent = false;
 
