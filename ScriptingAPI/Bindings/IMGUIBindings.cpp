@@ -294,9 +294,53 @@ int32_t Event::GetHashCode()
     return int32_t(uint32_t(h) * 37u) | get_modifiers();
 }
 
+namespace
+{
+std::string EventTypeName(int32_t type)
+{
+    static const char* names[] = {"MouseDown", "MouseUp",    "MouseMove", "MouseDrag", "KeyDown",     "KeyUp",
+                                  "ScrollWheel", "Repaint",  "Layout",    "DragUpdated", "DragPerform", "Ignore",
+                                  "Used",      "13",         "14",        "DragExited", "ContextClick"};
+    return type >= 0 && type <= 16 ? names[type] : std::to_string(type);
+}
+
+std::string EventModifierNames(int32_t modifiers)
+{
+    static const char* names[] = {"Shift", "Control", "Alt", "Command", "Numeric", "CapsLock", "FunctionKey"};
+    std::string out;
+    for (int bit = 0; bit < 7; ++bit)
+        if (modifiers & (1 << bit))
+            out += (out.empty() ? "" : ", ") + std::string(names[bit]);
+    return out.empty() ? "None" : out;
+}
+} // namespace
+
+Ref<System::String> Event::ToString()
+{
+    const int32_t type = get_type();
+    std::string text = "Event:" + EventTypeName(type);
+    if (get_isKey())
+    {
+        if (get_character() != 0)
+            text += "   Character:\\" + std::to_string(int(get_character()));
+        text += "   Modifiers:" + EventModifierNames(get_modifiers()) + "   KeyCode:" + std::to_string(get_keyCode());
+    }
+    else if (get_isMouse())
+    {
+        text += "   Position: " + get_mousePosition().ToString()->ToUtf8() + " Modifiers: " + EventModifierNames(get_modifiers());
+    }
+    else if (type == kEventValidateCommand || type == kEventExecuteCommand)
+    {
+        text += "  \"" + get_commandName()->ToUtf8() + "\"";
+    }
+    return ScriptingStringNew(text.c_str());
+}
+
 Ref<Event> Event::get_current() { return EventCurrentSlot(); }
 void Event::set_current(const Ref<Event>& value)
 {
+    if (value.Get() == nullptr && EventMasterSlot().Get() == nullptr)
+        System::ThrowNullReferenceException();
     EventCurrentSlot() = value.Get() != nullptr ? value : EventMasterSlot();
     if (EventCurrentSlot().Get() != nullptr)
         ZORVO_ICALL(void(void*), "ZorvoEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(EventCurrentSlot()->m_Ptr);

@@ -74,6 +74,7 @@ class Event : public System::Object
     void Use();
     bool Equals(System::Object* other);
     int32_t GetHashCode();
+    System::Ref<System::String> ToString();
 
     static System::Ref<Event> get_current();
     static void set_current(const System::Ref<Event>& value);

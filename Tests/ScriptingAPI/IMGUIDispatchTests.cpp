@@ -496,4 +496,10 @@ TEST(EventScript, KeyboardEventDescriptions)
     ZorvoEngine::Event::KeyboardEvent(System::String::New(u"$x").Get());
     EXPECT_EQ(log.Size(), 2u) << "a dollar sign is no prefix";
     EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(nullptr)->get_keyCode(), 0);
+
+    EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(System::String::New(u"#a").Get())->ToString()->ToUtf8(),
+              "Event:KeyDown   Modifiers:Shift   KeyCode:97");
+    System::Ref<ZorvoEngine::Event> repaint = System::New<ZorvoEngine::Event>();
+    repaint->set_type(kEventRepaint);
+    EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
 }
