@@ -10,6 +10,7 @@
 #include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/GLES/TextureBlitterGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
+#include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -1834,6 +1835,165 @@ void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
     m_Api.DeleteProgram(program->program);
     ZORVO_DELETE(program, kMemGfxDevice);
     program = nullptr;
+}
+
+namespace
+{
+// The value shape of a GL uniform type: {kind 0 float, 1 int, 2 uint; rows; columns}; kind -1 for others.
+struct ReflectShapeGLES
+{
+    int kind, rows, columns;
+};
+ReflectShapeGLES ReflectShapeOfGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_FLOAT: return {0, 1, 1};
+        case GL_FLOAT_VEC2: return {0, 2, 1};
+        case GL_FLOAT_VEC3: return {0, 3, 1};
+        case GL_FLOAT_VEC4: return {0, 4, 1};
+        case GL_FLOAT_MAT2: return {0, 2, 2};
+        case GL_FLOAT_MAT3: return {0, 3, 3};
+        case GL_FLOAT_MAT4: return {0, 4, 4};
+        case GL_FLOAT_MAT2x3: return {0, 3, 2};
+        case GL_FLOAT_MAT2x4: return {0, 4, 2};
+        case GL_FLOAT_MAT3x2: return {0, 2, 3};
+        case GL_FLOAT_MAT3x4: return {0, 4, 3};
+        case GL_FLOAT_MAT4x2: return {0, 2, 4};
+        case GL_FLOAT_MAT4x3: return {0, 3, 4};
+        case GL_INT: case GL_BOOL: return {1, 1, 1};
+        case GL_INT_VEC2: case GL_BOOL_VEC2: return {1, 2, 1};
+        case GL_INT_VEC3: case GL_BOOL_VEC3: return {1, 3, 1};
+        case GL_INT_VEC4: case GL_BOOL_VEC4: return {1, 4, 1};
+        case GL_UNSIGNED_INT: return {2, 1, 1};
+        case GL_UNSIGNED_INT_VEC2: return {2, 2, 1};
+        case GL_UNSIGNED_INT_VEC3: return {2, 3, 1};
+        case GL_UNSIGNED_INT_VEC4: return {2, 4, 1};
+        default: return {-1, 0, 0};
+    }
+}
+
+bool ReflectIsSamplerGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE: case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_ARRAY_SHADOW: case GL_SAMPLER_CUBE_SHADOW:
+        case GL_SAMPLER_2D_MULTISAMPLE: case GL_INT_SAMPLER_2D: case GL_INT_SAMPLER_3D: case GL_INT_SAMPLER_CUBE:
+        case GL_INT_SAMPLER_2D_ARRAY: case GL_UNSIGNED_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_3D:
+        case GL_UNSIGNED_INT_SAMPLER_CUBE: case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ReflectIsImageGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_IMAGE_2D: case GL_IMAGE_3D: case GL_IMAGE_CUBE: case GL_IMAGE_2D_ARRAY: case GL_INT_IMAGE_2D:
+        case GL_INT_IMAGE_3D: case GL_INT_IMAGE_CUBE: case GL_INT_IMAGE_2D_ARRAY: case GL_UNSIGNED_INT_IMAGE_2D:
+        case GL_UNSIGNED_INT_IMAGE_3D: case GL_UNSIGNED_INT_IMAGE_CUBE: case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A resource's name without the "[0]" GL gives arrays.
+std::string ReflectNameGL(ApiGLES& api, GLuint program, GLenum kind, GLuint index)
+{
+    char buffer[256] = {};
+    GLsizei length = 0;
+    api.glGetProgramResourceName(program, kind, index, GLsizei(sizeof(buffer)), &length, buffer);
+    std::string name(buffer, size_t(std::max<GLsizei>(length, 0)));
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+        name.resize(name.size() - 3);
+    return name;
+}
+}
+
+bool GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out)
+{
+    out = ComputeProgramReflection();
+    if (program == nullptr || program->program == GLuint(-1) || m_Api.glGetProgramInterfaceiv == nullptr ||
+        m_Api.glGetProgramResourceiv == nullptr || m_Api.glGetProgramResourceName == nullptr)
+        return false;
+    const GLuint gl = program->program;
+    GLint count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[2] = {GL_BUFFER_DATA_SIZE, GL_BUFFER_BINDING};
+        GLint values[2] = {};
+        m_Api.glGetProgramResourceiv(gl, GL_UNIFORM_BLOCK, GLuint(i), 2, props, 2, nullptr, values);
+        ComputeProgramReflection::ConstantBuffer cb;
+        cb.name = ReflectNameGL(m_Api, gl, GL_UNIFORM_BLOCK, GLuint(i));
+        cb.size = values[0];
+        cb.bindPoint = values[1];
+        out.constantBuffers.push_back(std::move(cb));
+    }
+    count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_UNIFORM, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[5] = {GL_TYPE, GL_ARRAY_SIZE, GL_LOCATION, GL_BLOCK_INDEX, GL_OFFSET};
+        GLint values[5] = {};
+        m_Api.glGetProgramResourceiv(gl, GL_UNIFORM, GLuint(i), 5, props, 5, nullptr, values);
+        const GLenum type = GLenum(values[0]);
+        std::string name = ReflectNameGL(m_Api, gl, GL_UNIFORM, GLuint(i));
+        if (ReflectIsSamplerGL(type) || ReflectIsImageGL(type))
+        {
+            GLint unit = -1;
+            if (values[2] >= 0)
+                m_Api.glGetUniformiv(gl, values[2], &unit);
+            ComputeProgramReflection::Resource r;
+            r.name = std::move(name);
+            r.binding = unit;
+            (ReflectIsSamplerGL(type) ? out.samplers : out.images).push_back(std::move(r));
+            continue;
+        }
+        const ReflectShapeGLES shape = ReflectShapeOfGL(type);
+        if (shape.kind < 0)
+            continue;
+        ComputeProgramReflection::Value v;
+        v.name = std::move(name);
+        v.type = shape.kind;
+        v.arraySize = std::max(values[1], 1);
+        v.rows = shape.rows;
+        v.columns = shape.columns;
+        if (values[3] >= 0 && values[3] < GLint(out.constantBuffers.size()))
+        {
+            // A member of a constant buffer: its byte offset there.
+            v.location = values[4];
+            out.constantBuffers[size_t(values[3])].members.push_back(std::move(v));
+        }
+        else if (values[3] < 0)
+        {
+            v.location = values[2];
+            out.uniforms.push_back(std::move(v));
+        }
+    }
+    // Members in their order in the buffer (the driver lists them in its own order).
+    for (ComputeProgramReflection::ConstantBuffer& cb : out.constantBuffers)
+        std::stable_sort(cb.members.begin(), cb.members.end(),
+                         [](const ComputeProgramReflection::Value& a, const ComputeProgramReflection::Value& b) {
+                             return a.location < b.location;
+                         });
+    count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        m_Api.glGetProgramResourceiv(gl, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
+        ComputeProgramReflection::Resource r;
+        r.name = ReflectNameGL(m_Api, gl, GL_SHADER_STORAGE_BLOCK, GLuint(i));
+        r.binding = binding;
+        out.storageBuffers.push_back(std::move(r));
+    }
+    return true;
 }
 
 void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags)

@@ -235,6 +235,7 @@ public:
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int codeSize) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    bool ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out) override;
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;

@@ -54,6 +54,7 @@ struct ComputeUniformParam
     int32_t columns = 1;
 };
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
+struct ComputeProgramReflection;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
 namespace Quillon
 {
@@ -322,6 +323,8 @@ public:
     virtual bool HasActiveRandomWriteTarget() const { return false; }
     virtual ComputeProgramHandle CreateComputeProgram(const uint8_t*, int) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgramHandle& program) { program = nullptr; }
+    // Reads back what a compute program declares; false when the device cannot tell.
+    virtual bool ReflectComputeProgram(ComputeProgramHandle, ComputeProgramReflection&) { return false; }
     virtual void CreateComputeConstantBuffers(int, const int*, ConstantBufferHandle*) {}
     virtual void DestroyComputeConstantBuffers(int, ConstantBufferHandle*) {}
     virtual void CreateComputeBuffer(ComputeBufferID, int, int, uint32_t) {}
