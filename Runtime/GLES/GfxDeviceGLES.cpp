@@ -187,6 +187,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteAll(m_VertexDecls);
     for (auto& entry : m_ComputeBuffers)
         m_Api.glDeleteBuffers(1, &entry.second.buffer);
+    for (GLuint& counter : m_CounterBuffers)
+        if (counter != 0)
+            m_Api.glDeleteBuffers(1, &counter);
     m_ComputeBuffers.clear();
     if (m_ConstantBuffers != nullptr)
         ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
@@ -502,6 +505,9 @@ void GfxDeviceGLES::BeforeDrawCall()
                 if (it == m_ComputeBuffers.end())
                     continue;
                 m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
+                // A buffer with a counter gets it at its own index, cleared for this draw.
+                if (it->second.counterIndex >= 0)
+                    BindBufferCounter(it->second, it->second.counterIndex, it->second.counterOffset, true);
                 m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
                 it->second.writeTime = m_Barriers.NextWriteTime();
             }
@@ -2036,6 +2042,48 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
 
+void GfxDeviceGLES::BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset)
+{
+    constexpr int kCounterBufferBytes = 1024;
+    if (index < 0 || index >= 8 || offset < 0 || offset > kCounterBufferBytes - 4)
+        return;
+    record.counterIndex = index;
+    record.counterOffset = offset;
+    GLuint& buffer = m_CounterBuffers[index];
+    if (buffer == 0)
+    {
+        const std::vector<uint8_t> zeros(kCounterBufferBytes, 0);
+        m_Api.glGenBuffers(1, &buffer);
+        m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
+        m_Api.glBufferData(GL_ATOMIC_COUNTER_BUFFER, kCounterBufferBytes, zeros.data(), GL_DYNAMIC_DRAW);
+    }
+    if (reset)
+    {
+        const uint32_t zero = 0;
+        m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
+        m_Api.glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, offset, 4, &zero);
+    }
+    m_Api.glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, GLuint(index), buffer);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID sourceID, ComputeBufferID destinationID, int destinationOffset)
+{
+    auto source = m_ComputeBuffers.find(sourceID);
+    auto destination = m_ComputeBuffers.find(destinationID);
+    if (source == m_ComputeBuffers.end() || destination == m_ComputeBuffers.end() || source->second.counterIndex < 0 ||
+        m_Api.glCopyBufferSubData == nullptr)
+        return;
+    // The four bytes must land inside the destination.
+    if (destinationOffset < 0 || int64_t(destinationOffset) + 4 > destination->second.size)
+        return;
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, source->second.writeTime);
+    m_Barriers.BarrierNow(BarriersGLES::kAtomicCounter, source->second.writeTime);
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, destination->second.writeTime);
+    m_Api.glBindBuffer(GL_COPY_READ_BUFFER, m_CounterBuffers[source->second.counterIndex]);
+    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer);
+    m_Api.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, source->second.counterOffset, destinationOffset, 4);
+}
+
 void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int size)
 {
     auto it = m_ComputeBuffers.find(id);
@@ -2074,6 +2122,8 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
                 continue;
             ComputeBufferGLES& record = it->second;
             m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            if (r.counterIndex >= 0)
+                BindBufferCounter(record, r.counterIndex, r.counterOffset, false);
             m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);
             if ((record.flags & 0x100) != 0)
                 m_Barriers.Mark(BarriersGLES::kCommand, record.writeTime);

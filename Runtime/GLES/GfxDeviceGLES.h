@@ -239,6 +239,7 @@ public:
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int destinationOffset) override;
     void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
     void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
@@ -339,7 +340,13 @@ private:
         uint32_t flags = 0;
         // Barrier clock value of the last GPU write (0 never).
         uint64_t writeTime = 0;
+        // Where its counter lives: counter-buffer index (-1 none) and byte offset.
+        int32_t counterIndex = -1;
+        int32_t counterOffset = 0;
     };
+    // Binds a compute buffer's counter (1024-byte counter buffers, one per index, made on first use).
+    void BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset);
+    GLuint m_CounterBuffers[8] = {};
     BarriersGLES m_Barriers;
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;

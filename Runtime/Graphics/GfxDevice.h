@@ -41,6 +41,9 @@ struct ComputeResourceBinding
     TextureID texture = 0;
     int32_t bindPoint = 0;
     bool written = false;
+    // The buffer's append/consume counter: its counter-buffer index (-1 none) and byte offset there.
+    int32_t counterIndex = -1;
+    int32_t counterOffset = 0;
 };
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
 // A loose uniform of a compute program: type 0 float, 1 int, 2 uint; its location; array size, rows

@@ -118,3 +118,51 @@ TEST_F(ComputeGLESTest, RandomWriteTexturesBindAsImagesAtDrawsWhenTheirFormatAll
     m_Device->DestroyRenderSurface(usable);
     m_Device->DestroyRenderSurface(refused);
 }
+
+TEST_F(ComputeGLESTest, BufferCountersKeepCountingAndCopyIntoOtherBuffers)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                             "layout(binding = 1, offset = 8) uniform atomic_uint hits;\n"
+                             "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
+                             "void main() { uint i = atomicCounterIncrement(hits); v[i] = i + 100u; }\n";
+    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    const ComputeBufferID counts = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(out, 16, 4, 0);
+    m_Device->CreateComputeBuffer(counts, 4, 4, 0);
+    ComputeResourceBinding binding;
+    binding.buffer = out;
+    binding.bindPoint = 0;
+    binding.written = true;
+    binding.counterIndex = 1;
+    binding.counterOffset = 8;
+    const struct
+    {
+        int groups;
+        uint32_t total;
+    } cases[] = {{5, 5}, {3, 8}};
+    for (const auto& c : cases)
+    {
+        m_Device->UpdateComputeResources(1, &binding);
+        m_Device->DispatchComputeProgram(program, c.groups, 1, 1);
+        m_Device->CopyComputeBufferCount(out, counts, 4);
+        uint32_t values[4] = {};
+        m_Device->GetComputeBufferData(counts, values, sizeof(values));
+        EXPECT_EQ(values[1], c.total) << "binding for reads does not reset the counter";
+    }
+    uint32_t written[16] = {};
+    m_Device->GetComputeBufferData(out, written, sizeof(written));
+    EXPECT_EQ(written[0], 100u);
+    EXPECT_EQ(written[7], 107u);
+
+    // Four bytes that would not fit at the destination offset are not copied.
+    m_Device->CopyComputeBufferCount(out, counts, 14);
+    uint32_t after[4] = {};
+    m_Device->GetComputeBufferData(counts, after, sizeof(after));
+    EXPECT_EQ(after[3], 0u);
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeBuffer(counts);
+    m_Device->DestroyComputeProgram(program);
+}
