@@ -760,55 +760,77 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 
 // ---- Draws -------------------------------------------------------------------------------------
 
-void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* streams, int streamCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declIn,
-                                const Quillon::ChannelAssigns& channels)
+void GfxDeviceGLES::SetupVertexAttributes(const Quillon::ChannelAssigns& channels, const VertexDeclarationGLES& decl,
+                                          const VertexStreamSource* streams, int firstVertex, int streamCount,
+                                          int defaultVertexCount)
 {
-    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declIn);
-    if (decl == nullptr || rangeCount <= 0)
-        return;
-    BeforeDrawCall();
-    const int maxAttribs = gGraphicsCaps.gles.maxVertexAttribs;
-    uint32_t used = 0;
-    for (int slot = 0; slot < Quillon::ChannelAssigns::kTargetSlotCount; ++slot)
+    const int maxAttribs = std::min<int>(gGraphicsCaps.gles.maxVertexAttribs, ApiGLES::kMaxVertexAttribs);
+    const uint32_t targets = channels.GetTargetMap();
+    uint32_t enabled = 0;
+    for (int slot = 0; slot < Quillon::ChannelAssigns::kTargetSlotCount && (targets >> slot) != 0; ++slot)
     {
-        if ((channels.GetTargetMap() & (1u << slot)) == 0)
+        if ((targets & (1u << slot)) == 0)
             continue;
         const int source = channels.GetSourceForTarget(slot);
+        if (source < 0 || source >= kShaderChannelCount)
+            continue;
+        const ChannelInfo& e = decl.channels.channels[source];
+        if (e.dimension == 0 || e.stream > streamCount || (e.stream == streamCount && defaultVertexCount == 0))
+            continue;
+        // A channel in the stream after the mesh's own reads the device's default values.
+        VertexStreamSource stream = e.stream == streamCount
+                                        ? GetDefaultVertexStream(source == kShaderChannelNormal || source == kShaderChannelTangent ? 1 : 0,
+                                                                 uint32_t(defaultVertexCount))
+                                        : streams[e.stream];
+        if (stream.buffer == nullptr)
+            continue;
         if (slot == 3)
         {
             ConsolePrintf("Warning: unspecified texcoord bound\n");
             continue;
         }
+        const int components = e.format == kChannelFormatColor ? 4 : e.dimension;
         const int location = slot < 3 ? slot : (slot < 12 ? slot - 1 : slot - 12);
-        if (location >= maxAttribs || source < 0 || source >= kShaderChannelCount)
-            continue;
-        const ChannelInfo& info = decl->channels.channels[source];
-        if (!info.IsValid() || info.stream >= streamCount || streams[info.stream].buffer == nullptr)
-        {
-            // A channel the mesh lacks reads a constant.
-            m_Api.DisableVertexAttrib(GLuint(location));
-            continue;
-        }
-        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(streams[info.stream].buffer);
-        GLenum type = GL_FLOAT;
         int kind = slot == 1 || slot >= 12 ? 1 : 0;
-        switch (info.format)
+        if (e.format == kChannelFormatUInt32)
+            kind = 2;
+        if (location >= maxAttribs)
         {
-        case kChannelFormatFloat16: type = GL_HALF_FLOAT; break;
-        case kChannelFormatColor: type = GL_UNSIGNED_BYTE; kind = 1; break;
-        case kChannelFormatByte: type = GL_BYTE; break;
-        case kChannelFormatUInt32: type = GL_UNSIGNED_INT; kind = 2; break;
-        default: type = GL_FLOAT; if (slot == 1) kind = 0; break;
+            ConsolePrintf("Warning: Exceeds maximum vertex attributes.\n");
+            continue;
         }
+        GLenum type = m_Api.translate.VertexType(e.format);
+        if (type == kGLESInvalidEnum)
+            type = GL_FLOAT;
+        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(stream.buffer);
         vb->MarkUsed();
-        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, info.dimension, type, streams[info.stream].stride, info.offset);
-        used |= 1u << location;
+        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, components, type, stream.stride,
+                              intptr_t(e.offset) + intptr_t(firstVertex) * stream.stride);
+        enabled |= 1u << location;
     }
-    const uint32_t stale = m_Api.GetEnabledAttribMask() & ~used;
-    for (GLuint i = 0; i < ApiGLES::kMaxVertexAttribs; ++i)
-        if (stale & (1u << i))
-            m_Api.DisableVertexAttrib(i);
+    for (int location = 1; location < maxAttribs; ++location)
+        if ((enabled & (1u << location)) == 0 && (m_Api.GetEnabledAttribMask() & (1u << location)) != 0)
+            m_Api.DisableVertexAttrib(GLuint(location));
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declIn,
+                                const Quillon::ChannelAssigns& channels)
+{
+    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declIn);
+    if (decl == nullptr || rangeCount <= 0 || ranges == nullptr)
+        return;
+    int vertexCount = 0;
+    for (int r = 0; r < rangeCount; ++r)
+        vertexCount = std::max(vertexCount, ranges[r].vertexCount);
+    // Without base-vertex draws the attribute pointers start at the base vertex instead.
+    const int baseVertex = ranges[0].baseVertex;
+    const bool drawBaseVertex = gGraphicsCaps.gles.hasDrawBaseVertex;
+    SetupVertexAttributes(channels, *decl, streams, drawBaseVertex ? 0 : baseVertex, std::max(streamCount, 0), vertexCount);
+    BeforeDrawCall();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            static_cast<VertexBufferGLES*>(streams[i].buffer)->MarkUsed();
 
     IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
     if (ib != nullptr)
@@ -825,7 +847,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         if (ib != nullptr)
         {
             count = range.indexCount;
-            m_Api.DrawElements(topology, range.firstIndexByte, count, range.baseVertex, instances);
+            m_Api.DrawElements(topology, range.firstIndexByte, count, drawBaseVertex ? range.baseVertex : 0, instances);
         }
         else
         {

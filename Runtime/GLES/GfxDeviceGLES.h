@@ -270,6 +270,10 @@ protected:
 
 private:
     void ApplyRasterState(const DeviceRasterStateGLES* state);
+    // Points the GL attributes at the streams for the program's channel bindings; a channel in the
+    // stream after the last given one reads the default stream of defaultVertexCount vertices.
+    void SetupVertexAttributes(const Quillon::ChannelAssigns& channels, const VertexDeclarationGLES& decl,
+                               const VertexStreamSource* streams, int firstVertex, int streamCount, int defaultVertexCount);
     void ApplyFrontFace();
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
