@@ -822,6 +822,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasStencilInDepthTexture = es3;
     g.hasDepthTexture = es3 || api.QueryExtension("GL_OES_depth_texture");
     g.hasShadowMapTextureFormat = es3;
+    caps.hasNativeDepthTexture = g.hasDepthTexture;
     g.hasMipMaxLevel = es3;
     g.hasDrawBuffers = es3;
     g.hasImplementationColorRead = true;
@@ -865,6 +866,18 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
         for (int i = 48; i <= 59; ++i)
             f[i] = astc;
     }
+
+    // What render textures and non-power-of-two sizes can do.
+    const bool npotExtension = api.QueryExtension("GL_OES_texture_npot") || api.QueryExtension("GL_ARB_texture_non_power_of_two");
+    caps.npotSupport = level != kGfxLevelES2 ? 2 : (!clamped && npotExtension ? 2 : 1);
+    caps.npotRenderTextureSupport = caps.npotSupport;
+    caps.hasRenderToCubemap = true;
+    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
+    caps.hasAutoMipMapGeneration = true;
+    caps.hasMultiSample = g.hasMultiSample;
+    caps.hasDepthTexture = g.hasDepthTexture;
+    caps.hasNativeShadowMaps = g.hasShadowMapTextureFormat;
+    caps.hasTransformFeedback = g.hasTransformFeedback;
 }
 
 bool IsRenderTextureFormatRenderable(ApiGLES& api, int format)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/Image.h"
@@ -988,9 +989,11 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
                                                             TextureDimension dim, RenderTextureFormat format,
                                                             uint32_t flags)
 {
-    // Format numbers come from asset data: one outside the table, or without a GL format, is refused.
+    // Format numbers come from asset data: one outside the table, or without a GL format, is refused,
+    // except for a placeholder, which has no storage (the colour side of a depth-only target).
     const GLenum glFormat = m_Api.translate.RenderTextureFormat(format);
-    if (width <= 0 || height <= 0 || glFormat == 0 || glFormat == kGLESInvalidEnum ||
+    const bool placeholder = (flags & kSurfaceFlagPlaceholder) != 0;
+    if (width <= 0 || height <= 0 || (!placeholder && (glFormat == 0 || glFormat == kGLESInvalidEnum)) ||
         m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
@@ -1699,6 +1702,7 @@ void GfxDeviceGLES::ReloadResources()
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
     InvalidateState();
 }
 
