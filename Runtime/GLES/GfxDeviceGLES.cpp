@@ -157,6 +157,7 @@ bool GfxDeviceGLES::Init(int level)
     m_Barriers.SetIssueFunc(gGraphicsCaps.gles.hasComputeShaders ? m_Api.glMemoryBarrier : nullptr);
     if (gGraphicsCaps.gles.hasUniformBuffer && m_ConstantBuffers == nullptr)
         m_ConstantBuffers = ZORVO_NEW(ConstantBufferSetGLES, kMemGfxDevice)(m_Api);
+    CreateDefaultVertexArray();
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                   gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
@@ -210,6 +211,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (GLuint& sampler : m_BuiltinSamplers)
         if (sampler != 0 && m_Api.glDeleteSamplers != nullptr)
             m_Api.glDeleteSamplers(1, &sampler);
+    if (m_VertexArray != 0 && m_Api.glDeleteVertexArrays != nullptr)
+    {
+        m_Api.BindVertexArray(0);
+        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
+    }
+    m_VertexArray = 0;
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
@@ -865,6 +872,30 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
     }
 }
 
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, std::max(instanceCount, 1));
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferID, int byteOffset)
+{
+    auto it = m_ComputeBuffers.find(bufferID);
+    if (it == m_ComputeBuffers.end() || m_Api.glDrawArraysIndirect == nullptr)
+        return;
+    // The four argument words must lie inside the buffer, at a multiple of four.
+    if (byteOffset < 0 || (byteOffset & 3) != 0 || int64_t(byteOffset) + 16 > it->second.size)
+        return;
+    // Arguments a kernel wrote must be visible to the draw.
+    m_Barriers.Mark(BarriersGLES::kCommand, it->second.writeTime);
+    m_Barriers.SetApplicable(BarriersGLES::kIndirectDrawSet);
+    BeforeDrawCall();
+    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer);
+    m_Api.DrawArraysIndirect(topology, byteOffset);
+}
+
 // ---- Render targets ----------------------------------------------------------------------------
 
 namespace
@@ -1259,6 +1290,7 @@ void GfxDeviceGLES::ApplyPending()
     if (m_FramebufferApplied)
         return;
     const RenderSurfaceGLES* previous = m_Applied.colorCount > 0 ? m_Applied.color[0] : nullptr;
+    const int previousLevel = m_Applied.mipLevel;
     const bool changed = m_AppliedFramebuffer != m_TargetFramebuffer;
     m_Api.BindFramebuffer(0, m_TargetFramebuffer);
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
@@ -1308,8 +1340,9 @@ void GfxDeviceGLES::ApplyPending()
         if (depth != nullptr)
             depth->loadAction = 0;
     }
-    // A target left behind that generates its mip maps after rendering does so now.
-    if (previous != nullptr && previous != color && (previous->flags & kSurfaceFlagMipMaps) != 0 &&
+    // A target left behind that generates its mip maps after rendering does so now; not after a render
+    // into a smaller level, which the new chain would overwrite.
+    if (previous != nullptr && previous != color && previousLevel == 0 && (previous->flags & kSurfaceFlagMipMaps) != 0 &&
         (previous->flags & kSurfaceFlagAutoGenerateMips) != 0)
     {
         const TextureGLES* record = FindTextureGLES(previous->textureID);
@@ -1695,8 +1728,19 @@ void GfxDeviceGLES::FinishRendering()
     m_Api.glFinish();
 }
 
+void GfxDeviceGLES::CreateDefaultVertexArray()
+{
+    if (!gGraphicsCaps.gles.hasVertexArrayObject || m_Api.glGenVertexArrays == nullptr)
+        return;
+    m_Api.glGenVertexArrays(1, &m_VertexArray);
+    m_Api.BindVertexArray(m_VertexArray);
+}
+
 void GfxDeviceGLES::ReloadResources()
 {
+    // The vertex array died with the context.
+    m_VertexArray = 0;
+    CreateDefaultVertexArray();
     if (HasBufferPool())
         GetBufferPool().OnContextLost();
     if (m_Skinning != nullptr)

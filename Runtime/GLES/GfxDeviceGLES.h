@@ -156,6 +156,9 @@ public:
     void DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels) override;
 
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int byteOffset) override;
+
     void SetRenderTargets(const RenderSurfaceSetup& setup) override;
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                  TextureDimension dim, RenderTextureFormat format,
@@ -331,6 +334,9 @@ private:
     GLuint m_AppliedFramebuffer = GLuint(-1);
     bool m_FramebufferApplied = false;
     TextureBlitterGLES* m_Blitter = nullptr;
+    // The context's own vertex array object (0 without them); indirect draws need one bound.
+    GLuint m_VertexArray = 0;
+    void CreateDefaultVertexArray();
     GLuint m_BuiltinSamplers[kBuiltinSamplerCount] = {};
     uint8_t m_UnitSamplers[ApiGLES::kMaxTextureUnits] = {};
     std::map<FramebufferKeyGLES, GLuint> m_Framebuffers;

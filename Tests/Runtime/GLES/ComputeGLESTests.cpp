@@ -7,7 +7,9 @@
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -165,4 +167,55 @@ TEST_F(ComputeGLESTest, BufferCountersKeepCountingAndCopyIntoOtherBuffers)
     m_Device->DestroyComputeBuffer(out);
     m_Device->DestroyComputeBuffer(counts);
     m_Device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeGLESTest, NullGeometryDrawsDirectlyAndFromArgumentsAKernelWrote)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const char* const triangle =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+        "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp vec4 _Color;\nout lowp vec4 c;\nvoid main() { c = _Color; }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(triangle, output);
+    ASSERT_NE(program, nullptr);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), 0xFF00FF00u);
+
+    // A kernel writes the draw arguments (3 vertices, 1 instance); the draw reads them from the buffer.
+    const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                             "layout(std430, binding = 0) buffer Args { uint a[4]; };\n"
+                             "void main() { a[0] = 3u; a[1] = 1u; a[2] = 0u; a[3] = 0u; }\n";
+    ComputeProgramHandle kernel = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(kernel, nullptr);
+    const ComputeBufferID args = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(args, 4, 4, 0x100);
+    ComputeResourceBinding binding;
+    binding.buffer = args;
+    binding.written = true;
+    m_Device->UpdateComputeResources(1, &binding);
+    m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
+    const struct
+    {
+        int offset;
+        uint32_t expected;
+    } cases[] = {{8, 0xFF000000u}, {0, 0xFFFF0000u}}; // arguments past the end draw nothing
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        BindProgram(program, *output.GetParams(), {{"_Color", {0, 0, 1, 1}}});
+        m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, args, c.offset);
+        EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), c.expected);
+    }
+    m_Device->DestroyComputeBuffer(args);
+    m_Device->DestroyComputeProgram(kernel);
+    m_Device->DestroyGpuProgram(program);
 }
