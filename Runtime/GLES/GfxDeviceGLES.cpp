@@ -588,7 +588,8 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     RenderSurfaceGLES* depthSurface = const_cast<RenderSurfaceGLES*>(m_Current.depth);
     // A clear of the whole target replaces loading (or clearing) the old contents.
     if (gGraphicsCaps.gles.clearOnDontCareLoad && first != nullptr && m_Viewport.x == 0 && m_Viewport.y == 0 &&
-        m_Viewport.width == GetCurrentTargetWidth() && m_Viewport.height == GetCurrentTargetHeight())
+        m_Viewport.width == std::max(first->width >> m_Current.mipLevel, 1) &&
+        m_Viewport.height == std::max(first->height >> m_Current.mipLevel, 1))
     {
         first->loadAction = 0;
         if (depthSurface != nullptr)
