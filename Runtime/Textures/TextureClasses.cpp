@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
@@ -50,6 +51,7 @@ void RegisterTextureClasses()
     RegisterSpriteClass();
     RegisterSubstanceArchiveClass();
     RegisterProceduralMaterialClass();
+    RegisterProceduralTextureClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
     SetGlobalTexturePropertyHook(&BindGlobalTextureProperty);
     // A device that lost its resources rebuilds the shaders through this.

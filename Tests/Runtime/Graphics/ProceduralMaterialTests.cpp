@@ -2,10 +2,16 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Textures/Image/ImageDescriptor.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -166,4 +172,161 @@ TEST(ProceduralMaterialTest, ArchiveStoresItsPackageAndSharesLinkedData)
     EXPECT_EQ(held->m_PackageData.size(), 5u);
     EXPECT_EQ(held->GetLinkedData("Bricks")[0], 7);
     held->Release(kMemSubstance);
+}
+
+namespace
+{
+struct ProceduralUpload
+{
+    TextureID id;
+    int width, height, format, mipCount;
+    uint32_t flags;
+    uint8_t first;
+};
+
+class ProceduralRecordingDevice : public NullGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID id, TextureDimension, const uint8_t* data, int, int width, int height, int format,
+                         int mipCount, uint32_t flags, int, int) override
+    {
+        uploads.push_back({id, width, height, format, mipCount, flags, data != nullptr ? data[0] : uint8_t(0)});
+    }
+    void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+    std::vector<ProceduralUpload> uploads;
+    std::vector<TextureID> deleted;
+};
+
+class ProceduralTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        gGraphicsCaps.maxTextureSize = 4096;
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        for (Object* object : objects)
+            DeleteObject(object);
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+    template<class T>
+    T* Make()
+    {
+        T* object = ProceduralTestMake<T>();
+        objects.push_back(object);
+        return object;
+    }
+    ProceduralRecordingDevice device;
+    std::vector<Object*> objects;
+};
+} // namespace
+
+TEST_F(ProceduralTextureTest, LoadShowsThePlaceholderOrTheBakedPixelsOnce)
+{
+    ProceduralTexture* plain = Make<ProceduralTexture>();
+    plain->PostLoad(0);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].format, kTexFormatARGB32);
+    EXPECT_EQ(device.uploads[0].first, 0xFF);
+    EXPECT_EQ(plain->GetOutput().uploadState, kProceduralUploadPlaceholder);
+
+    // Stored with baked pixels and an out-of-range format.
+    ProceduralTexture* stored = Make<ProceduralTexture>();
+    stored->GetOutput().format = 1;
+    stored->GetBakedParameters() = TextureParameters{2, 2, 1, kTexFormatRGBA32};
+    stored->GetBakedData().resize(16, uint8_t(0x40));
+    dynamic_array<uint8_t> bytes = WriteFields(*stored);
+    ProceduralTexture* loaded = Make<ProceduralTexture>();
+    ReadFields(*loaded, bytes);
+    EXPECT_EQ(loaded->GetBakedData().size(), 16u);
+    device.uploads.clear();
+    loaded->PostLoad(0);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 2);
+    EXPECT_EQ(device.uploads[0].flags, 2u);
+    EXPECT_EQ(loaded->GetOutput().uploadState, kProceduralUploadBaked);
+    EXPECT_TRUE(loaded->GetBakedData().empty()) << "baked pixels are uploaded once";
+    EXPECT_EQ(loaded->GetDataWidth(), 2);
+
+    stored->GetOutput().format = 7;
+    bytes = WriteFields(*stored);
+    ProceduralTexture* odd = Make<ProceduralTexture>();
+    ReadFields(*odd, bytes);
+    odd->UpdateUploadFormat();
+    EXPECT_EQ(odd->GetOutput().format, 0);
+    EXPECT_EQ(odd->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
+}
+
+TEST_F(ProceduralTextureTest, GeneratedOutputsUpdateInPlaceAndAreReadableOnlyWhenKept)
+{
+    ProceduralMaterial* material = Make<ProceduralMaterial>();
+    material->SetName("Rock");
+    ProceduralTexture* texture = Make<ProceduralTexture>();
+    texture->GetOutput().format = 1;
+    texture->SetOwner(material);
+    texture->PostLoad(0);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0x20);
+    pixels[0] = 0x99;
+    ProceduralOutputRecord record{pixels.data(), 4, 4, 1};
+    device.uploads.clear();
+    texture->UploadSubstanceOutput(record);
+    texture->UploadSubstanceOutput(record);
+    ProceduralOutputRecord larger{pixels.data(), 8, 8, 1};
+    texture->UploadSubstanceOutput(larger);
+    ASSERT_EQ(device.uploads.size(), 3u);
+    EXPECT_EQ(device.uploads[0].flags, 2u) << "a new size creates the device texture";
+    EXPECT_EQ(device.uploads[1].flags, 0u) << "the same size updates it in place";
+    EXPECT_EQ(device.uploads[2].flags, 2u);
+    EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadGenerated);
+
+    // Not readable: nothing kept, the read fails with the warning.
+    std::vector<uint8_t> out(8 * 8 * 4, 0);
+    ImageDescriptor image;
+    image.format = kTexFormatRGBA32;
+    image.width = image.height = 8;
+    image.rowBytes = 32;
+    image.data = out.data();
+    {
+        LogCapture log;
+        EXPECT_FALSE(texture->ExtractImage(image));
+        EXPECT_TRUE(log.Contains("The isReadable property of Substance Rock should be set to true in order to use GetPixels32 on its texture outputs."));
+        EXPECT_TRUE(log.Contains("Texture data not accessible."));
+    }
+    material->GetData().flags |= kProceduralReadable;
+    texture->UploadSubstanceOutput(larger);
+    EXPECT_TRUE(texture->ExtractImage(image));
+    EXPECT_EQ(out[0], 0x99);
+
+    // A compressed output cannot be read back.
+    texture->GetOutput().format = 0;
+    LogCapture log;
+    EXPECT_FALSE(texture->ExtractImage(image));
+    EXPECT_TRUE(log.Contains("Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs."));
+}
+
+TEST_F(ProceduralTextureTest, CloneShowsThePlaceholderAndReplacesItsSource)
+{
+    ProceduralMaterial* material = Make<ProceduralMaterial>();
+    ProceduralTexture* texture = Make<ProceduralTexture>();
+    texture->SetName("Albedo");
+    texture->GetOutput().substanceTextureUID = 0x500000007ull;
+    texture->PostLoad(0);
+    ProceduralTexture* clone = texture->CloneForMaterial(material);
+    ASSERT_NE(clone, nullptr);
+    objects.push_back(clone);
+    EXPECT_EQ(clone->GetOwner(), material);
+    EXPECT_EQ(clone->GetSubstanceMaterialID(), material->GetInstanceID());
+    EXPECT_STREQ(clone->GetName(), "Albedo");
+    EXPECT_EQ(clone->GetOutput().substanceTextureUID, 0x500000007ull);
+    EXPECT_EQ(clone->GetOutput().textureID, clone->GetInstanceID());
+    EXPECT_EQ(clone->GetOutput().uploadState, kProceduralUploadPlaceholder);
+    EXPECT_NE(clone->GetOutput().flags & kProceduralOutputReplaceSource, 0u);
+    texture->ReleaseGpuTexture(false);
+    EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadNone);
+    EXPECT_EQ(device.deleted.back(), texture->GetTextureID());
 }
