@@ -72,6 +72,14 @@ struct GraphicsCapsGLES
     bool hasKHRDebug = false;
     bool hasDebugOutput = false;
     bool isTegra = false;
+    // Vendor flags from the renderer string (every device here is treated as PowerVR), and what a
+    // render target whose old contents are not needed gets when it becomes current: invalidated
+    // (Adreno) or cleared (PowerVR, Mali) instead of loaded.
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool discardOnDontCareLoad = false;
+    bool clearOnDontCareLoad = false;
     // Skinning poses in a uniform buffer (not on Adreno), and the largest uniform block in bytes.
     bool useUniformBufferForSkinning = false;
     int32_t maxUniformBlockSize = 0;
@@ -106,6 +114,8 @@ struct GraphicsCaps
     bool hasHalfFloatLinearFilter = false;
     bool hasFloatLinearFilter = false;
     bool hasRenderToMipLevels = false;
+    // Render surfaces carry load actions; discarded contents are marked as not to be loaded.
+    bool usesLoadStoreActions = false;
     // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp only), 2 full. Full until a device
     // says otherwise, so that devices without detection keep every size.
     int32_t npotSupport = 2;
@@ -139,6 +149,8 @@ struct GraphicsCaps
     bool viewportLimitedClear = false;
     bool supportsRenderTextureFormat[32] = {};
     bool supportsTextureFormat[64] = {};
+    // Per render-texture format: can be bound for random writes (as an image).
+    bool supportsRandomWriteFormat[32] = {};
 
     GraphicsCapsGLES gles;
 

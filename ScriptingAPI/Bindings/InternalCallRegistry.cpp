@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -685,6 +686,7 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
+    RegisterCanvasRendererInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
