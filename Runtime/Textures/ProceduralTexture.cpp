@@ -91,8 +91,8 @@ void ProceduralTexture::RestoreGpuTexture()
         return;
     if (!m_BakedData.empty())
         UploadBakedData();
-    else
-        GetPersistentManager().ReloadFromDisk(this);
+    else if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReloadFromDisk(this);
 }
 
 void ProceduralTexture::UploadPlaceholder()
