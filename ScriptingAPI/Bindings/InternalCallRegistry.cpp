@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
@@ -210,6 +211,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Camera::Render",
         "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry",
         "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry2D",
+        "ZorvoEngine.Graphics::DrawTexture",
+        "ZorvoEngine.GUILayer::INTERNAL_CALL_HitTest",
         "ZorvoEngine.Mesh::Internal_Create",
         "ZorvoEngine.Mesh::Clear",
         "ZorvoEngine.Mesh::get_vertices",
@@ -676,6 +679,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterRendererInternalCalls();
