@@ -290,4 +290,113 @@ struct MeshRendererRecord
         transfer.Transfer(materials, "m_Materials");
     }
 };
+struct TextureSettingsRecord
+{
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t filterMode = 1;
+    int32_t aniso = 1;
+    float mipBias = 0.0f;
+    int32_t wrapMode = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(filterMode, "m_FilterMode");
+        transfer.Transfer(aniso, "m_Aniso");
+        transfer.Transfer(mipBias, "m_MipBias");
+        transfer.Transfer(wrapMode, "m_WrapMode");
+    }
+};
+
+// A 2D texture of 32-bit RGBA pixels (rows from the bottom), one mip level.
+struct Texture2DRecord
+{
+    static const char* GetTypeString() { return "Texture2D"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = 4; // RGBA32
+    int32_t mipCount = 1;
+    bool readable = true;
+    bool readAllowed = true;
+    int32_t imageCount = 1;
+    int32_t dimension = 2;
+    TextureSettingsRecord settings;
+    int32_t usageMode = 0;
+    int32_t colorSpace = 1;
+    std::vector<uint8_t> pixels;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        int32_t imageSize = int32_t(pixels.size());
+        transfer.Transfer(width, "m_Width");
+        transfer.Transfer(height, "m_Height");
+        transfer.Transfer(imageSize, "m_CompleteImageSize");
+        transfer.Transfer(format, "m_TextureFormat");
+        transfer.Transfer(mipCount, "m_MipCount");
+        transfer.Transfer(readable, "m_IsReadable");
+        transfer.Transfer(readAllowed, "m_ReadAllowed");
+        transfer.Align();
+        transfer.Transfer(imageCount, "m_ImageCount");
+        transfer.Transfer(dimension, "m_TextureDimension");
+        transfer.Transfer(settings, "m_TextureSettings");
+        transfer.Transfer(usageMode, "m_LightmapFormat");
+        transfer.Transfer(colorSpace, "m_ColorSpace");
+        uint32_t size = uint32_t(pixels.size());
+        transfer.TransferTypelessData(size, "image data");
+        transfer.TransferTypelessDataBody(size, pixels.data());
+    }
+};
+
+// A GUI layer: a Behaviour of the camera's game object that draws the GUI elements.
+struct GUILayerRecord
+{
+    static const char* GetTypeString() { return "GUILayer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+    }
+};
+
+// A GUI texture: its texture in a colour (grey 0.5 shows it unchanged), a pixel inset around the
+// transform's viewport position and no borders.
+struct GUITextureRecord
+{
+    static const char* GetTypeString() { return "GUITexture"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    StoredReference<ClassID_Texture2D> texture;
+    ColorRecord color{0.5f, 0.5f, 0.5f, 0.5f};
+    RectRecord pixelInset{0, 0, 0, 0};
+    int32_t leftBorder = 0, rightBorder = 0, topBorder = 0, bottomBorder = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(texture, "m_Texture");
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(pixelInset, "m_PixelInset");
+        transfer.Transfer(leftBorder, "m_LeftBorder");
+        transfer.Transfer(rightBorder, "m_RightBorder");
+        transfer.Transfer(topBorder, "m_TopBorder");
+        transfer.Transfer(bottomBorder, "m_BottomBorder");
+    }
+};
 } // namespace SceneRecords

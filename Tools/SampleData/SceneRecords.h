@@ -29,6 +29,7 @@ struct StoredReference
         case ClassID_Shader: return "PPtr<Shader>";
         case ClassID_Mesh: return "PPtr<Mesh>";
         case ClassID_Material: return "PPtr<Material>";
+        case ClassID_Texture2D: return "PPtr<Texture>";
         default: return "PPtr<Component>";
         }
     }

@@ -125,7 +125,8 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
 // "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
-// built-in quad mesh from the engine's resource file, in its material's colour) in the middle.
+// built-in quad mesh from the engine's resource file, in its material's colour) in the middle and the
+// GUI layer's badge in the upper left.
 TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFolder)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
@@ -147,6 +148,12 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(int(centre[0]), 230);
     EXPECT_EQ(int(centre[1]), 89);
     EXPECT_EQ(int(centre[2]), 26);
+    // The camera's GUI layer draws the badge texture (40, 120, 90) around (0.15, 0.8) of the screen (rows
+    // bottom first).
+    const uint8_t* badge = picture.GetRow(int(picture.height * 0.8f)) + size_t(picture.width * 0.15f) * 4;
+    EXPECT_EQ(int(badge[0]), 40);
+    EXPECT_EQ(int(badge[1]), 120);
+    EXPECT_EQ(int(badge[2]), 90);
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;
