@@ -5,7 +5,7 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 
 namespace Game
 {

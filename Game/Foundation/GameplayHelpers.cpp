@@ -1,6 +1,6 @@
 #include "Game/Foundation/GameplayHelpers.h"
 
-#include "ScriptingAPI/Bindings/RandomAndPrefs.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 
 namespace Game
 {

@@ -263,3 +263,10 @@ std::vector<std::string> SplitString(const char* text, size_t length, char separ
     }
     return pieces;
 }
+
+void ToLowerInPlace(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+}

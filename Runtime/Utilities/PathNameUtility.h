@@ -44,3 +44,6 @@ inline std::vector<std::string> SplitString(std::string_view text, char separato
 {
     return SplitString(text.data(), text.size(), separator);
 }
+
+// Lower-cases ASCII letters; other bytes (UTF-8 sequences included) are left as they are.
+void ToLowerInPlace(std::string& text);

@@ -14,7 +14,8 @@
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
-#include "ScriptingAPI/Bindings/GizmosAndGradient.h"
+#include "ScriptingAPI/Bindings/GizmosBindings.h"
+#include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "Runtime/Math/Gradient.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -209,7 +210,7 @@ TEST(QualityColorSpace, GammaWithoutPlayerSettings)
     EXPECT_EQ(QualitySettings::get_activeColorSpace(), 0);
 }
 
-TEST(GizmosAndGradient, GizmosDrawNothingAndStayWhite)
+TEST(GizmosBindings, GizmosDrawNothingAndStayWhite)
 {
     Gizmos::set_color(Color::get_red());
     Gizmos::DrawLine(Vector3::get_zero(), Vector3::get_one());
@@ -220,7 +221,7 @@ TEST(GizmosAndGradient, GizmosDrawNothingAndStayWhite)
     EXPECT_EQ(std::vector<float>({c.r, c.g, c.b, c.a}), std::vector<float>({1, 1, 1, 1}));
 }
 
-TEST(GizmosAndGradient, GradientOwnsItsNativeKeys)
+TEST(GradientBindings, GradientOwnsItsNativeKeys)
 {
     Ref<ZorvoEngine::Gradient> gradient = System::New<ZorvoEngine::Gradient>();
     ASSERT_NE(gradient->m_Ptr, nullptr);

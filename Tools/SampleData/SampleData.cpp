@@ -158,9 +158,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kScriptID = 2;
     constexpr int64_t kShaderID = 3;
     constexpr int64_t kMaterialID = 4;
-    constexpr int64_t kBadgeTextureID = 5;
+    constexpr int64_t kBadgeTextureID = 6;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
+    constexpr int64_t kGameEntryScriptID = 5;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
@@ -169,6 +170,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kBadgeTextureID});
+        if (options.gameEntry)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
         MonoScriptRecord script;
         script.name = ZorvoSample::kSampleScriptClass;
@@ -192,6 +195,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         for (int i = 0; i < 8 * 8; ++i)
             badge.pixels.insert(badge.pixels.end(), {40, 120, 90, 255});
         shared.AddObject(kBadgeTextureID, int16_t(ClassID_Texture2D), badge, ClassID_Texture2D);
+        if (options.gameEntry)
+        {
+            MonoScriptRecord entry;
+            entry.name = ZorvoSample::kGameEntryClass;
+            entry.className = ZorvoSample::kGameEntryClass;
+            entry.namespaze = ZorvoSample::kGameEntryNamespace;
+            entry.assemblyName = ZorvoSample::kGameEntryImage;
+            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
+        }
     }
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
@@ -199,7 +211,19 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return true;
 
     SerializedFileWriter writer(15, false);
-    int64_t localID = AddSampleGlobalManagers(writer, options);
+    // Text resources take local IDs of their own, beyond those of the managers and the scene.
+    constexpr int64_t kFirstTextResourceID = 1000;
+    SampleDataOptions withTexts = options;
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+        withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
+    int64_t localID = AddSampleGlobalManagers(writer, withTexts);
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+    {
+        TextAssetRecord text;
+        text.name = options.textResources[i].name;
+        text.script = options.textResources[i].text;
+        writer.AddObject(kFirstTextResourceID + int64_t(i), int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    }
 
     if (options.writeScene)
     {
@@ -313,6 +337,29 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
         writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
         writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
+        if (options.gameEntry)
+        {
+            const int64_t entryObjectID = localID++;
+            const int64_t entryTransformID = localID++;
+            const int64_t entryBehaviourID = localID++;
+            GameObjectRecord entryObject;
+            entryObject.name = "GameEntry";
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().component.pathID = entryTransformID;
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().classID = ClassID_MonoBehaviour;
+            entryObject.components.back().component.pathID = entryBehaviourID;
+            TransformRecord entryTransform;
+            entryTransform.gameObject.pathID = entryObjectID;
+            ScriptBehaviourRecord entryBehaviour;
+            entryBehaviour.gameObject.pathID = entryObjectID;
+            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
+            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
+            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
+            // A script behaviour without the sample script's fields: a type of its own (script types
+            // take negative keys).
+            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -35,6 +35,8 @@ struct SampleDataOptions
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
+    bool gameEntry = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource
@@ -44,6 +46,15 @@ struct SampleDataOptions
         int64_t localID = 0;
     };
     std::vector<Resource> resources;
+    // Text assets stored in "mainData" and listed in the resource manager's container under their
+    // path.
+    struct TextResource
+    {
+        std::string path;
+        std::string name;
+        std::string text;
+    };
+    std::vector<TextResource> textResources;
 };
 
 class SerializedFileWriter;

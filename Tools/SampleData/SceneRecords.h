@@ -307,6 +307,27 @@ struct PreloadDataRecord
     }
 };
 
+// A text asset: a name and its text.
+struct TextAssetRecord
+{
+    static const char* GetTypeString() { return "TextAsset"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    std::string script;
+    std::string pathName;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(script, "m_Script");
+        transfer.Align();
+        transfer.Transfer(pathName, "m_PathName");
+        transfer.Align();
+    }
+};
+
 // A script asset: which managed class a behaviour runs.
 struct MonoScriptRecord
 {

@@ -11,14 +11,18 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Player/CachePaths.h"
-#include "Runtime/Player/EngineUtilities.h"
+#include "Runtime/Geometry/VertexWelding.h"
+#include "Runtime/Math/PerlinNoise.h"
+#include "Runtime/ObjectModel/ObjectLinkList.h"
+#include "Runtime/Player/NativePlugins.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Tests/Support/Player/PlayerTestSupport.h"
 
-// ---- Noise, welding, helpers ---------------------------------------------------------------------------------
+// ---- Noise, welding, link lists, plug-ins and small helpers ---------------------------------------
 
-TEST(EngineUtilities, PerlinNoiseSymmetriesAndPeriod)
+TEST(SharedRoutines, PerlinNoiseSymmetriesAndPeriod)
 {
     EXPECT_EQ(PerlinNoise(0.0f, 0.0f), 0.0f);
     const float points[][2] = {{0.5f, 0.25f}, {3.7f, 12.1f}, {100.3f, 0.9f}};
@@ -32,7 +36,7 @@ TEST(EngineUtilities, PerlinNoiseSymmetriesAndPeriod)
     EXPECT_NE(PerlinNoise(0.5f, 0.3f), 0.0f);
 }
 
-TEST(EngineUtilities, WeldVertices)
+TEST(SharedRoutines, WeldVertices)
 {
     dynamic_array<Vector3f> vertices;
     vertices.push_back(Vector3f(0, 0, 0));
@@ -82,7 +86,7 @@ TEST(EngineUtilities, WeldVertices)
     EXPECT_FALSE(WeldVertices(pair, &attributes, pairIndices));
 }
 
-TEST(EngineUtilities, SmallHelpers)
+TEST(SharedRoutines, SmallHelpers)
 {
     std::string text = "Resources/Zorvo_Builtin_EXTRA-\xC3\x84";
     ToLowerInPlace(text);
@@ -96,7 +100,7 @@ TEST(EngineUtilities, SmallHelpers)
     InvokePluginRenderEvents(1);
 }
 
-TEST(EngineUtilities, LinkListsKeepMirrorsThroughRemovals)
+TEST(SharedRoutines, LinkListsKeepMirrorsThroughRemovals)
 {
     ObjectLinkList a, b, c;
     ObjectLinkNode n1, n2, n3;
