@@ -123,6 +123,9 @@ int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, in
 void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool leftovers, bool clear);
 void RenderVertexLitPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool clear);
 
-// Sets a pass of a material with the global shader state and writes the device values; the vertex
-// channels of the pass, or null when the pass was skipped.
-const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass);
+// Sets a pass of a material with the global shader state and writes the device values, the values of
+// the renderer's own property block (when given) over the material's; the vertex channels of the
+// pass, or null when the pass was skipped.
+class MaterialPropertyBlock;
+const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass,
+                                               const MaterialPropertyBlock* block = nullptr);
