@@ -84,11 +84,7 @@ int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, in
     return replacement->FindSubShaderWithTagValue(tagID, value);
 }
 
-namespace
-{
-// The material's values with a renderer's property block written over them: floats, vectors,
-// matrices and textures (by texture id).
-const Quillon::PropertySheet* SheetWithPropertyBlock(const Quillon::PropertySheet* material, const MaterialPropertyBlock& block)
+const Quillon::PropertySheet* MaterialSheetWithPropertyBlock(const Quillon::PropertySheet* material, const MaterialPropertyBlock& block)
 {
     // Kept for the process: main-thread rendering only.
     static Quillon::PropertySheet* scratch = ZORVO_NEW(Quillon::PropertySheet, kMemShader)();
@@ -115,7 +111,6 @@ const Quillon::PropertySheet* SheetWithPropertyBlock(const Quillon::PropertyShee
     }
     return scratch;
 }
-} // namespace
 
 const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass, const MaterialPropertyBlock* block)
 {
@@ -123,7 +118,7 @@ const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shade
     if (material.ApplyPass(pass, globals, shader) == nullptr || material.LastPassSkipped())
         return nullptr;
     const bool hasBlock = block != nullptr && block->GetPropertyCount() != 0;
-    ApplyGfxShaderValues(hasBlock ? SheetWithPropertyBlock(material.GetProperties(), *block) : material.GetProperties(), globals);
+    ApplyGfxShaderValues(hasBlock ? MaterialSheetWithPropertyBlock(material.GetProperties(), *block) : material.GetProperties(), globals);
     return GetGfxShaderChannelAssigns();
 }
 
