@@ -228,3 +228,26 @@ TEST_F(CameraTargets, RendererPropertyBlockOverridesTheMaterial)
     EXPECT_EQ(At(kSize / 2 + 17, kSize / 2), CameraTestRGBA(255, 0, 0));
     left.SetPropertyBlock(nullptr);
 }
+
+// An on-demand render into another camera's target puts back the active render texture, the sRGB
+// write state and the current camera.
+TEST_F(CameraTargets, OnDemandRenderRestoresTheDeviceState)
+{
+    Camera& current = NewCamera();
+    Camera& other = NewCamera();
+    RenderTexture* target = NewRenderTexture(32);
+    RenderTexture* active = NewRenderTexture(16);
+    other.SetTargetTexture(target);
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    GetCameraManager().SetCurrentCamera(&current);
+    ASSERT_TRUE(RenderTexture::SetActive(active));
+    m_Device->SetSRGBWrite(false);
+
+    EXPECT_TRUE(other.RenderOnDemand(kRenderFlagSetRenderTarget, nullptr, ""));
+    EXPECT_EQ(RenderTexture::GetActive(), active);
+    EXPECT_EQ(GetCameraManager().GetCurrentCamera(), &current);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    EXPECT_EQ(At(16, 16), CameraTestRGBA(255, 0, 0));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+}
