@@ -31,6 +31,8 @@
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -687,6 +689,8 @@ void RegisterAllInternalCalls()
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
     RegisterCanvasRendererInternalCalls();
+    RegisterIMGUIInternalCalls();
+    RegisterGUIStyleInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
