@@ -41,6 +41,8 @@ void ConfigTables::RefreshServerTime()
     if (ticks > DateTime::MaxTicks)
         ticks = DateTime::MaxTicks;
     s.serverTime = DateTime::FromTicks(ticks, DateTimeKind::Local);
+    if (Hooks().UpdateTimeOfDay)
+        Hooks().UpdateTimeOfDay();
 }
 
 DateTime ConfigTables::GetServerTime()

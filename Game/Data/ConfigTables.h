@@ -3,9 +3,11 @@
 
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/List.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,100 @@ struct TextRow;
 struct ServerRow;
 struct TextListRow;
 struct IdMapRow;
+struct MapSettingsRow;
+struct RolePictureRow;
+struct BattleSetupRow;
+struct RewardGroupRow;
+struct IdBytesRow;
+struct IdPointsRow;
+struct EffectSequenceTableRow;
+struct EffectSequenceRow;
+struct RandomSequenceRow;
+struct TimedEffectRow;
+struct HighlightSetRow;
+struct NamePartRow;
+struct BannedWordRow;
+struct EffectDisplayRow;
+struct DestinationTableRow;
+struct DestinationRow;
+struct RouteMatrixRow;
+struct StageValueRow;
+struct LevelRow;
+struct SceneCellRow;
+struct WaveValueRow;
+struct ListGroupRow;
+struct MemberGroupRow;
+struct BattleGroupRow;
+struct TimedCueRow;
+struct WatchRow;
+struct ValueBlockRow;
+struct MapBattleEffectRow;
+struct ValueSetRow;
+struct ModelSetupRow;
+struct Win91Row;
+struct Win36Row;
+struct Win27Row;
+struct IdSetRow;
+struct Mod4Sub23Row;
+struct Win127Row;
+struct CountBonusRow;
+struct Win777Row;
+struct PagedTextRow;
+struct EffectRow;
+struct ListEntryRow;
+class UnitEntry;
+struct StageFlagsRow;
+struct StageRow;
+struct BattleUnitRow;
+struct FeatureStepRow;
+struct BattleSceneRow;
+struct GoodsRow;
+struct ScenePointRow;
+struct Win88PageRow;
+struct ActorEffectRow;
+struct Win79Row;
+struct RewardTierRow;
+struct Mod4EntryRow;
+struct Win41Row;
+struct Win56TriggerRow;
+struct Win56TextRow;
+struct Win106Row;
+struct Win33Row;
+struct Win57Row;
+struct LevelUpRow;
+struct Mod3Sub60Row;
+struct UnlockRow;
+struct Win127AttrRow;
+struct TextVoiceRow;
+struct PlacementRow;
+struct Mod10Row;
+struct ProductRow;
+struct SceneUnitRow;
+struct EnumTextRow;
+struct ScenePlacementRow;
+struct BattleSwitches;
+
+// What the store needs from code above it, installed at start-up by the code that owns the answer.
+// A hook left empty: a text reads empty, a flag reads clear, a notification is dropped.
+struct TableHooks
+{
+    // The text of an id with its placeholders filled (no arguments).
+    std::function<System::Ref<System::String>(uint32_t textId)> GetText;
+    // A bit of the player's second flag set.
+    std::function<bool(int32_t flag)> HasFlagB;
+    // The home scene's time of day after each server-time refresh.
+    std::function<void()> UpdateTimeOfDay;
+    // Window 127's row counter grows by one.
+    std::function<void()> CountWin127Row;
+    // The three-list controller picks its rows from the new link table.
+    std::function<void()> LinkTableFilled;
+    // Window 57's controller rebuilds its lists from the new table (ConfigTables::Win57Rows).
+    std::function<void()> Win57TableFilled;
+    // The handler-table controller loads the new rows (ConfigTables::ListHandlerTableRows).
+    std::function<void()> HandlerTableFilled;
+    // The scene's index of list entries registers a new entry.
+    std::function<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry;
+};
 // One game server of the login list: its id, its name and the host the client connects to.
 struct LoginServer
 {
@@ -140,6 +236,282 @@ public:
     static System::Ref<System::IEnumerator> LoadMapTables(uint16_t mapId);
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
+
+    // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----
+    static TableHooks& Hooks();
+
+    // Screen and UI values.
+    static void SetWideScreen(bool wide);
+    static bool IsWideScreen();
+    // Pixel width / height > 1.54, compared in 32-bit floats.
+    static bool IsWideRatio(float width, float height);
+    static void SetScreenWidth(float width);
+    static float GetScreenWidth();
+    static float GetHalfScreenWidth();
+    static void SetScreenHeight(float height);
+    static float GetScreenHeight();
+    static float GetHalfScreenHeight();
+    static void SetUiScale(float scale);
+    static float GetUiScale();
+
+    // Table handlers. A null array raises NullReferenceException. Replace-mode tables keep what they
+    // held when no rows arrive, clear-mode tables are emptied and refilled in place, keep-mode tables
+    // only gain keys. The first row of a key wins. Row counters are as wide as the array.
+    static void BuildMapTable(const System::Ref<System::Array<MapRow>>& rows);
+    static void BuildMapDetailTable(const System::Ref<System::Array<MapSettingsRow>>& rows);
+    static void BuildWaitWindowTable(const System::Ref<System::Array<RolePictureRow>>& rows);
+    static void BuildRoleTable(const System::Ref<System::Array<RoleRow>>& rows);
+    static void BuildBattleEntryTable(const System::Ref<System::Array<BattleSetupRow>>& rows);
+    static void BuildItemTable(const System::Ref<System::Array<ItemRow>>& rows);
+    static void BuildRewardGroupTable(const System::Ref<System::Array<RewardGroupRow>>& rows);
+    static void BuildHomeSpawnTable(const System::Ref<System::Array<IdBytesRow>>& rows);
+    static void BuildHomeObjectTable(const System::Ref<System::Array<IdPointsRow>>& rows);
+    static void BuildEffectSequenceTable(const System::Ref<System::Array<EffectSequenceTableRow>>& rows);
+    static void BuildMapEffectSequenceTable(const System::Ref<System::Array<EffectSequenceTableRow>>& rows);
+    static void BuildByteSequenceTable(const System::Ref<System::Array<RandomSequenceRow>>& rows);
+    static void BuildTimedEffectTable(const System::Ref<System::Array<TimedEffectRow>>& rows);
+    static void BuildItemUseTable(const System::Ref<System::Array<HighlightSetRow>>& rows);
+    static void BuildNamePartTable(const System::Ref<System::Array<NamePartRow>>& rows);
+    static void BuildFilterWordTable(const System::Ref<System::Array<BannedWordRow>>& rows);
+    static void BuildEffectDisplayTable(const System::Ref<System::Array<EffectDisplayRow>>& rows);
+    static void BuildDestinationTable(const System::Ref<System::Array<DestinationTableRow>>& rows);
+    static void BuildDestinationRouteTable(const System::Ref<System::Array<RouteMatrixRow>>& rows);
+    static void BuildRoleBattleTable(const System::Ref<System::Array<EffectSetRow>>& rows);
+    static void BuildStageValueTable(const System::Ref<System::Array<StageValueRow>>& rows);
+    static void BuildTargetingTable(const System::Ref<System::Array<RoleAttrRow>>& rows);
+    static void BuildLevelTable(const System::Ref<System::Array<LevelRow>>& rows);
+    static void BuildActorTable(const System::Ref<System::Array<IdMapRow>>& rows);
+    static void BuildModelPartTable(const System::Ref<System::Array<SceneCellRow>>& rows);
+    static void BuildMod5Sub32Table(const System::Ref<System::Array<WaveValueRow>>& rows);
+    static void BuildMemberGroupTable(const System::Ref<System::Array<ListGroupRow>>& rows);
+    static void BuildBattleConditionTable(const System::Ref<System::Array<BattleGroupRow>>& rows);
+    static void BuildActionAnimTable(const System::Ref<System::Array<TimedCueRow>>& rows);
+    static void BuildConditionWatchTable(const System::Ref<System::Array<WatchRow>>& rows);
+    static void BuildMapBattleEffectTable(const System::Ref<System::Array<ValueBlockRow>>& rows);
+    static void BuildGrowthTable(const System::Ref<System::Array<GrowthRow>>& rows);
+    static void BuildAuxiliaryTable(const System::Ref<System::Array<ValueSetRow>>& rows);
+    static void BuildModelTable(const System::Ref<System::Array<ModelSetupRow>>& rows);
+    static void BuildDualKeyTable(const System::Ref<System::Array<Win91Row>>& rows);
+    static void BuildColorCodeTable(const System::Ref<System::Array<Win36Row>>& rows);
+    static void BuildWin27Table(const System::Ref<System::Array<Win27Row>>& rows);
+    static void BuildIdSetTable(const System::Ref<System::Array<IdSetRow>>& rows);
+    static void BuildActionSlotTable(const System::Ref<System::Array<Mod4Sub23Row>>& rows);
+    static void BuildWin127Table(const System::Ref<System::Array<Win127Row>>& rows);
+    static void BuildWin89Table(const System::Ref<System::Array<CountBonusRow>>& rows);
+    static void BuildRoleKindTable(const System::Ref<System::Array<RankRow>>& rows);
+    static void BuildWin777Table(const System::Ref<System::Array<Win777Row>>& rows);
+    // Table builders.
+    static void BuildTextTable(const System::Ref<System::Array<TextRow>>& rows);
+    static void BuildScenePickTable(const System::Ref<System::Array<PagedTextRow>>& rows);
+    static void BuildEffectTable(const System::Ref<System::Array<EffectRow>>& rows);
+    static void BuildUnitEntryTable(const System::Ref<System::Array<ListEntryRow>>& rows);
+    static void BuildStageIndexTable(const System::Ref<System::Array<StageFlagsRow>>& rows);
+    static void BuildStageTable(const System::Ref<System::Array<StageRow>>& rows);
+    static void BuildBattleUnitTable(const System::Ref<System::Array<BattleUnitRow>>& rows);
+    static void BuildRecordConversionTable(const System::Ref<System::Array<StatCoefficientRow>>& rows);
+    static void BuildPairValueTable(const System::Ref<System::Array<FeatureStepRow>>& rows);
+    static void BuildBattleSceneTable(const System::Ref<System::Array<BattleSceneRow>>& rows);
+    static void BuildGoodsTable(const System::Ref<System::Array<GoodsRow>>& rows);
+    static void BuildSceneFeatureTable(const System::Ref<System::Array<ScenePointRow>>& rows);
+    static void BuildWin88SlotTable(const System::Ref<System::Array<Win88PageRow>>& rows);
+    static void BuildStepTable(const System::Ref<System::Array<StepRow>>& rows);
+    static void BuildChanceTable(const System::Ref<System::Array<ActorEffectRow>>& rows);
+    static void BuildWin71Table(const System::Ref<System::Array<TalentRow>>& rows);
+    static void BuildLinkTable(const System::Ref<System::Array<Win79Row>>& rows);
+    static void BuildValueListTable(const System::Ref<System::Array<RewardTierRow>>& rows);
+    static void BuildMod4Sub17Table(const System::Ref<System::Array<Mod4EntryRow>>& rows);
+    static void BuildWin41Table(const System::Ref<System::Array<Win41Row>>& rows);
+    static void BuildWin56Table(const System::Ref<System::Array<Win56TriggerRow>>& rows);
+    static void BuildWin56DetailTable(const System::Ref<System::Array<Win56TextRow>>& rows);
+    static void BuildWin106Table(const System::Ref<System::Array<Win106Row>>& rows);
+    static void BuildWin33Table(const System::Ref<System::Array<Win33Row>>& rows);
+    static void BuildItemIconTable(const System::Ref<System::Array<SpecialBonusRow>>& rows);
+    static void BuildInventoryConfigTable(const System::Ref<System::Array<EquipSetRow>>& rows);
+    static void BuildWin57Table(const System::Ref<System::Array<Win57Row>>& rows);
+    static void BuildWin10Table(const System::Ref<System::Array<LevelUpRow>>& rows);
+    static void BuildWin91EntryLists(const System::Ref<System::Array<Mod3Sub60Row>>& rows);
+    static void BuildUnlockLists(const System::Ref<System::Array<UnlockRow>>& rows);
+    static void BuildWin127DetailTable(const System::Ref<System::Array<Win127AttrRow>>& rows);
+    static void BuildTextVoiceTable(const System::Ref<System::Array<TextVoiceRow>>& rows);
+    static void BuildPlacementTable(const System::Ref<System::Array<PlacementRow>>& rows);
+    static void BuildByteKeyTable(const System::Ref<System::Array<ProductRow>>& rows);
+    static void BuildSceneActionTable(const System::Ref<System::Array<SceneUnitRow>>& rows);
+    static void BuildBattleActionTable(const System::Ref<System::Array<BattleActionRow>>& rows);
+    static void BuildHandlerTable(const System::Ref<System::Array<Mod10Row>>& rows);
+    static void BuildMappedTextTable(const System::Ref<System::Array<EnumTextRow>>& rows);
+    static void BuildHomeSceneTable(const System::Ref<System::Array<ScenePlacementRow>>& rows);
+    static void BuildMapTimedEffectTable(const System::Ref<System::Array<TimedEffectRow>>& rows);
+    // The battle switches of server message 5:100 (the first record of a kind wins).
+    static void SetBattleSwitchesTable(const System::Ref<System::Array<BattleSwitches>>& records);
+    // The map sequence drops the home-object table before it loads the map's own.
+    static void DropHomeObjectTable();
+
+    // Row lookups: a copy of the row, the all-zero row for a missing id; a table never filled raises
+    // NullReferenceException (the exceptions are told per lookup).
+    static EffectRow GetEffectRow(uint16_t id);
+    static EffectDisplayRow GetEffectDisplayRow(uint16_t id);
+    static LevelRow GetLevelRow(uint16_t id);
+    static RewardTierRow GetValueListRow(uint16_t id);
+    static Win127Row GetWin127Row(uint8_t id);
+    static ActorEffectRow GetChanceRow(uint16_t id);
+    static ScenePointRow GetSceneFeatureRow(uint32_t id);
+    static Win79Row GetLinkRow(uint16_t id);
+    static Win127AttrRow GetWin127DetailRow(uint8_t id);
+    static PlacementRow GetPlacementRow(uint8_t id);
+    static WatchRow GetConditionWatchRow(uint16_t id);
+    static BattleSetupRow GetBattleEntryRow(uint16_t id);
+    static Win91Row GetDualKeyRow(uint16_t id);
+    static TimedCueRow GetActionAnimRow(uint16_t id);
+    static FeatureStepRow GetPairValueRow(uint16_t id);
+    static Win36Row GetColorCodeRow(uint16_t id);
+    static DestinationRow GetDestinationRow(uint16_t id);
+    static BattleUnitRow GetBattleUnitRow(uint16_t id);
+    static BannedWordRow GetFilterWordRow(uint16_t id);
+    static Win88PageRow GetWin88SlotRow(uint8_t id);
+    static Win27Row GetWin27Row(uint16_t id);
+    static Win56TriggerRow GetWin56Row(uint16_t id);
+    static Win106Row GetWin106Row(uint16_t id);
+    static IdBytesRow GetHomeSpawnRow(uint16_t id);
+    static StageFlagsRow GetStageIndexRow(uint32_t id);
+    static IdMapRow GetActorRow(int32_t id);
+    static Win56TextRow GetWin56DetailRow(uint16_t id);
+    static CountBonusRow GetWin89Row(int32_t id);
+    static RolePictureRow GetWaitWindowRow(uint16_t id);
+    static PagedTextRow GetScenePickRow(uint32_t id);
+    static WaveValueRow GetMod5Sub32Row(uint16_t id);
+    static HighlightSetRow GetItemUseRow(uint16_t id);
+    static NamePartRow GetNamePartRow(uint16_t id);
+    static Win33Row GetWin33Row(uint16_t id);
+    static Win57Row GetWin57Row(uint16_t id);
+    static TextVoiceRow GetTextVoiceRow(uint32_t id);
+    static SceneUnitRow GetSceneActionRow(uint16_t id);
+    static Win777Row GetWin777Row(uint8_t id);
+    static IdPointsRow GetHomeObjectRow(uint16_t id);
+    static ScenePlacementRow GetHomeSceneRow(uint16_t id);
+    static MemberGroupRow GetMemberGroupRow(uint8_t id);
+    static BattleGroupRow GetBattleConditionRow(uint16_t id);
+    static ValueSetRow GetAuxiliaryRow(uint16_t id);
+    static Win41Row GetWin41Row(uint16_t id);
+    // Lookups with their own answers.
+    static EffectSequenceRow GetEffectSequenceRow(int32_t id); // the map's table first; all-zero row
+    static RewardGroupRow GetRewardGroup(uint16_t id);    // never filled: the all-zero row
+    static bool TryGetItemRow(uint16_t id, ItemRow& row); // a miss is logged
+    static bool HasItemRow(uint16_t id);                  // a miss is logged
+    static System::Ref<UnitEntry> GetUnitEntry(int32_t id); // null when missing or never filled
+    static System::Ref<System::String> GetUnitEntryName(int32_t id);
+    static BattleSceneRow GetBattleSceneRow(uint32_t id); // else id 1, else the default record
+    static MapSettingsRow GetMapDetailRow(uint32_t id);   // else id 99, else the all-zero row
+    static LevelUpRow GetWin10Row(uint16_t id);           // else id 0 (KeyNotFoundException without)
+    static uint16_t GetStageFirstValue(uint32_t id, int32_t kind);  // 0 when missing
+    static uint16_t GetStageSecondValue(uint32_t id, int32_t kind); // 0xFFFF when missing
+    static BattleSwitches GetBattleSwitches(uint8_t kind);          // defaults when missing
+    static TimedEffectRow GetTimedEffectRow(uint16_t id);           // the map's table first
+    static ModelSetupRow GetModelRow(uint16_t id);                  // never filled: the all-zero row
+    static bool IsSceneFeatureOpen(uint32_t id);                    // KeyNotFoundException when missing
+    static RandomSequenceRow GetByteSequenceRow(int32_t id);        // else the default record
+    static SceneCellRow GetModelPartRow(uint16_t first, uint16_t second);
+    static RankRow GetRoleKindRow(const RoleRecord& role);
+    static uint16_t GetDestinationId(uint16_t from, uint16_t to);
+    static System::Ref<System::List<UnlockRow>> GetUnlockRowList(uint8_t group);
+    static bool TryGetMod4Sub17Row(uint16_t id, Mod4EntryRow& row);
+    static bool HasTextVoice(uint32_t id);
+    static bool IsChapterHeader(uint32_t id);
+    static bool IsStageFlagSet(uint32_t key);
+    static System::Ref<System::String> FindByteText(uint8_t key);
+
+    // Whole tables (the live object; null when never filled, except the two home-scene tables,
+    // which answer a new empty dictionary).
+    static System::Ref<System::Dictionary<uint8_t, ProductRow>> ByteKeyRows();
+    static System::Ref<System::Dictionary<uint32_t, StageRow>> StageRows();
+    static System::Ref<System::Dictionary<uint16_t, Win79Row>> LinkRows();
+    static System::Ref<System::Dictionary<uint16_t, Win33Row>> Win33Rows();
+    static System::Ref<System::Dictionary<uint16_t, IdBytesRow>> HomeSpawnRows();
+    static System::Ref<System::Dictionary<uint32_t, StageFlagsRow>> StageIndexRows();
+    static System::Ref<System::Dictionary<uint8_t, MemberGroupRow>> MemberGroupRows();
+    static System::Ref<System::Dictionary<uint16_t, WatchRow>> ConditionWatchRows();
+    static System::Ref<System::Dictionary<uint32_t, ScenePointRow>> SceneFeatureRows();
+    static System::Ref<System::List<Win106Row>> Win106RowList();
+    static System::Ref<System::Dictionary<uint8_t, Win127Row>> Win127Rows();
+    static System::Ref<System::Dictionary<uint8_t, Win127AttrRow>> Win127DetailRows();
+    static System::Ref<System::Dictionary<uint16_t, IdPointsRow>> HomeObjectRows();
+    static System::Ref<System::Dictionary<uint16_t, RoleRow>> RoleRows();
+    static System::Ref<System::Dictionary<uint16_t, ScenePlacementRow>> HomeSceneRows();
+    static System::Ref<System::Dictionary<uint16_t, Win36Row>> ColorCodeRows();
+    static System::Ref<System::Dictionary<uint16_t, System::Ref<System::List<Mod3Sub60Row>>>> GetWin91EntryLists();
+    static System::Ref<System::Dictionary<uint8_t, Win88PageRow>> Win88SlotRows();
+    static System::Ref<System::Dictionary<uint16_t, TalentRow>> Win71Rows();
+    static System::Ref<System::Dictionary<uint16_t, Win41Row>> Win41Rows();
+    static System::Ref<System::Dictionary<uint16_t, Win56TriggerRow>> Win56Rows();
+    static System::Ref<System::Dictionary<int32_t, CountBonusRow>> Win89Rows();
+    static System::Ref<System::Dictionary<uint16_t, MapRow>> MapRows();
+    static System::Ref<System::Dictionary<uint32_t, MapSettingsRow>> MapDetailRows();
+    static System::Ref<System::Dictionary<uint16_t, FeatureStepRow>> PairValueRows();
+    static System::Ref<System::Dictionary<uint16_t, EffectRow>> EffectRows();
+    static System::Ref<System::Dictionary<uint16_t, EffectDisplayRow>> EffectDisplayRows();
+    static System::Ref<System::Dictionary<uint16_t, BattleActionRow>> BattleActionRows();
+    static System::Ref<System::Dictionary<uint16_t, ItemRow>> ItemRows();
+    static System::Ref<System::Dictionary<uint16_t, BattleSetupRow>> BattleEntryRows();
+    static System::Ref<System::Dictionary<uint16_t, GoodsRow>> GoodsRows();
+    static System::Ref<System::Dictionary<uint16_t, ValueSetRow>> AuxiliaryRows();
+    static System::Ref<System::Dictionary<uint16_t, StepRow>> StepRows();
+    static System::Ref<System::Dictionary<uint16_t, RewardTierRow>> ValueListRows();
+    static System::Ref<System::Dictionary<uint16_t, Win57Row>> Win57Rows();
+    // New lists in table order (a table never filled raises NullReferenceException, except the
+    // growth rows: null after one log line).
+    static System::Ref<System::List<GoodsRow>> ListGoodsRows();
+    static System::Ref<System::List<Win91Row>> ListDualKeyRows();
+    static System::Ref<System::List<ItemRow>> ListItemRows();
+    static System::Ref<System::List<GrowthRow>> ListGrowthRows();
+    static System::Ref<System::Array<uint16_t>> ListWaitWindowIds();
+    static System::Ref<System::List<BannedWordRow>> ListFilterWordRows();
+    static System::Ref<System::List<Mod10Row>> ListHandlerTableRows(); // null when never filled
+    // Counts (byte sequences, pair values and window 777 answer 0 when never filled).
+    static int32_t CountFilterWordRows();
+    static int32_t CountByteSequenceRows();
+    static int32_t CountPairValueRows();
+    static int32_t CountNamePartRows();
+    static int32_t CountLevelRows();
+    static int32_t CountWin88SlotRows();
+    static int32_t CountDualKeyRows();
+    static int32_t CountWin777Rows();
+    // Row writes under the row's own id (replacing in place, or appended).
+    static void SetRewardGroup(const RewardGroupRow& row);
+    static void SetLinkRow(const Win79Row& row);
+    static void SetValueListRow(const RewardTierRow& row);
+
+    // Derived queries (first match in table order).
+    static bool TryGetByteKeyRow(int32_t id, ProductRow& row);
+    static uint16_t FindPairValueRowId(int32_t kind, int32_t subKey);
+    static uint16_t GetPairBaseValue(int32_t kind);
+    static uint16_t GetPairValue(int32_t kind, int32_t subKey);
+    static int32_t CountSectionStages(int32_t chapter, int32_t section);
+    static StageRow GetStageRow(uint32_t key);
+    static System::Ref<System::String> GetSectionName(int32_t chapter, int32_t section);
+    static System::Ref<System::List<uint16_t>> FindItemIdsByParam(int32_t value);
+    static uint8_t FindMemberGroup(uint8_t kind, uint16_t member);
+    static int32_t FindMemberIndex(uint8_t kind, uint16_t member);
+    static System::Ref<System::List<BattleGroupRow>> GetBattleConditionRows(uint16_t group);
+    static GoodsRow GetGoodsRow(uint16_t id);
+    static uint16_t FindDualKeyRowId(int32_t first, int32_t second);
+    static Win79Row FindLinkRow(uint16_t secondaryId);
+    static IdSetRow FindIdSetRow(uint16_t secondaryId);
+    static System::Ref<System::List<Mod4EntryRow>> GetCategoryOneRows();
+    static System::Ref<System::List<Mod4EntryRow>> GetCategoryTenRows();
+    static System::Ref<System::List<Mod4EntryRow>> GetCategoryTwentyRows();
+    static System::Ref<System::List<Mod4EntryRow>> GetCategoryTwoRows();
+    static UnlockRow GetUnlockRow(int32_t id);
+    static System::Ref<System::List<Mod4Sub23Row>> GetActionSlotRows(uint8_t group);
+    static Mod4Sub23Row GetActionSlotRow(uint8_t group, int32_t position);
+
+    // Mapped texts: the text of base + offset of a text group; "" for a group the table lacks.
+    static System::Ref<System::String> GetMappedText(uint8_t group, int32_t offset);
+    static System::Ref<System::List<uint32_t>> CollectMappedTextIds();
+    // The text ids the tables name, collected afresh into one list (UsedTextIds).
+    static System::Ref<System::List<uint32_t>> CollectRowTextIds();
+    static const System::Ref<System::List<uint32_t>>& UsedTextIds();
+
+    // Tests: every table of the store back to never filled.
+    static void ResetTablesForTests();
 
     // Tests: back to the state of a fresh run.
     static void ResetForTests();

@@ -1,4 +1,4 @@
-#include "Game/Data/ConfigTables.h"
+#include "Game/Data/TableStoreState.h"
 
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
@@ -18,114 +18,62 @@ using namespace System;
 
 namespace
 {
-// One table's rows by key, in the order they were delivered.
+// A row of a table that may never have been filled: the all-zero row then.
 template<class K, class R>
-struct KeyedRows
+R RowsLookup(const Ref<Dictionary<K, R>>& table, K key)
 {
-    Ref<Dictionary<K, R>> map;
-
-    template<class KeyOf>
-    void Fill(const Ref<Array<R>>& rows, KeyOf keyOf, bool storeZeroKey)
-    {
-        Ref<Dictionary<K, R>> next = Dictionary<K, R>::New();
-        if (rows.Get())
-            for (const R& row : *rows)
-            {
-                const K key = keyOf(row);
-                if ((key == 0 && !storeZeroKey) || next->ContainsKey(key))
-                    continue;
-                next->Add(key, row);
-            }
-        map = next;
-    }
-    R Get(K key) const
-    {
-        R row{};
-        if (map.Get())
-            map->TryGetValue(key, row);
-        return row;
-    }
-    bool TryGet(K key, R& row) const
-    {
-        row = R{};
-        return map.Get() && map->TryGetValue(key, row);
-    }
-    int32_t Count() const { return map.Get() ? map->Count() : 0; }
-};
-
-struct RowStore
-{
-    KeyedRows<uint16_t, RoleRow> roles;
-    KeyedRows<uint16_t, ItemRow> items;
-    KeyedRows<uint8_t, StepRow> steps;
-    KeyedRows<uint16_t, BattleActionRow> actions;
-    KeyedRows<uint16_t, EffectSetRow> effectSets;
-    KeyedRows<uint16_t, RoleAttrRow> roleAttrs;
-    KeyedRows<uint16_t, StatCoefficientRow> coefficients;
-    KeyedRows<uint16_t, TalentRow> talents;
-    KeyedRows<uint8_t, SpecialBonusRow> specialBonuses;
-    KeyedRows<uint16_t, EquipSetRow> equipSets;
-    KeyedRows<uint8_t, RankRow> ranks;
-    KeyedRows<uint8_t, GrowthRow> growth;
-};
-
-RowStore& Rows()
-{
-    static RowStore* s = new RowStore();
-    return *s;
+    R row{};
+    if (table.Get())
+        table->TryGetValue(key, row);
+    return row;
 }
-
-auto ById = [](const auto& row) { return row.id; };
 } // namespace
 
-void ConfigTables::FillRoleRows(const Ref<Array<RoleRow>>& rows) { Rows().roles.Fill(rows, ById, false); }
-void ConfigTables::FillItemRows(const Ref<Array<ItemRow>>& rows) { Rows().items.Fill(rows, ById, false); }
-void ConfigTables::FillStepRows(const Ref<Array<StepRow>>& rows) { Rows().steps.Fill(rows, ById, false); }
-void ConfigTables::FillBattleActionRows(const Ref<Array<BattleActionRow>>& rows) { Rows().actions.Fill(rows, ById, false); }
-void ConfigTables::FillEffectSetRows(const Ref<Array<EffectSetRow>>& rows) { Rows().effectSets.Fill(rows, ById, false); }
-void ConfigTables::FillRoleAttrRows(const Ref<Array<RoleAttrRow>>& rows) { Rows().roleAttrs.Fill(rows, ById, false); }
-void ConfigTables::FillStatCoefficientRows(const Ref<Array<StatCoefficientRow>>& rows)
-{
-    Rows().coefficients.Fill(rows, ById, false);
-}
-void ConfigTables::FillTalentRows(const Ref<Array<TalentRow>>& rows) { Rows().talents.Fill(rows, ById, false); }
-void ConfigTables::FillSpecialBonusRows(const Ref<Array<SpecialBonusRow>>& rows)
-{
-    Rows().specialBonuses.Fill(rows, ById, false);
-}
-void ConfigTables::FillEquipSetRows(const Ref<Array<EquipSetRow>>& rows) { Rows().equipSets.Fill(rows, ById, false); }
-void ConfigTables::FillRankRows(const Ref<Array<RankRow>>& rows)
-{
-    Rows().ranks.Fill(rows, [](const RankRow& r) { return r.rank; }, true);
-}
-void ConfigTables::FillGrowthRows(const Ref<Array<GrowthRow>>& rows) { Rows().growth.Fill(rows, ById, true); }
+// The role computation's tables, filled by their handlers.
+void ConfigTables::FillRoleRows(const Ref<Array<RoleRow>>& rows) { BuildRoleTable(rows); }
+void ConfigTables::FillItemRows(const Ref<Array<ItemRow>>& rows) { BuildItemTable(rows); }
+void ConfigTables::FillStepRows(const Ref<Array<StepRow>>& rows) { BuildStepTable(rows); }
+void ConfigTables::FillBattleActionRows(const Ref<Array<BattleActionRow>>& rows) { BuildBattleActionTable(rows); }
+void ConfigTables::FillEffectSetRows(const Ref<Array<EffectSetRow>>& rows) { BuildRoleBattleTable(rows); }
+void ConfigTables::FillRoleAttrRows(const Ref<Array<RoleAttrRow>>& rows) { BuildTargetingTable(rows); }
+void ConfigTables::FillStatCoefficientRows(const Ref<Array<StatCoefficientRow>>& rows) { BuildRecordConversionTable(rows); }
+void ConfigTables::FillTalentRows(const Ref<Array<TalentRow>>& rows) { BuildWin71Table(rows); }
+void ConfigTables::FillSpecialBonusRows(const Ref<Array<SpecialBonusRow>>& rows) { BuildItemIconTable(rows); }
+void ConfigTables::FillEquipSetRows(const Ref<Array<EquipSetRow>>& rows) { BuildInventoryConfigTable(rows); }
+void ConfigTables::FillRankRows(const Ref<Array<RankRow>>& rows) { BuildRoleKindTable(rows); }
+void ConfigTables::FillGrowthRows(const Ref<Array<GrowthRow>>& rows) { BuildGrowthTable(rows); }
 
-void ConfigTables::ResetRowsForTests() { Rows() = RowStore(); }
+void ConfigTables::ResetRowsForTests() { ResetTablesForTests(); }
 
-RoleRow ConfigTables::GetRoleRow(uint16_t id) { return Rows().roles.Get(id); }
-ItemRow ConfigTables::GetItemRow(uint16_t id) { return Rows().items.Get(id); }
-StepRow ConfigTables::GetStepRow(uint8_t id) { return Rows().steps.Get(id); }
-BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return Rows().actions.Get(id); }
-EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return Rows().effectSets.Get(id); }
-RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return Rows().roleAttrs.Get(id); }
-StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return Rows().coefficients.Get(id); }
-TalentRow ConfigTables::GetTalentRow(uint16_t id) { return Rows().talents.Get(id); }
-SpecialBonusRow ConfigTables::GetSpecialBonusRow(uint8_t id) { return Rows().specialBonuses.Get(id); }
-bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row) { return Rows().equipSets.TryGet(id, row); }
+RoleRow ConfigTables::GetRoleRow(uint16_t id) { return RowsLookup(Tables().roles, id); }
+ItemRow ConfigTables::GetItemRow(uint16_t id) { return RowsLookup(Tables().items, id); }
+StepRow ConfigTables::GetStepRow(uint8_t id) { return RowsLookup(Tables().steps, static_cast<uint16_t>(id)); }
+BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return RowsLookup(Tables().battleActions, id); }
+EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return RowsLookup(Tables().roleBattles, id); }
+RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
+StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
+TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
+SpecialBonusRow ConfigTables::GetSpecialBonusRow(uint8_t id) { return RowsLookup(Tables().itemIcons, id); }
+bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row)
+{
+    row = EquipSetRow{};
+    return Tables().inventoryConfigs.Get() && Tables().inventoryConfigs->TryGetValue(id, row);
+}
 
 RankRow ConfigTables::GetRankRow(const RoleRecord& role)
 {
     const int32_t key = IsMainRoleId(role.roleId) ? role.rank + 100 : role.rank;
     if (key > 255)
         return RankRow{}; // no rank byte holds it
-    return Rows().ranks.Get(static_cast<uint8_t>(key));
+    return RowsLookup(Tables().roleKinds, static_cast<uint8_t>(key));
 }
 
 GrowthRow ConfigTables::GetGrowthRow(uint8_t id)
 {
-    if (id >= Rows().growth.Count())
+    const auto& growth = Tables().growth;
+    if (!growth.Get() || id >= growth->Count())
         return GrowthRow{};
-    return Rows().growth.Get(id);
+    return RowsLookup(growth, id);
 }
 
 int32_t ConfigTables::ComputeScaledStat(uint8_t growthId, uint8_t step, uint8_t bonusIndex, float x)

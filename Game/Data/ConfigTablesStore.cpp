@@ -1,4 +1,4 @@
-#include "Game/Data/ConfigTables.h"
+#include "Game/Data/TableStoreState.h"
 
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/TextRows.h"
@@ -18,8 +18,6 @@ struct LoadStore
     int32_t loadedBytes = 0;
     bool loaded = false;
     Ref<Array<TextListRow>> textList;
-    Ref<Dictionary<int32_t, IdMapRow>> idMap;
-    Ref<Dictionary<uint16_t, MapRow>> maps;
     std::map<std::string, Ref<Object>> stored;
 };
 
@@ -68,50 +66,22 @@ void ConfigTables::FillTextListRows(const Ref<Array<TextListRow>>& rows)
 
 const Ref<Array<TextListRow>>& ConfigTables::GetTextList() { return Loads().textList; }
 
-void ConfigTables::FillIdMapRows(const Ref<Array<IdMapRow>>& rows)
-{
-    if (rows.Get() == nullptr || rows->GetLength() == 0)
-        return;
-    Ref<Dictionary<int32_t, IdMapRow>> map = Dictionary<int32_t, IdMapRow>::New();
-    for (const IdMapRow& row : *rows)
-        if (!map->ContainsKey(row.id))
-            map->Add(row.id, row);
-    Loads().idMap = map;
-}
+void ConfigTables::FillIdMapRows(const Ref<Array<IdMapRow>>& rows) { BuildActorTable(rows); }
 
 bool ConfigTables::TryGetIdMapRow(int32_t id, IdMapRow& row)
 {
-    const Ref<Dictionary<int32_t, IdMapRow>>& map = Loads().idMap;
+    const auto& map = Tables().actors;
     return map.Get() != nullptr && map->TryGetValue(id, row);
 }
 
-void ConfigTables::FillTextRows(const Ref<Array<TextRow>>& rows)
-{
-    Ref<TextTable> table = TextTable::New();
-    if (rows.Get() != nullptr)
-        for (const TextRow& row : *rows)
-        {
-            const int32_t key = static_cast<int32_t>(row.id);
-            if (!table->ContainsKey(key))
-                table->Add(key, row.text);
-        }
-    SetTextTable(table);
-}
+void ConfigTables::FillTextRows(const Ref<Array<TextRow>>& rows) { BuildTextTable(rows); }
 
-void ConfigTables::FillMapRows(const Ref<Array<MapRow>>& rows)
-{
-    Ref<Dictionary<uint16_t, MapRow>> maps = Dictionary<uint16_t, MapRow>::New();
-    if (rows.Get() != nullptr)
-        for (const MapRow& row : *rows)
-            if (!maps->ContainsKey(row.id))
-                maps->Add(row.id, row);
-    Loads().maps = maps;
-}
+void ConfigTables::FillMapRows(const Ref<Array<MapRow>>& rows) { BuildMapTable(rows); }
 
 MapRow ConfigTables::GetMapRow(uint16_t id)
 {
     MapRow row = NewRecord<MapRow>();
-    const Ref<Dictionary<uint16_t, MapRow>>& maps = Loads().maps;
+    const auto& maps = Tables().maps;
     if (maps.Get() != nullptr)
         maps->TryGetValue(id, row);
     return row;

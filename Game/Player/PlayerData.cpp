@@ -65,6 +65,7 @@ void PlayerData::Ctor()
     TemporaryRoles = List<uint8_t>::New();
     Account = AccountEntry::Create();
     InstallTextSource();
+    InstallTableHooks();
 }
 
 PlayerHooks& PlayerData::Hooks()
@@ -75,7 +76,7 @@ PlayerHooks& PlayerData::Hooks()
 
 PlayerTables& PlayerData::Tables()
 {
-    static PlayerTables* tables = new PlayerTables();
+    static PlayerTables* tables = new PlayerTables(TableBackedPlayerTables());
     return *tables;
 }
 

@@ -448,6 +448,8 @@ class PlayerData final : public Singleton<PlayerData>
 
 private:
     static void InstallTextSource();
+    // The configuration store's text lookup and flag test answered by the text code and this state.
+    static void InstallTableHooks();
     void ClearFlagRange(int32_t first, int32_t last);
     void RemoveCounterRange(int32_t first, int32_t last);
     void RaiseFlag(int32_t id, uint8_t state);

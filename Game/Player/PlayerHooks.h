@@ -174,6 +174,9 @@ struct SceneHooks
         OfferTravel;
 };
 
+// The tables above answered from the configuration store (what PlayerData::Tables() starts with).
+PlayerTables TableBackedPlayerTables();
+
 struct PlayerHooks
 {
     // Role windows and filters.

@@ -61,7 +61,8 @@ ZORVO_DEFINE_CLASS_IN(EffectDisplayInfo, "Assembly-CSharp.dll", "", "EffectDispl
 
 std::function<EffectDisplayRow(uint16_t id)>& EffectDisplayInfo::DisplayRowSource()
 {
-    static std::function<EffectDisplayRow(uint16_t)>* source = new std::function<EffectDisplayRow(uint16_t)>();
+    static std::function<EffectDisplayRow(uint16_t)>* source =
+        new std::function<EffectDisplayRow(uint16_t)>([](uint16_t id) { return ConfigTables::GetEffectDisplayRow(id); });
     return *source;
 }
 

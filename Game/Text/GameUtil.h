@@ -154,8 +154,8 @@ inline bool IsTextId(uint32_t id) { return id >= 20001 && id <= 1000000; }
 uint8_t KindToEquipSlot(int32_t kind);
 // Slots 1-8 give 101, 110, 111, 112, 113, 115, 114, 114; others 0.
 uint8_t EquipSlotToKind(int32_t slot);
-// The experience needed to leave a level (false when the level has no row). The table loader
-// installs the source.
+// The experience needed to leave a level (false when the level has no row). By default the
+// level table answers.
 using LevelRequirementSource = bool (*)(uint16_t level, uint32_t& requirement);
 void SetLevelRequirementSource(LevelRequirementSource source);
 // The level a total experience reaches from the start level; the walk stops at a level without a

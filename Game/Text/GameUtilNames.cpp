@@ -337,7 +337,16 @@ uint8_t GameUtil::EquipSlotToKind(int32_t slot)
 
 namespace
 {
-GameUtil::LevelRequirementSource g_LevelRequirements = nullptr;
+// The level table's experience to the next level; false for a level without a row.
+bool NamesLevelRequirement(uint16_t level, uint32_t& requirement)
+{
+    const LevelRow row = ConfigTables::GetLevelRow(level);
+    if (row.level != level)
+        return false;
+    requirement = row.expToNext;
+    return true;
+}
+GameUtil::LevelRequirementSource g_LevelRequirements = &NamesLevelRequirement;
 } // namespace
 
 void GameUtil::SetLevelRequirementSource(LevelRequirementSource source) { g_LevelRequirements = source; }

@@ -237,9 +237,52 @@ bool CheckTables(const std::string& folder, std::ostream& out)
     return ok;
 }
 
+Ref<Array<uint8_t>> TableFileFromJson(const std::string& rowType, const std::string& json)
+{
+    const Game::RowTableFormat* format = Game::FindRowTableFormat(rowType);
+    if (format == nullptr)
+        ThrowInvalidOperationException(("No row type " + rowType).c_str());
+    Ref<Array<uint8_t>> block = format->writeJsonRows(reinterpret_cast<const uint8_t*>(json.data()), json.size());
+    if (format->compressed)
+        block = Game::PacketIO::Deflate(block, 0, block->GetLength());
+    return block;
+}
+
+namespace
+{
+int ToolJsonCommand(const std::string& rowType, const fs::path& in, const fs::path& outPath, std::ostream& err)
+{
+    Ref<Array<uint8_t>> text;
+    if (!ReadFile(in, text))
+    {
+        err << "cannot read " << in.string() << "\n";
+        return 1;
+    }
+    try
+    {
+        Ref<Array<uint8_t>> file =
+            TableFileFromJson(rowType, std::string(reinterpret_cast<const char*>(text->Data()), text->GetLength()));
+        if (!WriteFile(outPath, file))
+        {
+            err << "cannot write " << outPath.string() << "\n";
+            return 1;
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        err << rowType << ": " << Describe(e) << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
 int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    const std::string usage = "usage: tables write <folder> [rows] | tables check <folder>\n";
+    const std::string usage =
+        "usage: tables write <folder> [rows] | tables check <folder> | tables json <RowType> <in.json> <out.bytes>\n";
+    if (argc == 5 && std::string(argv[1]) == "json")
+        return ToolJsonCommand(argv[2], argv[3], argv[4], err);
     if (argc < 3)
     {
         err << usage;

@@ -3,6 +3,8 @@
 // content) and checks a folder of table files, naming each table with its row count or, for a
 // damaged file, the exact error.
 
+#include "Platform/Managed/Array.h"
+
 #include <ostream>
 #include <string>
 
@@ -18,6 +20,12 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err);
 // Answers true when every known table is present and reads.
 bool CheckTables(const std::string& folder, std::ostream& out);
 
-// The command line: "write <folder> [rows]" or "check <folder>"; answers the exit code.
+// The table file of a known table from its rows written as a JSON array (fields by name, missing
+// fields in their initial state), compressed where the table ships compressed. Raises the JSON
+// reader's errors; InvalidOperationException for an unknown row type.
+System::Ref<System::Array<uint8_t>> TableFileFromJson(const std::string& rowType, const std::string& json);
+
+// The command line: "write <folder> [rows]", "check <folder>" or "json <RowType> <in.json>
+// <out.bytes>"; answers the exit code.
 int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 } // namespace Tools

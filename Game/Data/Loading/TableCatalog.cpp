@@ -7,11 +7,13 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
@@ -36,24 +38,93 @@ LoadedHandler Fill(void (*fill)(const Ref<Array<R>>&))
     return [fill](const Ref<Object>& rows) { fill(RowsOf<R>(rows)); };
 }
 
-// The fill of a start-up table: its own store where one is built, else the rows kept by name.
+// The handler of a start-up table; the delivered rows are also kept by name.
 LoadedHandler StartupFill(const std::string& rowType)
 {
     static const std::map<std::string, LoadedHandler> fills = {
-        {"TextRow", Fill<TextRow>(&ConfigTables::FillTextRows)},
-        {"MapRow", Fill<MapRow>(&ConfigTables::FillMapRows)},
-        {"RoleRow", Fill<RoleRow>(&ConfigTables::FillRoleRows)},
-        {"ItemRow", Fill<ItemRow>(&ConfigTables::FillItemRows)},
-        {"StepRow", Fill<StepRow>(&ConfigTables::FillStepRows)},
-        {"BattleActionRow", Fill<BattleActionRow>(&ConfigTables::FillBattleActionRows)},
-        {"EffectSetRow", Fill<EffectSetRow>(&ConfigTables::FillEffectSetRows)},
-        {"RoleAttrRow", Fill<RoleAttrRow>(&ConfigTables::FillRoleAttrRows)},
-        {"StatCoefficientRow", Fill<StatCoefficientRow>(&ConfigTables::FillStatCoefficientRows)},
-        {"TalentRow", Fill<TalentRow>(&ConfigTables::FillTalentRows)},
-        {"SpecialBonusRow", Fill<SpecialBonusRow>(&ConfigTables::FillSpecialBonusRows)},
-        {"EquipSetRow", Fill<EquipSetRow>(&ConfigTables::FillEquipSetRows)},
-        {"RankRow", Fill<RankRow>(&ConfigTables::FillRankRows)},
-        {"GrowthRow", Fill<GrowthRow>(&ConfigTables::FillGrowthRows)},
+        {"TextRow", Fill<TextRow>(&ConfigTables::BuildTextTable)},
+        {"MapRow", Fill<MapRow>(&ConfigTables::BuildMapTable)},
+        {"MapSettingsRow", Fill<MapSettingsRow>(&ConfigTables::BuildMapDetailTable)},
+        {"RolePictureRow", Fill<RolePictureRow>(&ConfigTables::BuildWaitWindowTable)},
+        {"RoleRow", Fill<RoleRow>(&ConfigTables::BuildRoleTable)},
+        {"RandomSequenceRow", Fill<RandomSequenceRow>(&ConfigTables::BuildByteSequenceTable)},
+        {"ItemRow", Fill<ItemRow>(&ConfigTables::BuildItemTable)},
+        {"RewardGroupRow", Fill<RewardGroupRow>(&ConfigTables::BuildRewardGroupTable)},
+        {"PagedTextRow", Fill<PagedTextRow>(&ConfigTables::BuildScenePickTable)},
+        {"EffectRow", Fill<EffectRow>(&ConfigTables::BuildEffectTable)},
+        {"EffectDisplayRow", Fill<EffectDisplayRow>(&ConfigTables::BuildEffectDisplayTable)},
+        {"BattleSetupRow", Fill<BattleSetupRow>(&ConfigTables::BuildBattleEntryTable)},
+        {"DestinationTableRow", Fill<DestinationTableRow>(&ConfigTables::BuildDestinationTable)},
+        {"RouteMatrixRow", Fill<RouteMatrixRow>(&ConfigTables::BuildDestinationRouteTable)},
+        {"ListEntryRow", Fill<ListEntryRow>(&ConfigTables::BuildUnitEntryTable)},
+        {"BattleActionRow", Fill<BattleActionRow>(&ConfigTables::BuildBattleActionTable)},
+        {"EffectSetRow", Fill<EffectSetRow>(&ConfigTables::BuildRoleBattleTable)},
+        {"StageFlagsRow", Fill<StageFlagsRow>(&ConfigTables::BuildStageIndexTable)},
+        {"StageRow", Fill<StageRow>(&ConfigTables::BuildStageTable)},
+        {"StageValueRow", Fill<StageValueRow>(&ConfigTables::BuildStageValueTable)},
+        {"BattleUnitRow", Fill<BattleUnitRow>(&ConfigTables::BuildBattleUnitTable)},
+        {"StatCoefficientRow", Fill<StatCoefficientRow>(&ConfigTables::BuildRecordConversionTable)},
+        {"RoleAttrRow", Fill<RoleAttrRow>(&ConfigTables::BuildTargetingTable)},
+        {"LevelRow", Fill<LevelRow>(&ConfigTables::BuildLevelTable)},
+        {"FeatureStepRow", Fill<FeatureStepRow>(&ConfigTables::BuildPairValueTable)},
+        {"SceneCellRow", Fill<SceneCellRow>(&ConfigTables::BuildModelPartTable)},
+        {"EnumTextRow", Fill<EnumTextRow>(&ConfigTables::BuildMappedTextTable)},
+        {"ListGroupRow", Fill<ListGroupRow>(&ConfigTables::BuildMemberGroupTable)},
+        {"BattleSceneRow", Fill<BattleSceneRow>(&ConfigTables::BuildBattleSceneTable)},
+        {"BattleGroupRow", Fill<BattleGroupRow>(&ConfigTables::BuildBattleConditionTable)},
+        {"WaveValueRow", Fill<WaveValueRow>(&ConfigTables::BuildMod5Sub32Table)},
+        {"TimedCueRow", Fill<TimedCueRow>(&ConfigTables::BuildActionAnimTable)},
+        {"HighlightSetRow", Fill<HighlightSetRow>(&ConfigTables::BuildItemUseTable)},
+        {"GoodsRow", Fill<GoodsRow>(&ConfigTables::BuildGoodsTable)},
+        {"NamePartRow", Fill<NamePartRow>(&ConfigTables::BuildNamePartTable)},
+        {"WatchRow", Fill<WatchRow>(&ConfigTables::BuildConditionWatchTable)},
+        {"BannedWordRow",
+         [](const Ref<Object>& rows) {
+             ConfigTables::BuildFilterWordTable(RowsOf<BannedWordRow>(rows));
+             GameText::SetReservedWords(RowsOf<BannedWordRow>(rows));
+         }},
+        {"GrowthRow", Fill<GrowthRow>(&ConfigTables::BuildGrowthTable)},
+        {"TimedEffectRow", Fill<TimedEffectRow>(&ConfigTables::BuildTimedEffectTable)},
+        {"ScenePointRow", Fill<ScenePointRow>(&ConfigTables::BuildSceneFeatureTable)},
+        {"ValueSetRow", Fill<ValueSetRow>(&ConfigTables::BuildAuxiliaryTable)},
+        {"Win88PageRow", Fill<Win88PageRow>(&ConfigTables::BuildWin88SlotTable)},
+        {"StepRow", Fill<StepRow>(&ConfigTables::BuildStepTable)},
+        {"ActorEffectRow", Fill<ActorEffectRow>(&ConfigTables::BuildChanceTable)},
+        {"Win91Row", Fill<Win91Row>(&ConfigTables::BuildDualKeyTable)},
+        {"TalentRow", Fill<TalentRow>(&ConfigTables::BuildWin71Table)},
+        {"Win79Row", Fill<Win79Row>(&ConfigTables::BuildLinkTable)},
+        {"RewardTierRow", Fill<RewardTierRow>(&ConfigTables::BuildValueListTable)},
+        {"Mod4EntryRow", Fill<Mod4EntryRow>(&ConfigTables::BuildMod4Sub17Table)},
+        {"Win36Row", Fill<Win36Row>(&ConfigTables::BuildColorCodeTable)},
+        {"Win27Row", Fill<Win27Row>(&ConfigTables::BuildWin27Table)},
+        {"IdSetRow", Fill<IdSetRow>(&ConfigTables::BuildIdSetTable)},
+        {"Win41Row", Fill<Win41Row>(&ConfigTables::BuildWin41Table)},
+        {"Win56TriggerRow", Fill<Win56TriggerRow>(&ConfigTables::BuildWin56Table)},
+        {"Win56TextRow", Fill<Win56TextRow>(&ConfigTables::BuildWin56DetailTable)},
+        {"Win106Row", Fill<Win106Row>(&ConfigTables::BuildWin106Table)},
+        {"Win33Row", Fill<Win33Row>(&ConfigTables::BuildWin33Table)},
+        {"SpecialBonusRow", Fill<SpecialBonusRow>(&ConfigTables::BuildItemIconTable)},
+        {"EquipSetRow", Fill<EquipSetRow>(&ConfigTables::BuildInventoryConfigTable)},
+        {"Win57Row", Fill<Win57Row>(&ConfigTables::BuildWin57Table)},
+        {"EffectSequenceTableRow", Fill<EffectSequenceTableRow>(&ConfigTables::BuildEffectSequenceTable)},
+        {"LevelUpRow", Fill<LevelUpRow>(&ConfigTables::BuildWin10Table)},
+        {"Mod3Sub60Row", Fill<Mod3Sub60Row>(&ConfigTables::BuildWin91EntryLists)},
+        {"UnlockRow", Fill<UnlockRow>(&ConfigTables::BuildUnlockLists)},
+        {"Mod4Sub23Row", Fill<Mod4Sub23Row>(&ConfigTables::BuildActionSlotTable)},
+        {"Win127Row", Fill<Win127Row>(&ConfigTables::BuildWin127Table)},
+        {"Win127AttrRow", Fill<Win127AttrRow>(&ConfigTables::BuildWin127DetailTable)},
+        {"CountBonusRow", Fill<CountBonusRow>(&ConfigTables::BuildWin89Table)},
+        {"RankRow", Fill<RankRow>(&ConfigTables::BuildRoleKindTable)},
+        {"TextVoiceRow",
+         [](const Ref<Object>& rows) {
+             ConfigTables::BuildTextVoiceTable(RowsOf<TextVoiceRow>(rows));
+             GameText::SetTextVoices(RowsOf<TextVoiceRow>(rows));
+         }},
+        {"PlacementRow", Fill<PlacementRow>(&ConfigTables::BuildPlacementTable)},
+        {"Mod10Row", Fill<Mod10Row>(&ConfigTables::BuildHandlerTable)},
+        {"ProductRow", Fill<ProductRow>(&ConfigTables::BuildByteKeyTable)},
+        {"SceneUnitRow", Fill<SceneUnitRow>(&ConfigTables::BuildSceneActionTable)},
+        {"Win777Row", Fill<Win777Row>(&ConfigTables::BuildWin777Table)},
     };
     auto it = fills.find(rowType);
     LoadedHandler own = it != fills.end() ? it->second : LoadedHandler();
@@ -205,9 +276,25 @@ Ref<IEnumerator> LoadCoreTablesRoutine()
 
 std::string MapStore(const std::string& rowType) { return "Map." + rowType; }
 
+// The handler of a per-map table.
+LoadedHandler MapFill(const std::string& rowType)
+{
+    static const std::map<std::string, LoadedHandler> fills = {
+        {"IdBytesRow", Fill<IdBytesRow>(&ConfigTables::BuildHomeSpawnTable)},
+        {"IdPointsRow", Fill<IdPointsRow>(&ConfigTables::BuildHomeObjectTable)},
+        {"EffectSequenceTableRow", Fill<EffectSequenceTableRow>(&ConfigTables::BuildMapEffectSequenceTable)},
+        {"ScenePlacementRow", Fill<ScenePlacementRow>(&ConfigTables::BuildHomeSceneTable)},
+        {"TimedEffectRow", Fill<TimedEffectRow>(&ConfigTables::BuildMapTimedEffectTable)},
+        {"ValueBlockRow", Fill<ValueBlockRow>(&ConfigTables::BuildMapBattleEffectTable)},
+        {"ModelSetupRow", Fill<ModelSetupRow>(&ConfigTables::BuildModelTable)},
+    };
+    return fills.at(rowType);
+}
+
 Ref<IEnumerator> LoadMapTablesRoutine(uint16_t mapId)
 {
     ConfigTables::StoreRows(MapStore("IdPointsRow"), nullptr);
+    ConfigTables::DropHomeObjectTable();
     const std::string bundle = TableNames::MapBundle(mapId);
     AssetMgr::KeepBundle(bundle);
     const MapRow row = ConfigTables::GetMapRow(mapId);
@@ -219,7 +306,11 @@ Ref<IEnumerator> LoadMapTablesRoutine(uint16_t mapId)
         const std::string store = MapStore(rowType);
         Ref<IEnumerator> load = TableLoader::LoadPackedTable(
             TableNames::MapTable(entry, entry == 1 ? row.id : mapId), format.compressed, format.readRows,
-            {[store](const Ref<Object>& rows) { ConfigTables::StoreRows(store, rows); }}, format.emptyRows);
+            {[store, fill = MapFill(rowType)](const Ref<Object>& rows) {
+                fill(rows);
+                ConfigTables::StoreRows(store, rows);
+            }},
+            format.emptyRows);
         co_yield CoroutineMgr::Start(load).Coroutine();
     }
     co_yield CoroutineMgr::Start(ConfigTables::LoadNavGraph(mapId)).Coroutine();

@@ -26,6 +26,7 @@ namespace Game
 struct EffectRow
 {
     GAME_RECORD(EffectRow, GAME_EFFECT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // Icon number and sounds shared by effects and roles.

@@ -73,6 +73,8 @@ struct PageValueTextItem
 struct Win88PageRow
 {
     GAME_RECORD(Win88PageRow, GAME_WIN88_PAGE_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win88SlotRow = Win88PageRow;
 
@@ -88,6 +90,8 @@ using Win88SlotRow = Win88PageRow;
 struct StepRow
 {
     GAME_RECORD(StepRow, GAME_STEP_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // An effect applied to actors and to the player's effect slots.
@@ -108,6 +112,7 @@ struct StepRow
 struct ActorEffectRow
 {
     GAME_RECORD(ActorEffectRow, GAME_ACTOR_EFFECT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using ChanceRow = ActorEffectRow;
 
@@ -131,6 +136,7 @@ using ChanceRow = ActorEffectRow;
 struct Win91Row
 {
     GAME_RECORD(Win91Row, GAME_WIN91_ROW_FIELDS)
+    void Init();
 };
 using DualKeyRow = Win91Row;
 
@@ -147,6 +153,7 @@ using DualKeyRow = Win91Row;
 struct TalentRow
 {
     GAME_RECORD(TalentRow, GAME_TALENT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win71Row = TalentRow;
 
@@ -165,6 +172,8 @@ using Win71Row = TalentRow;
 struct Win79Row
 {
     GAME_RECORD(Win79Row, GAME_WIN79_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 #define GAME_REWARD_TIER_FIELDS(F)                                                               \
@@ -175,6 +184,7 @@ struct Win79Row
 struct RewardTier
 {
     GAME_RECORD(RewardTier, GAME_REWARD_TIER_FIELDS)
+    void Init();
 };
 
 // Up to 31 reward tiers of a feature; rows can be replaced at run time.
@@ -184,6 +194,8 @@ struct RewardTier
 struct RewardTierRow
 {
     GAME_RECORD(RewardTierRow, GAME_REWARD_TIER_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using ValueListRow = RewardTierRow;
 
@@ -207,6 +219,7 @@ using ValueListRow = RewardTierRow;
 struct Mod4EntryRow
 {
     GAME_RECORD(Mod4EntryRow, GAME_MOD4_ENTRY_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Mod4Sub17Row = Mod4EntryRow;
 
@@ -256,6 +269,7 @@ struct Win27Row
 struct Win33Row
 {
     GAME_RECORD(Win33Row, GAME_WIN33_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 #define GAME_LINK_PART_FIELDS(F)                                                                 \
@@ -306,6 +320,8 @@ struct IdSetRow
 struct Win41Row
 {
     GAME_RECORD(Win41Row, GAME_WIN41_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A one-time event of window 56 and chat window 10, gated by a player flag.
@@ -323,6 +339,7 @@ struct Win41Row
 struct Win56TriggerRow
 {
     GAME_RECORD(Win56TriggerRow, GAME_WIN56_TRIGGER_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win56Row = Win56TriggerRow;
 
@@ -360,6 +377,9 @@ struct SelectorPair
 struct Win56TextRow
 {
     GAME_RECORD(Win56TextRow, GAME_WIN56_TEXT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // The ten texts in field order.
+    System::Ref<System::Array<System::Ref<System::String>>> GetTexts() const;
 };
 using Win56DetailRow = Win56TextRow;
 
@@ -377,6 +397,15 @@ using Win56DetailRow = Win56TextRow;
 struct Win106Row
 {
     GAME_RECORD(Win106Row, GAME_WIN106_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // Bits 1, 2, 4, 5, 6 and 7 of the flags word (value10).
+    bool HasFlag1() const;
+    bool HasFlag2() const;
+    bool HasFlag4() const;
+    bool HasFlag5() const;
+    bool HasFlag6() const;
+    bool HasFlag7() const;
 };
 
 // A conditional bonus of a special item at one stage; attr 0 is an empty entry.
@@ -401,6 +430,7 @@ struct SpecialBonusEntry
 struct SpecialBonusRow
 {
     GAME_RECORD(SpecialBonusRow, GAME_SPECIAL_BONUS_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using ItemIconRow = SpecialBonusRow;
 

@@ -50,6 +50,7 @@ struct AttrValue
 struct ItemRow
 {
     GAME_RECORD(ItemRow, GAME_ITEM_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // One reward of a group; item id 0 is an empty entry.
@@ -88,6 +89,7 @@ struct RewardGroupRow
 struct FeatureStepRow
 {
     GAME_RECORD(FeatureStepRow, GAME_FEATURE_STEP_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using PairValueRow = FeatureStepRow;
 } // namespace Game

@@ -26,6 +26,7 @@ using MemberEntryRow = ListGroupRow;
 struct BattleSceneRow
 {
     GAME_RECORD(BattleSceneRow, GAME_BATTLE_SCENE_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 #define GAME_GROUP_PAIR_FIELDS(F)                                                                \
@@ -54,6 +55,7 @@ using BattleConditionRow = BattleGroupRow;
 struct IdPair
 {
     GAME_RECORD(IdPair, GAME_ID_PAIR_FIELDS)
+    void Init();
 };
 
 // The wave value copied into an enemy wave that the server lists explicitly.
@@ -147,6 +149,7 @@ struct GoodsRow
 struct NamePartRow
 {
     GAME_RECORD(NamePartRow, GAME_NAME_PART_ROW_FIELDS)
+    void Init();
 };
 
 // A word that a player's text must not equal; exempt 1 skips one of the two checks.
@@ -222,6 +225,7 @@ using MapBattleEffectTableRow = ValueBlockRow;
 struct ValueTag
 {
     GAME_RECORD(ValueTag, GAME_VALUE_TAG_FIELDS)
+    void Init();
 };
 
 #define GAME_GROWTH_STEP_FIELDS(F)                                                               \
@@ -234,6 +238,7 @@ struct ValueTag
 struct GrowthStep
 {
     GAME_RECORD(GrowthStep, GAME_GROWTH_STEP_FIELDS)
+    void Init();
 };
 
 // Per-step factors that scale equipment values; entry t - 1 holds step t.
@@ -248,6 +253,7 @@ struct GrowthStep
 struct GrowthRow
 {
     GAME_RECORD(GrowthRow, GAME_GROWTH_ROW_FIELDS)
+    void Init();
 };
 
 // A scene point of the module-19 scene controller and the main-screen overlay.
@@ -306,6 +312,7 @@ using SceneFeatureRow = ScenePointRow;
 struct ValueSetRow
 {
     GAME_RECORD(ValueSetRow, GAME_VALUE_SET_ROW_FIELDS)
+    void Init();
 };
 using AuxiliaryRow = ValueSetRow;
 

@@ -25,6 +25,7 @@ namespace Game
 struct MapRow
 {
     GAME_RECORD(MapRow, GAME_MAP_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // Settings of a map; flags holds the map-flag values 1-32 as bits 0-31.

@@ -59,6 +59,7 @@ struct PrimaryAttrs
 struct RoleRow
 {
     GAME_RECORD(RoleRow, GAME_ROLE_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // Values of the secondary attributes 6 to 28 of a role or opponent unit.
@@ -100,6 +101,7 @@ using TargetingRow = RoleAttrRow;
 struct StatCoefficientRow
 {
     GAME_RECORD(StatCoefficientRow, GAME_STAT_COEFFICIENT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using RecordConversionRow = StatCoefficientRow;
 
@@ -157,6 +159,7 @@ struct ActionPart
 struct BattleActionRow
 {
     GAME_RECORD(BattleActionRow, GAME_BATTLE_ACTION_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // One effect of an action's effect set.

@@ -31,6 +31,27 @@ int32_t ParseJsonCount(const uint8_t* text, size_t length)
     return rows.Get() ? rows->GetLength() : -1;
 }
 
+// Generated counts stay within the arrays they count, as in shipped tables.
+template<class R>
+void GenerateCounts(R&)
+{
+}
+int32_t GenerateWithin(int32_t count, int32_t limit) { return static_cast<int32_t>(static_cast<uint32_t>(count) % (limit + 1)); }
+void GenerateCounts(EffectSequenceTableRow& r)
+{
+    r.stepCount = static_cast<uint8_t>(GenerateWithin(r.stepCount, 20));
+    r.listACount = static_cast<uint8_t>(GenerateWithin(r.listACount, 30));
+    r.listBCount = static_cast<uint8_t>(GenerateWithin(r.listBCount, 30));
+}
+void GenerateCounts(ListEntryRow& r)
+{
+    r.groupCount = GenerateWithin(r.groupCount, 20);
+    r.linkCount = GenerateWithin(r.linkCount, 20);
+    for (ListEntryGroup& g : *r.groups)
+        g.actionCount = GenerateWithin(g.actionCount, 5);
+}
+void GenerateCounts(ValueBlockRow& r) { r.value3 = GenerateWithin(r.value3, 30); }
+
 template<class R>
 Ref<Array<uint8_t>> Generate(int32_t count, uint32_t seed)
 {
@@ -39,6 +60,7 @@ Ref<Array<uint8_t>> Generate(int32_t count, uint32_t seed)
     for (int32_t i = 0; i < count; ++i)
     {
         generator.Fill(rows->Data()[i], i);
+        GenerateCounts(rows->Data()[i]);
         // Keys are the row position plus one, so generated tables hold distinct, non-zero keys.
         if constexpr (requires { rows->Data()[i].id; })
             rows->Data()[i].id = static_cast<decltype(rows->Data()[i].id)>(i + 1);
@@ -65,10 +87,16 @@ Ref<Object> EmptyRows()
 }
 
 template<class R>
+Ref<Array<uint8_t>> WriteJsonRows(const uint8_t* text, size_t length)
+{
+    return TableWriter::Write(JsonRows::Parse<R>(text, length));
+}
+
+template<class R>
 RowTableFormat Format(const char* name, bool compressed)
 {
-    return RowTableFormat{name,           compressed,        &ParseCount<R>, &ParseJsonCount<R>,
-                          &Generate<R>,   &ReadRows<R>,      &ReadJsonRows<R>, &EmptyRows<R>};
+    return RowTableFormat{name,         compressed,   &ParseCount<R>,   &ParseJsonCount<R>, &Generate<R>,
+                          &ReadRows<R>, &ReadJsonRows<R>, &EmptyRows<R>, &WriteJsonRows<R>};
 }
 } // namespace
 

@@ -27,6 +27,9 @@ struct RowTableFormat
     System::Ref<System::Object> (*readRows)(const System::Ref<System::Array<uint8_t>>& block);
     System::Ref<System::Object> (*readJsonRows)(const uint8_t* text, size_t length);
     System::Ref<System::Object> (*emptyRows)();
+    // A block (uncompressed) of the rows of a JSON text, as the table reader reads them back;
+    // raises the JSON reader's and the writer's errors.
+    System::Ref<System::Array<uint8_t>> (*writeJsonRows)(const uint8_t* text, size_t length);
 };
 
 const std::vector<RowTableFormat>& RowTableFormats();

@@ -96,6 +96,7 @@ struct TextPage
 struct PagedTextRow
 {
     GAME_RECORD(PagedTextRow, GAME_PAGED_TEXT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using ScenePickRow = PagedTextRow;
 

@@ -19,6 +19,7 @@ namespace Game
 struct Win57Row
 {
     GAME_RECORD(Win57Row, GAME_WIN57_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A player level read by the window-10 popup.
@@ -33,6 +34,7 @@ struct Win57Row
 struct LevelUpRow
 {
     GAME_RECORD(LevelUpRow, GAME_LEVEL_UP_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win10Row = LevelUpRow;
 
@@ -58,6 +60,7 @@ using Win10Row = LevelUpRow;
 struct Mod3Sub60Row
 {
     GAME_RECORD(Mod3Sub60Row, GAME_MOD3_SUB60_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win91EntryRow = Mod3Sub60Row;
 
@@ -77,6 +80,7 @@ using Win91EntryRow = Mod3Sub60Row;
 struct UnlockRow
 {
     GAME_RECORD(UnlockRow, GAME_UNLOCK_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A battle action offered to a role type from a level on.
@@ -102,6 +106,7 @@ using ActionSlotRow = Mod4Sub23Row;
 struct Win127Slot
 {
     GAME_RECORD(Win127Slot, GAME_WIN127_SLOT_FIELDS)
+    void Init();
 };
 
 // An entry of the window-127 feature with four stages of attribute bonuses.
@@ -116,6 +121,7 @@ struct Win127Slot
 struct Win127Row
 {
     GAME_RECORD(Win127Row, GAME_WIN127_ROW_FIELDS)
+    void Init();
 };
 
 // Attribute bonuses of the window-127 feature for a role group.
@@ -131,6 +137,8 @@ struct Win127Row
 struct Win127AttrRow
 {
     GAME_RECORD(Win127AttrRow, GAME_WIN127_ATTR_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using Win127DetailRow = Win127AttrRow;
 
@@ -141,6 +149,7 @@ using Win127DetailRow = Win127AttrRow;
 struct CountBonusRow
 {
     GAME_RECORD(CountBonusRow, GAME_COUNT_BONUS_ROW_FIELDS)
+    void Init();
 };
 using Win89Row = CountBonusRow;
 
@@ -162,6 +171,7 @@ using RoleKindRow = RankRow;
 struct TextVoiceRow
 {
     GAME_RECORD(TextVoiceRow, GAME_TEXT_VOICE_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A place of the scene placement feature with the attribute shares it passes on.
@@ -175,6 +185,7 @@ struct TextVoiceRow
 struct PlacementRow
 {
     GAME_RECORD(PlacementRow, GAME_PLACEMENT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 #define GAME_MOD10_ROW_FIELDS(F)                                                                 \
@@ -194,6 +205,7 @@ struct PlacementRow
 struct Mod10Row
 {
     GAME_RECORD(Mod10Row, GAME_MOD10_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using HandlerTableRow = Mod10Row;
 
@@ -215,6 +227,8 @@ using HandlerTableRow = Mod10Row;
 struct ProductRow
 {
     GAME_RECORD(ProductRow, GAME_PRODUCT_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using ByteKeyRow = ProductRow;
 
@@ -225,6 +239,8 @@ using ByteKeyRow = ProductRow;
 struct SceneUnitRow
 {
     GAME_RECORD(SceneUnitRow, GAME_SCENE_UNIT_ROW_FIELDS)
+    void Init();
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using SceneActionRow = SceneUnitRow;
 
@@ -236,5 +252,6 @@ using SceneActionRow = SceneUnitRow;
 struct Win777Row
 {
     GAME_RECORD(Win777Row, GAME_WIN777_ROW_FIELDS)
+    void Init();
 };
 } // namespace Game

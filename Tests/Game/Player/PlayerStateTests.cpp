@@ -468,6 +468,7 @@ void PsBuffTables(PlayerStateTest*)
         case 2: return BuffDefinition{114, 11}; // kind 14, effect 32 selector 1
         case 3: return BuffDefinition{105, 10}; // kind 5
         case 4: return BuffDefinition{102, 12}; // unknown effect
+        case 5: return BuffDefinition{102, 99}; // a buff row the table lacks
         default: return BuffDefinition{};
         }
     };
@@ -512,8 +513,13 @@ TEST_F(PlayerStateTest, Buffs)
     EXPECT_EQ(p->GetBuff(1).Loss, 150);
 
     EXPECT_THROW(p->ApplyBuff(1, 20), ManagedException);
-    EXPECT_THROW(p->ApplyBuff(9, 4), ManagedException); // no buff row
-    EXPECT_EQ(p->GetBuff(4).Kind, 156);                 // a missing definition gives kind 156
+    EXPECT_THROW(p->ApplyBuff(5, 4), ManagedException); // no buff row
+    EXPECT_EQ(p->GetBuff(4).Kind, 2);
+    // A missing definition names buff row 0, which the table answers with its default row (all
+    // zero entries): an unknown effect, so the slot is reset.
+    p->ApplyBuff(9, 5);
+    EXPECT_EQ(p->GetBuff(5).Kind, 0);
+    EXPECT_EQ(p->GetBuff(5).BuffRowId, 0);
     p->ResetBuffs();
     EXPECT_EQ(p->SumBuffValues(32), 0);
 }

@@ -1,0 +1,100 @@
+// The player state over real tables (written by the table tool): stage stars from the stage
+// table, walk destinations, map return scenes, flag bonuses; and the store's lookups that the
+// player and text code answer (texts of mapped groups, the second flag set).
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Tests/Game/Data/Store/StoreTestRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using System::Ref;
+using StoreTest::Rows;
+
+namespace
+{
+class PlayerTableSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigTables::ResetForTests();
+        PlayerData::Release();
+        PlayerData::Hooks() = PlayerHooks{};
+        PlayerData::Tables() = TableBackedPlayerTables();
+        p = PlayerData::Instance();
+    }
+    void TearDown() override
+    {
+        PlayerData::Release();
+        PlayerData::Tables() = PlayerTables{};
+        ConfigTables::Hooks() = TableHooks();
+        ConfigTables::ResetForTests();
+    }
+    PlayerData* p = nullptr;
+};
+
+TEST_F(PlayerTableSourceTest, StageStarsComeFromTheStageTable)
+{
+    // Chapter 1 of mode 1: stages 1 and 2 (stage 2 of kind 4 has no stars); star flags at record
+    // bytes 28, 30 and 36.
+    ConfigTables::BuildStageIndexTable(Rows<StageFlagsRow>(
+        "StageFlagsRow", R"([{"id":1,"flag1":1,"flag2":1,"value4":1},{"id":2,"flag1":1,"flag2":1,"value4":2}])"));
+    ConfigTables::BuildStageTable(Rows<StageRow>("StageRow", R"([
+        {"id":101011,"value4":1,"value16":11,"value17":12,"value19":13},
+        {"id":101021,"value4":4,"value16":21,"value17":22,"value19":23}])"));
+    p->SetFlagB(1, 11);
+    p->SetFlagB(1, 13);
+    p->SetFlagB(1, 21);
+    p->InitStageStars();
+    p->ComputeStageStars();
+    EXPECT_EQ(p->GetStageStars(101011).Stars, 2);
+    EXPECT_EQ(p->GetStageStars(101011).MaxStars, 3);
+    EXPECT_EQ(p->GetStageStars(101001).Stars, 2);    // the chapter entry
+    EXPECT_EQ(p->GetStageStars(101001).MaxStars, 3); // one stage with stars
+    EXPECT_EQ(p->GetStageStars(101021).Stars, 0);
+    // The store's stage flag test reads the same flag set.
+    EXPECT_FALSE(ConfigTables::IsStageFlagSet(101011)); // its requirement flag (byte 26) is 0
+}
+
+TEST_F(PlayerTableSourceTest, DestinationsMapsAndFlagBonuses)
+{
+    ConfigTables::BuildDestinationTable(Rows<DestinationTableRow>(
+        "DestinationTableRow", R"([{"id":5,"kind":1,"sceneId":3,"x":2000,"z":4000,"targetType":2,"targetId":9}])"));
+    const DestinationEntry d = PlayerData::Tables().Destination(5);
+    EXPECT_EQ(d.scene1, 3);
+    EXPECT_FLOAT_EQ(d.x1, 2.0f);
+    EXPECT_FLOAT_EQ(d.z1, 4.0f);
+    EXPECT_EQ(d.targetId, 9);
+    EXPECT_EQ(PlayerData::Tables().Destination(6).scene1, 0);
+
+    ConfigTables::BuildMapTable(Rows<MapRow>("MapRow", R"([{"id":4,"returnSceneId":17}])"));
+    EXPECT_EQ(PlayerData::Tables().MapReturnScene(4), 17);
+    EXPECT_EQ(PlayerData::Tables().MapReturnScene(5), 0);
+
+    ConfigTables::BuildColorCodeTable(
+        Rows<Win36Row>("Win36Row", R"([{"id":1,"value2":30,"value4":1,"value5":5,"value6":2,"value7":7}])"));
+    const std::vector<FlagBonusEntry> bonuses = PlayerData::Tables().FlagBonuses();
+    ASSERT_EQ(bonuses.size(), 1u);
+    EXPECT_EQ(bonuses[0].flagId, 30);
+    EXPECT_EQ(bonuses[0].valueB, 7);
+}
+
+TEST_F(PlayerTableSourceTest, TheStoreReadsTextsAndFlagsThroughThePlayerSide)
+{
+    ConfigTables::BuildTextTable(Rows<TextRow>("TextRow", R"([{"id":20100,"text":"Plains"},{"id":20101,"text":"Hills"}])"));
+    ConfigTables::BuildMappedTextTable(Rows<EnumTextRow>("EnumTextRow", R"([{"family":4,"baseTextId":20100}])"));
+    ASSERT_TRUE(static_cast<bool>(ConfigTables::Hooks().GetText));
+    EXPECT_EQ(GameText::GetText(20101)->ToUtf8(), "Hills");
+    EXPECT_EQ(ConfigTables::GetMappedText(4, 1)->ToUtf8(), "Hills");
+    ConfigTables::BuildSceneFeatureTable(Rows<ScenePointRow>("ScenePointRow", R"([{"id":2,"unlockFlag":40}])"));
+    EXPECT_FALSE(ConfigTables::IsSceneFeatureOpen(2));
+    p->SetFlagB(1, 40);
+    EXPECT_TRUE(ConfigTables::IsSceneFeatureOpen(2));
+}
+} // namespace
