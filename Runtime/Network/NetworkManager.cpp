@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkScriptCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
@@ -126,6 +127,7 @@ NetworkManager::~NetworkManager()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     ReleaseViews();
+    delete m_ConnectionTester;
     NetworkManagersByPeer().erase(m_Peer);
     DestroyNetPeer(m_Peer);
 }
@@ -326,6 +328,9 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_NatEnabled = false;
     m_FacilitatorAddress = UnsetAddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = UnsetAddressWithPort(kConnectionTesterPort);
+    delete m_ConnectionTester;
+    m_ConnectionTester = nullptr;
+    m_ConnectionTestResult = -1;
     m_MaxConnections = 0;
     if (m_PingThread.joinable())
         m_PingThread.join();
@@ -359,12 +364,14 @@ void NetworkManager::NetworkUpdate()
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
 
-    if (m_WaitingForNatPing && (m_Peer->GetClockMilliseconds() / 1000 - m_NatPingStart) >= 6)
+    if (m_WaitingForNatPing && NetworkWallClockSeconds() - m_NatPingStart >= 6)
     {
         m_WaitingForNatPing = false;
         NetworkError("Unable to connect internally to NAT target(s), no response.");
         SendNetworkEventWithInt(kOnFailedToConnect, -5);
     }
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTestResult = m_ConnectionTester->Update();
     StartQueuedPing();
 
     while (m_Packet != nullptr)
@@ -481,7 +488,15 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
         SendNetworkEventWithInt(kOnFailedToConnect, id);
         return;
     case kNetNewIncomingConnection:
-        if (m_PeerType == kServer)
+        if (packet.systemAddress == m_ConnectionTesterAddress)
+        {
+            if (m_ConnectionTester != nullptr)
+            {
+                m_ConnectionTester->ReportConnectedBack();
+                m_ConnectionTestResult = m_ConnectionTester->GetStatus();
+            }
+        }
+        else if (m_PeerType == kServer)
             NetworkInfo("New connection established (%s)", sender.c_str());
         else
         {
@@ -515,12 +530,19 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
     case kNetModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
         return;
-    // Address-translation results come from the punch-through client, which this platform does not have.
     case kNetPong:
+        LogString("Received pong from " + sender);
+        if (m_WaitingForNatPing)
+        {
+            m_WaitingForNatPing = false;
+            ConnectTo(NetManagerIPText(packet.systemAddress).c_str(), packet.systemAddress.port);
+        }
+        return;
     case 69:
     case 71:
     case 73:
     case 74:
+        HandleNatResult(packet, id);
         return;
     default:
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
@@ -558,6 +580,84 @@ void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
     SendNetworkEventWithInt(kOnDisconnectedFromServer, id);
     m_PeerType = kDisconnected;
     m_Players.clear();
+}
+
+// ---- Address translation --------------------------------------------------------------------------------
+
+void NetworkManager::BeginNatPingWait()
+{
+    m_WaitingForNatPing = true;
+    m_NatPingStart = NetworkWallClockSeconds();
+}
+
+ConnectionTester* NetworkManager::StartConnectionTest(const SystemAddress& service, int testKind)
+{
+    delete m_ConnectionTester;
+    m_ConnectionTesterAddress = service;
+    m_ConnectionTester = new ConnectionTester(*this, service, testKind);
+    return m_ConnectionTester;
+}
+
+void NetworkManager::ConnectTo(const char* host, uint16_t port)
+{
+    if (!m_Peer->Connect(host, port, m_ConnectPassword))
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+}
+
+void NetworkManager::HandleNatResult(NetPacket& packet, uint8_t id)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    // The punch-through results are the punch-through client's; without it attached they come from a
+    // peer, which may not redirect this one's connection.
+    if (!m_NatEnabled)
+    {
+        NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
+        return;
+    }
+    BitStream stream(packet.data.data(), packet.data.size());
+    stream.IgnoreBits(8);
+    char guid[32];
+    std::snprintf(guid, sizeof(guid), "%llu", static_cast<unsigned long long>(packet.guid));
+    switch (id)
+    {
+    case 69:
+    case 71:
+    {
+        uint64_t target = 0;
+        stream.ReadBigEndian64(target);
+        char targetText[32];
+        std::snprintf(targetText, sizeof(targetText), "%llu", static_cast<unsigned long long>(target));
+        if (id == 69)
+            NetworkError("NAT target %s not connected to NAT facilitator %s\n", targetText, sender.c_str());
+        else
+            NetworkError("Connection to target %s lost\n", targetText);
+        SendNetworkEventWithInt(kOnFailedToConnect, id);
+        return;
+    }
+    case 73:
+    {
+        bool initiator = false;
+        stream.ReadBit(initiator);
+        if (initiator)
+        {
+            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", guid);
+            SendNetworkEventWithInt(kOnFailedToConnect, id);
+        }
+        else
+            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", guid);
+        return;
+    }
+    default: // 74
+        if (packet.data.size() > 1 && packet.data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
+            m_ServerAddress = packet.systemAddress;
+            ConnectTo(NetManagerIPText(m_ServerAddress).c_str(), m_ServerAddress.port);
+        }
+        else
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
+        return;
+    }
 }
 
 // ---- Events and registration --------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class GameObject;
 struct MessageDescriptor;
 class PingTime;
 class NetworkView;
+class ConnectionTester;
 struct NetworkMessageInfo;
 
 // One connected player: on a server one per client, on a client one for the server.
@@ -151,6 +152,21 @@ public:
     // What a server start sets (starting one is the scripts' business): peer type server, player ID 0,
     // the connection limit and every send group.
     void BecomeServer(int maxConnections);
+    // Whether the punch-through client is attached (attaching it is the scripts' business).
+    bool IsNatEnabled() const { return m_NatEnabled; }
+    void SetNatEnabled(bool enabled) { m_NatEnabled = enabled; }
+    // The relay proxy's use and address (settings; the scripts enable the proxy).
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
+    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Begins waiting for the answer to a ping of the server's internal addresses.
+    void BeginNatPingWait();
+    bool IsWaitingForNatPing() const { return m_WaitingForNatPing; }
+    // The connection test: one tester at most (replacing one destroys it); the last result its update
+    // gave, -1 until one reported.
+    ConnectionTester* StartConnectionTest(const SystemAddress& service, int testKind);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester; }
+    int GetConnectionTestResult() const { return m_ConnectionTestResult; }
 
     // Players (the player table).
     const std::vector<PlayerTableEntry>& GetPlayers() const { return m_Players; }
@@ -241,6 +257,8 @@ private:
     void HandleProxyInitializationReply(NetPacket& packet);
     int AllocateInitIndex();
     void ReleaseViews();
+    void ConnectTo(const char* host, uint16_t port);
+    void HandleNatResult(NetPacket& packet, uint8_t id);
     void SendStates();
 
     bool m_MessageQueueRunning = true;
@@ -260,6 +278,8 @@ private:
     bool m_WaitingForNatPing = false;
     int64_t m_NatPingStart = 0;
     SystemAddress m_ConnectionTesterAddress;
+    ConnectionTester* m_ConnectionTester = nullptr;
+    int m_ConnectionTestResult = -1;
     int m_MaxConnections = 0;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;

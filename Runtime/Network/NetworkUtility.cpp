@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkUtility.h"
 
+#include <ctime>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -243,3 +245,12 @@ void* RunPing(void* userData)
     ping->SetDone(true);
     return finish();
 }
+
+namespace
+{
+int64_t (*gNetworkWallClock)() = nullptr;
+} // namespace
+
+int64_t NetworkWallClockSeconds() { return gNetworkWallClock != nullptr ? gNetworkWallClock() : int64_t(std::time(nullptr)); }
+
+void SetNetworkWallClock(int64_t (*source)()) { gNetworkWallClock = source; }

@@ -16,6 +16,10 @@ void SetLocalAddressProbeTarget(const std::string& dottedAddress);
 const std::string& GetLocalAddressProbeTarget();
 
 std::string GetLocalIP();
+// Whole seconds of the wall clock, which the address-translation and connection-test waits count in.
+// Tests set another source (null: the system clock).
+int64_t NetworkWallClockSeconds();
+void SetNetworkWallClock(int64_t (*source)());
 // Up to 10 dotted addresses of the interfaces that are up, IPv4 and not the loopback, in slots of 16
 // characters; answers how many were stored.
 int GetInterfaceAddresses(char (&slots)[10][16]);
