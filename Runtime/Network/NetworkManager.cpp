@@ -6,6 +6,7 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkScriptCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
@@ -281,6 +282,11 @@ void NetworkManager::NetworkInfoWithContext(int contextInstanceID, const char* f
 
 void NetworkManager::Disconnect(int blockMilliseconds, bool resetParams)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->DisconnectQuery();
+    }
     m_Peer->Shutdown(blockMilliseconds, 0, kNotificationPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendNetworkEventWithInt(kOnDisconnectedFromServer, kNetDisconnectionNotification);
@@ -380,7 +386,11 @@ void NetworkManager::NetworkUpdate()
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
-        DispatchPacket(packet, id);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet.systemAddress == master->GetMasterServerAddress())
+            master->HandlePacket(packet);
+        else
+            DispatchPacket(packet, id);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
@@ -553,6 +563,8 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
 void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
 {
     const SystemAddress& from = packet.systemAddress;
+    if (m_PeerType == kServer && (from == m_MasterServerAddressCopy || from == m_PreviousFacilitatorAddress))
+        return;
     if (from == m_ConnectionTesterAddress)
         return;
     if (from == m_ProxyAddress)
@@ -583,6 +595,15 @@ void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
 }
 
 // ---- Address translation --------------------------------------------------------------------------------
+
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kNotificationPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnectedTo(m_PreviousFacilitatorAddress) && !m_Peer->Connect(NetManagerIPText(address).c_str(), address.port, ""))
+        NetworkError("Internal problem connecting to new facilitator address");
+}
 
 void NetworkManager::BeginNatPingWait()
 {
@@ -673,5 +694,6 @@ NetworkManager* GetNetworkManagerPtr() { return dynamic_object_cast<NetworkManag
 
 void RegisterNetworkManagerClass()
 {
+    RegisterMasterServerInterfaceClass();
     SetClassImplementation(ClassID_NetworkManager, &NetworkManager::ProduceInstance, int(sizeof(NetworkManager)));
 }

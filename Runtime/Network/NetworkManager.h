@@ -159,6 +159,11 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
     void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    const SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    // A master-server redirect: the facilitator moves; the old master server's disconnection is then
+    // ignored by a server.
+    void ChangeFacilitator(const SystemAddress& address);
+    void SetMasterServerAddressCopy(const SystemAddress& address) { m_MasterServerAddressCopy = address; }
     // Begins waiting for the answer to a ping of the server's internal addresses.
     void BeginNatPingWait();
     bool IsWaitingForNatPing() const { return m_WaitingForNatPing; }
@@ -275,6 +280,8 @@ private:
     std::string m_ConnectPassword;
     bool m_NatEnabled = false;
     SystemAddress m_FacilitatorAddress;
+    SystemAddress m_PreviousFacilitatorAddress;
+    SystemAddress m_MasterServerAddressCopy;
     bool m_WaitingForNatPing = false;
     int64_t m_NatPingStart = 0;
     SystemAddress m_ConnectionTesterAddress;
