@@ -63,7 +63,7 @@ int32_t CanvasRenderer_get_materialCount(ScriptingObjectPtr self) { return Canva
 void CanvasRenderer_set_materialCount(ScriptingObjectPtr self, int32_t count) { CanvasRendererSelf(self).SetMaterialCount(count); }
 void CanvasRenderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
 {
-    CanvasRendererSelf(self).SetMaterial(CanvasRendererArgument<Material>(material), index);
+    CanvasRendererSelf(self).SetMaterial(CanvasRendererArgument<::Material>(material), index);
 }
 void CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int32_t count)
 {
@@ -71,7 +71,7 @@ void CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int32_t count)
 }
 void CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
 {
-    CanvasRendererSelf(self).SetPopMaterial(CanvasRendererArgument<Material>(material), index);
+    CanvasRendererSelf(self).SetPopMaterial(CanvasRendererArgument<::Material>(material), index);
 }
 void CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
