@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/LogCapture.h"
@@ -23,7 +24,8 @@ void StartNetworkTestEngine()
         return;
     started = true;
     EngineStartup startup;
-    startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass};
+    startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass,
+                               &RegisterPlayerClassImplementations};
     startup.managerContext = false;
     StartEngine(startup);
 }
