@@ -596,6 +596,48 @@ void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
 
 // ---- Address translation --------------------------------------------------------------------------------
 
+namespace
+{
+std::string& NetManagerDefaultProxyHost()
+{
+    static std::string host;
+    return host;
+}
+} // namespace
+
+void NetworkManager::SetDefaultProxyHost(const std::string& host) { NetManagerDefaultProxyHost() = host; }
+
+int NetworkManager::Connect(const char* host, uint16_t port, const std::string& password)
+{
+    if (m_NatEnabled)
+        m_NatEnabled = false; // the punch-through client leaves the peer
+    if (m_UseProxy)
+    {
+        ResolveHostAddress(m_ProxyAddress, NetManagerDefaultProxyHost().c_str(),
+                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        if (!m_Peer->Connect(NetManagerIPText(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassword))
+        {
+            NetworkError("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return -2;
+        }
+        NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        SystemAddress server;
+        server.binaryAddress = 0;
+        ResolveHostAddress(server, host, nullptr);
+        server.port = port;
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ConnectPassword = password;
+    }
+    else if (!m_Peer->Connect(host, port, password))
+    {
+        NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
 void NetworkManager::ChangeFacilitator(const SystemAddress& address)
 {
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kNotificationPriority);

@@ -163,6 +163,10 @@ public:
     // A master-server redirect: the facilitator moves; the old master server's disconnection is then
     // ignored by a server.
     void ChangeFacilitator(const SystemAddress& address);
+    // Connects as a client, directly or through the relay proxy: 0, -2 (proxy unreachable) or -3.
+    int Connect(const char* host, uint16_t port, const std::string& password);
+    // The host name resolved when the proxy's address is still unset (a setting; empty by default).
+    static void SetDefaultProxyHost(const std::string& host);
     void SetMasterServerAddressCopy(const SystemAddress& address) { m_MasterServerAddressCopy = address; }
     // Begins waiting for the answer to a ping of the server's internal addresses.
     void BeginNatPingWait();

@@ -123,7 +123,8 @@ void ResolveHostAddress(SystemAddress& address, const char* hostName, const char
         freeaddrinfo(found);
         return;
     }
-    ErrorString(errorText != nullptr ? errorText : "");
+    if (errorText != nullptr)
+        ErrorString(errorText);
 }
 
 uint16_t InternetChecksum(const uint8_t* bytes, size_t length)

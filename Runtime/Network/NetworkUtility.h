@@ -24,7 +24,7 @@ void SetNetworkWallClock(int64_t (*source)());
 // characters; answers how many were stored.
 int GetInterfaceAddresses(char (&slots)[10][16]);
 // Fills the address from the host name once (only while its IPv4 word is 0); logs the error text
-// when the name cannot be resolved.
+// (when there is one) when the name cannot be resolved.
 void ResolveHostAddress(SystemAddress& address, const char* hostName, const char* errorText);
 // RFC 1071.
 uint16_t InternetChecksum(const uint8_t* bytes, size_t length);

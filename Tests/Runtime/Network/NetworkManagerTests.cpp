@@ -376,3 +376,30 @@ TEST_F(NetworkManagerTest, NatPingWaitTimesOutAtSixSeconds)
     EXPECT_EQ(log.Count("Unable to connect internally to NAT target(s), no response."), 1);
     SetNetworkWallClock(nullptr);
 }
+
+// Connecting as a client: directly (a peer that is not running cannot start), or through the relay
+// proxy, which makes the given host the server address and keeps the password.
+TEST_F(NetworkManagerTest, ConnectDirectlyOrThroughTheProxy)
+{
+    manager->SetDebugLevel(1);
+    {
+        LogCapture log;
+        EXPECT_EQ(manager->Connect("127.0.0.1", 7300, ""), 0);
+        EXPECT_TRUE(log.Contains("Running as client. No player ID set yet."));
+    }
+    manager->SetUseProxy(true);
+    manager->SetProxyAddress(SystemAddress::FromText("127.0.0.1", 7390));
+    manager->SetNatEnabled(true);
+    {
+        LogCapture log;
+        EXPECT_EQ(manager->Connect("localhost", 7301, "secret"), 0);
+        EXPECT_TRUE(log.Contains("Sent connect request to proxy at 127.0.0.1:7390\n"));
+        EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7301");
+        EXPECT_FALSE(manager->IsNatEnabled());
+    }
+    manager->SetUseProxy(false);
+    peer->Shutdown(0, 0, 3);
+    LogCapture log;
+    EXPECT_EQ(manager->Connect("127.0.0.1", 7300, ""), -3);
+    EXPECT_TRUE(log.Contains("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections."));
+}
