@@ -403,3 +403,41 @@ TEST_F(NetworkManagerTest, ConnectDirectlyOrThroughTheProxy)
     EXPECT_EQ(manager->Connect("127.0.0.1", 7300, ""), -3);
     EXPECT_TRUE(log.Contains("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections."));
 }
+
+// A client behind the relay proxy: its initialization and every remote call for it go to the proxy,
+// prefixed with 134 and the client's address; it never gets anything directly.
+TEST_F(NetworkManagerTest, ProxiedPlayersAreReachedThroughTheProxy)
+{
+    MemoryNetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 7300));
+    ASSERT_TRUE(proxy.Connect("127.0.0.1", 7201, ""));
+    manager->BecomeServer(4);
+    manager->SetUseProxy(true);
+    manager->SetProxyAddress(proxy.GetInternalID());
+    Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 131, 0, 0, 0, 1, 0, 0, 0, 1});
+    manager->NetworkUpdate();
+    ASSERT_EQ(manager->GetPlayerCount(), 1);
+    auto next = [&proxy]() {
+        std::vector<uint8_t> bytes;
+        while (NetPacket* packet = proxy.Receive())
+        {
+            const bool notice = packet->data[0] == kNetConnectionRequestAccepted;
+            if (!notice && bytes.empty())
+                bytes = packet->data;
+            proxy.DeallocatePacket(packet);
+            if (!bytes.empty())
+                break;
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> init = next();
+    ASSERT_GE(init.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(init.begin(), init.begin() + 8), (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 129}));
+
+    BitStream payload;
+    payload.Write(uint8_t(7));
+    manager->SendRPCToAllExcept("Ping", payload, 1, kUnassignedSystemAddress, nullptr, 0);
+    const std::vector<uint8_t> call = next();
+    ASSERT_GE(call.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(call.begin(), call.begin() + 8), (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, kNetRPC}));
+}
