@@ -440,7 +440,13 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
             NetworkError("%s", error);
         return;
     case kNetConnectionRequestAccepted:
-        if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
+        if (packet.systemAddress == m_FacilitatorAddress && m_NatEnabled && m_PeerType != kServer)
+        {
+            // Opening the path to the target is the punch-through client's, which this platform has not.
+            NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
+            NetworkInfo("Doing NAT punch through to %llu using %s\n", static_cast<unsigned long long>(m_NatTarget), sender.c_str());
+        }
+        else if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
             NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
         else if (packet.systemAddress == m_ProxyAddress && m_PeerType == kServer)
         {

@@ -155,6 +155,7 @@ public:
     // Whether the punch-through client is attached (attaching it is the scripts' business).
     bool IsNatEnabled() const { return m_NatEnabled; }
     void SetNatEnabled(bool enabled) { m_NatEnabled = enabled; }
+    void SetNatTarget(uint64_t guid) { m_NatTarget = guid; }
     // The relay proxy's use and address (settings; the scripts enable the proxy).
     void SetUseProxy(bool use) { m_UseProxy = use; }
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
@@ -283,6 +284,7 @@ private:
     SystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
     bool m_NatEnabled = false;
+    uint64_t m_NatTarget = 0; // the server's system GUID to punch through to
     SystemAddress m_FacilitatorAddress;
     SystemAddress m_PreviousFacilitatorAddress;
     SystemAddress m_MasterServerAddressCopy;

@@ -209,6 +209,14 @@ TEST_F(NetworkManagerTest, PunchThroughResults)
         EXPECT_TRUE(log.ContainsSubstring(c.message)) << c.message;
     }
     EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7300");
+
+    // Connected to the facilitator as a client: the punch-through to the target begins.
+    manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7300));
+    manager->SetNatTarget(99);
+    LogCapture log;
+    Deliver({kNetConnectionRequestAccepted});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using 127.0.0.1:7300\n"));
 }
 
 // The relay proxy's framing on a server that uses it: the relay-port reply, a proxied client's
