@@ -12,6 +12,8 @@
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/WebStream/AssetBundleFileWriter.h"
+#include "Tools/WebStream/WebStreamWriter.h"
 
 using namespace SceneRecords;
 
@@ -99,6 +101,30 @@ std::string SampleUnlitColorShaderText()
     return MakeGLESShaderText("Sample/Unlit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
                               MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
                                            "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
+}
+// The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
+// "marker" (2) with its transform (3).
+bool WriteSampleBundle(const std::string& path, std::string* error)
+{
+    SerializedFileWriter writer(15, false);
+    AssetBundleFileContent content;
+    content.name = "sample";
+    content.bundleName = "sample";
+    content.entries.push_back({"assets/sample/marker.prefab", 2, {2, 3}});
+    content.mainAsset = 2;
+    content.mainAssetPreload = {2, 3};
+    AddAssetBundleObject(writer, content);
+    GameObjectRecord marker;
+    marker.name = "marker";
+    marker.components.push_back(ComponentEntry{});
+    marker.components.back().component.pathID = 3;
+    TransformRecord transform;
+    transform.gameObject.pathID = 2;
+    writer.AddObject(2, int16_t(ClassID_GameObject), marker, ClassID_GameObject);
+    writer.AddObject(3, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    const std::vector<uint8_t> file = writer.Finish();
+    const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
+    return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
 }
 } // namespace
 
@@ -403,5 +429,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<uint8_t> bytes = writer.Finish();
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
-    return WriteFile(folder + "/mainData", bytes, error);
+    if (!WriteFile(folder + "/mainData", bytes, error))
+        return false;
+    return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
 }

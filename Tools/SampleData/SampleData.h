@@ -55,6 +55,9 @@ struct SampleDataOptions
         std::string text;
     };
     std::vector<TextResource> textResources;
+    // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
+    // "marker", an empty game object, which the sample script loads from memory and instantiates.
+    bool sampleBundle = false;
 };
 
 class SerializedFileWriter;

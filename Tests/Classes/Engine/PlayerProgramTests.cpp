@@ -112,6 +112,19 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
 }
 
+// With the sample bundle in the data folder, the sample script loads its prefab from memory over a few
+// frames and instantiates it.
+TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
+{
+    SampleDataOptions options;
+    options.sampleBundle = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 20");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
+        << outcome.output;
+}
+
 TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 {
     SampleDataOptions options;
