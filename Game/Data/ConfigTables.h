@@ -343,6 +343,17 @@ public:
     static void BuildMapTimedEffectTable(const System::Ref<System::Array<TimedEffectRow>>& rows);
     // The battle switches of server message 5:100 (the first record of a kind wins).
     static void SetBattleSwitchesTable(const System::Ref<System::Array<BattleSwitches>>& records);
+    // The direct loaders (in the table loading library): the shared table files read one after
+    // the other and handed to their handlers, or the per-map files of the packaged folder's map
+    // folder (<RowType>_<map>.bytes; the effect sequences join the shared table). The first error
+    // ends the call. A table file's bytes come from the packaged text asset of the path, inflated
+    // when flagged (null when it cannot be inflated); a missing asset raises NullReferenceException.
+    static constexpr const char* kTableFileFolder = "tables/";
+    static constexpr const char* kMapTableFileFolder = "maps";
+    static void LoadTableFiles();
+    static void LoadMapTableFiles();
+    static System::Ref<System::Array<uint8_t>> FetchTableFile(const std::string& assetPath, bool inflate);
+    static System::Ref<System::Array<uint8_t>> FetchFolderTableFile(const std::string& assetPath, bool inflate);
     // The map sequence drops the home-object table before it loads the map's own.
     static void DropHomeObjectTable();
 
