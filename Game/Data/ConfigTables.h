@@ -212,12 +212,15 @@ public:
     // Loaded table count / 78.
     static float GetLoadProgress();
 
-    // The three text tables. An empty delivery leaves each store as it was. Server rows without a
-    // name are left out, the rest listed by descending id; text-list rows with a text form the
-    // list; id-map rows are kept by id, the first of an id winning.
+    // The three text tables. An empty delivery leaves each store as it was. Server rows whose name
+    // is the empty text are left out, the rest listed by descending id; text-list rows whose text
+    // is not the empty text form the list; id-map rows are kept by id, the first of an id winning.
     static void FillServerRows(const System::Ref<System::Array<ServerRow>>& rows);
     static void FillTextListRows(const System::Ref<System::Array<TextListRow>>& rows);
     static const System::Ref<System::Array<TextListRow>>& GetTextList();
+    // The same two lists as the store keeps them (null before their first delivery).
+    static System::Ref<System::List<ServerRow>> LoginListRows();
+    static System::Ref<System::List<TextListRow>> ByteTextRows();
     static void FillIdMapRows(const System::Ref<System::Array<IdMapRow>>& rows);
     static bool TryGetIdMapRow(int32_t id, IdMapRow& row);
     // The text table from its rows (the first row of an id wins).
