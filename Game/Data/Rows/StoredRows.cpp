@@ -79,6 +79,12 @@ MemberGroupRow MemberGroupRow::Create()
     return r;
 }
 
+uint16_t MemberGroupRow::FirstId(int32_t kind) const
+{
+    const Ref<List<uint16_t>>& list = kind == 1 ? KindOne : kind == 2 ? KindTwo : Ref<List<uint16_t>>();
+    return list.Get() && list->Count() > 0 ? (*list)[0] : 0;
+}
+
 MapBattleEffectRow MapBattleEffectRow::FromTableRow(const ValueBlockRow& row)
 {
     const int32_t have = row.blocks.Get() ? row.blocks->GetLength() : 0;

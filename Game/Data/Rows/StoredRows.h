@@ -58,7 +58,11 @@ struct MemberGroupRow
     ZORVO_DECLARE_FIELDS(GAME_MEMBER_GROUP_ROW_FIELDS)
     // Group 0 and two new empty lists.
     static MemberGroupRow Create();
+    void Init() { *this = Create(); }
+    // The first id of the kind-1 or kind-2 list; 0 for an empty list or another kind.
+    uint16_t FirstId(int32_t kind) const;
 };
+using IdGroupRecord = MemberGroupRow;
 
 // A per-map battle effect row: the two 16-bit fields and its used value blocks (arrays of its own).
 #define GAME_MAP_BATTLE_EFFECT_ROW_FIELDS(F)                                                     \

@@ -220,6 +220,16 @@ TEST_F(ConfigTablesBuildTest, MemberGroupsListMembersByTheirEntryKind)
     ASSERT_EQ(two.KindOne->Count(), 1);
     EXPECT_EQ((*two.KindOne)[0], 7);
     EXPECT_EQ(two.KindTwo->Count(), 1); // member 8 has no entry and is listed nowhere
+    const struct
+    {
+        int32_t kind;
+        uint16_t first;
+    } firsts[] = {{1, 7}, {2, 9}, {3, 0}, {0, 0}};
+    for (const auto& c : firsts)
+        EXPECT_EQ(two.FirstId(c.kind), c.first) << c.kind;
+    IdGroupRecord fresh{};
+    fresh.Init();
+    EXPECT_EQ(fresh.FirstId(1), 0);
     EXPECT_EQ(ConfigTables::FindMemberGroup(2, 9), 2); // the group that appeared first
     EXPECT_EQ(ConfigTables::FindMemberGroup(1, 9), 0);
     EXPECT_EQ(ConfigTables::FindMemberIndex(2, 9), 0);
