@@ -27,6 +27,8 @@
 #include "Classes/Zorvo/Preferences.h"
 #include "Classes/Zorvo/Sensors.h"
 #include "Classes/Zorvo/TouchInput.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -80,6 +82,9 @@ void EngineInitRuntime(int argc, const char** argv)
     RegisterCameraModule();
     RegisterSceneLoading();
     RegisterNetworkManagerClass();
+    // Content downloaded as asset bundles.
+    RegisterAssetBundleClass();
+    RegisterAssetBundleManifestClass();
     EngineProcessInitialize(argc, argv);
     // The engine keeps the shell's screen manager instead of its headless one.
     if (GetScreenManagerPtr() == nullptr)

@@ -16,6 +16,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Game/Bootstrap/GameEntry.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
@@ -54,8 +55,9 @@ void UseDesktopScreen()
 
 int main(int argc, const char** argv)
 {
-    // The sample content's script class lives in this program.
+    // The sample content's script class and the game's behaviours live in this program.
     RegisterSampleScripts();
+    Game::RegisterGameScripts();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

@@ -19,6 +19,9 @@
 
 namespace Game
 {
+// Unloads an asset from memory through the engine's resources (Resources.UnloadAsset).
+void UnloadCachedAsset(const System::Ref<ZorvoEngine::Object>& asset);
+
 template<class TKey, class TAsset>
 class AssetCache;
 
@@ -258,9 +261,8 @@ public:
     const Entry& EmptyEntry() const { return m_Empty; }
 
 protected:
-    // Frees an evicted asset from memory (unload mode 1). The engine's resource unloading reaches the
-    // game through the resource API; until that is bound the asset is left to the engine.
-    virtual void UnloadAsset(const System::Ref<TAsset>&) {}
+    // Frees an evicted asset from memory (unload mode 1) through the engine's resource unloading.
+    virtual void UnloadAsset(const System::Ref<TAsset>& asset) { UnloadCachedAsset(System::Ref<ZorvoEngine::Object>(asset.Get())); }
 
 private:
     struct PendingGuard

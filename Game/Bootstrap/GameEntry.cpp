@@ -1,16 +1,24 @@
 #include "Game/Bootstrap/GameEntry.h"
 
+#include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
+#include "Game/Loading/EngineAssetSource.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/UI/GameUi.h"
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Network/NetworkBindings.h"
 
 namespace Game
 {
@@ -18,31 +26,54 @@ using namespace System;
 
 void GameEntry::Awake()
 {
+    // The entry object lives for the whole run.
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
     BuildConfig::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
-    if (!AssetSource::IsInstalled() && s_DefaultSource != nullptr)
-        AssetSource::Install(s_DefaultSource);
+    if (!AssetSource::IsInstalled())
+    {
+        AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
+        UseEngineFolders();
+    }
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
     hooks.restartStartup = [] { GameEntry::RestartStartup(); };
     if (!hooks.quit)
         hooks.quit = [] { ZorvoEngine::Application::Quit(); };
     if (!hooks.openUrl)
         hooks.openUrl = [](const Ref<String>& url) { ZorvoEngine::Application::OpenURL(url); };
+    InitGame();
 }
 
-void GameEntry::Start()
+void GameEntry::UseEngineFolders()
 {
-    NetManager::RegisterHandlers();
-    RestartStartup();
+    // The packaged files lie in the streaming-assets folder of the player's data; downloads are
+    // kept in the persistent data folder (where the device has one).
+    Ref<String> packaged = ZorvoEngine::Application::get_streamingAssetsPath();
+    Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    if (packaged.Get() == nullptr || packaged->Length() == 0)
+        return;
+    const bool hasPersistent = persistent.Get() != nullptr && persistent->Length() > 0;
+    PathUtil::SetFolders(packaged->ToUtf8(), hasPersistent ? persistent->ToUtf8() : PathUtil::PersistentFolder(),
+                         PathUtil::DownloadBaseUrl());
 }
+
+void GameEntry::InitGame()
+{
+    ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
+    ZorvoEngine::Screen::set_sleepTimeout(-1);
+    NetManager::RegisterHandlers();
+}
+
+void GameEntry::Start() { RestartStartup(); }
 
 void GameEntry::Update()
 {
+    ConfigTables::RefreshServerTime();
     NetManager::PumpReceive();
     if (NetMessageQueue* queue = NetManager::Queue())
         PacketIO::DispatchQueued(*queue);
-    ConfigTables::RefreshServerTime();
+    RequestWaitCtrl::Instance()->Tick(GameClock::DeltaTime());
 }
 
 void GameEntry::OnApplicationQuit()
@@ -50,13 +81,63 @@ void GameEntry::OnApplicationQuit()
     if (NetManager::IsConnected())
         LoginCtrl::SendLogout();
     NetManager::Shutdown();
+    BundleDownloader::Instance().ResetAll();
+}
+
+namespace
+{
+// Runs a routine through the routine runner and waits until it has ended.
+Ref<Object> EntryRunAndWait(const Ref<IEnumerator>& routine) { return CoroutineMgr::Start(routine).Coroutine(); }
+
+bool EntryNoNetwork()
+{
+    Ref<String> address = ZorvoEngine::Network::get_player().get_ipAddress();
+    return address.Get() != nullptr && address->ToUtf8() == GameEntry::NoNetworkAddress();
+}
+
+void EntryShowNoNetwork()
+{
+    GameUtil::ShowDialog(String::New("Notice"), String::New("The network cannot be reached."), String::New("OK"),
+                         [] { BundleManager::Quit(); }, 4);
+}
+} // namespace
+
+Ref<IEnumerator> GameEntry::CreateStartupRoutine()
+{
+    // The window preparation belongs to the UI; what is left of this step is the waiting window.
+    if (!StartupState::preloaded)
+    {
+        RequestWaitCtrl::ShowLoading();
+        StartupState::preloaded = true;
+    }
+    if (EntryNoNetwork())
+    {
+        EntryShowNoNetwork();
+        co_return;
+    }
+    if (BundleManager::Status() != 0)
+        co_return;
+    StartupState::loadStage = 3;
+    // The update check: the catalogue is read (and bundles brought up to date) until the bundle
+    // manager is ready.
+    co_yield EntryRunAndWait(AssetMgr::WaitReady());
+    if (BundleManager::Status() != 0)
+        co_return;
+    StartupState::loadStage = 5;
+    co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
+    StartupState::loadStage = 6;
+    StartupState::loadStage = 7;
+    co_yield EntryRunAndWait(AssetMgr::CreateUnloadRoutine());
+    RuntimeCollectGarbage();
+    StartupState::loadStage = 11;
+    co_yield nullptr;
+    RequestWaitCtrl::HideLoading(false);
+    UIManager::Open(kWindowLogin);
 }
 
 void GameEntry::RestartStartup()
 {
-    if (!s_Startup)
-        return;
-    Ref<IEnumerator> routine = s_Startup();
+    Ref<IEnumerator> routine = s_Startup ? s_Startup() : CreateStartupRoutine();
     if (routine.Get() == nullptr)
         return;
     ++s_StartupRuns;
@@ -73,4 +154,6 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnApplicationQuit);
 }
+
+void RegisterGameScripts() { GameEntry::StaticClass(); }
 } // namespace Game

@@ -7,10 +7,24 @@
 #include "Platform/Managed/Enumerator.h"
 
 #include <functional>
+#include <string>
 
 namespace Game
 {
 class AssetSource;
+
+// How far start-up got, shared by the start-up routine, the loaders and the loading window.
+struct StartupState
+{
+    static inline bool preloaded = false;
+    static inline uint8_t option1 = 0;
+    static inline uint8_t option2 = 0;
+    static inline uint8_t option3 = 0;
+    // 0..11; 11: the game runs.
+    static inline uint8_t loadStage = 0;
+    static uint8_t GetOption1() { return option1; }
+    static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
+};
 
 class GameEntry : public MonoSingleton<GameEntry>
 {
@@ -18,18 +32,33 @@ class GameEntry : public MonoSingleton<GameEntry>
 
     using StartupFactory = std::function<System::Ref<System::IEnumerator>()>;
 
+    // What a device without a usable network reports as its local address (a setting).
+    static constexpr const char* kNoNetworkAddress = "0.0.0.0";
+    static const std::string& NoNetworkAddress() { return s_NoNetworkAddress; }
+    static void SetNoNetworkAddress(std::string address) { s_NoNetworkAddress = std::move(address); }
+    static constexpr int32_t kTargetFrameRate = 30;
+
     // Engine messages.
     void Awake();
     void Start();
     void Update();
     void OnApplicationQuit();
 
+    // The packaged and persistent folders of the asset paths, from the engine's folders.
+    static void UseEngineFolders();
+    // The engine settings and the network handler table.
+    static void InitGame();
     // Starts the start-up routine (again) through the routine runner.
     static void RestartStartup();
-    // The start-up routine of the game (the login flow installs it); none by default.
+    static void StartStartupSequence() { RestartStartup(); }
+    static void SetStartupOption2() { StartupState::option2 = 1; }
+    // The game's start-up sequence: network check, update check, data tables, release of unused
+    // assets, then the login window.
+    static System::Ref<System::IEnumerator> CreateStartupRoutine();
+    // Replaces the start-up routine (null: the game's own).
     static void SetStartupRoutine(StartupFactory factory);
-    // The engine's asset source the bootstrap installs when none is installed yet (the player
-    // sets it before the first scene loads).
+    // The asset source the bootstrap installs when none is installed yet; the engine's own when
+    // none is set.
     static void SetDefaultAssetSource(AssetSource* source);
     static int32_t StartupRuns() { return s_StartupRuns; }
 
@@ -37,5 +66,10 @@ private:
     static inline StartupFactory s_Startup;
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;
+    static inline std::string s_NoNetworkAddress = kNoNetworkAddress;
 };
+
+// Makes the game's behaviours known to the managed runtime, so that a scene can carry them.
+// Called by the player program before the engine starts.
+void RegisterGameScripts();
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Game/Foundation/WaveOut.h"
 
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 
 namespace Game
 {
@@ -89,4 +90,48 @@ int32_t WaveOutNative::waveOutRestart(void*) { Missing("waveOutRestart"); }
 int32_t WaveOutNative::waveOutGetPosition(void*, int32_t&, int32_t) { Missing("waveOutGetPosition"); }
 int32_t WaveOutNative::waveOutSetVolume(void*, int32_t) { Missing("waveOutSetVolume"); }
 int32_t WaveOutNative::waveOutGetVolume(void*, int32_t&) { Missing("waveOutGetVolume"); }
+
+namespace
+{
+System::Ref<System::IO::BinaryWriter> WaveWriterOpen(const System::Ref<System::IO::Stream>& output)
+{
+    if (output.Get() == nullptr)
+        System::ThrowArgumentNullException("output");
+    if (!output->get_CanWrite())
+        System::ThrowArgumentException("Stream was not writable.", "output");
+    return System::IO::BinaryWriter::New(output);
+}
+
+[[noreturn]] void WaveWriterRefuse() { System::ThrowNotSupportedException(WaveWriter::kNotSupported); }
+} // namespace
+
+WaveWriter::WaveWriter(const System::Ref<System::IO::Stream>& output, const WaveFormat& format)
+    : m_Writer(WaveWriterOpen(output)), m_Format(format)
+{
+}
+WaveWriter::WaveWriter(const System::Ref<System::IO::Stream>& output, const WaveFormatHolder& holder)
+    : WaveWriter(output, holder.Format())
+{
+}
+WaveWriter::~WaveWriter() = default;
+
+System::Ref<System::IO::Stream> WaveWriter::BaseStream() const { return m_Writer->get_BaseStream(); }
+
+void WaveWriter::Write(uint8_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(int8_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(bool) { WaveWriterRefuse(); }
+void WaveWriter::Write(int16_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(uint16_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(int32_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(uint32_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(int64_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(uint64_t) { WaveWriterRefuse(); }
+void WaveWriter::Write(float) { WaveWriterRefuse(); }
+void WaveWriter::Write(double) { WaveWriterRefuse(); }
+void WaveWriter::Write(const System::Ref<System::String>&) { WaveWriterRefuse(); }
+void WaveWriter::Write(const System::Ref<System::Array<uint8_t>>&) { WaveWriterRefuse(); }
+void WaveWriter::Write(const System::Ref<System::Array<uint8_t>>&, int32_t, int32_t) { WaveWriterRefuse(); }
+int64_t WaveWriter::Seek(int32_t, int32_t) { WaveWriterRefuse(); }
+void WaveWriter::Flush() { WaveWriterRefuse(); }
+void WaveWriter::Close() { m_Writer->Close(); }
 } // namespace Game

@@ -3,11 +3,19 @@
 // callback and the interface's functions. Nothing in the game plays through them, and the library
 // they come from does not exist here: every function raises NotSupportedException on its call.
 
+#include "Platform/Managed/Object.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+
+namespace System::IO
+{
+class Stream;
+class BinaryWriter;
+} // namespace System::IO
 
 namespace Game
 {
@@ -81,5 +89,56 @@ struct WaveOutNative
     static int32_t waveOutGetPosition(void* device, int32_t& position, int32_t size);
     static int32_t waveOutSetVolume(void* device, int32_t volume);
     static int32_t waveOutGetVolume(void* device, int32_t& volume);
+};
+
+// A writer of wave data on a writable stream, with ASCII texts and a wave format. It writes
+// nothing itself: every writing operation raises NotSupportedException. A null stream raises
+// ArgumentNullException, a stream that cannot be written ArgumentException.
+class WaveWriter
+{
+public:
+    static constexpr const char* kNotSupported = "Wave data cannot be written through this writer.";
+
+    WaveWriter(const System::Ref<System::IO::Stream>& output, const WaveFormat& format);
+    WaveWriter(const System::Ref<System::IO::Stream>& output, const WaveFormatHolder& holder);
+    ~WaveWriter();
+    WaveWriter(const WaveWriter&) = delete;
+    WaveWriter& operator=(const WaveWriter&) = delete;
+
+    // A new holder of the writer's format.
+    WaveFormatHolder Holder() const { return WaveFormatHolder(m_Format); }
+    const WaveFormat& Format() const { return m_Format; }
+    System::Ref<System::IO::Stream> BaseStream() const;
+
+    static int32_t Setting1() { return s_Setting1; }
+    static void SetSetting1(int32_t value) { s_Setting1 = value; }
+    static int32_t Setting2() { return s_Setting2; }
+    static void SetSetting2(int32_t value) { s_Setting2 = value; }
+
+    // The writing operations of the base writer; each raises NotSupportedException.
+    void Write(uint8_t v);
+    void Write(int8_t v);
+    void Write(bool v);
+    void Write(int16_t v);
+    void Write(uint16_t v);
+    void Write(int32_t v);
+    void Write(uint32_t v);
+    void Write(int64_t v);
+    void Write(uint64_t v);
+    void Write(float v);
+    void Write(double v);
+    void Write(const System::Ref<System::String>& s);
+    void Write(const System::Ref<System::Array<uint8_t>>& bytes);
+    void Write(const System::Ref<System::Array<uint8_t>>& bytes, int32_t offset, int32_t count);
+    int64_t Seek(int32_t offset, int32_t origin);
+    void Flush();
+    // Closes the stream.
+    void Close();
+
+private:
+    System::Ref<System::IO::BinaryWriter> m_Writer;
+    WaveFormat m_Format;
+    static inline int32_t s_Setting1 = 368;
+    static inline int32_t s_Setting2 = 264;
 };
 } // namespace Game

@@ -51,6 +51,7 @@ BundleDownloader& BundleDownloader::Instance()
 
 void BundleDownloader::Reset()
 {
+    m_Active.clear();
     m_Queue.clear();
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
@@ -70,7 +71,11 @@ bool BundleDownloader::IsDone()
         m_Queue.pop_front();
         ++m_Running;
         ++m_Started;
-        CoroutineMgr::Start(Fetch(std::move(item)));
+        const int32_t id = m_NextActive++;
+        m_Active[id] = Active{};
+        CoroutineHandle routine = CoroutineMgr::Start(Fetch(std::move(item), id));
+        if (auto it = m_Active.find(id); it != m_Active.end())
+            it->second.routine = routine;
     }
     return m_Queue.empty() && m_Running == 0;
 }
@@ -85,7 +90,23 @@ float BundleDownloader::Progress() const
 std::string BundleDownloader::TotalText() const { return SizeText(m_TotalBytes); }
 std::string BundleDownloader::ReceivedText() const { return SizeText(m_ReceivedBytes); }
 
-Ref<IEnumerator> BundleDownloader::Fetch(Item item)
+void BundleDownloader::ResetAll()
+{
+    std::map<int32_t, Active> active;
+    active.swap(m_Active);
+    for (auto& [id, entry] : active)
+    {
+        entry.routine.Stop();
+        if (entry.download.Get() != nullptr)
+            entry.download->Dispose();
+    }
+    m_Queue.clear();
+    m_Running = 0;
+    m_TotalBytes = m_ReceivedBytes = 0;
+    m_Started = m_Ended = 0;
+}
+
+Ref<IEnumerator> BundleDownloader::Fetch(Item item, int32_t id)
 {
     bool ok = false;
     std::string error;
@@ -95,8 +116,13 @@ Ref<IEnumerator> BundleDownloader::Fetch(Item item)
     else
     {
         Ref<WebDownload> download = AssetSource::Get().Download(PathUtil::DownloadBaseUrl() + fileName);
+        if (auto it = m_Active.find(id); it != m_Active.end())
+            it->second.download = download;
         while (!download->IsDone())
             co_yield nullptr;
+        // Released by ResetAll: nothing more of this download counts.
+        if (m_Active.find(id) == m_Active.end())
+            co_return;
         if (download->Failed())
             error = download->Error()->ToUtf8();
         else
@@ -114,6 +140,7 @@ Ref<IEnumerator> BundleDownloader::Fetch(Item item)
         ErrorString("Bundle download failed: " + item.bundle + ": " + error);
         BundleManager::SetStatus(IsStorageError(error) ? 6 : 4);
     }
+    m_Active.erase(id);
     --m_Running;
     ++m_Ended;
     if (item.done)
@@ -281,7 +308,7 @@ Ref<IEnumerator> AssetMgr::LoadAssetRoutine(std::string name, Ref<AssetRequest> 
     Ref<ZorvoEngine::Object> bundle = As<ZorvoEngine::Object>(m_Entries[bundleName].bundle);
     Ref<AssetOperation> load = AssetSource::Get().LoadBundleAsset(bundle, name);
     while (!load->IsDone())
-        co_yield nullptr;
+        co_yield load->Wait();
     request->SetAsset(load->Asset());
     int32_t& count = m_RefCounts[bundleName];
     count = std::max(count - 1, 0);
@@ -607,7 +634,7 @@ Ref<IEnumerator> AssetMgr::CreateUnloadRoutine()
 {
     Ref<AssetOperation> unload = AssetSource::Get().UnloadUnusedAssets();
     while (unload.Get() != nullptr && !unload->IsDone())
-        co_yield nullptr;
+        co_yield unload->Wait();
     co_yield nullptr;
 }
 

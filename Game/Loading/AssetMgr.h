@@ -55,6 +55,9 @@ public:
     float TotalMegabytes() const { return static_cast<float>(static_cast<double>(m_TotalBytes) / (1024.0 * 1024.0)); }
     // Tests: an empty queue and zero totals.
     void Reset();
+    // On quit: every running download is stopped and released, the queue emptied and the counters
+    // cleared.
+    void ResetAll();
 
 private:
     struct Item
@@ -63,9 +66,17 @@ private:
         std::string asset, bundle;
         Completion done;
     };
-    System::Ref<System::IEnumerator> Fetch(Item item);
+    System::Ref<System::IEnumerator> Fetch(Item item, int32_t id);
 
     std::deque<Item> m_Queue;
+    // The running downloads with their routines.
+    struct Active
+    {
+        CoroutineHandle routine;
+        System::Ref<WebDownload> download;
+    };
+    std::map<int32_t, Active> m_Active;
+    int32_t m_NextActive = 0;
     int32_t m_Running = 0;
     int64_t m_TotalBytes = 0, m_ReceivedBytes = 0;
     int32_t m_Started = 0, m_Ended = 0;

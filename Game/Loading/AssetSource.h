@@ -45,6 +45,9 @@ class AssetOperation : public System::Object
     virtual float Progress() = 0;
     // The loaded asset (asset loads), or null.
     virtual System::Ref<ZorvoEngine::Object> Asset() = 0;
+    // What a routine waiting for the operation yields until IsDone: null (one frame) by default;
+    // an engine operation, which the engine's coroutines resume only once it has finished.
+    virtual System::Ref<System::Object> Wait() { return nullptr; }
 };
 
 class AssetSource

@@ -121,6 +121,15 @@ public:
     // The last failure of Deflate/Inflate, for the log.
     static const std::string& LastCompressionError();
 
+    // ---- Web ----
+    // POSTs the text, as ASCII (characters beyond it become '?'), to an http or https address and
+    // waits for the whole answer, read as UTF-8. A failed request (no connection, an error status,
+    // the time-out) answers the failure's description instead. Null arguments raise
+    // ArgumentNullException.
+    static System::Ref<System::String> PostText(const System::Ref<System::String>& url, const System::Ref<System::String>& text);
+    static int32_t PostTimeoutMs();
+    static void SetPostTimeoutMs(int32_t ms);
+
     // ---- Records ----
     // Reads the record's fields in order. False when the payload ends inside the record: the
     // fields read so far are kept and the rest are set to their initial state.

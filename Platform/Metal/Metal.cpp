@@ -1,5 +1,8 @@
 #include "Platform/Metal/Metal.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace mtl
 {
 namespace
@@ -55,7 +58,306 @@ void CommandBuffer::PresentDrawable(Drawable*)
 void CommandBuffer::Commit()
 {
     Record("CommandBuffer.Commit()");
+    m_Committed = true;
+    std::vector<std::function<void()>> handlers;
+    handlers.swap(m_Handlers);
+    for (auto& handler : handlers)
+        handler();
 }
+
+void CommandBuffer::WaitUntilCompleted()
+{
+    Record("CommandBuffer.WaitUntilCompleted()");
+}
+
+void CommandBuffer::AddCompletedHandler(std::function<void()> handler)
+{
+    Record("CommandBuffer.AddCompletedHandler()");
+    m_Handlers.push_back(std::move(handler));
+}
+
+namespace
+{
+uint16_t MetalHalf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const int exponent = int((bits >> 23) & 0xFF) - 127 + 15;
+    if (exponent <= 0)
+        return uint16_t(sign);
+    if (exponent >= 31)
+        return uint16_t(sign | 0x7C00u);
+    return uint16_t(sign | uint32_t(exponent) << 10 | ((bits >> 13) & 0x3FFu));
+}
+
+uint8_t MetalUnorm(double value)
+{
+    return uint8_t(std::clamp(value, 0.0, 1.0) * 255.0 + 0.5);
+}
+
+// The clear value of an attachment as one pixel of its texture's format.
+void MetalClearPixel(const RenderPassAttachment& a, bool depth, bool stencil, uint8_t (&pixel)[16])
+{
+    std::memset(pixel, 0, sizeof(pixel));
+    const uint32_t format = a.texture->descriptor.pixelFormat;
+    if (depth)
+    {
+        const float d = float(a.clearDepth);
+        std::memcpy(pixel, &d, 4);
+        return;
+    }
+    if (stencil)
+    {
+        pixel[0] = uint8_t(a.clearStencil);
+        return;
+    }
+    const double* c = a.clearColor;
+    switch (format)
+    {
+        case kPixelFormatBGRA8Unorm:
+        case kPixelFormatBGRA8Unorm_sRGB:
+            pixel[0] = MetalUnorm(c[2]), pixel[1] = MetalUnorm(c[1]), pixel[2] = MetalUnorm(c[0]), pixel[3] = MetalUnorm(c[3]);
+            break;
+        case kPixelFormatRGBA8Unorm:
+        case kPixelFormatRGBA8Unorm_sRGB:
+            pixel[0] = MetalUnorm(c[0]), pixel[1] = MetalUnorm(c[1]), pixel[2] = MetalUnorm(c[2]), pixel[3] = MetalUnorm(c[3]);
+            break;
+        case kPixelFormatRGBA16Float:
+            for (int i = 0; i < 4; ++i)
+            {
+                const uint16_t h = MetalHalf(float(c[i]));
+                std::memcpy(pixel + 2 * i, &h, 2);
+            }
+            break;
+        case kPixelFormatRGBA32Float:
+            for (int i = 0; i < 4; ++i)
+            {
+                const float f = float(c[i]);
+                std::memcpy(pixel + 4 * i, &f, 4);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+std::string MetalAttachmentText(const RenderPassAttachment& a)
+{
+    return "load=" + std::to_string(a.loadAction) + " store=" + std::to_string(a.storeAction) +
+           " level=" + std::to_string(a.level) + " slice=" + std::to_string(a.slice);
+}
+}
+
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::NewRenderCommandEncoder(const RenderPassDescriptor& descriptor)
+{
+    std::string text = "CommandBuffer.NewRenderCommandEncoder(";
+    for (int i = 0; i < 8; ++i)
+        if (descriptor.colorAttachments[i].texture)
+            text += "color" + std::to_string(i) + " " + MetalAttachmentText(descriptor.colorAttachments[i]) + "; ";
+    if (descriptor.depthAttachment.texture)
+        text += "depth " + MetalAttachmentText(descriptor.depthAttachment) + "; ";
+    if (descriptor.stencilAttachment.texture)
+        text += "stencil " + MetalAttachmentText(descriptor.stencilAttachment) + "; ";
+    Record(text + ")");
+    auto clear = [](const RenderPassAttachment& a, bool depth, bool stencil) {
+        if (!a.texture || a.loadAction != kLoadActionClear)
+            return;
+        uint8_t pixel[16];
+        MetalClearPixel(a, depth, stencil, pixel);
+        a.texture->Fill(a.level, a.slice, pixel);
+    };
+    for (const RenderPassAttachment& a : descriptor.colorAttachments)
+        clear(a, false, false);
+    clear(descriptor.depthAttachment, true, false);
+    clear(descriptor.stencilAttachment, false, true);
+    return std::make_shared<RenderCommandEncoder>();
+}
+
+std::shared_ptr<BlitCommandEncoder> CommandBuffer::NewBlitCommandEncoder()
+{
+    Record("CommandBuffer.NewBlitCommandEncoder()");
+    return std::make_shared<BlitCommandEncoder>();
+}
+
+std::shared_ptr<CommandBuffer> CommandQueue::NewCommandBuffer()
+{
+    Record("CommandQueue.NewCommandBuffer()");
+    return std::make_shared<CommandBuffer>();
+}
+
+uint32_t BytesPerPixel(uint32_t pixelFormat)
+{
+    switch (pixelFormat)
+    {
+        case kPixelFormatA8Unorm:
+        case kPixelFormatStencil8: return 1;
+        case kPixelFormatR16Float: return 2;
+        case kPixelFormatR32Float:
+        case kPixelFormatRGBA8Unorm:
+        case kPixelFormatRGBA8Unorm_sRGB:
+        case kPixelFormatBGRA8Unorm:
+        case kPixelFormatBGRA8Unorm_sRGB:
+        case kPixelFormatDepth32Float: return 4;
+        case kPixelFormatRGBA16Float: return 8;
+        case kPixelFormatRGBA32Float: return 16;
+        default: return 0;
+    }
+}
+
+uint32_t Texture::LevelWidth(uint32_t level) const
+{
+    return std::max<uint32_t>(1, descriptor.width >> level);
+}
+
+uint32_t Texture::LevelHeight(uint32_t level) const
+{
+    return std::max<uint32_t>(1, descriptor.height >> level);
+}
+
+std::vector<uint8_t>& Texture::Storage(uint32_t level, uint32_t slice)
+{
+    const size_t index = size_t(slice) * 16 + level;
+    if (m_Storage.size() <= index)
+        m_Storage.resize(index + 1);
+    std::vector<uint8_t>& storage = m_Storage[index];
+    const size_t bytes = size_t(LevelWidth(level)) * LevelHeight(level) * BytesPerPixel(descriptor.pixelFormat);
+    if (storage.size() != bytes)
+        storage.assign(bytes, 0);
+    return storage;
+}
+
+void Texture::ReplaceRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t level, uint32_t slice,
+                            const void* bytes, uint32_t bytesPerRow)
+{
+    Record("Texture.ReplaceRegion(" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + "x" +
+           std::to_string(height) + " level=" + std::to_string(level) + " slice=" + std::to_string(slice) + ")");
+    const uint32_t pixel = BytesPerPixel(descriptor.pixelFormat);
+    if (pixel == 0 || bytes == nullptr || x + width > LevelWidth(level) || y + height > LevelHeight(level))
+        return;
+    std::vector<uint8_t>& storage = Storage(level, slice);
+    for (uint32_t row = 0; row < height; ++row)
+        std::memcpy(&storage[(size_t(y + row) * LevelWidth(level) + x) * pixel],
+                    static_cast<const uint8_t*>(bytes) + size_t(row) * bytesPerRow, size_t(width) * pixel);
+}
+
+void Texture::GetBytes(void* bytes, uint32_t bytesPerRow, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                       uint32_t level, uint32_t slice) const
+{
+    Record("Texture.GetBytes(" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + "x" +
+           std::to_string(height) + " level=" + std::to_string(level) + ")");
+    const uint32_t pixel = BytesPerPixel(descriptor.pixelFormat);
+    if (pixel == 0 || x + width > LevelWidth(level) || y + height > LevelHeight(level))
+        return;
+    std::vector<uint8_t>& storage = const_cast<Texture*>(this)->Storage(level, slice);
+    for (uint32_t row = 0; row < height; ++row)
+        std::memcpy(static_cast<uint8_t*>(bytes) + size_t(row) * bytesPerRow,
+                    &storage[(size_t(y + row) * LevelWidth(level) + x) * pixel], size_t(width) * pixel);
+}
+
+void Texture::Fill(uint32_t level, uint32_t slice, const void* pixelValue)
+{
+    const uint32_t pixel = BytesPerPixel(descriptor.pixelFormat);
+    if (pixel == 0)
+        return;
+    std::vector<uint8_t>& storage = Storage(level, slice);
+    for (size_t at = 0; at + pixel <= storage.size(); at += pixel)
+        std::memcpy(&storage[at], pixelValue, pixel);
+}
+
+std::shared_ptr<Buffer> Device::NewBuffer(size_t length)
+{
+    Record("Device.NewBuffer(" + std::to_string(length) + ")");
+    return std::make_shared<Buffer>(length);
+}
+
+std::shared_ptr<Buffer> Device::NewBuffer(const void* bytes, size_t length)
+{
+    Record("Device.NewBuffer(" + std::to_string(length) + ", bytes)");
+    auto buffer = std::make_shared<Buffer>(length);
+    if (bytes != nullptr && length > 0)
+        std::memcpy(buffer->Contents(), bytes, length);
+    return buffer;
+}
+
+std::shared_ptr<SamplerState> Device::NewSamplerState(const SamplerDescriptor& d)
+{
+    Record("Device.NewSamplerState(" + d.label + ")");
+    return std::make_shared<SamplerState>(d);
+}
+
+std::shared_ptr<DepthStencilState> Device::NewDepthStencilState(const DepthStencilDescriptor& d)
+{
+    Record("Device.NewDepthStencilState(" + d.label + ")");
+    return std::make_shared<DepthStencilState>(d);
+}
+
+std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const RenderPipelineDescriptor& d)
+{
+    Record("Device.NewRenderPipelineState(color0=" + std::to_string(d.colorAttachments[0].pixelFormat) +
+           " blend=" + std::to_string(int(d.colorAttachments[0].blendingEnabled)) + ")");
+    return std::make_shared<RenderPipelineState>(d);
+}
+
+void RenderCommandEncoder::SetViewport(double x, double y, double w, double h, double, double)
+{
+    Record("RenderEncoder.SetViewport(" + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+           std::to_string(int(w)) + " " + std::to_string(int(h)) + ")");
+}
+void RenderCommandEncoder::SetScissorRect(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+{
+    Record("RenderEncoder.SetScissorRect(" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+           std::to_string(h) + ")");
+}
+void RenderCommandEncoder::SetRenderPipelineState(const RenderPipelineState*) { Record("RenderEncoder.SetRenderPipelineState()"); }
+void RenderCommandEncoder::SetDepthStencilState(const DepthStencilState* s)
+{
+    Record("RenderEncoder.SetDepthStencilState(" + (s ? s->descriptor.label : std::string("null")) + ")");
+}
+void RenderCommandEncoder::SetStencilReferenceValue(uint32_t v) { Record("RenderEncoder.SetStencilReferenceValue(" + std::to_string(v) + ")"); }
+void RenderCommandEncoder::SetCullMode(int m) { Record("RenderEncoder.SetCullMode(" + std::to_string(m) + ")"); }
+void RenderCommandEncoder::SetFrontFacingWinding(int w) { Record("RenderEncoder.SetFrontFacingWinding(" + std::to_string(w) + ")"); }
+void RenderCommandEncoder::SetDepthBias(float b, float s, float)
+{
+    Record("RenderEncoder.SetDepthBias(" + std::to_string(b) + " " + std::to_string(s) + ")");
+}
+void RenderCommandEncoder::SetTriangleFillMode(int m) { Record("RenderEncoder.SetTriangleFillMode(" + std::to_string(m) + ")"); }
+void RenderCommandEncoder::SetVertexBuffer(const Buffer*, size_t offset, uint32_t index)
+{
+    Record("RenderEncoder.SetVertexBuffer(offset=" + std::to_string(offset) + " index=" + std::to_string(index) + ")");
+}
+void RenderCommandEncoder::SetFragmentTexture(const Texture*, uint32_t index) { Record("RenderEncoder.SetFragmentTexture(" + std::to_string(index) + ")"); }
+void RenderCommandEncoder::SetFragmentSamplerState(const SamplerState* s, uint32_t index)
+{
+    Record("RenderEncoder.SetFragmentSamplerState(" + (s ? s->descriptor.label : std::string("null")) + " " + std::to_string(index) + ")");
+}
+void RenderCommandEncoder::SetVertexTexture(const Texture*, uint32_t index) { Record("RenderEncoder.SetVertexTexture(" + std::to_string(index) + ")"); }
+void RenderCommandEncoder::SetVertexSamplerState(const SamplerState*, uint32_t index) { Record("RenderEncoder.SetVertexSamplerState(" + std::to_string(index) + ")"); }
+void RenderCommandEncoder::DrawPrimitives(int type, uint32_t start, uint32_t count)
+{
+    Record("RenderEncoder.DrawPrimitives(" + std::to_string(type) + " " + std::to_string(start) + " " + std::to_string(count) + ")");
+}
+void RenderCommandEncoder::DrawIndexedPrimitives(int type, uint32_t count, const Buffer*, size_t offset)
+{
+    Record("RenderEncoder.DrawIndexedPrimitives(" + std::to_string(type) + " " + std::to_string(count) + " offset=" + std::to_string(offset) + ")");
+}
+void RenderCommandEncoder::EndEncoding() { Record("RenderEncoder.EndEncoding()"); }
+
+void BlitCommandEncoder::GenerateMipmaps(Texture*) { Record("BlitEncoder.GenerateMipmaps()"); }
+void BlitCommandEncoder::CopyFromTexture(const Texture* source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t x,
+                                         uint32_t y, uint32_t width, uint32_t height, Texture* destination,
+                                         uint32_t destinationSlice, uint32_t destinationLevel, uint32_t dx, uint32_t dy)
+{
+    Record("BlitEncoder.CopyFromTexture(" + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+           "x" + std::to_string(height) + ")");
+    const uint32_t pixel = BytesPerPixel(source->descriptor.pixelFormat);
+    if (pixel == 0 || pixel != BytesPerPixel(destination->descriptor.pixelFormat))
+        return;
+    std::vector<uint8_t> rows(size_t(width) * height * pixel);
+    source->GetBytes(rows.data(), width * pixel, x, y, width, height, sourceLevel, sourceSlice);
+    destination->ReplaceRegion(dx, dy, width, height, destinationLevel, destinationSlice, rows.data(), width * pixel);
+}
+void BlitCommandEncoder::EndEncoding() { Record("BlitEncoder.EndEncoding()"); }
 
 std::shared_ptr<Drawable> Layer::NextDrawable()
 {

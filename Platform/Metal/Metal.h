@@ -1,10 +1,13 @@
 #pragma once
 // The Metal framework is absent on this platform. This stand-in offers the few objects the shell's
 // Metal display surface uses (device, command queue, textures, layer, drawables, command buffer,
-// the CoreVideo Metal texture cache) as plain records, and writes every call into a log that tests
-// read. Nothing is drawn.
+// the CoreVideo Metal texture cache, and what a graphics device needs: buffers in shared memory,
+// textures with pixel storage, samplers, depth-stencil and pipeline states, render passes and their
+// encoders) as plain records, and writes every call into a log that tests read. Nothing is drawn:
+// the only pixels a texture ever holds are those written into it and the clears of render passes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,14 @@ namespace mtl
 {
 enum PixelFormat : uint32_t
 {
+    kPixelFormatInvalid = 0,
+    kPixelFormatA8Unorm = 1,
+    kPixelFormatR16Float = 25,
+    kPixelFormatR32Float = 55,
+    kPixelFormatRGBA8Unorm = 70,
+    kPixelFormatRGBA8Unorm_sRGB = 71,
+    kPixelFormatRGBA16Float = 115,
+    kPixelFormatRGBA32Float = 125,
     kPixelFormatBGRA8Unorm = 80,
     kPixelFormatBGRA8Unorm_sRGB = 81,
     kPixelFormatDepth32Float = 252,
@@ -23,7 +34,12 @@ enum TextureType : int
 {
     kTextureType2D = 2,
     kTextureType2DMultisample = 4,
+    kTextureTypeCube = 5,
+    kTextureType3D = 7,
 };
+
+// Bytes of one pixel of the uncompressed formats above (0 for others).
+uint32_t BytesPerPixel(uint32_t pixelFormat);
 
 struct TextureDescriptor
 {
@@ -43,6 +59,164 @@ public:
     explicit Texture(const TextureDescriptor& descriptor) : descriptor(descriptor) {}
     const TextureDescriptor descriptor;
     std::string label;
+
+    // Pixels of one level and slice, rows of bytesPerRow bytes from row y (0 = the top row).
+    void ReplaceRegion(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint32_t level, uint32_t slice,
+                       const void* bytes, uint32_t bytesPerRow);
+    void GetBytes(void* bytes, uint32_t bytesPerRow, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                  uint32_t level, uint32_t slice) const;
+    // Every pixel of a level and slice set to the pixel given (BytesPerPixel bytes).
+    void Fill(uint32_t level, uint32_t slice, const void* pixel);
+    uint32_t LevelWidth(uint32_t level) const;
+    uint32_t LevelHeight(uint32_t level) const;
+
+private:
+    std::vector<uint8_t>& Storage(uint32_t level, uint32_t slice);
+    std::vector<std::vector<uint8_t>> m_Storage;
+};
+
+class Buffer
+{
+public:
+    explicit Buffer(size_t length) : contents(length, 0) {}
+    std::vector<uint8_t> contents;
+    std::string label;
+    uint8_t* Contents() { return contents.data(); }
+    size_t Length() const { return contents.size(); }
+};
+
+struct SamplerDescriptor
+{
+    int minFilter = 0, magFilter = 0, mipFilter = 0; // 0 nearest, 1 linear
+    int maxAnisotropy = 1;
+    int sAddressMode = 0, tAddressMode = 0, rAddressMode = 0; // 0 clamp to edge, 2 repeat
+    std::string label;
+};
+class SamplerState
+{
+public:
+    explicit SamplerState(const SamplerDescriptor& d) : descriptor(d) {}
+    const SamplerDescriptor descriptor;
+};
+
+struct StencilDescriptor
+{
+    int compareFunction = 7; // always
+    int stencilFailureOperation = 0, depthFailureOperation = 0, depthStencilPassOperation = 0;
+    uint32_t readMask = 0xFF, writeMask = 0xFF;
+};
+struct DepthStencilDescriptor
+{
+    int depthCompareFunction = 7;
+    bool depthWriteEnabled = false;
+    bool hasFront = false, hasBack = false;
+    StencilDescriptor front, back;
+    std::string label;
+};
+class DepthStencilState
+{
+public:
+    explicit DepthStencilState(const DepthStencilDescriptor& d) : descriptor(d) {}
+    const DepthStencilDescriptor descriptor;
+};
+
+struct RenderPipelineColorAttachment
+{
+    uint32_t pixelFormat = kPixelFormatInvalid;
+    bool blendingEnabled = false;
+    int sourceRGB = 1, destinationRGB = 0, sourceAlpha = 1, destinationAlpha = 0, rgbOperation = 0, alphaOperation = 0;
+    uint32_t writeMask = 15;
+};
+struct VertexAttribute
+{
+    int format = 0; // 0 invalid
+    uint32_t offset = 0;
+    uint32_t bufferIndex = 0;
+};
+struct VertexLayout
+{
+    uint32_t stride = 0;
+    int stepFunction = 1; // 0 constant, 1 per vertex
+    uint32_t stepRate = 1;
+};
+struct RenderPipelineDescriptor
+{
+    const void* vertexFunction = nullptr;
+    const void* fragmentFunction = nullptr;
+    RenderPipelineColorAttachment colorAttachments[8];
+    uint32_t depthAttachmentPixelFormat = 0, stencilAttachmentPixelFormat = 0;
+    uint32_t sampleCount = 1;
+    VertexAttribute attributes[16];
+    VertexLayout layouts[8];
+    std::string label;
+};
+class RenderPipelineState
+{
+public:
+    explicit RenderPipelineState(const RenderPipelineDescriptor& d) : descriptor(d) {}
+    const RenderPipelineDescriptor descriptor;
+};
+
+enum LoadAction : int
+{
+    kLoadActionDontCare = 0,
+    kLoadActionLoad = 1,
+    kLoadActionClear = 2,
+};
+enum StoreAction : int
+{
+    kStoreActionDontCare = 0,
+    kStoreActionStore = 1,
+    kStoreActionMultisampleResolve = 2,
+};
+struct RenderPassAttachment
+{
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Texture> resolveTexture;
+    uint32_t level = 0, slice = 0;
+    int loadAction = kLoadActionDontCare;
+    int storeAction = kStoreActionDontCare;
+    double clearColor[4] = {0, 0, 0, 1};
+    double clearDepth = 1.0;
+    uint32_t clearStencil = 0;
+};
+struct RenderPassDescriptor
+{
+    RenderPassAttachment colorAttachments[8];
+    RenderPassAttachment depthAttachment;
+    RenderPassAttachment stencilAttachment;
+};
+
+class RenderCommandEncoder
+{
+public:
+    void SetViewport(double x, double y, double width, double height, double znear, double zfar);
+    void SetScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    void SetRenderPipelineState(const RenderPipelineState* state);
+    void SetDepthStencilState(const DepthStencilState* state);
+    void SetStencilReferenceValue(uint32_t value);
+    void SetCullMode(int mode);
+    void SetFrontFacingWinding(int winding);
+    void SetDepthBias(float bias, float slopeScale, float clamp);
+    void SetTriangleFillMode(int mode);
+    void SetVertexBuffer(const Buffer* buffer, size_t offset, uint32_t index);
+    void SetFragmentTexture(const Texture* texture, uint32_t index);
+    void SetFragmentSamplerState(const SamplerState* sampler, uint32_t index);
+    void SetVertexTexture(const Texture* texture, uint32_t index);
+    void SetVertexSamplerState(const SamplerState* sampler, uint32_t index);
+    void DrawPrimitives(int type, uint32_t start, uint32_t count);
+    void DrawIndexedPrimitives(int type, uint32_t indexCount, const Buffer* indexBuffer, size_t indexOffset);
+    void EndEncoding();
+};
+
+class BlitCommandEncoder
+{
+public:
+    void GenerateMipmaps(Texture* texture);
+    void CopyFromTexture(const Texture* source, uint32_t sourceSlice, uint32_t sourceLevel, uint32_t x, uint32_t y,
+                         uint32_t width, uint32_t height, Texture* destination, uint32_t destinationSlice,
+                         uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY);
+    void EndEncoding();
 };
 
 class Drawable
@@ -51,8 +225,11 @@ public:
     std::shared_ptr<Texture> texture;
 };
 
+class CommandBuffer;
 class CommandQueue
 {
+public:
+    std::shared_ptr<CommandBuffer> NewCommandBuffer();
 };
 
 class Device
@@ -60,13 +237,30 @@ class Device
 public:
     std::shared_ptr<Texture> NewTexture(const TextureDescriptor& descriptor);
     std::shared_ptr<CommandQueue> NewCommandQueue();
+    std::shared_ptr<Buffer> NewBuffer(size_t length);
+    std::shared_ptr<Buffer> NewBuffer(const void* bytes, size_t length);
+    std::shared_ptr<SamplerState> NewSamplerState(const SamplerDescriptor& descriptor);
+    std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
+    std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor);
+    std::string name = "Stand-in GPU";
 };
 
 class CommandBuffer
 {
 public:
     void PresentDrawable(Drawable* drawable);
+    // Work is done when it is encoded: committing completes the buffer and runs its handlers.
     void Commit();
+    void WaitUntilCompleted();
+    void AddCompletedHandler(std::function<void()> handler);
+    // A pass: attachments whose load action is Clear are cleared to their clear values here.
+    std::shared_ptr<RenderCommandEncoder> NewRenderCommandEncoder(const RenderPassDescriptor& descriptor);
+    std::shared_ptr<BlitCommandEncoder> NewBlitCommandEncoder();
+    bool IsCommitted() const { return m_Committed; }
+
+private:
+    std::vector<std::function<void()>> m_Handlers;
+    bool m_Committed = false;
 };
 
 class Layer

@@ -16,6 +16,13 @@ void BitStream::SetData(const uint8_t* data, size_t length)
     m_ReadBit = 0;
 }
 
+void BitStream::SetDataBits(const uint8_t* data, size_t bitCount)
+{
+    m_Data.assign(data, data + (bitCount + 7) / 8);
+    m_BitsUsed = bitCount;
+    m_ReadBit = 0;
+}
+
 void BitStream::WriteBit(bool bit)
 {
     const size_t position = m_BitsUsed++;
@@ -112,4 +119,57 @@ bool BitStream::IgnoreBits(size_t count)
         return false;
     m_ReadBit += count;
     return true;
+}
+
+void BitStream::WriteBigEndian32(uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        Write(uint8_t(value >> shift));
+}
+
+bool BitStream::ReadBigEndian32(uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (!ReadBytes(bytes, 4))
+        return false;
+    value = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    return true;
+}
+
+bool BitStream::ReadBigEndianInt32(int32_t& value)
+{
+    uint32_t bits = 0;
+    if (!ReadBigEndian32(bits))
+        return false;
+    value = int32_t(bits);
+    return true;
+}
+
+void BitStream::WriteBigEndian16(uint16_t value)
+{
+    Write(uint8_t(value >> 8));
+    Write(uint8_t(value));
+}
+
+bool BitStream::ReadBigEndian16(uint16_t& value)
+{
+    uint8_t bytes[2];
+    if (!ReadBytes(bytes, 2))
+        return false;
+    value = uint16_t((bytes[0] << 8) | bytes[1]);
+    return true;
+}
+
+void BitStream::WriteBitsFrom(const BitStream& other, size_t fromBit)
+{
+    if ((m_BitsUsed % 8) == 0 && (fromBit % 8) == 0)
+    {
+        const size_t whole = other.m_BitsUsed > fromBit ? (other.m_BitsUsed - fromBit) / 8 : 0;
+        m_Data.insert(m_Data.begin() + m_BitsUsed / 8, other.m_Data.begin() + fromBit / 8, other.m_Data.begin() + fromBit / 8 + whole);
+        m_BitsUsed += whole * 8;
+        EnsureBytes();
+        fromBit += whole * 8;
+    }
+    for (size_t bit = fromBit; bit < other.m_BitsUsed; ++bit)
+        WriteBit((other.m_Data[bit / 8] & (0x80u >> (bit % 8))) != 0);
 }

@@ -16,6 +16,8 @@ public:
     void Reset();
     void ResetReadPointer() { m_ReadBit = 0; }
     void SetData(const uint8_t* data, size_t length);
+    // A copy of the first bitCount bits.
+    void SetDataBits(const uint8_t* data, size_t bitCount);
 
     void WriteBit(bool bit);
     bool ReadBit(bool& bit);
@@ -42,9 +44,20 @@ public:
     }
     void WriteBytes(const uint8_t* data, size_t length);
     bool ReadBytes(uint8_t* data, size_t length);
-    // 64-bit time stamps travel in network (big-endian) byte order.
+    // 64-bit time stamps travel in network (big-endian) byte order, and so do the engine's own
+    // 16- and 32-bit message fields.
     void WriteBigEndian64(uint64_t value);
     bool ReadBigEndian64(uint64_t& value);
+    void WriteBigEndian32(uint32_t value);
+    bool ReadBigEndian32(uint32_t& value);
+    void WriteBigEndianInt32(int32_t value) { WriteBigEndian32(uint32_t(value)); }
+    bool ReadBigEndianInt32(int32_t& value);
+    void WriteBigEndian16(uint16_t value);
+    bool ReadBigEndian16(uint16_t& value);
+    // Appends the other stream's bits from the given bit on (its read position by default).
+    void WriteBitsFrom(const BitStream& other, size_t fromBit);
+    void WriteBitsFrom(const BitStream& other) { WriteBitsFrom(other, other.m_ReadBit); }
+    void SetReadOffset(size_t bit) { m_ReadBit = bit < m_BitsUsed ? bit : m_BitsUsed; }
     // Moves the write position to the next whole byte; the read position likewise.
     void AlignWriteToByteBoundary() { m_BitsUsed = (m_BitsUsed + 7) & ~size_t(7); EnsureBytes(); }
     void AlignReadToByteBoundary() { m_ReadBit = (m_ReadBit + 7) & ~size_t(7); }

@@ -1,5 +1,7 @@
 #include "Platform/Net/NetPeer.h"
 
+#include "Platform/Net/BitStream.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -39,6 +41,95 @@ SystemAddress SystemAddress::FromText(const char* text, uint16_t port)
     address.SetBinaryAddress(text);
     address.port = port;
     return address;
+}
+
+void WriteSystemAddress(BitStream& stream, const SystemAddress& address)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&address.binaryAddress);
+    for (int i = 0; i < 4; ++i)
+        stream.Write(uint8_t(~bytes[i]));
+    stream.WriteBigEndian16(address.port);
+}
+
+bool ReadSystemAddress(BitStream& stream, SystemAddress& address)
+{
+    uint8_t bytes[4];
+    uint16_t port = 0;
+    if (!stream.ReadBytes(bytes, 4) || !stream.ReadBigEndian16(port))
+        return false;
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(~byte);
+    std::memcpy(&address.binaryAddress, bytes, 4);
+    address.port = port;
+    return true;
+}
+
+void WriteRPCPacket(BitStream& out, const char* name, const BitStream* payload, const uint64_t* timestamp)
+{
+    if (timestamp != nullptr)
+    {
+        out.Write(uint8_t(kNetTimestamp));
+        out.WriteBigEndian64(*timestamp);
+    }
+    out.Write(uint8_t(kNetRPC));
+    const size_t nameLength = std::min<size_t>(std::strlen(name), 255);
+    out.Write(uint8_t(nameLength));
+    out.WriteBytes(reinterpret_cast<const uint8_t*>(name), nameLength);
+    const size_t bits = payload != nullptr ? payload->GetNumberOfBitsUsed() : 0;
+    out.WriteBigEndian32(uint32_t(bits));
+    if (payload != nullptr)
+        out.WriteBitsFrom(*payload, 0);
+    out.AlignWriteToByteBoundary();
+}
+
+bool NetPeer::RPC(const char* name, const BitStream* payload, int priority, int reliability, int channel, const SystemAddress& to,
+                  bool broadcast, const uint64_t* timestamp)
+{
+    BitStream packet;
+    WriteRPCPacket(packet, name, payload, timestamp);
+    return Send(packet.GetData(), packet.GetNumberOfBytesUsed(), priority, reliability, channel, to, broadcast);
+}
+
+bool NetPeer::RPCThroughProxy(const char* name, const BitStream* payload, int priority, int reliability, int channel,
+                              const SystemAddress& relay, const SystemAddress& receiver, const uint64_t* timestamp)
+{
+    BitStream packet;
+    packet.Write(uint8_t(134));
+    WriteSystemAddress(packet, receiver);
+    WriteRPCPacket(packet, name, payload, timestamp);
+    return Send(packet.GetData(), packet.GetNumberOfBytesUsed(), priority, reliability, channel, relay, false);
+}
+
+const char* NetPeer::HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender)
+{
+    BitStream stream(data, length);
+    uint8_t id = 0;
+    uint64_t timestamp = 0;
+    if (!stream.Read(id))
+        return "Empty remote procedure call packet";
+    if (id == kNetTimestamp && (!stream.ReadBigEndian64(timestamp) || !stream.Read(id)))
+        return "Truncated remote procedure call time stamp";
+    if (id != kNetRPC)
+        return "Not a remote procedure call";
+    uint8_t nameLength = 0;
+    char name[256] = {};
+    uint32_t bits = 0;
+    if (!stream.Read(nameLength) || !stream.ReadBytes(reinterpret_cast<uint8_t*>(name), nameLength) || !stream.ReadBigEndian32(bits))
+        return "Truncated remote procedure call header";
+    if (stream.GetNumberOfUnreadBits() < bits)
+        return "Truncated remote procedure call payload";
+    auto it = m_RPCs.find(name);
+    if (it == m_RPCs.end())
+        return "Remote procedure call to an unregistered function";
+    RPCParameters parameters;
+    parameters.input = stream.GetData() + stream.GetReadOffset() / 8;
+    parameters.numberOfBitsOfData = bits;
+    parameters.sender = sender;
+    parameters.remoteTimestamp = timestamp;
+    parameters.functionName = name;
+    parameters.recipient = this;
+    it->second(parameters);
+    return nullptr;
 }
 
 int64_t NetPeer::GetClockMilliseconds() const
@@ -187,6 +278,7 @@ void MemoryNetPeer::Deliver(const SystemAddress& sender, const std::vector<uint8
 {
     NetPacket* packet = new NetPacket();
     packet->systemAddress = sender;
+    packet->guid = (uint64_t(sender.binaryAddress) << 16) | sender.port;
     packet->data = data;
     m_Queue.push_back(packet);
 }

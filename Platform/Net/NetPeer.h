@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class BitStream;
+class NetPeer;
+
 struct SystemAddress
 {
     uint32_t binaryAddress = 0xFFFFFFFFu; // IPv4 in network byte order
@@ -29,6 +32,11 @@ struct SystemAddress
     static SystemAddress FromText(const char* text, uint16_t port);
 };
 extern const SystemAddress kUnassignedSystemAddress;
+
+// The address inside the engine's own messages: the four address bytes (network order), each
+// complemented, then the port as 16 bits big-endian.
+void WriteSystemAddress(BitStream& stream, const SystemAddress& address);
+bool ReadSystemAddress(BitStream& stream, SystemAddress& address);
 
 // Wire identifiers of the connection messages.
 enum NetMessageID : uint8_t
@@ -57,7 +65,22 @@ struct NetPacket
     std::vector<uint8_t> data;
 };
 
-typedef void (*NetRPCFunction)(const uint8_t* data, size_t bitCount, const SystemAddress& sender);
+// What a remote procedure receives: its payload bits, who called, the caller's time stamp (0 when the
+// call carried none), its registered name and the peer that runs it.
+struct RPCParameters
+{
+    const uint8_t* input = nullptr;
+    size_t numberOfBitsOfData = 0;
+    SystemAddress sender;
+    uint64_t remoteTimestamp = 0;
+    const char* functionName = nullptr;
+    NetPeer* recipient = nullptr;
+};
+typedef void (*NetRPCFunction)(RPCParameters& parameters);
+
+// Remote procedure call packets: [27, 64-bit time stamp big-endian,] 11, the name's length (8 bits)
+// and bytes, the payload's bit count (32 bits big-endian), the payload bytes.
+void WriteRPCPacket(BitStream& out, const char* name, const BitStream* payload, const uint64_t* timestamp);
 
 class NetPeer
 {
@@ -79,10 +102,27 @@ public:
     virtual void SetIncomingPassword(const std::string& password) = 0;
     virtual std::string GetIncomingPassword() const = 0;
     virtual void DisableSecurity() = 0;
-    virtual void RegisterRPC(const char* name, NetRPCFunction function) = 0;
     virtual void SetOccasionalPing(bool enabled) = 0;
     virtual int64_t GetClockMilliseconds() const;
     virtual void Sleep(int milliseconds);
+    // Whether a connection to the address is open.
+    virtual bool IsConnectedTo(const SystemAddress& other) const = 0;
+
+    // Named remote procedures run by HandleRPCPacket.
+    void RegisterRPC(const char* name, NetRPCFunction function) { m_RPCs[name] = function; }
+    bool IsRPCRegistered(const char* name) const { return m_RPCs.count(name) != 0; }
+    // Sends a call of the named procedure (payload bits as written; none is an empty payload).
+    bool RPC(const char* name, const BitStream* payload, int priority, int reliability, int channel, const SystemAddress& to,
+             bool broadcast, const uint64_t* timestamp);
+    // The same call handed to a relay: 134, the final receiver's address in the wire form, then the
+    // call packet, sent to the relay.
+    bool RPCThroughProxy(const char* name, const BitStream* payload, int priority, int reliability, int channel,
+                         const SystemAddress& relay, const SystemAddress& receiver, const uint64_t* timestamp);
+    // Runs the procedure named by a call packet with the given sender; null when it ran, else why not.
+    const char* HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
+
+private:
+    std::map<std::string, NetRPCFunction> m_RPCs;
 };
 
 // The transport new peers get: the null transport unless a factory was installed (tests install the
@@ -107,12 +147,11 @@ public:
     void SetIncomingPassword(const std::string& password) override { m_Password = password; }
     std::string GetIncomingPassword() const override { return m_Password; }
     void DisableSecurity() override {}
-    void RegisterRPC(const char* name, NetRPCFunction function) override { m_RPCs[name] = function; }
     void SetOccasionalPing(bool) override {}
+    bool IsConnectedTo(const SystemAddress&) const override { return false; }
 
 private:
     std::string m_Password;
-    std::map<std::string, NetRPCFunction> m_RPCs;
 };
 
 // Peers that live in one process and deliver to each other by address (127.0.0.1 and their port).
@@ -134,12 +173,11 @@ public:
     void SetIncomingPassword(const std::string& password) override { m_Password = password; }
     std::string GetIncomingPassword() const override { return m_Password; }
     void DisableSecurity() override {}
-    void RegisterRPC(const char* name, NetRPCFunction function) override { m_RPCs[name] = function; }
     void SetOccasionalPing(bool) override {}
+    bool IsConnectedTo(const SystemAddress& other) const override;
 
     // Puts a packet in this peer's queue as if the sender had sent it.
     void Deliver(const SystemAddress& sender, const std::vector<uint8_t>& data);
-    bool IsConnectedTo(const SystemAddress& other) const;
     size_t QueuedPackets() const { return m_Queue.size(); }
 
 private:
@@ -151,5 +189,4 @@ private:
     std::string m_Password;
     std::deque<NetPacket*> m_Queue;
     std::vector<SystemAddress> m_Connections;
-    std::map<std::string, NetRPCFunction> m_RPCs;
 };

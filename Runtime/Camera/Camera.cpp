@@ -90,6 +90,8 @@ Camera::Camera(int memLabel)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_CurrentTarget(nullptr)
+    , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
     , m_TargetDisplay(0)
     , m_TargetEye(3)
     , m_ClearFlags(kClearSkybox)
@@ -375,10 +377,13 @@ bool Camera::ApplyTargetBuffers()
 {
     GfxDevice& device = GetGfxDevice();
     RenderSurfaceSetup setup;
-    if (m_CurrentTarget != nullptr && m_TargetTexture.GetInstanceID() != m_CurrentTarget->GetInstanceID())
+    if (m_CurrentTarget != nullptr)
     {
-        // Intermediate targets become active through their own surfaces (render texture side).
-        return false;
+        // A render texture: its colour surface with its depth surface.
+        RenderSurfaceHandle colors[1] = {m_CurrentTarget->GetColorSurface()};
+        RenderTexture* textures[1] = {m_CurrentTarget};
+        RenderTexture::SetActiveSurfaces(1, colors, m_CurrentTarget->GetDepthSurface(), textures, 0, -1, 0);
+        return colors[0] != nullptr && colors[0]->backBuffer;
     }
     RenderSurfaceHandle color = m_TargetColorSurfaces[0];
     if (color == nullptr)

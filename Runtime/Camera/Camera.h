@@ -17,6 +17,7 @@
 
 class BaseRenderer;
 class RenderTexture;
+class Texture;
 class Shader;
 struct CullingOutput;
 struct RenderLoopContext;
@@ -28,6 +29,13 @@ enum CameraClearFlags
     kClearSolidColor = 2,
     kClearDepthOnly = 3,
     kClearNothing = 4,
+};
+
+// Bits of the depth textures a camera asks for.
+enum DepthTextureMode
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
 };
 
 enum RenderingPath
@@ -196,6 +204,8 @@ public:
     void Render(CullingOutput& output, const CameraRenderMatrices* matrices, int flags);
     void RenderScene(CullingOutput& output, int flags);
     bool RenderOnDemand(int flags, Shader* replacement, const std::string& tagName);
+    // Renders the faces of the mask into a readable cubemap or a cube render texture (CameraCubemapRender.cpp).
+    bool RenderToCubemap(Texture* texture, int faceMask);
     void SetupRender(const CameraRenderMatrices& matrices, int flags);
     void SetupRenderWithCurrentMatrices(int flags);
     void ClearNoSkybox(bool colorOnly);
@@ -203,6 +213,14 @@ public:
     void RenderSkybox();
     void ReleaseTemporaryResources();
     void RenderGUILayer();
+    // Depth textures of the render: decides which ones the camera needs and renders them into
+    // temporary render textures ("_CameraDepthTexture", "_CameraDepthNormalsTexture").
+    void PrepareDepthTextures(const CullingOutput& output);
+    void RenderDepthTexture(const CullingOutput& output);
+    void RenderDepthNormalsTexture(const CullingOutput& output);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
     // One-frame renderers drawn by this camera only; the camera destroys them after its render.
     void AddIntermediateRenderer(BaseRenderer* renderer) { m_IntermediateRenderers.push_back(renderer); }
@@ -234,6 +252,8 @@ private:
     RenderSurfaceHandle m_TargetDepthSurface;
     RenderTexture* m_TargetBufferTextures[kMaxSupportedRenderTargets];
     RenderTexture* m_CurrentTarget;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
     uint32_t m_TargetDisplay;
     int m_TargetEye;
     PPtr<Shader> m_ReplacementShader;

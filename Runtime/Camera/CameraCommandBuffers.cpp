@@ -112,31 +112,9 @@ const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass)
     return GetGfxShaderChannelAssigns();
 }
 
-void ActivateBackBuffer(GfxDevice& device)
-{
-    RenderSurfaceSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    if (setup.color[0] != nullptr)
-        device.SetRenderTargets(setup);
-}
-
 void BindGlobalTexture(int nameID, RenderTexture* texture)
 {
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
-    Quillon::ShaderTextureInfo info;
-    if (texture != nullptr)
-    {
-        info.textureID = int32_t(texture->GetTextureID());
-        info.width = texture->GetWidth();
-        info.height = texture->GetHeight();
-        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-    }
-    globals.sheet->SetTexture(nameID, &info);
+    SetGlobalRenderTexture(nameID, texture);
 }
 } // namespace
 
@@ -328,6 +306,10 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         saved.color[i] = device.GetActiveRenderColorSurface(i);
     saved.depth = device.GetActiveRenderDepthSurface();
     saved.cubeFace = device.GetCurrentCubeFace();
+    // The render texture behind the first saved surface, when the active one is it.
+    RenderTexture* savedTextures[kMaxSupportedRenderTargets] = {};
+    if (RenderTexture* active = RenderTexture::GetActive(); active != nullptr && active->GetColorSurface() == saved.color[0])
+        savedTextures[0] = active;
     bool targetsChanged = false;
     int previous = 15;
 
@@ -422,16 +404,13 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
                 break;
             }
             const RenderTargetIdentifier id = reader.GetIdentifier();
-            reader.offset += 8;
+            const int32_t mipLevel = reader.Get<int32_t>();
+            const int32_t cubeFace = reader.Get<int32_t>();
             RenderTexture* texture = Resolved<RenderTexture>(id.texture);
             if (!Resolve(id, "SetRenderTarget", texture, context))
                 break;
-            // Render textures become active through their own surfaces; the screen is the back buffer.
-            if (texture == nullptr)
-            {
-                ActivateBackBuffer(device);
-                targetsChanged = true;
-            }
+            RenderTexture::SetActive(texture, mipLevel, cubeFace, 0);
+            targetsChanged = true;
             break;
         }
         case kCommandSetRenderTargetMulti:
@@ -449,7 +428,34 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
                 stop = true;
                 break;
             }
-            reader.offset += 116;
+            RenderTargetIdentifier colors[kMaxColorTargets];
+            for (RenderTargetIdentifier& c : colors)
+                c.texture = reader.Get<int32_t>();
+            for (RenderTargetIdentifier& c : colors)
+                c.builtin = reader.Get<int32_t>();
+            for (RenderTargetIdentifier& c : colors)
+                c.nameID = reader.Get<int32_t>();
+            const RenderTargetIdentifier depthID = reader.GetIdentifier();
+            const int32_t mipLevel = reader.Get<int32_t>();
+            const int32_t cubeFace = reader.Get<int32_t>();
+            // Nothing changes unless every identifier resolves.
+            RenderTexture* textures[kMaxColorTargets] = {};
+            RenderSurfaceHandle surfaces[kMaxColorTargets] = {};
+            bool resolved = true;
+            for (uint32_t i = 0; i < count && resolved; ++i)
+            {
+                textures[i] = Resolved<RenderTexture>(colors[i].texture);
+                resolved = Resolve(colors[i], "SetRenderTarget color buffer", textures[i], context);
+                textures[i] = RenderTexture::PrepareForActivation(textures[i]);
+                surfaces[i] = textures[i] != nullptr ? textures[i]->GetColorSurface() : device.GetBackBufferColorSurface();
+            }
+            RenderTexture* depthTexture = Resolved<RenderTexture>(depthID.texture);
+            if (!resolved || !Resolve(depthID, "SetRenderTarget depth buffer", depthTexture, context))
+                break;
+            depthTexture = RenderTexture::PrepareForActivation(depthTexture);
+            RenderSurfaceHandle depth = depthTexture != nullptr ? depthTexture->GetDepthSurface() : device.GetBackBufferDepthSurface();
+            RenderTexture::SetActiveSurfaces(int(count), surfaces, depth, textures, mipLevel, cubeFace, 0);
+            targetsChanged = true;
             break;
         }
         case kCommandBlit:
@@ -613,7 +619,7 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         previous = command;
     }
     if (targetsChanged && saved.colorCount > 0 && saved.color[0] != nullptr)
-        device.SetRenderTargets(saved);
+        RenderTexture::SetActiveSurfaces(saved.colorCount, saved.color, saved.depth, savedTextures, 0, saved.cubeFace, 0);
 }
 
 void RenderingCommandBuffer::ReleaseTemporaries()

@@ -10,17 +10,25 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/TargetClear.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -93,6 +101,8 @@ void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
     m_CurrentTarget = GetTargetTexture();
     if (flags & kRenderFlagSetRenderTarget)
     {
+        // A target texture is created on first use; one that cannot be leaves the camera on its buffers.
+        m_CurrentTarget = RenderTexture::PrepareForActivation(m_CurrentTarget);
         const bool backBuffer = ApplyTargetBuffers();
         if (m_TargetDisplay == 0)
             device.SetViewport(RoundRectToRectInt(backBuffer ? ComputePixelRect() : GetCurrentTargetRect()));
@@ -178,6 +188,104 @@ void Camera::ReleaseTemporaryResources()
     m_CommandBuffers->ReleaseAllTemporaries();
     if (m_RenderLoop != nullptr)
         m_RenderLoop->ReleaseBuiltinTargets();
+    ReleaseDepthTextures();
+}
+
+// ---- Depth textures ----
+
+void Camera::PrepareDepthTextures(const CullingOutput& output)
+{
+    SetGlobalKeyword("SOFTPARTICLES_ON", false);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+    const bool deferred = output.renderingPath == kRenderPathDeferredLighting || output.renderingPath == kRenderPathDeferredShading;
+    uint32_t mode = m_DepthTextureMode;
+    if (deferred && softParticles)
+        SetGlobalKeyword("SOFTPARTICLES_ON", true);
+    // The OpenGL ES devices cannot read depth back from the G-buffer: a deferred camera renders the
+    // depth texture of its own. Screen-space shadows are never collected here (no device of this
+    // platform collects them), so they add nothing. The G-buffer stands in for depth and normals.
+    if (deferred)
+    {
+        mode |= kDepthTextureModeDepth;
+        mode &= ~uint32_t(kDepthTextureModeDepthNormals);
+    }
+    if (mode == 0 || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !RenderTexture::IsEnabled())
+        return;
+    if ((mode & kDepthTextureModeDepth) != 0 && softParticles)
+        SetGlobalKeyword("SOFTPARTICLES_ON", true);
+    bool rendered = false;
+    if ((mode & kDepthTextureModeDepth) != 0)
+    {
+        RenderDepthTexture(output);
+        rendered = true;
+    }
+    if ((mode & kDepthTextureModeDepthNormals) != 0)
+    {
+        RenderDepthNormalsTexture(output);
+        rendered = true;
+    }
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    if (rendered && (renderer == RendererOpenGLES20 || renderer == RendererOpenGLES3x || renderer == RendererOpenGLCore))
+        RenderTexture::SetActive(m_CurrentTarget);
+}
+
+void Camera::RenderDepthTexture(const CullingOutput& output)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return;
+    if (m_DepthTexture != nullptr)
+        pool->Release(m_DepthTexture);
+    m_DepthTexture = pool->Get(-1, -1, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
+    if (m_DepthTexture == nullptr)
+        return;
+    m_DepthTexture->SetName("Camera DepthTexture");
+    m_DepthTexture->SetFilterMode(0);
+    RenderTexture::SetActive(m_DepthTexture);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(7, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    SetupRenderWithCurrentMatrices(0);
+    m_CommandBuffers->Execute(kCameraEventBeforeDepthTexture, *m_RenderLoop);
+    RenderSceneDepthOnly(output, output.replacementShader, output.replacementTag);
+    device.SetInvertWinding(false);
+    SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthTexture"), m_DepthTexture);
+    m_CommandBuffers->Execute(kCameraEventAfterDepthTexture, *m_RenderLoop);
+}
+
+void Camera::RenderDepthNormalsTexture(const CullingOutput& output)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (shader == nullptr || !shader->IsSupported() || pool == nullptr)
+        return;
+    if (m_DepthNormalsTexture != nullptr)
+        pool->Release(m_DepthNormalsTexture);
+    m_DepthNormalsTexture = pool->Get(-1, -1, 1, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    m_DepthNormalsTexture->SetName("Camera DepthNormalsTexture");
+    m_DepthNormalsTexture->SetFilterMode(0);
+    RenderTexture::SetActive(m_DepthNormalsTexture);
+    ClearActiveTarget(7, ColorRGBAf(0.5f, 0.5f, 1, 1), 0, 1.0f, nullptr);
+    SetupRenderWithCurrentMatrices(0);
+    m_CommandBuffers->Execute(kCameraEventBeforeDepthNormalsTexture, *m_RenderLoop);
+    RenderSceneWithReplacement(output, shader, "RenderType");
+    GetGfxDevice().SetInvertWinding(false);
+    SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthNormalsTexture"), m_DepthNormalsTexture);
+    m_CommandBuffers->Execute(kCameraEventAfterDepthNormalsTexture, *m_RenderLoop);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    for (RenderTexture** texture : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*texture != nullptr && pool != nullptr)
+            pool->Release(*texture);
+        *texture = nullptr;
+    }
 }
 
 void Camera::RenderScene(CullingOutput& output, int flags)
@@ -224,6 +332,7 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
         GetMatrixRecord(own);
         matrices = &own;
     }
+    PrepareDepthTextures(output);
     SetupRender(*matrices, flags | kRenderFlagPrepareImageFilters);
     RenderScene(output, flags);
     m_CurrentTarget = GetTargetTexture();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -99,6 +100,23 @@ void SetGlobalShaderVector(const char* name, const Vector4f& value)
         return;
     const float v[4] = {value.x, value.y, value.z, value.w};
     globals.sheet->SetVector(PropertyNameToIndex(name), v);
+}
+
+void SetGlobalRenderTexture(int nameID, RenderTexture* texture)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    Quillon::ShaderTextureInfo info;
+    if (texture != nullptr)
+    {
+        info.textureID = int32_t(texture->GetTextureID());
+        info.width = texture->GetWidth();
+        info.height = texture->GetHeight();
+        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
+        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
+    }
+    globals.sheet->SetTexture(nameID, &info);
 }
 
 void SetGlobalShaderMatrix(const char* name, const Matrix4x4f& value)

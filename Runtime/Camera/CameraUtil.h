@@ -70,3 +70,6 @@ private:
 // Sets a global shader vector by name (camera built-ins and render-path values).
 void SetGlobalShaderVector(const char* name, const Vector4f& value);
 void SetGlobalShaderMatrix(const char* name, const Matrix4x4f& value);
+// Binds a render texture (null: nothing) to a global texture property.
+class RenderTexture;
+void SetGlobalRenderTexture(int nameID, RenderTexture* texture);

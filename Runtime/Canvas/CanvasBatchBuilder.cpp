@@ -5,8 +5,10 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +17,13 @@ namespace
 constexpr float kDepthCellSize = 120.0f;
 constexpr uint32_t kMaxBatchVertices = 0xFFFF;
 
+// The sort key packed into two words that compare as (depth, material, texture, index).
 struct CanvasDrawKey
 {
-    int32_t index;
-    int32_t depth;
-    int32_t material;
-    uint32_t texture;
+    uint64_t high; // depth, then material with its sign bit flipped
+    uint64_t low;  // texture, then the item's index
+    int32_t Index() const { return int32_t(uint32_t(low)); }
+    int32_t Depth() const { return int32_t(high >> 32); }
 };
 
 // The draw items recorded in each 120 x 120 cell, as linked entries in one array.
@@ -31,17 +34,60 @@ struct CanvasDepthEntry
     int next; // the cell's previously recorded entry, -1 at the end
 };
 
+// Cell heads in a dense array over the cells the items cover when that array is small, else in a
+// hash map. Clearing the dense form moves a stamp on instead of touching every cell.
 struct CanvasDepthGrid
 {
     std::unordered_map<uint64_t, int> heads; // cell -> its last recorded entry
+    std::vector<int> denseHeads;
+    std::vector<uint32_t> denseStamps;
+    uint32_t stamp = 1;
+    bool dense = false;
+    int minX = 0, minY = 0, width = 0, height = 0;
     std::vector<CanvasDepthEntry> entries;
     int baseDepth = 0;
 
     void Clear()
     {
-        heads.clear();
+        if (dense)
+            ++stamp;
+        else
+            heads.clear();
         entries.clear();
     }
+    // The head of a cell, -1 when nothing was recorded in it.
+    int Head(int x, int y) const
+    {
+        if (dense)
+        {
+            const size_t at = size_t(x - minX) * size_t(height) + size_t(y - minY);
+            return denseStamps[at] == stamp ? denseHeads[at] : -1;
+        }
+        auto it = heads.find(Key(x, y));
+        return it != heads.end() ? it->second : -1;
+    }
+    // Records an entry at the front of a cell's list.
+    void Push(int x, int y, const UIDrawItem* item, int depth)
+    {
+        int* head;
+        if (dense)
+        {
+            const size_t at = size_t(x - minX) * size_t(height) + size_t(y - minY);
+            if (denseStamps[at] != stamp)
+            {
+                denseStamps[at] = stamp;
+                denseHeads[at] = -1;
+            }
+            head = &denseHeads[at];
+        }
+        else
+        {
+            head = &heads.emplace(Key(x, y), -1).first->second;
+        }
+        entries.push_back(CanvasDepthEntry{item, depth, *head});
+        *head = int(entries.size()) - 1;
+    }
+    static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
 };
 
 bool CanvasRectsOverlap(const UIDrawItem& b, const UIDrawItem& e)
@@ -82,27 +128,66 @@ int CanvasCellEnd(float v)
     return int(std::clamp(c, -1e6, 1e6));
 }
 
-int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b)
+// The cells an item's overlap rectangle covers, first and last in each direction.
+struct CanvasCellRange
 {
-    const int x0 = CanvasCellIndex(b.overlapRects[0][0]), x1 = CanvasCellEnd(b.overlapRects[1][0]);
-    const int y0 = CanvasCellIndex(b.overlapRects[0][1]), y1 = CanvasCellEnd(b.overlapRects[1][1]);
-    auto key = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); };
+    int x0, y0, x1, y1;
+};
+
+CanvasCellRange CanvasCellsOf(const UIDrawItem& b)
+{
+    return CanvasCellRange{CanvasCellIndex(b.overlapRects[0][0]), CanvasCellIndex(b.overlapRects[0][1]),
+                           CanvasCellEnd(b.overlapRects[1][0]), CanvasCellEnd(b.overlapRects[1][1])};
+}
+
+int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b, const CanvasCellRange& cells)
+{
+    const int x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
     int d = 0;
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
         {
-            auto it = grid.heads.find(key(x, y));
-            if (it != grid.heads.end())
-                d = std::max(d, CanvasCellDepth(grid, it->second, b));
+            const int head = grid.Head(x, y);
+            if (head >= 0)
+                d = std::max(d, CanvasCellDepth(grid, head, b));
         }
     for (int x = x0; x <= x1; ++x)
         for (int y = y0; y <= y1; ++y)
-        {
-            auto inserted = grid.heads.emplace(key(x, y), -1);
-            grid.entries.push_back(CanvasDepthEntry{&b, d, inserted.first->second});
-            inserted.first->second = int(grid.entries.size()) - 1;
-        }
+            grid.Push(x, y, &b, d);
     return grid.baseDepth + d;
+}
+
+// Finds each flat item's cells and chooses the dense cell array when the cells covered are few.
+void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& cells)
+{
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    cells.resize_uninitialized(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const UIDrawItem& item = items[i];
+        if (!item.isFlat || item.isCanvas)
+            continue;
+        const CanvasCellRange c = CanvasCellsOf(item);
+        cells[i] = c;
+        minX = std::min(minX, c.x0);
+        minY = std::min(minY, c.y0);
+        maxX = std::max(maxX, c.x1);
+        maxY = std::max(maxY, c.y1);
+    }
+    grid.dense = false;
+    if (minX > maxX || minY > maxY)
+        return;
+    const int64_t w = int64_t(maxX) - minX + 1, h = int64_t(maxY) - minY + 1;
+    if (w * h > std::max<int64_t>(4096, 8 * int64_t(items.size())))
+        return;
+    grid.dense = true;
+    grid.minX = minX;
+    grid.minY = minY;
+    grid.width = int(w);
+    grid.height = int(h);
+    grid.denseHeads.assign(size_t(w * h), -1);
+    grid.denseStamps.assign(size_t(w * h), 0);
+    grid.stamp = 1;
 }
 
 bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
@@ -204,17 +289,22 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
 void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths)
 {
     const size_t n = items.size();
-    std::vector<CanvasDrawKey> keys(n);
+    dynamic_array<CanvasDrawKey> keys(kMemTempAlloc);
+    keys.resize_uninitialized(n);
     CanvasDepthGrid grid;
-    grid.heads.reserve(n / 4 + 16);
+    dynamic_array<CanvasCellRange> cells(kMemTempAlloc);
+    PrepareDepthGrid(grid, items, cells);
+    if (!grid.dense)
+        grid.heads.reserve(n / 4 + 16);
     grid.entries.reserve(n * 2 + 16);
     int maxDepth = 0;
     bool afterBarrier = false;
     for (size_t i = 0; i < n; ++i)
     {
         const UIDrawItem& item = items[i];
-        CanvasDrawKey& key = keys[i];
-        key.index = int32_t(i);
+        int depth;
+        int32_t material = 0;
+        uint32_t texture = 0;
         if (item.isFlat && !item.isCanvas)
         {
             if (afterBarrier)
@@ -223,39 +313,32 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
                 grid.baseDepth = maxDepth + 1;
                 afterBarrier = false;
             }
-            key.depth = ComputeItemDepth(grid, item);
-            key.material = item.material;
-            key.texture = uint32_t(item.texture);
-            maxDepth = std::max(maxDepth, key.depth);
+            depth = ComputeItemDepth(grid, item, cells[i]);
+            material = item.material;
+            texture = uint32_t(item.texture);
+            maxDepth = std::max(maxDepth, depth);
         }
         else
         {
             // A barrier: nothing before it shares a depth with anything after it.
-            key.depth = maxDepth + 1;
-            key.material = 0;
-            key.texture = 0;
-            maxDepth = key.depth;
+            depth = maxDepth + 1;
+            maxDepth = depth;
             afterBarrier = true;
         }
+        keys[i].high = (uint64_t(uint32_t(depth)) << 32) | uint64_t(uint32_t(material) ^ 0x80000000u);
+        keys[i].low = (uint64_t(texture) << 32) | uint64_t(uint32_t(i));
     }
     std::sort(keys.begin(), keys.end(), [](const CanvasDrawKey& a, const CanvasDrawKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.index < b.index;
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
     });
-    sorted.clear();
-    sorted.reserve(n);
-    for (const CanvasDrawKey& key : keys)
-        sorted.push_back(items[size_t(key.index)]);
+    sorted.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = items[size_t(keys[i].Index())];
     if (depths != nullptr)
     {
         depths->resize_initialized(n, 0);
         for (const CanvasDrawKey& key : keys)
-            (*depths)[size_t(key.index)] = key.depth;
+            (*depths)[size_t(key.Index())] = key.Depth();
     }
 }
 
@@ -393,11 +476,27 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
         const ChannelCursor uv0Cursor = cursor(kShaderChannelTexCoord0, kChannelFormatFloat32);
         const ChannelCursor uv1Cursor = cursor(kShaderChannelTexCoord1, kChannelFormatFloat32);
         const ChannelCursor tangentCursor = cursor(kShaderChannelTangent, kChannelFormatFloat32);
-        auto read = [](const ChannelCursor& c, int32_t i, float* out, int count) {
-            if (c.base != nullptr)
-                std::memcpy(out, c.base + size_t(i) * c.stride, size_t(std::min(count, c.dimension)) * sizeof(float));
+        // Whole components copied with a fixed size when the channel has them all (the usual case).
+        auto read = [](const ChannelCursor& c, int32_t i, float* out, auto count) {
+            constexpr int kCount = decltype(count)::value;
+            if (c.base == nullptr)
+                return;
+            const uint8_t* at = c.base + size_t(i) * c.stride;
+            if (c.dimension >= kCount)
+                std::memcpy(out, at, kCount * sizeof(float));
+            else
+                std::memcpy(out, at, size_t(c.dimension) * sizeof(float));
         };
-        const bool plainColor = colorCursor.base == nullptr;
+        using Two = std::integral_constant<int, 2>;
+        using Three = std::integral_constant<int, 3>;
+        using Four = std::integral_constant<int, 4>;
+        // A channel the layout lacks gives every vertex the same transformed default.
+        const Vector3f defaultNormal = record.matrix.MultiplyVector3(Vector3f(0, 0, -1));
+        const Vector3f defaultTangent = record.matrix.MultiplyVector3(Vector3f(1, 0, 0));
+        const Vector3f fixedNormal(defaultNormal.x / scale, defaultNormal.y / scale, defaultNormal.z / scale);
+        const Vector4f fixedTangent(defaultTangent.x / scale, defaultTangent.y / scale, defaultTangent.z / scale, -1.0f);
+        const uint8_t* colorBase = colorCursor.base;
+        const bool plainColor = colorBase == nullptr;
         uint8_t recordColor[4];
         for (int c = 0; c < 4; ++c)
             recordColor[c] = ToColorByte(record.color[c]);
@@ -406,18 +505,33 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
             for (int32_t i = 0; i < record.vertexCount; ++i)
             {
                 UIVertex& out = vertices[v + i];
-                float position[3] = {0, 0, 0}, normal[3] = {0, 0, -1}, uv0[2] = {0, 0}, uv1[2] = {0, 0},
-                      tangent[4] = {1, 0, 0, -1};
-                read(positionCursor, i, position, 3);
-                read(normalCursor, i, normal, 3);
-                read(uv0Cursor, i, uv0, 2);
-                read(uv1Cursor, i, uv1, 2);
-                read(tangentCursor, i, tangent, 4);
+                float position[3] = {0, 0, 0}, uv0[2] = {0, 0}, uv1[2] = {0, 0};
+                read(positionCursor, i, position, Three());
+                read(uv0Cursor, i, uv0, Two());
+                read(uv1Cursor, i, uv1, Two());
                 out.position = record.matrix.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
-                const Vector3f n = record.matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
-                out.normal = Vector3f(n.x / scale, n.y / scale, n.z / scale);
-                const Vector3f t = record.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
-                out.tangent = Vector4f(t.x / scale, t.y / scale, t.z / scale, tangent[3]);
+                if (normalCursor.base != nullptr)
+                {
+                    float normal[3] = {0, 0, -1};
+                    read(normalCursor, i, normal, Three());
+                    const Vector3f n = record.matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
+                    out.normal = Vector3f(n.x / scale, n.y / scale, n.z / scale);
+                }
+                else
+                {
+                    out.normal = fixedNormal;
+                }
+                if (tangentCursor.base != nullptr)
+                {
+                    float tangent[4] = {1, 0, 0, -1};
+                    read(tangentCursor, i, tangent, Four());
+                    const Vector3f t = record.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
+                    out.tangent = Vector4f(t.x / scale, t.y / scale, t.z / scale, tangent[3]);
+                }
+                else
+                {
+                    out.tangent = fixedTangent;
+                }
                 if (plainColor)
                 {
                     // White times the record colour.
@@ -425,7 +539,7 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
                 }
                 else
                 {
-                    const uint8_t* color = colorCursor.base + size_t(i) * colorCursor.stride;
+                    const uint8_t* color = colorBase + size_t(i) * colorCursor.stride;
                     for (int c = 0; c < 4; ++c)
                     {
                         float value = float(color[c]) / 255.0f;

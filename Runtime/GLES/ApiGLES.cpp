@@ -166,6 +166,8 @@ void ApiGLES::Invalidate()
     if (glBindSampler != nullptr)
         for (int unit = 0; unit < kMaxTextureUnits; ++unit)
             glBindSampler(GLuint(unit), 0);
+    for (GLuint& sampler : m_Samplers)
+        sampler = 0;
     BindElementArrayBuffer(0);
     BindArrayBuffer(0);
     BindProgram(0);
@@ -263,6 +265,32 @@ void ApiGLES::BindTexture(int unit, GLuint texture, GLenum target)
     m_Textures[unit] = texture;
     m_TextureTargets[unit] = target;
     glBindTexture(target, texture);
+}
+
+void ApiGLES::BindSampler(int unit, GLuint sampler)
+{
+    if (unit < 0 || unit >= kMaxTextureUnits || glBindSampler == nullptr)
+        return;
+    if (m_Caching && m_Samplers[unit] == sampler)
+        return;
+    m_Samplers[unit] = sampler;
+    glBindSampler(GLuint(unit), sampler);
+}
+
+GLuint ApiGLES::CreateSampler(int filter, int wrap)
+{
+    if (glGenSamplers == nullptr)
+        return 0;
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    const GLint wrapGL = wrap == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    const GLint filterGL = filter == 0 ? GL_NEAREST : GL_LINEAR;
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrapGL);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrapGL);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, wrapGL);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGL);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filterGL);
+    return sampler;
 }
 
 void ApiGLES::BindArrayBuffer(GLuint buffer)
@@ -714,6 +742,14 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasBlendAdvanced = api.glBlendBarrier != nullptr;
     g.hasBlendAdvancedCoherent = api.QueryExtension("GL_KHR_blend_equation_advanced_coherent");
     caps.hasComputeShaders = g.hasComputeShaders;
+    if (g.hasComputeShaders)
+    {
+        for (int format : {0, 2, 11, 14, 17, 19})
+            caps.supportsRandomWriteFormat[format] = true;
+        if (IsGfxLevelCore(level))
+            for (int format : {8, 12, 13, 15, 16, 18})
+                caps.supportsRandomWriteFormat[format] = true;
+    }
     caps.hasInstancing = g.hasInstancing;
     caps.has3DTextures = es3;
     caps.hasMipLevelBias = false;
@@ -747,6 +783,12 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasNativeQuad = false;
     caps.defaultRenderTextureFormat = 0;
     g.isTegra = caps.rendererString.find("Tegra") != std::string::npos;
+    g.isMali = caps.rendererString.find("Mali") != std::string::npos;
+    g.isAdreno = caps.rendererString.find("Adreno") != std::string::npos;
+    g.isPowerVR = true; // every device of this platform is treated as PowerVR
+    g.discardOnDontCareLoad = g.isAdreno;
+    g.clearOnDontCareLoad = g.isPowerVR || g.isMali;
+    caps.usesLoadStoreActions = true;
     if (g.hasUniformBuffer)
     {
         api.glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &value);
@@ -780,6 +822,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasStencilInDepthTexture = es3;
     g.hasDepthTexture = es3 || api.QueryExtension("GL_OES_depth_texture");
     g.hasShadowMapTextureFormat = es3;
+    caps.hasNativeDepthTexture = g.hasDepthTexture;
     g.hasMipMaxLevel = es3;
     g.hasDrawBuffers = es3;
     g.hasImplementationColorRead = true;
@@ -823,6 +866,18 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
         for (int i = 48; i <= 59; ++i)
             f[i] = astc;
     }
+
+    // What render textures and non-power-of-two sizes can do.
+    const bool npotExtension = api.QueryExtension("GL_OES_texture_npot") || api.QueryExtension("GL_ARB_texture_non_power_of_two");
+    caps.npotSupport = level != kGfxLevelES2 ? 2 : (!clamped && npotExtension ? 2 : 1);
+    caps.npotRenderTextureSupport = caps.npotSupport;
+    caps.hasRenderToCubemap = true;
+    caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
+    caps.hasAutoMipMapGeneration = true;
+    caps.hasMultiSample = g.hasMultiSample;
+    caps.hasDepthTexture = g.hasDepthTexture;
+    caps.hasNativeShadowMaps = g.hasShadowMapTextureFormat;
+    caps.hasTransformFeedback = g.hasTransformFeedback;
 }
 
 bool IsRenderTextureFormatRenderable(ApiGLES& api, int format)

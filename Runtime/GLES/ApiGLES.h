@@ -62,6 +62,11 @@ public:
     GLuint GetFramebufferBinding(int which) const { return m_Framebuffer[which]; }
     void ActivateTextureUnit(int unit);
     void BindTexture(int unit, GLuint texture, GLenum target);
+    GLuint GetBoundTexture(int unit) const { return unit >= 0 && unit < kMaxTextureUnits ? m_Textures[unit] : 0; }
+    // Sampler objects: bound per unit (0 = the texture's own sampling), created with a filter
+    // (0 point, 1 bilinear) and a wrap mode (0 repeat, 1 clamp).
+    void BindSampler(int unit, GLuint sampler);
+    GLuint CreateSampler(int filter, int wrap);
     void BindArrayBuffer(GLuint buffer);
     void BindElementArrayBuffer(GLuint buffer);
     void BindVertexArray(GLuint vao);
@@ -148,6 +153,7 @@ private:
     int m_ActiveUnit = 0;
     GLuint m_Textures[kMaxTextureUnits] = {};
     GLenum m_TextureTargets[kMaxTextureUnits] = {};
+    GLuint m_Samplers[kMaxTextureUnits] = {};
     AttribRecord m_Attribs[kMaxVertexAttribs];
     uint32_t m_AttribMask = 0;
     int m_CullMode = -1;

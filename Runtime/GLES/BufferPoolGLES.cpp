@@ -45,7 +45,9 @@ bool BufferPoolUsageValid(int32_t usage)
 // ---- DataBufferGLES ----------------------------------------------------------------------------
 
 DataBufferGLES::DataBufferGLES(DataBufferPoolGLES& pool, int32_t size, int32_t usage)
-    : m_Pool(&pool), m_Size(size), m_Usage(usage), m_UsageHint(BufferPoolUsageHint(usage))
+    : m_Pool(&pool), m_Size(size), m_Usage(usage), m_UsageHint(BufferPoolUsageHint(usage)),
+      // Never used by the GPU: not in flight, so its first writes need not take another buffer.
+      m_UsedFrame(pool.GetFrame() - 4u)
 {
     if (!BufferPoolUsageValid(usage))
         ConsolePrintf("ERROR: Invalid DataBufferGLES usage: %d", usage);

@@ -78,7 +78,7 @@ private:
     bool m_MappedReadOnly = false;
     uint32_t m_CreatedFrame = 0;
     uint32_t m_WrittenFrame = 0;
-    uint32_t m_UsedFrame = 0;
+    uint32_t m_UsedFrame;
 };
 
 class DataBufferPoolGLES

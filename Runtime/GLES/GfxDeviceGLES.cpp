@@ -8,11 +8,13 @@
 #include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/GLES/SkinningGLES.h"
+#include "Runtime/GLES/TextureBlitterGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/Image.h"
@@ -44,6 +46,14 @@ void DeleteAll(Map& map)
         ZORVO_DELETE(entry.second, kMemGfxDevice);
     map.clear();
 }
+
+bool IsFloatColorFormatGL(GLenum f)
+{
+    return f == GL_R16F || f == GL_R32F || f == GL_RG16F || f == GL_RG32F || f == GL_RGBA32F || f == GL_RGB32F ||
+           f == GL_RGBA16F || f == GL_RGB16F;
+}
+
+bool IsDepthStencilFormatGL(GLenum f) { return f == GL_DEPTH_STENCIL || f == GL_DEPTH24_STENCIL8 || f == GL_DEPTH32F_STENCIL8; }
 
 GfxDevice* CreateGLESDeviceForRenderer(int renderer)
 {
@@ -86,6 +96,8 @@ GfxDeviceGLES::GfxDeviceGLES(GfxDeviceRenderer renderer) : GfxThreadableDevice(r
     m_Current.colorCount = 1;
     m_Current.color[0] = static_cast<RenderSurfaceGLES*>(m_BackBufferColor);
     m_Current.depth = static_cast<RenderSurfaceGLES*>(m_BackBufferDepth);
+    for (uint8_t& sampler : m_UnitSamplers)
+        sampler = kBuiltinSamplerNone;
 }
 
 GfxDeviceGLES* GfxDeviceGLES::Create(int renderer)
@@ -128,6 +140,11 @@ bool GfxDeviceGLES::Init(int level)
     GLint framebuffer = 0;
     m_Api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     m_BackBufferFramebuffer = GLuint(framebuffer);
+    // The device starts on the back buffer, bound.
+    m_TargetFramebuffer = m_BackBufferFramebuffer;
+    m_Applied = m_Current;
+    m_AppliedFramebuffer = m_TargetFramebuffer;
+    m_FramebufferApplied = true;
     InitGLESCaps(m_Api, gGraphicsCaps, level);
     m_Api.translate.Init(gGraphicsCaps, level);
     m_Api.RefreshFramebufferBindings();
@@ -158,11 +175,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Skinning = nullptr;
     ReleaseDeviceResources();
     ReleaseDynamicVBO();
-    DestroyBufferPool();
     while (m_VertexBufferList.next != &m_VertexBufferList)
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
         DeleteIndexBuffer(static_cast<IndexBuffer*>(static_cast<GfxBuffer*>(m_IndexBufferList.next)));
+    DestroyBufferPool();
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
@@ -180,6 +197,15 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_Api.glDeleteFramebuffers(1, &entry.second);
     }
     m_Framebuffers.clear();
+    if (m_Blitter != nullptr)
+    {
+        m_Blitter->Release(m_Api);
+        ZORVO_DELETE(m_Blitter, kMemGfxDevice);
+    }
+    m_Blitter = nullptr;
+    for (GLuint& sampler : m_BuiltinSamplers)
+        if (sampler != 0 && m_Api.glDeleteSamplers != nullptr)
+            m_Api.glDeleteSamplers(1, &sampler);
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
@@ -201,6 +227,10 @@ void GfxDeviceGLES::InvalidateState()
     for (GlslGpuProgramGLES*& p : m_Programs)
         p = nullptr;
     m_ScissorEnabled = false;
+    // GL may have seen other bindings: the pending target is bound again before it is used.
+    m_FramebufferApplied = false;
+    for (uint8_t& sampler : m_UnitSamplers)
+        sampler = kBuiltinSamplerNone;
     GfxBlendState blend;
     SetBlendState(CreateBlendState(blend));
     GfxDepthState depth;
@@ -456,6 +486,26 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    ApplyPending();
+    // Random-write targets: textures as images, buffers as storage at their index; both are written.
+    if (gGraphicsCaps.gles.hasComputeShaders)
+        for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
+        {
+            if (m_RandomWriteTextures[i] != 0)
+            {
+                if (TextureGLES* record = FindTextureGLES(m_RandomWriteTextures[i]))
+                    BindImageTexture(i, *record);
+            }
+            else if (m_RandomWriteBuffers[i] != 0)
+            {
+                auto it = m_ComputeBuffers.find(m_RandomWriteBuffers[i]);
+                if (it == m_ComputeBuffers.end())
+                    continue;
+                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
+                m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
+                it->second.writeTime = m_Barriers.NextWriteTime();
+            }
+        }
     // Writes of dispatches and random-write draws are ordered before this draw reads.
     m_Barriers.Flush();
     // One linked program serves every stage; its per-object matrices are sent here.
@@ -519,6 +569,31 @@ void GfxDeviceGLES::DisableScissor()
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    RenderSurfaceGLES* first = m_Current.colorCount > 0 ? const_cast<RenderSurfaceGLES*>(m_Current.color[0]) : nullptr;
+    RenderSurfaceGLES* depthSurface = const_cast<RenderSurfaceGLES*>(m_Current.depth);
+    // A clear of the whole target replaces loading (or clearing) the old contents.
+    if (gGraphicsCaps.gles.clearOnDontCareLoad && first != nullptr && m_Viewport.x == 0 && m_Viewport.y == 0 &&
+        m_Viewport.width == GetCurrentTargetWidth() && m_Viewport.height == GetCurrentTargetHeight())
+    {
+        first->loadAction = 0;
+        if (depthSurface != nullptr)
+            depthSurface->loadAction = 0;
+    }
+    ApplyPending();
+    const bool colorPlaceholder = first != nullptr && (first->flags & kSurfaceFlagPlaceholder) != 0;
+    const bool depthUsable = depthSurface != nullptr && (depthSurface->flags & kSurfaceFlagPlaceholder) == 0;
+    uint32_t flags = 0;
+    if ((clearFlags & 1) && !colorPlaceholder)
+        flags |= 1;
+    if ((clearFlags & 2) && depthUsable)
+        flags |= 2;
+    if ((clearFlags & 4) && depthUsable && (depthSurface->backBuffer || IsDepthStencilFormatGL(depthSurface->glFormat)))
+        flags |= 4;
+    ClearBound(flags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::ClearBound(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
 {
     GLbitfield mask = 0;
     if (clearFlags & 1)
@@ -593,61 +668,28 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 
 // ---- Buffers -----------------------------------------------------------------------------------
 
-void GfxDeviceGLES::UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data)
-{
-    const GLenum usage = usageMode == 0 ? GL_STATIC_DRAW : (usageMode == 1 || usageMode == 2 ? GL_DYNAMIC_DRAW : GL_STREAM_DRAW);
-    if (buffer.target == GL_ELEMENT_ARRAY_BUFFER)
-        m_Api.BindElementArrayBuffer(buffer.name);
-    else
-        m_Api.BindArrayBuffer(buffer.name);
-    m_Api.glBufferData(buffer.target, size, data, usage);
-}
-
 IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
     IndexBufferGLES* ib = ZORVO_NEW(IndexBufferGLES, kMemGfxDevice)();
-    ib->target = GL_ELEMENT_ARRAY_BUFFER;
-    m_Api.glGenBuffers(1, &ib->name);
     RegisterIndexBuffer(ib);
     return ib;
 }
 
-void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* ibIn, int usageMode, int, int size, const void* data, uint32_t)
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* ib, int usageMode, int label, int size, const void* data, uint32_t)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr || size < 0)
-        return;
-    UploadBuffer(*ib, usageMode, size, data);
-    ib->size = size;
-    ib->usageMode = usageMode;
+    if (ib != nullptr)
+        static_cast<IndexBufferGLES*>(ib)->Update(usageMode, label, size, data);
 }
 
-void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* ibIn, int offset, int size)
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* ib, int offset, int size)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr)
-        return nullptr;
-    if (offset == 0 && size == 0)
-        size = int(ib->size);
-    if (offset < 0 || size <= 0 || int64_t(offset) + size > ib->size)
-        return nullptr;
-    ib->staging.resize(size_t(size));
-    ib->writeOffset = offset;
-    return ib->staging.data();
+    return ib != nullptr ? static_cast<IndexBufferGLES*>(ib)->BeginWrite(offset, size) : nullptr;
 }
 
-void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* ibIn, int bytesWritten)
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* ib, int bytesWritten)
 {
-    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
-    if (ib == nullptr || ib->staging.empty())
-        return;
-    bytesWritten = std::min<int>(bytesWritten, int(ib->staging.size()));
-    if (bytesWritten > 0)
-    {
-        m_Api.BindElementArrayBuffer(ib->name);
-        m_Api.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, ib->writeOffset, bytesWritten, ib->staging.data());
-    }
-    ib->staging.clear();
+    if (ib != nullptr)
+        static_cast<IndexBufferGLES*>(ib)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* ibIn)
@@ -656,58 +698,31 @@ void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* ibIn)
     if (ib == nullptr)
         return;
     UnregisterIndexBuffer(ib);
-    m_Api.DeleteBuffer(ib->name);
     ZORVO_DELETE(ib, kMemGfxDevice);
 }
 
 VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
     VertexBufferGLES* vb = ZORVO_NEW(VertexBufferGLES, kMemGfxDevice)();
-    vb->target = GL_ARRAY_BUFFER;
-    m_Api.glGenBuffers(1, &vb->name);
     RegisterVertexBuffer(vb);
     return vb;
 }
 
-void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* vbIn, int usageMode, int, int size, const void* data, uint32_t)
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* vb, int usageMode, int label, int size, const void* data, uint32_t)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr || size < 0)
-        return;
-    UploadBuffer(*vb, usageMode, size, data);
-    vb->size = size;
-    vb->usageMode = usageMode;
+    if (vb != nullptr)
+        static_cast<VertexBufferGLES*>(vb)->Update(usageMode, label, size, data);
 }
 
-void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* vbIn, int offset, int size)
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* vb, int offset, int size)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr)
-        return nullptr;
-    if (offset == 0 && size == 0)
-        size = int(vb->size);
-    if (offset < 0 || size <= 0 || int64_t(offset) + size > vb->size)
-        return nullptr;
-    vb->staging.resize(size_t(size));
-    vb->writeOffset = offset;
-    return vb->staging.data();
+    return vb != nullptr ? static_cast<VertexBufferGLES*>(vb)->BeginWrite(offset, size) : nullptr;
 }
 
-void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* vbIn, int bytesWritten)
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* vb, int bytesWritten)
 {
-    VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(vbIn);
-    if (vb == nullptr || vb->staging.empty())
-        return;
-    bytesWritten = std::min<int>(bytesWritten, int(vb->staging.size()));
-    if (bytesWritten > 0)
-    {
-        m_Api.BindArrayBuffer(vb->name);
-        // A dynamic buffer written whole is orphaned first, so the GPU may still read the old storage.
-        if (vb->usageMode == 1 && vb->writeOffset == 0)
-            m_Api.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb->size), nullptr, GL_DYNAMIC_DRAW);
-        m_Api.glBufferSubData(GL_ARRAY_BUFFER, vb->writeOffset, bytesWritten, vb->staging.data());
-    }
-    vb->staging.clear();
+    if (vb != nullptr)
+        static_cast<VertexBufferGLES*>(vb)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
@@ -718,7 +733,6 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* vbIn)
     UnregisterVertexBuffer(vb);
     if (m_Skinning != nullptr)
         m_Skinning->Forget(vb);
-    m_Api.DeleteBuffer(vb->name);
     ZORVO_DELETE(vb, kMemGfxDevice);
 }
 
@@ -770,7 +784,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
             m_Api.DisableVertexAttrib(GLuint(location));
             continue;
         }
-        const VertexBufferGLES* vb = static_cast<const VertexBufferGLES*>(streams[info.stream].buffer);
+        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(streams[info.stream].buffer);
         GLenum type = GL_FLOAT;
         int kind = slot == 1 || slot >= 12 ? 1 : 0;
         switch (info.format)
@@ -781,7 +795,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         case kChannelFormatUInt32: type = GL_UNSIGNED_INT; kind = 2; break;
         default: type = GL_FLOAT; if (slot == 1) kind = 0; break;
         }
-        m_Api.SetVertexAttrib(GLuint(location), vb->name, kind, info.dimension, type, streams[info.stream].stride, info.offset);
+        vb->MarkUsed();
+        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, info.dimension, type, streams[info.stream].stride, info.offset);
         used |= 1u << location;
     }
     const uint32_t stale = m_Api.GetEnabledAttribMask() & ~used;
@@ -789,9 +804,12 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         if (stale & (1u << i))
             m_Api.DisableVertexAttrib(i);
 
-    const IndexBufferGLES* ib = static_cast<const IndexBufferGLES*>(ibIn);
+    IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
     if (ib != nullptr)
-        m_Api.BindElementArrayBuffer(ib->name);
+    {
+        ib->MarkUsed();
+        m_Api.BindElementArrayBuffer(ib->GetName());
+    }
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
@@ -824,13 +842,6 @@ namespace
 {
 const char* const kDestroyActiveText = "RenderTexture warning: Destroying active render texture. Switching to main context.";
 
-bool IsFloatColorFormatGL(GLenum f)
-{
-    return f == GL_R16F || f == GL_R32F || f == GL_RG16F || f == GL_RG32F || f == GL_RGBA32F || f == GL_RGB32F ||
-           f == GL_RGBA16F || f == GL_RGB16F;
-}
-
-bool IsDepthStencilFormatGL(GLenum f) { return f == GL_DEPTH_STENCIL || f == GL_DEPTH24_STENCIL8 || f == GL_DEPTH32F_STENCIL8; }
 }
 
 bool FramebufferKeyGLES::operator<(const FramebufferKeyGLES& o) const
@@ -891,8 +902,12 @@ void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int 
     if (m_Current.colorCount > 0 && m_Current.color[0] != nullptr && m_Current.color[0]->backBuffer)
     {
         m_TargetFramebuffer = framebuffer;
-        m_Api.BindFramebuffer(0, framebuffer);
-        m_Api.BindFramebuffer(1, framebuffer);
+        if (m_FramebufferApplied)
+        {
+            m_AppliedFramebuffer = framebuffer;
+            m_Api.BindFramebuffer(0, framebuffer);
+            m_Api.BindFramebuffer(1, framebuffer);
+        }
     }
 }
 
@@ -918,6 +933,7 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES* rs, int dimension)
         record->dimension = dimension;
         record->target = target;
         record->format = -1;
+        record->internalFormat = rs->glFormat;
         rs->texture = record->name;
         m_Api.BindTexture(0, record->name, target);
         CreateRenderTextureStorageGLES(m_Api, dimension, rs->glFormat, rs->width, rs->height, rs->depth, mipMaps,
@@ -944,9 +960,11 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
                                                             TextureDimension dim, RenderTextureFormat format,
                                                             uint32_t flags)
 {
-    // Format numbers come from asset data: one outside the table, or without a GL format, is refused.
+    // Format numbers come from asset data: one outside the table, or without a GL format, is refused,
+    // except for a placeholder, which has no storage (the colour side of a depth-only target).
     const GLenum glFormat = m_Api.translate.RenderTextureFormat(format);
-    if (width <= 0 || height <= 0 || glFormat == 0 || glFormat == kGLESInvalidEnum ||
+    const bool placeholder = (flags & kSurfaceFlagPlaceholder) != 0;
+    if (width <= 0 || height <= 0 || (!placeholder && (glFormat == 0 || glFormat == kGLESInvalidEnum)) ||
         m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
@@ -1023,6 +1041,8 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
     rsIn = nullptr;
     if (rs == nullptr || rs->backBuffer)
         return;
+    // Neither the pending nor the bound setup may keep referring to it.
+    const bool bound = m_Applied.Uses(rs);
     if (m_Current.Uses(rs))
     {
         LogMessage(kDestroyActiveText, 0, __FILE__, __LINE__, kModeError, 0);
@@ -1032,6 +1052,8 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceHandle& rsIn)
         setup.colorCount = 1;
         SetRenderTargets(setup);
     }
+    if (bound)
+        ApplyPending();
     ForgetFramebuffersOf(rs);
     if (rs->textureID != 0)
         DeleteTexture(rs->textureID);
@@ -1044,24 +1066,42 @@ void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& rs)
 {
     if (rs == nullptr)
         return;
-    rs->loadAction = kRenderLoadActionDontCare;
-    // Contents that are not needed any more are dropped at once when the surface is being drawn to.
+    // Contents that are not needed any more are dropped when the target is left, and not loaded
+    // when it becomes current again.
     RenderSurfaceGLES* s = static_cast<RenderSurfaceGLES*>(rs);
-    if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || !m_Current.Uses(s) || s->backBuffer)
-        return;
-    GLenum attachments[2];
-    int count = 0;
+    bool attached = false;
     if (s->colorSurface)
     {
         for (int i = 0; i < m_Current.colorCount; ++i)
-            if (m_Current.color[i] == s)
-                attachments[count++] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+            attached = attached || m_Current.color[i] == s;
     }
     else
+        attached = m_Current.depth == s;
+    s->discardPending = attached && gGraphicsCaps.gles.hasInvalidateFramebuffer;
+    s->loadAction = gGraphicsCaps.usesLoadStoreActions ? kRenderLoadActionDontCare : 0;
+}
+
+void GfxDeviceGLES::InvalidateDiscarded(const FramebufferKeyGLES& key)
+{
+    if (!gGraphicsCaps.gles.hasInvalidateFramebuffer || m_Api.glInvalidateFramebuffer == nullptr ||
+        m_Api.GetFramebufferBinding(0) != m_AppliedFramebuffer)
+        return;
+    const bool defaultFramebuffer = m_AppliedFramebuffer == 0;
+    GLenum attachments[kMaxSupportedRenderTargets + 2];
+    int count = 0;
+    for (int i = 0; i < key.colorCount; ++i)
     {
-        attachments[count++] = GL_DEPTH_ATTACHMENT;
-        if (IsDepthStencilFormatGL(s->glFormat))
-            attachments[count++] = GL_STENCIL_ATTACHMENT;
+        RenderSurfaceGLES* color = const_cast<RenderSurfaceGLES*>(key.color[i]);
+        if (color == nullptr || !color->discardPending)
+            continue;
+        color->discardPending = false;
+        attachments[count++] = defaultFramebuffer ? GLenum(GL_COLOR) : GLenum(GL_COLOR_ATTACHMENT0 + i);
+    }
+    if (RenderSurfaceGLES* depth = const_cast<RenderSurfaceGLES*>(key.depth); depth != nullptr && depth->discardPending)
+    {
+        depth->discardPending = false;
+        attachments[count++] = defaultFramebuffer ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
+        attachments[count++] = defaultFramebuffer ? GLenum(GL_STENCIL) : GLenum(GL_STENCIL_ATTACHMENT);
     }
     if (count > 0)
         m_Api.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, count, attachments);
@@ -1174,14 +1214,82 @@ void GfxDeviceGLES::SetRenderTargets(const RenderSurfaceSetup& setup)
     if (!(key < m_Current) && !(m_Current < key) && m_CurrentValid)
         return;
     ++m_Stats.renderTargetChanges;
+    // Attachments whose contents were discarded are invalidated as their framebuffer is left.
+    InvalidateDiscarded(m_Applied);
     m_Current = key;
     m_CurrentValid = true;
     m_TargetFramebuffer = GetOrCreateFramebuffer(key);
-    m_Api.BindFramebuffer(0, m_TargetFramebuffer);
-    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    m_FramebufferApplied = false;
     const RenderSurfaceGLES* first = key.colorCount > 0 ? key.color[0] : key.depth;
     if (first != nullptr)
         SetViewport(RectInt{0, 0, std::max(first->width >> key.mipLevel, 1), std::max(first->height >> key.mipLevel, 1)});
+}
+
+void GfxDeviceGLES::ApplyPending()
+{
+    if (m_FramebufferApplied)
+        return;
+    const RenderSurfaceGLES* previous = m_Applied.colorCount > 0 ? m_Applied.color[0] : nullptr;
+    const bool changed = m_AppliedFramebuffer != m_TargetFramebuffer;
+    m_Api.BindFramebuffer(0, m_TargetFramebuffer);
+    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    m_Applied = m_Current;
+    m_AppliedFramebuffer = m_TargetFramebuffer;
+    m_FramebufferApplied = true;
+    if (!changed)
+        return;
+    // A target whose old contents are not needed is invalidated or cleared instead of loaded.
+    RenderSurfaceGLES* color = m_Current.colorCount > 0 ? const_cast<RenderSurfaceGLES*>(m_Current.color[0]) : nullptr;
+    RenderSurfaceGLES* depth = const_cast<RenderSurfaceGLES*>(m_Current.depth);
+    const bool colorDontCare = color != nullptr && color->loadAction == kRenderLoadActionDontCare &&
+                               (color->flags & kSurfaceFlagPlaceholder) == 0;
+    const bool depthDontCare = depth != nullptr && depth->loadAction == kRenderLoadActionDontCare &&
+                               (depth->flags & kSurfaceFlagPlaceholder) == 0;
+    if (colorDontCare || depthDontCare)
+    {
+        const bool defaultFramebuffer = m_TargetFramebuffer == 0;
+        if (gGraphicsCaps.gles.discardOnDontCareLoad && gGraphicsCaps.gles.hasInvalidateFramebuffer &&
+            m_Api.glInvalidateFramebuffer != nullptr)
+        {
+            GLenum attachments[3];
+            int count = 0;
+            if (colorDontCare)
+                attachments[count++] = defaultFramebuffer ? GLenum(GL_COLOR) : GLenum(GL_COLOR_ATTACHMENT0);
+            if (depthDontCare)
+            {
+                attachments[count++] = defaultFramebuffer ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
+                attachments[count++] = defaultFramebuffer ? GLenum(GL_STENCIL) : GLenum(GL_STENCIL_ATTACHMENT);
+            }
+            m_Api.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, count, attachments);
+        }
+        if (gGraphicsCaps.gles.clearOnDontCareLoad)
+        {
+            // The whole target, whatever scissor the caller has set for its own drawing.
+            const bool stencil = depthDontCare && (depth->backBuffer || IsDepthStencilFormatGL(depth->glFormat));
+            const bool scissor = m_Api.IsEnabled(ApiGLES::kCapScissorTest);
+            if (scissor)
+                m_Api.Disable(ApiGLES::kCapScissorTest);
+            ClearBound((colorDontCare ? 1u : 0u) | (depthDontCare ? 2u : 0u) | (stencil ? 4u : 0u), ColorRGBAf(0, 0, 0, 1),
+                       1.0f, 0);
+            if (scissor)
+                m_Api.Enable(ApiGLES::kCapScissorTest);
+        }
+        if (color != nullptr)
+            color->loadAction = 0;
+        if (depth != nullptr)
+            depth->loadAction = 0;
+    }
+    // A target left behind that generates its mip maps after rendering does so now.
+    if (previous != nullptr && previous != color && (previous->flags & kSurfaceFlagMipMaps) != 0 &&
+        (previous->flags & kSurfaceFlagAutoGenerateMips) != 0)
+    {
+        const TextureGLES* record = FindTextureGLES(previous->textureID);
+        if (record != nullptr && record->name != 0 && record->target != GL_TEXTURE_2D_MULTISAMPLE)
+        {
+            m_Api.BindTexture(0, record->name, record->target);
+            m_Api.glGenerateMipmap(record->target);
+        }
+    }
 }
 
 int GfxDeviceGLES::GetCurrentTargetWidth() const
@@ -1239,6 +1347,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle srcIn, RenderSurface
     if (!gGraphicsCaps.gles.hasMultiSample || m_Api.glBlitFramebuffer == nullptr)
         return;
     m_Barriers.BarrierNow(BarriersGLES::kFramebuffer, record->computeWriteTime);
+    ApplyPending();
     const RectInt whole{0, 0, dst->width, dst->height};
     BlitBetween(FramebufferForColor(src), FramebufferForColor(dst), whole, whole, GL_COLOR_BUFFER_BIT);
 }
@@ -1248,6 +1357,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
     RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthIn);
     if (depth == nullptr || FindTextureGLES(depth->textureID) == nullptr || !gGraphicsCaps.gles.hasFramebufferBlit)
         return;
+    ApplyPending();
     FramebufferKeyGLES key;
     key.depth = depth;
     const RectInt whole{0, 0, depth->width, depth->height};
@@ -1298,9 +1408,42 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
         const TextureGLES* record = FindTextureGLES(textures[i].textureID);
         if (record != nullptr)
             m_Barriers.Mark(BarriersGLES::kTextureFetch, record->computeWriteTime);
-        m_Api.BindTexture(textures[i].textureUnit, record != nullptr ? record->name : 0,
-                          record != nullptr && record->target != 0 ? record->target : GL_TEXTURE_2D);
+        BindTextureUnit(record != nullptr ? record->name : 0,
+                        record != nullptr && record->target != 0 ? record->target : GL_TEXTURE_2D, textures[i].textureUnit,
+                        kBuiltinSamplerNone);
     }
+}
+
+GLuint GfxDeviceGLES::GetBuiltinSampler(int index)
+{
+    if (index < 0 || index >= kBuiltinSamplerCount || !gGraphicsCaps.gles.hasSamplerObjects)
+        return 0;
+    // 0 point clamp, 1 bilinear clamp, 2 point repeat, 3 bilinear repeat.
+    if (m_BuiltinSamplers[index] == 0)
+        m_BuiltinSamplers[index] = m_Api.CreateSampler(index & 1, index < 2 ? 1 : 0);
+    return m_BuiltinSamplers[index];
+}
+
+void GfxDeviceGLES::BindTextureUnit(GLuint texture, GLenum target, int unit, int samplerIndex)
+{
+    if (unit < 0 || unit >= ApiGLES::kMaxTextureUnits)
+        return;
+    m_Api.ActivateTextureUnit(unit);
+    if (gGraphicsCaps.gles.hasComputeShaders && m_UnitSamplers[unit] != samplerIndex)
+    {
+        const int index = samplerIndex >= 0 && samplerIndex < kBuiltinSamplerCount ? samplerIndex : kBuiltinSamplerNone;
+        m_Api.BindSampler(unit, index == kBuiltinSamplerNone ? 0 : GetBuiltinSampler(index));
+        m_UnitSamplers[unit] = uint8_t(index);
+    }
+    m_Api.BindTexture(unit, texture, target);
+}
+
+TextureBlitterGLES& GfxDeviceGLES::GetBlitter()
+{
+    if (m_Blitter == nullptr)
+        m_Blitter = ZORVO_NEW(TextureBlitterGLES, kMemGfxDevice)();
+    m_Blitter->Create(*this, 1);
+    return *m_Blitter;
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int, float,
@@ -1408,6 +1551,13 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     if (record == nullptr)
         return;
     GLuint name = record->name;
+    // Units that held it forget their built-in sampler too: the next texture there samples by its own settings.
+    for (int unit = 0; unit < ApiGLES::kMaxTextureUnits; ++unit)
+        if (name != 0 && m_Api.GetBoundTexture(unit) == name && m_UnitSamplers[unit] != kBuiltinSamplerNone)
+        {
+            m_Api.BindSampler(unit, 0);
+            m_UnitSamplers[unit] = kBuiltinSamplerNone;
+        }
     EraseTextureGLES(texture);
     m_Api.DeleteTexture(name);
 }
@@ -1450,13 +1600,19 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle rsIn, const char* n
 void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* vb, const char* name)
 {
     if (vb != nullptr && name != nullptr)
-        m_Api.SetObjectLabel(0, static_cast<VertexBufferGLES*>(vb)->name, -1, name);
+    {
+        if (const GLuint buffer = static_cast<VertexBufferGLES*>(vb)->GetName(); buffer != 0)
+            m_Api.SetObjectLabel(0, buffer, -1, name);
+    }
 }
 
 void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* ib, const char* name)
 {
     if (ib != nullptr && name != nullptr)
-        m_Api.SetObjectLabel(0, static_cast<IndexBufferGLES*>(ib)->name, -1, name);
+    {
+        if (const GLuint buffer = static_cast<IndexBufferGLES*>(ib)->GetName(); buffer != 0)
+            m_Api.SetObjectLabel(0, buffer, -1, name);
+    }
 }
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
@@ -1487,8 +1643,8 @@ void GfxDeviceGLES::BeginFrame()
     SetRenderTargets(setup);
     // Code outside the device may have bound other framebuffers since the last frame.
     m_TargetFramebuffer = m_BackBufferFramebuffer;
-    m_Api.BindFramebuffer(0, m_TargetFramebuffer);
-    m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+    m_FramebufferApplied = false;
+    ApplyPending();
     SetViewport(RectInt{0, 0, m_BackBufferColor->width, m_BackBufferColor->height});
 }
 
@@ -1517,6 +1673,7 @@ void GfxDeviceGLES::ReloadResources()
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
     InvalidateState();
 }
 
@@ -1528,6 +1685,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
     const TextureGLES* record = FindTextureGLES(color->textureID);
     if (record == nullptr || record->name == 0 || record->target != GL_TEXTURE_2D)
         return;
+    ApplyPending();
     // The rectangle of the current target, clipped to the destination texture.
     width = std::min(width, color->width);
     height = std::min(height, color->height);
@@ -1535,8 +1693,21 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
     const GLuint read = ResolvedReadFramebuffer(RectInt{x, y, width, height}, temporary);
     const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
     const GLenum sourceFormat = source == nullptr || source->backBuffer || source->glFormat == 0 ? GL_RGBA8 : source->glFormat;
+    const TextureGLES* sourceRecord =
+        temporary == nullptr && source != nullptr && !source->backBuffer ? FindTextureGLES(source->textureID) : nullptr;
+    const bool integerSource = sourceFormat == GL_R32I || sourceFormat == GL_RG32I || sourceFormat == GL_RGBA32I;
     const bool floats = IsFloatColorFormatGL(sourceFormat) || IsFloatColorFormatGL(color->glFormat);
-    if (floats && sourceFormat != color->glFormat)
+    if (sourceRecord != nullptr && sourceRecord->name != 0 && sourceRecord->target == GL_TEXTURE_2D && !integerSource)
+    {
+        // A render texture is drawn into the destination, which converts between any two formats.
+        const GLuint destination = FramebufferForColor(color);
+        m_Api.BindFramebuffer(0, destination);
+        m_Api.BindFramebuffer(1, destination);
+        GetBlitter().DrawIntoRect(*this, source->width, source->height, source->textureID, RectInt{x, y, width, height},
+                                  RectInt{0, 0, width, height});
+        m_Api.BindFramebuffer(0, m_TargetFramebuffer);
+    }
+    else if (floats && sourceFormat != color->glFormat)
     {
         // A float target and a fixed-point texture do not copy; a blit converts.
         if (gGraphicsCaps.gles.hasFramebufferBlit)
@@ -1549,7 +1720,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
     else
     {
         m_Api.BindFramebuffer(1, read);
-        m_Api.BindTexture(0, record->name, GL_TEXTURE_2D);
+        BindTextureUnit(record->name, GL_TEXTURE_2D, 0, kBuiltinSamplerNone);
         m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     }
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
@@ -1585,6 +1756,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, 
         int64_t(destX) + width > image.width || int64_t(destY) + height > image.height ||
         image.rowBytes < GetRowBytes(image.width, format))
         return false;
+    ApplyPending();
     RenderSurfaceGLES* temporary = nullptr;
     const GLuint read = ResolvedReadFramebuffer(RectInt{left, bottom, width, height}, temporary);
     m_Api.BindFramebuffer(1, read);
@@ -1730,7 +1902,13 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
         return;
     for (int i = 0; i < count; ++i)
     {
-        const ComputeResourceBinding& r = resources[i];
+        ComputeResourceBinding r = resources[i];
+        // A negative bind value names an image unit (its low 31 bits).
+        if (r.bindPoint < 0 && r.texture != 0 && r.buffer == 0)
+        {
+            r.bindPoint &= 0x7FFFFFFF;
+            r.written = true;
+        }
         if (r.bindPoint < 0)
             continue;
         if (r.buffer != 0)
@@ -1746,16 +1924,93 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             if (r.written)
                 record.writeTime = m_Barriers.NextWriteTime();
         }
+        else if (r.texture != 0 && r.written)
+        {
+            // A texture the kernel writes is bound as an image.
+            if (TextureGLES* record = FindTextureGLES(r.texture))
+                BindImageTexture(r.bindPoint, *record);
+        }
         else if (r.texture != 0)
         {
             GfxTextureParam binding;
             binding.textureUnit = r.bindPoint;
             binding.textureID = r.texture;
             SetTextures(0, 1, &binding);
-            if (r.written)
-                if (TextureGLES* record = FindTextureGLES(r.texture))
-                    record->computeWriteTime = m_Barriers.NextWriteTime();
         }
+    }
+}
+
+bool GfxDeviceGLES::BindImageTexture(int unit, TextureGLES& record)
+{
+    const GLenum internalFormat = record.internalFormat;
+    const GLenum index = internalFormat != 0 ? m_Api.translate.RenderTextureFormatIndex(internalFormat) : kGLESInvalidEnum;
+    if (index == kGLESInvalidEnum || index >= sizeof(gGraphicsCaps.supportsRandomWriteFormat) ||
+        !gGraphicsCaps.supportsRandomWriteFormat[index] || m_Api.glBindImageTexture == nullptr || record.name == 0)
+    {
+        LogMessage("Bad render texture format for random writes: Not supported as GL image unit format.", 0, __FILE__,
+                   __LINE__, kModeWarning, 0);
+        return false;
+    }
+    m_Barriers.Mark(BarriersGLES::kShaderImageAccess, record.computeWriteTime);
+    record.computeWriteTime = m_Barriers.NextWriteTime();
+    const GLboolean layered = record.dimension == 3 || record.dimension == 4 ? GL_TRUE : GL_FALSE;
+    m_Api.glBindImageTexture(GLuint(unit), record.name, 0, layered, 0, GL_READ_WRITE, internalFormat);
+    return true;
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    if (out == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = nullptr;
+        if (!gGraphicsCaps.gles.hasComputeShaders || sizes == nullptr || sizes[i] <= 0)
+            continue;
+        DataBufferGLES* buffer = GetBufferPool().Acquire(sizes[i], kBufferUsageConstant);
+        buffer->EnsureStorage(sizes[i]);
+        out[i] = reinterpret_cast<ConstantBufferHandle>(buffer);
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    if (buffers == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (buffers[i] != nullptr && HasBufferPool())
+            DataBufferGLES::Release(reinterpret_cast<DataBufferGLES*>(buffers[i]));
+        buffers[i] = nullptr;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                                 const uint8_t* data, const int* sizes, const int* offsets,
+                                                 const int* bindPoints)
+{
+    if (buffers == nullptr || sizes == nullptr || offsets == nullptr || bindPoints == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        DataBufferGLES* buffer = reinterpret_cast<DataBufferGLES*>(buffers[i]);
+        if (buffer == nullptr || bindPoints[i] < 0)
+            continue;
+        const bool dirty = i < 32 && (dirtyMask & (1u << i)) != 0;
+        // Only a slice that lies inside the data is uploaded.
+        if (dirty && data != nullptr && sizes[i] > 0 && offsets[i] >= 0 && int64_t(offsets[i]) + sizes[i] <= dataSize)
+        {
+            // The GPU may still read the last values: they go to another buffer.
+            if (buffer->IsInFlight())
+            {
+                DataBufferGLES::Release(buffer);
+                buffer = GetBufferPool().Acquire(sizes[i], kBufferUsageConstant);
+                buffers[i] = reinterpret_cast<ConstantBufferHandle>(buffer);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        buffer->MarkUsed();
+        m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(bindPoints[i]), buffer->GetName());
     }
 }
 

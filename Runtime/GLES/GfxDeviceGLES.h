@@ -9,11 +9,21 @@
 
 #include "Runtime/GLES/ApiGLES.h"
 #include "Runtime/GLES/BarriersGLES.h"
+#include "Runtime/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/GfxDevice.h"
 
 class GlslGpuProgramGLES;
 class ConstantBufferSetGLES;
 class SkinningGLES;
+class TextureBlitterGLES;
+
+// Built-in sampler indices of texture bindings: 0 point clamp, 1 bilinear clamp, 2 point repeat,
+// 3 bilinear repeat; 4 none (the texture's own sampling).
+enum : int
+{
+    kBuiltinSamplerCount = 4,
+    kBuiltinSamplerNone = 4,
+};
 
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -27,23 +37,6 @@ struct DeviceStencilStateGLES : DeviceStencilState
 {
 };
 struct DeviceRasterStateGLES : DeviceRasterState
-{
-};
-
-class BufferGLES
-{
-public:
-    GLuint name = 0;
-    GLenum target = 0;
-    // Writes go to a staging copy and reach GL when the write ends.
-    std::vector<uint8_t> staging;
-    int32_t writeOffset = 0;
-};
-
-class VertexBufferGLES : public VertexBuffer, public BufferGLES
-{
-};
-class IndexBufferGLES : public IndexBuffer, public BufferGLES
 {
 };
 
@@ -73,6 +66,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     // The GL internal format of the storage (0 for the back buffer).
     GLenum glFormat = 0;
     int32_t dimension = 2;
+    // Invalidate this attachment when its framebuffer is left (its contents were discarded).
+    bool discardPending = false;
 };
 
 // The surfaces rendered to together; one framebuffer object per distinct key.
@@ -183,6 +178,15 @@ public:
     void SetRenderSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
     // The shell's back buffer: the framebuffer its surfaces present from and their size.
     void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+    // Render targets are bound lazily: SetRenderTargets makes a setup pending, and draws, clears,
+    // copies and read-backs apply it first.
+    void ApplyPending();
+    bool IsPendingApplied() const { return m_FramebufferApplied; }
+    // Binds a GL texture on a unit, with a built-in sampler (index 0-3) or none (kBuiltinSamplerNone).
+    void BindTextureUnit(GLuint texture, GLenum target, int unit, int samplerIndex);
+    // The built-in sampler of an index, made on first use (0 when the device has no sampler objects).
+    GLuint GetBuiltinSampler(int index);
+    TextureBlitterGLES& GetBlitter();
 
     void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
@@ -236,6 +240,11 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
     void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                      const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
     void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
                               const void* data) override;
     BarriersGLES& GetBarriers() { return m_Barriers; }
@@ -264,6 +273,10 @@ private:
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
     GLuint FramebufferForColor(RenderSurfaceGLES* color);
     void ForgetFramebuffersOf(const RenderSurfaceGLES* rs);
+    // The GL clear of the bound target, with the write masks it needs.
+    void ClearBound(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);
+    // Invalidates the bound framebuffer's attachments whose contents were discarded.
+    void InvalidateDiscarded(const FramebufferKeyGLES& key);
     void CreateSurfaceStorage(RenderSurfaceGLES* rs, int dimension);
     void BlitBetween(GLuint source, GLuint destination, const RectInt& from, const RectInt& to, GLbitfield mask);
     // The framebuffer to read the current target from: a resolved temporary (returned for the caller
@@ -271,8 +284,9 @@ private:
     GLuint ResolvedReadFramebuffer(const RectInt& rect, RenderSurfaceGLES*& temporary);
     void UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize, int64_t faceDataSize,
                              int width, int height, int depth, int format, int mipCount, int colorSpace);
-    void UploadBuffer(BufferGLES& buffer, int usageMode, int size, const void* data);
     GLuint GetTextureName(TextureID texture) const;
+    // Binds a texture for random writes when its format allows it (the warning otherwise).
+    bool BindImageTexture(int unit, struct TextureGLES& record);
 
     ApiGLES m_Api;
     ApiGLES::DebugRecord m_DebugRecord;
@@ -304,8 +318,15 @@ private:
     GlslGpuProgramGLES* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_ProgramParams[kShaderStageCount] = {};
 
+    // The pending setup (m_Current, m_TargetFramebuffer) and the one bound in GL.
     FramebufferKeyGLES m_Current;
     bool m_CurrentValid = false;
+    FramebufferKeyGLES m_Applied;
+    GLuint m_AppliedFramebuffer = GLuint(-1);
+    bool m_FramebufferApplied = false;
+    TextureBlitterGLES* m_Blitter = nullptr;
+    GLuint m_BuiltinSamplers[kBuiltinSamplerCount] = {};
+    uint8_t m_UnitSamplers[ApiGLES::kMaxTextureUnits] = {};
     std::map<FramebufferKeyGLES, GLuint> m_Framebuffers;
     GLuint m_TargetFramebuffer = 0;
     GLuint m_BackBufferFramebuffer = 0;

@@ -362,9 +362,16 @@ void SkinningGLES::Run(GLuint program, const Job& job)
 {
     const int B = job.bonesPerVertex;
     const uint32_t channels = job.channels;
-    const GLuint sourceName = job.source->name;
-    const GLuint skinBuffer = job.skin->name;
-    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, job.destination->name);
+    const GLuint sourceName = job.source->GetName();
+    const GLuint skinBuffer = job.skin->GetName();
+    // The output gets a buffer the GPU is not still reading, with storage of the destination's size.
+    job.destination->AcquireDataBuffer(int(job.destination->size));
+    if (DataBufferGLES* output = job.destination->GetDataBuffer(); output != nullptr && !output->HasStorage())
+        output->EnsureStorage(int(job.destination->size));
+    job.source->MarkUsed();
+    job.skin->MarkUsed();
+    job.destination->MarkUsed();
+    m_Api.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, job.destination->GetName());
     m_Api.BindProgram(program);
     job.poses->Bind(job.location);
     const bool normal = (channels & 2) != 0;

@@ -53,7 +53,11 @@ private:
     int m_Rows = 0;
 };
 
-class VertexBufferGLES;
+class VertexBuffer;
+struct VertexBufferUsageMapperGLES;
+template<class Base, class UsageMapper>
+class DrawBufferGLES;
+using VertexBufferGLES = DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES>;
 
 class SkinningGLES
 {

@@ -22,6 +22,8 @@ struct TextureGLES
     GLenum target = 0;
     // What the last upload allocated: immutable storage of another shape needs a new GL name.
     int32_t width = 0, height = 0, depth = 0, format = -1, mipCount = 0;
+    // GL internal format of a render texture's storage (0 for uploaded textures).
+    GLenum internalFormat = 0;
 };
 
 // The record of a texture id, or null.

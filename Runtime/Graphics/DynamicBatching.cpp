@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/BatchVertexTransforms.h"
+#include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -296,6 +297,26 @@ void GfxDevice::DynamicBatchSpriteMesh(const Matrix4x4f& matrix, const SpriteVer
     batch->vertices += vertexCount;
     batch->indices += indexCount;
     ++batch->meshes;
+}
+
+void GfxDevice::DynamicBatchBillboards(const BillboardShape* shapes, int shapeCount, const uint32_t* instanceWords,
+                                       uint64_t wordCount, uint64_t /*vertexCount*/, uint64_t /*indexCount*/)
+{
+    DynamicBatchState* batch = m_Batch;
+    if (batch == nullptr || shapes == nullptr || instanceWords == nullptr || batch->stride != kBillboardVertexStride)
+        return;
+    const uint64_t instances = wordCount / kBillboardInstanceWords;
+    // The totals are counted from the shapes themselves, so the writes stay inside the chunk.
+    uint64_t vertices = 0, indices = 0;
+    CountBillboardGeometry(shapes, shapeCount, instanceWords, instances, vertices, indices);
+    if (vertices == 0 || batch->vertices + vertices > batch->maxVertices || batch->indices + indices > batch->maxIndices)
+        return;
+    uint8_t* out = static_cast<uint8_t*>(batch->chunk.vertices) + uint64_t(batch->vertices) * batch->stride;
+    WriteBillboardGeometry(shapes, shapeCount, instanceWords, instances, out, batch->chunk.indices + batch->indices,
+                           batch->vertices);
+    batch->vertices += uint32_t(vertices);
+    batch->indices += uint32_t(indices);
+    batch->meshes += uint32_t(instances);
 }
 
 void DestroyDynamicBatchState(DynamicBatchState* state)

@@ -239,4 +239,3 @@ void GfxDevice::SyncAllGeometryJobs()
 
 // Billboard batches need the billboard writer of the renderer code; until it exists the batch stays
 // as it is and callers draw billboards on their own.
-void GfxDevice::DynamicBatchBillboards(const BillboardShape*, int, const uint32_t*, uint64_t, uint64_t, uint64_t) {}

@@ -72,6 +72,14 @@ struct GraphicsCapsGLES
     bool hasKHRDebug = false;
     bool hasDebugOutput = false;
     bool isTegra = false;
+    // Vendor flags from the renderer string (every device here is treated as PowerVR), and what a
+    // render target whose old contents are not needed gets when it becomes current: invalidated
+    // (Adreno) or cleared (PowerVR, Mali) instead of loaded.
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool discardOnDontCareLoad = false;
+    bool clearOnDontCareLoad = false;
     // Skinning poses in a uniform buffer (not on Adreno), and the largest uniform block in bytes.
     bool useUniformBufferForSkinning = false;
     int32_t maxUniformBlockSize = 0;
@@ -100,17 +108,53 @@ struct GraphicsCaps
     bool hasMipLevelBias = false;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
+    // Transform feedback, with which skinning runs on the GPU.
+    bool hasTransformFeedback = false;
     // Read by the texture and camera code.
     bool hasHalfFloatLinearFilter = false;
     bool hasFloatLinearFilter = false;
     bool hasRenderToMipLevels = false;
-    bool npotSupport = true;
+    // Render surfaces carry load actions; discarded contents are marked as not to be loaded.
+    bool usesLoadStoreActions = false;
+    // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp only), 2 full. Full until a device
+    // says otherwise, so that devices without detection keep every size.
+    int32_t npotSupport = 2;
     // With restricted non-power-of-two support, block-compressed textures still need power-of-two sizes.
     bool npotExcludesCompressed = false;
+    // The same three levels for render textures; image effects need it above 0.
+    int32_t npotRenderTextureSupport = 2;
+    // With restricted support, texture sizes are rounded up to powers of two.
+    bool npotRoundsUpToPowerOfTwo = false;
+    // Render textures: cube maps, volumes, mip chains (none on cube or volume targets where flagged).
+    bool hasRenderToCubemap = true;
+    bool hasRenderTo3DTexture = false;
+    bool hasAutoMipMapGeneration = true;
+    bool noMipsOnCubeRenderTextures = false;
+    bool noMipsOn3DRenderTextures = false;
+    // Multisampled render targets, and targets that resolve themselves.
+    bool hasMultiSample = false;
+    bool hasMultiSampleAutoResolve = false;
+    // Per render-texture format, the sample counts allowed (bit n allows n samples); the texture's
+    // colour-space flag picks the row. Per depth-buffer choice (none, 16-bit, 24-bit) the same.
+    uint32_t renderTextureSampleMasks[2][22];
+    uint32_t depthSampleMasks[3];
+    // Depth render textures; native depth (render-texture format 1) and shadow-map (format 3) sampling.
+    bool hasDepthTexture = false;
+    bool disableDepthTextures = false;
+    bool hasNativeDepthTexture = false;
+    bool hasNativeShadowMaps = false;
+    // Render textures are stored bottom up, so their texel heights are never negated.
+    bool renderTexturesBottomUp = false;
+    // The device clear touches only the viewport.
+    bool viewportLimitedClear = false;
     bool supportsRenderTextureFormat[32] = {};
     bool supportsTextureFormat[64] = {};
+    // Per render-texture format: can be bound for random writes (as an image).
+    bool supportsRandomWriteFormat[32] = {};
 
     GraphicsCapsGLES gles;
+
+    GraphicsCaps();
 };
 
 extern GraphicsCaps gGraphicsCaps;

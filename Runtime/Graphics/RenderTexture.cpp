@@ -6,6 +6,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -19,14 +20,6 @@
 
 IMPLEMENT_OBJECT_CLASS(RenderTexture)
 
-// A capability of the device record, or the stated value while the record does not carry it.
-#define RT_CAP(field, fallback)                                                                                      \
-    ([](const auto& caps) {                                                                                          \
-        if constexpr (requires { caps.field; })                                                                      \
-            return caps.field;                                                                                       \
-        else                                                                                                         \
-            return fallback;                                                                                         \
-    }(gGraphicsCaps))
 
 namespace
 {
@@ -35,6 +28,8 @@ size_t gListCount = 0;
 int64_t gTotalMemory = 0;
 RenderTextureSurfaceReleaseHook gSurfaceReleaseHook = nullptr;
 RenderingCameraPixelRectQuery gCameraRectQuery = nullptr;
+GlobalTexturePropertyHook gGlobalTextureHook = nullptr;
+ShaderReloadHook gShaderReloadHook = nullptr;
 
 const int kColorBytesPerPixel[kRTFormatMaximum + 1] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8,
                                                        16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
@@ -46,32 +41,23 @@ bool IsPow2(int value)
 
 int NPOTRenderTextureSupport()
 {
-    return RT_CAP(npotRenderTextureSupport, GetNPOTTextureSupport());
+    return gGraphicsCaps.npotRenderTextureSupport;
 }
 
 bool SampleCountAllowed(int format, bool sRGB, int depthFormat, int samples)
 {
     const uint32_t bit = 1u << samples;
-    const uint32_t colorMask = [&](const auto& caps) -> uint32_t {
-        if constexpr (requires { caps.sampleCountMask[0]; })
-            return uint32_t(sRGB ? caps.sampleCountMaskSRGB[format] : caps.sampleCountMask[format]);
-        else
-            return 0xFFFFFFFFu;
-    }(gGraphicsCaps);
-    const uint32_t depthMask = [&](const auto& caps) -> uint32_t {
-        if constexpr (requires { caps.depthSampleCountMask[0]; })
-            return uint32_t(caps.depthSampleCountMask[depthFormat]);
-        else
-            return 0xFFFFFFFFu;
-    }(gGraphicsCaps);
+    const int row = sRGB ? 1 : 0;
+    const uint32_t colorMask = format >= 0 && format < 22 ? gGraphicsCaps.renderTextureSampleMasks[row][format] : 0u;
+    const uint32_t depthMask = depthFormat >= 0 && depthFormat < 3 ? gGraphicsCaps.depthSampleMasks[depthFormat] : 0u;
     return (colorMask & bit) != 0 && (depthMask & bit) != 0;
 }
 
 bool MipsAllowed(bool requested, int dimension)
 {
-    return requested && RT_CAP(hasMipMappedRenderTextures, true) &&
-           !(dimension == kTexDimCube && RT_CAP(noMipsOnCubeRenderTextures, false)) &&
-           !(dimension == kTexDim3D && RT_CAP(noMipsOn3DRenderTextures, false));
+    return requested && gGraphicsCaps.hasAutoMipMapGeneration &&
+           !(dimension == kTexDimCube && gGraphicsCaps.noMipsOnCubeRenderTextures) &&
+           !(dimension == kTexDim3D && gGraphicsCaps.noMipsOn3DRenderTextures);
 }
 }
 
@@ -163,13 +149,13 @@ int RenderTexture::GetBytesPerPixel(int format)
 
 bool RenderTexture::IsEnabled()
 {
-    return RT_CAP(hasRenderTextures, gGraphicsCaps.hasRenderToTexture);
+    return gGraphicsCaps.hasRenderToTexture;
 }
 
 bool RenderTexture::IsNativeDepth() const
 {
-    return (m_ColorFormat == kRTFormatDepth && RT_CAP(hasNativeDepthTexture, false)) ||
-           (m_ColorFormat == kRTFormatShadowMap && RT_CAP(hasNativeShadowMap, false));
+    return (m_ColorFormat == kRTFormatDepth && gGraphicsCaps.hasNativeDepthTexture) ||
+           (m_ColorFormat == kRTFormatShadowMap && gGraphicsCaps.hasNativeShadowMaps);
 }
 
 bool RenderTexture::RefuseWhenCreated(const char* what)
@@ -297,7 +283,7 @@ int RenderTexture::GetRuntimeMemorySize() const
         color *= 6;
     else if (m_Dimension == kTexDim3D)
         color *= std::max(m_VolumeDepth, 1);
-    if (RT_CAP(hasMipMappedRenderTextures, true) && m_MipMap)
+    if (gGraphicsCaps.hasAutoMipMapGeneration && m_MipMap)
         color += color / 3;
     static const int kDepthBytes[3] = {0, 2, 4};
     const int64_t depth = int64_t(m_Width) * m_Height * kDepthBytes[std::clamp(m_DepthFormat, 0, 2)];
@@ -375,12 +361,12 @@ bool RenderTexture::Create()
         ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
         return false;
     }
-    if (m_Dimension == kTexDimCube && (!RT_CAP(hasRenderToCubemap, true) || IsDepthFormat(m_ColorFormat)))
+    if (m_Dimension == kTexDimCube && (!gGraphicsCaps.hasRenderToCubemap || IsDepthFormat(m_ColorFormat)))
     {
         ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
         return false;
     }
-    if (m_Dimension == kTexDim3D && (!gGraphicsCaps.has3DTextures || !RT_CAP(hasRenderTo3D, gGraphicsCaps.has3DTextures)))
+    if (m_Dimension == kTexDim3D && (!gGraphicsCaps.has3DTextures || !gGraphicsCaps.hasRenderTo3DTexture))
     {
         ErrorStringObject("RenderTexture.Create failed: volume texture not supported.", id);
         return false;
@@ -402,7 +388,7 @@ bool RenderTexture::Create()
         format = device.GetDefaultRTFormat();
 
     int samples = std::clamp(m_AntiAliasing, 1, 8);
-    if (!RT_CAP(hasMultiSampleRenderTextures, false))
+    if (!gGraphicsCaps.hasMultiSample)
         samples = 1;
     while (samples >= 2 && !SampleCountAllowed(format, m_SRGB, m_DepthFormat, samples))
         samples = samples <= 3 ? 1 : samples / 2;
@@ -410,7 +396,7 @@ bool RenderTexture::Create()
         samples = 1;
     if (samples > 1)
         mips = false;
-    const bool autoResolve = RT_CAP(hasMultiSampleAutoResolve, false);
+    const bool autoResolve = gGraphicsCaps.hasMultiSampleAutoResolve;
 
     TextureID colorID = 0, resolveID = 0, depthID = 0;
     m_HasDepthTexture = false;
@@ -425,8 +411,8 @@ bool RenderTexture::Create()
             resolveID = m_TextureID;
         else
             colorID = m_TextureID;
-        if (m_Dimension == kTexDim2D && samples == 1 && m_DepthFormat != 0 && RT_CAP(hasDepthTextures, false) &&
-            !RT_CAP(disableDepthTextures, false))
+        if (m_Dimension == kTexDim2D && samples == 1 && m_DepthFormat != 0 && gGraphicsCaps.hasDepthTexture &&
+            !gGraphicsCaps.disableDepthTextures)
         {
             depthID = m_DepthTextureID;
             m_HasDepthTexture = true;
@@ -570,8 +556,8 @@ void RenderTexture::ApplySettings()
             const int f = m_ColorFormat;
             const bool groupA = f == 1 || f == 2 || f == 3 || f == 13 || f == 15;
             const bool groupB = f == 11 || f == 12 || f == 14;
-            if ((groupA && !RT_CAP(hasHalfFloatFilter, gGraphicsCaps.hasHalfFloatLinearFilter)) ||
-                (groupB && !RT_CAP(hasFloatFilter, gGraphicsCaps.hasFloatLinearFilter)))
+            if ((groupA && !gGraphicsCaps.hasHalfFloatLinearFilter) ||
+                (groupB && !gGraphicsCaps.hasFloatLinearFilter))
                 m_TextureSettings.filterMode = 0;
         }
     }
@@ -615,7 +601,7 @@ void RenderTexture::ResolveAntiAliasedRect(int x, int y, int width, int height)
 
 void RenderTexture::SetFlipForTarget(bool renderingInto)
 {
-    if (RT_CAP(renderTexturesBottomUp, false))
+    if (gGraphicsCaps.renderTexturesBottomUp)
         return;
     const float magnitude = m_TexelSizeY < 0 ? -m_TexelSizeY : m_TexelSizeY;
     m_TexelSizeY = renderingInto ? magnitude : -magnitude;
@@ -750,7 +736,7 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceHandle* colors, Re
             device.SetViewport(rect);
         }
     }
-    device.SetInvertProjectionMatrix(firstIsBackBuffer ? false : !RT_CAP(renderTexturesBottomUp, false));
+    device.SetInvertProjectionMatrix(firstIsBackBuffer ? false : !gGraphicsCaps.renderTexturesBottomUp);
     return true;
 }
 
@@ -793,6 +779,32 @@ void SetRenderTextureSurfaceReleaseHook(RenderTextureSurfaceReleaseHook hook)
 void SetRenderingCameraPixelRectQuery(RenderingCameraPixelRectQuery query)
 {
     gCameraRectQuery = query;
+}
+
+void SetGlobalTexturePropertyHook(GlobalTexturePropertyHook hook)
+{
+    gGlobalTextureHook = hook;
+}
+
+void RenderTexture::SetGlobalShaderProperty(int32_t propertyName)
+{
+    if (gGlobalTextureHook != nullptr)
+        gGlobalTextureHook(*this, propertyName);
+}
+
+void SetShaderReloadHook(ShaderReloadHook hook)
+{
+    gShaderReloadHook = hook;
+}
+
+void ReloadGraphicsResources(uint32_t flags)
+{
+    if ((flags & kReloadTextures) != 0)
+        Texture::ReloadAll(true, true, false);
+    if ((flags & kReloadShaders) != 0 && gShaderReloadHook != nullptr)
+        gShaderReloadHook();
+    if ((flags & kReloadRenderTextures) != 0)
+        RenderTexture::ReleaseAll();
 }
 
 void RegisterRenderTextureClass()

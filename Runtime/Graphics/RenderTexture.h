@@ -101,6 +101,8 @@ public:
     void SetVRUsage(bool usage) { m_VRUsage = usage; }
 
     void ResolveAntiAliasedSurface();
+    // Binds this texture to a texture property of the global shader properties, scale (1, 1), offset (0, 0).
+    void SetGlobalShaderProperty(int32_t propertyName);
     // Copies a rectangle of the current colour target into this texture (grab pass).
     void ResolveAntiAliasedRect(int x, int y, int width, int height);
     // Sign of the vertical texel size: positive while rendered into, unless targets are stored bottom up.
@@ -167,5 +169,10 @@ void SetRenderTextureSurfaceReleaseHook(RenderTextureSurfaceReleaseHook hook);
 // camera renders. Null: the screen size is used.
 typedef bool (*RenderingCameraPixelRectQuery)(Rectf& rect);
 void SetRenderingCameraPixelRectQuery(RenderingCameraPixelRectQuery query);
+
+// Writes a texture into the global shader properties under a property name (the shader side installs
+// it at start-up). Null: SetGlobalShaderProperty does nothing.
+typedef void (*GlobalTexturePropertyHook)(Texture& texture, int32_t propertyName);
+void SetGlobalTexturePropertyHook(GlobalTexturePropertyHook hook);
 
 void RegisterRenderTextureClass();

@@ -245,11 +245,7 @@ void Texture::SetStoredAsSRGB(bool sRGB)
 
 int GetNPOTTextureSupport()
 {
-    // The capability record may carry a plain flag (full support or none) or the three-level value.
-    if constexpr (std::is_same_v<decltype(gGraphicsCaps.npotSupport), bool>)
-        return gGraphicsCaps.npotSupport ? 2 : 0;
-    else
-        return int(gGraphicsCaps.npotSupport);
+    return gGraphicsCaps.npotSupport;
 }
 
 bool IsNPOTSupported(bool hasMipMaps)

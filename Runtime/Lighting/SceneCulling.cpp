@@ -87,13 +87,69 @@ void CullNodeListByPlanes(const SceneCullingParameters& parameters, const AABB* 
     list.size = count;
 }
 
+namespace
+{
+// A culling plane with the absolute values of its normal, which give a box's projected radius.
+struct PreparedCullPlane
+{
+    float x, y, z, d;
+    float ax, ay, az;
+};
+
+inline bool IsBoxInsidePreparedPlanes(const AABB& box, const PreparedCullPlane* planes, int planeCount)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int i = 0; i < planeCount; ++i)
+    {
+        const PreparedCullPlane& p = planes[i];
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.d + (p.ax * e.x + p.ay * e.y + p.az * e.z) < 0.0f)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void CullNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* boxes, int first, int end, IndexList& out)
 {
-    // The three filters in one pass over the range: each node is read once.
+    // The three filters in one pass over the range, each node read once. The planes' absolute
+    // normals and the far plane of planar layer distances are prepared once for the range.
+    PreparedCullPlane planes[SceneCullingParameters::kMaxPlanes];
+    const int planeCount = parameters.planeCount < 0 ? 0
+                           : parameters.planeCount > SceneCullingParameters::kMaxPlanes ? SceneCullingParameters::kMaxPlanes
+                                                                                        : parameters.planeCount;
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const SceneCullPlane& plane = parameters.planes[p];
+        planes[p] = PreparedCullPlane{plane.x, plane.y, plane.z, plane.d, std::fabs(plane.x), std::fabs(plane.y), std::fabs(plane.z)};
+    }
+    const bool planar = parameters.layerCullMode == kLayerCullPlanar;
+    const Vector3f& farNormal = parameters.farPlaneNormal;
+    const Vector3f farAbs(std::fabs(farNormal.x), std::fabs(farNormal.y), std::fabs(farNormal.z));
+    const uint32_t cullingMask = parameters.cullingMask;
+    const uint8_t* lodMasks = parameters.lodMasks;
     int count = 0;
     for (int i = first; i < end; ++i)
-        if (IsNodeVisibleByLayerAndLOD(nodes[i], parameters) && IsBoxInsidePlanes(boxes[i], parameters.planes, parameters.planeCount) &&
-            PassesLayerCullDistance(nodes[i], boxes[i], parameters))
-            out.indices[count++] = i;
+    {
+        const SceneNode& node = nodes[i];
+        if ((cullingMask & (1u << (node.layer & 31))) == 0 || node.renderer == nullptr || node.skip != 0)
+            continue;
+        if (node.lodMask != 0 && lodMasks != nullptr && (node.lodMask & lodMasks[node.lodGroup]) == 0)
+            continue;
+        const AABB& box = boxes[i];
+        if (!IsBoxInsidePreparedPlanes(box, planes, planeCount))
+            continue;
+        if (planar)
+        {
+            const Vector3f& c = box.m_Center;
+            const Vector3f& e = box.m_Extent;
+            const float d = parameters.layerCullDistances[node.layer & 31];
+            if (farNormal.x * c.x + farNormal.y * c.y + farNormal.z * c.z + d + (farAbs.x * e.x + farAbs.y * e.y + farAbs.z * e.z) < 0.0f)
+                continue;
+        }
+        else if (!PassesLayerCullDistance(node, box, parameters))
+            continue;
+        out.indices[count++] = i;
+    }
     out.size = count;
 }

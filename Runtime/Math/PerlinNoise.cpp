@@ -23,7 +23,7 @@ inline int Perm(int i) { return kPermutation[i & 255]; }
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 inline float NoiseLerp(float t, float a, float b) { return a + t * (b - a); }
 
-float Gradient(int hash, float x, float y)
+float NoiseGradient(int hash, float x, float y)
 {
     int h = hash & 15;
     float u = h < 8 ? x : y;
@@ -46,6 +46,6 @@ float PerlinNoise(float x, float y)
     float v = Fade(y);
     int A = Perm(X) + Y, AA = Perm(A), AB = Perm(A + 1);
     int B = Perm(X + 1) + Y, BA = Perm(B), BB = Perm(B + 1);
-    return NoiseLerp(v, NoiseLerp(u, Gradient(Perm(AA), x, y), Gradient(Perm(BA), x - 1.0f, y)),
-                NoiseLerp(u, Gradient(Perm(AB), x, y - 1.0f), Gradient(Perm(BB), x - 1.0f, y - 1.0f)));
+    return NoiseLerp(v, NoiseLerp(u, NoiseGradient(Perm(AA), x, y), NoiseGradient(Perm(BA), x - 1.0f, y)),
+                NoiseLerp(u, NoiseGradient(Perm(AB), x, y - 1.0f), NoiseGradient(Perm(BB), x - 1.0f, y - 1.0f)));
 }

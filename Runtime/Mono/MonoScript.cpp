@@ -97,6 +97,8 @@ const SlotName kSlotNames[kSlotFixedCount] = {
     {"OnStateMove", -1}, {"OnStateIK", -1}, {"OnStateMachineEnter", -1}, {"OnStateMachineExit", -1},
 };
 
+ScriptMethodTableHook gScriptMethodTableHook = nullptr;
+
 // The most derived instance method of each name, base classes visited first.
 void CollectMethods(ScriptingClass klass, ScriptingClass stop, std::unordered_map<std::string, ScriptingMethod>& map)
 {
@@ -333,7 +335,8 @@ MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int, Object* reque
                                       {"Single[]", "Int32"}, requester))
                 cache->methods[size_t(slot)] = method;
         }
-        // The network slots belong to the legacy networking, which is not part of this engine.
+        else if (slot == kSlotOnSerializeNetworkView || slot == kSlotOnNetworkInstantiate)
+            cache->methods[size_t(slot)] = method; // the legacy networking checks the arguments itself
     }
     // State-machine slots: stored as found; the animation module passes the full argument list.
     for (int slot = kSlotOnStateEnter; slot < kSlotFixedCount; ++slot)
@@ -387,8 +390,12 @@ MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int, Object* reque
         known.stateMachineBehaviour != nullptr && klass->IsSubclassOf(known.stateMachineBehaviour, false);
     cache->sharedBetweenAnimators =
         known.sharedBetweenAnimators != nullptr && klass->HasAttribute(known.sharedBetweenAnimators);
+    if (gScriptMethodTableHook != nullptr)
+        gScriptMethodTableHook(klass, known.engineObject);
     return cache;
 }
+
+void SetScriptMethodTableHook(ScriptMethodTableHook hook) { gScriptMethodTableHook = hook; }
 
 void RetainScriptCache(MonoScriptCache* cache)
 {

@@ -103,6 +103,10 @@ struct MonoScriptCache
 };
 
 MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int kind, Object* requester);
+// Called whenever a script class's method table is built, with the class and the engine's base
+// object class where the walk of its bases stops (the legacy networking registers its remote calls).
+typedef void (*ScriptMethodTableHook)(ScriptingClass klass, ScriptingClass stop);
+void SetScriptMethodTableHook(ScriptMethodTableHook hook);
 void RetainScriptCache(MonoScriptCache* cache);
 void ReleaseScriptCache(MonoScriptCache* cache);
 // Test support: number of caches the registry holds.

@@ -5,7 +5,12 @@
 #include <cstdio>
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/NetworkScriptCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/ObjectModel/CloneObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -30,9 +35,11 @@ constexpr uint16_t kProxyPort = 10746;
 constexpr int kFormatBufferSize = 10240;
 constexpr int kNotificationPriority = 3;
 
+// An address not set yet: IPv4 word 0 (host resolution fills such addresses), the default port.
 SystemAddress UnsetAddressWithPort(uint16_t port)
 {
     SystemAddress address;
+    address.binaryAddress = 0;
     address.port = port;
     return address;
 }
@@ -44,8 +51,47 @@ std::string FormatNetworkMessage(const char* format, va_list args)
     return buffer;
 }
 
-// The engine's remote procedures; their Parts register what they do. Until then they do nothing.
-void IgnoredRPC(const uint8_t*, size_t, const SystemAddress&) {}
+constexpr int kHighPriority = 1;
+constexpr int kReliableOrdered = 3;
+
+std::map<const NetPeer*, NetworkManager*>& NetworkManagersByPeer()
+{
+    static std::map<const NetPeer*, NetworkManager*> managers;
+    return managers;
+}
+
+void NetManagerInstantiateRPC(RPCParameters& call)
+{
+    if (NetworkManager* manager = NetworkManager::FromPeer(call.recipient))
+        manager->HandleInstantiateRPC(call.input, call.numberOfBitsOfData, call.sender, call.remoteTimestamp);
+}
+
+void NetManagerReceiveBatchRPC(RPCParameters& call)
+{
+    if (NetworkManager* manager = NetworkManager::FromPeer(call.recipient))
+        manager->HandleReceiveViewIDBatchRPC(call.input, call.numberOfBitsOfData, call.sender);
+}
+
+void NetManagerRequestBatchRPC(RPCParameters& call)
+{
+    if (NetworkManager* manager = NetworkManager::FromPeer(call.recipient))
+        manager->HandleRequestViewIDBatchRPC(call.sender);
+}
+
+void NetManagerDestroyRPC(RPCParameters& call)
+{
+    if (NetworkManager* manager = NetworkManager::FromPeer(call.recipient))
+        manager->HandleDestroyRPC(call.input, call.numberOfBitsOfData, call.sender);
+}
+
+bool NetManagerGroupBit(int mask, int group) { return group >= 0 && group < 32 && (uint32_t(mask) & (1u << group)) != 0; }
+
+std::string NetManagerIPText(const SystemAddress& address)
+{
+    std::string text = address.ToString();
+    const size_t colon = text.rfind(':');
+    return colon == std::string::npos ? text : text.substr(0, colon);
+}
 } // namespace
 
 template<class TransferFunction>
@@ -60,8 +106,12 @@ void AssetGUID::Transfer(TransferFunction& transfer)
 NetworkManager::NetworkManager(int memLabel) : GlobalGameManager(memLabel)
 {
     m_Peer = CreateNetPeer();
-    for (const char* name : {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch", "__RPCRequestViewIDBatch", "__RPCNetworkDestroy"})
-        m_Peer->RegisterRPC(name, &IgnoredRPC);
+    NetworkManagersByPeer()[m_Peer] = this;
+    m_Peer->RegisterRPC("__RPCNetworkInstantiate", &NetManagerInstantiateRPC);
+    m_Peer->RegisterRPC("__RPCReceiveViewIDBatch", &NetManagerReceiveBatchRPC);
+    m_Peer->RegisterRPC("__RPCRequestViewIDBatch", &NetManagerRequestBatchRPC);
+    m_Peer->RegisterRPC("__RPCNetworkDestroy", &NetManagerDestroyRPC);
+    RegisterKnownScriptRPCNames(*m_Peer);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
     m_FacilitatorAddress = UnsetAddressWithPort(kFacilitatorPort);
@@ -75,7 +125,34 @@ NetworkManager::~NetworkManager()
         m_PingThread.join();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
+    ReleaseViews();
+    NetworkManagersByPeer().erase(m_Peer);
     DestroyNetPeer(m_Peer);
+}
+
+void NetworkManager::ReleaseViews()
+{
+    // The views stay alive; they only leave this manager's lists.
+    for (std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews, &m_AllViews})
+    {
+        for (NetworkView* view : *list)
+            view->ForgetManager(this);
+        list->clear();
+    }
+}
+
+std::vector<NetworkManager*> NetworkManager::All()
+{
+    std::vector<NetworkManager*> managers;
+    for (const auto& entry : NetworkManagersByPeer())
+        managers.push_back(entry.second);
+    return managers;
+}
+
+NetworkManager* NetworkManager::FromPeer(const NetPeer* peer)
+{
+    auto it = NetworkManagersByPeer().find(peer);
+    return it != NetworkManagersByPeer().end() ? it->second : nullptr;
 }
 
 void NetworkManager::CleanupBeforeDestroy()
@@ -85,6 +162,7 @@ void NetworkManager::CleanupBeforeDestroy()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    ReleaseViews();
     Super::CleanupBeforeDestroy();
 }
 
@@ -186,6 +264,17 @@ void NetworkManager::NetworkErrorWithContext(int contextInstanceID, const char* 
     LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeError, contextInstanceID);
 }
 
+void NetworkManager::NetworkInfoWithContext(int contextInstanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 1)
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatNetworkMessage(format, args);
+    va_end(args);
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeLog, contextInstanceID);
+}
+
 // ---- Connection state ---------------------------------------------------------------------------------------
 
 void NetworkManager::Disconnect(int blockMilliseconds, bool resetParams)
@@ -207,6 +296,24 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetParams)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0f;
     m_WaitingForNatPing = false;
+    m_Players.clear();
+    m_SendGroupMask = 0;
+    m_BufferedRPCs.clear();
+    m_UsedInitIndexes.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->ResetConnectionState();
+        view->ClearScope();
+        view->SetOwnerAddress(SystemAddress{0, 0xFFFF});
+    }
+}
+
+void NetworkManager::BecomeServer(int maxConnections)
+{
+    m_PeerType = kServer;
+    m_PlayerID = 0;
+    m_MaxConnections = maxConnections;
+    m_SendGroupMask = -1;
 }
 
 void NetworkManager::NetworkOnApplicationQuit()
@@ -273,14 +380,35 @@ void NetworkManager::NetworkUpdate()
     m_Packet = nullptr;
     if (!m_Peer->IsActive())
         return;
-    // State sends belong to the network views; with no player there is nobody to send to.
     if (TimeManager* time = GetTimeManagerPtr())
     {
         const float now = float(time->GetRealtimeSinceStartup());
-        if (now > m_LastSendTime + 1.0f / m_Sendrate)
+        if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+        {
+            SendStates();
             m_LastSendTime = now;
+        }
     }
     m_Peer->Sleep(0);
+}
+
+void NetworkManager::SendStates()
+{
+    const SystemAddress own = m_Peer->GetInternalID();
+    // A view may leave the list while it sends (a failed send logs; nothing else changes it), so walk a copy.
+    const std::vector<NetworkView*> views = m_SyncViews;
+    for (NetworkView* view : views)
+    {
+        if (!NetManagerGroupBit(m_SendGroupMask, view->GetGroup()))
+            continue;
+        if (m_PeerType == kClient)
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kServer)
+            view->BroadcastState();
+    }
 }
 
 void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
@@ -289,6 +417,57 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
     switch (id)
     {
     case kNetInternalPing:
+        return;
+    case kNetRPC:
+        if (const char* error = m_Peer->HandleRPCPacket(packet.data.data(), packet.data.size(), packet.systemAddress))
+            NetworkError("%s", error);
+        return;
+    case kNetConnectionRequestAccepted:
+        if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
+            NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
+        else if (packet.systemAddress == m_ProxyAddress && m_PeerType == kServer)
+        {
+            if (!m_UseProxy)
+            {
+                ErrorString("Connected to proxy server but proxy support not enabled.");
+                return;
+            }
+            m_Scratch.Reset();
+            m_Scratch.Write(uint8_t(136));
+            m_Scratch.WriteBigEndianInt32(1);
+            if (m_Peer->Send(m_Scratch.GetData(), m_Scratch.GetNumberOfBytesUsed(), kHighPriority, kReliableOrdered, 0, m_ProxyAddress, false))
+                NetworkInfo("Sending init req. to proxy server at %s", sender.c_str());
+            else
+                NetworkError("Failed to send server init to proxy server.");
+        }
+        else
+            SendClientInitializationRequest(packet);
+        return;
+    case 127:
+    case 128:
+        m_Scratch.SetData(packet.data.data(), packet.data.size());
+        HandleStateUpdate(packet.systemAddress, id);
+        return;
+    case 129:
+        HandleClientInitialization(packet);
+        return;
+    case 130:
+        HandleRemoveRPCs(packet);
+        return;
+    case 131:
+    {
+        m_Scratch.SetData(packet.data.data(), packet.data.size());
+        m_Scratch.IgnoreBits(8);
+        char guid[32];
+        std::snprintf(guid, sizeof(guid), "%llu", static_cast<unsigned long long>(packet.guid));
+        HandleClientInitializationRequest(packet.systemAddress, packet.systemAddress, false, guid);
+        return;
+    }
+    case 135:
+        HandleRelayedMessage(packet);
+        return;
+    case 136:
+        HandleProxyInitializationReply(packet);
         return;
     case kNetConnectionAttemptFailed:
         NetworkError("The connection request to %s failed. Are you sure the server can be connected to?", sender.c_str());
@@ -336,22 +515,12 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
     case kNetModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
         return;
-    // The player table, view-ID batches, RPC buffer, NAT traversal, proxy and state synchronisation
-    // handle these; they are not part of this build, so the messages are taken and dropped.
-    case kNetRPC:
-    case kNetConnectionRequestAccepted:
+    // Address-translation results come from the punch-through client, which this platform does not have.
     case kNetPong:
     case 69:
     case 71:
     case 73:
     case 74:
-    case 127:
-    case 128:
-    case 129:
-    case 130:
-    case 131:
-    case 135:
-    case 136:
         return;
     default:
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
@@ -371,14 +540,24 @@ void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
             SendNetworkEventWithInt(kOnDisconnectedFromServer, id);
         return;
     }
+    if (m_PeerType == kServer && from == m_FacilitatorAddress)
+    {
+        if (m_Peer->Connect(NetManagerIPText(from).c_str(), m_FacilitatorAddress.port, ""))
+            LogString("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NetworkError("Failed to reconnect to NAT facilitator at %s\n", from.ToString().c_str());
+        return;
+    }
     if (m_PeerType == kServer)
     {
-        NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s", -1, from.ToString().c_str());
+        NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerID(from), from.ToString().c_str());
+        RemovePlayer(from);
         return;
     }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
     SendNetworkEventWithInt(kOnDisconnectedFromServer, id);
     m_PeerType = kDisconnected;
+    m_Players.clear();
 }
 
 // ---- Events and registration --------------------------------------------------------------------------------

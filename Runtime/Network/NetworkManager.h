@@ -12,6 +12,7 @@
 
 #include "Platform/Net/BitStream.h"
 #include "Platform/Net/NetPeer.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -22,6 +23,58 @@ class GameObject;
 }
 struct MessageDescriptor;
 class PingTime;
+class NetworkView;
+struct NetworkMessageInfo;
+
+// One connected player: on a server one per client, on a client one for the server.
+struct PlayerTableEntry
+{
+    int playerID = -1;
+    int initIndex = 0;
+    SystemAddress address;
+    int receiveMask = -1; // bit g: state and instantiation of group g accepted from the player
+    int sendMask = -1;    // bit g: remote calls of group g sent to the player
+    bool disconnected = false;
+    bool relayed = false;
+    std::string guid;
+};
+
+// View-ID batches: the server records who got which batch; a client keeps the batches it received.
+class ViewIDBatchAllocator
+{
+public:
+    ViewIDBatchAllocator() { Initialize(50, 100, 0, -1); }
+    void Initialize(int batchSize, int minimumViewIDs, int serverPlayerID, int ownPlayerID);
+    int AllocateBatch(int playerID);
+    void AddBatch(int batch);
+    int GetBatchOwner(const NetworkViewID& id) const;
+    int GetBatchSize() const { return m_BatchSize; }
+    int GetOutstandingRequests() const { return m_OutstandingRequests; }
+    void SetOutstandingRequests(int count) { m_OutstandingRequests = count; }
+    const std::vector<int>& GetOwnBatches() const { return m_OwnBatches; }
+    // (first view-ID number, count) per own batch.
+    const std::vector<std::pair<uint32_t, uint32_t>>& GetFreeRanges() const { return m_FreeRanges; }
+
+private:
+    std::vector<int> m_BatchOwners;
+    std::vector<int> m_OwnBatches;
+    std::vector<std::pair<uint32_t, uint32_t>> m_FreeRanges;
+    int m_BatchSize = 50;
+    int m_MinimumViewIDs = 100;
+    int m_OutstandingRequests = 0;
+    int m_OwnPlayerID = -1;
+    int m_ServerPlayerID = 0;
+};
+
+// A remote call the server keeps for players that connect later.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int sender = -1;
+    int group = 0;
+    BitStream payload;
+};
 
 // 128 bits as four words, ordered word by word as unsigned numbers.
 struct AssetGUID
@@ -88,6 +141,68 @@ public:
     bool IsMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     const SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    const SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    int GetSendGroupMask() const { return m_SendGroupMask; }
+    // What a server start sets (starting one is the scripts' business): peer type server, player ID 0,
+    // the connection limit and every send group.
+    void BecomeServer(int maxConnections);
+
+    // Players (the player table).
+    const std::vector<PlayerTableEntry>& GetPlayers() const { return m_Players; }
+    int GetPlayerCount() const { return int(m_Players.size()); }
+    int GetPlayerID(const SystemAddress& address) const;
+    SystemAddress GetPlayerAddress(int playerID) const;
+    PlayerTableEntry* GetPlayerEntry(const SystemAddress& address);
+    PlayerTableEntry* GetPlayerEntryByID(int playerID);
+    bool GetReceiveEnabled(const SystemAddress& address, int group) const;
+    bool GetSendEnabled(const SystemAddress& address, int group);
+    std::string GetIPAddress(int playerID) const;
+    void RemovePlayer(const SystemAddress& address);
+    int GetInitIndexCount() const { return int(m_UsedInitIndexes.size()); }
+    bool IsInitIndexUsed(int index) const { return index >= 0 && size_t(index) < m_UsedInitIndexes.size() && m_UsedInitIndexes[size_t(index)]; }
+
+    // View-ID batches.
+    ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+    int GetViewIDOwner(const NetworkViewID& id) const { return m_ViewIDAllocator.GetBatchOwner(id); }
+    bool IsViewIDMine(const NetworkViewID& id) const { return GetViewIDOwner(id) == m_PlayerID; }
+
+    // Remote calls: relay, buffer and removal.
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp, const SystemAddress& sender,
+                  const BitStream& payload);
+    void RelayRPCToPlayer(const char* name, const BitStream& payload, int targetPlayerID);
+    void SendRPCToAllExcept(const char* name, const BitStream& payload, int priority, const SystemAddress& except,
+                            const uint64_t* timestamp, int group);
+    void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, int group, const BitStream& payload);
+    void SendRPCBuffer(const PlayerTableEntry& player);
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+
+    // Network views: joined by the views themselves.
+    void AddAllViews(NetworkView& view);
+    void RemoveAllViews(NetworkView& view);
+    void AddSyncView(NetworkView& view, bool synchronizing);
+    void RemoveSyncView(NetworkView& view);
+    // The view of an identifier (synchronizing views first); a miss logs the look-up error.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
+    const std::vector<NetworkView*>& GetSyncViews() const { return m_SyncViews; }
+    const std::vector<NetworkView*>& GetNonSyncViews() const { return m_NonSyncViews; }
+
+    // Network instantiation (the receiving side) and destruction.
+    Zorvo::GameObject* InstantiateFromPayload(BitStream& stream, const SystemAddress& sender, uint64_t timestamp);
+    void HandleInstantiateRPC(const uint8_t* data, size_t bits, const SystemAddress& sender, uint64_t timestamp);
+    void HandleDestroyRPC(const uint8_t* data, size_t bits, const SystemAddress& sender);
+    void HandleRequestViewIDBatchRPC(const SystemAddress& sender);
+    void HandleReceiveViewIDBatchRPC(const uint8_t* data, size_t bits, const SystemAddress& sender);
+    // Registers a further named remote procedure with the peer (the script calls).
+    void RegisterRPC(const char* name, NetRPCFunction function) { m_Peer->RegisterRPC(name, function); }
+    // The manager whose peer it is.
+    static NetworkManager* FromPeer(const NetPeer* peer);
+    static std::vector<NetworkManager*> All();
 
     // Network instantiation's prefab table.
     const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
@@ -105,6 +220,7 @@ public:
     void NetworkInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NetworkLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void NetworkErrorWithContext(int contextInstanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void NetworkInfoWithContext(int contextInstanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // The settings as stored.
     int m_DebugLevel = 0;
@@ -115,6 +231,17 @@ private:
     void DispatchPacket(NetPacket& packet, uint8_t id);
     void HandleDisconnection(NetPacket& packet, uint8_t id);
     void StartQueuedPing();
+    void SendClientInitializationRequest(NetPacket& packet);
+    void HandleClientInitializationRequest(const SystemAddress& sender, const SystemAddress& clientAddress, bool relayed,
+                                           const std::string& guid);
+    void HandleClientInitialization(NetPacket& packet);
+    void HandleStateUpdate(const SystemAddress& sender, uint8_t id);
+    void HandleRemoveRPCs(NetPacket& packet);
+    void HandleRelayedMessage(NetPacket& packet);
+    void HandleProxyInitializationReply(NetPacket& packet);
+    int AllocateInitIndex();
+    void ReleaseViews();
+    void SendStates();
 
     bool m_MessageQueueRunning = true;
     float m_LastSendTime = -1.0f;
@@ -141,6 +268,15 @@ private:
     std::thread m_PingThread;
     std::atomic<bool> m_PingThreadRunning{false};
     std::map<int, AssetGUID> m_PrefabToAsset;
+    int m_SendGroupMask = 0;
+    uint16_t m_RelayPort = 0;
+    std::vector<PlayerTableEntry> m_Players;
+    std::vector<bool> m_UsedInitIndexes;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    std::vector<BufferedRPC> m_BufferedRPCs;
+    std::vector<NetworkView*> m_SyncViews;
+    std::vector<NetworkView*> m_NonSyncViews;
+    std::vector<NetworkView*> m_AllViews;
 };
 
 NetworkManager* GetNetworkManagerPtr();

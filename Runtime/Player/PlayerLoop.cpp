@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThreadTasks.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderingServices.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -229,6 +230,9 @@ void PlayerLoop()
     // Settle last frame's visibility: renderers no camera saw hear that they became invisible.
     if (RendererScene* scene = GetRendererScenePtr())
         scene->NotifyBecameInvisible();
+    // Temporary render textures unused for more than 15 frames are destroyed.
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Update(15);
 
     CallHook(hooks.textRenderingUpdate);
     CallHook(hooks.canvasUpdateBatches);

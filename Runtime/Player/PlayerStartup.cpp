@@ -8,8 +8,10 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Textures/TextureClasses.h"
@@ -182,6 +185,10 @@ bool InitializeEngine()
     startup.classesReady = {&RegisterTimeInternalCalls, [] { GraphicsSettings::SetWarmUpFunc(&WarmUpPreloadedCollection); }};
     startup.messageTables = {&CreateAsyncReadManager};
     startup.beforeInitHooks = {
+        [] {
+            if (GetTempRenderTexturePool() == nullptr)
+                CreateTempRenderTexturePool();
+        },
         [] { InitializeModules(GetModuleCallbacks()); },
         [] {
             if (GetScreenManagerPtr() == nullptr)
@@ -236,6 +243,9 @@ bool InitializeEngineGraphics()
     if (!JobQueueExists())
         CreateJobQueue();
     CompleteEngineStart();
+    // The built-in resources become available, and the default (error) shader is loaded from them.
+    GetBuiltinResourceManager().InitializeResources();
+    Shader::GetDefault();
     gGraphicsInitialized = true;
     GetGlobalCallbacks()[kCallbackInitializedEngineGraphics].Invoke();
     return true;
@@ -356,6 +366,13 @@ void EngineCleanup()
     GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
+    DestroyTempRenderTexturePool();
+    if (gGraphicsInitialized)
+    {
+        GetBuiltinResourceManager().UnloadAllResources();
+        Shader::UnloadErrorForm();
+        Shader::ResetStatics();
+    }
     gGraphicsInitialized = false;
     ReleaseHeadlessGfxDevice();
     if (JobQueueExists())

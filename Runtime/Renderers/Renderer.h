@@ -94,8 +94,8 @@ public:
     void ScheduleUpdate(bool active);
     void BoundsChanged();
     virtual void UpdateRenderer();
-    void AddToScene();
-    void RemoveFromScene();
+    virtual void AddToScene();
+    virtual void RemoveFromScene();
     bool IsDueInScene() const;
     bool IsLinked() const { return m_UpdateNode.IsLinked(); }
 

@@ -1,6 +1,8 @@
 #include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/LineRenderer.h"
@@ -74,4 +76,7 @@ void RegisterRendererClasses()
                            &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
     SetClassImplementation(ClassID_LODGroup, &LODGroup::ProduceInstance, int(sizeof(LODGroup)),
                            &LODGroup::InitializeClass);
+    RegisterBillboardAssetClass();
+    SetClassImplementation(ClassID_BillboardRenderer, &BillboardRenderer::ProduceInstance, int(sizeof(BillboardRenderer)),
+                           &BillboardRenderer::InitializeClass, nullptr, &BillboardRenderer::CleanupClass);
 }

@@ -5,8 +5,10 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/BillboardBatchManager.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/LODGroupManager.h"
@@ -31,8 +33,22 @@ int QualityBlendWeights()
     return quality != nullptr ? quality->GetCurrent().blendWeights : 4;
 }
 
+bool PlayerGPUSkinning()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->gpuSkinning;
+}
+
+bool QualityBillboardsFaceCamera()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+
 void RenderersModuleStartup()
 {
+    SetBillboardFaceCameraQuery(&QualityBillboardsFaceCamera);
+    SetGPUSkinningSettingQuery(&PlayerGPUSkinning);
     SetQualityBlendWeightsQuery(&QualityBlendWeights);
     SetRendererGameTimeQuery(&GameClock);
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
@@ -51,6 +67,8 @@ void RenderersModuleShutdown()
     SetLODTimeQuery(nullptr);
     SetRendererGameTimeQuery(nullptr);
     SetQualityBlendWeightsQuery(nullptr);
+    SetBillboardFaceCameraQuery(nullptr);
+    SetGPUSkinningSettingQuery(nullptr);
 }
 
 void RenderersModuleIdentity()

@@ -1,5 +1,7 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
+#include "Runtime/Graphics/GraphicsCaps.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -47,6 +49,45 @@ Matrix4x4f TRMatrix(const Vector3f& position, const Quaternionf& rotation)
 void SetQualityBlendWeightsQuery(QualityBlendWeightsQuery query)
 {
     gQualityBlendWeights = query;
+}
+
+namespace
+{
+GPUSkinningSettingQuery gGPUSkinningSetting = nullptr;
+
+// The transform-feedback skinner reads and writes stream 0 as position, then normal, then tangent,
+// packed as floats; any other stream-0 layout is skinned on the CPU.
+bool SkinStreamFitsGPU(const VertexData& vd, uint32_t& channels)
+{
+    const StreamInfo& stream = vd.GetStream(0);
+    const ChannelInfo& position = vd.GetChannel(kShaderChannelVertex);
+    const ChannelInfo& normal = vd.GetChannel(kShaderChannelNormal);
+    const ChannelInfo& tangent = vd.GetChannel(kShaderChannelTangent);
+    if (position.dimension != 3 || position.stream != 0 || position.offset != 0 || position.format != kChannelFormatFloat32)
+        return false;
+    uint32_t stride = 12;
+    channels = 1u << kShaderChannelVertex;
+    if (normal.dimension != 0 && normal.stream == 0)
+    {
+        if (normal.dimension != 3 || normal.offset != stride || normal.format != kChannelFormatFloat32)
+            return false;
+        stride += 12;
+        channels |= 1u << kShaderChannelNormal;
+    }
+    if (tangent.dimension != 0 && tangent.stream == 0)
+    {
+        if (tangent.dimension != 4 || tangent.offset != stride || tangent.format != kChannelFormatFloat32)
+            return false;
+        stride += 16;
+        channels |= 1u << kShaderChannelTangent;
+    }
+    return stream.stride == stride;
+}
+} // namespace
+
+void SetGPUSkinningSettingQuery(GPUSkinningSettingQuery query)
+{
+    gGPUSkinningSetting = query;
 }
 
 IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
@@ -116,14 +157,22 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
     Mesh::RemoveObjectUser(m_MeshNode);
     UnlinkVisible();
     if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        if (m_PoseBuffer != nullptr)
+            device->DeleteGPUSkinPoseBuffer(m_PoseBuffer);
         if (m_SkinnedBuffer != nullptr)
             device->DeleteVertexBuffer(m_SkinnedBuffer);
+    }
+    m_PoseBuffer = nullptr;
     m_SkinnedBuffer = nullptr;
     Super::CleanupBeforeDestroy();
 }
 
 void SkinnedMeshRenderer::PostLoad(int mode)
 {
+    if (m_PoseBuffer == nullptr)
+        if (GfxDevice* device = GetGfxDevicePtr())
+            m_PoseBuffer = device->CreateGPUSkinPoseBuffer();
     Super::PostLoad(mode);
     UpdateCachedMesh();
     UpdateVisibleList(GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy());
@@ -188,6 +237,11 @@ void SkinnedMeshRenderer::SetRootBone(Transform* root)
     m_RootBone = PPtr<Transform>(root);
     m_TransformDirty = true;
     BoundsChanged();
+}
+
+Transform* SkinnedMeshRenderer::GetRootBone() const
+{
+    return m_RootBone;
 }
 
 Transform* SkinnedMeshRenderer::GetRootBoneTransform() const
@@ -339,12 +393,54 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
     return info;
 }
 
+bool SkinnedMeshRenderer::CanUseGPUSkinning() const
+{
+    return m_PoseBuffer != nullptr && gGPUSkinningSetting != nullptr && gGPUSkinningSetting() &&
+           gGraphicsCaps.hasTransformFeedback;
+}
+
+bool SkinnedMeshRenderer::IssueGPUSkinning(const SkinMeshInfo& info)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    Mesh* mesh = m_CachedMesh;
+    uint32_t channels = 0;
+    if (device == nullptr || mesh == nullptr || !SkinStreamFitsGPU(mesh->GetVertexData(), channels))
+        return false;
+    VertexBuffer* skin = mesh->GetSkinBuffer(info.bonesPerVertex);
+    MeshBuffers buffers;
+    if (skin == nullptr || !mesh->GetDrawBuffers(buffers, channels) || buffers.streamCount == 0)
+        return false;
+    const int size = int(mesh->GetVertexData().GetStream(0).stride * mesh->GetVertexCount());
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = device->CreateVertexBuffer();
+    if (m_SkinnedBuffer == nullptr)
+        return false;
+    if (m_SkinnedBufferUsage != 3 || m_SkinnedBufferSize != size)
+    {
+        device->UpdateVertexBuffer(m_SkinnedBuffer, 3, kMemGeometry, size, nullptr, 0);
+        m_SkinnedBufferUsage = 3;
+        m_SkinnedBufferSize = size;
+    }
+    device->UpdateSkinPoseBuffer(m_PoseBuffer, info.boneMatrices, info.boneCount);
+    device->SkinOnGPU(buffers.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, info.vertexCount, info.bonesPerVertex,
+                      channels, true);
+    return true;
+}
+
 bool SkinnedMeshRenderer::SkinNow()
 {
     GfxDevice* device = GetGfxDevicePtr();
+    if (m_PoseBuffer == nullptr && device != nullptr)
+        m_PoseBuffer = device->CreateGPUSkinPoseBuffer();
     SkinMeshInfo* info = PrepareSkin();
     if (info == nullptr)
         return false;
+    m_LastSkinOnGPU = info->boneCount > 0 && info->blendShapeCount == 0 && CanUseGPUSkinning() && IssueGPUSkinning(*info);
+    if (m_LastSkinOnGPU)
+    {
+        DestroySkinMeshInfo(info);
+        return true;
+    }
     DeformSkinnedMesh(*info);
     DestroySkinMeshInfo(info);
     if (device != nullptr)
@@ -354,6 +450,7 @@ bool SkinnedMeshRenderer::SkinNow()
         if (m_SkinnedBuffer != nullptr)
         {
             m_SkinnedBufferSize = int(m_CPUVertices.size());
+            m_SkinnedBufferUsage = 1;
             device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, m_SkinnedBufferSize, m_CPUVertices.data(), 0);
         }
     }

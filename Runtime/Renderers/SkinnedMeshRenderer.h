@@ -11,6 +11,7 @@
 
 class Transform;
 struct SkinMeshInfo;
+class GPUSkinPoseBuffer;
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -38,6 +39,9 @@ public:
     void SetBones(const std::vector<int>& boneInstanceIDs);
     const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(Transform* root);
+    // Stores the root bone alone; the bounds follow at the next transform update.
+    void SetRootBoneID(int instanceID) { m_RootBone = PPtr<Transform>(instanceID); }
+    Transform* GetRootBone() const;
     Transform* GetRootBoneTransform() const;
     void SetLocalBounds(const AABB& bounds);
     const AABB& GetLocalBounds() const { return m_AABB; }
@@ -55,6 +59,11 @@ public:
 
     // Skins into the renderer's own vertex buffer now; false when nothing could be prepared.
     bool SkinNow();
+    // GPU skinning: no blend shape active, a pose buffer from the device, the player setting on and the
+    // device able to skin by transform feedback.
+    bool CanUseGPUSkinning() const;
+    // Whether the last skin ran on the GPU.
+    bool LastSkinOnGPU() const { return m_LastSkinOnGPU; }
     // The frame's pass over the visible skinned renderers (before the cameras render).
     static void UpdateAllSkinnedMeshes();
     bool GetBoneMatrices(Matrix4x4f* out, int count) const;
@@ -73,6 +82,7 @@ private:
     void UnlinkVisible();
     int BonesPerVertex() const;
     SkinMeshInfo* PrepareSkin();
+    bool IssueGPUSkinning(const SkinMeshInfo& info);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
     bool CalculateLocalBoneBounds(AABB& out) const;
 
@@ -90,6 +100,9 @@ private:
     bool m_SkinNeeded = false;
     VertexBuffer* m_SkinnedBuffer = nullptr;
     int m_SkinnedBufferSize = 0;
+    int m_SkinnedBufferUsage = 0;
+    GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
+    bool m_LastSkinOnGPU = false;
     std::vector<uint8_t> m_CPUVertices;
     MeshUserNode m_MeshNode;
     VisibleNode m_VisibleNode;
@@ -98,3 +111,6 @@ private:
 // Bones per vertex when a renderer leaves it to the quality settings (start-up installs the query).
 typedef int (*QualityBlendWeightsQuery)();
 void SetQualityBlendWeightsQuery(QualityBlendWeightsQuery query);
+// The player settings' GPU skinning switch (start-up installs the query). Null: off.
+typedef bool (*GPUSkinningSettingQuery)();
+void SetGPUSkinningSettingQuery(GPUSkinningSettingQuery query);

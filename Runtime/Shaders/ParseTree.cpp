@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ParseTree.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -150,10 +151,87 @@ void ParserSubProgram::SetKeywords(const std::vector<std::string>& names)
     }
 }
 
+void ParserSubProgram::Clear()
+{
+    text.clear();
+    channels = ParserChannelAssigns();
+    keywords.Reset();
+    vectors.clear();
+    matrices.clear();
+    textures.clear();
+    buffers.clear();
+    constantBuffers.clear();
+    constantBufferBinds.clear();
+}
+
+namespace
+{
+std::mutex gParserSubProgramPoolLock;
+std::vector<ParserSubProgram*>* gParserSubProgramPool = nullptr;
+// Enough for the largest shaders; a record whose text grew past the limit gives that storage back.
+constexpr size_t kParserSubProgramPoolLimit = 1024;
+constexpr size_t kParserSubProgramKeptText = 4096;
+}
+
+ParserSubProgram* NewParserSubProgram()
+{
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        if (gParserSubProgramPool != nullptr && !gParserSubProgramPool->empty())
+        {
+            ParserSubProgram* sp = gParserSubProgramPool->back();
+            gParserSubProgramPool->pop_back();
+            return sp;
+        }
+    }
+    return new ParserSubProgram();
+}
+
+void DeleteParserSubProgram(ParserSubProgram* sp)
+{
+    if (sp == nullptr)
+        return;
+    sp->Clear();
+    if (sp->text.capacity() > kParserSubProgramKeptText)
+        std::string().swap(sp->text);
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        if (gParserSubProgramPool == nullptr)
+            gParserSubProgramPool = new std::vector<ParserSubProgram*>();
+        if (gParserSubProgramPool->size() < kParserSubProgramPoolLimit)
+        {
+            gParserSubProgramPool->push_back(sp);
+            return;
+        }
+    }
+    delete sp;
+}
+
+void ReleaseParserSubProgramPool()
+{
+    std::vector<ParserSubProgram*>* pool = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        pool = gParserSubProgramPool;
+        gParserSubProgramPool = nullptr;
+    }
+    if (pool == nullptr)
+        return;
+    for (ParserSubProgram* sp : *pool)
+        delete sp;
+    delete pool;
+}
+
+size_t GetParserSubProgramPoolSize()
+{
+    std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+    return gParserSubProgramPool != nullptr ? gParserSubProgramPool->size() : 0;
+}
+
 ParserProgram::~ParserProgram()
 {
     for (ParserSubProgram* sp : subPrograms)
-        delete sp;
+        DeleteParserSubProgram(sp);
 }
 
 ParserPass::~ParserPass()

@@ -130,7 +130,17 @@ struct ParserSubProgram
     void AddConstantBufferBind(const std::string& name, int slot);
     void AddBufferBinding(int index, const std::string& name);
     void SetKeywords(const std::vector<std::string>& names);
+    // Empties every field (a recycled record starts like a new one, keeping its storage).
+    void Clear();
 };
+
+// Sub-program records are recycled between parses: a shader text holds hundreds of them and building
+// and freeing their strings and lists dominated the parse. Records keep their storage while pooled.
+ParserSubProgram* NewParserSubProgram();
+void DeleteParserSubProgram(ParserSubProgram* subProgram);
+// Frees the pooled records (Quillon clean-up).
+void ReleaseParserSubProgramPool();
+size_t GetParserSubProgramPoolSize();
 
 struct ParserProgram
 {

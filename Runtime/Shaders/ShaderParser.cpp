@@ -16,6 +16,27 @@ namespace Quillon
 namespace
 {
 std::deque<ParserState*>* g_ParserStateStack = nullptr;
+// Scoped state records popped off the stack, kept for the next block (assignment reuses their storage).
+std::vector<ParserState*>* g_ParserStatePool = nullptr;
+
+ParserState* TakePooledParserState(const ParserState& from)
+{
+    if (g_ParserStatePool != nullptr && !g_ParserStatePool->empty())
+    {
+        ParserState* state = g_ParserStatePool->back();
+        g_ParserStatePool->pop_back();
+        *state = from;
+        return state;
+    }
+    return new ParserState(from);
+}
+
+void ReturnPooledParserState(ParserState* state)
+{
+    if (g_ParserStatePool == nullptr)
+        g_ParserStatePool = new std::vector<ParserState*>();
+    g_ParserStatePool->push_back(state);
+}
 
 // Limits of the parse stack: entries held open by the constructs being parsed.
 constexpr int kParseStackLimit = 10000;
@@ -90,9 +111,18 @@ private:
     {
         if (m_Tok != token)
             SyntaxError();
-        std::string text = std::move(m_Val.text);
+        // A copy: the scanner's buffer keeps its size for the next long token.
+        std::string text = m_Val.text;
         Next();
         return text;
+    }
+    // Takes the text into an existing string, reusing its storage.
+    void TakeTextInto(int token, std::string& into)
+    {
+        if (m_Tok != token)
+            SyntaxError();
+        into.assign(m_Val.text);
+        Next();
     }
     float TakeNumber()
     {
@@ -125,12 +155,11 @@ private:
     ParserState& Top() { return *g_ParserStateStack->back(); }
     void PushStateBlock()
     {
-        ParserState* copy = new ParserState(Top());
-        g_ParserStateStack->push_back(copy);
+        g_ParserStateStack->push_back(TakePooledParserState(Top()));
     }
     void PopStateBlock()
     {
-        delete g_ParserStateStack->back();
+        ReturnPooledParserState(g_ParserStateStack->back());
         g_ParserStateStack->pop_back();
     }
     struct BlockScope
@@ -954,6 +983,7 @@ private:
         std::string type = TakeText(kTokString);
         Expect('{');
         auto program = std::make_unique<ParserProgram>();
+        program->subPrograms.reserve(4);
         while (m_Tok == kTokSubProgram)
         {
             Next();
@@ -964,7 +994,7 @@ private:
                 Next();
             }
             Expect('{');
-            auto sub = std::make_unique<ParserSubProgram>();
+            std::unique_ptr<ParserSubProgram, void (*)(ParserSubProgram*)> sub(NewParserSubProgram(), DeleteParserSubProgram);
             SubProgramItems(*sub);
             Expect('}');
             if (!skip)
@@ -999,7 +1029,7 @@ private:
             switch (token)
             {
             case kTokString:
-                sp.text = TakeText(kTokString);
+                TakeTextInto(kTokString, sp.text);
                 break;
             case kTokBind:
             {
@@ -1070,11 +1100,16 @@ private:
             {
                 Next();
                 Expect('{');
-                std::vector<std::string> names;
+                // The keywords are enabled as they are read (as SetKeywords does for a list).
+                sp.keywords.Reset();
                 while (m_Tok == kTokString)
-                    names.push_back(TakeText(kTokString));
+                {
+                    const int index = ShaderKeywordMap::Create(m_Val.text.c_str());
+                    if (index >= 0)
+                        sp.keywords.Enable(index);
+                    Next();
+                }
                 Expect('}');
-                sp.SetKeywords(names);
                 break;
             }
             case kTokConstBuffer:
@@ -1137,6 +1172,11 @@ void CleanupParserStateStack()
 {
     delete g_ParserStateStack;
     g_ParserStateStack = nullptr;
+    if (g_ParserStatePool != nullptr)
+        for (ParserState* state : *g_ParserStatePool)
+            delete state;
+    delete g_ParserStatePool;
+    g_ParserStatePool = nullptr;
 }
 
 ParserShader* ParseShaderText(const char* text, size_t length, int renderer, ShaderErrors& errors)
@@ -1167,7 +1207,7 @@ ParserShader* ParseShaderText(const char* text, size_t length, int renderer, Sha
 
     while (g_ParserStateStack->size() > 1)
     {
-        delete g_ParserStateStack->back();
+        ReturnPooledParserState(g_ParserStateStack->back());
         g_ParserStateStack->pop_back();
     }
     g_ParserStateStack->clear();

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include "Runtime/Shaders/ParseTree.h"
 #include "Runtime/Shaders/ShaderContainers.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/Word.h"
@@ -69,6 +70,7 @@ void InitQuillon()
 void CleanupQuillon()
 {
     CleanupParserStateStack();
+    ReleaseParserSubProgramPool();
     ZORVO_DELETE(g_Tags, kMemShader);
     g_Tags = nullptr;
     ShaderKeywordMap::Cleanup();

@@ -6,6 +6,7 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/ITextRendering.h"
 #include "Runtime/Text/TextMeshCache.h"
 
@@ -61,6 +62,7 @@ void RegisterTextRenderingCallbacks()
 void RegisterTextRenderingClasses()
 {
     RegisterFontClass();
+    RegisterTextComponentClasses();
 }
 
 void RegisterTextRenderingModule()

@@ -48,12 +48,7 @@ void ClearActiveTarget(uint32_t clearFlags, const ColorRGBAf& color, int stencil
     const RectInt viewport = device.GetViewport();
     const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth() &&
                        viewport.height == device.GetCurrentTargetHeight();
-    bool viewportLimited = [](const auto& caps) {
-        if constexpr (requires { caps.viewportLimitedClear; })
-            return bool(caps.viewportLimitedClear);
-        else
-            return false;
-    }(gGraphicsCaps);
+    const bool viewportLimited = gGraphicsCaps.viewportLimitedClear;
     if (viewportLimited || whole)
     {
         device.Clear(clearFlags, color, depth, stencil);

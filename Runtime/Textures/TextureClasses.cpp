@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -26,6 +28,15 @@ bool QueryTextureForMaterial(int instanceID, Quillon::ShaderTextureInfo& info)
     info.colorSpace = texture->GetStoredColorSpace();
     return true;
 }
+
+void BindGlobalTextureProperty(Texture& texture, int32_t propertyName)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    Quillon::ShaderTextureInfo info;
+    if (globals.sheet == nullptr || !QueryTextureForMaterial(texture.GetInstanceID(), info))
+        return;
+    globals.sheet->SetTextureWithScaleAndOffset(propertyName, &info, 1.0f, 1.0f, 0.0f, 0.0f);
+}
 }
 
 void RegisterTextureClasses()
@@ -36,4 +47,7 @@ void RegisterTextureClasses()
     RegisterTexture3DClasses();
     RegisterSpriteClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
+    SetGlobalTexturePropertyHook(&BindGlobalTextureProperty);
+    // A device that lost its resources rebuilds the shaders through this.
+    SetShaderReloadHook(&Shader::ReloadAllShaders);
 }

@@ -181,6 +181,32 @@ void CommandRingBuffer::MakeWriteSpace(size_t& begin, size_t& end)
     m_WriteLimit = limit;
 }
 
+void* CommandRingBuffer::ReserveWriteBlock(size_t size, size_t alignment)
+{
+    size_t begin = alignment > 4 ? (m_WritePosition + alignment - 1) / alignment * alignment : m_WritePosition;
+    size_t end = begin + size;
+    if (end > m_WriteLimit)
+        MakeWriteSpace(begin, end);
+    m_WritePosition = end;
+    return m_Buffer + begin;
+}
+
+const void* CommandRingBuffer::ReadBlock(size_t size, size_t alignment)
+{
+    if (m_Mode == kModeThreaded && size > m_Size)
+        return nullptr;
+    size_t begin = alignment > 4 ? (m_ReadPosition + alignment - 1) / alignment * alignment : m_ReadPosition;
+    size_t end = begin + size;
+    if (end > m_ReadLimit)
+    {
+        WaitForReadData(begin, end);
+        if (end > m_ReadLimit)
+            return nullptr;
+    }
+    m_ReadPosition = end;
+    return m_Buffer + begin;
+}
+
 void CommandRingBuffer::SubmitWrites()
 {
     StoreWithBarriers(m_PublishedWriteEnd, m_WriteBase + m_WritePosition);

@@ -51,6 +51,9 @@ public:
     void SubmitWrites();
     void WakeReader();
     void WriteStreamingData(const void* data, size_t size, size_t alignment, size_t chunkSize);
+    // Reserves a block of `size` bytes at the write position rounded up to `alignment` (4 or 8) and
+    // returns it for the caller to fill; a block never straddles the end of the ring.
+    void* ReserveWriteBlock(size_t size, size_t alignment);
 
     // Reader side
     template<class T>
@@ -67,6 +70,11 @@ public:
     void WakeWriter();
     // destination may be null (the data is skipped).
     void ReadStreamingData(void* destination, size_t size, size_t alignment, size_t chunkSize);
+    // The next `size` bytes at the read position rounded up to `alignment` (4 or 8), in place; null
+    // when they can never arrive (past the end of a fixed buffer, or larger than the ring).
+    const void* ReadBlock(size_t size, size_t alignment);
+    // The storage itself (for readers that decode a buffer they wrote).
+    const char* GetBufferData() const { return m_Buffer; }
 
     void SetWriterWaitCallback(WaitCallback callback) { m_WriterWaitCallback = callback; }
     void SetReaderWaitCallback(WaitCallback callback) { m_ReaderWaitCallback = callback; }

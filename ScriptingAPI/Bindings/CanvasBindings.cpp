@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {
@@ -79,8 +80,77 @@ int32_t CanvasGroup_get_blocksRaycasts(Object* self) { return GroupOf(self).GetB
 int32_t CanvasGroup_get_ignoreParentGroups(Object* self) { return GroupOf(self).GetIgnoreParentGroups() ? 1 : 0; }
 } // namespace
 
+// ---- The script class ----
+
+ZORVO_DEFINE_CLASS_IN(Canvas, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Canvas")
+{
+    ZORVO_METHOD(SendWillRenderCanvases)
+}
+
+namespace
+{
+Ref<WillRenderCanvases>& CanvasWillRenderEvent()
+{
+    static Ref<WillRenderCanvases>* handlers = new Ref<WillRenderCanvases>();
+    return *handlers;
+}
+} // namespace
+
+int32_t Canvas::get_renderMode() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_renderMode()")(this); }
+void Canvas::set_renderMode(int32_t mode) { ZORVO_ICALL(void(Object*, int32_t), "ZorvoEngine.Canvas::set_renderMode()")(this, mode); }
+bool Canvas::get_isRootCanvas() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_isRootCanvas()")(this) != 0; }
+Ref<Object> Canvas::get_worldCamera() { return ZORVO_ICALL(Ref<Object>(Object*), "ZorvoEngine.Canvas::get_worldCamera()")(this); }
+void Canvas::set_worldCamera(Object* camera) { ZORVO_ICALL(void(Object*, Object*), "ZorvoEngine.Canvas::set_worldCamera()")(this, camera); }
+float Canvas::get_scaleFactor() { return ZORVO_ICALL(float(Object*), "ZorvoEngine.Canvas::get_scaleFactor()")(this); }
+void Canvas::set_scaleFactor(float value) { ZORVO_ICALL(void(Object*, float), "ZorvoEngine.Canvas::set_scaleFactor()")(this, value); }
+float Canvas::get_referencePixelsPerUnit()
+{
+    return ZORVO_ICALL(float(Object*), "ZorvoEngine.Canvas::get_referencePixelsPerUnit()")(this);
+}
+void Canvas::set_referencePixelsPerUnit(float value)
+{
+    ZORVO_ICALL(void(Object*, float), "ZorvoEngine.Canvas::set_referencePixelsPerUnit()")(this, value);
+}
+bool Canvas::get_pixelPerfect() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_pixelPerfect()")(this) != 0; }
+void Canvas::set_pixelPerfect(bool value)
+{
+    ZORVO_ICALL(void(Object*, int32_t), "ZorvoEngine.Canvas::set_pixelPerfect()")(this, value ? 1 : 0);
+}
+void Canvas::set_planeDistance(float value) { ZORVO_ICALL(void(Object*, float), "ZorvoEngine.Canvas::set_planeDistance()")(this, value); }
+int32_t Canvas::get_renderOrder() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_renderOrder()")(this); }
+bool Canvas::get_overrideSorting() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_overrideSorting()")(this) != 0; }
+void Canvas::set_overrideSorting(bool value)
+{
+    ZORVO_ICALL(void(Object*, int32_t), "ZorvoEngine.Canvas::set_overrideSorting()")(this, value ? 1 : 0);
+}
+int32_t Canvas::get_sortingOrder() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_sortingOrder()")(this); }
+void Canvas::set_sortingOrder(int32_t value) { ZORVO_ICALL(void(Object*, int32_t), "ZorvoEngine.Canvas::set_sortingOrder()")(this, value); }
+int32_t Canvas::get_sortingLayerID() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Canvas::get_sortingLayerID()")(this); }
+void Canvas::set_sortingLayerID(int32_t value)
+{
+    ZORVO_ICALL(void(Object*, int32_t), "ZorvoEngine.Canvas::set_sortingLayerID()")(this, value);
+}
+Ref<Object> Canvas::GetDefaultCanvasMaterial() { return ZORVO_ICALL(Ref<Object>(), "ZorvoEngine.Canvas::GetDefaultCanvasMaterial()")(); }
+
+void Canvas::add_onWillRender(const Ref<WillRenderCanvases>& handler)
+{
+    CanvasWillRenderEvent() = System::Delegate::Combine(CanvasWillRenderEvent(), handler);
+}
+void Canvas::remove_onWillRender(const Ref<WillRenderCanvases>& handler)
+{
+    CanvasWillRenderEvent() = System::Delegate::Remove(CanvasWillRenderEvent(), handler);
+}
+void Canvas::SendWillRenderCanvases()
+{
+    Ref<WillRenderCanvases> handlers = CanvasWillRenderEvent();
+    if (handlers.Get() != nullptr)
+        handlers->Invoke();
+}
+
 void RegisterCanvasInternalCalls()
 {
+    // The frame's canvas update tells script code first, so the UI rebuilds before the batches do.
+    UI::SetCanvasWillRenderHook(&Canvas::SendWillRenderCanvases);
     RegisterTypedInternalCall("ZorvoEngine.Canvas::get_renderMode", &Canvas_get_renderMode);
     RegisterTypedInternalCall("ZorvoEngine.Canvas::set_renderMode", &Canvas_set_renderMode);
     RegisterTypedInternalCall("ZorvoEngine.Canvas::get_isRootCanvas", &Canvas_get_isRootCanvas);

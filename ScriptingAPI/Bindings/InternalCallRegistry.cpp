@@ -13,7 +13,10 @@
 #include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -26,6 +29,7 @@
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -157,6 +161,55 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
         "ZorvoEngine.Application::Quit",
+        "ZorvoEngine.Shader::Find",
+        "ZorvoEngine.Shader::PropertyToID",
+        "ZorvoEngine.Material::Internal_CreateWithShader",
+        "ZorvoEngine.Material::Internal_CreateWithMaterial",
+        "ZorvoEngine.Material::get_shader",
+        "ZorvoEngine.Material::set_shader",
+        "ZorvoEngine.Material::GetColor",
+        "ZorvoEngine.Material::INTERNAL_CALL_SetColor",
+        "ZorvoEngine.Material::GetTexture",
+        "ZorvoEngine.Material::SetTexture",
+        "ZorvoEngine.Material::INTERNAL_CALL_SetTextureScale",
+        "ZorvoEngine.Material::SetFloat",
+        "ZorvoEngine.Material::GetFloat",
+        "ZorvoEngine.Material::HasProperty",
+        "ZorvoEngine.Material::set_renderQueue",
+        "ZorvoEngine.Material::EnableKeyword",
+        "ZorvoEngine.Material::DisableKeyword",
+        "ZorvoEngine.Material::get_shaderKeywords",
+        "ZorvoEngine.Camera::get_fieldOfView",
+        "ZorvoEngine.Camera::set_fieldOfView",
+        "ZorvoEngine.Camera::get_nearClipPlane",
+        "ZorvoEngine.Camera::set_nearClipPlane",
+        "ZorvoEngine.Camera::get_farClipPlane",
+        "ZorvoEngine.Camera::set_farClipPlane",
+        "ZorvoEngine.Camera::set_orthographicSize",
+        "ZorvoEngine.Camera::set_orthographic",
+        "ZorvoEngine.Camera::get_depth",
+        "ZorvoEngine.Camera::set_depth",
+        "ZorvoEngine.Camera::get_cullingMask",
+        "ZorvoEngine.Camera::set_cullingMask",
+        "ZorvoEngine.Camera::get_eventMask",
+        "ZorvoEngine.Camera::get_clearFlags",
+        "ZorvoEngine.Camera::set_clearFlags",
+        "ZorvoEngine.Camera::get_targetTexture",
+        "ZorvoEngine.Camera::set_targetTexture",
+        "ZorvoEngine.Camera::get_pixelWidth",
+        "ZorvoEngine.Camera::INTERNAL_set_backgroundColor",
+        "ZorvoEngine.Camera::INTERNAL_get_pixelRect",
+        "ZorvoEngine.Camera::INTERNAL_get_cameraToWorldMatrix",
+        "ZorvoEngine.Camera::INTERNAL_CALL_WorldToViewportPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint",
+        "ZorvoEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
+        "ZorvoEngine.Camera::get_main",
+        "ZorvoEngine.Camera::get_allCamerasCount",
+        "ZorvoEngine.Camera::GetAllCameras",
+        "ZorvoEngine.Camera::Render",
+        "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry",
+        "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry2D",
         "ZorvoEngine.Mesh::Internal_Create",
         "ZorvoEngine.Mesh::Clear",
         "ZorvoEngine.Mesh::get_vertices",
@@ -177,6 +230,46 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Mesh::RecalculateBounds",
         "ZorvoEngine.Mesh::RecalculateNormals",
         "ZorvoEngine.Mesh::Optimize",
+        "ZorvoEngine.Mesh::SetVerticesInternal",
+        "ZorvoEngine.Mesh::SetNormalsInternal",
+        "ZorvoEngine.Mesh::get_tangents",
+        "ZorvoEngine.Mesh::set_tangents",
+        "ZorvoEngine.Mesh::SetTangentsInternal",
+        "ZorvoEngine.Mesh::get_uv",
+        "ZorvoEngine.Mesh::set_uv",
+        "ZorvoEngine.Mesh::get_uv2",
+        "ZorvoEngine.Mesh::set_uv2",
+        "ZorvoEngine.Mesh::SetUVInternal",
+        "ZorvoEngine.Mesh::get_colors",
+        "ZorvoEngine.Mesh::set_colors",
+        "ZorvoEngine.Mesh::SetColors32Internal",
+        "ZorvoEngine.Mesh::SetTrianglesInternal",
+        "ZorvoEngine.Mesh::GetIndices",
+        "ZorvoEngine.Mesh::get_boneWeights",
+        "ZorvoEngine.Mesh::set_boneWeights",
+        "ZorvoEngine.Mesh::get_bindposes",
+        "ZorvoEngine.Mesh::set_bindposes",
+        "ZorvoEngine.Renderer::get_isPartOfStaticBatch",
+        "ZorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix",
+        "ZorvoEngine.Renderer::get_enabled",
+        "ZorvoEngine.Renderer::set_enabled",
+        "ZorvoEngine.Renderer::set_shadowCastingMode",
+        "ZorvoEngine.Renderer::set_receiveShadows",
+        "ZorvoEngine.Renderer::get_material",
+        "ZorvoEngine.Renderer::set_material",
+        "ZorvoEngine.Renderer::get_sharedMaterial",
+        "ZorvoEngine.Renderer::set_sharedMaterial",
+        "ZorvoEngine.Renderer::INTERNAL_get_bounds",
+        "ZorvoEngine.Renderer::get_sortingLayerID",
+        "ZorvoEngine.Renderer::get_sortingOrder",
+        "ZorvoEngine.Renderer::set_sortingOrder",
+        "ZorvoEngine.SkinnedMeshRenderer::get_bones",
+        "ZorvoEngine.SkinnedMeshRenderer::set_bones",
+        "ZorvoEngine.SkinnedMeshRenderer::get_rootBone",
+        "ZorvoEngine.SkinnedMeshRenderer::set_rootBone",
+        "ZorvoEngine.SkinnedMeshRenderer::get_sharedMesh",
+        "ZorvoEngine.SkinnedMeshRenderer::set_sharedMesh",
+        "ZorvoEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
         "ZorvoEngine.MeshFilter::get_mesh",
         "ZorvoEngine.MeshFilter::set_mesh",
         "ZorvoEngine.MeshFilter::get_sharedMesh",
@@ -582,10 +675,14 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationInternalCalls();
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
+    RegisterCameraInternalCalls();
+    RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
+    RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
+    RegisterCanvasRendererInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();

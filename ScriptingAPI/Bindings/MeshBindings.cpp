@@ -1,5 +1,7 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -10,11 +12,61 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Platform/Managed/Box.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
 {
 using namespace System;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(BoneWeight, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "BoneWeight")
+{
+    b.AddField("m_Weight0", offsetof(BoneWeight, weight0), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_Weight1", offsetof(BoneWeight, weight1), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_Weight2", offsetof(BoneWeight, weight2), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_Weight3", offsetof(BoneWeight, weight3), TypeRefOf<float>(), kFieldPrivate);
+    b.AddField("m_BoneIndex0", offsetof(BoneWeight, boneIndex0), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_BoneIndex1", offsetof(BoneWeight, boneIndex1), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_BoneIndex2", offsetof(BoneWeight, boneIndex2), TypeRefOf<int32_t>(), kFieldPrivate);
+    b.AddField("m_BoneIndex3", offsetof(BoneWeight, boneIndex3), TypeRefOf<int32_t>(), kFieldPrivate);
+}
+
+namespace
+{
+int32_t BoneWeightFloatBits(float value)
+{
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+} // namespace
+
+int32_t BoneWeight::GetHashCode() const
+{
+    return boneIndex0 ^ (boneIndex1 << 2) ^ (boneIndex2 >> 2) ^ (boneIndex3 >> 1) ^ (BoneWeightFloatBits(weight0) << 5) ^
+           (BoneWeightFloatBits(weight1) << 4) ^ (BoneWeightFloatBits(weight2) >> 4) ^ (BoneWeightFloatBits(weight3) >> 3);
+}
+
+bool BoneWeight::Equals(const Ref<System::Object>& other) const
+{
+    System::Object* o = other.Get();
+    if (o == nullptr || o->GetClass() != BoneWeight::StaticClass())
+        return false;
+    const BoneWeight value = Unbox<BoneWeight>(other);
+    if (boneIndex0 != value.boneIndex0 || boneIndex1 != value.boneIndex1 || boneIndex2 != value.boneIndex2 ||
+        boneIndex3 != value.boneIndex3)
+        return false;
+    const Vector4 mine{weight0, weight1, weight2, weight3};
+    return mine.Equals(Box(Vector4{value.weight0, value.weight1, value.weight2, value.weight3}));
+}
+
+bool operator==(const BoneWeight& a, const BoneWeight& b)
+{
+    return a.boneIndex0 == b.boneIndex0 && a.boneIndex1 == b.boneIndex1 && a.boneIndex2 == b.boneIndex2 &&
+           a.boneIndex3 == b.boneIndex3 &&
+           Vector4{a.weight0, a.weight1, a.weight2, a.weight3} == Vector4{b.weight0, b.weight1, b.weight2, b.weight3};
+}
+bool operator!=(const BoneWeight& a, const BoneWeight& b) { return !(a == b); }
 
 ZORVO_DEFINE_CLASS_IN(Mesh, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Mesh")
 {
@@ -54,6 +106,75 @@ Ref<Array<Vector3>> Mesh::get_normals()
 void Mesh::set_normals(const Ref<Array<Vector3>>& v)
 {
     ZORVO_ICALL(void(Object*, Array<Vector3>*), "ZorvoEngine.Mesh::set_normals(ZorvoEngine.Vector3[])")(this, v.Get());
+}
+void Mesh::SetVertices(const Ref<List<Vector3>>& list)
+{
+    ZORVO_ICALL(void(Object*, System::Object*), "ZorvoEngine.Mesh::SetVerticesInternal(System.Object)")(this, list.Get());
+}
+void Mesh::SetNormals(const Ref<List<Vector3>>& list)
+{
+    ZORVO_ICALL(void(Object*, System::Object*), "ZorvoEngine.Mesh::SetNormalsInternal(System.Object)")(this, list.Get());
+}
+Ref<Array<Vector4>> Mesh::get_tangents()
+{
+    return ZORVO_ICALL(Ref<Array<Vector4>>(Object*), "ZorvoEngine.Mesh::get_tangents()")(this);
+}
+void Mesh::set_tangents(const Ref<Array<Vector4>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<Vector4>*), "ZorvoEngine.Mesh::set_tangents(ZorvoEngine.Vector4[])")(this, v.Get());
+}
+void Mesh::SetTangents(const Ref<List<Vector4>>& list)
+{
+    ZORVO_ICALL(void(Object*, System::Object*), "ZorvoEngine.Mesh::SetTangentsInternal(System.Object)")(this, list.Get());
+}
+Ref<Array<Vector2>> Mesh::get_uv() { return ZORVO_ICALL(Ref<Array<Vector2>>(Object*), "ZorvoEngine.Mesh::get_uv()")(this); }
+void Mesh::set_uv(const Ref<Array<Vector2>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<Vector2>*), "ZorvoEngine.Mesh::set_uv(ZorvoEngine.Vector2[])")(this, v.Get());
+}
+Ref<Array<Vector2>> Mesh::get_uv2() { return ZORVO_ICALL(Ref<Array<Vector2>>(Object*), "ZorvoEngine.Mesh::get_uv2()")(this); }
+void Mesh::set_uv2(const Ref<Array<Vector2>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<Vector2>*), "ZorvoEngine.Mesh::set_uv2(ZorvoEngine.Vector2[])")(this, v.Get());
+}
+void Mesh::SetUV(int32_t channel, const Ref<List<Vector2>>& list)
+{
+    ZORVO_ICALL(void(Object*, System::Object*, int32_t, int32_t),
+                "ZorvoEngine.Mesh::SetUVInternal(System.Object,System.Int32,System.Int32)")(this, list.Get(), channel, 2);
+}
+Ref<Array<Color>> Mesh::get_colors() { return ZORVO_ICALL(Ref<Array<Color>>(Object*), "ZorvoEngine.Mesh::get_colors()")(this); }
+void Mesh::set_colors(const Ref<Array<Color>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<Color>*), "ZorvoEngine.Mesh::set_colors(ZorvoEngine.Color[])")(this, v.Get());
+}
+void Mesh::SetColors32(const Ref<List<Color32>>& list)
+{
+    ZORVO_ICALL(void(Object*, System::Object*), "ZorvoEngine.Mesh::SetColors32Internal(System.Object)")(this, list.Get());
+}
+void Mesh::SetTriangles(const Ref<List<int32_t>>& t, int32_t subMesh)
+{
+    ZORVO_ICALL(void(Object*, System::Object*, int32_t), "ZorvoEngine.Mesh::SetTrianglesInternal(System.Object,System.Int32)")(
+        this, t.Get(), subMesh);
+}
+Ref<Array<int32_t>> Mesh::GetIndices(int32_t subMesh)
+{
+    return ZORVO_ICALL(Ref<Array<int32_t>>(Object*, int32_t), "ZorvoEngine.Mesh::GetIndices(System.Int32)")(this, subMesh);
+}
+Ref<Array<BoneWeight>> Mesh::get_boneWeights()
+{
+    return ZORVO_ICALL(Ref<Array<BoneWeight>>(Object*), "ZorvoEngine.Mesh::get_boneWeights()")(this);
+}
+void Mesh::set_boneWeights(const Ref<Array<BoneWeight>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<BoneWeight>*), "ZorvoEngine.Mesh::set_boneWeights(ZorvoEngine.BoneWeight[])")(this, v.Get());
+}
+Ref<Array<Matrix4x4>> Mesh::get_bindposes()
+{
+    return ZORVO_ICALL(Ref<Array<Matrix4x4>>(Object*), "ZorvoEngine.Mesh::get_bindposes()")(this);
+}
+void Mesh::set_bindposes(const Ref<Array<Matrix4x4>>& v)
+{
+    ZORVO_ICALL(void(Object*, Array<Matrix4x4>*), "ZorvoEngine.Mesh::set_bindposes(ZorvoEngine.Matrix4x4[])")(this, v.Get());
 }
 Ref<Array<Color32>> Mesh::get_colors32()
 {
@@ -205,6 +326,141 @@ void Mesh_set_normals(Object* self, Array<Vector3>* v)
     if (Readable(mesh, "normals"))
         mesh.SetNormals(reinterpret_cast<const Vector3f*>(DataOf(v)), LengthOf(v));
 }
+// A script list's items and count; anything that is not a list of T gives nothing.
+template<class T>
+const T* ListItems(System::Object* object, uint32_t& count)
+{
+    count = 0;
+    if (object == nullptr || object->GetClass() != List<T>::StaticClass())
+        return nullptr;
+    List<T>* list = static_cast<List<T>*>(object);
+    Array<T>* items = list->_items.Get();
+    if (items == nullptr || list->_size <= 0)
+        return nullptr;
+    count = uint32_t(std::min<int32_t>(list->_size, items->get_Length()));
+    return items->Data();
+}
+
+void Mesh_SetVerticesInternal(Object* self, System::Object* list)
+{
+    ::Mesh& mesh = Native(self);
+    uint32_t count = 0;
+    const Vector3* items = ListItems<Vector3>(list, count);
+    if (Readable(mesh, "vertices"))
+        mesh.SetVertices(reinterpret_cast<const Vector3f*>(items), count);
+}
+void Mesh_SetNormalsInternal(Object* self, System::Object* list)
+{
+    ::Mesh& mesh = Native(self);
+    uint32_t count = 0;
+    const Vector3* items = ListItems<Vector3>(list, count);
+    if (Readable(mesh, "normals"))
+        mesh.SetNormals(reinterpret_cast<const Vector3f*>(items), count);
+}
+Ref<Array<Vector4>> Mesh_get_tangents(Object* self)
+{
+    ::Mesh& mesh = Native(self);
+    if (!Readable(mesh, "tangents"))
+        return Array<Vector4>::New(0);
+    ::Mesh::ChannelIterator<Vector4f> it = mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
+    const int32_t n = it ? int32_t(mesh.GetVertexCount()) : 0;
+    Ref<Array<Vector4>> out = Array<Vector4>::New(n);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const Vector4f& v = it[uint32_t(i)];
+        out->Data()[i] = Vector4{v.x, v.y, v.z, v.w};
+    }
+    return out;
+}
+void Mesh_set_tangents(Object* self, Array<Vector4>* v)
+{
+    ::Mesh& mesh = Native(self);
+    if (Readable(mesh, "tangents"))
+        mesh.SetTangents(reinterpret_cast<const Vector4f*>(DataOf(v)), LengthOf(v));
+}
+void Mesh_SetTangentsInternal(Object* self, System::Object* list)
+{
+    ::Mesh& mesh = Native(self);
+    uint32_t count = 0;
+    const Vector4* items = ListItems<Vector4>(list, count);
+    if (Readable(mesh, "tangents"))
+        mesh.SetTangents(reinterpret_cast<const Vector4f*>(items), count);
+}
+Ref<Array<Vector2>> UvOf(Object* self, int set, const char* what)
+{
+    ::Mesh& mesh = Native(self);
+    if (!Readable(mesh, what) || !mesh.GetVertexData().HasChannel(kShaderChannelTexCoord0 + set))
+        return Array<Vector2>::New(0);
+    Ref<Array<Vector2>> out = Array<Vector2>::New(int32_t(mesh.GetVertexCount()));
+    mesh.GetUv(set, reinterpret_cast<float*>(out->Data()), 2);
+    return out;
+}
+void SetUvOf(Object* self, int set, const char* what, const Vector2* data, uint32_t count)
+{
+    ::Mesh& mesh = Native(self);
+    if (Readable(mesh, what))
+        mesh.SetUv(set, reinterpret_cast<const float*>(data), 2, count);
+}
+Ref<Array<Vector2>> Mesh_get_uv(Object* self) { return UvOf(self, 0, "uv"); }
+void Mesh_set_uv(Object* self, Array<Vector2>* v) { SetUvOf(self, 0, "uv", DataOf(v), LengthOf(v)); }
+Ref<Array<Vector2>> Mesh_get_uv2(Object* self) { return UvOf(self, 1, "uv2"); }
+void Mesh_set_uv2(Object* self, Array<Vector2>* v) { SetUvOf(self, 1, "uv2", DataOf(v), LengthOf(v)); }
+void Mesh_SetUVInternal(Object* self, System::Object* list, int32_t set, int32_t dimension)
+{
+    ::Mesh& mesh = Native(self);
+    if (!Readable(mesh, "uvs") || dimension != 2 || set < 0 || set > 3)
+        return;
+    uint32_t count = 0;
+    const Vector2* items = ListItems<Vector2>(list, count);
+    mesh.SetUv(set, reinterpret_cast<const float*>(items), 2, count);
+}
+Ref<Array<Color>> Mesh_get_colors(Object* self)
+{
+    ::Mesh& mesh = Native(self);
+    if (!Readable(mesh, "colors") || !mesh.GetVertexData().HasChannel(kShaderChannelColor))
+        return Array<Color>::New(0);
+    Ref<Array<Color>> out = Array<Color>::New(int32_t(mesh.GetVertexCount()));
+    mesh.GetColors(reinterpret_cast<float*>(out->Data()));
+    return out;
+}
+void Mesh_set_colors(Object* self, Array<Color>* v)
+{
+    ::Mesh& mesh = Native(self);
+    if (Readable(mesh, "colors"))
+        mesh.SetColors(reinterpret_cast<const float*>(DataOf(v)), LengthOf(v));
+}
+void Mesh_SetColors32Internal(Object* self, System::Object* list)
+{
+    ::Mesh& mesh = Native(self);
+    uint32_t count = 0;
+    const Color32* items = ListItems<Color32>(list, count);
+    if (Readable(mesh, "colors"))
+        mesh.SetColors32(reinterpret_cast<const ColorRGBA32*>(items), count);
+}
+Ref<Array<BoneWeight>> Mesh_get_boneWeights(Object* self)
+{
+    const std::vector<BoneInfluence>& skin = Native(self).GetBoneWeights();
+    Ref<Array<BoneWeight>> out = Array<BoneWeight>::New(int32_t(skin.size()));
+    if (!skin.empty())
+        std::memcpy(out->Data(), skin.data(), skin.size() * sizeof(BoneWeight));
+    return out;
+}
+void Mesh_set_boneWeights(Object* self, Array<BoneWeight>* v)
+{
+    Native(self).SetBoneWeights(reinterpret_cast<const BoneInfluence*>(DataOf(v)), LengthOf(v));
+}
+Ref<Array<Matrix4x4>> Mesh_get_bindposes(Object* self)
+{
+    const std::vector<Matrix4x4f>& poses = Native(self).GetBindposes();
+    Ref<Array<Matrix4x4>> out = Array<Matrix4x4>::New(int32_t(poses.size()));
+    if (!poses.empty())
+        std::memcpy(out->Data(), poses.data(), poses.size() * sizeof(Matrix4x4));
+    return out;
+}
+void Mesh_set_bindposes(Object* self, Array<Matrix4x4>* v)
+{
+    Native(self).SetBindposes(reinterpret_cast<const Matrix4x4f*>(DataOf(v)), LengthOf(v));
+}
 Ref<Array<Color32>> Mesh_get_colors32(Object* self)
 {
     ::Mesh& mesh = Native(self);
@@ -258,6 +514,22 @@ void Mesh_SetTriangles(Object* self, Array<int32_t>* t, int32_t subMesh)
     if (CallAllowed(mesh, "SetTriangles()"))
         mesh.SetTriangles(DataOf(t), LengthOf(t), uint32_t(subMesh), kPrimitiveTriangles);
 }
+void Mesh_SetTrianglesInternal(Object* self, System::Object* list, int32_t subMesh)
+{
+    ::Mesh& mesh = Native(self);
+    uint32_t count = 0;
+    const int32_t* items = ListItems<int32_t>(list, count);
+    if (CallAllowed(mesh, "SetTriangles()"))
+        mesh.SetTriangles(items, count, uint32_t(subMesh), kPrimitiveTriangles);
+}
+Ref<Array<int32_t>> Mesh_GetIndices(Object* self, int32_t subMesh)
+{
+    ::Mesh& mesh = Native(self);
+    std::vector<uint32_t> indices;
+    if (CallAllowed(mesh, "GetIndices()"))
+        mesh.GetIndices(indices, uint32_t(subMesh));
+    return IndexArray(indices);
+}
 int32_t Mesh_get_vertexCount(Object* self) { return int32_t(Native(self).GetVertexCount()); }
 int32_t Mesh_get_subMeshCount(Object* self) { return int32_t(Native(self).GetSubMeshCount()); }
 void Mesh_set_subMeshCount(Object* self, int32_t value)
@@ -302,6 +574,8 @@ void Mesh_Optimize(Object*) {}
 Ref<Object> MeshFilter_get_mesh(Object* self) { return WrapperOf(Filter(self).GetInstantiatedMesh()); }
 Ref<Object> MeshFilter_get_sharedMesh(Object* self) { return WrapperOf(Filter(self).GetSharedMesh()); }
 void MeshFilter_set_mesh(Object* self, Object* value) { Filter(self).SetSharedMesh(MeshOrNull(value)); }
+static_assert(sizeof(BoneWeight) == sizeof(BoneInfluence), "bone weights are copied as bytes");
+static_assert(sizeof(Matrix4x4) == sizeof(Matrix4x4f), "bind poses are copied as bytes");
 } // namespace
 
 void RegisterMeshInternalCalls()
@@ -326,6 +600,25 @@ void RegisterMeshInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Mesh::RecalculateBounds", &Mesh_RecalculateBounds);
     RegisterTypedInternalCall("ZorvoEngine.Mesh::RecalculateNormals", &Mesh_RecalculateNormals);
     RegisterTypedInternalCall("ZorvoEngine.Mesh::Optimize", &Mesh_Optimize);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetVerticesInternal", &Mesh_SetVerticesInternal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetNormalsInternal", &Mesh_SetNormalsInternal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_tangents", &Mesh_get_tangents);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_tangents", &Mesh_set_tangents);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetTangentsInternal", &Mesh_SetTangentsInternal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_uv", &Mesh_get_uv);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_uv", &Mesh_set_uv);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_uv2", &Mesh_get_uv2);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_uv2", &Mesh_set_uv2);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetUVInternal", &Mesh_SetUVInternal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_colors", &Mesh_get_colors);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_colors", &Mesh_set_colors);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetColors32Internal", &Mesh_SetColors32Internal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::SetTrianglesInternal", &Mesh_SetTrianglesInternal);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::GetIndices", &Mesh_GetIndices);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_boneWeights", &Mesh_get_boneWeights);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_boneWeights", &Mesh_set_boneWeights);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::get_bindposes", &Mesh_get_bindposes);
+    RegisterTypedInternalCall("ZorvoEngine.Mesh::set_bindposes", &Mesh_set_bindposes);
     RegisterTypedInternalCall("ZorvoEngine.MeshFilter::get_mesh", &MeshFilter_get_mesh);
     RegisterTypedInternalCall("ZorvoEngine.MeshFilter::set_mesh", &MeshFilter_set_mesh);
     RegisterTypedInternalCall("ZorvoEngine.MeshFilter::get_sharedMesh", &MeshFilter_get_sharedMesh);

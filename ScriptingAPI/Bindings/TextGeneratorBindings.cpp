@@ -1,9 +1,13 @@
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontCharacters.h"
+#include "Runtime/Text/FontFaces.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Runtime/Text/RichText.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZorvoEngine
 {
@@ -54,6 +59,18 @@ bool TextGenerationSettings::EqualsExceptFont(const TextGenerationSettings& o) c
            Mathf::Approximately(generationExtents.x, o.generationExtents.x) &&
            Mathf::Approximately(generationExtents.y, o.generationExtents.y) &&
            Mathf::Approximately(pivot.x, o.pivot.x) && Mathf::Approximately(pivot.y, o.pivot.y);
+}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(CharacterInfo, "ZorvoEngine.dll", "ZorvoEngine", "CharacterInfo")
+{
+    b.AddField("index", offsetof(CharacterInfo, index), System::TypeRefOf<int32_t>(), System::kFieldPublic);
+    b.AddField("uv", offsetof(CharacterInfo, uv), System::TypeRefOf<Rect>(), System::kFieldPublic);
+    b.AddField("vert", offsetof(CharacterInfo, vert), System::TypeRefOf<Rect>(), System::kFieldPublic);
+    b.AddField("width", offsetof(CharacterInfo, width), System::TypeRefOf<float>(), System::kFieldPublic);
+    b.AddField("size", offsetof(CharacterInfo, size), System::TypeRefOf<int32_t>(), System::kFieldPublic);
+    b.AddField("style", offsetof(CharacterInfo, style), System::TypeRefOf<int32_t>(), System::kFieldPublic);
+    b.AddField("flipped", offsetof(CharacterInfo, flipped), System::TypeRefOf<bool>(), System::kFieldPublic);
+    b.AddField("ascent", offsetof(CharacterInfo, ascent), System::TypeRefOf<int32_t>(), System::kFieldPublic);
 }
 
 void CharacterInfo::set_glyphPixelHeight(int32_t value)
@@ -116,6 +133,9 @@ ZORVO_DEFINE_CLASS_IN(TextGenerator, "ZorvoEngine.dll", "ZorvoEngine", "TextGene
 void TextGenerator::Ctor(int32_t initialCapacity)
 {
     m_InitialCapacity = initialCapacity;
+    m_Verts = System::List<UIVertex>::New((initialCapacity + 1) * 4);
+    m_Characters = System::List<UICharInfo>::New(initialCapacity + 1);
+    m_Lines = System::List<UILineInfo>::New(20);
     ZORVO_ICALL(void(TextGenerator*), "ZorvoEngine.TextGenerator::Init()")(this);
 }
 
@@ -139,6 +159,7 @@ bool TextGenerator::PopulateNow(const std::u16string& text, const TextGeneration
 {
     m_LastString = text;
     m_HasGenerated = true;
+    m_CachedVerts = m_CachedCharacters = m_CachedLines = false;
     // The font is remembered by instance ID only: its wrapper may be gone by the next call.
     m_LastSettings = settings;
     m_LastSettings.font = nullptr;
@@ -218,6 +239,178 @@ int32_t TextGenerator::get_visibleCharacterCount()
     if (m_LastString.empty())
         return 0;
     return std::min(int32_t(m_LastString.size()), std::max(0, (get_vertexCount() - 4) / 4));
+}
+
+System::Ref<System::List<UIVertex>> TextGenerator::GetVertices()
+{
+    if (!m_CachedVerts)
+    {
+        CopyVerticesTo(m_Verts.Get());
+        m_CachedVerts = true;
+    }
+    return m_Verts;
+}
+System::Ref<System::List<UICharInfo>> TextGenerator::GetCharacters()
+{
+    if (!m_CachedCharacters)
+    {
+        CopyCharactersTo(m_Characters.Get());
+        m_CachedCharacters = true;
+    }
+    return m_Characters;
+}
+System::Ref<System::List<UILineInfo>> TextGenerator::GetLines()
+{
+    if (!m_CachedLines)
+    {
+        CopyLinesTo(m_Lines.Get());
+        m_CachedLines = true;
+    }
+    return m_Lines;
+}
+void TextGenerator::CopyVerticesTo(System::List<UIVertex>* vertices)
+{
+    ZORVO_ICALL(void(TextGenerator*, System::List<UIVertex>*), "ZorvoEngine.TextGenerator::GetVerticesInternal()")(this, vertices);
+}
+void TextGenerator::CopyCharactersTo(System::List<UICharInfo>* characters)
+{
+    ZORVO_ICALL(void(TextGenerator*, System::List<UICharInfo>*), "ZorvoEngine.TextGenerator::GetCharactersInternal()")(this, characters);
+}
+void TextGenerator::CopyLinesTo(System::List<UILineInfo>* lines)
+{
+    ZORVO_ICALL(void(TextGenerator*, System::List<UILineInfo>*), "ZorvoEngine.TextGenerator::GetLinesInternal()")(this, lines);
+}
+System::Ref<System::Array<UIVertex>> TextGenerator::GetVerticesArray()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<UIVertex>>(TextGenerator*), "ZorvoEngine.TextGenerator::GetVerticesArray()")(this);
+}
+System::Ref<System::Array<UICharInfo>> TextGenerator::GetCharactersArray()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<UICharInfo>>(TextGenerator*), "ZorvoEngine.TextGenerator::GetCharactersArray()")(this);
+}
+System::Ref<System::Array<UILineInfo>> TextGenerator::GetLinesArray()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<UILineInfo>>(TextGenerator*), "ZorvoEngine.TextGenerator::GetLinesArray()")(this);
+}
+
+// ---- The script font ----
+
+ZORVO_DEFINE_CLASS_IN(Font, "ZorvoEngine.dll", "ZorvoEngine", "Font")
+{
+    ZORVO_CTOR()
+}
+
+namespace
+{
+System::Ref<FontTextureRebuiltHandler>& FontTextureRebuiltHandlers()
+{
+    static System::Ref<FontTextureRebuiltHandler>* handlers = new System::Ref<FontTextureRebuiltHandler>();
+    return *handlers;
+}
+} // namespace
+
+void Font::Ctor()
+{
+    Object::Ctor();
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::String*), "ZorvoEngine.Font::Internal_CreateFont(ZorvoEngine.Font,System.String)")(this, nullptr);
+}
+void Font::Ctor(const System::Ref<System::String>& name)
+{
+    Object::Ctor();
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::String*), "ZorvoEngine.Font::Internal_CreateFont(ZorvoEngine.Font,System.String)")(this, name.Get());
+}
+System::Ref<Font> Font::CreateDynamicFontFromOSFont(const System::Ref<System::String>& name, int32_t size)
+{
+    System::Ref<System::Array<System::Ref<System::String>>> names = System::Array<System::Ref<System::String>>::New(1);
+    names->Data()[0] = name;
+    return CreateDynamicFontFromOSFont(names, size);
+}
+System::Ref<Font> Font::CreateDynamicFontFromOSFont(const System::Ref<System::Array<System::Ref<System::String>>>& names,
+                                                    int32_t size)
+{
+    System::Ref<Font> font = System::NewUninitialized<Font>();
+    font->Object::Ctor();
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::Array<System::Ref<System::String>>*, int32_t),
+                "ZorvoEngine.Font::Internal_CreateDynamicFont(ZorvoEngine.Font,System.String[],System.Int32)")(font.Get(), names.Get(), size);
+    return font;
+}
+System::Ref<System::Array<System::Ref<System::String>>> Font::GetOSInstalledFontNames()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<System::Ref<System::String>>>(), "ZorvoEngine.Font::GetOSInstalledFontNames()")();
+}
+System::Ref<Object> Font::get_material()
+{
+    System::Ref<System::Object> material = ZORVO_ICALL(System::Ref<System::Object>(ScriptingObjectPtr), "ZorvoEngine.Font::get_material()")(this);
+    return System::Ref<Object>(static_cast<Object*>(material.Get()));
+}
+void Font::set_material(Object* material)
+{
+    ZORVO_ICALL(void(ScriptingObjectPtr, ScriptingObjectPtr), "ZorvoEngine.Font::set_material(ZorvoEngine.Material)")(this, material);
+}
+bool Font::HasCharacter(char16_t c)
+{
+    return ZORVO_ICALL(int32_t(ScriptingObjectPtr, char16_t), "ZorvoEngine.Font::HasCharacter(System.Char)")(this, c) != 0;
+}
+System::Ref<System::Array<System::Ref<System::String>>> Font::get_fontNames()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<System::Ref<System::String>>>(ScriptingObjectPtr), "ZorvoEngine.Font::get_fontNames()")(this);
+}
+void Font::set_fontNames(const System::Ref<System::Array<System::Ref<System::String>>>& names)
+{
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::Array<System::Ref<System::String>>*), "ZorvoEngine.Font::set_fontNames(System.String[])")(this, names.Get());
+}
+System::Ref<System::Array<CharacterInfo>> Font::get_characterInfo()
+{
+    return ZORVO_ICALL(System::Ref<System::Array<CharacterInfo>>(ScriptingObjectPtr), "ZorvoEngine.Font::get_characterInfo()")(this);
+}
+void Font::set_characterInfo(const System::Ref<System::Array<CharacterInfo>>& records)
+{
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::Array<CharacterInfo>*), "ZorvoEngine.Font::set_characterInfo(ZorvoEngine.CharacterInfo[])")(this, records.Get());
+}
+void Font::RequestCharactersInTexture(System::String* characters, int32_t size, int32_t style)
+{
+    ZORVO_ICALL(void(ScriptingObjectPtr, const System::String*, int32_t, int32_t),
+                "ZorvoEngine.Font::RequestCharactersInTexture(System.String,System.Int32,ZorvoEngine.FontStyle)")(this, characters, size, style);
+}
+bool Font::GetCharacterInfo(char16_t c, CharacterInfo& info, int32_t size, int32_t style)
+{
+    return ZORVO_ICALL(int32_t(ScriptingObjectPtr, char16_t, CharacterInfo*, int32_t, int32_t),
+                       "ZorvoEngine.Font::GetCharacterInfo(System.Char,ZorvoEngine.CharacterInfo&,System.Int32,ZorvoEngine.FontStyle)")(
+               this, c, &info, size, style) != 0;
+}
+bool Font::get_dynamic() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.Font::get_dynamic()")(this) != 0; }
+int32_t Font::get_ascent() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.Font::get_ascent()")(this); }
+int32_t Font::get_lineHeight() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.Font::get_lineHeight()")(this); }
+int32_t Font::get_fontSize() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.Font::get_fontSize()")(this); }
+int32_t Font::GetVertexCapacityForString(System::String* text) { return Font_GetVertexCapacityForString(text); }
+
+void Font::add_textureRebuilt(const System::Ref<FontTextureRebuiltHandler>& handler)
+{
+    FontTextureRebuiltHandlers() = System::Delegate::Combine(FontTextureRebuiltHandlers(), handler);
+}
+void Font::remove_textureRebuilt(const System::Ref<FontTextureRebuiltHandler>& handler)
+{
+    FontTextureRebuiltHandlers() = System::Delegate::Remove(FontTextureRebuiltHandlers(), handler);
+}
+void Font::add_m_FontTextureRebuildCallback(const System::Ref<TextureRebuildDelegate>& callback)
+{
+    m_TextureRebuildCallback = System::Delegate::Combine(m_TextureRebuildCallback, callback);
+}
+void Font::remove_m_FontTextureRebuildCallback(const System::Ref<TextureRebuildDelegate>& callback)
+{
+    m_TextureRebuildCallback = System::Delegate::Remove(m_TextureRebuildCallback, callback);
+}
+void Font::InvokeTextureRebuilt_Internal(Font* font)
+{
+    // The handlers may change the event while it runs: the current list is held for the call.
+    System::Ref<FontTextureRebuiltHandler> handlers = FontTextureRebuiltHandlers();
+    if (handlers.Get() != nullptr)
+        handlers->Invoke(System::Ref<Font>(font));
+    if (font == nullptr)
+        RaiseNullReferenceException("(null)");
+    System::Ref<TextureRebuildDelegate> own = font->m_TextureRebuildCallback;
+    if (own.Get() != nullptr)
+        own->Invoke();
 }
 
 int32_t Font_GetVertexCapacityForString(const System::String* text)
@@ -313,6 +506,59 @@ int32_t TextGenerator_get_fontSizeUsedForBestFit(TextGenerator* self)
     return TextGenRef(self).GetFontSizeUsedForBestFit();
 }
 
+template<class T>
+void TextGenCopyToList(System::List<T>* list, const void* records, size_t count)
+{
+    if (list == nullptr)
+        RaiseArgumentException("The results list cannot be null");
+    CopyIntoScriptList(*list, static_cast<const T*>(records), int32_t(count));
+}
+template<class T>
+System::Ref<System::Array<T>> TextGenCopyToArray(const void* records, int32_t count)
+{
+    System::Ref<System::Array<T>> out = System::Array<T>::New(std::max(count, 0));
+    if (count > 0)
+        std::memcpy(static_cast<void*>(out->Data()), records, sizeof(T) * size_t(count));
+    return out;
+}
+
+static_assert(sizeof(::UIVertex) == sizeof(UIVertex) && sizeof(::UICharInfo) == sizeof(UICharInfo) &&
+                  sizeof(::UILineInfo) == sizeof(UILineInfo),
+              "script records have the native layout");
+
+// The list copies take the native lists as they stand; the arrays and counts only a valid layout.
+void TextGenerator_GetVerticesInternal(TextGenerator* self, System::List<UIVertex>* list)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    TextGenCopyToList(list, g.GetVertices().data(), g.GetVertices().size());
+}
+void TextGenerator_GetCharactersInternal(TextGenerator* self, System::List<UICharInfo>* list)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    TextGenCopyToList(list, g.GetCharacters().data(), g.GetCharacters().size());
+}
+void TextGenerator_GetLinesInternal(TextGenerator* self, System::List<UILineInfo>* list)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    TextGenCopyToList(list, g.GetLines().data(), g.GetLines().size());
+}
+System::Ref<System::Array<UIVertex>> TextGenerator_GetVerticesArray(TextGenerator* self)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    const int32_t n = g.IsValid() ? std::min<int32_t>(g.GetVertexCount(), int32_t(g.GetVertices().size())) : 0;
+    return TextGenCopyToArray<UIVertex>(g.GetVertices().data(), n);
+}
+System::Ref<System::Array<UICharInfo>> TextGenerator_GetCharactersArray(TextGenerator* self)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    return TextGenCopyToArray<UICharInfo>(g.GetCharacters().data(), g.IsValid() ? int32_t(g.GetCharacters().size()) : 0);
+}
+System::Ref<System::Array<UILineInfo>> TextGenerator_GetLinesArray(TextGenerator* self)
+{
+    NativeTextGenerator& g = TextGenRef(self);
+    return TextGenCopyToArray<UILineInfo>(g.GetLines().data(), g.IsValid() ? int32_t(g.GetLines().size()) : 0);
+}
+
 // ---- Native side of the font ----
 
 TextRenderingPrivate::Font& TextGenFontOf(ScriptingObjectPtr self)
@@ -356,6 +602,124 @@ int32_t Font_GetCharacterInfo(ScriptingObjectPtr self, char16_t c, CharacterInfo
     info->ascent = int32_t(font.GetAscent());
     return 1;
 }
+
+void FontBindWrapper(ScriptingObjectPtr self, ::Object* object)
+{
+    if (object == nullptr || self == nullptr)
+        return;
+    SetManagedInstanceID(self, object->GetInstanceID());
+    SetCachedNativePointer(self, object);
+    object->SetCachedScriptingObject(self);
+}
+
+System::Ref<System::Array<System::Ref<System::String>>> FontNamesToScript(const std::vector<std::string>& names)
+{
+    System::Ref<System::Array<System::Ref<System::String>>> out =
+        System::Array<System::Ref<System::String>>::New(int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        out->Data()[i] = ScriptingStringNew(names[i].c_str());
+    return out;
+}
+
+std::vector<std::string> FontNamesFromScript(const System::Array<System::Ref<System::String>>* names)
+{
+    std::vector<std::string> out;
+    const int32_t n = names != nullptr ? names->GetLength() : 0;
+    for (int32_t i = 0; i < n; ++i)
+        out.push_back(ScriptingStringToUtf8(names->Data()[i].Get()));
+    return out;
+}
+
+System::Ref<System::Array<System::Ref<System::String>>> Font_GetOSInstalledFontNames()
+{
+    std::vector<std::string> names;
+    GetOSFontNames(names);
+    return FontNamesToScript(names);
+}
+
+void Font_Internal_CreateFont(ScriptingObjectPtr self, const System::String* name)
+{
+    ::Object* object = ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return;
+    object->ResetToDefaults();
+    object->PostLoad(kPostLoadCreated);
+    object->SetName(name != nullptr ? ScriptingStringToUtf8(name).c_str() : "");
+    FontBindWrapper(self, object);
+}
+
+void Font_Internal_CreateDynamicFont(ScriptingObjectPtr self, const System::Array<System::Ref<System::String>>* names,
+                                     int32_t size)
+{
+    FontBindWrapper(self, TextRenderingPrivate::CreateDynamicFont(FontNamesFromScript(names), size));
+}
+
+System::Ref<System::Object> Font_get_material(ScriptingObjectPtr self)
+{
+    Material* material = TextGenFontOf(self).GetMaterial();
+    return material != nullptr ? System::Ref<System::Object>(GetScriptingObjectOf(static_cast<::Object*>(material))) : System::Ref<System::Object>();
+}
+void Font_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    TextRenderingPrivate::Font& font = TextGenFontOf(self);
+    font.SetMaterial(material != nullptr ? dynamic_object_cast<Material>(FindObjectInRegistry(GetManagedInstanceID(material)))
+                                         : nullptr);
+}
+System::Ref<System::Array<System::Ref<System::String>>> Font_get_fontNames(ScriptingObjectPtr self)
+{
+    return FontNamesToScript(TextGenFontOf(self).GetFontNames());
+}
+void Font_set_fontNames(ScriptingObjectPtr self, const System::Array<System::Ref<System::String>>* names)
+{
+    TextGenFontOf(self).SetFontNames(FontNamesFromScript(names));
+}
+System::Ref<System::Array<CharacterInfo>> Font_get_characterInfo(ScriptingObjectPtr self)
+{
+    TextRenderingPrivate::Font& font = TextGenFontOf(self);
+    const dynamic_array<::CharacterInfo>& rects = font.GetCharacterRects();
+    System::Ref<System::Array<CharacterInfo>> out = System::Array<CharacterInfo>::New(int32_t(rects.size()));
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        const ::CharacterInfo& r = rects[i];
+        CharacterInfo& c = out->Data()[i];
+        c.index = int32_t(r.index);
+        c.uv = {r.uv.x, r.uv.y, r.uv.width, r.uv.height};
+        c.vert = {r.vert.x, r.vert.y, r.vert.width, r.vert.height};
+        c.width = r.width;
+        c.size = r.size;
+        c.style = r.style;
+        c.flipped = r.flipped;
+        c.ascent = int32_t(font.GetAscent());
+    }
+    return out;
+}
+void Font_set_characterInfo(ScriptingObjectPtr self, const System::Array<CharacterInfo>* records)
+{
+    TextRenderingPrivate::Font& font = TextGenFontOf(self);
+    std::vector<::CharacterInfo> rects;
+    const int32_t n = records != nullptr ? records->GetLength() : 0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const CharacterInfo& c = records->Data()[i];
+        ::CharacterInfo r;
+        r.index = uint32_t(c.index);
+        r.uv = Rectf(c.uv.m_XMin, c.uv.m_YMin, c.uv.m_Width, c.uv.m_Height);
+        r.vert = Rectf(c.vert.m_XMin, c.vert.m_YMin, c.vert.m_Width, c.vert.m_Height);
+        r.width = c.width;
+        r.size = c.size;
+        r.style = c.style;
+        r.flipped = c.flipped;
+        rects.push_back(r);
+    }
+    font.SetCharacterRects(rects.data(), rects.size());
+}
+
+// The engine tells script code of a rebuilt glyph texture through the font's wrapper.
+void FontTextureRebuiltToScript(TextRenderingPrivate::Font& font)
+{
+    ScriptingObjectPtr wrapper = GetScriptingObjectOf(&font);
+    Font::InvokeTextureRebuilt_Internal(dynamic_cast<Font*>(wrapper));
+}
 } // namespace
 
 void RegisterTextGeneratorInternalCalls()
@@ -369,6 +733,22 @@ void RegisterTextGeneratorInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.TextGenerator::get_characterCount", &TextGenerator_get_characterCount);
     RegisterTypedInternalCall("ZorvoEngine.TextGenerator::get_lineCount", &TextGenerator_get_lineCount);
     RegisterTypedInternalCall("ZorvoEngine.TextGenerator::get_fontSizeUsedForBestFit", &TextGenerator_get_fontSizeUsedForBestFit);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetVerticesInternal", &TextGenerator_GetVerticesInternal);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetCharactersInternal", &TextGenerator_GetCharactersInternal);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetLinesInternal", &TextGenerator_GetLinesInternal);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetVerticesArray", &TextGenerator_GetVerticesArray);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetCharactersArray", &TextGenerator_GetCharactersArray);
+    RegisterTypedInternalCall("ZorvoEngine.TextGenerator::GetLinesArray", &TextGenerator_GetLinesArray);
+    RegisterTypedInternalCall("ZorvoEngine.Font::GetOSInstalledFontNames", &Font_GetOSInstalledFontNames);
+    RegisterTypedInternalCall("ZorvoEngine.Font::Internal_CreateFont", &Font_Internal_CreateFont);
+    RegisterTypedInternalCall("ZorvoEngine.Font::Internal_CreateDynamicFont", &Font_Internal_CreateDynamicFont);
+    RegisterTypedInternalCall("ZorvoEngine.Font::get_material", &Font_get_material);
+    RegisterTypedInternalCall("ZorvoEngine.Font::set_material", &Font_set_material);
+    RegisterTypedInternalCall("ZorvoEngine.Font::get_fontNames", &Font_get_fontNames);
+    RegisterTypedInternalCall("ZorvoEngine.Font::set_fontNames", &Font_set_fontNames);
+    RegisterTypedInternalCall("ZorvoEngine.Font::get_characterInfo", &Font_get_characterInfo);
+    RegisterTypedInternalCall("ZorvoEngine.Font::set_characterInfo", &Font_set_characterInfo);
+    SetFontTextureRebuiltHook(&FontTextureRebuiltToScript);
     RegisterTypedInternalCall("ZorvoEngine.Font::HasCharacter", &Font_HasCharacter);
     RegisterTypedInternalCall("ZorvoEngine.Font::get_dynamic", &Font_get_dynamic);
     RegisterTypedInternalCall("ZorvoEngine.Font::get_ascent", &Font_get_ascent);

@@ -3,7 +3,10 @@
 // its string or settings changed, and the font queries the UI's text and input fields make.
 
 #include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Object.h"
+#include "ScriptingAPI/Bindings/UIVertexStreams.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <string>
@@ -39,6 +42,7 @@ struct TextGenerationSettings
 // The font's character record as script code sees it.
 struct CharacterInfo
 {
+    ZORVO_VALUE_TYPE(CharacterInfo)
     int32_t index = 0;
     Rect uv = {0, 0, 0, 0};
     Rect vert = {0, 0, 0, 0};
@@ -102,6 +106,17 @@ class TextGenerator : public System::Object
     int32_t get_visibleCharacterCount();
     int32_t GetInitialCapacity() const { return m_InitialCapacity; }
 
+    // The results of the last generation, read from native code at most once per generation.
+    System::Ref<System::List<UIVertex>> GetVertices();
+    System::Ref<System::List<UICharInfo>> GetCharacters();
+    System::Ref<System::List<UILineInfo>> GetLines();
+    void CopyVerticesTo(System::List<UIVertex>* vertices);
+    void CopyCharactersTo(System::List<UICharInfo>* characters);
+    void CopyLinesTo(System::List<UILineInfo>* lines);
+    System::Ref<System::Array<UIVertex>> GetVerticesArray();
+    System::Ref<System::Array<UICharInfo>> GetCharactersArray();
+    System::Ref<System::Array<UILineInfo>> GetLinesArray();
+
     void Dispose();
 
 private:
@@ -111,6 +126,62 @@ private:
     bool m_HasGenerated = false;
     bool m_LastValid = false;
     int32_t m_InitialCapacity = 50;
+    System::Ref<System::List<UIVertex>> m_Verts;
+    System::Ref<System::List<UICharInfo>> m_Characters;
+    System::Ref<System::List<UILineInfo>> m_Lines;
+    bool m_CachedVerts = false;
+    bool m_CachedCharacters = false;
+    bool m_CachedLines = false;
+};
+
+class Font;
+using TextureRebuildDelegate = System::Action<>;
+using FontTextureRebuiltHandler = System::Action<System::Ref<Font>>;
+
+// A font asset: its glyph queries, its glyph texture requests and the texture-rebuilt notification.
+class Font : public Object
+{
+    ZORVO_CLASS(Font, Object)
+
+    // A new empty font (named when a name is given).
+    void Ctor();
+    void Ctor(const System::Ref<System::String>& name);
+    static System::Ref<Font> CreateDynamicFontFromOSFont(const System::Ref<System::String>& name, int32_t size);
+    static System::Ref<Font> CreateDynamicFontFromOSFont(const System::Ref<System::Array<System::Ref<System::String>>>& names,
+                                                         int32_t size);
+    static System::Ref<System::Array<System::Ref<System::String>>> GetOSInstalledFontNames();
+
+    System::Ref<Object> get_material();
+    void set_material(Object* material);
+    bool HasCharacter(char16_t c);
+    System::Ref<System::Array<System::Ref<System::String>>> get_fontNames();
+    void set_fontNames(const System::Ref<System::Array<System::Ref<System::String>>>& names);
+    System::Ref<System::Array<CharacterInfo>> get_characterInfo();
+    void set_characterInfo(const System::Ref<System::Array<CharacterInfo>>& records);
+    void RequestCharactersInTexture(System::String* characters) { RequestCharactersInTexture(characters, 0, 0); }
+    void RequestCharactersInTexture(System::String* characters, int32_t size) { RequestCharactersInTexture(characters, size, 0); }
+    void RequestCharactersInTexture(System::String* characters, int32_t size, int32_t style);
+    bool GetCharacterInfo(char16_t c, CharacterInfo& info) { return GetCharacterInfo(c, info, 0, 0); }
+    bool GetCharacterInfo(char16_t c, CharacterInfo& info, int32_t size) { return GetCharacterInfo(c, info, size, 0); }
+    bool GetCharacterInfo(char16_t c, CharacterInfo& info, int32_t size, int32_t style);
+    bool get_dynamic();
+    int32_t get_ascent();
+    int32_t get_lineHeight();
+    int32_t get_fontSize();
+    static int32_t GetVertexCapacityForString(System::String* text);
+
+    static void add_textureRebuilt(const System::Ref<FontTextureRebuiltHandler>& handler);
+    static void remove_textureRebuilt(const System::Ref<FontTextureRebuiltHandler>& handler);
+    // Deprecated in favour of textureRebuilt, kept for old script code.
+    System::Ref<TextureRebuildDelegate> get_textureRebuildCallback() { return m_TextureRebuildCallback; }
+    void set_textureRebuildCallback(const System::Ref<TextureRebuildDelegate>& callback) { m_TextureRebuildCallback = callback; }
+    void add_m_FontTextureRebuildCallback(const System::Ref<TextureRebuildDelegate>& callback);
+    void remove_m_FontTextureRebuildCallback(const System::Ref<TextureRebuildDelegate>& callback);
+    // Called by the engine after a font's glyph texture was rebuilt.
+    static void InvokeTextureRebuilt_Internal(Font* font);
+
+private:
+    System::Ref<TextureRebuildDelegate> m_TextureRebuildCallback;
 };
 
 // 4 per character and 4 more: the vertices a string can need.

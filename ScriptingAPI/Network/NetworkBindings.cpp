@@ -39,12 +39,19 @@ int32_t OwnPlayerID()
 
 Ref<String> NetworkPlayer_Internal_GetLocalIP() { return ScriptingStringNew(GetLocalIP().c_str()); }
 
-// The player table keeps the other players' addresses; without one no other player is known.
-Ref<String> NetworkPlayer_Internal_GetIPAddress(int32_t) { return ScriptingStringNew(""); }
+// Other players' addresses come from the player table; empty for a player it does not hold.
+Ref<String> NetworkPlayer_Internal_GetIPAddress(int32_t index)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    return ScriptingStringNew(manager != nullptr ? manager->GetIPAddress(index).c_str() : "");
+}
 } // namespace
+
+void InstallNetworkScriptCalls();
 
 void RegisterNetworkInternalCalls()
 {
+    InstallNetworkScriptCalls();
     System::RegisterTypedInternalCall("ZorvoEngine.Network::Internal_GetPlayer", &OwnPlayerID);
     System::RegisterTypedInternalCall("ZorvoEngine.NetworkPlayer::Internal_GetPlayerIndex", &OwnPlayerID);
     System::RegisterTypedInternalCall("ZorvoEngine.NetworkPlayer::Internal_GetLocalIP", &NetworkPlayer_Internal_GetLocalIP);

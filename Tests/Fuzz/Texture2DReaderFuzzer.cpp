@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];
-    gGraphicsCaps.npotSupport = (mode & 4) == 0;
+    gGraphicsCaps.npotSupport = (mode & 4) == 0 ? 2 : 0;
     gGraphicsCaps.maxTextureSize = 2048;
     gGraphicsCaps.has3DTextures = true;
     const bool swapped = (mode & 1) != 0;

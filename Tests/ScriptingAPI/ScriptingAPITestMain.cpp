@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Camera/Camera.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -30,7 +32,8 @@ public:
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
-                                   &RegisterMeshClass, &RegisterRendererClasses};
+                                   &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
+                                   &RegisterCameraClass};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,4 +264,122 @@ TEST(TextScriptingCharacterInfo, AccessorsTruncateAndSettersKeepTheOppositeEdge)
     corners.set_uvTopRight({1.0f, 1.0f});
     EXPECT_FLOAT_EQ(corners.uv.m_Width, 1.0f);
     EXPECT_FLOAT_EQ(corners.uv.m_Height, 1.0f);
+}
+
+namespace
+{
+std::string TextScriptingExceptionText(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const System::ManagedException& e)
+    {
+        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+    return "";
+}
+} // namespace
+
+// The result lists: read at most once per generation, copied with the list rule (a short array is
+// replaced by one of exactly the count, a long one kept), and a null list refused.
+TEST_F(TextGeneratorBindingsTest, ResultListsFollowTheLastGeneration)
+{
+    ASSERT_TRUE(m_Generator->PopulateIfChanged(u"ABA", m_Settings));
+    Ref<System::List<ZorvoEngine::UIVertex>> vertices = m_Generator->GetVertices();
+    ASSERT_EQ(vertices->Count(), 16);
+    const int32_t version = vertices->_version;
+    EXPECT_EQ(m_Generator->GetCharacters()->Count(), 4);
+    EXPECT_EQ(m_Generator->GetLines()->Count(), 1);
+    EXPECT_EQ(m_Generator->GetVerticesArray()->GetLength(), 16);
+
+    // Cached until the next generation.
+    auto* native = static_cast<NativeTextGenerator*>(m_Generator->m_Ptr);
+    native->Populate(nullptr, 0, ::TextGenerationSettings());
+    EXPECT_EQ(m_Generator->GetVertices()->Count(), 16);
+    EXPECT_EQ(m_Generator->GetVertices()->_version, version);
+    EXPECT_EQ(m_Generator->GetVerticesArray()->GetLength(), 0) << "arrays only of a valid layout";
+
+    ASSERT_TRUE(m_Generator->PopulateNow(u"AB", m_Settings));
+    EXPECT_EQ(m_Generator->GetVertices()->Count(), 12);
+    EXPECT_EQ(m_Generator->GetVertices()->_version, version + 1);
+
+    Ref<System::List<ZorvoEngine::UIVertex>> longList = System::List<ZorvoEngine::UIVertex>::New(40);
+    System::Array<ZorvoEngine::UIVertex>* longArray = longList->_items.Get();
+    m_Generator->CopyVerticesTo(longList.Get());
+    EXPECT_EQ(longList->Count(), 12);
+    EXPECT_EQ(longList->_items.Get(), longArray);
+    Ref<System::List<ZorvoEngine::UILineInfo>> shortList = System::List<ZorvoEngine::UILineInfo>::New(0);
+    m_Generator->CopyLinesTo(shortList.Get());
+    EXPECT_EQ(shortList->_items->GetLength(), 1);
+    EXPECT_EQ(shortList->Count(), 1);
+    EXPECT_EQ(shortList->_items->Data()[0].startCharIdx, 0);
+
+    EXPECT_EQ(TextScriptingExceptionText([&] { m_Generator->CopyCharactersTo(nullptr); }),
+              "ArgumentException: The results list cannot be null");
+}
+
+TEST_F(TextGeneratorBindingsTest, ScriptFontsMadeNamedAndDescribed)
+{
+    Ref<ZorvoEngine::Font> font = System::New<ZorvoEngine::Font>(System::String::New(u"Made"));
+    Font* native = dynamic_cast<Font*>(GetCachedNativePointer(font.Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetName(), "Made");
+    EXPECT_EQ(GetScriptingObjectOf(native), font.Get());
+
+    Ref<System::Array<Ref<System::String>>> names = System::Array<Ref<System::String>>::New(2);
+    names->Data()[0] = System::String::New(u"First");
+    names->Data()[1] = System::String::New(u"Second");
+    {
+        LogCapture capture;
+        font->set_fontNames(names);
+        EXPECT_TRUE(capture.Contains("Font.names can only be set for dynamic fonts."));
+        EXPECT_EQ(font->get_fontNames()->GetLength(), 0);
+    }
+
+    // Character records round-trip through script code; ascent comes from the font.
+    Ref<ZorvoEngine::Font> glyphs = Ref<ZorvoEngine::Font>(dynamic_cast<ZorvoEngine::Font*>(m_Wrapper.Get()));
+    ASSERT_NE(glyphs.Get(), nullptr) << "engine fonts get the script font class";
+    Ref<System::Array<ZorvoEngine::CharacterInfo>> records = glyphs->get_characterInfo();
+    ASSERT_EQ(records->GetLength(), 2);
+    EXPECT_EQ(records->Data()[1].index, 'B');
+    EXPECT_EQ(records->Data()[1].ascent, 12);
+    records->Data()[1].width = 9.0f;
+    font->set_characterInfo(records);
+    EXPECT_TRUE(font->HasCharacter(u'B'));
+    EXPECT_FLOAT_EQ(native->GetCharacterAdvance('B', 0, 0), 9.0f);
+
+    Material* material = static_cast<Material*>(ProduceObject(ClassID_Material, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(font->get_material().Get(), nullptr);
+    font->set_material(static_cast<ZorvoEngine::Object*>(GetScriptingObjectOf(material)));
+    EXPECT_EQ(native->GetMaterial(), material);
+    EXPECT_EQ(font->get_material().Get(), GetScriptingObjectOf(material));
+    font->set_material(nullptr);
+    EXPECT_EQ(native->GetMaterial(), nullptr);
+    DeleteObject(material);
+    DeleteObject(native);
+}
+
+// A rebuilt glyph texture reaches the static event with the font, then the font's own callback.
+TEST_F(TextGeneratorBindingsTest, TextureRebuiltReachesScriptHandlers)
+{
+    std::vector<std::string> order;
+    auto handler = ZorvoEngine::FontTextureRebuiltHandler::New([&](Ref<ZorvoEngine::Font> font) {
+        order.push_back(font.Get() == m_Wrapper.Get() ? "event" : "other");
+    });
+    ZorvoEngine::Font::add_textureRebuilt(handler);
+    auto* font = dynamic_cast<ZorvoEngine::Font*>(m_Wrapper.Get());
+    ASSERT_NE(font, nullptr);
+    font->set_textureRebuildCallback(ZorvoEngine::TextureRebuildDelegate::New([&] { order.push_back("callback"); }));
+    m_Font->SendTextureRebuilt();
+    EXPECT_EQ(order, (std::vector<std::string>{"event", "callback"}));
+
+    ZorvoEngine::Font::remove_textureRebuilt(handler);
+    font->set_textureRebuildCallback(nullptr);
+    order.clear();
+    m_Font->SendTextureRebuilt();
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(TextScriptingExceptionText([] { ZorvoEngine::Font::InvokeTextureRebuilt_Internal(nullptr); }),
+              "NullReferenceException: (null)");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
@@ -62,6 +63,8 @@ int main(int argc, const char** argv)
     RegisterGraphicsSettingsClass();
     RegisterSceneLoading();
     RegisterNetworkManagerClass();
+    // The scene's cameras render on the null device as they would on a real one.
+    RegisterCameraModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

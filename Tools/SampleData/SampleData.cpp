@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -90,6 +92,14 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
         *error = "cannot write " + path;
     return false;
 }
+
+// The sample object's shader: one colour, unlit.
+std::string SampleUnlitColorShaderText()
+{
+    return MakeGLESShaderText("Sample/Unlit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
+                              MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
+                                           "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
+}
 } // namespace
 
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
@@ -146,11 +156,20 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     // Local IDs in "sharedassets0.assets": the preload data is always the first object.
     constexpr int64_t kPreloadDataID = 1;
     constexpr int64_t kScriptID = 2;
+    constexpr int64_t kShaderID = 3;
+    constexpr int64_t kMaterialID = 4;
+    if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
+        return false;
+    constexpr int64_t kGameEntryScriptID = 5;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
         PreloadDataRecord preload;
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
+        if (options.gameEntry)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
         MonoScriptRecord script;
         script.name = ZorvoSample::kSampleScriptClass;
@@ -158,6 +177,24 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         script.namespaze = ZorvoSample::kSampleScriptNamespace;
         script.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
+        ShaderRecord shader;
+        shader.name = "Sample-UnlitColor";
+        shader.script = SampleUnlitColorShaderText();
+        shared.AddObject(kShaderID, int16_t(ClassID_Shader), shader, ClassID_Shader);
+        MaterialRecord material;
+        material.name = "Sample-Orange";
+        material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
+        material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
+        shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
+        if (options.gameEntry)
+        {
+            MonoScriptRecord entry;
+            entry.name = ZorvoSample::kGameEntryClass;
+            entry.className = ZorvoSample::kGameEntryClass;
+            entry.namespaze = ZorvoSample::kGameEntryNamespace;
+            entry.assemblyName = ZorvoSample::kGameEntryImage;
+            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
+        }
     }
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
@@ -165,12 +202,26 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return true;
 
     SerializedFileWriter writer(15, false);
-    int64_t localID = AddSampleGlobalManagers(writer, options);
+    // Text resources take local IDs of their own, beyond those of the managers and the scene.
+    constexpr int64_t kFirstTextResourceID = 1000;
+    SampleDataOptions withTexts = options;
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+        withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
+    int64_t localID = AddSampleGlobalManagers(writer, withTexts);
+    for (size_t i = 0; i < options.textResources.size(); ++i)
+    {
+        TextAssetRecord text;
+        text.name = options.textResources[i].name;
+        text.script = options.textResources[i].text;
+        writer.AddObject(kFirstTextResourceID + int64_t(i), int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    }
 
     if (options.writeScene)
     {
-        // File 1 of "mainData" is the shared-assets file, which holds the behaviour's script.
+        // File 1 of "mainData" is the shared-assets file, which holds the behaviour's script and the
+        // sample object's material; file 2 the engine's built-in resources with its mesh.
         writer.AddExternal("sharedassets0.assets");
+        writer.AddExternal("library/zorvo default resources");
         const int64_t gameObjectID = localID++;
         const int64_t transformID = localID++;
         const int64_t behaviourID = localID++;
@@ -217,6 +268,59 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
         writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
         writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
+
+        // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
+        const int64_t quadObjectID = localID++;
+        const int64_t quadTransformID = localID++;
+        const int64_t quadFilterID = localID++;
+        const int64_t quadRendererID = localID++;
+        GameObjectRecord quadObject;
+        quadObject.name = "Quad";
+        quadObject.components.push_back(ComponentEntry{});
+        quadObject.components.back().component.pathID = quadTransformID;
+        quadObject.components.push_back(ComponentEntry{});
+        quadObject.components.back().classID = ClassID_MeshFilter;
+        quadObject.components.back().component.pathID = quadFilterID;
+        quadObject.components.push_back(ComponentEntry{});
+        quadObject.components.back().classID = ClassID_MeshRenderer;
+        quadObject.components.back().component.pathID = quadRendererID;
+        TransformRecord quadTransform;
+        quadTransform.gameObject.pathID = quadObjectID;
+        quadTransform.position = Vector3Record{0, 0, 5};
+        quadTransform.scale = Vector3Record{2, 2, 1};
+        MeshFilterRecord filter;
+        filter.gameObject.pathID = quadObjectID;
+        filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+        MeshRendererRecord renderer;
+        renderer.gameObject.pathID = quadObjectID;
+        renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+        writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
+        writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
+        writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+        writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+        if (options.gameEntry)
+        {
+            const int64_t entryObjectID = localID++;
+            const int64_t entryTransformID = localID++;
+            const int64_t entryBehaviourID = localID++;
+            GameObjectRecord entryObject;
+            entryObject.name = "GameEntry";
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().component.pathID = entryTransformID;
+            entryObject.components.push_back(ComponentEntry{});
+            entryObject.components.back().classID = ClassID_MonoBehaviour;
+            entryObject.components.back().component.pathID = entryBehaviourID;
+            TransformRecord entryTransform;
+            entryTransform.gameObject.pathID = entryObjectID;
+            ScriptBehaviourRecord entryBehaviour;
+            entryBehaviour.gameObject.pathID = entryObjectID;
+            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
+            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
+            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
+            // A script behaviour without the sample script's fields: a type of its own (script types
+            // take negative keys).
+            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

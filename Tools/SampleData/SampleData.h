@@ -3,8 +3,9 @@
 // order and a first scene (the game object "Main" with its transform and a script behaviour that quits
 // the player after a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder;
 // "Main Camera" with its transform and a camera at the origin looking along +Z that clears to a solid
-// colour), and "sharedassets0.assets" with the scene's preload data and the
-// behaviour's script.
+// colour; "Quad", the built-in quad mesh scaled to 2 x 2 at z = 5 drawn in one unlit colour),
+// "sharedassets0.assets" with the scene's preload data, the behaviour's script and the quad's shader
+// and material, and the engine's built-in resource file.
 // Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
 // Tests also use it to build broken folders.
 
@@ -26,10 +27,15 @@ struct SampleDataOptions
     bool writeMainData = true;
     // Whether the first scene's objects are written.
     bool writeScene = true;
+    // Whether the engine's built-in resource file is written into the folder (the player finds it
+    // there when the folder is the application's "Data" folder).
+    bool writeBuiltinResources = true;
     // The script behaviour's serialized number of seconds after which it quits the player.
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
+    bool gameEntry = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource
@@ -39,6 +45,15 @@ struct SampleDataOptions
         int64_t localID = 0;
     };
     std::vector<Resource> resources;
+    // Text assets stored in "mainData" and listed in the resource manager's container under their
+    // path.
+    struct TextResource
+    {
+        std::string path;
+        std::string name;
+        std::string text;
+    };
+    std::vector<TextResource> textResources;
 };
 
 class SerializedFileWriter;

@@ -7,4 +7,8 @@ namespace ZorvoSample
 constexpr const char* kSampleScriptImage = "Assembly-CSharp.dll";
 constexpr const char* kSampleScriptNamespace = "ZorvoSample";
 constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
+// The game's entry behaviour.
+constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
+constexpr const char* kGameEntryNamespace = "";
+constexpr const char* kGameEntryClass = "GameEntry";
 } // namespace ZorvoSample

@@ -26,6 +26,9 @@ struct StoredReference
         case ClassID_Transform: return "PPtr<Transform>";
         case ClassID_MonoScript: return "PPtr<MonoScript>";
         case ClassID_Object: return "PPtr<Object>";
+        case ClassID_Shader: return "PPtr<Shader>";
+        case ClassID_Mesh: return "PPtr<Mesh>";
+        case ClassID_Material: return "PPtr<Material>";
         default: return "PPtr<Component>";
         }
     }
@@ -300,6 +303,27 @@ struct PreloadDataRecord
         transfer.Align();
         transfer.Transfer(assets, "m_Assets");
         transfer.Transfer(dependencies, "m_Dependencies");
+    }
+};
+
+// A text asset: a name and its text.
+struct TextAssetRecord
+{
+    static const char* GetTypeString() { return "TextAsset"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    std::string script;
+    std::string pathName;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(script, "m_Script");
+        transfer.Align();
+        transfer.Transfer(pathName, "m_PathName");
+        transfer.Align();
     }
 };
 

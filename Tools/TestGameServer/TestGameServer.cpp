@@ -288,6 +288,8 @@ void TestGameServer::AcceptOne()
 bool TestGameServer::ReadFrom(Connection& c)
 {
     uint8_t buf[65536];
+    // Frames that arrived before the client closed are still handled.
+    bool open = true;
     for (;;)
     {
         const ssize_t n = ::recv(c.fd, buf, sizeof(buf), MSG_DONTWAIT);
@@ -299,14 +301,16 @@ bool TestGameServer::ReadFrom(Connection& c)
         if (n == 0)
         {
             Note("connection " + std::to_string(c.id) + " closed by the client");
-            return false;
+            open = false;
+            break;
         }
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             break;
         Note("connection " + std::to_string(c.id) + " failed: " + std::strerror(errno));
-        return false;
+        open = false;
+        break;
     }
     size_t at = 0;
     while (c.in.size() - at >= 6)
@@ -343,7 +347,7 @@ bool TestGameServer::ReadFrom(Connection& c)
         std::stable_sort(c.out.begin(), c.out.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
     }
     c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(at));
-    return true;
+    return open;
 }
 
 // Writes what is due; false when the connection must close.

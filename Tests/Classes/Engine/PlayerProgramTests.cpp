@@ -124,11 +124,12 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 }
 
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
-// "Screenshot.png" beside the data folder, the scene's camera drawn into it.
+// "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
+// built-in quad mesh from the engine's resource file, in its material's colour) in the middle.
 TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFolder)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12");
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
     EXPECT_EQ(outcome.status, 0);
     std::ifstream in(root + "/Screenshot.png", std::ios::binary);
     ASSERT_TRUE(in.good()) << outcome.output;
@@ -142,6 +143,13 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(int(corner[0]), 49);
     EXPECT_EQ(int(corner[1]), 77);
     EXPECT_EQ(int(corner[2]), 121);
+    const uint8_t* centre = picture.GetRow(picture.height / 2) + size_t(picture.width / 2) * 4;
+    EXPECT_EQ(int(centre[0]), 230);
+    EXPECT_EQ(int(centre[1]), 89);
+    EXPECT_EQ(int(centre[2]), 26);
+    // Nothing was reported on the way (a missing built-in resource or shader would be).
+    EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;
 }
 
 TEST_F(PlayerProgram, StopsOnSigterm)
@@ -184,7 +192,7 @@ TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
     };
     const Case cases[] = {
         {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
-         std::string(kStartLines) + "The file '" + root + "/first scene damaged/mainData' is corrupted! Remove it and launch zorvo again!\n"
+         std::string(kStartLines) + "The file '" + root + "/first scene damaged/Data/mainData' is corrupted! Remove it and launch zorvo again!\n"
                                     "[Position out of bounds!]\n \n(Filename:)\n\n"
                                     "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n"
                                     "   first scene loading failed\n"},
@@ -202,7 +210,9 @@ TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string folder = root + "/" + c.what;
+        // Each case is an application folder with its "Data" folder, where the engine's built-in
+        // resources are found.
+        const std::string folder = root + "/" + c.what + "/Data";
         ASSERT_TRUE(WriteSampleDataFolder(folder, c.options));
         const std::string errors = root + "/errors.txt";
         Outcome outcome = RunPlayer("-batchmode -dataFolder '" + folder + "' -frames 5", "", false, errors);

@@ -282,6 +282,22 @@ TEST_F(AssetCacheTest, EvictionTellsListenersThenFreesTheAssetByItsMode)
     EXPECT_EQ(cache->TotalSize(), 0);
 }
 
+TEST_F(AssetCacheTest, UnloadModeOneGoesToTheEnginesResourceUnloading)
+{
+    Entry* unloaded = LoadNow("unloaded1", 4, nullptr);
+    ASSERT_NE(unloaded, nullptr);
+    Ref<GameObject> asset = unloaded->asset;
+    cache->Release("unloaded1");
+    cache->SetBudget(0);
+    LogCapture log;
+    Updates(30);
+    EXPECT_EQ(cache->Count(), 0);
+    // The engine unloads single assets only; a game object is refused and left alive.
+    EXPECT_TRUE(log.ContainsSubstring("UnloadAsset may only be used on individual assets"));
+    EXPECT_FALSE(Game::IsDead(asset.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(asset.Get()));
+}
+
 TEST_F(AssetCacheTest, ClearEvictsEveryEntryHeldOrNot)
 {
     RecordingListener listener;

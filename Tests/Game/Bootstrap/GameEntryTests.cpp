@@ -1,15 +1,26 @@
 // The entry behaviour: the edition set up on wake, the engine's clock driving routine deadlines,
 // the start-up routine started on start and again through the restart notice.
+#include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
+#include "ScriptingAPI/Network/NetworkBindings.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Foundation/Notices.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace Game;
 using System::Ref;
@@ -31,8 +42,16 @@ Ref<System::IEnumerator> EntryTestStartup(int* runs)
     co_return;
 }
 
+// The entry behaviour's wake changes the screen's sleep time: the player always has a screen.
+void EntryTestEnsureScreen()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+}
+
 TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
 {
+    EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
     int runs = 0;
     GameEntry::SetStartupRoutine([&runs] { return EntryTestStartup(&runs); });
@@ -84,5 +103,98 @@ TEST(GameEntry, RoutineDeadlinesRunOnTheEngineClock)
 
     SetManagerInSlot(kTimeManager, nullptr);
     GameClock::SetSource(previous);
+}
+
+// The start-up sequence over the test asset source: the update check reads the packaged catalogue.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() / ("zorvo-startup-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::TheSource().Clear();
+        // As in the player: assets come from the resources.
+        LoadingTest::TheSource().usesBundles = false;
+        AssetSource::Install(&LoadingTest::TheSource());
+        AssetMgr::ResetForTests();
+        BundleManager::SetStatus(0);
+        StartupState::ResetForTests();
+        GameEntry::SetNoNetworkAddress("no address");
+        previousQuit = BundleManager::GetHooks().quit;
+        BundleManager::GetHooks().quit = [this] { ++quits; };
+    }
+    void TearDown() override
+    {
+        BehaviourTest::Frames(2);
+        BundleManager::GetHooks().quit = previousQuit;
+        GameEntry::SetNoNetworkAddress(GameEntry::kNoNetworkAddress);
+        AssetSource::Install(nullptr);
+        LoadingTest::TheSource().usesBundles = true;
+        AssetMgr::ResetForTests();
+        BundleManager::SetStatus(0);
+        StartupState::ResetForTests();
+        std::filesystem::remove_all(root);
+    }
+    void PackageCatalogue()
+    {
+        BundleCatalog catalog;
+        catalog.Add("ServerList", BundleCatalogEntry("", "Tables/ServerList", "tables", 1, 10));
+        LoadingTest::TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+    }
+    // Runs the start-up sequence to its end.
+    static bool RunStartup()
+    {
+        CoroutineHandle run = CoroutineMgr::Start(GameEntry::CreateStartupRoutine());
+        for (int i = 0; i < 200 && run.IsRunning(); ++i)
+            BehaviourTest::Frame();
+        return !run.IsRunning();
+    }
+
+    std::filesystem::path root;
+    RecordingGameUi ui;
+    std::function<void()> previousQuit;
+    int quits = 0;
+};
+
+TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    ASSERT_TRUE(RunStartup());
+    // No packaged catalogue: the update fails, its notice shows, and start-up stops at stage 3.
+    EXPECT_EQ(StartupState::loadStage, 3);
+    EXPECT_TRUE(StartupState::preloaded);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+
+    // The retry after the catalogue is there: the waiting window is not opened again.
+    PackageCatalogue();
+    BundleManager::SetStatus(0);
+    AssetMgr::ResetForTests();
+    ASSERT_TRUE(RunStartup());
+    EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
+    EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 1);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+}
+
+TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    PackageCatalogue();
+    // The address this machine reports counts as "no network".
+    GameEntry::SetNoNetworkAddress(ZorvoEngine::Network::get_player().get_ipAddress()->ToUtf8());
+    ASSERT_TRUE(RunStartup());
+    EXPECT_EQ(StartupState::loadStage, 0);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
+    EXPECT_TRUE(LoadingTest::TheSource().requested.empty());
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "The network cannot be reached.");
+    ui.PressDialogButton();
+    EXPECT_EQ(quits, 1);
 }
 } // namespace

@@ -1,6 +1,8 @@
 // Weighted choice and the keyed record store.
 
 #include "Game/Foundation/GameplayHelpers.h"
+#include "Game/Foundation/ItemKinds.h"
+#include "Platform/Managed/Box.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,53 @@ namespace Game
 {
 namespace
 {
+struct HelperItem
+{
+    uint16_t slot;
+    uint8_t kind;
+    bool operator==(const HelperItem&) const = default;
+};
+
+TEST(ItemKindsTest, ItemsOfKindsFollowTheListAndTheBagOrder)
+{
+    const std::vector<HelperItem> bag = {{1, 3}, {2, 7}, {3, 3}, {4, 9}};
+    auto kindOf = [](const HelperItem& i) { return i.kind; };
+    struct Case
+    {
+        std::vector<int32_t> kinds;
+        std::vector<uint16_t> slots;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{7, 3}, {2, 1, 3}},
+        {{3, 3}, {1, 3, 1, 3}},      // a kind listed twice contributes twice
+        {{5}, {}},
+        {{259}, {1, 3}},             // compared as a byte
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> slots;
+        for (const HelperItem& i : ItemsOfKinds(bag, c.kinds, kindOf))
+            slots.push_back(i.slot);
+        EXPECT_EQ(slots, c.slots);
+    }
+}
+
+TEST(ItemKindsTest, KindMatchComparesTheListedKindAtItsIndex)
+{
+    auto kindOf = [](const HelperItem& i) { return i.kind; };
+    auto boxed = std::make_shared<const std::vector<System::Ref<System::Object>>>(
+        std::vector<System::Ref<System::Object>>{System::Box(int32_t{9}), nullptr});
+    EXPECT_TRUE(MakeItemKindMatch(boxed, 0, kindOf)(HelperItem{1, 9}));
+    EXPECT_FALSE(MakeItemKindMatch(boxed, 0, kindOf)(HelperItem{1, 3}));
+    // A null element is kind 0.
+    EXPECT_TRUE(MakeItemKindMatch(boxed, 1, kindOf)(HelperItem{1, 0}));
+    enum class HelperKind : int32_t { A = 3, B = 7 };
+    auto kinds = std::make_shared<const std::vector<HelperKind>>(std::vector<HelperKind>{HelperKind::A, HelperKind::B});
+    EXPECT_TRUE(MakeItemKindMatch(kinds, 1, kindOf)(HelperItem{2, 7}));
+    EXPECT_FALSE(MakeItemKindMatch(kinds, 0, kindOf)(HelperItem{2, 7}));
+}
+
 TEST(WeightedPickerTest, RollsMapToPairs)
 {
     WeightedPicker<int> p;

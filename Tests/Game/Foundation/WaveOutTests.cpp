@@ -2,6 +2,7 @@
 
 #include "Game/Foundation/WaveOut.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/IO.h"
 
 #include <gtest/gtest.h>
 
@@ -38,3 +39,27 @@ TEST(WaveOutTest, FormatsAndAbsentFunctions)
 }
 } // namespace
 } // namespace Game
+
+namespace
+{
+TEST(WaveOutTest, WaveWriterTakesAWritableStreamAndWritesNothing)
+{
+    using System::IO::MemoryStream;
+    EXPECT_THROW(Game::WaveWriter(nullptr, Game::WaveFormat(22050, 8, 1)), System::ManagedException);
+    System::Ref<MemoryStream> readOnly = MemoryStream::New(System::Array<uint8_t>::New(4), false);
+    EXPECT_THROW(Game::WaveWriter(readOnly, Game::WaveFormat(22050, 8, 1)), System::ManagedException);
+
+    System::Ref<MemoryStream> stream = MemoryStream::New();
+    Game::WaveWriter writer(stream, Game::WaveFormatHolder());
+    EXPECT_EQ(writer.Holder().Format().blockAlign, 4);
+    EXPECT_EQ(writer.Holder().Format().averageBytesPerSecond, 176400u);
+    EXPECT_EQ(Game::WaveWriter::Setting1(), 368);
+    EXPECT_EQ(Game::WaveWriter::Setting2(), 264);
+    EXPECT_THROW(writer.Write(int32_t{1}), System::ManagedException);
+    EXPECT_THROW(writer.Write(System::String::New("x")), System::ManagedException);
+    EXPECT_THROW(writer.Flush(), System::ManagedException);
+    EXPECT_EQ(stream->get_Length(), 0);
+    writer.Close();
+    EXPECT_FALSE(stream->get_CanWrite());
+}
+} // namespace

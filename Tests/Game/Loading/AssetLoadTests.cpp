@@ -265,3 +265,33 @@ TEST_F(AssetLoadTest, SixtyChangedBundlesGoToTheFullDownload)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(AssetLoadTest, ResetAllStopsAndReleasesRunningDownloads)
+{
+    LoadingTest::Served slow = LoadingTest::Body("bytes");
+    slow.polls = 1000;
+    TheSource().served[PathUtil::DownloadBaseUrl() + "slow.bundle"] = slow;
+    TheSource().served[PathUtil::DownloadBaseUrl() + "next.bundle"] = slow;
+    BundleDownloader& downloader = BundleDownloader::Instance();
+    int completions = 0;
+    downloader.AddBytes(100);
+    downloader.Enqueue(1, "a", "slow", [&](const std::string&, const std::string&, bool) { ++completions; });
+    EXPECT_FALSE(downloader.IsDone());
+    BehaviourTest::Frames(2);
+    EXPECT_EQ(downloader.Running(), 1);
+    downloader.Enqueue(1, "b", "next", [&](const std::string&, const std::string&, bool) { ++completions; });
+
+    downloader.ResetAll();
+    EXPECT_EQ(downloader.Running(), 0);
+    EXPECT_EQ(downloader.TotalBytes(), 0);
+    EXPECT_TRUE(downloader.IsDone());
+    BehaviourTest::Frames(3);
+    // The released download ends nothing: no completion, no failed update, the queued one never starts.
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(BundleManager::Status(), 0);
+    EXPECT_EQ(Requests(PathUtil::DownloadBaseUrl() + "next.bundle"), 0);
+    EXPECT_EQ(downloader.Ended(), 0);
+}
+} // namespace

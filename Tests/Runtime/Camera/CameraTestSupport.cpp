@@ -6,7 +6,11 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -31,8 +35,11 @@ void StartCameraTestEngine()
     started = true;
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                               &RegisterCameraModule, &RegisterTexture2DClass};
+                               &RegisterCameraModule, &RegisterTextureClasses, &RegisterScriptMapperClass};
     StartEngine(startup);
+    // Depth textures and other temporaries come from the pool, as in the player.
+    if (GetTempRenderTexturePool() == nullptr)
+        CreateTempRenderTexturePool();
     // Messages logged once are remembered as in the player.
     InitializeLogMessagesOnce();
     // Cameras without a device measure the screen.

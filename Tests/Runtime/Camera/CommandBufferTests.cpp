@@ -3,6 +3,8 @@
 
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -133,4 +135,50 @@ TEST_F(CommandBufferRender, DrawMeshChecksItsPass)
     camera.GetCommandBuffers().Add(kCameraEventAfterEverything, right.buffer);
     RenderCamera(camera);
     EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+}
+
+// A buffer that switches to a render texture draws there; afterwards the camera's own target is
+// active again. The several-buffer form with an identifier that does not resolve changes nothing.
+TEST_F(CommandBufferRender, RenderTextureTargetsAndTheirRestoring)
+{
+    Camera& camera = NewCamera();
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    RenderTexture* texture =
+        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    texture->PostLoad(kPostLoadCreated);
+    RenderTargetIdentifier target;
+    target.texture = texture->GetInstanceID();
+
+    BufferRef buffer("to texture");
+    buffer->SetRenderTarget(target);
+    buffer->ClearRenderTarget(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    // Several colour buffers, one of them a temporary that does not exist: skipped with a warning.
+    const int32_t missing = PropertyNameToIndex("_CommandBufferTestMissing");
+    AppendInt(*buffer.buffer, 5);
+    AppendInt(*buffer.buffer, 2);
+    for (int32_t value : {texture->GetInstanceID(), 0, 0, 0, 0, 0, 0, 0})
+        AppendInt(*buffer.buffer, value);
+    for (int i = 0; i < 8; ++i)
+        AppendInt(*buffer.buffer, 0);
+    for (int32_t value : {-1, missing, -1, -1, -1, -1, -1, -1})
+        AppendInt(*buffer.buffer, value);
+    for (int32_t value : {0, 0, -1, 0, -1})
+        AppendInt(*buffer.buffer, value);
+    buffer->ClearRenderTarget(1, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, buffer.buffer);
+
+    LogCapture log;
+    RenderCamera(camera);
+    // The camera's picture stays on the back buffer, which is active again.
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+    EXPECT_TRUE(log.ContainsSubstring("temporary render texture _CommandBufferTestMissing not found")) << log.ConsoleText();
+    // The texture was cleared to blue, then to yellow by the clear after the skipped command.
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    EXPECT_EQ(At(8, 8), CameraTestRGBA(255, 255, 0));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, buffer.buffer);
+    DeleteObject(texture);
 }

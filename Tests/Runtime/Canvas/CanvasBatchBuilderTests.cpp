@@ -115,6 +115,27 @@ TEST_F(CanvasBatchBuilderTest, DepthsFromOverlapsAndBatchesByTexture)
     }
 }
 
+// Cells are kept in a dense array when the items cover few of them and in a map when they are spread
+// far apart: the depths are the same either way, negative coordinates and barriers included.
+TEST_F(CanvasBatchBuilderTest, DepthsAlikeForNearAndFarSpreadItems)
+{
+    UIRenderItem rotated = Item(-300, -300, -290, -290, 2, 1);
+    rotated.isFlat = 0;
+    for (float far : {0.0f, 1.0e7f})
+    {
+        CanvasBatchOutput out;
+        std::vector<UIRenderItem> items = {Item(-500, -500, -490, -490, 1, 1), Item(-495, -495, -485, -485, 1, 2),
+                                           Item(-492, -492, -482, -482, 1, 1), rotated, Item(-500, -500, -490, -490, 1, 2)};
+        if (far != 0.0f)
+            items.push_back(Item(far, far, far + 10, far + 10, 1, 1));
+        const std::vector<int> depths = Build(items, out);
+        ASSERT_GE(depths.size(), 5u);
+        EXPECT_EQ(std::vector<int>(depths.begin(), depths.begin() + 5), (std::vector<int>{0, 1, 2, 3, 4})) << far;
+        if (far != 0.0f)
+            EXPECT_EQ(depths[5], 4) << "after the barrier, apart from the rest";
+    }
+}
+
 TEST_F(CanvasBatchBuilderTest, RotatedElementIsABarrier)
 {
     UIRenderItem rotated = Item(100, 100, 110, 110, 2, 1);

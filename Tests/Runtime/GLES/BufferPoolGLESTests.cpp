@@ -182,6 +182,7 @@ TEST_F(BufferPoolGLESTest, SkinningPosesInAUniformBufferTakeAFreshPooledBufferPe
 
     // The next update must not write the buffer the GPU may still read: it goes in flight.
     const GLuint firstName = first->GetName();
+    const_cast<DataBufferGLES*>(first)->MarkUsed(); // as a skinning draw reading it does
     m_Device->UpdateSkinPoseBuffer(poses, bones.data(), 33);
     EXPECT_NE(tf->GetUniformBuffer(), first);
     EXPECT_EQ(GetBufferPool().GetInFlightCount(), 1u);

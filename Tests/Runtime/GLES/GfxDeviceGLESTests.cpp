@@ -226,8 +226,9 @@ TEST_F(GLESDeviceTest, RedundantStateAndProgramCallsAreFilteredWhilePixelsAreDra
     }
     EXPECT_EQ(gCounts.useProgram, 1) << "the program is bound once";
     EXPECT_EQ(gCounts.uniform4fv, 1) << "an unchanged colour is not sent again";
-    // The recorder's vertex buffer is bound and its attribute set once; the data upload rebinds nothing.
-    EXPECT_EQ(gCounts.attribPointer, 1);
+    // Each quad's write takes another pooled buffer (the GPU may still read the last one), so the
+    // attribute is set once per quad and never twice for one.
+    EXPECT_EQ(gCounts.attribPointer, 3);
     // Half-transparent green over black blends to half green.
     const uint32_t blended = Pixel(10, 10);
     EXPECT_EQ(blended & 0xFFu, 0u);
@@ -534,7 +535,7 @@ std::vector<float> SkinPositions(GfxDeviceGLES& device, GPUSkinPoseBuffer* poses
     device.SkinOnGPU(VertexStreamSource{source, 12}, skin, poses, out, count, 1, 1, true);
     std::vector<float> result(size_t(count) * 3);
     ApiGLES& api = device.GetApi();
-    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->name);
+    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->GetName());
     const void* mapped = api.glMapBufferRange(GL_ARRAY_BUFFER, 0, count * 12, GL_MAP_READ_BIT);
     if (mapped != nullptr)
     {
@@ -600,7 +601,7 @@ std::vector<float> ReadSkinOutput(GfxDeviceGLES& device, VertexBuffer* out, int 
 {
     std::vector<float> result(size_t(count) * 3, -1.0f);
     ApiGLES& api = device.GetApi();
-    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->name);
+    api.BindArrayBuffer(static_cast<VertexBufferGLES*>(out)->GetName());
     if (const void* mapped = api.glMapBufferRange(GL_ARRAY_BUFFER, 0, count * 12, GL_MAP_READ_BIT))
     {
         std::memcpy(result.data(), mapped, result.size() * 4);

@@ -328,6 +328,7 @@ TEST_F(GLESSurfaceTest, EachDistinctSetupGetsItsOwnFramebuffer)
         setup.color[1] = second;
         setup.colorCount = count;
         m_Device->SetRenderTargets(setup);
+        m_Device->ApplyPending();
         return api.GetFramebufferBinding(0);
     };
     const GLuint ab = bindFor(a, b, 2);

@@ -170,6 +170,7 @@ TEST_F(RenderTextureTest, ActivationBindsTargetsViewportAndReleaseOfTheActiveOne
     RenderTexture* volume = Make(8, 8);
     volume->SetDimension(kTexDim3D);
     gGraphicsCaps.has3DTextures = true;
+    gGraphicsCaps.hasRenderTo3DTexture = true;
     const size_t before = device.setups.size();
     InitializeLogMessagesOnce();
     EXPECT_FALSE(RenderTexture::SetActive(volume));
@@ -216,5 +217,61 @@ TEST(RoundRectToRectIntTest, RoundsHalfUpAndClampsTheFarEdges)
         EXPECT_EQ(r.y, c.y);
         EXPECT_EQ(r.width, c.width);
         EXPECT_EQ(r.height, c.height);
+    }
+}
+
+// What the device record says reaches creation: sizes, volumes, sample counts and depth textures.
+TEST_F(RenderTextureTest, CreationFollowsTheDeviceRecord)
+{
+    LogCapture capture;
+    gGraphicsCaps.npotRenderTextureSupport = 0;
+    EXPECT_FALSE(Make(100, 64)->Create());
+    EXPECT_TRUE(capture.Contains("RenderTexture.Create failed: non-power-of-two sizes not supported."));
+    EXPECT_TRUE(Make(128, 64)->Create());
+    gGraphicsCaps.npotRenderTextureSupport = 2;
+
+    gGraphicsCaps.has3DTextures = true;
+    RenderTexture* volume = Make(8, 8);
+    volume->SetDimension(kTexDim3D);
+    EXPECT_FALSE(volume->Create()) << "volumes need render-to-volume support";
+    EXPECT_TRUE(capture.Contains("RenderTexture.Create failed: volume texture not supported."));
+    gGraphicsCaps.hasRenderTo3DTexture = true;
+    EXPECT_TRUE(volume->Create());
+
+    // Sample counts step down until the masks of the colour row (sRGB or not) and the depth choice allow one.
+    const struct
+    {
+        bool multiSample;
+        uint32_t colorMask, depthMask;
+        int expected;
+    } cases[] = {
+        {false, ~0u, ~0u, 1},
+        {true, ~0u, ~0u, 4},
+        {true, 1u << 2, ~0u, 2},
+        {true, ~0u, 1u << 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.hasMultiSample = c.multiSample;
+        gGraphicsCaps.renderTextureSampleMasks[0][0] = c.colorMask;
+        gGraphicsCaps.depthSampleMasks[2] = c.depthMask;
+        device.calls.clear();
+        RenderTexture* texture = Make(16, 16);
+        texture->SetAntiAliasing(4);
+        texture->SetDepthFormat(2);
+        ASSERT_TRUE(texture->Create());
+        ASSERT_FALSE(device.calls.empty());
+        EXPECT_EQ(device.calls[0].samples, c.expected) << c.colorMask << " " << c.depthMask;
+        texture->Release();
+    }
+    gGraphicsCaps.hasMultiSample = false;
+
+    for (bool depthTextures : {false, true})
+    {
+        gGraphicsCaps.hasDepthTexture = depthTextures;
+        RenderTexture* texture = Make(16, 16);
+        texture->SetDepthFormat(2);
+        ASSERT_TRUE(texture->Create());
+        EXPECT_EQ(texture->HasDepthTexture(), depthTextures);
     }
 }

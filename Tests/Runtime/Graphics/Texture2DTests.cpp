@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,10 +8,14 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/ImageDescriptor.h"
@@ -199,7 +204,7 @@ TEST_F(Texture2DTest, UploadSharesItsOwnDataWhenTheDeviceCanUseIt)
 
 TEST_F(Texture2DTest, WithoutNPOTSupportUploadsAScaledCopyAndAPaddedUnscaledCopy)
 {
-    gGraphicsCaps.npotSupport = false;
+    gGraphicsCaps.npotSupport = 0;
     Texture2D* texture = Make();
     ASSERT_TRUE(texture->InitTexture(100, 100, kTexFormatRGBA32, Texture2D::kMipmapMask));
     EXPECT_EQ(texture->GetGLWidth(), 128);
@@ -238,14 +243,9 @@ TEST_F(Texture2DTest, WithoutNPOTSupportUploadsAScaledCopyAndAPaddedUnscaledCopy
 TEST_F(Texture2DTest, RestrictedNPOTSupportWithoutMipsClampsTheWrapMode)
 {
     Texture2D* texture = Make();
-    if constexpr (std::is_same_v<decltype(gGraphicsCaps.npotSupport), bool>)
-        GTEST_SKIP() << "the capability record has no restricted level";
-    else
-    {
-        gGraphicsCaps.npotSupport = 1;
-        ASSERT_TRUE(texture->InitTexture(100, 60, kTexFormatRGBA32, 0));
-        EXPECT_EQ(texture->GetSettings().wrapMode, 1);
-    }
+    gGraphicsCaps.npotSupport = 1;
+    ASSERT_TRUE(texture->InitTexture(100, 60, kTexFormatRGBA32, 0));
+    EXPECT_EQ(texture->GetSettings().wrapMode, 1);
 }
 
 TEST_F(Texture2DTest, MasterTextureLimitSkipsLevelsDownToEightPixels)
@@ -703,4 +703,77 @@ TEST_F(Texture2DTest, LowerResolutionBlitTextureIsASizedTextureWithoutPixels)
     ImageDescriptor image;
     EXPECT_FALSE(texture->ExtractImage(image));
     DeleteObject(texture);
+}
+
+TEST_F(Texture2DTest, RenderTextureBindsItselfAsAGlobalTextureProperty)
+{
+    RenderTexture* target = MakeOf<RenderTexture>();
+    target->SetWidth(32);
+    target->SetHeight(16);
+    target->PostLoad(kPostLoadCreated);
+    const int32_t name = PropertyNameToIndex("_Texture2DTestLightBuffer");
+    Quillon::PropertySheet* sheet = Quillon::GetGlobalShaderProperties().sheet;
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetTextureWithScaleAndOffset(name, nullptr, 3, 3, 0.5f, 0.5f);
+    target->SetGlobalShaderProperty(name);
+    const int offset = sheet->FindTexture(name);
+    ASSERT_GE(offset, 0);
+    const Quillon::PropertyTextureValue* value = sheet->GetTextureAt(offset);
+    EXPECT_EQ(value->texEnv->textureID, int32_t(target->GetTextureID()));
+    EXPECT_EQ(value->texEnv->scale[0], 1.0f);
+    EXPECT_EQ(value->texEnv->scale[1], 1.0f);
+    EXPECT_EQ(value->texEnv->offset[0], 0.0f);
+    EXPECT_EQ(value->texEnv->offset[1], 0.0f);
+}
+
+namespace
+{
+int gTexture2DTestShaderReloads = 0;
+void CountTexture2DTestShaderReload()
+{
+    ++gTexture2DTestShaderReloads;
+}
+}
+
+TEST_F(Texture2DTest, ReloadOfGraphicsResourcesFollowsItsFlags)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0));
+    texture->Apply(false, false);
+    RenderTexture* target = MakeOf<RenderTexture>();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->PostLoad(kPostLoadCreated);
+    gGraphicsCaps.maxRenderTextureSize = 64;
+    gGraphicsCaps.supportsRenderTextureFormat[0] = true;
+    ASSERT_TRUE(target->Create());
+    SetShaderReloadHook(&CountTexture2DTestShaderReload);
+    gTexture2DTestShaderReloads = 0;
+
+    const struct
+    {
+        uint32_t flags;
+        bool reuploaded, shadersRebuilt, targetReleased;
+    } cases[] = {
+        {kReloadRenderTextures, false, false, true},
+        {kReloadShaders, false, true, false},
+        {kReloadTextures, true, false, false},
+        {kReloadAllGraphicsResources, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        if (!target->IsCreated())
+            ASSERT_TRUE(target->Create());
+        device.uploads.clear();
+        device.deleted.clear();
+        gTexture2DTestShaderReloads = 0;
+        ReloadGraphicsResources(c.flags);
+        const bool deleted = std::find(device.deleted.begin(), device.deleted.end(), texture->GetTextureID()) != device.deleted.end();
+        const bool uploaded = std::any_of(device.uploads.begin(), device.uploads.end(),
+                                          [&](const Texture2DUpload& u) { return u.id == texture->GetTextureID(); });
+        EXPECT_EQ(deleted && uploaded, c.reuploaded) << c.flags;
+        EXPECT_EQ(gTexture2DTestShaderReloads == 1, c.shadersRebuilt) << c.flags;
+        EXPECT_EQ(!target->IsCreated(), c.targetReleased) << c.flags;
+    }
+    SetShaderReloadHook(&Shader::ReloadAllShaders);
 }

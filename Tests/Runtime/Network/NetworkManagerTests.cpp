@@ -6,8 +6,24 @@
 #include "Platform/Net/NetPeer.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/LogCapture.h"
+
+// One start-up for every test of this program: the network classes, transforms and tags.
+void StartNetworkTestEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass};
+    startup.managerContext = false;
+    StartEngine(startup);
+}
 
 namespace
 {
@@ -18,10 +34,7 @@ class NetworkManagerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterNetworkManagerClass};
-        startup.managerContext = false;
-        StartEngine(startup);
+        StartNetworkTestEngine();
     }
     void SetUp() override
     {

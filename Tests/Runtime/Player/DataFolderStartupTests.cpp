@@ -43,16 +43,20 @@ class DataFolder
 public:
     explicit DataFolder(const SampleDataOptions& options)
     {
+        // An application folder with its "Data" folder, where the player also finds the engine's
+        // built-in resources.
         char pattern[] = "/tmp/zorvo-data-XXXXXX";
-        m_Path = mkdtemp(pattern);
+        m_Root = mkdtemp(pattern);
+        m_Path = m_Root + "/Data";
         std::string error;
         m_Written = WriteSampleDataFolder(m_Path, options, &error);
         EXPECT_TRUE(m_Written) << error;
     }
-    ~DataFolder() { std::filesystem::remove_all(m_Path); }
+    ~DataFolder() { std::filesystem::remove_all(m_Root); }
     const std::string& Path() const { return m_Path; }
 
 private:
+    std::string m_Root;
     std::string m_Path;
     bool m_Written = false;
 };

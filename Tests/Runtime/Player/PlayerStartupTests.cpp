@@ -33,6 +33,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "ScriptingAPI/Attributes/StackTraceUtility.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -60,6 +61,9 @@ std::string MakeDataFolder(const std::vector<int>& classIDs)
         writer.AddObject(localID++, int16_t(classID), manager, classID);
     std::vector<uint8_t> bytes = writer.Finish();
     std::ofstream(folder + "/mainData", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    // The folder is also the application folder: the engine's built-in resources are in its "Data".
+    std::filesystem::create_directories(folder + "/Data");
+    WriteBuiltinResourcesFile(folder + "/Data/" + kBuiltinResourcesFileName);
     return folder;
 }
 

@@ -1,6 +1,8 @@
 // A quad bent by two bones, skinned on the CPU and read back from the GL ES device.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -26,6 +28,12 @@ const char* const kSkinProgram =
     "out mediump vec4 fragColor;\n"
     "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
     "#endif\n";
+
+bool gSkinnedGLESGPUSetting = false;
+bool SkinnedGLESGPUSetting()
+{
+    return gSkinnedGLESGPUSetting;
+}
 }
 using namespace SkinnedGLESTesting;
 
@@ -101,6 +109,66 @@ TEST_F(SkinnedGLESTest, QuadBentByTwoBones)
     // The bounds follow the bones.
     EXPECT_NEAR(info.worldAABB.m_Center.y, 0.25f, 1e-5f);
 
+    for (Zorvo::GameObject* o : {&go, &b0, &b1})
+        DestroyRendererObject(*o);
+    DestroyObjectChecked(mesh, true);
+}
+
+// The same bent quad skinned by transform feedback gives the same pixels as the CPU skin; with the player
+// setting off the CPU skins.
+TEST_F(SkinnedGLESTest, TransformFeedbackSkinEqualsTheCPUSkin)
+{
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                           Vector3f(-0.5f, 0.5f, 0)};
+    mesh->SetVertices(v, 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
+    BoneInfluence skin[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        // Two bones per vertex: the right edge is weighted 3:1 toward bone 1.
+        const bool right = i == 1 || i == 2;
+        skin[i].weight[0] = right ? 0.75f : 1.0f;
+        skin[i].weight[1] = right ? 0.25f : 0.0f;
+        skin[i].boneIndex[0] = right ? 1 : 0;
+        skin[i].boneIndex[1] = 0;
+    }
+    ASSERT_TRUE(mesh->SetBoneWeights(skin, 4));
+    const Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
+    mesh->SetBindposes(poses, 2);
+
+    Zorvo::GameObject& go = MakeRendererObject("Skin", {ClassID_SkinnedMeshRenderer});
+    Zorvo::GameObject& b0 = MakeRendererObject("B0", {});
+    Zorvo::GameObject& b1 = MakeRendererObject("B1", {});
+    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
+    r.SetMesh(mesh);
+    r.SetQuality(2);
+    r.SetBones({b0.GetTransform()->GetInstanceID(), b1.GetTransform()->GetInstanceID()});
+    static_cast<Transform*>(b1.GetTransform())->SetPosition(Vector3f(0.25f, 0.5f, 0));
+    SetGPUSkinningSettingQuery(&SkinnedGLESGPUSetting);
+
+    auto drawAndRead = [&](bool gpu) {
+        gSkinnedGLESGPUSetting = gpu;
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_TRUE(r.SkinNow());
+        EXPECT_EQ(r.LastSkinOnGPU(), gpu);
+        const TransformInfo& info = r.GetTransformInfo();
+        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
+        r.Render(0, *m_Output.GetChannelAssigns());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> cpu = drawAndRead(false);
+    const std::vector<uint32_t> gpu = drawAndRead(true);
+    EXPECT_EQ(cpu, gpu);
+    // The right edge moved by a quarter of bone 1's offset: x 0.5 + 0.0625, y up by 0.125.
+    EXPECT_EQ(Pixel(kWidth * 3 / 4 + 1, kHeight / 2), 0xFF00FF00u);
+
+    SetGPUSkinningSettingQuery(nullptr);
     for (Zorvo::GameObject* o : {&go, &b0, &b1})
         DestroyRendererObject(*o);
     DestroyObjectChecked(mesh, true);

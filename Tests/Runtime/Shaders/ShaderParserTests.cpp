@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "Runtime/Shaders/ParseTree.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -463,4 +464,40 @@ TEST(ShaderParser, TextureStages)
     EXPECT_EQ(stages[3].combColor, 0x01010000u);
     EXPECT_EQ(stages[3].combAlpha, 0x01050004u);
 }
+}
+
+TEST(ShaderParser, RecycledRecordsStartClean)
+{
+    const std::string full = R"(Shader "Full" { SubShader { Tags { "Queue" = "Transparent" }
+      Pass { Cull Off ZWrite Off Stencil { Ref 3 Comp Always }
+        Program "vp" { SubProgram "gles3 " { Keywords { "FOG_LINEAR" "_EMISSION" }
+          Bind "vertex" Vertex Bind "texcoord" TexCoord0
+          Matrix 0 [glstate_matrix_mvp_long_name] Vector 4 [_Color] SetTexture 0 [_MainTex] 2D 0
+          ConstBuffer "$Globals" 64 Vector 0 [_A] BindCB "$Globals" 1 SetBuffer 2 [_Buf]
+          "a program text long enough to live outside the string's own small buffer"
+        } } } } })";
+    const std::string plain = R"(Shader "Plain" { SubShader { Pass { Program "vp" { SubProgram "gles3 " { "x" } } } } })";
+
+    auto snapshot = [](const Parsed& p) {
+        const ParserPass& pass = NormalPass(p, 0, 0);
+        const ParserSubProgram& sp = *pass.programs[1]->subPrograms.at(0);
+        return std::make_tuple(sp.text, sp.keywords.Count(), sp.channels.targetMask, sp.vectors.size(), sp.matrices.size(),
+                               sp.textures.size(), sp.buffers.size(), sp.constantBuffers.size(), sp.constantBufferBinds.size(),
+                               pass.state.cull.val, pass.state.zWrite.val, pass.state.stencilRef.val,
+                               p.shader->subShaders[0]->tags.size());
+    };
+    const auto fresh = snapshot(Parse(plain));
+    {
+        Parsed p = Parse(full);
+        ASSERT_NE(p.shader, nullptr) << Messages(p.errors).front();
+        const ParserSubProgram& sp = *NormalPass(p, 0, 0).programs[1]->subPrograms.at(0);
+        EXPECT_EQ(sp.keywords.Count(), 2);
+        EXPECT_EQ(sp.vectors.size(), 1u);
+    }
+    const size_t pooled = GetParserSubProgramPoolSize();
+    EXPECT_GE(pooled, 1u) << "the destroyed tree gave its sub-program back";
+    Parsed again = Parse(plain);
+    ASSERT_NE(again.shader, nullptr);
+    EXPECT_EQ(GetParserSubProgramPoolSize(), pooled - 1) << "the next parse took it";
+    EXPECT_EQ(snapshot(again), fresh);
 }

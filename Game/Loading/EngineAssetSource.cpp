@@ -1,0 +1,121 @@
+#include "Game/Loading/EngineAssetSource.h"
+
+#include "Platform/Managed/ClassInfo.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Type.h"
+#include "ScriptingAPI/Web/WebBindings.h"
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+// A GET download through the engine's web request.
+class EngineWebDownload final : public WebDownload
+{
+    ZORVO_CLASS(EngineWebDownload, WebDownload)
+
+public:
+    Ref<ZorvoEngine::WWW> request;
+
+    bool IsDone() override { return request.Get() == nullptr || request->get_isDone(); }
+    Ref<String> Error() override
+    {
+        if (request.Get() == nullptr)
+            return String::New("The download was released.");
+        return request->get_isDone() ? request->get_error() : nullptr;
+    }
+    Ref<Array<uint8_t>> Bytes() override
+    {
+        if (request.Get() == nullptr || !request->get_isDone())
+            return nullptr;
+        return request->get_bytes();
+    }
+    Ref<ZorvoEngine::Object> AssetBundle() override
+    {
+        if (request.Get() == nullptr || !request->get_isDone())
+            return nullptr;
+        return Ref<ZorvoEngine::Object>(request->get_assetBundle().Get());
+    }
+    void Dispose() override
+    {
+        if (request.Get() != nullptr)
+            request->Dispose();
+        request = nullptr;
+    }
+};
+
+// An engine operation: a load from a bundle or the unloading of unused assets. The engine resumes a
+// routine that yielded the operation only once it has finished, so the operation counts as done
+// from the first resume after it was handed out to be yielded.
+class EngineAssetOperation final : public AssetOperation
+{
+    ZORVO_CLASS(EngineAssetOperation, AssetOperation)
+
+public:
+    Ref<ZorvoEngine::AsyncOperation> operation;
+    bool handedOut = false;
+
+    bool IsDone() override { return operation.Get() == nullptr || handedOut; }
+    float Progress() override { return operation.Get() == nullptr ? 1.0f : operation->get_progress(); }
+    Ref<ZorvoEngine::Object> Asset() override
+    {
+        Ref<ZorvoEngine::AssetBundleRequest> load = As<ZorvoEngine::AssetBundleRequest>(operation);
+        return load.Get() != nullptr ? load->get_asset() : nullptr;
+    }
+    Ref<Object> Wait() override
+    {
+        handedOut = true;
+        return Ref<Object>(operation.Get());
+    }
+};
+
+ZORVO_DEFINE_CLASS_IN(EngineWebDownload, "Assembly-CSharp.dll", "", "EngineWebDownload") {}
+ZORVO_DEFINE_CLASS_IN(EngineAssetOperation, "Assembly-CSharp.dll", "", "EngineAssetOperation") {}
+} // namespace
+
+Ref<WebDownload> EngineAssetSource::Download(const std::string& url)
+{
+    Ref<EngineWebDownload> download = New<EngineWebDownload>();
+    download->request = ZorvoEngine::WWW::New(String::New(url));
+    return download;
+}
+
+Ref<ZorvoEngine::Object> EngineAssetSource::LoadResource(const std::string& path, ClassInfo* type)
+{
+    ClassInfo* klass = type != nullptr ? type : ZorvoEngine::Object::StaticClass();
+    return ZorvoEngine::Resources::Load(String::New(path), Type::Of(klass));
+}
+
+Ref<AssetOperation> EngineAssetSource::LoadBundleAsset(const Ref<ZorvoEngine::Object>& bundle, const std::string& assetName)
+{
+    Ref<ZorvoEngine::AssetBundle> engineBundle = As<ZorvoEngine::AssetBundle>(bundle);
+    if (engineBundle.Get() == nullptr)
+        ThrowNullReferenceException();
+    Ref<EngineAssetOperation> load = New<EngineAssetOperation>();
+    load->operation = engineBundle->LoadAssetAsync(String::New(assetName), Type::Of(ZorvoEngine::Object::StaticClass()));
+    return load;
+}
+
+void EngineAssetSource::UnloadBundle(const Ref<ZorvoEngine::Object>& bundle, bool unloadLoadedObjects)
+{
+    Ref<ZorvoEngine::AssetBundle> engineBundle = As<ZorvoEngine::AssetBundle>(bundle);
+    if (engineBundle.Get() == nullptr)
+        ThrowNullReferenceException();
+    engineBundle->Unload(unloadLoadedObjects);
+}
+
+Ref<AssetOperation> EngineAssetSource::UnloadUnusedAssets()
+{
+    Ref<EngineAssetOperation> unload = New<EngineAssetOperation>();
+    unload->operation = ZorvoEngine::Resources::UnloadUnusedAssets();
+    return unload;
+}
+
+EngineAssetSource& EngineAssetSource::Shared()
+{
+    static EngineAssetSource source;
+    return source;
+}
+} // namespace Game

@@ -1,0 +1,57 @@
+#pragma once
+// Peers over TCP on the loopback interface: each started peer listens on 127.0.0.1 (port 0 takes a
+// free port), connections carry length-prefixed frames, and a short hello names the caller's own
+// listening address (its identity in packets) and the password. Everything runs on the caller's
+// thread: Receive polls the sockets without blocking.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Net/NetPeer.h"
+
+class SocketNetPeer : public NetPeer
+{
+public:
+    SocketNetPeer();
+    ~SocketNetPeer() override;
+    bool Startup(uint16_t maxConnections, uint16_t port) override;
+    bool IsActive() const override { return m_Listener >= 0; }
+    bool Connect(const char* host, uint16_t port, const std::string& password) override;
+    void Shutdown(int blockMilliseconds, int channel, int priority) override;
+    bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
+              bool broadcast) override;
+    NetPacket* Receive() override;
+    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
+    SystemAddress GetInternalID() const override { return m_Address; }
+    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
+    std::string GetIncomingPassword() const override { return m_Password; }
+    void DisableSecurity() override {}
+    void SetOccasionalPing(bool) override {}
+    bool IsConnectedTo(const SystemAddress& other) const override;
+
+    // Moves bytes without taking a packet: accepts, reads and writes whatever is ready.
+    void Poll();
+    size_t QueuedPackets() const { return m_Queue.size(); }
+
+private:
+    struct Connection;
+    void Queue(const SystemAddress& sender, std::vector<uint8_t> data);
+    void QueueNotice(const SystemAddress& sender, uint8_t id) { Queue(sender, {id}); }
+    void SendFrame(Connection& connection, uint8_t kind, const uint8_t* data, size_t length);
+    bool Flush(Connection& connection);
+    void ReadFrames(Connection& connection);
+    void HandleFrame(Connection& connection, uint8_t kind, const uint8_t* data, size_t length);
+    void Drop(Connection& connection, uint8_t notice);
+    size_t CountEstablished() const;
+
+    int m_Listener = -1;
+    SystemAddress m_Address;
+    uint16_t m_MaxConnections = 0;
+    std::string m_Password;
+    std::deque<NetPacket*> m_Queue;
+    std::vector<std::unique_ptr<Connection>> m_Connections;
+};

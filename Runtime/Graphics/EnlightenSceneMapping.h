@@ -1,0 +1,172 @@
+#pragma once
+// The realtime-GI table of a scene: which renderer instances take part, how they group into systems,
+// which atlas each system is written into, and how terrains split into grids of chunk systems. Loaded
+// with the lightmap settings; additively loaded scenes append theirs and take it out when unloaded.
+
+#include <cstdint>
+#include <utility>
+
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialization/Hash128.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+
+struct EnlightenRendererInformation
+{
+    PPtr<Object> renderer;
+    Vector4f dynamicLightmapSTInSystem{0, 0, 0, 0};
+    int32_t systemId = 0;
+    Hash128 instanceHash;
+
+    DECLARE_SERIALIZE(EnlightenRendererInformation)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(renderer, "renderer");
+        transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem", 0x200000);
+        transfer.Transfer(systemId, "systemId");
+        transfer.Transfer(instanceHash, "instanceHash");
+    }
+};
+
+struct EnlightenSystemInformation
+{
+    uint32_t rendererIndex = 0;
+    uint32_t rendererSize = 0;
+    int32_t atlasIndex = 0;
+    int32_t atlasOffsetX = 0;
+    int32_t atlasOffsetY = 0;
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+
+    DECLARE_SERIALIZE(EnlightenSystemInformation)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rendererIndex, "rendererIndex");
+        transfer.Transfer(rendererSize, "rendererSize");
+        transfer.Transfer(atlasIndex, "atlasIndex");
+        transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+        transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+        transfer.Transfer(inputSystemHash, "inputSystemHash");
+        transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+    }
+};
+
+struct EnlightenSystemAtlasInformation
+{
+    int32_t atlasSize = 0;
+    Hash128 atlasHash;
+    int32_t firstSystemId = 0;
+
+    DECLARE_SERIALIZE(EnlightenSystemAtlasInformation)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(atlasSize, "atlasSize");
+        transfer.Transfer(atlasHash, "atlasHash");
+        transfer.Transfer(firstSystemId, "firstSystemId");
+    }
+};
+
+struct EnlightenTerrainChunksInformation
+{
+    int32_t firstSystemId = 0;
+    int32_t numChunksInX = 0;
+    int32_t numChunksInY = 0;
+
+    DECLARE_SERIALIZE(EnlightenTerrainChunksInformation)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstSystemId, "firstSystemId");
+        transfer.Transfer(numChunksInX, "numChunksInX");
+        transfer.Transfer(numChunksInY, "numChunksInY");
+    }
+};
+
+// Which loaded scene brought which systems (or, in the lightmap settings' own list, which lightmaps).
+struct SceneRange
+{
+    int32_t sceneHandle = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
+typedef dynamic_array<SceneRange> SceneRangeList;
+
+void SetSingleSceneRange(int32_t sceneHandle, int32_t count, SceneRangeList& ranges);
+SceneRange& AddSceneRange(int32_t sceneHandle, int32_t first, int32_t count, SceneRangeList& ranges);
+int FindSceneRangeIndex(const SceneRangeList& ranges, int32_t sceneHandle);
+
+// The lightmap settings' realtime-GI parameters, with their defaults.
+struct GISettings
+{
+    float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    float m_TemporalCoherenceThreshold = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+};
+
+class EnlightenSceneMapping
+{
+public:
+    DECLARE_SERIALIZE(EnlightenSceneMapping)
+    // The four stored arrays in order; the renderer index map is rebuilt after every read.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Renderers, "m_Renderers");
+        transfer.Transfer(m_Systems, "m_Systems");
+        transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+        transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+        if constexpr (TransferFunction::IsReading())
+            BuildRendererIndexMap();
+    }
+
+    // Scene bookkeeping.
+    void ResetSceneRanges(int32_t sceneHandle);
+    int FindSceneRangeIndex(int32_t sceneHandle) const;
+    // Appends another scene's mapping (which has at least one system) with its indices re-based.
+    void AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // Takes out a scene range; answers (old index of the first atlas that moved, amount it moved by),
+    // or (-1, 0) when the range was the last one.
+    std::pair<int32_t, int32_t> RemoveSceneRange(int rangeIndex);
+    void BuildRendererIndexMap();
+
+    // Lookups; none changes the mapping.
+    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    Hash128 GetInputSystemHashOfRenderer(int32_t rendererInstanceID) const;
+    Hash128 GetInstanceHash(int32_t rendererInstanceID) const;
+    const EnlightenRendererInformation* GetRenderersOfSystem(int systemIndex) const;
+    int GetRendererCountOfSystem(int systemIndex) const;
+    int FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* FindSystem(const Hash128& inputSystemHash) const;
+    const EnlightenSystemAtlasInformation* GetAtlasOfSystem(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* FindAtlasOfSystem(const Hash128& inputSystemHash) const;
+    void GetRadiositySystemHashes(dynamic_array<Hash128>& hashes) const;
+    bool FindTerrainChunks(int32_t rendererInstanceID, int& firstSystemId, int* chunksInX = nullptr, int* chunksInY = nullptr) const;
+    bool GetTerrainChunkCounts(const Hash128& inputSystemHash, int& chunksInX, int& chunksInY) const;
+    bool GetTerrainChunkUVST(int32_t rendererInstanceID, const Hash128& inputSystemHash, float out[4]) const;
+
+    dynamic_array<EnlightenRendererInformation>& GetRenderers() { return m_Renderers; }
+    dynamic_array<EnlightenSystemInformation>& GetSystems() { return m_Systems; }
+    dynamic_array<EnlightenSystemAtlasInformation>& GetSystemAtlases() { return m_SystemAtlases; }
+    dynamic_array<EnlightenTerrainChunksInformation>& GetTerrainChunks() { return m_TerrainChunks; }
+    const SceneRangeList& GetSceneRanges() const { return m_SceneRanges; }
+
+private:
+    dynamic_array<EnlightenRendererInformation> m_Renderers;
+    dynamic_array<EnlightenSystemInformation> m_Systems;
+    SceneRangeList m_SceneRanges;
+    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
+    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
+    dynamic_array<std::pair<int32_t, int32_t>> m_RendererIndexMap;
+};
+
+// A renderer's realtime lightmap scale and offset within its system. `batched` says the renderer sits
+// in a static batch; `tilingOffset` is then its own realtime lightmap scale and offset.
+Vector4f GetRendererSTInSystem(bool batched, const Vector4f& tilingOffset, const EnlightenRendererInformation& info);

@@ -1,0 +1,357 @@
+#include "Runtime/Network/StatePacker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/Net/BitStream.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+ScriptStateSerializer gScriptStateSerializer = nullptr;
+
+// The record form of a view identifier: level prefix, number, type, little-endian.
+struct StatePackerViewIDRecord
+{
+    uint32_t words[3];
+};
+} // namespace
+
+StatePacker::StatePacker(BitStream& stream, std::vector<uint8_t>* newState, const std::vector<uint8_t>* previousState, bool reading)
+    : m_Stream(stream), m_Reading(reading), m_Previous(previousState), m_NewState(newState)
+{
+}
+
+void StatePacker::ReadPrevious(void* value, size_t size)
+{
+    uint8_t* out = static_cast<uint8_t*>(value);
+    for (size_t i = 0; i < size; ++i)
+    {
+        const size_t at = m_PreviousOffset + i;
+        out[i] = m_Previous != nullptr && at < m_Previous->size() ? (*m_Previous)[at] : 0;
+    }
+    m_PreviousOffset += size;
+}
+
+void StatePacker::Record(const void* value, size_t size)
+{
+    if (m_NewState == nullptr)
+        return;
+    if (m_NewState->size() < m_NewOffset + size)
+        m_NewState->resize(m_NewOffset + size);
+    std::memcpy(m_NewState->data() + m_NewOffset, value, size);
+    m_NewOffset += size;
+}
+
+bool StatePacker::ReadBigEndian32(uint32_t& value) { return m_Stream.ReadBigEndian32(value); }
+void StatePacker::WriteBigEndian32(uint32_t value) { m_Stream.WriteBigEndian32(value); }
+
+void StatePacker::SerializeBool(bool& value)
+{
+    if (!IsDelta())
+    {
+        if (m_Reading)
+        {
+            if (!m_Stream.ReadBit(value))
+                m_Ok = false;
+        }
+        else
+        {
+            m_Stream.WriteBit(value);
+            m_Written = true;
+        }
+        return;
+    }
+    uint8_t previous = 0;
+    ReadPrevious(&previous, 1);
+    if (m_Reading)
+    {
+        if (!m_Stream.ReadBit(value))
+            m_Ok = false;
+        const uint8_t recorded = value ? 1 : 0;
+        Record(&recorded, 1);
+        return;
+    }
+    m_Stream.WriteBit(value);
+    const uint8_t current = value ? 1 : 0;
+    if (current == (previous != 0 ? 1 : 0))
+        Record(&previous, 1);
+    else
+    {
+        Record(&current, 1);
+        m_Written = true;
+    }
+}
+
+void StatePacker::SerializeByte(uint8_t& value)
+{
+    if (!IsDelta())
+    {
+        if (m_Reading)
+        {
+            if (!m_Stream.Read(value))
+                m_Ok = false;
+        }
+        else
+        {
+            m_Stream.Write(value);
+            m_Written = true;
+        }
+        return;
+    }
+    uint8_t previous = 0;
+    ReadPrevious(&previous, 1);
+    if (m_Reading)
+    {
+        bool changed = false;
+        if (!m_Stream.ReadBit(changed))
+        {
+            m_Ok = false;
+            value = previous;
+        }
+        else if (!changed)
+            value = previous;
+        else if (!m_Stream.Read(value))
+            m_Ok = false;
+        Record(&value, 1);
+        return;
+    }
+    if (value == previous)
+    {
+        m_Stream.WriteBit(false);
+        Record(&previous, 1);
+        return;
+    }
+    m_Stream.WriteBit(true);
+    m_Stream.Write(value);
+    Record(&value, 1);
+    m_Written = true;
+}
+
+void StatePacker::SerializeInt(int32_t& value)
+{
+    if (!IsDelta())
+    {
+        if (m_Reading)
+        {
+            uint32_t bits = 0;
+            if (ReadBigEndian32(bits))
+                value = int32_t(bits);
+            else
+                m_Ok = false;
+        }
+        else
+        {
+            WriteBigEndian32(uint32_t(value));
+            m_Written = true;
+        }
+        return;
+    }
+    int32_t previous = 0;
+    ReadPrevious(&previous, 4);
+    if (m_Reading)
+    {
+        bool changed = false;
+        uint32_t bits = 0;
+        if (!m_Stream.ReadBit(changed))
+        {
+            m_Ok = false;
+            value = previous;
+        }
+        else if (!changed)
+            value = previous;
+        else if (ReadBigEndian32(bits))
+            value = int32_t(bits);
+        else
+            m_Ok = false;
+        Record(&value, 4);
+        return;
+    }
+    if (value == previous)
+    {
+        m_Stream.WriteBit(false);
+        Record(&previous, 4);
+        return;
+    }
+    m_Stream.WriteBit(true);
+    WriteBigEndian32(uint32_t(value));
+    Record(&value, 4);
+    m_Written = true;
+}
+
+void StatePacker::SerializeFloat(float& value, float threshold)
+{
+    uint32_t bits = 0;
+    if (!IsDelta())
+    {
+        if (m_Reading)
+        {
+            if (ReadBigEndian32(bits))
+                std::memcpy(&value, &bits, 4);
+            else
+                m_Ok = false;
+        }
+        else
+        {
+            std::memcpy(&bits, &value, 4);
+            WriteBigEndian32(bits);
+            m_Written = true;
+        }
+        return;
+    }
+    float previous = 0.0f;
+    ReadPrevious(&previous, 4);
+    if (m_Reading)
+    {
+        bool changed = false;
+        if (!m_Stream.ReadBit(changed))
+        {
+            m_Ok = false;
+            value = previous;
+        }
+        else if (!changed)
+            value = previous;
+        else if (ReadBigEndian32(bits))
+            std::memcpy(&value, &bits, 4);
+        else
+            m_Ok = false;
+        Record(&value, 4);
+        return;
+    }
+    if (std::fabs(value - previous) <= threshold)
+    {
+        // The previous value stays in the record, so small drifts add up until they exceed the
+        // threshold.
+        m_Stream.WriteBit(false);
+        Record(&previous, 4);
+        return;
+    }
+    m_Stream.WriteBit(true);
+    std::memcpy(&bits, &value, 4);
+    WriteBigEndian32(bits);
+    Record(&value, 4);
+    m_Written = true;
+}
+
+void StatePacker::SerializeVector3(Vector3f& value, float threshold)
+{
+    SerializeFloat(value.x, threshold);
+    SerializeFloat(value.y, threshold);
+    SerializeFloat(value.z, threshold);
+}
+
+void StatePacker::SerializeQuaternion(Quaternionf& value, float threshold)
+{
+    SerializeFloat(value.x, threshold);
+    SerializeFloat(value.y, threshold);
+    SerializeFloat(value.z, threshold);
+    SerializeFloat(value.w, threshold);
+}
+
+void StatePacker::SerializeViewID(NetworkViewID& value)
+{
+    if (!IsDelta())
+    {
+        if (m_Reading)
+        {
+            if (!value.ReadPacked(m_Stream))
+                m_Ok = false;
+        }
+        else
+        {
+            value.WritePacked(m_Stream);
+            m_Written = true;
+        }
+        return;
+    }
+    StatePackerViewIDRecord record;
+    ReadPrevious(&record, sizeof(record));
+    const NetworkViewID previous{record.words[0], record.words[1], record.words[2]};
+    if (m_Reading)
+    {
+        bool changed = false;
+        if (!m_Stream.ReadBit(changed))
+        {
+            m_Ok = false;
+            value = previous;
+        }
+        else if (!changed)
+            value = previous;
+        else if (!value.ReadPacked(m_Stream))
+            m_Ok = false;
+    }
+    else if (value == previous)
+    {
+        m_Stream.WriteBit(false);
+        value = previous;
+    }
+    else
+    {
+        m_Stream.WriteBit(true);
+        value.WritePacked(m_Stream);
+        m_Written = true;
+    }
+    const StatePackerViewIDRecord out{{value.levelPrefix, value.m_ID, value.m_Type}};
+    Record(&out, sizeof(out));
+}
+
+void StatePacker::SerializeBytes(uint8_t* bytes, size_t length)
+{
+    if (m_Reading)
+    {
+        if (!m_Stream.ReadBytes(bytes, length))
+            m_Ok = false;
+    }
+    else
+    {
+        m_Stream.WriteBytes(bytes, length);
+        m_Written = true;
+    }
+}
+
+void WriteRPCString(BitStream& stream, const char* text)
+{
+    const size_t length = std::min<size_t>(std::strlen(text), 0xFFFF);
+    stream.WriteBigEndian16(uint16_t(length));
+    stream.WriteBytes(reinterpret_cast<const uint8_t*>(text), length);
+}
+
+bool ReadRPCString(BitStream& stream, std::string& text)
+{
+    constexpr size_t kDecodeBuffer = 4096; // terminator included
+    uint16_t length = 0;
+    if (!stream.ReadBigEndian16(length))
+        return false;
+    if (size_t(length) >= kDecodeBuffer)
+    {
+        stream.IgnoreBits(size_t(length) * 8);
+        return false;
+    }
+    text.resize(length);
+    return stream.ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
+}
+
+bool SerializeTransformState(Transform& transform, StatePacker& packer)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
+    packer.SerializeVector3(position, 0.00001f);
+    packer.SerializeQuaternion(rotation, 0.0001f);
+    packer.SerializeVector3(scale, 0.00001f);
+    if (packer.IsReading())
+        transform.SetLocalTRS(position, rotation, scale);
+    return packer.HasWritten();
+}
+
+void SetScriptStateSerializer(ScriptStateSerializer serializer) { gScriptStateSerializer = serializer; }
+
+bool SerializeScriptState(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info)
+{
+    if (gScriptStateSerializer == nullptr)
+        return false;
+    return gScriptStateSerializer(script, packer, info);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Reads or writes the values of one state message or one remote call's parameters over a bit stream.
+// With a new-state record the writer sends only what changed since the previous record (a change bit
+// per value, bools always) and records what the receiver now holds; the reader mirrors it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Network/NetworkViewID.h"
+
+class BitStream;
+struct Vector3f;
+struct Quaternionf;
+class Transform;
+class MonoBehaviour;
+
+class StatePacker
+{
+public:
+    StatePacker(BitStream& stream, std::vector<uint8_t>* newState, const std::vector<uint8_t>* previousState, bool reading);
+    // Plain decoding or encoding without any state.
+    StatePacker(BitStream& stream, bool reading) : StatePacker(stream, nullptr, nullptr, reading) {}
+
+    bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    bool HasWritten() const { return m_Written; }
+    bool IsOk() const { return m_Ok; }
+    BitStream& GetStream() { return m_Stream; }
+
+    void SerializeBool(bool& value);
+    void SerializeByte(uint8_t& value);
+    void SerializeInt(int32_t& value);
+    void SerializeFloat(float& value, float threshold = 0.0f);
+    void SerializeVector3(Vector3f& value, float threshold = 0.0f);
+    void SerializeQuaternion(Quaternionf& value, float threshold = 0.0f);
+    void SerializeViewID(NetworkViewID& value);
+    // Only without delta.
+    void SerializeBytes(uint8_t* bytes, size_t length);
+
+private:
+    bool IsDelta() const { return m_NewState != nullptr; }
+    void ReadPrevious(void* value, size_t size);
+    void Record(const void* value, size_t size);
+    bool ReadBigEndian32(uint32_t& value);
+    void WriteBigEndian32(uint32_t value);
+
+    BitStream& m_Stream;
+    bool m_Reading;
+    const std::vector<uint8_t>* m_Previous;
+    size_t m_PreviousOffset = 0;
+    std::vector<uint8_t>* m_NewState;
+    size_t m_NewOffset = 0;
+    bool m_Written = false;
+    bool m_Ok = true;
+};
+
+// Texts in remote-call parameters: a 16-bit big-endian byte count, then the UTF-8 bytes. Reading takes
+// texts up to 4095 bytes (false otherwise: a longer text is skipped when its bytes are present).
+void WriteRPCString(BitStream& stream, const char* text);
+bool ReadRPCString(BitStream& stream, std::string& text);
+
+// What a script's state callback and a remote call receive about the message.
+struct NetworkMessageInfo
+{
+    double timestamp = -1.0;
+    int sender = -1;
+    NetworkViewID viewID;
+};
+
+// The observed-component serializers; each answers whether the packer wrote anything the receiver needs.
+bool SerializeTransformState(Transform& transform, StatePacker& packer);
+// Scripts serialize themselves through their state callback; the scripting layer installs the call
+// (none: nothing is serialized).
+typedef bool (*ScriptStateSerializer)(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info);
+void SetScriptStateSerializer(ScriptStateSerializer serializer);
+bool SerializeScriptState(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info);

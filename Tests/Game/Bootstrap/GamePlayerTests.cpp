@@ -1,0 +1,271 @@
+// The player started on a data folder whose first scene carries the game's entry behaviour: the
+// game starts, runs its start-up sequence to the login window and logs in to the test game server
+// over loopback; quitting logs out.
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Player/ZorvoMain.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/Assets/PathUtil.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
+#include "Game/Loading/EngineAssetSource.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleScripts.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/WebStream/AssetBundleFileWriter.h"
+#include "Tools/WebStream/WebStreamWriter.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using Tools::ByteWriter;
+using Tools::Bytes;
+using Tools::TestGameServer;
+
+Bytes GamePlayerProfile(uint32_t id, const std::string& name)
+{
+    ByteWriter w;
+    w.I32(static_cast<int32_t>(id)).U8(9).Fixed(name, 16).U8(1).U8(2);
+    w.U32(100).U32(23).U32(3).U32(20).U32(4);
+    w.U8(5).U32(50).U32(14).U8(15).U32(16).U32(17).U32(18).U32(19);
+    w.U16(77).U8(2).U32(21).U32(23).U32(24).U32(25).U16(26);
+    w.Fixed("motto", 64).Fixed("ab", 4);
+    return w;
+}
+
+Bytes GamePlayerLoginReply(uint32_t id, const std::string& name)
+{
+    ByteWriter w;
+    w.U8(1).U16(1).I32(-1).Raw(GamePlayerProfile(id, name));
+    w.U16(0).U8(0).F64(46000.5).U16(2).U16(3);
+    return TestGameServer::Frame(1, 71, w);
+}
+
+volatile std::sig_atomic_t gGamePlayerStop = 0;
+RecordingGameUi* gGamePlayerUi = nullptr;
+bool gGamePlayerLoginStarted = false;
+int gGamePlayerFrames = 0;
+bool gGamePlayerLoadStarted = false;
+bool gGamePlayerLoaded = false;
+std::string gGamePlayerText;
+PlayerLoopHook gGamePlayerPreviousHook = nullptr;
+
+// Once a frame: what the login window's button would do once the window is shown, and the end of
+// the run once the player is in the game.
+void GamePlayerFrame()
+{
+    if (gGamePlayerPreviousHook != nullptr)
+        gGamePlayerPreviousHook();
+    ++gGamePlayerFrames;
+    if (!gGamePlayerLoginStarted && gGamePlayerUi->IsShown(Game::kWindowLogin))
+    {
+        gGamePlayerLoginStarted = true;
+        Game::LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+        // A load by name goes through the catalogue to the player's resources.
+        gGamePlayerLoadStarted = true;
+        Game::ResourceLoader::Load<ZorvoEngine::TextAsset>("ServerList", [](const System::Ref<ZorvoEngine::Object>& asset) {
+            gGamePlayerLoaded = true;
+            if (auto text = System::As<ZorvoEngine::TextAsset>(asset); text.Get() != nullptr)
+                gGamePlayerText = text->get_text()->ToUtf8();
+        });
+    }
+    if (gGamePlayerLoaded && Game::LoginCtrl::HasInstance() && Game::LoginCtrl::Instance()->GetLoginState())
+        gGamePlayerStop = 1;
+}
+
+TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
+{
+    char pattern[] = "/tmp/zorvo-game-player-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    SampleDataOptions sample;
+    sample.gameEntry = true;
+    sample.quitAfterSeconds = 600.0f;
+    sample.textResources.push_back({"tables/serverlist", "ServerList", "1,One,127.0.0.1"});
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
+    // The packaged bundle catalogue, enciphered, in the data's package folder.
+    Game::BundleCatalog catalog;
+    catalog.Put("ServerList", Game::BundleCatalogEntry("ServerList", "tables/serverlist", "tables", 1, 10));
+    std::filesystem::create_directories(data + "/Raw");
+    {
+        std::ofstream out(data + "/Raw/bundles.json", std::ios::binary);
+        out << Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog));
+    }
+    ios::SetApplicationHome(root + "/home");
+
+    TestGameServer server;
+    ASSERT_TRUE(server.Start(0));
+    server.SetReply(1, 71, {GamePlayerLoginReply(10001, "Zhao")});
+    Game::NetManager::SetLoginPort(server.Port());
+    Game::ConfigTables::SetServerList({{1, "One", "127.0.0.1"}});
+    Game::PlayerData::Instance()->SetServerId(1);
+    RecordingGameUi ui;
+    gGamePlayerUi = &ui;
+    // Whatever address this machine reports, the game counts it as a network.
+    Game::GameEntry::SetNoNetworkAddress("no address");
+
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
+    GetPlayerLoopCallbacks().imguiRender = &GamePlayerFrame;
+    // The engine's data folder is "Data" under the working folder.
+    char previousFolder[4096];
+    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 900;
+    options.stop = &gGamePlayerStop;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
+    ASSERT_EQ(chdir(previousFolder), 0);
+
+    // The entry behaviour ran: the engine's asset source is the game's, start-up reached its end
+    // and opened the login window.
+    EXPECT_EQ(&Game::AssetSource::Get(), &Game::EngineAssetSource::Shared());
+    EXPECT_EQ(Game::StartupState::loadStage, 11);
+    EXPECT_EQ(Game::BundleManager::Status(), 0) << Game::PathUtil::PackagedFolder() << " " << Game::PathUtil::PersistentFolder();
+    for (const RecordingGameUi::Dialog& dialog : ui.dialogs)
+        ADD_FAILURE() << "dialog: " << dialog.body;
+    EXPECT_EQ(Game::GameEntry::StartupRuns(), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLogin), 1);
+    // The text asset came from the player's resources through the engine's asset source.
+    EXPECT_TRUE(gGamePlayerLoaded);
+    EXPECT_EQ(gGamePlayerText, "1,One,127.0.0.1");
+    // The login went to the test server and its reply was taken.
+    EXPECT_TRUE(gGamePlayerLoginStarted);
+    EXPECT_EQ(server.CountReceived(1, 71), 1);
+    EXPECT_EQ(Game::PlayerData::Instance()->GetPlayerId(), 10001u);
+    EXPECT_EQ(Game::PlayerData::Instance()->GetPlayerName()->ToUtf8(), "Zhao");
+    // Quitting logged the player out.
+    for (int i = 0; i < 200 && server.CountReceived(1, 9) == 0; ++i)
+        usleep(5000);
+    EXPECT_EQ(server.CountReceived(1, 9), 1);
+    EXPECT_LT(gGamePlayerFrames, 900);
+    server.Stop();
+    std::filesystem::remove_all(root);
+}
+
+// A bundle holding one text asset, "assets/config/kingdoms.txt", as the content builder writes it.
+std::string GamePlayerBundle()
+{
+    SerializedFileWriter writer(15, false);
+    AssetBundleFileContent content;
+    content.name = "config";
+    content.bundleName = "config";
+    content.entries.push_back({"assets/config/kingdoms.txt", 2, {2}});
+    content.mainAsset = 2;
+    content.mainAssetPreload = {2};
+    AddAssetBundleObject(writer, content);
+    SceneRecords::TextAssetRecord text;
+    text.name = "kingdoms";
+    text.script = "Wei,Shu,Wu";
+    writer.AddObject(2, int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+    const std::vector<uint8_t> file = writer.Finish();
+    return BuildWebStream({{"CAB-config", std::string(file.begin(), file.end())}});
+}
+
+void GamePlayerBundleFrame()
+{
+    if (gGamePlayerPreviousHook != nullptr)
+        gGamePlayerPreviousHook();
+    ++gGamePlayerFrames;
+    if (!gGamePlayerLoadStarted && gGamePlayerUi->IsShown(Game::kWindowLogin))
+    {
+        gGamePlayerLoadStarted = true;
+        Game::ResourceLoader::Load<ZorvoEngine::TextAsset>("Kingdoms", [](const System::Ref<ZorvoEngine::Object>& asset) {
+            gGamePlayerLoaded = true;
+            if (auto text = System::As<ZorvoEngine::TextAsset>(asset); text.Get() != nullptr)
+                gGamePlayerText = text->get_text()->ToUtf8();
+        });
+    }
+    if (gGamePlayerLoaded)
+        gGamePlayerStop = 1;
+}
+
+TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
+{
+    char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    SampleDataOptions sample;
+    sample.gameEntry = true;
+    sample.quitAfterSeconds = 600.0f;
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
+    ios::SetApplicationHome(root + "/home");
+    Game::BundleCatalog catalog;
+    catalog.Put("Kingdoms", Game::BundleCatalogEntry("Kingdoms", "config/kingdoms", "config", 3, 100));
+    std::filesystem::create_directories(data + "/Raw");
+    {
+        std::ofstream out(data + "/Raw/bundles.json", std::ios::binary);
+        out << Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog));
+    }
+    // The download server has the bundle (and no catalogue of its own).
+    LoopbackHttpServer web;
+    web.AddFile("/content/config.bundle", GamePlayerBundle());
+    std::filesystem::create_directories(root + "/persistent");
+    Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
+    Game::EngineAssetSource::Shared().SetUsesBundles(true);
+    RecordingGameUi ui;
+    gGamePlayerUi = &ui;
+    Game::GameEntry::SetNoNetworkAddress("no address");
+
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
+    GetPlayerLoopCallbacks().imguiRender = &GamePlayerBundleFrame;
+    char previousFolder[4096];
+    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 900;
+    options.stop = &gGamePlayerStop;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
+    ASSERT_EQ(chdir(previousFolder), 0);
+
+    EXPECT_EQ(Game::BundleManager::Status(), 0);
+    EXPECT_EQ(Game::StartupState::loadStage, 11);
+    // The update fetched the changed bundle once and kept it, with the catalogue, on the device.
+    int bundleRequests = 0;
+    for (const CapturedHttpRequest& request : web.Requests())
+        bundleRequests += request.path == "/content/config.bundle";
+    EXPECT_EQ(bundleRequests, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/persistent/config.bundle"));
+    // The load read the device's copy of the bundle and took the asset from it.
+    EXPECT_TRUE(gGamePlayerLoaded);
+    EXPECT_EQ(gGamePlayerText, "Wei,Shu,Wu");
+    EXPECT_LT(gGamePlayerFrames, 900);
+    std::filesystem::remove_all(root);
+}
+} // namespace

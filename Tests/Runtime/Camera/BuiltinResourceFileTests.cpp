@@ -1,0 +1,132 @@
+// The engine's built-in resource file as the tool writes it, read back through the persistent manager
+// and the built-in resource table, its shaders compiled and drawn on the GL ES device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/SampleData/BuiltinResources.h"
+
+namespace
+{
+class BuiltinResourceFile : public CameraGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        char pattern[] = "/tmp/zorvo-builtin-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
+        std::string error;
+        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
+        // Files are read through the engine's file system, as in the player.
+        if (GetFileSystemPointer() == nullptr)
+            CreateFileSystem();
+        m_OwnPersistentManager = GetPersistentManagerPtr() == nullptr;
+        if (m_OwnPersistentManager)
+            CreatePersistentManager();
+        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        m_Resources.InitializeResources();
+    }
+    void TearDown() override
+    {
+        m_Resources.UnloadAllResources();
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+        {
+            persistent->SetPathRemap("library/zorvo default resources", "");
+            if (m_OwnPersistentManager)
+                DestroyPersistentManager();
+        }
+        std::filesystem::remove_all(m_Folder);
+        CameraGLESTest::TearDown();
+    }
+
+    std::string m_Folder;
+    bool m_OwnPersistentManager = false;
+    BuiltinResourceManager m_Resources;
+};
+} // namespace
+
+TEST_F(BuiltinResourceFile, ShadersAndMeshesResolveByClassAndName)
+{
+    LogCapture log;
+    struct ShaderCase
+    {
+        const char* name;
+        const char* shaderName;
+        int passes;
+    };
+    const ShaderCase shaders[] = {
+        {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1},
+        {"Internal-Clear.shader", "Hidden/InternalClear", 8},
+        {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
+        {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+    };
+    for (const ShaderCase& c : shaders)
+    {
+        SCOPED_TRACE(c.name);
+        Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, c.name));
+        ASSERT_NE(shader, nullptr) << log.ConsoleText();
+        shader->EnsureParsed();
+        // The program text compiles for the device's OpenGL ES kind.
+        EXPECT_TRUE(shader->IsSupported());
+        EXPECT_EQ(shader->GetShaderName(), c.shaderName);
+        ASSERT_NE(shader->GetParsedForm(), nullptr);
+        EXPECT_EQ(shader->GetParsedForm()->GetActiveSubShader().GetPassCount(), c.passes);
+    }
+
+    struct MeshCase
+    {
+        const char* name;
+        int vertices;
+        int indices;
+        float extent;
+    };
+    const MeshCase meshes[] = {{"Quad.fbx", 4, 6, 0.0f}, {"Cube.fbx", 24, 36, 0.5f}};
+    for (const MeshCase& c : meshes)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = dynamic_object_cast<Mesh>(m_Resources.GetResource(ClassID_Mesh, c.name));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(int(mesh->GetVertexCount()), c.vertices);
+        EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_EQ(int(mesh->GetSubMesh(0).indexCount), c.indices);
+        EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.x, 0.5f);
+        EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.z, c.extent);
+    }
+    // A name the file does not hold is still reported.
+    EXPECT_EQ(m_Resources.GetResource(ClassID_Mesh, "Sphere.fbx"), nullptr);
+    EXPECT_TRUE(log.Contains("The resource Sphere.fbx could not be loaded from the resource file!"));
+    EXPECT_FALSE(log.Contains("Shader error"));
+}
+
+TEST_F(BuiltinResourceFile, ErrorShaderDrawsMagenta)
+{
+    Shader* error = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, "Internal-ErrorShader.shader"));
+    ASSERT_NE(error, nullptr);
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    Material* material = Material::CreateFromShader(error, 0);
+    m_Materials.push_back(material);
+    AddRenderer("error", Vector3f(0, 0, 5), material);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 255));
+    EXPECT_EQ(At(0, 0), CameraTestRGBA(49, 77, 121, 5));
+}

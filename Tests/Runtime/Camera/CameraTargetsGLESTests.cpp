@@ -1,0 +1,210 @@
+// Cameras drawing into render textures and rendering their depth textures, on the GL ES device.
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// One pass drawing the depth texture's value at the fragment as grey, and optionally a
+// "ShadowCaster" pass that writes depth only (what the depth texture is rendered with).
+std::string TargetsDepthProbeShaderText(const char* name, bool withShadowCaster)
+{
+    const std::string vertex = R"(#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+)";
+    const std::string probe = "\"!!GLES3" + vertex + R"(#ifdef FRAGMENT
+#version 300 es
+uniform highp sampler2D _CameraDepthTexture;
+out mediump vec4 fragColor;
+void main() { highp float d = texture(_CameraDepthTexture, gl_FragCoord.xy / 64.0).r; fragColor = vec4(d, d, d, 1.0); }
+#endif
+")";
+    const std::string caster = "\"!!GLES3" + vertex + R"(#ifdef FRAGMENT
+#version 300 es
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+#endif
+")";
+    auto pass = [](const std::string& tags, const std::string& program) {
+        return "    Pass {\n" + tags + "      Cull Off ZTest LEqual ZWrite On\n      Program \"vp\" { SubProgram \"gles3 \" { " + program +
+               " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n";
+    };
+    std::string text = std::string("Shader \"") + name + "\" {\n  SubShader {\n" + pass("", probe);
+    if (withShadowCaster)
+        text += pass("      Tags { \"LightMode\"=\"ShadowCaster\" }\n", caster);
+    return text + "  }\n}";
+}
+
+class CameraTargets : public CameraGLESTest
+{
+protected:
+    void TearDown() override
+    {
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        CameraGLESTest::TearDown();
+    }
+    Camera& NewCamera()
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        return camera;
+    }
+    RenderTexture* NewRenderTexture(int size)
+    {
+        RenderTexture* texture =
+            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->SetDepthFormat(2);
+        texture->PostLoad(kPostLoadCreated);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    Shader* NewShader(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    std::vector<RenderTexture*> m_Textures;
+};
+} // namespace
+
+// A camera with a target texture draws into it, over its own pixel size, and leaves the back buffer
+// alone; the camera manager keeps it among the off-screen cameras.
+TEST_F(CameraTargets, TargetTextureReceivesTheCameraImage)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    Camera& camera = NewCamera();
+    camera.SetTargetTexture(target);
+    ASSERT_EQ(camera.GetTargetTexture(), target);
+    EXPECT_FLOAT_EQ(camera.ComputePixelRect().width, 32.0f);
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+
+    m_Device->Clear(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    RenderCamera(camera);
+    EXPECT_EQ(camera.GetCurrentTarget(), target);
+    EXPECT_EQ(RenderTexture::GetActive(), target);
+    EXPECT_EQ(At(16, 16), CameraTestRGBA(255, 0, 0));
+    EXPECT_EQ(At(0, 0), CameraTestRGBA(49, 77, 121, 5));
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(At(32, 32), CameraTestRGBA(0, 255, 0));
+    EXPECT_EQ(At(63, 63), CameraTestRGBA(0, 255, 0));
+
+    // Back on the screen: the camera draws into the back buffer again.
+    camera.SetTargetTexture(nullptr);
+    RenderCamera(camera);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(At(32, 32), CameraTestRGBA(255, 0, 0));
+}
+
+// Depth mode 1: the scene's shadow casters are rendered into "_CameraDepthTexture" before the
+// camera's own render, which can sample it; the texture goes back to the pool afterwards.
+TEST_F(CameraTargets, DepthTextureHoldsTheShadowCastersDepthDuringTheRender)
+{
+    Camera& camera = NewCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth);
+    // In the middle: drawn into the depth texture. To its right: not a shadow caster, so it sees only
+    // the cleared depth.
+    AddRenderer("caster", Vector3f(0, 0, 5), MakeMaterial(NewShader(TargetsDepthProbeShaderText("Test/DepthProbeCaster", true))));
+    AddRenderer("probe", Vector3f(2, 0, 5), MakeMaterial(NewShader(TargetsDepthProbeShaderText("Test/DepthProbe", false))));
+
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    const size_t freeBefore = pool.GetFreeCount();
+    RenderCamera(camera);
+    // Window depth of z = 5 for near 0.3 and far 1000: ((f + n) / (f - n) - 2 f n / ((f - n) z) + 1) / 2.
+    const float n = 0.3f, f = 1000.0f, z = 5.0f;
+    const float expected = ((f + n) / (f - n) - 2 * f * n / ((f - n) * z) + 1) / 2;
+    const int grey = int(At(32, 32) & 0xFF);
+    EXPECT_NEAR(grey, expected * 255.0f, 2.0f);
+    // On the second quad (x = 2 lies 22 pixels right of the centre): the cleared depth, 1.
+    EXPECT_EQ(At(32 + 22, 32) & 0xFFFFFF, CameraTestRGBA(255, 255, 255) & 0xFFFFFF);
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr);
+    EXPECT_EQ(pool.GetHandedOutCount(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(), freeBefore + 1);
+
+    // Without the mode nothing is rendered into a depth texture.
+    camera.SetDepthTextureMode(0);
+    const int created = pool.GetCreatedCount();
+    RenderCamera(camera);
+    EXPECT_EQ(pool.GetCreatedCount(), created);
+}
+
+// Rendering the six views of a camera into a cubemap: the view along +Z sees the quad in front of the
+// camera, the opposite view only the background. Unusable textures are refused with their message and
+// leave the camera as it was.
+TEST_F(CameraTargets, RenderToCubemapFacesAndRefusals)
+{
+    Camera& camera = NewCamera();
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    auto newCubemap = [](int format, bool readable) {
+        Cubemap* cubemap = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+        cubemap->InitTexture(16, 16, format, 0, 6);
+        cubemap->SetIsReadable(readable);
+        return cubemap;
+    };
+    Cubemap* cubemap = newCubemap(kTexFormatARGB32, true);
+    Cubemap* hidden = newCubemap(kTexFormatARGB32, false);
+    Cubemap* rgba = newCubemap(kTexFormatRGBA32, true);
+    RenderTexture* flat = NewRenderTexture(16);
+
+    struct Refusal
+    {
+        Texture* texture;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {hidden, "Unable to render to cubemap, make sure it's marked as'Readable'"},
+        {rgba, "Unsupported cubemap format - needs to be ARGB32 or RGB24"},
+        {flat, "Render texture must be a cubemap"},
+        {nullptr, "A valid Cubemap texture or render texture must be provided"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        LogCapture log;
+        EXPECT_FALSE(camera.RenderToCubemap(r.texture, 0x3F)) << r.message;
+        EXPECT_TRUE(log.Contains(r.message)) << log.ConsoleText();
+    }
+    EXPECT_FLOAT_EQ(camera.GetFov(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+
+    // A face mask of 0 renders nothing and succeeds.
+    CameraTestDrawTrace().clear();
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 0));
+    EXPECT_TRUE(CameraTestDrawTrace().empty());
+
+    EXPECT_TRUE(camera.RenderToCubemap(cubemap, 0x3F));
+    const ColorRGBAf front = cubemap->GetPixel(4, 8, 8);
+    EXPECT_NEAR(front.r, 1.0f, 0.01f);
+    EXPECT_NEAR(front.g, 0.0f, 0.01f);
+    const ColorRGBAf back = cubemap->GetPixel(5, 8, 8);
+    EXPECT_NEAR(back.r, 49.0f / 255.0f, 0.01f);
+    EXPECT_NEAR(back.b, 121.0f / 255.0f, 0.01f);
+    // The camera is back to its own view, field of view, aspect and target.
+    EXPECT_FLOAT_EQ(camera.GetFov(), 60.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    for (Cubemap* c : {cubemap, hidden, rgba})
+        DeleteObject(c);
+}

@@ -1,0 +1,242 @@
+#include <GLES3/gl32.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GLES/GfxDeviceGLES.h"
+#include "Runtime/GLES/TextureBlitterGLES.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+namespace
+{
+constexpr uint32_t kFbRed = 0xFF0000FFu;
+constexpr uint32_t kFbGreen = 0xFF00FF00u;
+constexpr uint32_t kFbBlack = 0xFF000000u;
+
+// Counting shims around the clear and invalidate entries.
+int gFbClears = 0;
+int gFbInvalidates = 0;
+decltype(&::glClear) gFbRealClear = nullptr;
+decltype(&::glInvalidateFramebuffer) gFbRealInvalidate = nullptr;
+void FbCountClear(GLbitfield mask)
+{
+    ++gFbClears;
+    gFbRealClear(mask);
+}
+void FbCountInvalidate(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    ++gFbInvalidates;
+    gFbRealInvalidate(target, count, attachments);
+}
+
+// One texel of a level of a 2D texture, read through a framebuffer of the test's own.
+uint32_t FbTexel(GLuint texture, int level, int x, int y)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+    uint32_t pixel = 0;
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+class FramebufferGLESTest : public GLESDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Device != nullptr && gFbRealClear != nullptr)
+        {
+            m_Device->GetApi().glClear = gFbRealClear;
+            m_Device->GetApi().glInvalidateFramebuffer = gFbRealInvalidate;
+        }
+        gFbRealClear = nullptr;
+        gFbRealInvalidate = nullptr;
+        GLESDeviceTest::TearDown();
+    }
+    void InstallCounters()
+    {
+        ApiGLES& api = m_Device->GetApi();
+        gFbRealClear = api.glClear;
+        gFbRealInvalidate = api.glInvalidateFramebuffer;
+        api.glClear = FbCountClear;
+        api.glInvalidateFramebuffer = FbCountInvalidate;
+        gFbClears = gFbInvalidates = 0;
+    }
+    RenderSurfaceHandle MakeTarget(int width, int height, uint32_t flags = 0)
+    {
+        return m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, 1, 1, kTexDim2D, 0, flags);
+    }
+    void Target(RenderSurfaceHandle color)
+    {
+        RenderSurfaceSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        m_Device->SetRenderTargets(setup);
+    }
+    void BackBuffer() { Target(m_Device->GetBackBufferColorSurface()); }
+    GLuint NameOf(RenderSurfaceHandle rs) { return GLuint(m_Device->GetNativeTexturePointer(rs->textureID)); }
+};
+}
+
+TEST_F(FramebufferGLESTest, TargetsAreBoundWhenFirstUsedAndDontCareContentsAreClearedNotLoaded)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.clearOnDontCareLoad) << "every device here counts as a clearing tiler";
+    ASSERT_TRUE(gGraphicsCaps.usesLoadStoreActions);
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    ASSERT_NE(rt, nullptr);
+    ApiGLES& api = m_Device->GetApi();
+
+    // Selecting a target binds nothing; the clear binds it.
+    Target(rt);
+    EXPECT_FALSE(m_Device->IsPendingApplied());
+    EXPECT_EQ(api.GetFramebufferBinding(0), m_Framebuffer);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), rt) << "queries answer from the pending setup";
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_NE(api.GetFramebufferBinding(0), m_Framebuffer);
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 3, 3), kFbRed);
+
+    // A target selected and replaced before anything used it never reaches GL.
+    InstallCounters();
+    BackBuffer();
+    Target(rt);
+    m_Device->ApplyPending();
+    EXPECT_EQ(gFbClears, 0);
+
+    // Discarded contents are invalidated when the target is left and not loaded when it comes back:
+    // a partial draw finds it cleared to black, not red.
+    m_Device->DiscardContents(rt);
+    EXPECT_EQ(rt->loadAction, kRenderLoadActionDontCare);
+    BackBuffer();
+    m_Device->ApplyPending();
+    EXPECT_EQ(gFbInvalidates, 1);
+    Target(rt);
+    m_Device->SetViewport(RectInt{0, 0, 4, 8});
+    m_Device->SetScissorRect(RectInt{0, 0, 4, 8});
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->DisableScissor();
+    EXPECT_EQ(gFbClears, 2) << "the don't-care load, then the requested clear";
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 1, 1), kFbGreen);
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 6, 1), kFbBlack);
+    EXPECT_EQ(rt->loadAction, 0);
+
+    // A clear of the whole target replaces the load: one clear, not two.
+    m_Device->DiscardContents(rt);
+    BackBuffer();
+    m_Device->ApplyPending();
+    gFbClears = 0;
+    Target(rt);
+    EXPECT_EQ(m_Device->GetViewport().width, 8) << "selecting a target views all of it";
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(gFbClears, 1);
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 6, 1), kFbRed);
+    m_Device->DestroyRenderSurface(rt);
+}
+
+TEST_F(FramebufferGLESTest, LeavingATargetGeneratesItsMipsWhenItAsksForThem)
+{
+    const struct
+    {
+        uint32_t flags;
+        bool generated;
+    } cases[] = {{kSurfaceFlagMipMaps | kSurfaceFlagAutoGenerateMips, true}, {kSurfaceFlagMipMaps, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        RenderSurfaceHandle rt = MakeTarget(4, 4, c.flags);
+        ASSERT_NE(rt, nullptr);
+        Target(rt);
+        m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        EXPECT_NE(FbTexel(NameOf(rt), 1, 0, 0), kFbGreen) << "not before the target is left";
+        BackBuffer();
+        m_Device->ApplyPending();
+        EXPECT_EQ(FbTexel(NameOf(rt), 1, 0, 0) == kFbGreen, c.generated);
+        m_Device->DestroyRenderSurface(rt);
+    }
+}
+
+TEST_F(FramebufferGLESTest, GrabsFromRenderTexturesDrawTheRectangleThroughTheBlitter)
+{
+    RenderSurfaceHandle source = MakeTarget(8, 8);
+    RenderSurfaceHandle left = MakeTarget(4, 8);
+    RenderSurfaceHandle right = MakeTarget(4, 8);
+    Target(source);
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    m_Device->SetScissorRect(RectInt{4, 0, 4, 8});
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->DisableScissor();
+
+    m_Device->GrabIntoRenderTexture(left, nullptr, 0, 0, 4, 8);
+    m_Device->GrabIntoRenderTexture(right, nullptr, 4, 0, 4, 8);
+    EXPECT_NE(m_Device->GetBlitter().GetProgram(), 0u);
+    for (int y : {0, 7})
+        for (int x : {0, 3})
+        {
+            EXPECT_EQ(FbTexel(NameOf(left), 0, x, y), kFbRed) << x << "," << y;
+            EXPECT_EQ(FbTexel(NameOf(right), 0, x, y), kFbGreen) << x << "," << y;
+        }
+    // The grab leaves the source target bound and the viewport as it was.
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), source);
+    EXPECT_EQ(m_Device->GetViewport().width, 8);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(FbTexel(NameOf(left), 0, 0, 0), kFbRed);
+    BackBuffer();
+    for (RenderSurfaceHandle rs : {source, left, right})
+        m_Device->DestroyRenderSurface(rs);
+}
+
+TEST_F(FramebufferGLESTest, BuiltInSamplersBindByIndexAndLeaveWithTheirTexture)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    const struct
+    {
+        int index;
+        GLint filter;
+        GLint wrap;
+    } cases[] = {{0, GL_NEAREST, GL_CLAMP_TO_EDGE}, {1, GL_LINEAR, GL_CLAMP_TO_EDGE}, {2, GL_NEAREST, GL_REPEAT}, {3, GL_LINEAR, GL_REPEAT}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        m_Device->BindTextureUnit(texture, GL_TEXTURE_2D, 1, c.index);
+        const GLuint sampler = m_Device->GetBuiltinSampler(c.index);
+        ASSERT_NE(sampler, 0u);
+        EXPECT_EQ(m_Device->GetBuiltinSampler(c.index), sampler) << "made once";
+        glActiveTexture(GL_TEXTURE1);
+        GLint bound = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), sampler);
+        GLint filter = 0, wrap = 0;
+        glGetSamplerParameteriv(sampler, GL_TEXTURE_MIN_FILTER, &filter);
+        glGetSamplerParameteriv(sampler, GL_TEXTURE_WRAP_T, &wrap);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(wrap, c.wrap);
+    }
+    // Index 4 takes the sampler off.
+    m_Device->BindTextureUnit(texture, GL_TEXTURE_2D, 1, kBuiltinSamplerNone);
+    glActiveTexture(GL_TEXTURE1);
+    GLint bound = -1;
+    glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+
+    // A texture deleted while a built-in sampler is bound with it takes the sampler off its unit.
+    const TextureID id = m_Device->CreateTextureID();
+    m_Device->RegisterNativeTexture(id, intptr_t(texture), kTexDim2D);
+    m_Device->BindTextureUnit(texture, GL_TEXTURE_2D, 1, 3);
+    m_Device->DeleteTexture(id);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    m_Device->GetApi().ActivateTextureUnit(0);
+    glActiveTexture(GL_TEXTURE0);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/iOS/GLContext.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Math/Vector3.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+
+namespace
+{
+ios::GLContext* gThrGLContext = nullptr;
+
+void ThrMakeContextCurrent(int)
+{
+    ios::GLContext::SetCurrent(gThrGLContext);
+}
+
+void ThrReleaseContext(int)
+{
+    ios::GLContext::SetCurrent(nullptr);
+}
+
+struct ThrFrameInputs
+{
+    GpuProgram* program;
+    const GpuProgramParameters* params;
+    const Quillon::ChannelAssigns* channels;
+    std::vector<uint8_t> green;
+    std::vector<uint8_t> red;
+};
+
+void ThrBind(GfxDevice& device, const ThrFrameInputs& in, const std::vector<uint8_t>& values)
+{
+    GpuProgram* programs[kShaderStageCount] = {in.program};
+    const GpuProgramParameters* params[kShaderStageCount] = {in.params};
+    const uint8_t* buffers[kShaderStageCount] = {values.data()};
+    if (device.IsThreadable())
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, params, buffers);
+    else
+        device.SetShadersMainThread(programs, params, buffers);
+}
+
+void ThrQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateVertex(x0, y0, 0);
+    device.ImmediateVertex(x1, y0, 0);
+    device.ImmediateVertex(x1, y1, 0);
+    device.ImmediateVertex(x0, y1, 0);
+    device.ImmediateEnd();
+}
+
+// One frame: a clear, two quads with two colours and a scissored clear; read back whole.
+std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, int width, int height)
+{
+    device.SetViewport(RectInt{0, 0, width, height});
+    device.Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    GfxDepthState always;
+    always.depthFunc = kFuncAlways;
+    device.SetDepthState(device.CreateDepthState(always));
+    ThrBind(device, in, in.green);
+    ThrQuad(device, in.channels, -1, -1, 0, 0.5f);
+    Matrix4x4f right(Matrix4x4f::kIdentity);
+    right.SetPosition(Vector3f(0.75f, 0.25f, 0));
+    device.SetWorldMatrix(right);
+    ThrBind(device, in, in.red);
+    ThrQuad(device, in.channels, -0.5f, -1, 0.2f, 0.6f);
+    device.SetScissorRect(RectInt{3, 4, 9, 5});
+    device.Clear(1, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
+    device.DisableScissor();
+
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = width * 4;
+    image.data = pixels.data();
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, width, height, 0, 0));
+    return pixels;
+}
+}
+
+TEST_F(GLESDeviceTest, AFrameThroughTheRenderThreadMatchesTheDirectFrame)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    ThrFrameInputs in{program, output.GetParams(), output.GetChannelAssigns(), {}, {}};
+    // The value buffers the test fixture lays out for each colour.
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    in.green = m_ValueBuffer;
+    BindProgram(program, *output.GetParams(), {{"_Color", {1, 0, 0, 1}}});
+    in.red = m_ValueBuffer;
+
+    const std::vector<uint8_t> direct = ThrDrawFrame(*m_Device, in, kWidth, kHeight);
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+
+    // The render thread takes the context; the main thread gives it up first.
+    gThrGLContext = m_Context.get();
+    ios::GLContext::SetCurrent(nullptr);
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(m_Device, kGfxClientThreaded);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(client);
+    client->IssuePluginEventAndCallback(&ThrMakeContextCurrent, 0);
+    const std::vector<uint8_t> threaded = ThrDrawFrame(*client, in, kWidth, kHeight);
+    client->IssuePluginEventAndCallback(&ThrReleaseContext, 0);
+    client->FinishRendering();
+
+    ios::GLContext::SetCurrent(m_Context.get());
+    SetGfxDevice(nullptr);
+    client->DestroyGpuProgram(program);
+    ZORVO_DELETE(client, kMemGfxDevice); // destroys the device it took over
+    m_Device = nullptr;
+
+    ASSERT_EQ(direct.size(), threaded.size());
+    EXPECT_TRUE(direct == threaded) << "the same frame gives the same bytes";
+    // And the frame is not trivially empty: blue, green, red and yellow are all there.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &direct[(size_t(y) * kWidth + size_t(x)) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    EXPECT_EQ(at(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(at(kWidth - 2, kHeight - 2), 0xFFFF0000u);
+    EXPECT_EQ(at(5, 6), 0xFF00FFFFu);
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            red += at(x, y) == 0xFF0000FFu;
+    EXPECT_GT(red, 0);
+}

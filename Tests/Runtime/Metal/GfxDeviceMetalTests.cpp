@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Platform/Metal/Metal.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+struct MetalDeviceTest : ::testing::Test
+{
+    static constexpr int kWidth = 8;
+    static constexpr int kHeight = 4;
+
+    void SetUp() override
+    {
+        queue = metalDevice.NewCommandQueue();
+        device = CreateGfxDeviceMetal(&metalDevice, queue, kWidth, kHeight);
+        ASSERT_NE(device, nullptr);
+        display.width = kWidth;
+        display.height = kHeight;
+        display.texture = metalDevice.NewTexture(
+            mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, kWidth, kHeight, false));
+        displayDepth.width = kWidth;
+        displayDepth.height = kHeight;
+        displayDepth.texture = metalDevice.NewTexture(
+            mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatDepth32Float, kWidth, kHeight, false));
+        device->StartFrameOnDisplay(display, displayDepth);
+        device->BeginFrame();
+        mtl::ClearRecordedCalls();
+    }
+    void TearDown() override { ZORVO_DELETE(device, kMemGfxDevice); }
+
+    // The back buffer read through the device as RGBA words (0xAABBGGRR), bottom row first.
+    std::vector<uint32_t> ReadBack(int x, int y, int w, int h)
+    {
+        std::vector<uint32_t> pixels(size_t(w * h), 0);
+        ImageDescriptor image;
+        image.format = 4;
+        image.width = w;
+        image.height = h;
+        image.rowBytes = w * 4;
+        image.data = reinterpret_cast<uint8_t*>(pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, x, y, w, h, 0, 0));
+        return pixels;
+    }
+
+    size_t CountCalls(const std::string& prefix) const
+    {
+        const auto& calls = mtl::RecordedCalls();
+        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+
+    mtl::Device metalDevice;
+    std::shared_ptr<mtl::CommandQueue> queue;
+    GfxDeviceMetal* device = nullptr;
+    RenderSurfaceMTL display;
+    RenderSurfaceMTL displayDepth;
+};
+}
+
+TEST(GfxDeviceMetal, CreationLogsTheScreenAndNeedsADevice)
+{
+    LogCapture capture;
+    EXPECT_EQ(CreateGfxDeviceMetal(nullptr, nullptr, 320, 480), nullptr);
+    EXPECT_NE(capture.ConsoleText().find("Init: screen size 320x480\n"), std::string::npos);
+    EXPECT_EQ(capture.ConsoleText().find("Initializing Metal device caps"), std::string::npos);
+}
+
+TEST_F(MetalDeviceTest, AClearAfterATargetChangeIsThePassLoadActionAndReadsBack)
+{
+    EXPECT_EQ(device->GetEncoderState(), 0);
+    device->Clear(7, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(device->GetEncoderState(), 1);
+    ASSERT_EQ(CountCalls("CommandBuffer.NewRenderCommandEncoder(color0 load=2"), 1u) << "cleared by the load action";
+    const std::vector<uint32_t> red = ReadBack(0, 0, kWidth, kHeight);
+    for (uint32_t p : red)
+        EXPECT_EQ(p, 0xFF0000FFu);
+    EXPECT_EQ(device->GetEncoderState(), 0) << "after a read the next draw begins a new pass";
+
+    // Targets change to a render texture and back: the clear of the texture stays in the texture.
+    RenderSurfaceHandle rt = device->CreateRenderColorSurface(TextureID(40), 4, 2, 1, 1, kTexDim2D, 7, 0);
+    RenderSurfaceSetup setup;
+    setup.color[0] = rt;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    device->Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f), 1.0f, 0);
+    std::vector<uint32_t> green = ReadBack(1, 0, 2, 2);
+    for (uint32_t p : green)
+        EXPECT_EQ(p, 0x8000FF00u);
+    const std::shared_ptr<mtl::Texture>* registered = device->FindTexture(TextureID(40));
+    ASSERT_NE(registered, nullptr) << "a render texture's texture is registered under its id";
+    device->DestroyRenderSurface(rt);
+    EXPECT_EQ(rt, nullptr);
+    EXPECT_EQ(device->FindTexture(TextureID(40)), nullptr);
+}
+
+TEST_F(MetalDeviceTest, UploadedPixelsReadBackAndSamplersAreShared)
+{
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    device->UploadTexture2D(TextureID(12), kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
+    const std::shared_ptr<mtl::Texture>* texture = device->FindTexture(TextureID(12));
+    ASSERT_NE(texture, nullptr);
+    uint8_t back[16] = {};
+    (*texture)->GetBytes(back, 8, 0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 16), std::vector<uint8_t>(pixels, pixels + 16));
+    const uint8_t patch[4] = {99, 98, 97, 96};
+    device->UploadTextureSubData2D(TextureID(12), patch, 4, 0, 1, 1, 1, 1, 4, 0);
+    (*texture)->GetBytes(back, 8, 0, 0, 2, 2, 0, 0);
+    EXPECT_EQ(back[12], 99);
+
+    device->UploadTexture2D(TextureID(13), kTexDim2D, pixels, sizeof(pixels), 0, 2, 4, 1, 0, 0, 0);
+    EXPECT_EQ(device->FindTexture(TextureID(13)), nullptr) << "width 0 does nothing";
+    device->UploadTexture2D(TextureID(13), kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
+
+    struct
+    {
+        int filter, wrap;
+        size_t samplers;
+    } cases[] = {{1, 0, 1}, {1, 0, 1}, {0, 2, 2}, {0, 3, 3}};
+    GfxTextureParam binding;
+    binding.textureUnit = 0;
+    for (const auto& c : cases)
+    {
+        device->SetTextureParams(TextureID(12), kTexDim2D, c.filter, c.wrap, 1, 0, false, 0);
+        device->SetTextureParams(TextureID(13), kTexDim2D, c.filter, c.wrap, 1, 0, false, 0);
+        for (TextureID id : {TextureID(12), TextureID(13)})
+        {
+            binding.textureID = id;
+            device->SetTextures(2, 1, &binding);
+        }
+        EXPECT_EQ(device->GetSamplerCount(), c.samplers) << "equal settings share one sampler state";
+    }
+    EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt0_wrap2)"), 1u);
+    binding.textureID = TextureID(12);
+    mtl::ClearRecordedCalls();
+    device->SetTextures(3, 1, &binding);
+    EXPECT_EQ(CountCalls("RenderEncoder.SetFragmentTexture"), 0u) << "stage 3 binds nothing";
+}
+
+TEST_F(MetalDeviceTest, BuffersKeepCopiesAndRotateOncePerFrame)
+{
+    const uint8_t bytes[16] = {1};
+    VertexBuffer* fixed = device->CreateVertexBuffer();
+    device->UpdateVertexBuffer(fixed, 0, 0, 16, bytes, 0);
+    mtl::Buffer* first = device->GetCurrentBuffer(fixed);
+    device->UpdateVertexBuffer(fixed, 0, 0, 16, bytes, 0);
+    EXPECT_NE(device->GetCurrentBuffer(fixed), first) << "a static buffer gets a new Metal buffer per update";
+
+    VertexBuffer* dynamic = device->CreateVertexBuffer();
+    device->UpdateVertexBuffer(dynamic, 1, 0, 16, bytes, 0);
+    mtl::ClearRecordedCalls();
+    device->UpdateVertexBuffer(dynamic, 1, 0, 16, bytes, 0);
+    EXPECT_EQ(CountCalls("Device.NewBuffer"), 0u) << "usage 1 of the same size keeps its three copies";
+    void* a = device->BeginVertexBufferWrite(dynamic, 0, 16);
+    void* b = device->BeginVertexBufferWrite(dynamic, 4, 4);
+    EXPECT_EQ(static_cast<uint8_t*>(a) + 4, b) << "one copy per frame";
+    device->StartFrameOnDisplay(display, displayDepth);
+    void* c = device->BeginVertexBufferWrite(dynamic, 0, 16);
+    EXPECT_NE(a, c) << "the next frame writes the next copy";
+    EXPECT_EQ(device->GetFrameStats().vertexBufferUploads, 4 + 3) << "four updates with data, three mappings";
+    device->DeleteVertexBuffer(fixed);
+    device->DeleteVertexBuffer(dynamic);
+}
+
+TEST_F(MetalDeviceTest, DrawsBindStreamsOnlyWhenTheyChangeAndCount)
+{
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    const float positions[12] = {};
+    device->UpdateVertexBuffer(vb, 0, 0, sizeof(positions), positions, 0);
+    IndexBuffer* ib = device->CreateIndexBuffer();
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices, 0);
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = device->GetVertexDeclaration(layout);
+    EXPECT_EQ(device->GetVertexDeclaration(layout), decl);
+    Quillon::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 12);
+    channels.Bind(kShaderChannelColor, 13); // absent from the declaration: fed the default data
+    VertexStreamSource stream{vb, 12};
+    DrawBuffersRange ranges[3];
+    ranges[0].indexCount = 6;
+    ranges[1] = ranges[0];
+    ranges[2] = ranges[0];
+    ranges[2].baseVertex = 2;
+    ranges[2].topology = kPrimitiveTriangleStrip;
+
+    device->DrawBuffers(ib, &stream, 1, ranges, 3, nullptr, channels);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 0) << "no declaration, no draw";
+    device->DrawBuffers(ib, &stream, 1, ranges, 3, decl, channels);
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=1)"), 1u) << "same base vertex: bound once";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=24 index=1)"), 1u) << "stride x base vertex";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=5)"), 3u);
+    EXPECT_EQ(CountCalls("RenderEncoder.DrawIndexedPrimitives"), 3u);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device->GetFrameStats().primitives, 2 + 2 + 4);
+    EXPECT_EQ(device->GetPipelineCount(), 1u);
+    device->DrawBuffers(ib, &stream, 1, ranges, 1, decl, channels);
+    EXPECT_EQ(device->GetPipelineCount(), 1u) << "the same key finds its pipeline";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetRenderPipelineState"), 1u);
+    device->DeleteVertexBuffer(vb);
+    device->DeleteIndexBuffer(ib);
+}
+
+TEST_F(MetalDeviceTest, StateObjectsAreUniqueAndDepthStencilStatesCached)
+{
+    GfxBlendState a, b;
+    b.padding = 1;
+    EXPECT_EQ(device->CreateBlendState(a), device->CreateBlendState(a));
+    EXPECT_NE(device->CreateBlendState(a), device->CreateBlendState(b)) << "the last bytes count";
+    GfxDepthState depth;
+    device->SetDepthState(device->CreateDepthState(depth));
+    VertexChannelsInfo layout;
+    layout.channels[0] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = device->GetVertexDeclaration(layout);
+    Quillon::ChannelAssigns channels;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->DrawBuffers(nullptr, nullptr, 0, &range, 1, decl, channels);
+    device->DrawBuffers(nullptr, nullptr, 0, &range, 1, decl, channels);
+    EXPECT_EQ(device->GetDepthStencilStateCount(), 1u);
+    EXPECT_EQ(CountCalls("RenderEncoder.SetDepthStencilState(DepthState_#0)"), 1u) << "applied only when dirty";
+    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives(0 0 3)"), 2u);
+}
+
+TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)
+{
+    device->SetViewport(RectInt{1, 0, 4, 1});
+    EXPECT_EQ(device->GetViewport(), (RectInt{1, 0, 4, 1}));
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(CountCalls("RenderEncoder.SetViewport(1 3 4 1)"), 1u) << "flipped within the back buffer's height";
+    device->SetScissorRect(RectInt{0, 0, 2, 2});
+    EXPECT_FALSE(device->IsScissorEnabled());
+
+    device->PresentFrame();
+    EXPECT_EQ(device->GetEncoderState(), 2);
+    std::shared_ptr<mtl::CommandBuffer> buffer = device->TakeFrameCommandBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(device->TakeFrameCommandBuffer(), nullptr) << "taken once";
+    const int frame = device->GetFrameCounter();
+    buffer->Commit();
+    EXPECT_EQ(device->GetLastCompletedFrame(), frame);
+}

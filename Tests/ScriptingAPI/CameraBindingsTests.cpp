@@ -1,0 +1,51 @@
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+using System::Ref;
+
+TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
+    Ref<ZorvoEngine::Camera> camera =
+        ZorvoEngine::CheckedCast<ZorvoEngine::Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_TRUE(camera.Get() != nullptr);
+
+    camera->set_fieldOfView(75);
+    camera->set_nearClipPlane(0.5f);
+    camera->set_farClipPlane(250);
+    camera->set_depth(3);
+    camera->set_cullingMask(0x30);
+    camera->set_clearFlags(2);
+    camera->set_orthographicSize(7);
+    camera->set_orthographic(true);
+    EXPECT_EQ(native->GetFov(), 75.0f);
+    EXPECT_EQ(camera->get_nearClipPlane(), 0.5f);
+    EXPECT_EQ(camera->get_farClipPlane(), 250.0f);
+    EXPECT_EQ(camera->get_depth(), 3.0f);
+    EXPECT_EQ(camera->get_cullingMask(), 0x30);
+    EXPECT_EQ(camera->get_clearFlags(), 2);
+    EXPECT_EQ(native->GetOrthographicSize(), 7.0f);
+    EXPECT_TRUE(native->GetOrthographic());
+    camera->set_backgroundColor(ZorvoEngine::Color{0.25f, 0.5f, 0.75f, 1});
+    EXPECT_EQ(native->GetBackgroundColor().g, 0.5f);
+    EXPECT_TRUE(camera->get_targetTexture().Get() == nullptr);
+
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(1, 2, 3));
+    const ZorvoEngine::Matrix4x4 toWorld = camera->get_cameraToWorldMatrix();
+    EXPECT_EQ(toWorld.m03, 1.0f);
+    EXPECT_EQ(toWorld.m23, 3.0f);
+    // No physics: rays hit nothing.
+    EXPECT_TRUE(camera->RaycastTry(ZorvoEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 10, -1).Get() == nullptr);
+
+    DestroyGameObjectHierarchy(*go);
+}

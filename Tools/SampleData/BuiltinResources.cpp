@@ -1,0 +1,205 @@
+#include "Tools/SampleData/BuiltinResources.h"
+
+#include <fstream>
+#include <vector>
+
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+using namespace SceneRecords;
+
+namespace
+{
+// The program of one kind: ES 3 ("gles3 ") or ES 2 ("gles ").
+std::string BuiltinProgramText(bool es3, const std::string& uniforms, const std::string& varyings, const std::string& vertexBody,
+                               const std::string& fragmentBody)
+{
+    const std::string version = es3 ? "#version 300 es\n" : "";
+    const std::string vertexIn = es3 ? "in" : "attribute";
+    const std::string vertexOut = es3 ? "out" : "varying";
+    const std::string fragmentIn = es3 ? "in" : "varying";
+    std::string text = es3 ? "!!GLES3" : "!!GLES";
+    text += "#ifdef VERTEX\n" + version + "uniform highp mat4 glstate_matrix_mvp;\n" + uniforms;
+    // The attribute names each kind binds its vertex channels to.
+    const char* const names[3] = {es3 ? "in_POSITION0" : "_glesVertex", es3 ? "in_COLOR0" : "_glesColor",
+                                  es3 ? "in_TEXCOORD0" : "_glesMultiTexCoord0"};
+    const char* const macros[3] = {"POSITION", "COLOR", "TEXCOORD0"};
+    const char* const precisions[3] = {"highp", "lowp", "highp"};
+    for (int i = 0; i < 3; ++i)
+        text += vertexIn + " " + precisions[i] + " vec4 " + names[i] + ";\n#define " + macros[i] + " " + names[i] + "\n";
+    for (size_t at = 0; at < varyings.size();)
+    {
+        const size_t end = varyings.find('\n', at);
+        text += vertexOut + " " + varyings.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        at = end == std::string::npos ? varyings.size() : end + 1;
+    }
+    text += "void main() {\n" + vertexBody + "\n}\n#endif\n";
+    text += "#ifdef FRAGMENT\n" + version + "precision mediump float;\n" + uniforms;
+    for (size_t at = 0; at < varyings.size();)
+    {
+        const size_t end = varyings.find('\n', at);
+        text += fragmentIn + " " + varyings.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        at = end == std::string::npos ? varyings.size() : end + 1;
+    }
+    if (es3)
+        text += "out mediump vec4 zorvo_FragColor;\n#define FRAG_COLOR zorvo_FragColor\n#define TEX2D texture\n";
+    else
+        text += "#define FRAG_COLOR gl_FragColor\n#define TEX2D texture2D\n";
+    text += "void main() {\n" + fragmentBody + "\n}\n#endif\n";
+    return text;
+}
+
+void AddShader(SerializedFileWriter& writer, int64_t localID, const std::string& name, const std::string& text)
+{
+    ShaderRecord shader;
+    shader.name = name;
+    shader.script = text;
+    writer.AddObject(localID, int16_t(ClassID_Shader), shader, ClassID_Shader);
+}
+
+void AddMesh(SerializedFileWriter& writer, int64_t localID, const std::string& name, const std::vector<MeshRecord::Vertex>& vertices,
+             const std::vector<uint16_t>& indices)
+{
+    MeshRecord mesh;
+    mesh.name = name;
+    mesh.SetTriangles(vertices, indices);
+    writer.AddObject(localID, int16_t(ClassID_Mesh), mesh, ClassID_Mesh);
+}
+
+// A unit quad in the XY plane facing -Z, texture coordinates from the lower left corner.
+void AddQuadMesh(SerializedFileWriter& writer)
+{
+    const std::vector<MeshRecord::Vertex> vertices = {
+        {{-0.5f, -0.5f, 0}, {0, 0, -1}, {0, 0}},
+        {{0.5f, -0.5f, 0}, {0, 0, -1}, {1, 0}},
+        {{-0.5f, 0.5f, 0}, {0, 0, -1}, {0, 1}},
+        {{0.5f, 0.5f, 0}, {0, 0, -1}, {1, 1}},
+    };
+    AddMesh(writer, BuiltinResourceIDs::kQuadMesh, "Quad", vertices, {0, 3, 1, 3, 0, 2});
+}
+
+// A unit cube around the origin: four vertices per face, so each face has its own normal.
+void AddCubeMesh(SerializedFileWriter& writer)
+{
+    struct Face
+    {
+        float normal[3];
+        float u[3];
+        float v[3];
+    };
+    const Face faces[6] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    std::vector<MeshRecord::Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (const Face& face : faces)
+    {
+        const uint16_t base = uint16_t(vertices.size());
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float su = (corner & 1) != 0 ? 0.5f : -0.5f;
+            const float sv = (corner & 2) != 0 ? 0.5f : -0.5f;
+            MeshRecord::Vertex vertex{};
+            for (int k = 0; k < 3; ++k)
+            {
+                vertex.position[k] = 0.5f * face.normal[k] + su * face.u[k] + sv * face.v[k];
+                vertex.normal[k] = face.normal[k];
+            }
+            vertex.uv[0] = su + 0.5f;
+            vertex.uv[1] = sv + 0.5f;
+            vertices.push_back(vertex);
+        }
+        // Clockwise seen from outside, as the quad.
+        for (uint16_t i : {0, 3, 1, 3, 0, 2})
+            indices.push_back(uint16_t(base + i));
+    }
+    AddMesh(writer, BuiltinResourceIDs::kCubeMesh, "Cube", vertices, indices);
+}
+
+std::string ErrorShaderText()
+{
+    return MakeGLESShaderText("Hidden/InternalErrorShader", "",
+                              MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "", "", "gl_Position = glstate_matrix_mvp * POSITION;",
+                                           "FRAG_COLOR = vec4(1.0, 0.0, 1.0, 1.0);"));
+}
+
+// Eight passes, one per combination of the clear flags (colour 1, depth 2, stencil 4), drawing the
+// immediate quad in its vertex colour.
+std::string ClearShaderText()
+{
+    std::string passes;
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        std::string state = "Cull Off ZTest Always";
+        state += (flags & 1) != 0 ? " ColorMask RGBA" : " ColorMask 0";
+        state += (flags & 2) != 0 ? " ZWrite On" : " ZWrite Off";
+        if ((flags & 4) != 0)
+            state += " Stencil { Ref [_Stencil] Comp Always Pass Replace }";
+        passes += MakeGLESPass(state, "", "lowp vec4 color;\n", "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR;",
+                               "FRAG_COLOR = color;");
+    }
+    return MakeGLESShaderText("Hidden/InternalClear", "_Stencil (\"Stencil\", Float) = 0", passes);
+}
+
+// GUI textures: the texture times twice the element's colour (a grey of 0.5 shows the texture as it is).
+std::string GUITextureShaderText()
+{
+    return MakeGLESShaderText(
+        "Hidden/Internal-GUITexture", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+        MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "uniform lowp sampler2D _MainTex;\n",
+                     "lowp vec4 color;\nmediump vec2 uv;\n",
+                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                     "FRAG_COLOR = 2.0 * TEX2D(_MainTex, uv) * color;"));
+}
+// Copies a texture over the target (blits).
+std::string BlitCopyShaderText()
+{
+    return MakeGLESShaderText("Hidden/BlitCopy", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+                              MakeGLESPass("Cull Off ZTest Always ZWrite Off", "uniform lowp sampler2D _MainTex;\n", "mediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = TEX2D(_MainTex, uv);"));
+}
+} // namespace
+
+std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                         const std::string& vertexBody, const std::string& fragmentBody)
+{
+    const std::string es2 = BuiltinProgramText(false, uniforms, varyings, vertexBody, fragmentBody);
+    const std::string es3 = BuiltinProgramText(true, uniforms, varyings, vertexBody, fragmentBody);
+    auto program = [&](const char* kind) {
+        return std::string("    Program \"") + kind + "\" {\n      SubProgram \"gles \" { \"" + es2 + "\" }\n      SubProgram \"gles3 \" { \"" +
+               es3 + "\" }\n    }\n";
+    };
+    return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
+}
+
+std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes)
+{
+    std::string text = "Shader \"" + name + "\" {\n";
+    if (!properties.empty())
+        text += "Properties { " + properties + " }\n";
+    return text + "SubShader {\n" + passes + "}\n}\n";
+}
+
+bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
+{
+    SerializedFileWriter writer(15, false);
+    AddShader(writer, BuiltinResourceIDs::kErrorShader, "Internal-ErrorShader", ErrorShaderText());
+    AddShader(writer, BuiltinResourceIDs::kBlitCopyShader, "Internal-BlitCopy", BlitCopyShaderText());
+    AddShader(writer, BuiltinResourceIDs::kClearShader, "Internal-Clear", ClearShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGUITextureShader, "Internal-GUITexture", GUITextureShaderText());
+    AddCubeMesh(writer);
+    AddQuadMesh(writer);
+
+    const std::vector<uint8_t> bytes = writer.Finish();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (out)
+        return true;
+    if (error != nullptr)
+        *error = "cannot write " + path;
+    return false;
+}

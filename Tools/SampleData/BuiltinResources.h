@@ -1,0 +1,34 @@
+#pragma once
+// The engine's built-in resource file ("zorvo default resources" in the application's data folder):
+// the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture) and the
+// primitive meshes (quad, cube), each at the local identifier the engine's table gives it. Shader
+// texts carry programs for OpenGL ES 2 and 3.
+
+#include <string>
+
+// The file's name in the data folder.
+inline constexpr const char kBuiltinResourcesFileName[] = "zorvo default resources";
+
+// Local identifiers of the objects in the file.
+namespace BuiltinResourceIDs
+{
+inline constexpr long long kErrorShader = 17;
+inline constexpr long long kBlitCopyShader = 66;
+inline constexpr long long kClearShader = 68;
+inline constexpr long long kGUITextureShader = 9002;
+inline constexpr long long kCubeMesh = 10202;
+inline constexpr long long kQuadMesh = 10210;
+}
+
+// One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body
+// reads the attributes through the macros POSITION, COLOR and TEXCOORD0 (vec4) and writes the
+// varyings declared in `varyings` (lines "type name;"); the fragment body samples with TEX2D and sets
+// FRAG_COLOR. `uniforms` (lines "uniform type name;") are seen by both stages, with
+// glstate_matrix_mvp always declared.
+std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                         const std::string& vertexBody, const std::string& fragmentBody);
+// A shader text: its name, the inside of its Properties block (may be empty) and its passes.
+std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes);
+
+// Writes the file. False with a reason when it cannot be written.
+bool WriteBuiltinResourcesFile(const std::string& path, std::string* error = nullptr);
