@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -1592,6 +1593,7 @@ bool GfxDeviceClient::HandleInvalidState()
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
+    RenderTexture::ReleaseAll();
     const bool wasInFrame = m_InsideFrame;
     if (wasInFrame)
         EndFrame();
@@ -1847,6 +1849,7 @@ void GfxDeviceClient::BeginFrameStats()
     static_cast<ClientRenderSurface*>(m_BackBufferColor)->surfaceState = kClientSurfaceIdle;
     static_cast<ClientRenderSurface*>(m_BackBufferDepth)->surfaceState = kClientSurfaceIdle;
     GfxDevice::BeginFrameStats();
+    m_WriterWaitAtFrameStart = m_CurrentBuffer->GetWriterWaitTime();
     if (m_Serialize)
         WriteId(kGfxCmd_BeginFrameStats);
     else if (m_RealDevice)
@@ -1857,7 +1860,12 @@ void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
     if (m_Serialize)
+    {
+        // Time spent waiting for ring space is the render thread's, not the frame's.
+        const double waited = m_CurrentBuffer->GetWriterWaitTime() - m_WriterWaitAtFrameStart;
+        m_Stats.clientFrameTime = std::max(0.0f, m_Stats.clientFrameTime - float(waited));
         WriteId(kGfxCmd_EndFrameStats);
+    }
     else if (m_RealDevice)
         m_RealDevice->EndFrameStats();
 }
@@ -2122,6 +2130,182 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
     }
     else if (m_RealDevice)
         m_RealDevice->DestroyComputeBuffer(id);
+}
+
+namespace
+{
+ClientComputeProgramCell* ClientProgramCell(ComputeProgramHandle handle)
+{
+    return reinterpret_cast<ClientComputeProgramCell*>(handle);
+}
+
+ClientConstantBufferCell* ClientBufferCell(ConstantBufferHandle handle)
+{
+    return reinterpret_cast<ClientConstantBufferCell*>(handle);
+}
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, int size)
+{
+    ClientComputeProgramCell* cell = ZORVO_NEW(ClientComputeProgramCell, kMemGfxThread)();
+    if (m_Serialize)
+    {
+        MarkRecordFailed();
+        WriteId(kGfxCmd_CreateComputeProgram);
+        WritePointer(cell);
+        const uint64_t bytes = uint64_t(std::max(size, 0));
+        Write(bytes);
+        m_CurrentBuffer->WriteStreamingData(code, size_t(bytes), 4, GfxCommandStream::kStreamChunkSize);
+        Submit();
+    }
+    else if (m_RealDevice)
+        cell->real = m_RealDevice->CreateComputeProgram(code, size);
+    return reinterpret_cast<ComputeProgramHandle>(cell);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DestroyComputeProgram);
+        WritePointer(cell);
+    }
+    else
+    {
+        if (m_RealDevice && cell->real)
+            m_RealDevice->DestroyComputeProgram(cell->real);
+        ZORVO_DELETE(cell, kMemGfxThread);
+    }
+    program = nullptr;
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_SetComputeProgram);
+        WritePointer(cell);
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetComputeProgram(cell->real);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DispatchComputeProgram);
+        WritePointer(cell);
+        Write(GfxCmdInt3{x, y, z});
+    }
+    else if (m_RealDevice)
+        m_RealDevice->DispatchComputeProgram(cell->real, x, y, z);
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    ClientConstantBufferCell* cells[kClientMaxConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        cells[i] = ZORVO_NEW(ClientConstantBufferCell, kMemGfxThread)();
+        cells[i]->size = sizes[i];
+        out[i] = reinterpret_cast<ConstantBufferHandle>(cells[i]);
+    }
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_CreateComputeConstantBuffers);
+        Write(int32_t(count));
+        for (int i = 0; i < count; ++i)
+            WritePointer(cells[i]);
+        return;
+    }
+    if (m_RealDevice == nullptr || count == 0)
+        return;
+    ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+    m_RealDevice->CreateComputeConstantBuffers(count, sizes, real);
+    for (int i = 0; i < count; ++i)
+        cells[i]->real = real[i];
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DestroyComputeConstantBuffers);
+        Write(int32_t(count));
+        for (int i = 0; i < count; ++i)
+            WritePointer(buffers[i]);
+    }
+    else
+    {
+        ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+            if (ClientConstantBufferCell* cell = ClientBufferCell(buffers[i]))
+            {
+                real[i] = cell->real;
+                ZORVO_DELETE(cell, kMemGfxThread);
+            }
+        if (m_RealDevice && count > 0)
+            m_RealDevice->DestroyComputeConstantBuffers(count, real);
+    }
+    for (int i = 0; i < count; ++i)
+        buffers[i] = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                                   int dataSize, const uint8_t* data, const int* sizes, const int* offsets,
+                                                   const int* bindPoints)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    if (count == 0)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_UpdateComputeConstantBuffers);
+        Write(int32_t(count));
+        Write(dirtyMask);
+        for (int i = 0; i < count; ++i)
+        {
+            WritePointer(buffers[i]);
+            Write(GfxCmdConstantBufferUpdate{sizes[i], offsets[i], bindPoints[i]});
+        }
+        const uint64_t bytes = uint64_t(std::max(dataSize, 0));
+        Write(bytes);
+        m_CurrentBuffer->WriteStreamingData(data, size_t(bytes), 4, GfxCommandStream::kStreamChunkSize);
+        Submit();
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+        real[i] = buffers[i] ? ClientBufferCell(buffers[i])->real : nullptr;
+    m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
+}
+
+void GfxDeviceClient::UpdateComputeResources(int count, const ComputeResourceBinding* resources)
+{
+    count = std::max(count, 0);
+    if (m_Serialize)
+    {
+        // This system binds compute resources as one list of bindings: its count, then the records.
+        WriteId(kGfxCmd_UpdateComputeResources);
+        Write(int32_t(count));
+        WriteBytes(resources, sizeof(ComputeResourceBinding) * size_t(count));
+    }
+    else if (m_RealDevice)
+        m_RealDevice->UpdateComputeResources(count, resources);
 }
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)

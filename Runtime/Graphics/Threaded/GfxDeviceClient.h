@@ -267,6 +267,16 @@ public:
     bool HasActiveRandomWriteTarget() const override;
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                      const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int offset) override;
 
@@ -344,5 +354,6 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    double m_WriterWaitAtFrameStart = 0.0;
     std::map<std::vector<uint8_t>, ThreadedVertexDeclaration*> m_VertexDeclarations;
 };

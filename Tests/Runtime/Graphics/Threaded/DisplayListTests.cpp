@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
@@ -58,20 +59,28 @@ TEST_F(DisplayListFixture, RecordingOnAnUnthreadedClientRunsOnceAtTheEnd)
     EXPECT_TRUE(client->IsSerializing());
     client->SetViewport(RectInt{1, 2, 3, 4});
     client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Quillon::ChannelAssigns channels;
+    client->DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, channels);
     client->SetStencilRefBits(6);
-    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records";
+    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records, draws included";
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client->EndRecording(&list));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(client->IsSerializing());
     const std::vector<std::string> once = {"SetViewport(1 2 3 4)", "Clear(1, 1 0 0 1, 1, 0)"};
-    EXPECT_EQ(real->Calls(), once);
+    const std::vector<std::string> calls = real->Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].rfind("DrawBuffers(null, ranges ", 0), 0u) << "the draw keeps its place after the state";
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), once);
     EXPECT_EQ(client->GetStencilRefBits(), 6);
 
     real->ClearCalls();
     client->SetStencilRefBits(0);
     list->Call(*client);
-    EXPECT_EQ(real->Calls(), once) << "a call plays the list again";
+    ASSERT_EQ(real->Calls().size(), 3u) << "a call plays the list again";
+    EXPECT_EQ(real->Calls()[0], once[0]);
     EXPECT_EQ(client->GetStencilRefBits(), 6) << "every play sets the list's stencil-ref bits";
     EXPECT_EQ(list->GetRefCount(), 1);
     list->Release();
@@ -214,4 +223,35 @@ TEST_F(DisplayListFixture, ListsNestOnlyFourDeep)
     EXPECT_EQ(real->Calls().size(), 4u) << "four levels played";
     EXPECT_EQ(list->GetRefCount(), 1) << "every reference taken was dropped";
     list->Release();
+}
+
+TEST_F(DisplayListFixture, PartialWritesOutsideTheRealBufferAreRefused)
+{
+    VertexBuffer* vb = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(vb, 0, 0, 16, nullptr, 0);
+    real->ClearCalls();
+    struct
+    {
+        int64_t offset, size;
+        bool accepted;
+    } cases[] = {{0, 16, true}, {8, 8, true}, {8, 16, false}, {17, 0, false}, {-4, 4, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        DlWords words;
+        words << 10102;
+        words.Pointer(vb);
+        words << uint32_t(c.offset) << uint32_t(uint64_t(c.offset) >> 32) << uint32_t(c.size) << 0;
+        for (int64_t i = 0; i < (c.size + 3) / 4; ++i)
+            words << 0x01010101u;
+        words << 10110;
+        ThreadedDisplayList* list = words.Make();
+        LogCapture capture;
+        real->ClearCalls();
+        client->GetWorker()->PlayDisplayListNow(list);
+        EXPECT_EQ(capture.Count("Illegal offset/size in BeginWriteVertices()"), c.accepted ? 0 : 1);
+        EXPECT_EQ(real->Calls().size(), c.accepted ? 2u : 0u) << "begin and end, or nothing";
+        list->Release();
+    }
+    client->DeleteVertexBuffer(vb);
 }
