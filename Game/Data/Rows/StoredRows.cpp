@@ -55,6 +55,17 @@ EffectSequenceRow EffectSequenceRow::FromTableRow(const EffectSequenceTableRow& 
     return r;
 }
 
+Ref<Array<uint32_t>> EffectSequenceRow::GetReferencedIds() const
+{
+    std::vector<uint32_t> ids;
+    if (ListB.Get())
+        for (const EffectParamList& list : *ListB)
+            if (list.values.Get())
+                for (int32_t v : *list.values)
+                    ids.push_back(static_cast<uint32_t>(v));
+    return ReferencedIds(ids, true);
+}
+
 DestinationRow DestinationRow::FromTableRow(const DestinationTableRow& row)
 {
     DestinationRow r{};

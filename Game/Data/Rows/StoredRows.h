@@ -26,6 +26,8 @@ struct EffectSequenceRow
     // The stored form of a table row: the first entries of each array, as many as its counts say.
     // A count beyond its array raises ArgumentException.
     static EffectSequenceRow FromTableRow(const EffectSequenceTableRow& row);
+    // Every text id among the values of the second list set, list by list.
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A walk destination: place 1 and place 2 (scene, x, z in world units), angle in degrees, target.

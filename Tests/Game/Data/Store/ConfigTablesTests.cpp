@@ -161,6 +161,11 @@ TEST_F(ConfigTablesBuildTest, ConvertedRowsCopyOnlyTheirUsedEntries)
     EXPECT_EQ(stored.Steps->Data()[0].value1, 1);
     EXPECT_EQ(stored.ListA->GetLength(), 0);
     EXPECT_EQ(stored.ListB->GetLength(), 1);
+    EXPECT_EQ(stored.GetReferencedIds().Get(), nullptr); // zeros are not text ids
+    stored.ListB->Data()[0].values->Data()[3] = 20001;
+    stored.ListB->Data()[0].values->Data()[4] = 2147483647;
+    ASSERT_NE(stored.GetReferencedIds().Get(), nullptr);
+    EXPECT_EQ(stored.GetReferencedIds()->GetLength(), 1);
 
     // A count beyond its array is a data error: the handler raises and adds nothing for the row.
     Ref<Array<EffectSequenceTableRow>> bad = Rows<EffectSequenceTableRow>("EffectSequenceTableRow", R"([{"id":9,"stepCount":21}])");
