@@ -644,16 +644,52 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
         WriteId(kGfxCmd_SetShadersMainThread);
         Write(payload);
         for (int stage = 0; stage < kShaderStageCount; ++stage)
-            if (payload.paramBufferSizes[stage] > 0)
-                WriteBytes(paramBuffers[stage], size_t(payload.paramBufferSizes[stage]));
+        {
+            const size_t size = size_t(payload.paramBufferSizes[stage]);
+            if (size == 0)
+                continue;
+            uint8_t* block = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(GfxCommandStream::Align4(size), 4);
+            std::memcpy(block, paramBuffers[stage], size);
+            if (m_RecordingDepth == 0)
+                continue;
+            // Values reported while the buffer was prepared become patches at their place in the list.
+            const int64_t blockStart = int64_t(block - (const uint8_t*)m_CurrentBuffer->GetBufferData());
+            for (const PendingValuePatch& pending : m_PendingPatches)
+            {
+                if (pending.stage != stage ||
+                    uint64_t(pending.patch.destination) + ThreadedDisplayList::PatchValueSize(pending.kind) > size)
+                    continue;
+                DisplayListPatch patch = pending.patch;
+                patch.destination += blockStart;
+                context.patches[pending.kind].push_back(patch);
+            }
+        }
+        m_PendingPatches.clear();
         return;
     }
+    m_PendingPatches.clear();
     if (m_RealDevice == nullptr)
         return;
     if (m_RealDevice->IsThreadable())
         static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, params, paramBuffers);
     else
         m_RealDevice->SetShadersMainThread(programs, params, paramBuffers);
+}
+
+bool GfxDeviceClient::RecordValuePatch(int stage, int kind, int32_t cachedOffset, int32_t nameId, uint32_t valueOffset,
+                                       int32_t extra0, int32_t extra1)
+{
+    if (m_RecordingDepth == 0 || stage < 0 || stage >= kShaderStageCount || kind < 0 ||
+        kind >= kDisplayListPatchKindCount)
+        return false;
+    PendingValuePatch pending{stage, kind, {}};
+    pending.patch.cachedOffset = cachedOffset;
+    pending.patch.nameId = nameId;
+    pending.patch.destination = int64_t(valueOffset);
+    pending.patch.extra[0] = extra0;
+    pending.patch.extra[1] = extra1;
+    m_PendingPatches.push_back(pending);
+    return true;
 }
 
 bool GfxDeviceClient::IsShaderActive(int stage) const
@@ -2390,6 +2426,9 @@ bool GfxDeviceClient::BeginRecording()
     list.shadersSet = false;
     list.stencilRefBits = 0;
     list.recordFailed = false;
+    for (std::vector<DisplayListPatch>& patches : list.patches)
+        patches.clear();
+    m_PendingPatches.clear();
     list.buffer->Create(CommandRingBuffer::kModeGrowable, 0);
     m_CurrentContext = &list;
     m_CurrentBuffer = list.buffer;
@@ -2397,7 +2436,7 @@ bool GfxDeviceClient::BeginRecording()
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const Quillon::PropertySheet* sheet)
 {
     if (outList != nullptr)
         *outList = nullptr;
@@ -2408,18 +2447,22 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     const bool failed = list.recordFailed;
     ThreadedDisplayList* displayList =
         ZORVO_NEW(ThreadedDisplayList, kMemGfxDevice)(list.buffer->GetBufferData(), list.buffer->GetWritePosition(),
-                                                       list.shadersSet, list.stageActive, list.stencilRefBits);
+                                                       list.patches, sheet, list.shadersSet, list.stageActive,
+                                                       list.stencilRefBits);
     list.recordFailed = false;
     list.shadersSet = false;
     std::memset(list.stageActive, 0, sizeof(list.stageActive));
     list.stencilRefBits = 0;
+    for (std::vector<DisplayListPatch>& patches : list.patches)
+        patches.clear();
+    m_PendingPatches.clear();
     list.buffer->Create(CommandRingBuffer::kModeGrowable, 0);
     --m_RecordingDepth;
     m_IsRecording = m_RecordingDepth > 0;
     m_Serialize = m_RecordingDepth > 0 || (m_Threaded && m_OwnershipNesting == 0);
     m_CurrentContext = &m_Contexts[0];
     m_CurrentBuffer = m_Contexts[0].buffer;
-    displayList->Call(*this);
+    displayList->Call(*this, sheet);
     if (failed)
     {
         displayList->Release();
@@ -2432,17 +2475,21 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     return true;
 }
 
-void GfxDeviceClient::WriteCallDisplayList(ThreadedDisplayList* list)
+void GfxDeviceClient::WriteCallDisplayList(ThreadedDisplayList* list, const Quillon::PropertySheet* sheet)
 {
     list->AddRef();
     WriteId(kGfxCmd_CallDisplayList);
     WritePointer(list);
-    // Patch values of each kind, in kind order (none are recorded by this client).
+    // The current value of every patch, kind by kind; the render thread copies them into the list.
     for (int kind = 0; kind < kDisplayListPatchKindCount; ++kind)
     {
-        const size_t count = list->GetPatches(kind).size();
-        if (count > 0)
-            m_CurrentBuffer->ReserveWriteBlock(count * ThreadedDisplayList::PatchValueSize(kind), 4);
+        const std::vector<DisplayListPatch>& patches = list->GetPatches(kind);
+        if (patches.empty())
+            continue;
+        const size_t valueSize = ThreadedDisplayList::PatchValueSize(kind);
+        uint8_t* values = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(patches.size() * valueSize, 4);
+        for (size_t i = 0; i < patches.size(); ++i)
+            list->GetPatchValue(kind, patches[i], sheet, values + i * valueSize);
     }
     Submit();
 }

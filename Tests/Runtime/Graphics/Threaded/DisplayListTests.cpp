@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Runtime/Graphics/Threaded/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -254,4 +255,96 @@ TEST_F(DisplayListFixture, PartialWritesOutsideTheRealBufferAreRefused)
         list->Release();
     }
     client->DeleteVertexBuffer(vb);
+}
+
+namespace
+{
+struct DlPatchCase
+{
+    const char* name;
+    uint32_t flags;
+};
+
+std::vector<float> DlFloats(const std::vector<uint8_t>& bytes, size_t offset, size_t count)
+{
+    std::vector<float> out(count);
+    if (offset + count * 4 <= bytes.size())
+        std::memcpy(out.data(), bytes.data() + offset, count * 4);
+    return out;
+}
+}
+
+TEST(DisplayListPatches, ValuesAreRefreshedFromTheCallersSheet)
+{
+    const int32_t kTint = 731001, kOther = 731002, kWorld = 731003;
+    const DlPatchCase cases[] = {{"unthreaded", 0}, {"render thread", kGfxClientThreaded}};
+    for (const DlPatchCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, c.flags);
+        ASSERT_NE(client, nullptr);
+
+        GpuProgramParameters params;
+        params.AddVectorParam(kTint, 0, kShaderParamFloat, 4, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.AddMatrixParam(kWorld, 1, kShaderParamFloat, 4, 4, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.AddVectorParam(kOther, 2, kShaderParamFloat, 1, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.MakeReady();
+        const int size = params.GetValueBufferSize();
+        ASSERT_GE(size, 16 + 4 + 64 + 16);
+        // The recording sheet: tint first. The other sheet: another vector first, so the tint's
+        // offset in the recording sheet names a different value there.
+        Quillon::PropertySheet recorded, other;
+        const float tintA[4] = {1, 2, 3, 4}, tintB[4] = {5, 6, 7, 8}, otherValue[4] = {9, 9, 9, 9};
+        recorded.SetVector(kTint, tintA);
+        other.SetVector(kOther, otherValue);
+        other.SetVector(kTint, tintB);
+        const int tintOffset = recorded.FindVectorOffset(kTint);
+        ASSERT_GE(tintOffset, 0);
+        ASSERT_NE(other.FindVectorOffset(kTint), tintOffset);
+        float* builtin = Quillon::GetBuiltinParamValues().vectors[3];
+        const float savedBuiltin[4] = {builtin[0], builtin[1], builtin[2], builtin[3]};
+        builtin[0] = 11;
+
+        std::vector<uint8_t> values(size_t(size), 0xEE);
+        GpuProgram* programs[kShaderStageCount] = {reinterpret_cast<GpuProgram*>(uintptr_t(0x1000))};
+        const GpuProgramParameters* paramList[kShaderStageCount] = {&params};
+        const uint8_t* buffers[kShaderStageCount] = {values.data()};
+
+        EXPECT_FALSE(client->RecordValuePatch(0, kDisplayListPatchVector, tintOffset, kTint, 0))
+            << "nothing to patch outside a recording";
+        ASSERT_TRUE(client->BeginRecording());
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchVector, tintOffset, kTint, 0));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchMatrix, -1, kWorld, 20));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchFloat, -1, int32_t(kDisplayListBuiltinNameBit | 3), 84));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchVector, -1, kTint, uint32_t(size) - 8))
+            << "accepted, but it ends past the stage's values and is dropped";
+        EXPECT_FALSE(client->RecordValuePatch(7, kDisplayListPatchVector, -1, kTint, 0));
+        client->SetShadersMainThread(programs, paramList, buffers);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list, &recorded));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchVector).size(), 1u);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchMatrix).size(), 1u);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchFloat).size(), 1u);
+
+        builtin[0] = 12;
+        list->Call(*client, &other);
+        list->Call(*client, &recorded);
+        client->FinishRendering();
+        const std::vector<std::vector<uint8_t>> seen = real->ShaderValues();
+        ASSERT_EQ(seen.size(), 3u);
+        const std::vector<float> a = {1, 2, 3, 4}, b = {5, 6, 7, 8};
+        EXPECT_EQ(DlFloats(seen[0], 0, 4), a) << "the first play uses the recording sheet";
+        EXPECT_EQ(DlFloats(seen[0], 84, 1), std::vector<float>{11});
+        EXPECT_EQ(DlFloats(seen[1], 0, 4), b) << "another sheet is searched by name, never read at the cached offset";
+        const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        EXPECT_EQ(DlFloats(seen[1], 20, 16), identity) << "a missing matrix plays as the identity";
+        EXPECT_EQ(DlFloats(seen[1], 84, 1), std::vector<float>{12}) << "built-ins are read at each call";
+        EXPECT_EQ(DlFloats(seen[2], 0, 4), a);
+        EXPECT_EQ(seen[1][size_t(size) - 1], 0xEE) << "the dropped patch wrote nothing";
+        list->Release();
+        std::memcpy(builtin, savedBuiltin, sizeof(savedBuiltin));
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
 }

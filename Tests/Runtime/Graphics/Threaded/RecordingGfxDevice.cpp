@@ -133,10 +133,21 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension di
                   anisoLevel, mipBias, int(hasMipMap), colorSpace));
 }
 
+std::vector<std::vector<uint8_t>> RecordingGfxDevice::ShaderValues() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_ShaderValues;
+}
+
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                               const GpuProgramParameters* const params[kShaderStageCount],
                                               const uint8_t* const paramBuffers[kShaderStageCount])
 {
+    {
+        const int size0 = params[0] && paramBuffers[0] ? params[0]->GetValueBufferSize() : 0;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_ShaderValues.emplace_back(paramBuffers[0], paramBuffers[0] + size0);
+    }
     std::string line = "SetShaders(";
     for (int i = 0; i < kShaderStageCount; ++i)
     {

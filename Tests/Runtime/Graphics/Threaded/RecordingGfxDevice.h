@@ -17,6 +17,8 @@ public:
     ~RecordingGfxDevice() override;
 
     std::vector<std::string> Calls() const;
+    // The value buffer of stage 0 of every SetShadersMainThread received, in order.
+    std::vector<std::vector<uint8_t>> ShaderValues() const;
     void ClearCalls();
 
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
@@ -92,6 +94,7 @@ private:
 
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Calls;
+    std::vector<std::vector<uint8_t>> m_ShaderValues;
     std::map<const void*, std::string> m_Names;
     std::map<std::string, int> m_Counts;
     std::map<VertexBuffer*, std::vector<uint8_t>> m_VertexData;
