@@ -67,6 +67,9 @@ class Event : public System::Object
     bool get_numeric() { return Modifier(EventModifiers::Numeric); }
     void set_numeric(bool v) { SetModifier(EventModifiers::Numeric, v); }
     bool get_functionKey() { return Modifier(EventModifiers::FunctionKey); }
+    // Events carry no ray here: always origin (0, 1, 0) along (0, 1, 0); setting it changes nothing.
+    Ray get_mouseRay() { return Ray::Make({0, 1, 0}, {0, 1, 0}); }
+    void set_mouseRay(Ray) {}
     bool get_isKey();
     bool get_isMouse();
 

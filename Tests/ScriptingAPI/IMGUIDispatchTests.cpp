@@ -502,4 +502,6 @@ TEST(EventScript, KeyboardEventDescriptions)
     System::Ref<ZorvoEngine::Event> repaint = System::New<ZorvoEngine::Event>();
     repaint->set_type(kEventRepaint);
     EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
+    repaint->set_mousePosition({40, 50});
+    EXPECT_FLOAT_EQ(repaint->get_mouseRay().get_origin().y, 1.0f);
 }
