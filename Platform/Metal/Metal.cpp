@@ -191,8 +191,21 @@ uint32_t BytesPerPixel(uint32_t pixelFormat)
     switch (pixelFormat)
     {
         case kPixelFormatA8Unorm:
+        case kPixelFormatR8Unorm:
+        case kPixelFormatR8Unorm_sRGB:
         case kPixelFormatStencil8: return 1;
+        case kPixelFormatR16Unorm:
+        case kPixelFormatB5G6R5Unorm:
+        case kPixelFormatA1BGR5Unorm:
+        case kPixelFormatABGR4Unorm:
         case kPixelFormatR16Float: return 2;
+        case kPixelFormatRG16Float:
+        case kPixelFormatR32Sint:
+        case kPixelFormatRGB10A2Unorm:
+        case kPixelFormatRG11B10Float: return 4;
+        case kPixelFormatRG32Sint:
+        case kPixelFormatRG32Float: return 8;
+        case kPixelFormatRGBA32Sint: return 16;
         case kPixelFormatR32Float:
         case kPixelFormatRGBA8Unorm:
         case kPixelFormatRGBA8Unorm_sRGB:

@@ -45,10 +45,14 @@ void CompressedStreamFree(const CompressedStreamAllocatorRecord*, void* pointer)
     if (pointer == nullptr)
         return;
     BlockState& state = State();
-    if (pointer == state.cachedBlock)
     {
-        state.inUse.store(false);
-        return;
+        // Under the lock: a cleanup on another thread may forget the block meanwhile.
+        Mutex::AutoLock lock(state.lock);
+        if (pointer == state.cachedBlock)
+        {
+            state.inUse.store(false);
+            return;
+        }
     }
     FreeWithLabel(pointer, kMemFile);
 }

@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -133,40 +135,75 @@ struct PipelineKeyMTL
 
 uint32_t MetalPixelFormatForTexture(int format, bool sRGB, int* uploadFormat)
 {
+    using namespace mtl;
     if (uploadFormat != nullptr)
         *uploadFormat = format;
+    // The sRGB variant of a format is the next value up.
+    auto srgb = [sRGB](uint32_t linear) { return sRGB ? linear + 1 : linear; };
     switch (format)
     {
-        case 1: return mtl::kPixelFormatA8Unorm;
+        case 1: return kPixelFormatA8Unorm;
+        case 2:
+            if (uploadFormat != nullptr)
+                *uploadFormat = 13;
+            return kPixelFormatABGR4Unorm;
+        case 13: return kPixelFormatABGR4Unorm;
         case 3:
         case 5:
         case 8:
             if (uploadFormat != nullptr)
                 *uploadFormat = 4;
-            return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
-        case 4: return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
+            return srgb(kPixelFormatRGBA8Unorm);
+        case 4: return srgb(kPixelFormatRGBA8Unorm);
         case 6:
-        case 20: return mtl::kPixelFormatRGBA32Float;
-        case 14: return sRGB ? mtl::kPixelFormatBGRA8Unorm_sRGB : mtl::kPixelFormatBGRA8Unorm;
-        case 15: return mtl::kPixelFormatR16Float;
-        case 17: return mtl::kPixelFormatRGBA16Float;
-        case 18: return mtl::kPixelFormatR32Float;
-        default: return mtl::kPixelFormatInvalid; // formats the platform layer has no storage for
+        case 20: return kPixelFormatRGBA32Float;
+        case 7: return kPixelFormatB5G6R5Unorm;
+        case 9: return kPixelFormatR16Unorm;
+        case 14: return srgb(kPixelFormatBGRA8Unorm);
+        case 15: return kPixelFormatR16Float;
+        case 16: return kPixelFormatRG16Float;
+        case 17: return kPixelFormatRGBA16Float;
+        case 18: return kPixelFormatR32Float;
+        case 19: return kPixelFormatRG32Float;
+        case 30: return srgb(kPixelFormatPVRTC_RGB_2BPP);
+        case 31: return srgb(kPixelFormatPVRTC_RGBA_2BPP);
+        case 32: return srgb(kPixelFormatPVRTC_RGB_4BPP);
+        case 33: return srgb(kPixelFormatPVRTC_RGBA_4BPP);
+        case 41: return kPixelFormatEAC_R11Unorm;
+        case 42: return kPixelFormatEAC_R11Snorm;
+        case 43: return kPixelFormatEAC_RG11Unorm;
+        case 44: return kPixelFormatEAC_RG11Snorm;
+        case 45: return srgb(kPixelFormatETC2_RGB8);
+        case 46: return srgb(kPixelFormatETC2_RGB8A1);
+        case 47: return srgb(kPixelFormatEAC_RGBA8);
+        default: return kPixelFormatInvalid;
     }
 }
 
 uint32_t MetalPixelFormatForRenderTexture(int format, bool sRGB)
 {
+    using namespace mtl;
     switch (format)
     {
         case 0:
-        case 20: return sRGB ? mtl::kPixelFormatBGRA8Unorm_sRGB : mtl::kPixelFormatBGRA8Unorm;
-        case 2: return mtl::kPixelFormatRGBA16Float;
-        case 7: return sRGB ? mtl::kPixelFormatRGBA8Unorm_sRGB : mtl::kPixelFormatRGBA8Unorm;
-        case 11: return mtl::kPixelFormatRGBA32Float;
-        case 14: return mtl::kPixelFormatR32Float;
-        case 15: return mtl::kPixelFormatR16Float;
-        default: return mtl::kPixelFormatInvalid;
+        case 20: return sRGB ? kPixelFormatBGRA8Unorm_sRGB : kPixelFormatBGRA8Unorm;
+        case 2: return kPixelFormatRGBA16Float;
+        case 4: return kPixelFormatB5G6R5Unorm;
+        case 5: return kPixelFormatABGR4Unorm;
+        case 6: return kPixelFormatA1BGR5Unorm;
+        case 7: return sRGB ? kPixelFormatRGBA8Unorm_sRGB : kPixelFormatRGBA8Unorm;
+        case 8: return kPixelFormatRGB10A2Unorm;
+        case 9: return kPixelFormatRG11B10Float;
+        case 11: return kPixelFormatRGBA32Float;
+        case 12: return kPixelFormatRG32Float;
+        case 13: return kPixelFormatRG16Float;
+        case 14: return kPixelFormatR32Float;
+        case 15: return kPixelFormatR16Float;
+        case 16: return sRGB ? kPixelFormatR8Unorm_sRGB : kPixelFormatR8Unorm;
+        case 17: return kPixelFormatRGBA32Sint;
+        case 18: return kPixelFormatRG32Sint;
+        case 19: return kPixelFormatR32Sint;
+        default: return kPixelFormatInvalid;
     }
 }
 
@@ -849,6 +886,23 @@ void GfxDeviceMetal::RegisterTexture(TextureID texture, std::shared_ptr<mtl::Tex
     m_Textures[texture].texture = std::move(metalTexture);
 }
 
+TextureID GfxDeviceMetal::SetSurfaceTexture(RenderSurfaceMTL& surface, std::shared_ptr<mtl::Texture> texture)
+{
+    if (surface.textureID == 0)
+        surface.textureID = CreateTextureID();
+    surface.texture = texture;
+    RegisterTexture(surface.textureID, std::move(texture));
+    return surface.textureID;
+}
+
+void GfxDeviceMetal::RegisterVideoPlaceholder(TextureID texture)
+{
+    if (!m_Placeholder)
+        m_Placeholder = m_Device->NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 4, 4, false));
+    RegisterTexture(texture, m_Placeholder);
+    SetTextureParams(texture, kTexDim2D, 1, 1, 1, 0.0f, false, 0);
+}
+
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, TextureDimension)
 {
     // The native handle is a Metal texture record the shell owns; its lifetime stays with the shell.
@@ -891,13 +945,24 @@ void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* na
         surface->secondTexture->label = name ? name : "";
 }
 
+int GfxDeviceMetal::UploadLevelCount(int dimension, int uploadFormat, int mipCount)
+{
+    // Levels below the format's block size are dropped.
+    const int block = (dimension == kTexDimCube && (uploadFormat == 32 || uploadFormat == 33))
+                          ? 16
+                          : GetTextureFormatBlockSize(uploadFormat);
+    int k = 1;
+    for (int size = block; size > 1; size /= 2)
+        ++k;
+    return k - 1 < mipCount ? mipCount - (k - 1) : 1;
+}
+
 void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const uint8_t* data, int faceBytes, int width,
                             int height, int depth, int mipCount, bool sRGB)
 {
     int uploadFormat = format;
     const uint32_t pixelFormat = MetalPixelFormatForTexture(format, sRGB, &uploadFormat);
-    const uint32_t pixelBytes = mtl::BytesPerPixel(pixelFormat);
-    const int levels = std::max(1, mipCount); // uncompressed formats: blocks of one pixel
+    const int levels = UploadLevelCount(dimension, uploadFormat, mipCount);
     TextureEntryMTL& entry = m_Textures[texture];
     if (!entry.texture)
     {
@@ -914,10 +979,12 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
             return;
         }
     }
-    if (data == nullptr || pixelBytes == 0 || uploadFormat != format)
-        return; // no storage in the platform layer, or a conversion the platform layer cannot make
+    if (data == nullptr)
+        return;
     mtl::Texture& metal = *entry.texture;
+    const bool pvrtc = uploadFormat >= 30 && uploadFormat <= 33;
     const int faces = dimension == kTexDimCube ? 6 : 1;
+    std::vector<uint8_t> converted;
     for (int face = 0; face < faces; ++face)
     {
         const uint8_t* source = data + size_t(face) * size_t(std::max(faceBytes, 0));
@@ -926,11 +993,30 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
             const int w = std::max(1, width >> level);
             const int h = std::max(1, height >> level);
             const int d = std::max(1, depth >> level);
+            const size_t sourceBytes = size_t(ComputeImageSize(w, h, format));
             for (int z = 0; z < d; ++z)
             {
+                const uint8_t* bytes = source;
+                if (uploadFormat != format)
+                {
+                    ImageDescriptor from;
+                    from.format = format;
+                    from.width = w;
+                    from.height = h;
+                    from.rowBytes = int32_t(GetRowBytes(w, format));
+                    from.data = const_cast<uint8_t*>(source);
+                    ImageDescriptor to = from;
+                    to.format = uploadFormat;
+                    to.rowBytes = int32_t(GetRowBytes(w, uploadFormat));
+                    converted.assign(size_t(to.rowBytes) * size_t(h), 0);
+                    to.data = converted.data();
+                    PixelImage::BlitImage(to, from, false, 0);
+                    bytes = converted.data();
+                }
+                const uint32_t rowBytes = pvrtc ? 0 : uint32_t(GetRowBytes(w, uploadFormat));
                 metal.ReplaceRegion(0, 0, uint32_t(w), uint32_t(h), uint32_t(level),
-                                    uint32_t(dimension == kTexDim3D ? z : face), source, uint32_t(w) * pixelBytes);
-                source += size_t(w) * size_t(h) * pixelBytes;
+                                    uint32_t(dimension == kTexDim3D ? z : face), bytes, rowBytes);
+                source += sourceBytes;
             }
         }
     }
@@ -962,9 +1048,8 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     auto found = m_Textures.find(texture);
     if (found == m_Textures.end() || !found->second.texture || data == nullptr)
         return;
-    const uint32_t pixelBytes = mtl::BytesPerPixel(MetalPixelFormatForTexture(format, false));
     found->second.texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
-                                         uint32_t(width) * pixelBytes);
+                                         uint32_t(GetRowBytes(width, format)));
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int anisoLevel,
@@ -1332,7 +1417,15 @@ std::shared_ptr<mtl::CommandBuffer> GfxDeviceMetal::TakeFrameCommandBuffer()
 void GfxDeviceMetal::BeginFrame()
 {
     if (m_FrameCounter != m_LastBegunFrame)
+    {
+        if (m_DisplayFrame)
+        {
+            RenderSurfaceMTL color, depth;
+            m_DisplayFrame(color, depth);
+            RebindDisplay(color, depth);
+        }
         m_LastBegunFrame = m_FrameCounter;
+    }
     m_InsideFrame = true;
     CommandBufferForFrame();
 }
@@ -1448,14 +1541,51 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     if (source)
         source->loadAction = 0;
     const std::shared_ptr<mtl::Texture>& from = source->secondTexture ? source->secondTexture : source->texture;
-    if (!from || from->descriptor.pixelFormat != destination->texture->descriptor.pixelFormat)
-        return; // the conversion through a CPU read into half floats is not built
+    if (!from || width <= 0 || height <= 0)
+        return;
     m_Encoder->EndEncoding();
     m_Encoder.reset();
-    auto blit = CommandBufferForFrame().NewBlitCommandEncoder();
-    blit->CopyFromTexture(from.get(), 0, 0, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
-                          destination->texture.get(), 0, 0, 0, 0);
-    blit->EndEncoding();
+    if (from->descriptor.pixelFormat == destination->texture->descriptor.pixelFormat)
+    {
+        auto blit = CommandBufferForFrame().NewBlitCommandEncoder();
+        blit->CopyFromTexture(from.get(), 0, 0, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
+                              destination->texture.get(), 0, 0, 0, 0);
+        blit->EndEncoding();
+    }
+    else
+    {
+        // Another format: read on the CPU (rows counted from the bottom, not flipped) and upload the
+        // region as four 16-bit floats per pixel.
+        mtl::CommandBuffer& buffer = CommandBufferForFrame();
+        buffer.Commit();
+        buffer.WaitUntilCompleted();
+        const uint32_t format = from->descriptor.pixelFormat;
+        const bool bgra = format == mtl::kPixelFormatBGRA8Unorm || format == mtl::kPixelFormatBGRA8Unorm_sRGB;
+        const bool rgba = format == mtl::kPixelFormatRGBA8Unorm || format == mtl::kPixelFormatRGBA8Unorm_sRGB;
+        const int originRow = int(from->descriptor.height) - y - height;
+        if ((bgra || rgba) && originRow >= 0 && x >= 0 && x + width <= int(from->descriptor.width))
+        {
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+            from->GetBytes(pixels.data(), uint32_t(width) * 4, uint32_t(x), uint32_t(originRow), uint32_t(width),
+                           uint32_t(height), 0, 0);
+            ImageDescriptor read;
+            read.format = bgra ? 14 : 4;
+            read.width = width;
+            read.height = height;
+            read.rowBytes = width * 4;
+            read.data = pixels.data();
+            std::vector<uint8_t> halves(size_t(width) * size_t(height) * 8);
+            ImageDescriptor half = read;
+            half.format = 17;
+            half.rowBytes = width * 8;
+            half.data = halves.data();
+            PixelImage::BlitImage(half, read, false, 0);
+            destination->texture->ReplaceRegion(0, 0, uint32_t(width), uint32_t(height), 0, 0, halves.data(),
+                                                uint32_t(width) * 8);
+        }
+        m_CommandBuffer.reset();
+        CommandBufferForFrame();
+    }
     m_EncoderState = 0;
     InvalidateState();
 }

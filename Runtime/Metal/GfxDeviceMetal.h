@@ -63,6 +63,12 @@ public:
     std::shared_ptr<mtl::CommandBuffer> TakeFrameCommandBuffer();
     mtl::CommandBuffer* CurrentCommandBuffer() const { return m_CommandBuffer.get(); }
     void ApplyRenderTargetSetup(const RenderSurfaceSetup& setup);
+    // The shell's frame start: called by BeginFrame once per displayed frame; it starts the shell's
+    // frame rendering and fills the display's current colour and depth surfaces.
+    void SetDisplayFrameCallback(std::function<void(RenderSurfaceMTL& color, RenderSurfaceMTL& depth)> callback)
+    {
+        m_DisplayFrame = std::move(callback);
+    }
     // The shell's presentation callback, given the frame's statistics.
     void SetFramePresentedCallback(std::function<void(const GfxDeviceStats&)> callback) { m_FramePresented = std::move(callback); }
 
@@ -163,6 +169,14 @@ public:
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                          int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // For the shell: registers the texture under the surface's texture id (taking a new id when the
+    // surface has none) and returns the id.
+    TextureID SetSurfaceTexture(RenderSurfaceMTL& surface, std::shared_ptr<mtl::Texture> texture);
+    // The shared 4 x 4 placeholder under the id, sampled bilinear, clamped, anisotropy 1, until the
+    // video frames arrive.
+    void RegisterVideoPlaceholder(TextureID texture);
+    // Levels an upload makes: those below the format's block size are dropped.
+    static int UploadLevelCount(int dimension, int uploadFormat, int mipCount);
     // Registers a Metal texture under the id (replacing the texture of an existing entry).
     void RegisterTexture(TextureID texture, std::shared_ptr<mtl::Texture> metalTexture);
 
@@ -254,6 +268,8 @@ private:
     std::map<std::vector<uint8_t>, std::unique_ptr<VertexDeclaration>> m_Declarations;
     std::unordered_map<TextureID, TextureEntryMTL> m_Textures;
     std::function<void(const GfxDeviceStats&)> m_FramePresented;
+    std::shared_ptr<mtl::Texture> m_Placeholder;
+    std::function<void(RenderSurfaceMTL&, RenderSurfaceMTL&)> m_DisplayFrame;
 };
 
 // The device for the shell's Metal device and queue; logs the screen size. Null without a device.

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -643,16 +644,52 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
         WriteId(kGfxCmd_SetShadersMainThread);
         Write(payload);
         for (int stage = 0; stage < kShaderStageCount; ++stage)
-            if (payload.paramBufferSizes[stage] > 0)
-                WriteBytes(paramBuffers[stage], size_t(payload.paramBufferSizes[stage]));
+        {
+            const size_t size = size_t(payload.paramBufferSizes[stage]);
+            if (size == 0)
+                continue;
+            uint8_t* block = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(GfxCommandStream::Align4(size), 4);
+            std::memcpy(block, paramBuffers[stage], size);
+            if (m_RecordingDepth == 0)
+                continue;
+            // Values reported while the buffer was prepared become patches at their place in the list.
+            const int64_t blockStart = int64_t(block - (const uint8_t*)m_CurrentBuffer->GetBufferData());
+            for (const PendingValuePatch& pending : m_PendingPatches)
+            {
+                if (pending.stage != stage ||
+                    uint64_t(pending.patch.destination) + ThreadedDisplayList::PatchValueSize(pending.kind) > size)
+                    continue;
+                DisplayListPatch patch = pending.patch;
+                patch.destination += blockStart;
+                context.patches[pending.kind].push_back(patch);
+            }
+        }
+        m_PendingPatches.clear();
         return;
     }
+    m_PendingPatches.clear();
     if (m_RealDevice == nullptr)
         return;
     if (m_RealDevice->IsThreadable())
         static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, params, paramBuffers);
     else
         m_RealDevice->SetShadersMainThread(programs, params, paramBuffers);
+}
+
+bool GfxDeviceClient::RecordValuePatch(int stage, int kind, int32_t cachedOffset, int32_t nameId, uint32_t valueOffset,
+                                       int32_t extra0, int32_t extra1)
+{
+    if (m_RecordingDepth == 0 || stage < 0 || stage >= kShaderStageCount || kind < 0 ||
+        kind >= kDisplayListPatchKindCount)
+        return false;
+    PendingValuePatch pending{stage, kind, {}};
+    pending.patch.cachedOffset = cachedOffset;
+    pending.patch.nameId = nameId;
+    pending.patch.destination = int64_t(valueOffset);
+    pending.patch.extra[0] = extra0;
+    pending.patch.extra[1] = extra1;
+    m_PendingPatches.push_back(pending);
+    return true;
 }
 
 bool GfxDeviceClient::IsShaderActive(int stage) const
@@ -1592,6 +1629,7 @@ bool GfxDeviceClient::HandleInvalidState()
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
+    RenderTexture::ReleaseAll();
     const bool wasInFrame = m_InsideFrame;
     if (wasInFrame)
         EndFrame();
@@ -1847,6 +1885,7 @@ void GfxDeviceClient::BeginFrameStats()
     static_cast<ClientRenderSurface*>(m_BackBufferColor)->surfaceState = kClientSurfaceIdle;
     static_cast<ClientRenderSurface*>(m_BackBufferDepth)->surfaceState = kClientSurfaceIdle;
     GfxDevice::BeginFrameStats();
+    m_WriterWaitAtFrameStart = m_CurrentBuffer->GetWriterWaitTime();
     if (m_Serialize)
         WriteId(kGfxCmd_BeginFrameStats);
     else if (m_RealDevice)
@@ -1857,7 +1896,12 @@ void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
     if (m_Serialize)
+    {
+        // Time spent waiting for ring space is the render thread's, not the frame's.
+        const double waited = m_CurrentBuffer->GetWriterWaitTime() - m_WriterWaitAtFrameStart;
+        m_Stats.clientFrameTime = std::max(0.0f, m_Stats.clientFrameTime - float(waited));
         WriteId(kGfxCmd_EndFrameStats);
+    }
     else if (m_RealDevice)
         m_RealDevice->EndFrameStats();
 }
@@ -2124,6 +2168,182 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
         m_RealDevice->DestroyComputeBuffer(id);
 }
 
+namespace
+{
+ClientComputeProgramCell* ClientProgramCell(ComputeProgramHandle handle)
+{
+    return reinterpret_cast<ClientComputeProgramCell*>(handle);
+}
+
+ClientConstantBufferCell* ClientBufferCell(ConstantBufferHandle handle)
+{
+    return reinterpret_cast<ClientConstantBufferCell*>(handle);
+}
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, int size)
+{
+    ClientComputeProgramCell* cell = ZORVO_NEW(ClientComputeProgramCell, kMemGfxThread)();
+    if (m_Serialize)
+    {
+        MarkRecordFailed();
+        WriteId(kGfxCmd_CreateComputeProgram);
+        WritePointer(cell);
+        const uint64_t bytes = uint64_t(std::max(size, 0));
+        Write(bytes);
+        m_CurrentBuffer->WriteStreamingData(code, size_t(bytes), 4, GfxCommandStream::kStreamChunkSize);
+        Submit();
+    }
+    else if (m_RealDevice)
+        cell->real = m_RealDevice->CreateComputeProgram(code, size);
+    return reinterpret_cast<ComputeProgramHandle>(cell);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DestroyComputeProgram);
+        WritePointer(cell);
+    }
+    else
+    {
+        if (m_RealDevice && cell->real)
+            m_RealDevice->DestroyComputeProgram(cell->real);
+        ZORVO_DELETE(cell, kMemGfxThread);
+    }
+    program = nullptr;
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_SetComputeProgram);
+        WritePointer(cell);
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetComputeProgram(cell->real);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DispatchComputeProgram);
+        WritePointer(cell);
+        Write(GfxCmdInt3{x, y, z});
+    }
+    else if (m_RealDevice)
+        m_RealDevice->DispatchComputeProgram(cell->real, x, y, z);
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    ClientConstantBufferCell* cells[kClientMaxConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        cells[i] = ZORVO_NEW(ClientConstantBufferCell, kMemGfxThread)();
+        cells[i]->size = sizes[i];
+        out[i] = reinterpret_cast<ConstantBufferHandle>(cells[i]);
+    }
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_CreateComputeConstantBuffers);
+        Write(int32_t(count));
+        for (int i = 0; i < count; ++i)
+            WritePointer(cells[i]);
+        return;
+    }
+    if (m_RealDevice == nullptr || count == 0)
+        return;
+    ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+    m_RealDevice->CreateComputeConstantBuffers(count, sizes, real);
+    for (int i = 0; i < count; ++i)
+        cells[i]->real = real[i];
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DestroyComputeConstantBuffers);
+        Write(int32_t(count));
+        for (int i = 0; i < count; ++i)
+            WritePointer(buffers[i]);
+    }
+    else
+    {
+        ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+            if (ClientConstantBufferCell* cell = ClientBufferCell(buffers[i]))
+            {
+                real[i] = cell->real;
+                ZORVO_DELETE(cell, kMemGfxThread);
+            }
+        if (m_RealDevice && count > 0)
+            m_RealDevice->DestroyComputeConstantBuffers(count, real);
+    }
+    for (int i = 0; i < count; ++i)
+        buffers[i] = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                                   int dataSize, const uint8_t* data, const int* sizes, const int* offsets,
+                                                   const int* bindPoints)
+{
+    count = std::clamp(count, 0, kClientMaxConstantBuffers);
+    if (count == 0)
+        return;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_UpdateComputeConstantBuffers);
+        Write(int32_t(count));
+        Write(dirtyMask);
+        for (int i = 0; i < count; ++i)
+        {
+            WritePointer(buffers[i]);
+            Write(GfxCmdConstantBufferUpdate{sizes[i], offsets[i], bindPoints[i]});
+        }
+        const uint64_t bytes = uint64_t(std::max(dataSize, 0));
+        Write(bytes);
+        m_CurrentBuffer->WriteStreamingData(data, size_t(bytes), 4, GfxCommandStream::kStreamChunkSize);
+        Submit();
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+        real[i] = buffers[i] ? ClientBufferCell(buffers[i])->real : nullptr;
+    m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
+}
+
+void GfxDeviceClient::UpdateComputeResources(int count, const ComputeResourceBinding* resources)
+{
+    count = std::max(count, 0);
+    if (m_Serialize)
+    {
+        // This system binds compute resources as one list of bindings: its count, then the records.
+        WriteId(kGfxCmd_UpdateComputeResources);
+        Write(int32_t(count));
+        WriteBytes(resources, sizeof(ComputeResourceBinding) * size_t(count));
+    }
+    else if (m_RealDevice)
+        m_RealDevice->UpdateComputeResources(count, resources);
+}
+
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     if (m_Serialize)
@@ -2206,6 +2426,9 @@ bool GfxDeviceClient::BeginRecording()
     list.shadersSet = false;
     list.stencilRefBits = 0;
     list.recordFailed = false;
+    for (std::vector<DisplayListPatch>& patches : list.patches)
+        patches.clear();
+    m_PendingPatches.clear();
     list.buffer->Create(CommandRingBuffer::kModeGrowable, 0);
     m_CurrentContext = &list;
     m_CurrentBuffer = list.buffer;
@@ -2213,7 +2436,7 @@ bool GfxDeviceClient::BeginRecording()
     return true;
 }
 
-bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const Quillon::PropertySheet* sheet)
 {
     if (outList != nullptr)
         *outList = nullptr;
@@ -2224,18 +2447,22 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     const bool failed = list.recordFailed;
     ThreadedDisplayList* displayList =
         ZORVO_NEW(ThreadedDisplayList, kMemGfxDevice)(list.buffer->GetBufferData(), list.buffer->GetWritePosition(),
-                                                       list.shadersSet, list.stageActive, list.stencilRefBits);
+                                                       list.patches, sheet, list.shadersSet, list.stageActive,
+                                                       list.stencilRefBits);
     list.recordFailed = false;
     list.shadersSet = false;
     std::memset(list.stageActive, 0, sizeof(list.stageActive));
     list.stencilRefBits = 0;
+    for (std::vector<DisplayListPatch>& patches : list.patches)
+        patches.clear();
+    m_PendingPatches.clear();
     list.buffer->Create(CommandRingBuffer::kModeGrowable, 0);
     --m_RecordingDepth;
     m_IsRecording = m_RecordingDepth > 0;
     m_Serialize = m_RecordingDepth > 0 || (m_Threaded && m_OwnershipNesting == 0);
     m_CurrentContext = &m_Contexts[0];
     m_CurrentBuffer = m_Contexts[0].buffer;
-    displayList->Call(*this);
+    displayList->Call(*this, sheet);
     if (failed)
     {
         displayList->Release();
@@ -2248,17 +2475,21 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList)
     return true;
 }
 
-void GfxDeviceClient::WriteCallDisplayList(ThreadedDisplayList* list)
+void GfxDeviceClient::WriteCallDisplayList(ThreadedDisplayList* list, const Quillon::PropertySheet* sheet)
 {
     list->AddRef();
     WriteId(kGfxCmd_CallDisplayList);
     WritePointer(list);
-    // Patch values of each kind, in kind order (none are recorded by this client).
+    // The current value of every patch, kind by kind; the render thread copies them into the list.
     for (int kind = 0; kind < kDisplayListPatchKindCount; ++kind)
     {
-        const size_t count = list->GetPatches(kind).size();
-        if (count > 0)
-            m_CurrentBuffer->ReserveWriteBlock(count * ThreadedDisplayList::PatchValueSize(kind), 4);
+        const std::vector<DisplayListPatch>& patches = list->GetPatches(kind);
+        if (patches.empty())
+            continue;
+        const size_t valueSize = ThreadedDisplayList::PatchValueSize(kind);
+        uint8_t* values = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(patches.size() * valueSize, 4);
+        for (size_t i = 0; i < patches.size(); ++i)
+            list->GetPatchValue(kind, patches[i], sheet, values + i * valueSize);
     }
     Submit();
 }

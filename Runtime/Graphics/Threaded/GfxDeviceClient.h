@@ -16,6 +16,7 @@
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
+#include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Threaded/ThreadedObjects.h"
 
 class CommandRingBuffer;
@@ -48,6 +49,8 @@ struct RecordingContext
     bool shadersSet = false;
     uint8_t stageActive[kShaderStageCount] = {};
     int stencilRefBits = 0;
+    // Where shader values written into the list must be refreshed when it is played.
+    DisplayListPatchArrays patches;
 };
 
 class GfxDeviceClient : public GfxDevice
@@ -72,11 +75,22 @@ public:
     bool BeginRecording();
     // The recorded list (one reference for the caller) or null when the recording failed; the
     // recorded commands are played once either way.
-    bool EndRecording(ThreadedDisplayList** outList);
+    // sheet: the property sheet the recorded values came from; the list is played once with it.
+    bool EndRecording(ThreadedDisplayList** outList, const Quillon::PropertySheet* sheet = nullptr);
     bool IsRecordingList() const { return m_RecordingDepth > 0; }
     void RestoreShaderStageFlags(const uint8_t* stageActive);
     // Used by ThreadedDisplayList::Call.
-    void WriteCallDisplayList(ThreadedDisplayList* list);
+    void WriteCallDisplayList(ThreadedDisplayList* list, const Quillon::PropertySheet* sheet = nullptr);
+
+    // The recorder hook of shader value preparation. While a list records, the code that fills a
+    // stage's value buffer for SetShadersMainThread reports each value it took from a property
+    // (kind, the property's offset in the sheet or -1, its name id, the value's byte offset in the
+    // stage's buffer, and for textures the unit and sampler); the client turns these into patch
+    // records when it writes the buffer into the list. Ignored (false) when no list records.
+    bool RecordValuePatch(int stage, int kind, int32_t cachedOffset, int32_t nameId, uint32_t valueOffset,
+                          int32_t extra0 = 0, int32_t extra1 = 0);
+    // The preparation met a texture that does not exist: the recording yields no list.
+    void MarkRecordingFailed() { m_CurrentContext->recordFailed = true; }
 
     // GfxDevice
     void InvalidateState() override;
@@ -267,6 +281,16 @@ public:
     bool HasActiveRandomWriteTarget() const override;
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                      const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int offset) override;
 
@@ -317,6 +341,13 @@ private:
     bool m_Threaded;
     bool m_Serialize;
     int m_RecordingDepth = 0;
+    struct PendingValuePatch
+    {
+        int stage;
+        int kind;
+        DisplayListPatch patch; // destination: offset in the stage's value buffer
+    };
+    std::vector<PendingValuePatch> m_PendingPatches;
     CommandRingBuffer* m_CurrentBuffer = nullptr;
     RecordingContext m_Contexts[2];
     RecordingContext* m_CurrentContext = nullptr;
@@ -344,5 +375,6 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    double m_WriterWaitAtFrameStart = 0.0;
     std::map<std::vector<uint8_t>, ThreadedVertexDeclaration*> m_VertexDeclarations;
 };

@@ -952,8 +952,19 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_ResetFrameStats: device.ResetFrameStats(); break;
-        case kGfxCmd_BeginFrameStats: device.BeginFrameStats(); break;
-        case kGfxCmd_EndFrameStats: device.EndFrameStats(); break;
+        case kGfxCmd_BeginFrameStats:
+            device.BeginFrameStats();
+            m_ReaderWaitAtFrameStart = stream->GetReaderWaitTime();
+            break;
+        case kGfxCmd_EndFrameStats:
+        {
+            device.EndFrameStats();
+            // Waiting for commands is not render-thread work.
+            GfxDeviceStats& stats = device.GetFrameStats();
+            const double waited = stream->GetReaderWaitTime() - m_ReaderWaitAtFrameStart;
+            stats.clientFrameTime = std::max(0.0f, stats.clientFrameTime - float(waited));
+            break;
+        }
         case kGfxCmd_SaveStats: device.SaveStats(); break;
         case kGfxCmd_RestoreStats: device.RestoreStats(); break;
         case kGfxCmd_SynchronizeStats:
@@ -1301,6 +1312,131 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             if (in.failed)
                 break;
             device.DrawNullGeometryIndirect(GfxPrimitiveType(p.a), ComputeBufferID(p.b), p.c);
+            break;
+        }
+        case kGfxCmd_CreateComputeProgram:
+        {
+            ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            const uint64_t size = in.Get<uint64_t>();
+            if (in.failed || size > uint64_t(INT32_MAX))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            m_Scratch.resize(size_t(size));
+            stream->ReadStreamingData(m_Scratch.data(), size_t(size), 4, GfxCommandStream::kStreamChunkSize);
+            if (cell != nullptr)
+                cell->real = device.CreateComputeProgram(m_Scratch.data(), int(size));
+            std::vector<uint8_t>().swap(m_Scratch);
+            break;
+        }
+        case kGfxCmd_DestroyComputeProgram:
+        {
+            ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            if (cell != nullptr)
+            {
+                if (cell->real)
+                    device.DestroyComputeProgram(cell->real);
+                ZORVO_DELETE(cell, kMemGfxThread);
+            }
+            break;
+        }
+        case kGfxCmd_SetComputeProgram:
+        {
+            const ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            if (cell != nullptr)
+                device.SetComputeProgram(cell->real);
+            break;
+        }
+        case kGfxCmd_DispatchComputeProgram:
+        {
+            const ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            const GfxCmdInt3 groups = in.Get<GfxCmdInt3>();
+            if (!in.failed && cell != nullptr)
+                device.DispatchComputeProgram(cell->real, groups.a, groups.b, groups.c);
+            break;
+        }
+        case kGfxCmd_CreateComputeConstantBuffers:
+        case kGfxCmd_DestroyComputeConstantBuffers:
+        {
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || count < 0 || count > kClientMaxConstantBuffers)
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            ClientConstantBufferCell* cells[kClientMaxConstantBuffers] = {};
+            for (int i = 0; i < count; ++i)
+                cells[i] = WorkerAs<ClientConstantBufferCell>(in.Get<const void*>());
+            release();
+            if (in.failed)
+                break;
+            ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+            if (id == kGfxCmd_CreateComputeConstantBuffers)
+            {
+                int sizes[kClientMaxConstantBuffers] = {};
+                for (int i = 0; i < count; ++i)
+                    sizes[i] = cells[i] ? cells[i]->size : 0;
+                device.CreateComputeConstantBuffers(count, sizes, real);
+                for (int i = 0; i < count; ++i)
+                    if (cells[i])
+                        cells[i]->real = real[i];
+                break;
+            }
+            for (int i = 0; i < count; ++i)
+                if (cells[i])
+                {
+                    real[i] = cells[i]->real;
+                    ZORVO_DELETE(cells[i], kMemGfxThread);
+                }
+            device.DestroyComputeConstantBuffers(count, real);
+            break;
+        }
+        case kGfxCmd_UpdateComputeConstantBuffers:
+        {
+            const int32_t count = in.Get<int32_t>();
+            const uint32_t dirtyMask = in.Get<uint32_t>();
+            if (in.failed || count < 1 || count > kClientMaxConstantBuffers)
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            ConstantBufferHandle real[kClientMaxConstantBuffers] = {};
+            int sizes[kClientMaxConstantBuffers] = {}, offsets[kClientMaxConstantBuffers] = {},
+                bindPoints[kClientMaxConstantBuffers] = {};
+            for (int i = 0; i < count; ++i)
+            {
+                const ClientConstantBufferCell* cell = WorkerAs<ClientConstantBufferCell>(in.Get<const void*>());
+                const GfxCmdConstantBufferUpdate u = in.Get<GfxCmdConstantBufferUpdate>();
+                real[i] = cell ? cell->real : nullptr;
+                sizes[i] = u.size;
+                offsets[i] = u.offset;
+                bindPoints[i] = u.bindPoint;
+            }
+            const uint64_t size = in.Get<uint64_t>();
+            if (in.failed || size > uint64_t(INT32_MAX))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            m_Scratch.resize(size_t(size));
+            stream->ReadStreamingData(m_Scratch.data(), size_t(size), 4, GfxCommandStream::kStreamChunkSize);
+            device.UpdateComputeConstantBuffers(count, real, dirtyMask, int(size), m_Scratch.data(), sizes, offsets,
+                                                bindPoints);
+            break;
+        }
+        case kGfxCmd_UpdateComputeResources:
+        {
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, sizeof(ComputeResourceBinding)))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const void* records = in.Block(sizeof(ComputeResourceBinding) * size_t(count), 4);
+            release();
+            if (!in.failed)
+                device.UpdateComputeResources(count, static_cast<const ComputeResourceBinding*>(records));
             break;
         }
         case kGfxCmd_SetStereoTarget:

@@ -89,4 +89,5 @@ private:
     bool m_OwnsDevice = true;
     bool m_Quit = false;
     bool m_ReadFailed = false;
+    double m_ReaderWaitAtFrameStart = 0.0;
 };

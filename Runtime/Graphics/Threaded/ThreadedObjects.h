@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Graphics/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GfxDevice.h"
 
 // A render-state record of the client's caches: the descriptor and the real device's state object.
 // The record's address is the state handle callers keep.
@@ -79,3 +79,16 @@ struct ClientRenderSurface : RenderSurfaceBase
     int32_t depthFormat = 0;
     int32_t surfaceState = kClientSurfaceIdle;
 };
+
+// Compute handles the client hands out: cells that hold the real handles once they exist.
+struct ClientComputeProgramCell
+{
+    ComputeProgramHandle real = nullptr;
+};
+struct ClientConstantBufferCell
+{
+    ConstantBufferHandle real = nullptr;
+    int32_t size = 0;
+};
+// The most compute constant buffers one call handles.
+constexpr int kClientMaxConstantBuffers = 16;

@@ -13,6 +13,11 @@
 
 namespace
 {
+mtl::Texture* MtlSurfaceTexture(RenderSurfaceHandle rs)
+{
+    return static_cast<RenderSurfaceMTL*>(rs)->texture.get();
+}
+
 struct MetalDeviceTest : ::testing::Test
 {
     static constexpr int kWidth = 8;
@@ -247,4 +252,102 @@ TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)
     const int frame = device->GetFrameCounter();
     buffer->Commit();
     EXPECT_EQ(device->GetLastCompletedFrame(), frame);
+}
+
+TEST_F(MetalDeviceTest, UploadsConvertFormatsFillFacesAndDropLevelsBelowTheBlockSize)
+{
+    struct
+    {
+        int dimension, format, mips, levels;
+    } levelCases[] = {{kTexDimCube, 32, 9, 5}, {kTexDim2D, 32, 9, 9}, {kTexDim2D, 4, 9, 9}, {kTexDim2D, 45, 3, 1},
+                      {kTexDim2D, 45, 5, 3}, {kTexDim2D, 4, 0, 1}};
+    for (const auto& c : levelCases)
+        EXPECT_EQ(GfxDeviceMetal::UploadLevelCount(c.dimension, c.format, c.mips), c.levels)
+            << c.dimension << " " << c.format << " " << c.mips;
+
+    // RGB24 travels as RGBA32 with opaque alpha.
+    const uint8_t rgb[2 * 3] = {10, 20, 30, 40, 50, 60};
+    device->UploadTexture2D(TextureID(70), kTexDim2D, rgb, sizeof(rgb), 2, 1, 3, 1, 0, 0, 0);
+    const std::shared_ptr<mtl::Texture>* texture = device->FindTexture(TextureID(70));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ((*texture)->descriptor.pixelFormat, uint32_t(mtl::kPixelFormatRGBA8Unorm));
+    uint8_t back[8] = {};
+    (*texture)->GetBytes(back, 8, 0, 0, 2, 1, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 8), (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+
+    // Six faces of a 1 x 1 cube, one after the other.
+    uint8_t faces[6 * 4];
+    for (int i = 0; i < 24; ++i)
+        faces[i] = uint8_t(i);
+    device->UploadTextureCube(TextureID(71), faces, sizeof(faces), 4, 1, 4, 1, 0, 0);
+    texture = device->FindTexture(TextureID(71));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ((*texture)->descriptor.textureType, int(mtl::kTextureTypeCube));
+    (*texture)->GetBytes(back, 4, 0, 0, 1, 1, 0, 3);
+    EXPECT_EQ(back[0], 12);
+}
+
+TEST_F(MetalDeviceTest, GrabsCopyOnTheGPUOrConvertToHalfFloats)
+{
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderSurfaceHandle same = device->CreateRenderColorSurface(TextureID(80), 2, 2, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle half = device->CreateRenderColorSurface(TextureID(81), 2, 2, 1, 1, kTexDim2D, 2, 0);
+    mtl::ClearRecordedCalls();
+    device->GrabIntoRenderTexture(same, nullptr, 0, 0, 2, 2);
+    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 1u) << "same format: a copy on the GPU";
+    uint8_t bgra[4] = {};
+    MtlSurfaceTexture(same)->GetBytes(bgra, 8, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bgra, bgra + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0); // a new pass: the grab needs an open encoder
+    mtl::ClearRecordedCalls();
+    device->GrabIntoRenderTexture(half, nullptr, 0, 0, 2, 2);
+    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 0u);
+    uint16_t value[4] = {};
+    MtlSurfaceTexture(half)->GetBytes(value, 16, 1, 1, 1, 1, 0, 0);
+    EXPECT_EQ(value[0], 0x3C00) << "red 1.0 as a half float";
+    EXPECT_EQ(value[1], 0);
+    EXPECT_EQ(value[3], 0x3C00);
+    device->DestroyRenderSurface(same);
+    device->DestroyRenderSurface(half);
+}
+
+TEST_F(MetalDeviceTest, ShellTexturesAndTheVideoPlaceholder)
+{
+    RenderSurfaceMTL surface;
+    auto texture = metalDevice.NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, 2, 2, false));
+    const TextureID id = device->SetSurfaceTexture(surface, texture);
+    EXPECT_NE(id, TextureID(0));
+    EXPECT_EQ(surface.textureID, id);
+    ASSERT_NE(device->FindTexture(id), nullptr);
+    EXPECT_EQ(device->FindTexture(id)->get(), texture.get());
+
+    device->RegisterVideoPlaceholder(TextureID(90));
+    device->RegisterVideoPlaceholder(TextureID(91));
+    ASSERT_NE(device->FindTexture(TextureID(90)), nullptr);
+    EXPECT_EQ(device->FindTexture(TextureID(90))->get(), device->FindTexture(TextureID(91))->get()) << "one shared placeholder";
+    EXPECT_EQ((*device->FindTexture(TextureID(90)))->descriptor.width, 4u);
+    GfxTextureParam binding;
+    binding.textureID = TextureID(90);
+    device->SetTextures(2, 1, &binding);
+    EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt1_wrap1)"), 1u);
+}
+
+TEST_F(MetalDeviceTest, BeginFrameTakesTheDisplaySurfacesOncePerFrame)
+{
+    int calls = 0;
+    device->SetDisplayFrameCallback([&](RenderSurfaceMTL& color, RenderSurfaceMTL& depth) {
+        ++calls;
+        color = display;
+        color.width = 16;
+        depth = displayDepth;
+    });
+    device->BeginFrame();
+    EXPECT_EQ(calls, 0) << "this frame was begun already";
+    device->StartFrameOnDisplay(display, displayDepth);
+    device->BeginFrame();
+    device->BeginFrame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(device->GetBackBufferColorSurface()->width, 16);
+    EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
 }

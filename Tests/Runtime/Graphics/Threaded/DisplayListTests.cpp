@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Runtime/Graphics/Threaded/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -58,20 +60,28 @@ TEST_F(DisplayListFixture, RecordingOnAnUnthreadedClientRunsOnceAtTheEnd)
     EXPECT_TRUE(client->IsSerializing());
     client->SetViewport(RectInt{1, 2, 3, 4});
     client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Quillon::ChannelAssigns channels;
+    client->DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, channels);
     client->SetStencilRefBits(6);
-    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records";
+    EXPECT_TRUE(real->Calls().empty()) << "nothing runs while a list records, draws included";
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client->EndRecording(&list));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(client->IsSerializing());
     const std::vector<std::string> once = {"SetViewport(1 2 3 4)", "Clear(1, 1 0 0 1, 1, 0)"};
-    EXPECT_EQ(real->Calls(), once);
+    const std::vector<std::string> calls = real->Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].rfind("DrawBuffers(null, ranges ", 0), 0u) << "the draw keeps its place after the state";
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), once);
     EXPECT_EQ(client->GetStencilRefBits(), 6);
 
     real->ClearCalls();
     client->SetStencilRefBits(0);
     list->Call(*client);
-    EXPECT_EQ(real->Calls(), once) << "a call plays the list again";
+    ASSERT_EQ(real->Calls().size(), 3u) << "a call plays the list again";
+    EXPECT_EQ(real->Calls()[0], once[0]);
     EXPECT_EQ(client->GetStencilRefBits(), 6) << "every play sets the list's stencil-ref bits";
     EXPECT_EQ(list->GetRefCount(), 1);
     list->Release();
@@ -214,4 +224,127 @@ TEST_F(DisplayListFixture, ListsNestOnlyFourDeep)
     EXPECT_EQ(real->Calls().size(), 4u) << "four levels played";
     EXPECT_EQ(list->GetRefCount(), 1) << "every reference taken was dropped";
     list->Release();
+}
+
+TEST_F(DisplayListFixture, PartialWritesOutsideTheRealBufferAreRefused)
+{
+    VertexBuffer* vb = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(vb, 0, 0, 16, nullptr, 0);
+    real->ClearCalls();
+    struct
+    {
+        int64_t offset, size;
+        bool accepted;
+    } cases[] = {{0, 16, true}, {8, 8, true}, {8, 16, false}, {17, 0, false}, {-4, 4, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        DlWords words;
+        words << 10102;
+        words.Pointer(vb);
+        words << uint32_t(c.offset) << uint32_t(uint64_t(c.offset) >> 32) << uint32_t(c.size) << 0;
+        for (int64_t i = 0; i < (c.size + 3) / 4; ++i)
+            words << 0x01010101u;
+        words << 10110;
+        ThreadedDisplayList* list = words.Make();
+        LogCapture capture;
+        real->ClearCalls();
+        client->GetWorker()->PlayDisplayListNow(list);
+        EXPECT_EQ(capture.Count("Illegal offset/size in BeginWriteVertices()"), c.accepted ? 0 : 1);
+        EXPECT_EQ(real->Calls().size(), c.accepted ? 2u : 0u) << "begin and end, or nothing";
+        list->Release();
+    }
+    client->DeleteVertexBuffer(vb);
+}
+
+namespace
+{
+struct DlPatchCase
+{
+    const char* name;
+    uint32_t flags;
+};
+
+std::vector<float> DlFloats(const std::vector<uint8_t>& bytes, size_t offset, size_t count)
+{
+    std::vector<float> out(count);
+    if (offset + count * 4 <= bytes.size())
+        std::memcpy(out.data(), bytes.data() + offset, count * 4);
+    return out;
+}
+}
+
+TEST(DisplayListPatches, ValuesAreRefreshedFromTheCallersSheet)
+{
+    const int32_t kTint = 731001, kOther = 731002, kWorld = 731003;
+    const DlPatchCase cases[] = {{"unthreaded", 0}, {"render thread", kGfxClientThreaded}};
+    for (const DlPatchCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, c.flags);
+        ASSERT_NE(client, nullptr);
+
+        GpuProgramParameters params;
+        params.AddVectorParam(kTint, 0, kShaderParamFloat, 4, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.AddMatrixParam(kWorld, 1, kShaderParamFloat, 4, 4, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.AddVectorParam(kOther, 2, kShaderParamFloat, 1, GpuProgramParameters::kLooseBuffer, nullptr);
+        params.MakeReady();
+        const int size = params.GetValueBufferSize();
+        ASSERT_GE(size, 16 + 4 + 64 + 16);
+        // The recording sheet: tint first. The other sheet: another vector first, so the tint's
+        // offset in the recording sheet names a different value there.
+        Quillon::PropertySheet recorded, other;
+        const float tintA[4] = {1, 2, 3, 4}, tintB[4] = {5, 6, 7, 8}, otherValue[4] = {9, 9, 9, 9};
+        recorded.SetVector(kTint, tintA);
+        other.SetVector(kOther, otherValue);
+        other.SetVector(kTint, tintB);
+        const int tintOffset = recorded.FindVectorOffset(kTint);
+        ASSERT_GE(tintOffset, 0);
+        ASSERT_NE(other.FindVectorOffset(kTint), tintOffset);
+        float* builtin = Quillon::GetBuiltinParamValues().vectors[3];
+        const float savedBuiltin[4] = {builtin[0], builtin[1], builtin[2], builtin[3]};
+        builtin[0] = 11;
+
+        std::vector<uint8_t> values(size_t(size), 0xEE);
+        GpuProgram* programs[kShaderStageCount] = {reinterpret_cast<GpuProgram*>(uintptr_t(0x1000))};
+        const GpuProgramParameters* paramList[kShaderStageCount] = {&params};
+        const uint8_t* buffers[kShaderStageCount] = {values.data()};
+
+        EXPECT_FALSE(client->RecordValuePatch(0, kDisplayListPatchVector, tintOffset, kTint, 0))
+            << "nothing to patch outside a recording";
+        ASSERT_TRUE(client->BeginRecording());
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchVector, tintOffset, kTint, 0));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchMatrix, -1, kWorld, 20));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchFloat, -1, int32_t(kDisplayListBuiltinNameBit | 3), 84));
+        EXPECT_TRUE(client->RecordValuePatch(0, kDisplayListPatchVector, -1, kTint, uint32_t(size) - 8))
+            << "accepted, but it ends past the stage's values and is dropped";
+        EXPECT_FALSE(client->RecordValuePatch(7, kDisplayListPatchVector, -1, kTint, 0));
+        client->SetShadersMainThread(programs, paramList, buffers);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list, &recorded));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchVector).size(), 1u);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchMatrix).size(), 1u);
+        EXPECT_EQ(list->GetPatches(kDisplayListPatchFloat).size(), 1u);
+
+        builtin[0] = 12;
+        list->Call(*client, &other);
+        list->Call(*client, &recorded);
+        client->FinishRendering();
+        const std::vector<std::vector<uint8_t>> seen = real->ShaderValues();
+        ASSERT_EQ(seen.size(), 3u);
+        const std::vector<float> a = {1, 2, 3, 4}, b = {5, 6, 7, 8};
+        EXPECT_EQ(DlFloats(seen[0], 0, 4), a) << "the first play uses the recording sheet";
+        EXPECT_EQ(DlFloats(seen[0], 84, 1), std::vector<float>{11});
+        EXPECT_EQ(DlFloats(seen[1], 0, 4), b) << "another sheet is searched by name, never read at the cached offset";
+        const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        EXPECT_EQ(DlFloats(seen[1], 20, 16), identity) << "a missing matrix plays as the identity";
+        EXPECT_EQ(DlFloats(seen[1], 84, 1), std::vector<float>{12}) << "built-ins are read at each call";
+        EXPECT_EQ(DlFloats(seen[2], 0, 4), a);
+        EXPECT_EQ(seen[1][size_t(size) - 1], 0xEE) << "the dropped patch wrote nothing";
+        list->Release();
+        std::memcpy(builtin, savedBuiltin, sizeof(savedBuiltin));
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
 }

@@ -453,3 +453,57 @@ TEST(GfxDeviceClient, CreationFlags)
     ZORVO_DELETE(unstarted, kMemGfxDevice);
     SetGfxThreadingMode(0);
 }
+
+namespace
+{
+void ThrComputeScene(GfxDevice& d)
+{
+    std::vector<uint8_t> code(5000);
+    for (size_t i = 0; i < code.size(); ++i)
+        code[i] = uint8_t(i * 7);
+    ComputeProgramHandle program = d.CreateComputeProgram(code.data(), int(code.size()));
+    ASSERT_NE(program, nullptr);
+    const int sizes[2] = {64, 32};
+    ConstantBufferHandle buffers[2] = {};
+    d.CreateComputeConstantBuffers(2, sizes, buffers);
+    std::vector<uint8_t> data(96, 3);
+    const int offsets[2] = {0, 64};
+    const int bindPoints[2] = {1, 2};
+    d.UpdateComputeConstantBuffers(2, buffers, 3, int(data.size()), data.data(), sizes, offsets, bindPoints);
+    ComputeResourceBinding resources[2];
+    resources[0].buffer = 5;
+    resources[1].texture = 11;
+    resources[1].written = true;
+    d.UpdateComputeResources(2, resources);
+    d.SetComputeProgram(program);
+    d.DispatchComputeProgram(program, 4, 2, 1);
+    d.DestroyComputeConstantBuffers(2, buffers);
+    d.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+    ComputeProgramHandle none = nullptr;
+    d.DestroyComputeProgram(none);
+    d.DispatchComputeProgram(none, 1, 1, 1);
+}
+}
+
+TEST(GfxDeviceClient, ComputeCallsReachTheDeviceThroughCells)
+{
+    RecordingGfxDevice direct;
+    ThrComputeScene(direct);
+    std::vector<std::string> expected = direct.Calls();
+    ASSERT_EQ(expected.size(), 10u);
+    expected.resize(8); // the client passes no null program on
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
+        ASSERT_NE(client, nullptr);
+        client->FinishRendering();
+        real->ClearCalls();
+        ThrComputeScene(*client);
+        client->FinishRendering();
+        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
+}

@@ -133,10 +133,21 @@ void RecordingGfxDevice::SetTextureParams(TextureID texture, TextureDimension di
                   anisoLevel, mipBias, int(hasMipMap), colorSpace));
 }
 
+std::vector<std::vector<uint8_t>> RecordingGfxDevice::ShaderValues() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_ShaderValues;
+}
+
 void RecordingGfxDevice::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                               const GpuProgramParameters* const params[kShaderStageCount],
                                               const uint8_t* const paramBuffers[kShaderStageCount])
 {
+    {
+        const int size0 = params[0] && paramBuffers[0] ? params[0]->GetValueBufferSize() : 0;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_ShaderValues.emplace_back(paramBuffers[0], paramBuffers[0] + size0);
+    }
     std::string line = "SetShaders(";
     for (int i = 0; i < kShaderStageCount; ++i)
     {
@@ -295,3 +306,58 @@ void RecordingGfxDevice::SetTextureName(TextureID texture, const char* name)
 void RecordingGfxDevice::IssuePluginEvent(int eventID) { Log(RecFormat("IssuePluginEvent(%d)", eventID)); }
 void RecordingGfxDevice::AcquireThreadOwnership() { Log("AcquireThreadOwnership()"); }
 void RecordingGfxDevice::ReleaseThreadOwnership() { Log("ReleaseThreadOwnership()"); }
+
+ComputeProgramHandle RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, int size)
+{
+    ComputeProgramHandle handle = reinterpret_cast<ComputeProgramHandle>(m_NextHandle += 16);
+    Log(RecFormat("CreateComputeProgram(%08x, %d) -> ", RecordingChecksum(code, size_t(size)), size) + Name(handle, "cs"));
+    return handle;
+}
+
+void RecordingGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    Log("DestroyComputeProgram(" + Name(program, "cs") + ")");
+    program = nullptr;
+}
+
+void RecordingGfxDevice::SetComputeProgram(ComputeProgramHandle program) { Log("SetComputeProgram(" + Name(program, "cs") + ")"); }
+
+void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)
+{
+    Log("DispatchComputeProgram(" + Name(program, "cs") + RecFormat(", %d, %d, %d)", x, y, z));
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
+{
+    std::string line = "CreateComputeConstantBuffers(";
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = reinterpret_cast<ConstantBufferHandle>(m_NextHandle += 16);
+        line += RecFormat("%d ", sizes[i]) + Name(out[i], "cb") + (i + 1 < count ? ", " : "");
+    }
+    Log(line + ")");
+}
+
+void RecordingGfxDevice::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    std::string line = "DestroyComputeConstantBuffers(";
+    for (int i = 0; i < count; ++i)
+        line += Name(buffers[i], "cb") + (i + 1 < count ? ", " : "");
+    Log(line + ")");
+}
+
+void RecordingGfxDevice::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
+                                                      int dataSize, const uint8_t* data, const int* sizes,
+                                                      const int* offsets, const int* bindPoints)
+{
+    std::string line = RecFormat("UpdateComputeConstantBuffers(%u, %08x", dirtyMask, RecordingChecksum(data, size_t(dataSize)));
+    for (int i = 0; i < count; ++i)
+        line += ", " + Name(buffers[i], "cb") + RecFormat(" %d/%d/%d", sizes[i], offsets[i], bindPoints[i]);
+    Log(line + ")");
+}
+
+void RecordingGfxDevice::UpdateComputeResources(int count, const ComputeResourceBinding* resources)
+{
+    Log(RecFormat("UpdateComputeResources(%d, %08x)", count,
+                  RecordingChecksum(resources, sizeof(ComputeResourceBinding) * size_t(count))));
+}

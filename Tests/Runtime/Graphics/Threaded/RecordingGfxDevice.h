@@ -17,6 +17,8 @@ public:
     ~RecordingGfxDevice() override;
 
     std::vector<std::string> Calls() const;
+    // The value buffer of stage 0 of every SetShadersMainThread received, in order.
+    std::vector<std::vector<uint8_t>> ShaderValues() const;
     void ClearCalls();
 
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
@@ -73,6 +75,16 @@ public:
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void IssuePluginEvent(int eventID) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirtyMask, int dataSize,
+                                      const uint8_t* data, const int* sizes, const int* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
@@ -82,10 +94,12 @@ private:
 
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Calls;
+    std::vector<std::vector<uint8_t>> m_ShaderValues;
     std::map<const void*, std::string> m_Names;
     std::map<std::string, int> m_Counts;
     std::map<VertexBuffer*, std::vector<uint8_t>> m_VertexData;
     std::vector<VertexDeclaration*> m_Declarations;
+    uintptr_t m_NextHandle = 0x1000;
 };
 
 // A short checksum of bytes for the log lines.
