@@ -62,6 +62,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_Thread->WaitForExit(true);
         ZORVO_DELETE(m_Thread, kMemGfxThread);
         m_Thread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->AcquireThreadOwnership();
     }
     SetRenderThreadToCurrent();
     if (m_RealDevice != nullptr)
@@ -102,6 +104,10 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     tWorkerMainStream = worker->m_MainStream;
     worker->RunCommandLoop();
     tWorkerMainStream = nullptr;
+    // The thread ends: the context goes back to whoever destroys the device.
+    if (worker->m_OwnsDevice)
+        worker->m_RealDevice->ReleaseThreadOwnership();
+    worker->m_OwnsDevice = false;
     return nullptr;
 }
 
