@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
@@ -307,7 +308,7 @@ bool GfxDeviceWorker::ExecuteCommand()
 
 bool GfxDeviceWorker::PlayCommand(uint32_t id)
 {
-    if (id < 10001 || id > 10163 || IsReservedGfxCommand(id))
+    if (id < 10001 || id > kGfxCmd_Last || IsReservedGfxCommand(id))
         return false;
     GfxDevice& device = *m_RealDevice;
     CommandRingBuffer* stream = m_CurrentReader;
@@ -1127,6 +1128,105 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             device.DrawBuffers(WorkerRealIndexBuffer(h.indexBuffer), streams, h.streamCount,
                                static_cast<const DrawBuffersRange*>(ranges), h.rangeCount, decl ? decl->real : nullptr,
                                *reinterpret_cast<const Quillon::ChannelAssigns*>(&h.channels));
+            break;
+        }
+        case kGfxCmd_BeginDynamicBatching:
+        {
+            const GfxCmdBeginDynamicBatching p = in.Get<GfxCmdBeginDynamicBatching>();
+            if (in.failed)
+                break;
+            Quillon::ChannelAssigns channels;
+            static_assert(sizeof(channels) == sizeof(p.channels));
+            std::memcpy(&channels, &p.channels, sizeof(channels));
+            const ThreadedVertexDeclaration* decl = static_cast<const ThreadedVertexDeclaration*>((const void*)p.declaration);
+            device.BeginDynamicBatching(channels, p.availableChannels, uint32_t(p.stride), decl ? decl->real : nullptr,
+                                        int(p.maxVertices), int(p.maxIndices), GfxPrimitiveType(p.topology));
+            break;
+        }
+        case kGfxCmd_DynamicBatchMesh:
+        {
+            const GfxCmdDynamicBatchMesh p = in.Get<GfxCmdDynamicBatchMesh>();
+            release();
+            if (in.failed)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(&matrix, &p.matrix, sizeof(matrix));
+            VertexBufferData vertices;
+            std::memcpy(&vertices, &p.vertexData, sizeof(vertices)); // the front of the record
+            device.DynamicBatchMesh(matrix, vertices, p.firstVertex, p.vertexCount, p.indices, p.indexCount, p.flags);
+            break;
+        }
+        case kGfxCmd_DynamicBatchBillboards:
+        {
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, kGfxCmdBillboardShapeRecordSize))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            std::vector<BillboardShape> shapes(static_cast<size_t>(count));
+            if (count > 0)
+                if (const void* block = in.Block(size_t(count) * kGfxCmdBillboardShapeRecordSize, 8))
+                    std::memcpy(shapes.data(), block, size_t(count) * kGfxCmdBillboardShapeRecordSize);
+            const uint64_t words = in.Get<uint64_t>();
+            if (in.failed || words > uint64_t(INT32_MAX) || !fits(int64_t(words), 4))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const uint32_t* instanceWords = words > 0 ? static_cast<const uint32_t*>(in.Block(size_t(words) * 4, 4)) : nullptr;
+            const uint64_t vertexCount = in.Get<uint64_t>();
+            const uint64_t indexCount = in.Get<uint64_t>();
+            if (in.failed)
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            device.DynamicBatchBillboards(shapes.data(), count, instanceWords, words, vertexCount, indexCount);
+            release();
+            break;
+        }
+        case kGfxCmd_DynamicBatchSpriteMesh:
+        {
+            const GfxCmdDynamicBatchSpriteMesh p = in.Get<GfxCmdDynamicBatchSpriteMesh>();
+            release();
+            if (in.failed)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(&matrix, &p.matrix, sizeof(matrix));
+            device.DynamicBatchSpriteMesh(matrix, static_cast<const SpriteVertex*>(p.vertices), p.vertexCount, p.indices,
+                                          p.indexCount, p.color);
+            break;
+        }
+        case kGfxCmd_EndDynamicBatching:
+        {
+            const int32_t transformType = in.Get<int32_t>();
+            release();
+            if (!in.failed)
+                device.EndDynamicBatching(transformType);
+            break;
+        }
+        case kGfxCmd_UpdateComputeUniform:
+        {
+            const ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            const GfxCmdComputeUniform u = in.Get<GfxCmdComputeUniform>();
+            if (in.failed || !fits(u.byteSize, 1))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const void* data = u.byteSize > 0 ? in.Block(GfxCommandStream::Align4(size_t(u.byteSize)), 4) : nullptr;
+            if (!in.failed && cell != nullptr)
+            {
+                ComputeUniformParam param;
+                param.type = u.type;
+                param.location = u.location;
+                param.arraySize = u.arraySize;
+                param.rows = u.rows;
+                param.columns = u.columns;
+                device.UpdateComputeUniform(cell->real, param, u.byteSize, data);
+            }
+            release();
             break;
         }
         case kGfxCmd_FinishDynamicVBOFrame:
