@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -977,6 +978,58 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* str
     }
     VertexDeclaration* realDecl = decl ? static_cast<ThreadedVertexDeclaration*>(decl)->real : nullptr;
     m_RealDevice->DrawBuffers(ClientRealIndexBuffer(ib), realStreams, count, ranges, rangeCount, realDecl, channels);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Geometry jobs: scheduled where the real buffers are. Handles come from the client's table; the
+// render thread keeps the real device's handle for each.
+
+static_assert(sizeof(GeometryJobData) <= kGfxCmdGeometryJobRecordSize, "job records travel whole");
+
+void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count)
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::ScheduleGeometryJobs(func, jobs, count);
+        return;
+    }
+    if (jobs == nullptr || count <= 0)
+        return;
+    WriteId(kGfxCmd_ScheduleGeometryJobs);
+    WritePointer(reinterpret_cast<const void*>(func));
+    Write(int32_t(count));
+    uint8_t* block = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(size_t(count) * kGfxCmdGeometryJobRecordSize, 8);
+    std::memset(block, 0, size_t(count) * kGfxCmdGeometryJobRecordSize);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(block + size_t(i) * kGfxCmdGeometryJobRecordSize, &jobs[i], sizeof(GeometryJobData));
+    Submit();
+}
+
+void GfxDeviceClient::WaitOnGeometryJob(uint32_t handle)
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::WaitOnGeometryJob(handle);
+        return;
+    }
+    if (!m_GeometryJobs->IsValid(handle))
+        return;
+    m_GeometryJobs->Free(handle);
+    WriteId(kGfxCmd_WaitOnGeometryJob);
+    Write(uint32_t(handle & 0xFFFFFFu));
+}
+
+void GfxDeviceClient::SyncAllGeometryJobs()
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::SyncAllGeometryJobs();
+        return;
+    }
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->FreeAll();
+    WriteId(kGfxCmd_SyncAllGeometryJobs);
+    Submit();
 }
 
 // ---------------------------------------------------------------------------------------------------

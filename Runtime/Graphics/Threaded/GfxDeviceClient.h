@@ -161,6 +161,9 @@ public:
     void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& layout) override;
+    void ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count) override;
+    void WaitOnGeometryJob(uint32_t handle) override;
+    void SyncAllGeometryJobs() override;
     void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
                               VertexDeclaration* decl, int maxVertices, int maxIndices, GfxPrimitiveType topology) override;
     void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,

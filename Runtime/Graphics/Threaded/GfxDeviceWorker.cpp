@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Graphics/BillboardShape.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
@@ -1130,6 +1131,59 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                                *reinterpret_cast<const Quillon::ChannelAssigns*>(&h.channels));
             break;
         }
+        case kGfxCmd_ScheduleGeometryJobs:
+        {
+            const GeometryJobFunc func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const uint8_t* records =
+                count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8)) : nullptr;
+            if (in.failed || records == nullptr || func == nullptr)
+            {
+                release();
+                break;
+            }
+            std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GeometryJobData& job = jobs[size_t(i)];
+                std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
+                job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
+                job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
+                // The real device waits on handles of its own table.
+                const uint32_t slot = job.handle & 0xFFFFFFu;
+                auto found = m_GeometryJobHandles.find(slot);
+                if (found == m_GeometryJobHandles.end())
+                    found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
+                job.handle = found->second;
+            }
+            release();
+            device.ScheduleGeometryJobs(func, jobs.data(), count);
+            break;
+        }
+        case kGfxCmd_WaitOnGeometryJob:
+        {
+            const uint32_t slot = in.Get<uint32_t>() & 0xFFFFFFu;
+            if (in.failed)
+                break;
+            auto found = m_GeometryJobHandles.find(slot);
+            if (found != m_GeometryJobHandles.end())
+            {
+                const uint32_t real = found->second;
+                m_GeometryJobHandles.erase(found);
+                device.WaitOnGeometryJob(real);
+            }
+            break;
+        }
+        case kGfxCmd_SyncAllGeometryJobs:
+            release();
+            device.SyncAllGeometryJobs();
+            m_GeometryJobHandles.clear();
+            break;
         case kGfxCmd_BeginDynamicBatching:
         {
             const GfxCmdBeginDynamicBatching p = in.Get<GfxCmdBeginDynamicBatching>();

@@ -7,6 +7,7 @@
 
 #include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
@@ -604,4 +605,58 @@ TEST(GfxDeviceClient, BatchCommandsHaveTheStreamLayout)
     EXPECT_EQ(in.I32(), 3);
     EXPECT_EQ(in.pos, ring.GetWritePosition());
     ZORVO_DELETE(client, kMemGfxDevice);
+}
+
+namespace
+{
+void ThrFillJob(GeometryJobOutput* output, void* userData)
+{
+    if (output->vertices != nullptr)
+        std::memset(output->vertices, int(reinterpret_cast<uintptr_t>(userData)), size_t(output->vertexBytes));
+}
+
+// Two jobs fill two halves of a vertex buffer; one is waited for, then all; a stale handle is ignored.
+void ThrJobScene(GfxDevice& d)
+{
+    VertexBuffer* vb = d.CreateVertexBuffer();
+    d.UpdateVertexBuffer(vb, 0, 0, 64, nullptr, 0);
+    GeometryJobOutput outputs[2];
+    GeometryJobData jobs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        jobs[i].handle = d.AllocateGeometryJobHandle();
+        jobs[i].output = &outputs[i];
+        jobs[i].userData = reinterpret_cast<void*>(uintptr_t(7 + i));
+        jobs[i].vertexBuffer = vb;
+        jobs[i].vertexOffset = 32 * i;
+        jobs[i].vertexSize = 32;
+        d.ScheduleGeometryJobs(&ThrFillJob, &jobs[i], 1);
+    }
+    d.WaitOnGeometryJob(jobs[1].handle);
+    d.SyncAllGeometryJobs();
+    d.WaitOnGeometryJob(jobs[1].handle);
+    d.FinishRendering(); // the outputs live until the jobs have run
+    d.DeleteVertexBuffer(vb);
+}
+}
+
+TEST(GfxDeviceClient, GeometryJobsRunWhereTheRealBuffersAre)
+{
+    RecordingGfxDevice direct;
+    ThrJobScene(direct);
+    const std::vector<std::string> expected = ThrWithoutOwnership(direct.Calls());
+    ASSERT_EQ(expected.size(), 7u) << "create, update, two begin-writes, two end-writes, delete";
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
+        ASSERT_NE(client, nullptr);
+        client->FinishRendering();
+        real->ClearCalls();
+        ThrJobScene(*client);
+        client->FinishRendering();
+        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
 }
