@@ -7,6 +7,7 @@
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -19,4 +20,5 @@ void InstallShellServices()
     RegisterTextRenderingModule();
     RegisterRenderersModule();
     RegisterCanvasModule();
+    RegisterIMGUIModule();
 }

@@ -6,6 +6,7 @@
 
 #include "Classes/Engine/PlatformQueries.h"
 #include "Classes/Zorvo/WWWConnection.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/WebStream/WebStream.h"
 
@@ -176,5 +177,5 @@ void InstallWebRequestPlatform()
     callbacks.didSendBodyData = iPhoneWWWCallbacks::Upload;
     SetWWWConnectionCallbacks(callbacks);
     SetWebRequestFactory(MakeIPhoneWWW);
-    GetPlayerLoopCallbacks().webStreamsUpdate = &UpdateAllWebStreams;
+    GetPlayerLoopCallbacks().webStreamsUpdate = &UpdateWebStreamsAndAssetBundleCreateRequests;
 }

@@ -115,12 +115,17 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         EntryShowNoNetwork();
         co_return;
     }
-    if (BundleManager::Status() != 0)
-        co_return;
+    // The start-up checks begin: nothing to report yet (a retry starts from here).
+    BundleManager::SetStatus(0);
     StartupState::loadStage = 3;
-    // The update check: the catalogue is read (and bundles brought up to date) until the bundle
-    // manager is ready.
-    co_yield EntryRunAndWait(AssetMgr::WaitReady());
+    // The update check: the catalogues are read and changed bundles brought up to date; the bundle
+    // manager counts as ready however it ends, so that no load waits for it forever.
+    {
+        Ref<AssetMgr> manager = AssetMgr::Current();
+        CoroutineHandle check = CoroutineMgr::Start(manager->CreatePrepareRoutine(),
+                                                    [manager](CoroutineEx&, EndState) { manager->m_Ready = 1; });
+        co_yield check.Coroutine();
+    }
     if (BundleManager::Status() != 0)
         co_return;
     StartupState::loadStage = 5;

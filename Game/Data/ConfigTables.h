@@ -212,12 +212,15 @@ public:
     // Loaded table count / 78.
     static float GetLoadProgress();
 
-    // The three text tables. An empty delivery leaves each store as it was. Server rows without a
-    // name are left out, the rest listed by descending id; text-list rows with a text form the
-    // list; id-map rows are kept by id, the first of an id winning.
+    // The three text tables. An empty delivery leaves each store as it was. Server rows whose name
+    // is the empty text are left out, the rest listed by descending id; text-list rows whose text
+    // is not the empty text form the list; id-map rows are kept by id, the first of an id winning.
     static void FillServerRows(const System::Ref<System::Array<ServerRow>>& rows);
     static void FillTextListRows(const System::Ref<System::Array<TextListRow>>& rows);
     static const System::Ref<System::Array<TextListRow>>& GetTextList();
+    // The same two lists as the store keeps them (null before their first delivery).
+    static System::Ref<System::List<ServerRow>> LoginListRows();
+    static System::Ref<System::List<TextListRow>> ByteTextRows();
     static void FillIdMapRows(const System::Ref<System::Array<IdMapRow>>& rows);
     static bool TryGetIdMapRow(int32_t id, IdMapRow& row);
     // The text table from its rows (the first row of an id wins).
@@ -343,6 +346,17 @@ public:
     static void BuildMapTimedEffectTable(const System::Ref<System::Array<TimedEffectRow>>& rows);
     // The battle switches of server message 5:100 (the first record of a kind wins).
     static void SetBattleSwitchesTable(const System::Ref<System::Array<BattleSwitches>>& records);
+    // The direct loaders (in the table loading library): the shared table files read one after
+    // the other and handed to their handlers, or the per-map files of the packaged folder's map
+    // folder (<RowType>_<map>.bytes; the effect sequences join the shared table). The first error
+    // ends the call. A table file's bytes come from the packaged text asset of the path, inflated
+    // when flagged (null when it cannot be inflated); a missing asset raises NullReferenceException.
+    static constexpr const char* kTableFileFolder = "tables/";
+    static constexpr const char* kMapTableFileFolder = "maps";
+    static void LoadTableFiles();
+    static void LoadMapTableFiles();
+    static System::Ref<System::Array<uint8_t>> FetchTableFile(const std::string& assetPath, bool inflate);
+    static System::Ref<System::Array<uint8_t>> FetchFolderTableFile(const std::string& assetPath, bool inflate);
     // The map sequence drops the home-object table before it loads the map's own.
     static void DropHomeObjectTable();
 

@@ -18,6 +18,8 @@ struct LoadStore
     int32_t loadedBytes = 0;
     bool loaded = false;
     Ref<Array<TextListRow>> textList;
+    Ref<List<TextListRow>> byteTextList;
+    Ref<List<ServerRow>> loginList;
     std::map<std::string, Ref<Object>> stored;
 };
 
@@ -41,28 +43,43 @@ void ConfigTables::FillServerRows(const Ref<Array<ServerRow>>& rows)
 {
     if (rows.Get() == nullptr || rows->GetLength() == 0)
         return;
-    std::vector<LoginServer> servers;
+    // Only a name equal to the empty text leaves a row out (an absent name does not).
+    std::vector<ServerRow> kept;
     for (const ServerRow& row : *rows)
-        if (row.name.Get() != nullptr && row.name->Length() > 0)
-            servers.push_back(LoginServer{row.id, row.name->ToUtf8(), row.host.Get() ? row.host->ToUtf8() : std::string()});
-    std::stable_sort(servers.begin(), servers.end(), [](const LoginServer& a, const LoginServer& b) { return a.id > b.id; });
+        if (row.name.Get() == nullptr || row.name->Length() > 0)
+            kept.push_back(row);
+    std::stable_sort(kept.begin(), kept.end(), [](const ServerRow& a, const ServerRow& b) { return a.id > b.id; });
+    Ref<List<ServerRow>> list = List<ServerRow>::New(rows->GetLength());
+    std::vector<LoginServer> servers;
+    for (const ServerRow& row : kept)
+    {
+        list->Add(row);
+        servers.push_back(LoginServer{row.id, row.name.Get() ? row.name->ToUtf8() : std::string(),
+                                      row.host.Get() ? row.host->ToUtf8() : std::string()});
+    }
+    Loads().loginList = list;
     SetServerList(std::move(servers));
 }
+
+Ref<List<ServerRow>> ConfigTables::LoginListRows() { return Loads().loginList; }
 
 void ConfigTables::FillTextListRows(const Ref<Array<TextListRow>>& rows)
 {
     if (rows.Get() == nullptr || rows->GetLength() == 0)
         return;
-    int32_t kept = 0;
+    // Only a text equal to the empty text leaves a row out (an absent text does not).
+    Ref<List<TextListRow>> kept = List<TextListRow>::New(rows->GetLength());
     for (const TextListRow& row : *rows)
-        kept += row.text.Get() != nullptr && row.text->Length() > 0;
-    Ref<Array<TextListRow>> list = Array<TextListRow>::New(kept);
-    int32_t i = 0;
-    for (const TextListRow& row : *rows)
-        if (row.text.Get() != nullptr && row.text->Length() > 0)
-            list->Data()[i++] = row;
+        if (row.text.Get() == nullptr || row.text->Length() > 0)
+            kept->Add(row);
+    Ref<Array<TextListRow>> list = Array<TextListRow>::New(kept->Count());
+    for (int32_t i = 0; i < kept->Count(); ++i)
+        list->Data()[i] = (*kept)[i];
     Loads().textList = list;
+    Loads().byteTextList = kept;
 }
+
+Ref<List<TextListRow>> ConfigTables::ByteTextRows() { return Loads().byteTextList; }
 
 const Ref<Array<TextListRow>>& ConfigTables::GetTextList() { return Loads().textList; }
 

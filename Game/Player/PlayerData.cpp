@@ -95,6 +95,7 @@ void PlayerData::InstallTextSource()
         step = role.step;
         return true;
     };
+    source.Level = [] { return Instance()->GetLevel(); };
     GameText::SetPlayerSource(source);
 }
 

@@ -82,4 +82,13 @@ void GameUtil::ShowNotEnough(int32_t kind)
     (*args)[1] = GameText::GetText(static_cast<int32_t>(item.nameTextId));
     ShowMessage(GameText::GetText(20878, args), kMessageNotice);
 }
+uint32_t GameUtil::GetOwnedAmount(uint32_t id)
+{
+    ItemRow item{};
+    if (id > 0xFFFF || !ConfigTables::ItemRows() || !ConfigTables::TryGetItemRow(static_cast<uint16_t>(id), item))
+        return 0;
+    if (item.kind > 100)
+        return static_cast<uint32_t>(PlayerData::Instance()->CountBagItem(static_cast<uint16_t>(id)));
+    return GetResourceAmount(static_cast<int32_t>(id));
+}
 } // namespace Game

@@ -26,5 +26,8 @@ uint32_t GetResourceAmount(int32_t kind);
 inline uint32_t GetResourceAmountByNumber(int32_t value) { return GetResourceAmount(value); }
 bool HasResource(int32_t kind, uint32_t amount);
 void ShowNotEnough(int32_t kind);
+// The bag count of an item (item kinds above 100), else the amount of that resource kind; 0 for
+// an id without an item row.
+uint32_t GetOwnedAmount(uint32_t id);
 } // namespace GameUtil
 } // namespace Game

@@ -219,4 +219,11 @@ void SetFormattedText(FormattedEntry& entry, uint32_t value, int32_t textId, uin
     entry.Value16 = first;
     entry.Value32 = second;
 }
+Ref<EffectDisplayInfo> GameUtil::GetEffect11002Info()
+{
+    static Ref<EffectDisplayInfo>* info = new Ref<EffectDisplayInfo>();
+    if (!info->Get())
+        *info = EffectDisplayInfo::FromRow(0, ConfigTables::GetEffectRow(11002));
+    return *info;
+}
 } // namespace Game

@@ -241,4 +241,9 @@ private:
 // placeholders with that value and Arg2 when the text is not empty (the previous text stays
 // otherwise), then stores the two u16.
 void SetFormattedText(FormattedEntry& entry, uint32_t value, int32_t textId, uint16_t first, uint16_t second);
+namespace GameUtil
+{
+// The display info of effect row 11002, built on first use and shared afterwards.
+System::Ref<EffectDisplayInfo> GetEffect11002Info();
+} // namespace GameUtil
 } // namespace Game

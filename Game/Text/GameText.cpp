@@ -387,6 +387,11 @@ uint16_t GameText::GetLastVoiceId() { return g_LastVoiceId; }
 
 void GameText::SetPlayerSource(const PlayerTextSource& source) { g_Player = source; }
 
+uint16_t GameText::PlayerLevel()
+{
+    return g_Player.Level ? g_Player.Level() : 0;
+}
+
 Ref<String> GameText::PlayerName()
 {
     Ref<String> name;

@@ -30,6 +30,7 @@ struct PlayerTextSource
     int32_t (*ItemCount)(uint16_t itemId) = nullptr;
     // The role id and byte 52 of the role at index 0; false when there is none.
     bool (*FirstRole)(uint16_t& roleId, uint8_t& byte52) = nullptr;
+    uint16_t (*Level)() = nullptr;
 };
 
 class GameText
@@ -76,6 +77,8 @@ public:
     static void SetPlayerSource(const PlayerTextSource& source);
     // The player's name as placeholder 1 gives it.
     static System::Ref<System::String> PlayerName();
+    // The player's level (0 without a player source).
+    static uint16_t PlayerLevel();
     // The player's category byte (0 before a player state is installed).
     static uint8_t PlayerCategory();
     // The voice rows of the texts (second sound 0: one voice for both genders). The table loader

@@ -131,6 +131,18 @@ bool HasMapFlag(uint32_t flagsWord, int32_t flag);
 // The map label: the map name, then the number or the text.
 inline constexpr const char16_t* kMapLabelFormat = u"{0} {1}";
 System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& mapName, const System::Ref<System::String>& suffix);
+// The map's name text, and the label with a number or a text after it.
+System::Ref<System::String> GetMapName(uint32_t mapId);
+System::Ref<System::String> FormatMapNameWithNumber(uint32_t mapId, uint8_t number);
+System::Ref<System::String> FormatMapNameWithText(uint32_t mapId, const System::Ref<System::String>& text);
+// Map flag n of the map's settings row; false for an unknown map or setting.
+bool MapHasFlag(uint32_t mapId, int32_t flag);
+// A random name from the name-part table: family part and two given parts (the second column
+// set with style), or the two parts of a two-part name.
+System::Ref<System::String> MakeRandomName(bool style);
+// Kinds 11, 12 and 17: percent of the player's level row value, rounded up, as decimal text;
+// other kinds the expired text.
+System::Ref<System::String> FormatLevelScaledAmount(int32_t kind, uint32_t percent);
 
 // ---- Stat names and values: stats 0-28 and 56 are whole numbers, the others tenths ----
 int32_t GetStatTextId(uint32_t stat);

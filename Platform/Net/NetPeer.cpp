@@ -178,6 +178,11 @@ bool MemoryNetPeer::Startup(uint16_t maxConnections, uint16_t port)
 {
     if (m_Active)
         return false;
+    // Port 0: the first free one from 50000 up.
+    if (port == 0)
+        for (port = 50000; port != 0 && MemoryPeers().count(SystemAddress::FromText("127.0.0.1", port)) != 0; ++port)
+        {
+        }
     SystemAddress address = SystemAddress::FromText("127.0.0.1", port);
     if (MemoryPeers().count(address) != 0)
         return false;

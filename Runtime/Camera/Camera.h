@@ -53,6 +53,7 @@ enum CameraRenderFlags
     kRenderFlagExplicitShaderReplace = 1 << 0, // render even when disabled
     kRenderFlagSetRenderTarget = 1 << 1,
     kRenderFlagPrepareImageFilters = 1 << 2,
+    kRenderFlagKeepDeviceState = 1 << 3, // on-demand renders: the caller saves and restores the device
     kRenderFlagSecondEffectTarget = 1 << 4,
     kRenderFlagReplacement = 1 << 5, // no OnPreRender/OnPostRender, no GUI layer
     kRenderFlagKeepIntermediate = 1 << 6,

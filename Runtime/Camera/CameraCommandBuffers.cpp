@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -102,13 +104,13 @@ bool PassRange(Material& material, int pass, const char* command, int& first, in
     return true;
 }
 
-const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass)
+const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass, const MaterialPropertyBlock* block = nullptr)
 {
     Shader* shader = material.GetShader();
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
     if (material.SetPass(pass, globals, shader != nullptr ? shader->GetActiveSubShaderIndex() : 0) == nullptr || material.LastPassSkipped())
         return nullptr;
-    ApplyGfxShaderValues(material.GetProperties(), globals);
+    ApplyGfxShaderValues(block != nullptr ? MaterialSheetWithPropertyBlock(material.GetProperties(), *block) : material.GetProperties(), globals);
     return GetGfxShaderChannelAssigns();
 }
 
@@ -372,6 +374,9 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             const int pass = reader.Get<int16_t>();
             const uint32_t propertyCount = reader.Get<uint32_t>();
             const uint32_t valueCount = reader.Get<uint32_t>();
+            // The recorded block is read in place: its values are looked up within the recorded
+            // value count only.
+            std::optional<MaterialPropertyBlock> block;
             if (propertyCount != 0 && valueCount != 0)
             {
                 reader.Align(4);
@@ -382,13 +387,17 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
                     stop = true;
                     break;
                 }
+                static_assert(sizeof(MaterialPropertyBlock::Property) == kPropertyRecordSize);
+                const uint8_t* records = reader.data + reader.offset;
+                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
+                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
                 reader.offset += size_t(blockBytes);
             }
             int first = 0, end = 0;
             if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, "DrawMesh", first, end))
                 break;
             for (int p = first; p < end; ++p)
-                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p))
+                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p, block ? &*block : nullptr))
                 {
                     ApplyNodeWorldMatrix(device, matrix, 1);
                     DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh);

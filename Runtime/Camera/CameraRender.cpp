@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -349,14 +350,62 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
     ReleaseTemporaryResources();
 }
 
+namespace
+{
+// What an on-demand render changes on the device and puts back afterwards.
+struct SavedDeviceRenderState
+{
+    RectInt viewport;
+    RenderTexture* activeTexture = nullptr;
+    bool sRGBWrite = false;
+    int cameraID = 0;
+    Matrix4x4f view, world, projection;
+};
+
+void SaveDeviceRenderState(SavedDeviceRenderState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    state.viewport = device.GetViewport();
+    state.activeTexture = RenderTexture::GetActive();
+    state.sRGBWrite = device.GetSRGBWrite();
+    CameraManager* manager = GetCameraManagerPtr();
+    state.cameraID = manager != nullptr ? manager->GetCurrentCameraID() : 0;
+    state.view = device.GetViewMatrix();
+    state.world = device.GetWorldMatrix();
+    state.projection = device.GetProjectionMatrix();
+}
+
+void RestoreDeviceRenderState(const SavedDeviceRenderState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    // The camera that was current (when it still exists) is current again, with its shader values.
+    if (CameraManager* manager = GetCameraManagerPtr())
+    {
+        Camera* camera = dynamic_object_cast<Camera>(FindObjectInRegistry(state.cameraID));
+        manager->SetCurrentCamera(camera);
+        if (camera != nullptr)
+            camera->SetupRenderWithCurrentMatrices(0);
+    }
+    RenderTexture::SetActive(state.activeTexture);
+    device.SetSRGBWrite(state.sRGBWrite);
+    device.SetViewport(state.viewport);
+    device.SetProjectionMatrix(state.projection);
+    device.SetViewMatrix(state.view);
+    device.SetWorldMatrix(state.world);
+    UpdateCameraClipPlanes(device);
+}
+} // namespace
+
 bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& tagName)
 {
     GfxDevice& device = GetGfxDevice();
-    CameraManager* manager = GetCameraManagerPtr();
-    Camera* previous = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    const RectInt viewport = device.GetViewport();
-    const Matrix4x4f view = device.GetViewMatrix(), world = device.GetWorldMatrix(), projection = device.GetProjectionMatrix();
-    if (manager != nullptr)
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->UpdateDirtyBounds();
+    const bool keepState = (flags & kRenderFlagKeepDeviceState) != 0;
+    SavedDeviceRenderState saved;
+    if (!keepState)
+        SaveDeviceRenderState(saved);
+    if (CameraManager* manager = GetCameraManagerPtr())
         manager->SetCurrentCamera(this);
     if (m_AspectFromViewport)
         ResetAspect();
@@ -366,13 +415,8 @@ bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& t
     if (begun)
         device.BeginFrame();
     Render(output, nullptr, flags | kRenderFlagExplicitShaderReplace | (replacement != nullptr ? kRenderFlagReplacement : 0));
-    if (manager != nullptr)
-        manager->SetCurrentCamera(previous);
-    device.SetViewport(viewport);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(world);
-    UpdateCameraClipPlanes(device);
+    if (!keepState)
+        RestoreDeviceRenderState(saved);
     output.WaitForJobs();
     if (begun)
         device.EndFrame();

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -81,12 +84,41 @@ int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, in
     return replacement->FindSubShaderWithTagValue(tagID, value);
 }
 
-const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass)
+const Quillon::PropertySheet* MaterialSheetWithPropertyBlock(const Quillon::PropertySheet* material, const MaterialPropertyBlock& block)
+{
+    // Kept for the process: main-thread rendering only.
+    static Quillon::PropertySheet* scratch = ZORVO_NEW(Quillon::PropertySheet, kMemShader)();
+    static Quillon::PropertySheet* empty = ZORVO_NEW(Quillon::PropertySheet, kMemShader)();
+    scratch->CopyFrom(material != nullptr ? *material : *empty);
+    for (size_t i = 0; i < block.GetPropertyCount(); ++i)
+    {
+        const MaterialPropertyBlock::Property& p = block.GetProperty(i);
+        const float* values = block.FindValues(p.name, p.rows, p.columns);
+        if (values == nullptr)
+            continue;
+        if (p.texDim != 0)
+        {
+            int32_t id = 0;
+            std::memcpy(&id, values, 4);
+            scratch->SetTextureFromID(p.name, id, 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        else if (p.rows == 1 && p.columns == 1)
+            scratch->SetFloat(p.name, values[0]);
+        else if (p.rows == 1 && p.columns == 4)
+            scratch->SetVector(p.name, values);
+        else if (p.rows == 4 && p.columns == 4)
+            scratch->SetMatrix(p.name, values);
+    }
+    return scratch;
+}
+
+const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass, const MaterialPropertyBlock* block)
 {
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
     if (material.ApplyPass(pass, globals, shader) == nullptr || material.LastPassSkipped())
         return nullptr;
-    ApplyGfxShaderValues(material.GetProperties(), globals);
+    const bool hasBlock = block != nullptr && block->GetPropertyCount() != 0;
+    ApplyGfxShaderValues(hasBlock ? MaterialSheetWithPropertyBlock(material.GetProperties(), *block) : material.GetProperties(), globals);
     return GetGfxShaderChannelAssigns();
 }
 

@@ -19,6 +19,7 @@ struct VisibleObject;
 namespace Quillon
 {
 class Pass;
+class PropertySheet;
 struct ChannelAssigns;
 struct GlobalShaderProperties;
 }
@@ -123,6 +124,12 @@ int ReplacementSubshaderIndex(Shader* shader, Shader* replacement, int tagID, in
 void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool leftovers, bool clear);
 void RenderVertexLitPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool clear);
 
-// Sets a pass of a material with the global shader state and writes the device values; the vertex
-// channels of the pass, or null when the pass was skipped.
-const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass);
+// Sets a pass of a material with the global shader state and writes the device values, the values of
+// the renderer's own property block (when given) over the material's; the vertex channels of the
+// pass, or null when the pass was skipped.
+class MaterialPropertyBlock;
+// The material's values with a property block written over them (floats, vectors, matrices and
+// textures by texture id), in a sheet reused by the next call.
+const Quillon::PropertySheet* MaterialSheetWithPropertyBlock(const Quillon::PropertySheet* material, const MaterialPropertyBlock& block);
+const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass,
+                                               const MaterialPropertyBlock* block = nullptr);

@@ -234,7 +234,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             const int passType = record.pass->state.lightMode;
             if (lights != nullptr)
                 SetObjectSphericalHarmonics(passType == kPassForwardBase ? lights->sh : nullptr);
-            channels = SetMaterialPass(*entry.material, entry.shader, record.pass);
+            channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
         }
         if (channels == nullptr)
             continue;

@@ -114,7 +114,7 @@ void DrawReplacementRecords(dynamic_array<ReplacementDrawRecord>& records, const
             continue;
         for (Quillon::Pass* pass : form->subShaders[size_t(r.subShader)]->passes)
         {
-            const Quillon::ChannelAssigns* channels = SetMaterialPass(*r.material, r.shader, pass);
+            const Quillon::ChannelAssigns* channels = SetMaterialPass(*r.material, r.shader, pass, r.object->renderer->GetPropertyBlock());
             if (channels == nullptr)
                 continue;
             ApplyNodeWorldMatrix(device, r.object->worldMatrix, r.object->transformType);
@@ -153,7 +153,7 @@ void DrawDepthRecords(dynamic_array<ReplacementDrawRecord>& records, const Matri
             SetOddNegativeScale((r.object->transformType & kOddNegativeScaleTransform) != 0);
             Quillon::Pass* caster = ShadowCasterPass(r.shader, r.subShader);
             pass = caster;
-            channels = caster != nullptr ? SetMaterialPass(*r.material, r.shader, caster) : nullptr;
+            channels = caster != nullptr ? SetMaterialPass(*r.material, r.shader, caster, r.object->renderer->GetPropertyBlock()) : nullptr;
         }
         if (channels != nullptr)
             batch.Add(r.object->renderer, *r.object, r.object->renderer->GetSubsetIndex(r.materialIndex), pass, channels, true);

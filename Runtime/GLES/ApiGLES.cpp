@@ -422,6 +422,12 @@ void ApiGLES::DrawArrays(GfxPrimitiveType topology, int first, int count, int in
         glDrawArrays(mode, first, count);
 }
 
+void ApiGLES::DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset)
+{
+    if (glDrawArraysIndirect != nullptr)
+        glDrawArraysIndirect(TopologyToGL(topology), reinterpret_cast<const void*>(byteOffset));
+}
+
 void ApiGLES::DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances)
 {
     const GLenum mode = TopologyToGL(topology);

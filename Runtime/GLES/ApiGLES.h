@@ -81,6 +81,8 @@ public:
     void Clear(GLbitfield mask, const float color[4], float depth, int stencil);
     void DrawArrays(GfxPrimitiveType topology, int first, int count, int instances);
     void DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances);
+    // Draws with the arguments at byteOffset of the bound draw-indirect buffer.
+    void DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset);
 
     GLuint CreateBuffer(GLenum target, int64_t size, const void* data, GLenum usage);
     void DeleteBuffer(GLuint& buffer);

@@ -10,6 +10,7 @@
 #include "Runtime/GLES/SkinningGLES.h"
 #include "Runtime/GLES/TextureBlitterGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
+#include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -177,6 +178,7 @@ bool GfxDeviceGLES::Init(int level)
     m_Barriers.SetIssueFunc(gGraphicsCaps.gles.hasComputeShaders ? m_Api.glMemoryBarrier : nullptr);
     if (gGraphicsCaps.gles.hasUniformBuffer && m_ConstantBuffers == nullptr)
         m_ConstantBuffers = ZORVO_NEW(ConstantBufferSetGLES, kMemGfxDevice)(m_Api);
+    CreateDefaultVertexArray();
     ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", IsGfxLevelES(level) ? " ES " : " ",
                   gGraphicsCaps.gles.majorVersion, gGraphicsCaps.gles.minorVersion);
     GLint viewport[4] = {};
@@ -208,6 +210,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteAll(m_VertexDecls);
     for (auto& entry : m_ComputeBuffers)
         m_Api.glDeleteBuffers(1, &entry.second.buffer);
+    for (GLuint& counter : m_CounterBuffers)
+        if (counter != 0)
+            m_Api.glDeleteBuffers(1, &counter);
     m_ComputeBuffers.clear();
     if (m_ConstantBuffers != nullptr)
         ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
@@ -227,6 +232,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (GLuint& sampler : m_BuiltinSamplers)
         if (sampler != 0 && m_Api.glDeleteSamplers != nullptr)
             m_Api.glDeleteSamplers(1, &sampler);
+    if (m_VertexArray != 0 && m_Api.glDeleteVertexArrays != nullptr)
+    {
+        m_Api.BindVertexArray(0);
+        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
+    }
+    m_VertexArray = 0;
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);
     m_BackBufferColor = m_BackBufferDepth = nullptr;
@@ -523,6 +534,9 @@ void GfxDeviceGLES::BeforeDrawCall()
                 if (it == m_ComputeBuffers.end())
                     continue;
                 m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
+                // A buffer with a counter gets it at its own index, cleared for this draw.
+                if (it->second.counterIndex >= 0)
+                    BindBufferCounter(it->second, it->second.counterIndex, it->second.counterOffset, true);
                 m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
                 it->second.writeTime = m_Barriers.NextWriteTime();
             }
@@ -595,7 +609,8 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     RenderSurfaceGLES* depthSurface = const_cast<RenderSurfaceGLES*>(m_Current.depth);
     // A clear of the whole target replaces loading (or clearing) the old contents.
     if (gGraphicsCaps.gles.clearOnDontCareLoad && first != nullptr && m_Viewport.x == 0 && m_Viewport.y == 0 &&
-        m_Viewport.width == GetCurrentTargetWidth() && m_Viewport.height == GetCurrentTargetHeight())
+        m_Viewport.width == std::max(first->width >> m_Current.mipLevel, 1) &&
+        m_Viewport.height == std::max(first->height >> m_Current.mipLevel, 1))
     {
         first->loadAction = 0;
         if (depthSurface != nullptr)
@@ -775,55 +790,77 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 
 // ---- Draws -------------------------------------------------------------------------------------
 
-void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* streams, int streamCount,
-                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declIn,
-                                const Quillon::ChannelAssigns& channels)
+void GfxDeviceGLES::SetupVertexAttributes(const Quillon::ChannelAssigns& channels, const VertexDeclarationGLES& decl,
+                                          const VertexStreamSource* streams, int firstVertex, int streamCount,
+                                          int defaultVertexCount)
 {
-    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declIn);
-    if (decl == nullptr || rangeCount <= 0)
-        return;
-    BeforeDrawCall();
-    const int maxAttribs = gGraphicsCaps.gles.maxVertexAttribs;
-    uint32_t used = 0;
-    for (int slot = 0; slot < Quillon::ChannelAssigns::kTargetSlotCount; ++slot)
+    const int maxAttribs = std::min<int>(gGraphicsCaps.gles.maxVertexAttribs, ApiGLES::kMaxVertexAttribs);
+    const uint32_t targets = channels.GetTargetMap();
+    uint32_t enabled = 0;
+    for (int slot = 0; slot < Quillon::ChannelAssigns::kTargetSlotCount && (targets >> slot) != 0; ++slot)
     {
-        if ((channels.GetTargetMap() & (1u << slot)) == 0)
+        if ((targets & (1u << slot)) == 0)
             continue;
         const int source = channels.GetSourceForTarget(slot);
+        if (source < 0 || source >= kShaderChannelCount)
+            continue;
+        const ChannelInfo& e = decl.channels.channels[source];
+        if (e.dimension == 0 || e.stream > streamCount || (e.stream == streamCount && defaultVertexCount == 0))
+            continue;
+        // A channel in the stream after the mesh's own reads the device's default values.
+        VertexStreamSource stream = e.stream == streamCount
+                                        ? GetDefaultVertexStream(source == kShaderChannelNormal || source == kShaderChannelTangent ? 1 : 0,
+                                                                 uint32_t(defaultVertexCount))
+                                        : streams[e.stream];
+        if (stream.buffer == nullptr)
+            continue;
         if (slot == 3)
         {
             ConsolePrintf("Warning: unspecified texcoord bound\n");
             continue;
         }
+        const int components = e.format == kChannelFormatColor ? 4 : e.dimension;
         const int location = slot < 3 ? slot : (slot < 12 ? slot - 1 : slot - 12);
-        if (location >= maxAttribs || source < 0 || source >= kShaderChannelCount)
-            continue;
-        const ChannelInfo& info = decl->channels.channels[source];
-        if (!info.IsValid() || info.stream >= streamCount || streams[info.stream].buffer == nullptr)
-        {
-            // A channel the mesh lacks reads a constant.
-            m_Api.DisableVertexAttrib(GLuint(location));
-            continue;
-        }
-        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(streams[info.stream].buffer);
-        GLenum type = GL_FLOAT;
         int kind = slot == 1 || slot >= 12 ? 1 : 0;
-        switch (info.format)
+        if (e.format == kChannelFormatUInt32)
+            kind = 2;
+        if (location >= maxAttribs)
         {
-        case kChannelFormatFloat16: type = GL_HALF_FLOAT; break;
-        case kChannelFormatColor: type = GL_UNSIGNED_BYTE; kind = 1; break;
-        case kChannelFormatByte: type = GL_BYTE; break;
-        case kChannelFormatUInt32: type = GL_UNSIGNED_INT; kind = 2; break;
-        default: type = GL_FLOAT; if (slot == 1) kind = 0; break;
+            ConsolePrintf("Warning: Exceeds maximum vertex attributes.\n");
+            continue;
         }
+        GLenum type = m_Api.translate.VertexType(e.format);
+        if (type == kGLESInvalidEnum)
+            type = GL_FLOAT;
+        VertexBufferGLES* vb = static_cast<VertexBufferGLES*>(stream.buffer);
         vb->MarkUsed();
-        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, info.dimension, type, streams[info.stream].stride, info.offset);
-        used |= 1u << location;
+        m_Api.SetVertexAttrib(GLuint(location), vb->GetName(), kind, components, type, stream.stride,
+                              intptr_t(e.offset) + intptr_t(firstVertex) * stream.stride);
+        enabled |= 1u << location;
     }
-    const uint32_t stale = m_Api.GetEnabledAttribMask() & ~used;
-    for (GLuint i = 0; i < ApiGLES::kMaxVertexAttribs; ++i)
-        if (stale & (1u << i))
-            m_Api.DisableVertexAttrib(i);
+    for (int location = 1; location < maxAttribs; ++location)
+        if ((enabled & (1u << location)) == 0 && (m_Api.GetEnabledAttribMask() & (1u << location)) != 0)
+            m_Api.DisableVertexAttrib(GLuint(location));
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declIn,
+                                const Quillon::ChannelAssigns& channels)
+{
+    const VertexDeclarationGLES* decl = static_cast<const VertexDeclarationGLES*>(declIn);
+    if (decl == nullptr || rangeCount <= 0 || ranges == nullptr)
+        return;
+    int vertexCount = 0;
+    for (int r = 0; r < rangeCount; ++r)
+        vertexCount = std::max(vertexCount, ranges[r].vertexCount);
+    // Without base-vertex draws the attribute pointers start at the base vertex instead.
+    const int baseVertex = ranges[0].baseVertex;
+    const bool drawBaseVertex = gGraphicsCaps.gles.hasDrawBaseVertex;
+    SetupVertexAttributes(channels, *decl, streams, drawBaseVertex ? 0 : baseVertex, std::max(streamCount, 0), vertexCount);
+    BeforeDrawCall();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            static_cast<VertexBufferGLES*>(streams[i].buffer)->MarkUsed();
 
     IndexBufferGLES* ib = static_cast<IndexBufferGLES*>(ibIn);
     if (ib != nullptr)
@@ -840,7 +877,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         if (ib != nullptr)
         {
             count = range.indexCount;
-            m_Api.DrawElements(topology, range.firstIndexByte, count, range.baseVertex, instances);
+            m_Api.DrawElements(topology, range.firstIndexByte, count, drawBaseVertex ? range.baseVertex : 0, instances);
         }
         else
         {
@@ -855,6 +892,30 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* ibIn, const VertexStreamSource* str
         m_Stats.primitives2 += primitives;
         m_Stats.vertices += range.vertexCount;
     }
+}
+
+void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_Api.DrawArrays(topology, 0, vertexCount, std::max(instanceCount, 1));
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferID, int byteOffset)
+{
+    auto it = m_ComputeBuffers.find(bufferID);
+    if (it == m_ComputeBuffers.end() || m_Api.glDrawArraysIndirect == nullptr)
+        return;
+    // The four argument words must lie inside the buffer, at a multiple of four.
+    if (byteOffset < 0 || (byteOffset & 3) != 0 || int64_t(byteOffset) + 16 > it->second.size)
+        return;
+    // Arguments a kernel wrote must be visible to the draw.
+    m_Barriers.Mark(BarriersGLES::kCommand, it->second.writeTime);
+    m_Barriers.SetApplicable(BarriersGLES::kIndirectDrawSet);
+    BeforeDrawCall();
+    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer);
+    m_Api.DrawArraysIndirect(topology, byteOffset);
 }
 
 // ---- Render targets ----------------------------------------------------------------------------
@@ -1251,6 +1312,7 @@ void GfxDeviceGLES::ApplyPending()
     if (m_FramebufferApplied)
         return;
     const RenderSurfaceGLES* previous = m_Applied.colorCount > 0 ? m_Applied.color[0] : nullptr;
+    const int previousLevel = m_Applied.mipLevel;
     const bool changed = m_AppliedFramebuffer != m_TargetFramebuffer;
     m_Api.BindFramebuffer(0, m_TargetFramebuffer);
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
@@ -1300,8 +1362,9 @@ void GfxDeviceGLES::ApplyPending()
         if (depth != nullptr)
             depth->loadAction = 0;
     }
-    // A target left behind that generates its mip maps after rendering does so now.
-    if (previous != nullptr && previous != color && (previous->flags & kSurfaceFlagMipMaps) != 0 &&
+    // A target left behind that generates its mip maps after rendering does so now; not after a render
+    // into a smaller level, which the new chain would overwrite.
+    if (previous != nullptr && previous != color && previousLevel == 0 && (previous->flags & kSurfaceFlagMipMaps) != 0 &&
         (previous->flags & kSurfaceFlagAutoGenerateMips) != 0)
     {
         const TextureGLES* record = FindTextureGLES(previous->textureID);
@@ -1687,8 +1750,19 @@ void GfxDeviceGLES::FinishRendering()
     m_Api.glFinish();
 }
 
+void GfxDeviceGLES::CreateDefaultVertexArray()
+{
+    if (!gGraphicsCaps.gles.hasVertexArrayObject || m_Api.glGenVertexArrays == nullptr)
+        return;
+    m_Api.glGenVertexArrays(1, &m_VertexArray);
+    m_Api.BindVertexArray(m_VertexArray);
+}
+
 void GfxDeviceGLES::ReloadResources()
 {
+    // The vertex array died with the context.
+    m_VertexArray = 0;
+    CreateDefaultVertexArray();
     if (HasBufferPool())
         GetBufferPool().OnContextLost();
     if (m_Skinning != nullptr)
@@ -1861,6 +1935,165 @@ void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
     program = nullptr;
 }
 
+namespace
+{
+// The value shape of a GL uniform type: {kind 0 float, 1 int, 2 uint; rows; columns}; kind -1 for others.
+struct ReflectShapeGLES
+{
+    int kind, rows, columns;
+};
+ReflectShapeGLES ReflectShapeOfGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_FLOAT: return {0, 1, 1};
+        case GL_FLOAT_VEC2: return {0, 2, 1};
+        case GL_FLOAT_VEC3: return {0, 3, 1};
+        case GL_FLOAT_VEC4: return {0, 4, 1};
+        case GL_FLOAT_MAT2: return {0, 2, 2};
+        case GL_FLOAT_MAT3: return {0, 3, 3};
+        case GL_FLOAT_MAT4: return {0, 4, 4};
+        case GL_FLOAT_MAT2x3: return {0, 3, 2};
+        case GL_FLOAT_MAT2x4: return {0, 4, 2};
+        case GL_FLOAT_MAT3x2: return {0, 2, 3};
+        case GL_FLOAT_MAT3x4: return {0, 4, 3};
+        case GL_FLOAT_MAT4x2: return {0, 2, 4};
+        case GL_FLOAT_MAT4x3: return {0, 3, 4};
+        case GL_INT: case GL_BOOL: return {1, 1, 1};
+        case GL_INT_VEC2: case GL_BOOL_VEC2: return {1, 2, 1};
+        case GL_INT_VEC3: case GL_BOOL_VEC3: return {1, 3, 1};
+        case GL_INT_VEC4: case GL_BOOL_VEC4: return {1, 4, 1};
+        case GL_UNSIGNED_INT: return {2, 1, 1};
+        case GL_UNSIGNED_INT_VEC2: return {2, 2, 1};
+        case GL_UNSIGNED_INT_VEC3: return {2, 3, 1};
+        case GL_UNSIGNED_INT_VEC4: return {2, 4, 1};
+        default: return {-1, 0, 0};
+    }
+}
+
+bool ReflectIsSamplerGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE: case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_ARRAY_SHADOW: case GL_SAMPLER_CUBE_SHADOW:
+        case GL_SAMPLER_2D_MULTISAMPLE: case GL_INT_SAMPLER_2D: case GL_INT_SAMPLER_3D: case GL_INT_SAMPLER_CUBE:
+        case GL_INT_SAMPLER_2D_ARRAY: case GL_UNSIGNED_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_3D:
+        case GL_UNSIGNED_INT_SAMPLER_CUBE: case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ReflectIsImageGL(GLenum type)
+{
+    switch (type)
+    {
+        case GL_IMAGE_2D: case GL_IMAGE_3D: case GL_IMAGE_CUBE: case GL_IMAGE_2D_ARRAY: case GL_INT_IMAGE_2D:
+        case GL_INT_IMAGE_3D: case GL_INT_IMAGE_CUBE: case GL_INT_IMAGE_2D_ARRAY: case GL_UNSIGNED_INT_IMAGE_2D:
+        case GL_UNSIGNED_INT_IMAGE_3D: case GL_UNSIGNED_INT_IMAGE_CUBE: case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A resource's name without the "[0]" GL gives arrays.
+std::string ReflectNameGL(ApiGLES& api, GLuint program, GLenum kind, GLuint index)
+{
+    char buffer[256] = {};
+    GLsizei length = 0;
+    api.glGetProgramResourceName(program, kind, index, GLsizei(sizeof(buffer)), &length, buffer);
+    std::string name(buffer, size_t(std::max<GLsizei>(length, 0)));
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+        name.resize(name.size() - 3);
+    return name;
+}
+}
+
+bool GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out)
+{
+    out = ComputeProgramReflection();
+    if (program == nullptr || program->program == GLuint(-1) || m_Api.glGetProgramInterfaceiv == nullptr ||
+        m_Api.glGetProgramResourceiv == nullptr || m_Api.glGetProgramResourceName == nullptr)
+        return false;
+    const GLuint gl = program->program;
+    GLint count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[2] = {GL_BUFFER_DATA_SIZE, GL_BUFFER_BINDING};
+        GLint values[2] = {};
+        m_Api.glGetProgramResourceiv(gl, GL_UNIFORM_BLOCK, GLuint(i), 2, props, 2, nullptr, values);
+        ComputeProgramReflection::ConstantBuffer cb;
+        cb.name = ReflectNameGL(m_Api, gl, GL_UNIFORM_BLOCK, GLuint(i));
+        cb.size = values[0];
+        cb.bindPoint = values[1];
+        out.constantBuffers.push_back(std::move(cb));
+    }
+    count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_UNIFORM, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[5] = {GL_TYPE, GL_ARRAY_SIZE, GL_LOCATION, GL_BLOCK_INDEX, GL_OFFSET};
+        GLint values[5] = {};
+        m_Api.glGetProgramResourceiv(gl, GL_UNIFORM, GLuint(i), 5, props, 5, nullptr, values);
+        const GLenum type = GLenum(values[0]);
+        std::string name = ReflectNameGL(m_Api, gl, GL_UNIFORM, GLuint(i));
+        if (ReflectIsSamplerGL(type) || ReflectIsImageGL(type))
+        {
+            GLint unit = -1;
+            if (values[2] >= 0)
+                m_Api.glGetUniformiv(gl, values[2], &unit);
+            ComputeProgramReflection::Resource r;
+            r.name = std::move(name);
+            r.binding = unit;
+            (ReflectIsSamplerGL(type) ? out.samplers : out.images).push_back(std::move(r));
+            continue;
+        }
+        const ReflectShapeGLES shape = ReflectShapeOfGL(type);
+        if (shape.kind < 0)
+            continue;
+        ComputeProgramReflection::Value v;
+        v.name = std::move(name);
+        v.type = shape.kind;
+        v.arraySize = std::max(values[1], 1);
+        v.rows = shape.rows;
+        v.columns = shape.columns;
+        if (values[3] >= 0 && values[3] < GLint(out.constantBuffers.size()))
+        {
+            // A member of a constant buffer: its byte offset there.
+            v.location = values[4];
+            out.constantBuffers[size_t(values[3])].members.push_back(std::move(v));
+        }
+        else if (values[3] < 0)
+        {
+            v.location = values[2];
+            out.uniforms.push_back(std::move(v));
+        }
+    }
+    // Members in their order in the buffer (the driver lists them in its own order).
+    for (ComputeProgramReflection::ConstantBuffer& cb : out.constantBuffers)
+        std::stable_sort(cb.members.begin(), cb.members.end(),
+                         [](const ComputeProgramReflection::Value& a, const ComputeProgramReflection::Value& b) {
+                             return a.location < b.location;
+                         });
+    count = 0;
+    m_Api.glGetProgramInterfaceiv(gl, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        m_Api.glGetProgramResourceiv(gl, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
+        ComputeProgramReflection::Resource r;
+        r.name = ReflectNameGL(m_Api, gl, GL_SHADER_STORAGE_BLOCK, GLuint(i));
+        r.binding = binding;
+        out.storageBuffers.push_back(std::move(r));
+    }
+    return true;
+}
+
 void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags)
 {
     if (!gGraphicsCaps.gles.hasComputeShaders || count <= 0 || stride <= 0)
@@ -1901,6 +2134,48 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
 
+void GfxDeviceGLES::BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset)
+{
+    constexpr int kCounterBufferBytes = 1024;
+    if (index < 0 || index >= 8 || offset < 0 || offset > kCounterBufferBytes - 4)
+        return;
+    record.counterIndex = index;
+    record.counterOffset = offset;
+    GLuint& buffer = m_CounterBuffers[index];
+    if (buffer == 0)
+    {
+        const std::vector<uint8_t> zeros(kCounterBufferBytes, 0);
+        m_Api.glGenBuffers(1, &buffer);
+        m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
+        m_Api.glBufferData(GL_ATOMIC_COUNTER_BUFFER, kCounterBufferBytes, zeros.data(), GL_DYNAMIC_DRAW);
+    }
+    if (reset)
+    {
+        const uint32_t zero = 0;
+        m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
+        m_Api.glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, offset, 4, &zero);
+    }
+    m_Api.glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, GLuint(index), buffer);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID sourceID, ComputeBufferID destinationID, int destinationOffset)
+{
+    auto source = m_ComputeBuffers.find(sourceID);
+    auto destination = m_ComputeBuffers.find(destinationID);
+    if (source == m_ComputeBuffers.end() || destination == m_ComputeBuffers.end() || source->second.counterIndex < 0 ||
+        m_Api.glCopyBufferSubData == nullptr)
+        return;
+    // The four bytes must land inside the destination.
+    if (destinationOffset < 0 || int64_t(destinationOffset) + 4 > destination->second.size)
+        return;
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, source->second.writeTime);
+    m_Barriers.BarrierNow(BarriersGLES::kAtomicCounter, source->second.writeTime);
+    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, destination->second.writeTime);
+    m_Api.glBindBuffer(GL_COPY_READ_BUFFER, m_CounterBuffers[source->second.counterIndex]);
+    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer);
+    m_Api.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, source->second.counterOffset, destinationOffset, 4);
+}
+
 void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int size)
 {
     auto it = m_ComputeBuffers.find(id);
@@ -1939,6 +2214,8 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
                 continue;
             ComputeBufferGLES& record = it->second;
             m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            if (r.counterIndex >= 0)
+                BindBufferCounter(record, r.counterIndex, r.counterOffset, false);
             m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);
             if ((record.flags & 0x100) != 0)
                 m_Barriers.Mark(BarriersGLES::kCommand, record.writeTime);

@@ -156,6 +156,9 @@ public:
     void DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels) override;
 
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int byteOffset) override;
+
     void SetRenderTargets(const RenderSurfaceSetup& setup) override;
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                  TextureDimension dim, RenderTextureFormat format,
@@ -235,9 +238,11 @@ public:
 
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int codeSize) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    bool ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out) override;
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int destinationOffset) override;
     void GetComputeBufferData(ComputeBufferID id, void* dest, int size) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
     void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out) override;
@@ -279,6 +284,10 @@ private:
     void* m_EGLReadSurface = nullptr;
 
     void ApplyRasterState(const DeviceRasterStateGLES* state);
+    // Points the GL attributes at the streams for the program's channel bindings; a channel in the
+    // stream after the last given one reads the default stream of defaultVertexCount vertices.
+    void SetupVertexAttributes(const Quillon::ChannelAssigns& channels, const VertexDeclarationGLES& decl,
+                               const VertexStreamSource* streams, int firstVertex, int streamCount, int defaultVertexCount);
     void ApplyFrontFace();
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
@@ -336,6 +345,9 @@ private:
     GLuint m_AppliedFramebuffer = GLuint(-1);
     bool m_FramebufferApplied = false;
     TextureBlitterGLES* m_Blitter = nullptr;
+    // The context's own vertex array object (0 without them); indirect draws need one bound.
+    GLuint m_VertexArray = 0;
+    void CreateDefaultVertexArray();
     GLuint m_BuiltinSamplers[kBuiltinSamplerCount] = {};
     uint8_t m_UnitSamplers[ApiGLES::kMaxTextureUnits] = {};
     std::map<FramebufferKeyGLES, GLuint> m_Framebuffers;
@@ -349,7 +361,13 @@ private:
         uint32_t flags = 0;
         // Barrier clock value of the last GPU write (0 never).
         uint64_t writeTime = 0;
+        // Where its counter lives: counter-buffer index (-1 none) and byte offset.
+        int32_t counterIndex = -1;
+        int32_t counterOffset = 0;
     };
+    // Binds a compute buffer's counter (1024-byte counter buffers, one per index, made on first use).
+    void BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset);
+    GLuint m_CounterBuffers[8] = {};
     BarriersGLES m_Barriers;
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;

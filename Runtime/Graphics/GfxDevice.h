@@ -41,6 +41,9 @@ struct ComputeResourceBinding
     TextureID texture = 0;
     int32_t bindPoint = 0;
     bool written = false;
+    // The buffer's append/consume counter: its counter-buffer index (-1 none) and byte offset there.
+    int32_t counterIndex = -1;
+    int32_t counterOffset = 0;
 };
 typedef struct ComputeProgramOpaque* ComputeProgramHandle;
 // A loose uniform of a compute program: type 0 float, 1 int, 2 uint; its location; array size, rows
@@ -54,6 +57,7 @@ struct ComputeUniformParam
     int32_t columns = 1;
 };
 typedef struct ConstantBufferOpaque* ConstantBufferHandle;
+struct ComputeProgramReflection;
 // The record a device keeps for one sub-program of a shader pass (the shader side defines it).
 namespace Quillon
 {
@@ -322,6 +326,8 @@ public:
     virtual bool HasActiveRandomWriteTarget() const { return false; }
     virtual ComputeProgramHandle CreateComputeProgram(const uint8_t*, int) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgramHandle& program) { program = nullptr; }
+    // Reads back what a compute program declares; false when the device cannot tell.
+    virtual bool ReflectComputeProgram(ComputeProgramHandle, ComputeProgramReflection&) { return false; }
     virtual void CreateComputeConstantBuffers(int, const int*, ConstantBufferHandle*) {}
     virtual void DestroyComputeConstantBuffers(int, ConstantBufferHandle*) {}
     virtual void CreateComputeBuffer(ComputeBufferID, int, int, uint32_t) {}

@@ -143,3 +143,43 @@ void GUIClipState::Apply(InputEvent& event)
     if (event.type == kEventRepaint && gGUIClipApplyToDevice != nullptr)
         gGUIClipApplyToDevice(*this, e);
 }
+
+Matrix4x4f ComputeGUIClipProjection(const GUIClipState& clip, const GUIClipEntry& entry, float targetWidth,
+                                    float targetHeight, float pixelsPerPoint)
+{
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, targetWidth, targetHeight, 0.0f, -1.0f, 100.0f);
+    if (entry.physicalRect.width <= 0.0f || entry.physicalRect.height <= 0.0f)
+    {
+        // Everything collapses onto one point: nothing is drawn.
+        Matrix4x4f none;
+        none.SetZero();
+        none.Get(3, 3) = 1.0f;
+        return none;
+    }
+    Matrix4x4f scale(Matrix4x4f::kIdentity);
+    scale.SetScale(Vector3f(pixelsPerPoint, pixelsPerPoint, 1.0f));
+    Matrix4x4f shift(Matrix4x4f::kIdentity);
+    shift.SetTranslate(Vector3f(entry.physicalRect.x - entry.renderOffset.x + entry.scrollOffset.x,
+                                entry.physicalRect.y - entry.renderOffset.y + entry.scrollOffset.y, 0.0f));
+    Matrix4x4f a, b, result;
+    MultiplyMatrices4x4(ortho, scale, a);
+    MultiplyMatrices4x4(a, clip.GetMatrix(), b);
+    MultiplyMatrices4x4(b, shift, result);
+    return result;
+}
+
+Matrix4x4f ComputeGUIClipTextureMatrix(const Rectf& r)
+{
+    const float sx = r.width > 0.0f ? 0.875f / r.width : INFINITY;
+    const float sy = r.height > 0.0f ? 0.875f / r.height : INFINITY;
+    Matrix4x4f m;
+    m.SetZero();
+    m.Get(0, 0) = sx;
+    m.Get(0, 3) = 0.0625f - r.x * sx;
+    m.Get(1, 1) = sy;
+    m.Get(1, 3) = 0.0625f - r.y * sy;
+    m.Get(2, 3) = 1.0f;
+    m.Get(3, 3) = 1.0f;
+    return m;
+}

@@ -50,6 +50,16 @@ private:
     bool m_MouseInside = false;
 };
 
+// The projection under which a point p of the entry's coordinates lands at target pixel
+// pixelsPerPoint x M(p + physical position - render offset + scroll offset), x right and y down, on a
+// target of the given size (M the GUI matrix; without the device's half-pixel correction). A clip of
+// zero width or height gets a projection that draws nothing.
+Matrix4x4f ComputeGUIClipProjection(const GUIClipState& clip, const GUIClipEntry& entry, float targetWidth,
+                                    float targetHeight, float pixelsPerPoint);
+// The clip-texture matrix for a rectangle of the drawing coordinates: the rectangle covers clip-texture
+// coordinates 1/16 to 15/16, the opaque inside of the clip texture.
+Matrix4x4f ComputeGUIClipTextureMatrix(const Rectf& rect);
+
 // Draws in the current clip's coordinates during a repaint (viewport, projection and world matrix);
 // installed by whoever owns the device side of the GUI.
 typedef void (*GUIClipApplyToDevice)(const GUIClipState& clip, const GUIClipEntry& entry);

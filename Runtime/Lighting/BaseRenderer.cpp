@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/BaseRenderer.h"
 
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -72,4 +74,9 @@ void BaseRenderer::SetLightmapST(const Vector4f& scaleOffset, int which)
         m_LightmapTilingOffset = scaleOffset;
     else
         m_LightmapTilingOffsetDynamic = scaleOffset;
+}
+
+uint32_t BaseRenderer::GetCustomPropertiesHash() const
+{
+    return m_PropertyBlock != nullptr ? m_PropertyBlock->GetHash() : 0;
 }

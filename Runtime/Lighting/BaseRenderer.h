@@ -149,7 +149,7 @@ public:
     MaterialPropertyBlock* GetPropertyBlock() const { return m_PropertyBlock; }
     void SetPropertyBlock(MaterialPropertyBlock* block) { m_PropertyBlock = block; }
     // Identity of the renderer's own property block; 0 when it has none.
-    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
+    virtual uint32_t GetCustomPropertiesHash() const;
 
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }

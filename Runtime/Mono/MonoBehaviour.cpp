@@ -9,6 +9,8 @@
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -661,6 +663,9 @@ void MonoBehaviour::AddToManagers()
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     // The camera's render-object list and the GUI list belong to the rendering and GUI modules,
     // which keep their own behaviour lists through these nodes once they exist.
+    if (GetMethod(kSlotOnGUI))
+        if (IIMGUI* gui = GetIIMGUI())
+            gui->AddGUIBehaviour(m_GUINode);
 }
 
 void MonoBehaviour::AddToManager()

@@ -516,24 +516,4 @@ void RemoveLogStackTraceHook()
 
 // ---- Invocation ----
 
-Ref<System::Object> ScriptingInvocation::Invoke(Ref<System::Exception>* exceptionOut)
-{
-    Ref<System::Exception> exception;
-    Ref<System::Object> result = System::RuntimeInvoke(method, target, args, &exception);
-    if (exception.Get())
-    {
-        if (logException)
-            LogScriptingException(exception.Get(), logContextInstanceID, "");
-        if (exceptionOut)
-            *exceptionOut = exception;
-        return nullptr;
-    }
-    return result;
-}
-
-bool ScriptingInvocation::InvokeReturningBool(Ref<System::Exception>* exceptionOut)
-{
-    Ref<System::Object> result = Invoke(exceptionOut);
-    void* value = result.Get() ? System::RuntimeObjectUnbox(result.Get()) : nullptr;
-    return value != nullptr && *static_cast<uint8_t*>(value) != 0;
-}
+// The invocation records are in ScriptingInvocation.cpp.

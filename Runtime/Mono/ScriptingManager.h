@@ -150,24 +150,114 @@ void InstallLogStackTraceHook();
 void RemoveLogStackTraceHook();
 
 // ---- Invocation ----
-// The one way native code calls a managed method: an exception is caught, logged (when logging is
-// on) and never propagates into native code.
-struct ScriptingInvocation
+// Method search flags.
+enum ScriptingMethodSearchFlags
+{
+    kScriptingSearchInstanceOnly = 1,
+    kScriptingSearchStaticOnly = 2,
+    kScriptingSearchParameterless = 4,
+    kScriptingSearchThisClassOnly = 8,
+};
+// The first method of the name declared by the class (in declaration order) whose parameter count
+// matches (-1: any) and that is not an open generic method, passing over methods that break flags 1,
+// 2 or 4; then the base classes unless flag 8 is set.
+ScriptingMethod ScriptingFindMethod(ScriptingClass klass, const char* name, int parameterCount, int flags);
+inline ScriptingMethod ScriptingFindMethodAny(ScriptingClass klass, const char* name, int parameterCount)
+{
+    return ScriptingFindMethod(klass, name, parameterCount, 0);
+}
+// Any parameter count; a null class gives none.
+ScriptingMethod ScriptingFindMethodInHierarchy(ScriptingClass klass, const char* name, int flags);
+// The class's own methods, then each base class, stopping (without result) at the stop class.
+ScriptingMethod ScriptingFindMethodBelow(const char* name, ScriptingClass klass, ScriptingClass stop);
+// The first class from klass upwards that is not generic, or the stop class.
+ScriptingClass ScriptingSkipGenericClasses(ScriptingClass klass, ScriptingClass stop);
+
+// Argument kinds of an invocation.
+enum ScriptingArgumentKind
+{
+    kScriptingArgBoolean = 0,
+    kScriptingArgInt = 1,
+    kScriptingArgFloat = 2,
+    kScriptingArgString = 3,
+    kScriptingArgObject = 4,
+    kScriptingArgObjectKind5 = 5,
+    kScriptingArgArray = 6,
+    kScriptingArgEnum = 7,
+    kScriptingArgNativePointer = 9,
+    kScriptingArgRawPointer = -1, // the address of a value the caller keeps
+};
+
+// The one way native code calls a managed method: an exception is caught, kept, logged (when logging
+// is on) and never propagates into native code. Running without a method calls nothing.
+struct ScriptingInvocationNoArgs
 {
     ScriptingMethod method = nullptr;
     ScriptingObjectPtr target = nullptr;
-    void* args[8] = {};
-    int argCount = 0;
     int logContextInstanceID = 0;
     bool logException = true;
+    System::Ref<System::Exception> exception;
+
+    ScriptingInvocationNoArgs() = default;
+    explicit ScriptingInvocationNoArgs(ScriptingMethod m) : method(m) {}
+    virtual ~ScriptingInvocationNoArgs() = default;
+    // Without argument conversion.
+    virtual System::Ref<System::Object> Invoke(System::Ref<System::Exception>* exception);
+    // A method is there (an instance method with a target).
+    virtual bool CheckArguments();
+
+protected:
+    System::Ref<System::Object> Run(void** arguments, int count, bool convert, System::Ref<System::Exception>* exceptionOut);
+};
+
+// Up to ten arguments, each with its kind; values are kept in the record, so the record is not copied.
+struct ScriptingInvocation : ScriptingInvocationNoArgs
+{
+    static constexpr int kMaxArguments = 10;
+    uint64_t values[kMaxArguments] = {};
+    void* args[kMaxArguments] = {};
+    int kinds[kMaxArguments] = {};
+    int argCount = 0;
 
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethod m, ScriptingObjectPtr t = nullptr) : method(m), target(t) {}
-    void AddArgument(void* argument) { args[argCount++] = argument; }
-    void AddObject(ScriptingObjectPtr object) { args[argCount++] = object; }
+    explicit ScriptingInvocation(ScriptingMethod m, ScriptingObjectPtr t = nullptr) : ScriptingInvocationNoArgs(m) { target = t; }
+    // The method of that name (any parameter count) in the object's class; the object is the target.
+    ScriptingInvocation(ScriptingObjectPtr t, const char* methodName);
+    ScriptingInvocation(ScriptingClass klass, const char* methodName);
+    ScriptingInvocation(const char* assemblyName, const char* namespaze, const char* className, const char* methodName);
+    ScriptingInvocation(const ScriptingInvocation&) = delete;
+    ScriptingInvocation& operator=(const ScriptingInvocation&) = delete;
 
-    // The result (values boxed); null and *exception set when the method raised.
-    System::Ref<System::Object> Invoke(System::Ref<System::Exception>* exception = nullptr);
+    // A value argument given by its address (passed as it is, never converted), or (AddObject) a reference.
+    void AddArgument(void* argument) { kinds[argCount] = kScriptingArgRawPointer; args[argCount++] = argument; }
+    void AddObject(ScriptingObjectPtr object) { kinds[argCount] = kScriptingArgObject; args[argCount++] = object; }
+    void AddBoolean(bool value);
+    void AddInt(int32_t value);
+    void AddFloat(float value);
+    void AddString(const char* text);
+    void AddObjectKind5(ScriptingObjectPtr object) { kinds[argCount] = kScriptingArgObjectKind5; args[argCount++] = object; }
+    void AddArray(ScriptingObjectPtr array) { kinds[argCount] = kScriptingArgArray; args[argCount++] = array; }
+    void AddEnum(int32_t value);
+    void AddNativePointer(const void* pointer);
+    // Drops the arguments the method has no parameters for.
+    void AdjustArgumentCount(ScriptingMethod forMethod);
+
+    // The result (values boxed); null, with the exception stored (and *exception set) when the method
+    // raised. With conversion, every argument is passed as an object and converted by the runtime.
+    System::Ref<System::Object> Invoke(System::Ref<System::Exception>* exception = nullptr) override { return Invoke(exception, false); }
+    System::Ref<System::Object> Invoke(System::Ref<System::Exception>* exception, bool convertArguments);
+    // The base check, and as many arguments as the method has parameters.
+    bool CheckArguments() override;
     // Invoke, and true when the method ran without raising and returned true.
     bool InvokeReturningBool(System::Ref<System::Exception>* exception = nullptr);
+
+private:
+    std::vector<System::Ref<System::Object>> m_Keep; // strings made for the arguments
 };
+
+System::Ref<System::Object> ScriptingInvokeDiscardingException(ScriptingInvocationNoArgs& invocation);
+// Runs only when CheckArguments holds; null otherwise.
+System::Ref<System::Object> ScriptingInvokeChecked(ScriptingInvocationNoArgs& invocation);
+bool ScriptingInvokeReturningBool(ScriptingInvocation& invocation, System::Ref<System::Exception>* exception, bool convertArguments);
+// A static call with one argument: the managed wrapper of the native object.
+System::Ref<System::Object> ScriptingInvokeWithObject(ScriptingMethod method, Object* object);

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkScriptCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
@@ -126,6 +128,7 @@ NetworkManager::~NetworkManager()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     ReleaseViews();
+    delete m_ConnectionTester;
     NetworkManagersByPeer().erase(m_Peer);
     DestroyNetPeer(m_Peer);
 }
@@ -279,6 +282,11 @@ void NetworkManager::NetworkInfoWithContext(int contextInstanceID, const char* f
 
 void NetworkManager::Disconnect(int blockMilliseconds, bool resetParams)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->DisconnectQuery();
+    }
     m_Peer->Shutdown(blockMilliseconds, 0, kNotificationPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendNetworkEventWithInt(kOnDisconnectedFromServer, kNetDisconnectionNotification);
@@ -326,6 +334,9 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_NatEnabled = false;
     m_FacilitatorAddress = UnsetAddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = UnsetAddressWithPort(kConnectionTesterPort);
+    delete m_ConnectionTester;
+    m_ConnectionTester = nullptr;
+    m_ConnectionTestResult = -1;
     m_MaxConnections = 0;
     if (m_PingThread.joinable())
         m_PingThread.join();
@@ -359,12 +370,14 @@ void NetworkManager::NetworkUpdate()
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
 
-    if (m_WaitingForNatPing && (m_Peer->GetClockMilliseconds() / 1000 - m_NatPingStart) >= 6)
+    if (m_WaitingForNatPing && NetworkWallClockSeconds() - m_NatPingStart >= 6)
     {
         m_WaitingForNatPing = false;
         NetworkError("Unable to connect internally to NAT target(s), no response.");
         SendNetworkEventWithInt(kOnFailedToConnect, -5);
     }
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTestResult = m_ConnectionTester->Update();
     StartQueuedPing();
 
     while (m_Packet != nullptr)
@@ -373,7 +386,11 @@ void NetworkManager::NetworkUpdate()
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
-        DispatchPacket(packet, id);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet.systemAddress == master->GetMasterServerAddress())
+            master->HandlePacket(packet);
+        else
+            DispatchPacket(packet, id);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
@@ -423,7 +440,13 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
             NetworkError("%s", error);
         return;
     case kNetConnectionRequestAccepted:
-        if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
+        if (packet.systemAddress == m_FacilitatorAddress && m_NatEnabled && m_PeerType != kServer)
+        {
+            // Opening the path to the target is the punch-through client's, which this platform has not.
+            NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
+            NetworkInfo("Doing NAT punch through to %llu using %s\n", static_cast<unsigned long long>(m_NatTarget), sender.c_str());
+        }
+        else if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
             NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
         else if (packet.systemAddress == m_ProxyAddress && m_PeerType == kServer)
         {
@@ -481,7 +504,15 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
         SendNetworkEventWithInt(kOnFailedToConnect, id);
         return;
     case kNetNewIncomingConnection:
-        if (m_PeerType == kServer)
+        if (packet.systemAddress == m_ConnectionTesterAddress)
+        {
+            if (m_ConnectionTester != nullptr)
+            {
+                m_ConnectionTester->ReportConnectedBack();
+                m_ConnectionTestResult = m_ConnectionTester->GetStatus();
+            }
+        }
+        else if (m_PeerType == kServer)
             NetworkInfo("New connection established (%s)", sender.c_str());
         else
         {
@@ -515,12 +546,19 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
     case kNetModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
         return;
-    // Address-translation results come from the punch-through client, which this platform does not have.
     case kNetPong:
+        LogString("Received pong from " + sender);
+        if (m_WaitingForNatPing)
+        {
+            m_WaitingForNatPing = false;
+            ConnectTo(NetManagerIPText(packet.systemAddress).c_str(), packet.systemAddress.port);
+        }
+        return;
     case 69:
     case 71:
     case 73:
     case 74:
+        HandleNatResult(packet, id);
         return;
     default:
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
@@ -531,6 +569,8 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
 void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
 {
     const SystemAddress& from = packet.systemAddress;
+    if (m_PeerType == kServer && (from == m_MasterServerAddressCopy || from == m_PreviousFacilitatorAddress))
+        return;
     if (from == m_ConnectionTesterAddress)
         return;
     if (from == m_ProxyAddress)
@@ -560,6 +600,135 @@ void NetworkManager::HandleDisconnection(NetPacket& packet, uint8_t id)
     m_Players.clear();
 }
 
+// ---- Address translation --------------------------------------------------------------------------------
+
+namespace
+{
+std::string& NetManagerDefaultProxyHost()
+{
+    static std::string host;
+    return host;
+}
+} // namespace
+
+void NetworkManager::SetDefaultProxyHost(const std::string& host) { NetManagerDefaultProxyHost() = host; }
+
+int NetworkManager::Connect(const char* host, uint16_t port, const std::string& password)
+{
+    if (m_NatEnabled)
+        m_NatEnabled = false; // the punch-through client leaves the peer
+    if (m_UseProxy)
+    {
+        ResolveHostAddress(m_ProxyAddress, NetManagerDefaultProxyHost().c_str(),
+                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        if (!m_Peer->Connect(NetManagerIPText(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassword))
+        {
+            NetworkError("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return -2;
+        }
+        NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        SystemAddress server;
+        server.binaryAddress = 0;
+        ResolveHostAddress(server, host, nullptr);
+        server.port = port;
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ConnectPassword = password;
+    }
+    else if (!m_Peer->Connect(host, port, password))
+    {
+        NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kNotificationPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnectedTo(m_PreviousFacilitatorAddress) && !m_Peer->Connect(NetManagerIPText(address).c_str(), address.port, ""))
+        NetworkError("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::BeginNatPingWait()
+{
+    m_WaitingForNatPing = true;
+    m_NatPingStart = NetworkWallClockSeconds();
+}
+
+ConnectionTester* NetworkManager::StartConnectionTest(const SystemAddress& service, int testKind)
+{
+    delete m_ConnectionTester;
+    m_ConnectionTesterAddress = service;
+    m_ConnectionTester = new ConnectionTester(*this, service, testKind);
+    return m_ConnectionTester;
+}
+
+void NetworkManager::ConnectTo(const char* host, uint16_t port)
+{
+    if (!m_Peer->Connect(host, port, m_ConnectPassword))
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+}
+
+void NetworkManager::HandleNatResult(NetPacket& packet, uint8_t id)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    // The punch-through results are the punch-through client's; without it attached they come from a
+    // peer, which may not redirect this one's connection.
+    if (!m_NatEnabled)
+    {
+        NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
+        return;
+    }
+    BitStream stream(packet.data.data(), packet.data.size());
+    stream.IgnoreBits(8);
+    char guid[32];
+    std::snprintf(guid, sizeof(guid), "%llu", static_cast<unsigned long long>(packet.guid));
+    switch (id)
+    {
+    case 69:
+    case 71:
+    {
+        uint64_t target = 0;
+        stream.ReadBigEndian64(target);
+        char targetText[32];
+        std::snprintf(targetText, sizeof(targetText), "%llu", static_cast<unsigned long long>(target));
+        if (id == 69)
+            NetworkError("NAT target %s not connected to NAT facilitator %s\n", targetText, sender.c_str());
+        else
+            NetworkError("Connection to target %s lost\n", targetText);
+        SendNetworkEventWithInt(kOnFailedToConnect, id);
+        return;
+    }
+    case 73:
+    {
+        bool initiator = false;
+        stream.ReadBit(initiator);
+        if (initiator)
+        {
+            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", guid);
+            SendNetworkEventWithInt(kOnFailedToConnect, id);
+        }
+        else
+            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", guid);
+        return;
+    }
+    default: // 74
+        if (packet.data.size() > 1 && packet.data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
+            m_ServerAddress = packet.systemAddress;
+            ConnectTo(NetManagerIPText(m_ServerAddress).c_str(), m_ServerAddress.port);
+        }
+        else
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
+        return;
+    }
+}
+
 // ---- Events and registration --------------------------------------------------------------------------------
 
 void SendNetworkEventWithInt(const MessageDescriptor& message, int value)
@@ -573,5 +742,6 @@ NetworkManager* GetNetworkManagerPtr() { return dynamic_object_cast<NetworkManag
 
 void RegisterNetworkManagerClass()
 {
+    RegisterMasterServerInterfaceClass();
     SetClassImplementation(ClassID_NetworkManager, &NetworkManager::ProduceInstance, int(sizeof(NetworkManager)));
 }

@@ -24,6 +24,7 @@ class GameObject;
 struct MessageDescriptor;
 class PingTime;
 class NetworkView;
+class ConnectionTester;
 struct NetworkMessageInfo;
 
 // One connected player: on a server one per client, on a client one for the server.
@@ -151,6 +152,31 @@ public:
     // What a server start sets (starting one is the scripts' business): peer type server, player ID 0,
     // the connection limit and every send group.
     void BecomeServer(int maxConnections);
+    // Whether the punch-through client is attached (attaching it is the scripts' business).
+    bool IsNatEnabled() const { return m_NatEnabled; }
+    void SetNatEnabled(bool enabled) { m_NatEnabled = enabled; }
+    void SetNatTarget(uint64_t guid) { m_NatTarget = guid; }
+    // The relay proxy's use and address (settings; the scripts enable the proxy).
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
+    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    const SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    // A master-server redirect: the facilitator moves; the old master server's disconnection is then
+    // ignored by a server.
+    void ChangeFacilitator(const SystemAddress& address);
+    // Connects as a client, directly or through the relay proxy: 0, -2 (proxy unreachable) or -3.
+    int Connect(const char* host, uint16_t port, const std::string& password);
+    // The host name resolved when the proxy's address is still unset (a setting; empty by default).
+    static void SetDefaultProxyHost(const std::string& host);
+    void SetMasterServerAddressCopy(const SystemAddress& address) { m_MasterServerAddressCopy = address; }
+    // Begins waiting for the answer to a ping of the server's internal addresses.
+    void BeginNatPingWait();
+    bool IsWaitingForNatPing() const { return m_WaitingForNatPing; }
+    // The connection test: one tester at most (replacing one destroys it); the last result its update
+    // gave, -1 until one reported.
+    ConnectionTester* StartConnectionTest(const SystemAddress& service, int testKind);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester; }
+    int GetConnectionTestResult() const { return m_ConnectionTestResult; }
 
     // Players (the player table).
     const std::vector<PlayerTableEntry>& GetPlayers() const { return m_Players; }
@@ -241,6 +267,8 @@ private:
     void HandleProxyInitializationReply(NetPacket& packet);
     int AllocateInitIndex();
     void ReleaseViews();
+    void ConnectTo(const char* host, uint16_t port);
+    void HandleNatResult(NetPacket& packet, uint8_t id);
     void SendStates();
 
     bool m_MessageQueueRunning = true;
@@ -256,10 +284,15 @@ private:
     SystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
     bool m_NatEnabled = false;
+    uint64_t m_NatTarget = 0; // the server's system GUID to punch through to
     SystemAddress m_FacilitatorAddress;
+    SystemAddress m_PreviousFacilitatorAddress;
+    SystemAddress m_MasterServerAddressCopy;
     bool m_WaitingForNatPing = false;
     int64_t m_NatPingStart = 0;
     SystemAddress m_ConnectionTesterAddress;
+    ConnectionTester* m_ConnectionTester = nullptr;
+    int m_ConnectionTestResult = -1;
     int m_MaxConnections = 0;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;

@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkUtility.h"
 
+#include <ctime>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -121,7 +123,8 @@ void ResolveHostAddress(SystemAddress& address, const char* hostName, const char
         freeaddrinfo(found);
         return;
     }
-    ErrorString(errorText != nullptr ? errorText : "");
+    if (errorText != nullptr)
+        ErrorString(errorText);
 }
 
 uint16_t InternetChecksum(const uint8_t* bytes, size_t length)
@@ -243,3 +246,12 @@ void* RunPing(void* userData)
     ping->SetDone(true);
     return finish();
 }
+
+namespace
+{
+int64_t (*gNetworkWallClock)() = nullptr;
+} // namespace
+
+int64_t NetworkWallClockSeconds() { return gNetworkWallClock != nullptr ? gNetworkWallClock() : int64_t(std::time(nullptr)); }
+
+void SetNetworkWallClock(int64_t (*source)()) { gNetworkWallClock = source; }

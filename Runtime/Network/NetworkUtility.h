@@ -16,11 +16,15 @@ void SetLocalAddressProbeTarget(const std::string& dottedAddress);
 const std::string& GetLocalAddressProbeTarget();
 
 std::string GetLocalIP();
+// Whole seconds of the wall clock, which the address-translation and connection-test waits count in.
+// Tests set another source (null: the system clock).
+int64_t NetworkWallClockSeconds();
+void SetNetworkWallClock(int64_t (*source)());
 // Up to 10 dotted addresses of the interfaces that are up, IPv4 and not the loopback, in slots of 16
 // characters; answers how many were stored.
 int GetInterfaceAddresses(char (&slots)[10][16]);
 // Fills the address from the host name once (only while its IPv4 word is 0); logs the error text
-// when the name cannot be resolved.
+// (when there is one) when the name cannot be resolved.
 void ResolveHostAddress(SystemAddress& address, const char* hostName, const char* errorText);
 // RFC 1071.
 uint16_t InternetChecksum(const uint8_t* bytes, size_t length);

@@ -366,6 +366,8 @@ void EngineCleanup()
     GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->DestroyAll();
     DestroyTempRenderTexturePool();
     if (gGraphicsInitialized)
     {

@@ -1,13 +1,17 @@
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -151,6 +155,151 @@ int PropertyIDOfName(const char* name)
     return PropertyNameToIndex(name);
 }
 
+StoredPropertyName ComputeNameOf(const std::string& text)
+{
+    StoredPropertyName name;
+    name.index = PropertyNameToIndex(text.c_str());
+    return name;
+}
+
+// Fills a kernel's resource lists from what its program declares. Loaded lists that were resolved
+// before keep their entries and take the program's bindings.
+void ResolveComputeKernel(const ComputeProgramReflection& r, ComputeShaderKernel& kernel,
+                          std::vector<ComputeShaderCB>& constantBuffers, std::vector<ComputeShaderParam>& looseParams,
+                          bool resolved)
+{
+    if (!resolved)
+    {
+        kernel.textures.clear();
+        kernel.builtinSamplers.clear();
+        kernel.inBuffers.clear();
+        kernel.outBuffers.clear();
+    }
+    kernel.cbs.clear();
+    for (const ComputeProgramReflection::Value& u : r.uniforms)
+    {
+        ComputeShaderParam p;
+        p.name = ComputeNameOf(u.name);
+        p.type = u.type;
+        p.offset = u.location;
+        p.arraySize = u.arraySize;
+        p.rowCount = u.rows;
+        p.colCount = u.columns;
+        looseParams.push_back(p);
+    }
+    for (const ComputeProgramReflection::ConstantBuffer& cb : r.constantBuffers)
+    {
+        const StoredPropertyName name = ComputeNameOf(cb.name);
+        auto found = std::find_if(constantBuffers.begin(), constantBuffers.end(), [&](const ComputeShaderCB& e) {
+            return e.name.index == name.index && e.byteSize == cb.size;
+        });
+        if (found == constantBuffers.end())
+        {
+            ComputeShaderCB entry;
+            entry.name = name;
+            entry.byteSize = cb.size;
+            constantBuffers.push_back(entry);
+            found = constantBuffers.end() - 1;
+        }
+        if (found->params.empty())
+            for (const ComputeProgramReflection::Value& m : cb.members)
+            {
+                ComputeShaderParam p;
+                p.name = ComputeNameOf(m.name);
+                p.type = m.type;
+                p.offset = m.location;
+                p.arraySize = m.arraySize;
+                p.rowCount = m.rows;
+                p.colCount = m.columns;
+                found->params.push_back(p);
+            }
+        ComputeShaderResource bind;
+        bind.name = name;
+        bind.bindPoint = cb.bindPoint;
+        kernel.cbs.push_back(bind);
+    }
+    auto findNamed = [](std::vector<ComputeShaderResource>& list, int32_t index) -> ComputeShaderResource* {
+        for (ComputeShaderResource& e : list)
+            if (e.name.index == index)
+                return &e;
+        return nullptr;
+    };
+    for (const ComputeProgramReflection::Resource& b : r.storageBuffers)
+    {
+        const StoredPropertyName name = ComputeNameOf(b.name);
+        if (!resolved)
+        {
+            ComputeShaderResource entry;
+            entry.name = name;
+            entry.bindPoint = b.binding;
+            entry.counter.bindpoint = b.counterBinding;
+            entry.counter.offset = b.counterOffset;
+            kernel.inBuffers.push_back(entry);
+            continue;
+        }
+        ComputeShaderResource* entry = findNamed(kernel.inBuffers, name.index);
+        if (entry == nullptr)
+            entry = findNamed(kernel.outBuffers, name.index);
+        if (entry == nullptr)
+            continue;
+        entry->bindPoint = b.binding;
+        if (b.counterBinding >= 0)
+        {
+            entry->counter.bindpoint = b.counterBinding;
+            entry->counter.offset = b.counterOffset;
+        }
+    }
+    if (!resolved)
+    {
+        for (const ComputeProgramReflection::Resource& s : r.samplers)
+        {
+            ComputeShaderResource entry;
+            entry.name = ComputeNameOf(s.name);
+            entry.bindPoint = s.binding;
+            kernel.textures.push_back(entry);
+            ComputeShaderBuiltinSampler none;
+            none.sampler = 4;
+            none.bindPoint = 0;
+            kernel.builtinSamplers.push_back(none);
+        }
+    }
+    else
+    {
+        // Textures the program does not sample any more are dropped with their sampler entry.
+        for (size_t i = kernel.textures.size(); i-- > 0;)
+        {
+            const int32_t generated = kernel.textures[i].generatedName.index;
+            auto match = std::find_if(r.samplers.begin(), r.samplers.end(), [&](const ComputeProgramReflection::Resource& s) {
+                return PropertyNameToIndex(s.name.c_str()) == generated;
+            });
+            if (match != r.samplers.end())
+            {
+                const int32_t unit = match->binding & 0xFFFF;
+                kernel.textures[i].bindPoint = (kernel.textures[i].bindPoint & ~0xFFFF) | unit;
+                if (i < kernel.builtinSamplers.size())
+                    kernel.builtinSamplers[i].bindPoint = (kernel.builtinSamplers[i].bindPoint & ~0xFFFF) | unit;
+                continue;
+            }
+            kernel.textures.erase(kernel.textures.begin() + std::ptrdiff_t(i));
+            if (i < kernel.builtinSamplers.size())
+                kernel.builtinSamplers.erase(kernel.builtinSamplers.begin() + std::ptrdiff_t(i));
+        }
+    }
+    for (const ComputeProgramReflection::Resource& image : r.images)
+    {
+        const StoredPropertyName name = ComputeNameOf(image.name);
+        if (!resolved)
+        {
+            ComputeShaderResource entry;
+            entry.name = name;
+            entry.bindPoint = image.binding;
+            kernel.outBuffers.push_back(entry);
+        }
+        else if (ComputeShaderResource* entry = findNamed(kernel.outBuffers, name.index))
+            entry->bindPoint = image.binding;
+    }
+}
+
 class GfxShaderDevice final : public Quillon::ShaderDevice
 {
 public:
@@ -291,6 +440,56 @@ public:
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, params, buffers);
         else
             device.SetShadersMainThread(programs, params, buffers);
+    }
+
+    // ---- compute programs
+    void* CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        if (device == nullptr || code == nullptr || size == 0 || size > size_t(INT32_MAX))
+            return nullptr;
+        return device->CreateComputeProgram(code, int(size));
+    }
+
+    void DestroyComputeProgram(void*& program) override
+    {
+        ComputeProgramHandle handle = static_cast<ComputeProgramHandle>(program);
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && handle != nullptr)
+            device->DestroyComputeProgram(handle);
+        program = nullptr;
+    }
+
+    void CreateComputeConstantBuffers(int count, const int32_t* sizes, void** handles) override
+    {
+        std::vector<ConstantBufferHandle> created(size_t(std::max(count, 0)), nullptr);
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && count > 0)
+            device->CreateComputeConstantBuffers(count, sizes, created.data());
+        for (int i = 0; i < count; ++i)
+            handles[i] = created[size_t(i)];
+    }
+
+    void DestroyComputeConstantBuffers(int count, void** handles) override
+    {
+        std::vector<ConstantBufferHandle> buffers(size_t(std::max(count, 0)), nullptr);
+        for (int i = 0; i < count; ++i)
+            buffers[size_t(i)] = static_cast<ConstantBufferHandle>(handles[i]);
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && count > 0)
+            device->DestroyComputeConstantBuffers(count, buffers.data());
+        for (int i = 0; i < count; ++i)
+            handles[i] = nullptr;
+    }
+
+    void ResolveComputeProgramResources(void* program, ComputeShaderKernel& kernel,
+                                        std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& looseParams, bool resolved) override
+    {
+        GfxDevice* device = GetGfxDevicePtr();
+        ComputeProgramReflection reflection;
+        // A device that cannot say what the program declares leaves the kernel's lists as loaded.
+        if (device == nullptr || program == nullptr ||
+            !device->ReflectComputeProgram(static_cast<ComputeProgramHandle>(program), reflection))
+            return;
+        ResolveComputeKernel(reflection, kernel, constantBuffers, looseParams, resolved);
     }
 
     const Quillon::ChannelAssigns* GetChannelAssigns() const

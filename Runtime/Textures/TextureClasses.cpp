@@ -8,6 +8,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/ProceduralMaterial.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/SubstanceArchive.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 namespace
@@ -46,6 +49,9 @@ void RegisterTextureClasses()
     RegisterCubemapClass();
     RegisterTexture3DClasses();
     RegisterSpriteClass();
+    RegisterSubstanceArchiveClass();
+    RegisterProceduralMaterialClass();
+    RegisterProceduralTextureClass();
     SetMaterialTextureQuery(&QueryTextureForMaterial);
     SetGlobalTexturePropertyHook(&BindGlobalTextureProperty);
     // A device that lost its resources rebuilds the shaders through this.

@@ -180,6 +180,13 @@ void WebStream::ReturnDownloadBuffer(uint8_t* buffer)
         ZORVO_FREE(kMemWebRequest, buffer);
 }
 
+size_t WebStream::GetFeedRoom() const
+{
+    // One buffer is kept back: the last queued buffer may be only partly filled.
+    const int free = kMaxBuffersPerStream - 1 - m_BuffersHeld.load();
+    return free > 0 ? size_t(free) * kDownloadBufferSize : 0;
+}
+
 void WebStream::Feed(const uint8_t* bytes, uint32_t length, bool finished)
 {
     bool firstCall = !m_Fed;

@@ -48,6 +48,8 @@ public:
     void SetAssetBundleID(int instanceID) { m_AssetBundleID = instanceID; }
     // Download buffers held (queued or being decoded).
     int GetBuffersHeld() const { return m_BuffersHeld.load(); }
+    // Bytes Feed takes now without waiting for the decoder to hand a buffer back.
+    size_t GetFeedRoom() const;
 
 private:
     ~WebStream();

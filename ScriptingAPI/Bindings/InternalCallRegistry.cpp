@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
@@ -30,6 +31,8 @@
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenAndQuality.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
@@ -210,6 +213,8 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Camera::Render",
         "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry",
         "ZorvoEngine.Camera::INTERNAL_CALL_RaycastTry2D",
+        "ZorvoEngine.Graphics::DrawTexture",
+        "ZorvoEngine.GUILayer::INTERNAL_CALL_HitTest",
         "ZorvoEngine.Mesh::Internal_Create",
         "ZorvoEngine.Mesh::Clear",
         "ZorvoEngine.Mesh::get_vertices",
@@ -548,10 +553,13 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.WWW::get_isDone",
         "ZorvoEngine.WWW::get_error",
         "ZorvoEngine.WWW::get_bytes",
+        "ZorvoEngine.WWW::GetTexture",
         "ZorvoEngine.WWW::get_assetBundle",
         "ZorvoEngine.WWW::get_responseHeadersString",
         "ZorvoEngine.AssetBundle::LoadAssetAsync_Internal",
         "ZorvoEngine.AssetBundle::Unload",
+        "ZorvoEngine.AssetBundleCreateRequest::get_assetBundle",
+        "ZorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
         "ZorvoEngine.AssetBundleRequest::get_asset",
         "ZorvoEngine.AssetBundleRequest::get_allAssets",
         "ZorvoEngine.Resources::Load",
@@ -676,6 +684,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterRendererInternalCalls();
@@ -683,6 +692,8 @@ void RegisterAllInternalCalls()
     RegisterRectTransformInternalCalls();
     RegisterCanvasInternalCalls();
     RegisterCanvasRendererInternalCalls();
+    RegisterIMGUIInternalCalls();
+    RegisterGUIStyleInternalCalls();
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();

@@ -656,13 +656,13 @@ void Font_Internal_CreateDynamicFont(ScriptingObjectPtr self, const System::Arra
 
 System::Ref<System::Object> Font_get_material(ScriptingObjectPtr self)
 {
-    Material* material = TextGenFontOf(self).GetMaterial();
+    ::Material* material = TextGenFontOf(self).GetMaterial();
     return material != nullptr ? System::Ref<System::Object>(GetScriptingObjectOf(static_cast<::Object*>(material))) : System::Ref<System::Object>();
 }
 void Font_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
     TextRenderingPrivate::Font& font = TextGenFontOf(self);
-    font.SetMaterial(material != nullptr ? dynamic_object_cast<Material>(FindObjectInRegistry(GetManagedInstanceID(material)))
+    font.SetMaterial(material != nullptr ? dynamic_object_cast<::Material>(FindObjectInRegistry(GetManagedInstanceID(material)))
                                          : nullptr);
 }
 System::Ref<System::Array<System::Ref<System::String>>> Font_get_fontNames(ScriptingObjectPtr self)

@@ -51,7 +51,6 @@ namespace
 {
 using System::Ref;
 
-::NetworkViewID NetRPCToNative(const NetworkViewID& id) { return ::NetworkViewID{uint32_t(id.a), uint32_t(id.b), uint32_t(id.c)}; }
 NetworkViewID NetRPCToManaged(const ::NetworkViewID& id) { return NetworkViewID{int32_t(id.levelPrefix), int32_t(id.m_ID), int32_t(id.m_Type)}; }
 
 NetworkMessageInfo NetRPCMessageInfo(const ::NetworkMessageInfo& info)

@@ -10,8 +10,10 @@
 #include "Platform/Managed/Text.h"
 #include "Platform/Managed/Type.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
@@ -37,6 +39,7 @@ ZORVO_DEFINE_CLASS_IN(WWW, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WWW")
     ZORVO_METHOD(get_error)
     ZORVO_METHOD(get_bytes)
     ZORVO_METHOD(get_text)
+    ZORVO_METHOD(get_texture)
     ZORVO_METHOD(get_assetBundle)
 }
 ZORVO_DEFINE_CLASS_IN(AssetBundleRequest, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundleRequest")
@@ -44,8 +47,14 @@ ZORVO_DEFINE_CLASS_IN(AssetBundleRequest, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "As
     ZORVO_METHOD(get_asset)
     ZORVO_METHOD(get_allAssets)
 }
+ZORVO_DEFINE_CLASS_IN(AssetBundleCreateRequest, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundleCreateRequest")
+{
+    ZORVO_METHOD(get_assetBundle)
+    ZORVO_METHOD(DisableCompatibilityChecks)
+}
 ZORVO_DEFINE_CLASS_IN(AssetBundle, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundle")
 {
+    ZORVO_METHOD(CreateFromMemory)
     ZORVO_METHOD(LoadAssetAsync)
     ZORVO_METHOD(Unload)
 }
@@ -101,6 +110,11 @@ void WWW::Dispose() { DestroyWWW(true); }
 bool WWW::get_isDone() { return ZORVO_ICALL(bool(WWW*), "ZorvoEngine.WWW::get_isDone()")(this); }
 Ref<String> WWW::get_error() { return ZORVO_ICALL(Ref<String>(WWW*), "ZorvoEngine.WWW::get_error()")(this); }
 Bytes WWW::get_bytes() { return ZORVO_ICALL(Bytes(WWW*), "ZorvoEngine.WWW::get_bytes()")(this); }
+Ref<ZorvoEngine::Object> WWW::GetTexture(bool markNonReadable)
+{
+    ScriptingObjectPtr texture = ZORVO_ICALL(ScriptingObjectPtr(WWW*, bool), "ZorvoEngine.WWW::GetTexture(System.Boolean)")(this, markNonReadable);
+    return Ref<ZorvoEngine::Object>(static_cast<ZorvoEngine::Object*>(texture));
+}
 Ref<AssetBundle> WWW::get_assetBundle()
 {
     return ZORVO_ICALL(Ref<AssetBundle>(WWW*), "ZorvoEngine.WWW::get_assetBundle()")(this);
@@ -278,6 +292,30 @@ Bytes WWW_get_bytes(WWW* self)
     return bytes;
 }
 
+// A new texture of the downloaded picture (PNG or JPEG); the 8 x 8 placeholder while the transfer
+// runs or when the bytes are no picture.
+ScriptingObjectPtr WWW_GetTexture(WWW* self, bool markNonReadable)
+{
+    ::WWW& request = RequestOrThrow(self);
+    if (request.GetRequestKind() == 2)
+    {
+        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        return nullptr;
+    }
+    ::Texture2D* texture = dynamic_object_cast<::Texture2D>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    const bool done = request.IsTransferDone();
+    const uint8_t* data = done ? request.GetReceivedData() : nullptr;
+    const size_t size = data != nullptr ? request.GetReceivedSize() : 0;
+    LoadImageAndApply(*texture, data, size, false, markNonReadable);
+    if (request.GetAccessPolicy() != 1)
+        texture->SetIsReadable(false);
+    texture->PostLoad(kPostLoadCreated);
+    return GetScriptingObjectOf(texture);
+}
+
 Ref<AssetBundle> WWW_get_assetBundle(WWW* self)
 {
     ::AssetBundle* bundle = ExtractAssetBundleFromWWW(RequestOrThrow(self));
@@ -387,6 +425,21 @@ Ref<AssetBundleRequest> AssetBundle_LoadAssetAsync_Internal(AssetBundle* self, S
     return handle;
 }
 
+::AssetBundleCreateRequest& CreateRequestOrThrow(AssetBundleCreateRequest* self)
+{
+    if (self == nullptr || self->m_Ptr == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<::AssetBundleCreateRequest*>(static_cast<::AsyncOperation*>(self->m_Ptr));
+}
+
+Ref<AssetBundle> AssetBundleCreateRequest_get_assetBundle(AssetBundleCreateRequest* self)
+{
+    ::AssetBundle* bundle = CreateRequestOrThrow(self).GetAssetBundle();
+    return bundle != nullptr ? Ref<AssetBundle>(static_cast<AssetBundle*>(GetScriptingObjectOf(bundle))) : nullptr;
+}
+
+void AssetBundleCreateRequest_DisableCompatibilityChecks(AssetBundleCreateRequest* self) { CreateRequestOrThrow(self).DisableCompatibilityChecks(); }
+
 void AssetBundle_Unload(AssetBundle* self, bool unloadAllLoadedObjects) { UnloadAssetBundle(BundleOrThrow(self), unloadAllLoadedObjects); }
 
 Ref<ZorvoEngine::Object> AssetBundleRequest_get_asset(AssetBundleRequest* self) { return WrapperOf(RequestOperationOrThrow(self).GetAsset()); }
@@ -458,6 +511,25 @@ Ref<ZorvoEngine::AsyncOperation> Resources_UnloadUnusedAssets()
 
 // ---- Asset bundles and resources, script side -----------------------------------------------------------
 
+Ref<AssetBundleCreateRequest> AssetBundle::CreateFromMemory(const Bytes& binary)
+{
+    if (binary == nullptr)
+        Throw(System::New<NullReferenceException>(String::New("The bundle bytes are null.")));
+    ::AssetBundleCreateRequest* operation = new ::AssetBundleCreateRequest(binary->Data(), size_t(binary->GetLength()));
+    // The script handle owns the operation's first reference.
+    Ref<AssetBundleCreateRequest> handle = System::NewUninitialized<AssetBundleCreateRequest>();
+    handle->m_Ptr = static_cast<::AsyncOperation*>(operation);
+    return handle;
+}
+Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
+{
+    return ZORVO_ICALL(Ref<AssetBundle>(AssetBundleCreateRequest*), "ZorvoEngine.AssetBundleCreateRequest::get_assetBundle()")(this);
+}
+void AssetBundleCreateRequest::DisableCompatibilityChecks()
+{
+    ZORVO_ICALL(void(AssetBundleCreateRequest*), "ZorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()")(this);
+}
+
 Ref<AssetBundleRequest> AssetBundle::LoadAssetAsync(const Ref<String>& name, const Ref<Type>& type)
 {
     if (name == nullptr)
@@ -516,6 +588,7 @@ void RegisterWebInternalCalls()
     WWW::StaticClass();
     AssetBundle::StaticClass();
     AssetBundleRequest::StaticClass();
+    AssetBundleCreateRequest::StaticClass();
     WWWPostForm::StaticClass();
     WWWEscaper::StaticClass();
     RegisterTypedInternalCall("ZorvoEngine.WWW::InitWWW", &WWW_InitWWW);
@@ -523,10 +596,14 @@ void RegisterWebInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.WWW::get_isDone", &WWW_get_isDone);
     RegisterTypedInternalCall("ZorvoEngine.WWW::get_error", &WWW_get_error);
     RegisterTypedInternalCall("ZorvoEngine.WWW::get_bytes", &WWW_get_bytes);
+    RegisterTypedInternalCall("ZorvoEngine.WWW::GetTexture", &WWW_GetTexture);
     RegisterTypedInternalCall("ZorvoEngine.WWW::get_assetBundle", &WWW_get_assetBundle);
     RegisterTypedInternalCall("ZorvoEngine.WWW::get_responseHeadersString", &WWW_get_responseHeadersString);
     RegisterTypedInternalCall("ZorvoEngine.AssetBundle::LoadAssetAsync_Internal", &AssetBundle_LoadAssetAsync_Internal);
     RegisterTypedInternalCall("ZorvoEngine.AssetBundle::Unload", &AssetBundle_Unload);
+    RegisterTypedInternalCall("ZorvoEngine.AssetBundleCreateRequest::get_assetBundle", &AssetBundleCreateRequest_get_assetBundle);
+    RegisterTypedInternalCall("ZorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+                              &AssetBundleCreateRequest_DisableCompatibilityChecks);
     RegisterTypedInternalCall("ZorvoEngine.AssetBundleRequest::get_asset", &AssetBundleRequest_get_asset);
     RegisterTypedInternalCall("ZorvoEngine.AssetBundleRequest::get_allAssets", &AssetBundleRequest_get_allAssets);
     RegisterTypedInternalCall("ZorvoEngine.Resources::Load", &Resources_Load);

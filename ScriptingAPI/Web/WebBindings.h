@@ -37,6 +37,9 @@ class WWW : public System::Object
     Ref<System::String> get_error();
     Bytes get_bytes();
     Ref<System::String> get_text();
+    // A new texture decoded from the received picture; GetTexture(true) makes it non-readable.
+    Ref<ZorvoEngine::Object> get_texture() { return GetTexture(false); }
+    Ref<ZorvoEngine::Object> GetTexture(bool markNonReadable);
     Ref<AssetBundle> get_assetBundle();
     Ref<System::String> get_responseHeadersString();
     Ref<HeaderDictionary> get_responseHeaders();
@@ -62,9 +65,20 @@ class AssetBundleRequest : public AsyncOperation
     Ref<System::Array<Ref<ZorvoEngine::Object>>> get_allAssets();
 };
 
+// Loading a bundle from bytes in memory; the bundle is there once the operation is done.
+class AssetBundleCreateRequest : public AsyncOperation
+{
+    ZORVO_CLASS(AssetBundleCreateRequest, AsyncOperation)
+    Ref<AssetBundle> get_assetBundle();
+    void DisableCompatibilityChecks();
+};
+
 class AssetBundle : public Object
 {
     ZORVO_CLASS(AssetBundle, Object)
+    // The bytes of a bundle file (a web-stream file), decoded and loaded over the next frames. Calls
+    // the engine directly: scripts have no internal call of their own for it.
+    static Ref<AssetBundleCreateRequest> CreateFromMemory(const Bytes& binary);
     // Null name or type: NullReferenceException; empty name: ArgumentException.
     Ref<AssetBundleRequest> LoadAssetAsync(const Ref<System::String>& name, const Ref<System::Type>& type);
     Ref<AssetBundleRequest> LoadAssetAsync_Internal(const Ref<System::String>& name, const Ref<System::Type>& type);

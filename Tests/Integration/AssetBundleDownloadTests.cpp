@@ -9,6 +9,7 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
@@ -64,8 +65,9 @@ struct StoredManifest
 };
 
 // A bundle of one asset (a manifest named "kingdoms" under assets/config/kingdoms.asset), written by
-// the tools as the content builder writes it, LZMA-compressed.
-std::string BuildBundle()
+// the tools as the content builder writes it, LZMA-compressed; a large bundle also carries a
+// resource entry of bytes that do not compress.
+std::string BuildBundle(size_t resourceBytes = 0)
 {
     SerializedFileWriter writer(15, false);
     AssetBundleFileContent content;
@@ -84,7 +86,21 @@ std::string BuildBundle()
     manifest.infos[0] = info;
     writer.AddObject(2, kManifestClassID, manifest, kManifestClassID, 1);
     std::vector<uint8_t> file = writer.Finish();
-    return BuildWebStream({{"CAB-config", std::string(file.begin(), file.end())}});
+    std::vector<WebStreamEntry> entries = {{"CAB-config", std::string(file.begin(), file.end())}};
+    if (resourceBytes != 0)
+    {
+        std::string noise(resourceBytes, '\0');
+        uint32_t state = 2463534242u;
+        for (char& c : noise)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            c = char(state);
+        }
+        entries.push_back({"CAB-config.resource", noise});
+    }
+    return BuildWebStream(entries);
 }
 
 bool Wait(WWW* request, double seconds = 20)
@@ -146,6 +162,60 @@ TEST(AssetBundleDownload, BundleIsServedDownloadedDecodedLoadedAndItsAssetInstan
         request->Release();
     }
     ios::SetURLConnectionCAFile("");
+    DestroyPersistentManager();
+    DestroyFileSystem();
+}
+
+// The same bundle file handed over as bytes: it decodes over the next frames' updates, loads, and its
+// asset loads; the bytes of a second copy cannot load while the first is loaded.
+TEST(AssetBundleDownload, BundleLoadsFromMemoryOverSeveralFrames)
+{
+    CreateFileSystem();
+    CreatePersistentManager();
+    {
+        // 1.5 MiB that do not compress: more than the decoder's buffers take at once.
+        const std::string file = BuildBundle(3u << 19);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.data());
+        AssetBundleCreateRequest* request = new AssetBundleCreateRequest(bytes, file.size());
+        EXPECT_FALSE(request->IsDone());
+        EXPECT_EQ(request->GetAssetBundle(), nullptr);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        float progress = 0.0f;
+        bool progressGrew = true;
+        int frames = 0;
+        while (!request->IsDone() && std::chrono::steady_clock::now() < end)
+        {
+            UpdateAssetBundleCreateRequests();
+            ++frames;
+            progressGrew = progressGrew && request->GetProgress() >= progress;
+            progress = request->GetProgress();
+        }
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_GT(frames, 1);
+        EXPECT_TRUE(progressGrew);
+        EXPECT_EQ(request->GetProgress(), 1.0f);
+        AssetBundle* bundle = request->GetAssetBundle();
+        ASSERT_NE(bundle, nullptr);
+
+        LoadAssetBundleOperation* load = new LoadAssetBundleOperation(*bundle, "Kingdoms", ClassID_AssetBundleManifest);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        AssetBundleManifest* asset = dynamic_object_cast<AssetBundleManifest>(load->GetAsset());
+        ASSERT_NE(asset, nullptr);
+        EXPECT_STREQ(asset->GetName(), "kingdoms");
+        load->Release();
+
+        LogCapture log;
+        AssetBundleCreateRequest* again = new AssetBundleCreateRequest(bytes, file.size());
+        while (!again->IsDone() && std::chrono::steady_clock::now() < end)
+            UpdateAssetBundleCreateRequests();
+        EXPECT_EQ(again->GetAssetBundle(), nullptr);
+        EXPECT_TRUE(log.Contains("The AssetBundle 'memory' can't be loaded because another AssetBundle with the same files are already loaded"))
+            << log.ConsoleText();
+        again->Release();
+
+        UnloadAssetBundle(*bundle, true);
+        request->Release();
+    }
     DestroyPersistentManager();
     DestroyFileSystem();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -33,7 +34,7 @@ public:
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
-                                   &RegisterCameraClass};
+                                   &RegisterCameraClass, &RegisterGUIClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

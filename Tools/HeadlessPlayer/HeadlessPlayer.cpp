@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -63,8 +64,9 @@ int main(int argc, const char** argv)
     RegisterGraphicsSettingsClass();
     RegisterSceneLoading();
     RegisterNetworkManagerClass();
-    // The scene's cameras render on the null device as they would on a real one.
+    // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
+    RegisterRenderersModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

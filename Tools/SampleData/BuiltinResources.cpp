@@ -153,6 +153,16 @@ std::string GUITextureShaderText()
                      "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
                      "FRAG_COLOR = 2.0 * TEX2D(_MainTex, uv) * color;"));
 }
+// Sprites: the sprite's texture times the vertex colour, blended over what is behind.
+std::string SpritesDefaultShaderText()
+{
+    return MakeGLESShaderText("Sprites/Default", "_MainTex (\"Sprite Texture\", 2D) = \"white\" {}",
+                              MakeGLESPass("Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                                           "uniform lowp sampler2D _MainTex;\n", "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = TEX2D(_MainTex, uv) * color;"));
+}
+
 // Copies a texture over the target (blits).
 std::string BlitCopyShaderText()
 {
@@ -190,6 +200,11 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kBlitCopyShader, "Internal-BlitCopy", BlitCopyShaderText());
     AddShader(writer, BuiltinResourceIDs::kClearShader, "Internal-Clear", ClearShaderText());
     AddShader(writer, BuiltinResourceIDs::kGUITextureShader, "Internal-GUITexture", GUITextureShaderText());
+    AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
+    MaterialRecord sprites;
+    sprites.name = "Sprites-Default";
+    sprites.shader = StoredReference<ClassID_Shader>{0, BuiltinResourceIDs::kSpritesDefaultShader};
+    writer.AddObject(BuiltinResourceIDs::kSpritesDefaultMaterial, int16_t(ClassID_Material), sprites, ClassID_Material);
     AddCubeMesh(writer);
     AddQuadMesh(writer);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's built-in resource file ("zorvo default resources" in the application's data folder):
 // the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture) and the
-// primitive meshes (quad, cube), each at the local identifier the engine's table gives it. Shader
+// primitive meshes (quad, cube) and the default sprite shader and material, each at the local identifier the engine's table gives it. Shader
 // texts carry programs for OpenGL ES 2 and 3.
 
 #include <string>
@@ -18,6 +18,8 @@ inline constexpr long long kClearShader = 68;
 inline constexpr long long kGUITextureShader = 9002;
 inline constexpr long long kCubeMesh = 10202;
 inline constexpr long long kQuadMesh = 10210;
+inline constexpr long long kSpritesDefaultShader = 10753;
+inline constexpr long long kSpritesDefaultMaterial = 10754;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

@@ -290,4 +290,255 @@ struct MeshRendererRecord
         transfer.Transfer(materials, "m_Materials");
     }
 };
+struct TextureSettingsRecord
+{
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t filterMode = 1;
+    int32_t aniso = 1;
+    float mipBias = 0.0f;
+    int32_t wrapMode = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(filterMode, "m_FilterMode");
+        transfer.Transfer(aniso, "m_Aniso");
+        transfer.Transfer(mipBias, "m_MipBias");
+        transfer.Transfer(wrapMode, "m_WrapMode");
+    }
+};
+
+// A 2D texture of 32-bit RGBA pixels (rows from the bottom), one mip level.
+struct Texture2DRecord
+{
+    static const char* GetTypeString() { return "Texture2D"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t format = 4; // RGBA32
+    int32_t mipCount = 1;
+    bool readable = true;
+    bool readAllowed = true;
+    int32_t imageCount = 1;
+    int32_t dimension = 2;
+    TextureSettingsRecord settings;
+    int32_t usageMode = 0;
+    int32_t colorSpace = 1;
+    std::vector<uint8_t> pixels;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        int32_t imageSize = int32_t(pixels.size());
+        transfer.Transfer(width, "m_Width");
+        transfer.Transfer(height, "m_Height");
+        transfer.Transfer(imageSize, "m_CompleteImageSize");
+        transfer.Transfer(format, "m_TextureFormat");
+        transfer.Transfer(mipCount, "m_MipCount");
+        transfer.Transfer(readable, "m_IsReadable");
+        transfer.Transfer(readAllowed, "m_ReadAllowed");
+        transfer.Align();
+        transfer.Transfer(imageCount, "m_ImageCount");
+        transfer.Transfer(dimension, "m_TextureDimension");
+        transfer.Transfer(settings, "m_TextureSettings");
+        transfer.Transfer(usageMode, "m_LightmapFormat");
+        transfer.Transfer(colorSpace, "m_ColorSpace");
+        uint32_t size = uint32_t(pixels.size());
+        transfer.TransferTypelessData(size, "image data");
+        transfer.TransferTypelessDataBody(size, pixels.data());
+    }
+};
+
+// A GUI layer: a Behaviour of the camera's game object that draws the GUI elements.
+struct GUILayerRecord
+{
+    static const char* GetTypeString() { return "GUILayer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+    }
+};
+
+// A GUI texture: its texture in a colour (grey 0.5 shows it unchanged), a pixel inset around the
+// transform's viewport position and no borders.
+struct GUITextureRecord
+{
+    static const char* GetTypeString() { return "GUITexture"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    StoredReference<ClassID_Texture> texture;
+    ColorRecord color{0.5f, 0.5f, 0.5f, 0.5f};
+    RectRecord pixelInset{0, 0, 0, 0};
+    int32_t leftBorder = 0, rightBorder = 0, topBorder = 0, bottomBorder = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(texture, "m_Texture");
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(pixelInset, "m_PixelInset");
+        transfer.Transfer(leftBorder, "m_LeftBorder");
+        transfer.Transfer(rightBorder, "m_RightBorder");
+        transfer.Transfer(topBorder, "m_TopBorder");
+        transfer.Transfer(bottomBorder, "m_BottomBorder");
+    }
+};
+struct Vector2Record
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
+struct Vector4Record
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0, z = 0, w = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+struct SpriteVertexRecord
+{
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    Vector3Record pos;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos");
+    }
+};
+
+struct SpriteRenderDataRecord
+{
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Texture2D> texture;
+    StoredReference<ClassID_Texture2D> alphaTexture;
+    std::vector<SpriteVertexRecord> vertices;
+    std::vector<uint16_t> indices;
+    RectRecord textureRect;
+    Vector2Record textureRectOffset;
+    uint32_t settingsRaw = 0;
+    Vector4Record uvTransform{1, 0, 1, 0};
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(alphaTexture, "alphaTexture");
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(indices, "indices");
+        transfer.Align();
+        transfer.Transfer(textureRect, "textureRect");
+        transfer.Transfer(textureRectOffset, "textureRectOffset");
+        transfer.Transfer(settingsRaw, "settingsRaw");
+        transfer.Transfer(uvTransform, "uvTransform");
+    }
+};
+
+// A sprite showing a whole texture as a quad centred on its pivot, one unit per pixelsToUnits pixels.
+struct SpriteRecord
+{
+    static const char* GetTypeString() { return "Sprite"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    RectRecord rect;
+    Vector2Record offset;
+    Vector4Record border;
+    float pixelsToUnits = 100.0f;
+    uint32_t extrude = 0;
+    SpriteRenderDataRecord renderData;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(rect, "m_Rect");
+        transfer.Transfer(offset, "m_Offset");
+        transfer.Transfer(border, "m_Border");
+        transfer.Transfer(pixelsToUnits, "m_PixelsToUnits");
+        transfer.Transfer(extrude, "m_Extrude");
+        transfer.Transfer(renderData, "m_RD");
+        transfer.Align();
+    }
+    void SetWholeTexture(int32_t textureFile, int64_t textureID, float width, float height, float unitsPixels)
+    {
+        rect = RectRecord{0, 0, width, height};
+        pixelsToUnits = unitsPixels;
+        renderData.texture = StoredReference<ClassID_Texture2D>{textureFile, textureID};
+        const float hw = width / unitsPixels / 2, hh = height / unitsPixels / 2;
+        renderData.vertices.resize(4);
+        renderData.vertices[0].pos = Vector3Record{-hw, hh, 0};
+        renderData.vertices[1].pos = Vector3Record{hw, hh, 0};
+        renderData.vertices[2].pos = Vector3Record{-hw, -hh, 0};
+        renderData.vertices[3].pos = Vector3Record{hw, -hh, 0};
+        renderData.indices = {0, 1, 2, 2, 1, 3};
+        renderData.textureRect = RectRecord{0, 0, width, height};
+    }
+};
+
+// A sprite renderer: the renderer part (enabled, shadows, materials), its sprite and its colour.
+struct SpriteRendererRecord
+{
+    static const char* GetTypeString() { return "SpriteRenderer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    uint8_t castShadows = 0;
+    bool receiveShadows = false;
+    std::vector<StoredReference<ClassID_Material>> materials;
+    StoredReference<ClassID_Sprite> sprite;
+    ColorRecord color{1, 1, 1, 1};
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(castShadows, "m_CastShadows");
+        transfer.Transfer(receiveShadows, "m_ReceiveShadows");
+        transfer.Align();
+        transfer.Transfer(materials, "m_Materials");
+        transfer.Transfer(sprite, "m_Sprite");
+        transfer.Transfer(color, "m_Color");
+        transfer.Align();
+    }
+};
 } // namespace SceneRecords

@@ -12,6 +12,8 @@
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/WebStream/AssetBundleFileWriter.h"
+#include "Tools/WebStream/WebStreamWriter.h"
 
 using namespace SceneRecords;
 
@@ -100,6 +102,30 @@ std::string SampleUnlitColorShaderText()
                               MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
                                            "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
 }
+// The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
+// "marker" (2) with its transform (3).
+bool WriteSampleBundle(const std::string& path, std::string* error)
+{
+    SerializedFileWriter writer(15, false);
+    AssetBundleFileContent content;
+    content.name = "sample";
+    content.bundleName = "sample";
+    content.entries.push_back({"assets/sample/marker.prefab", 2, {2, 3}});
+    content.mainAsset = 2;
+    content.mainAssetPreload = {2, 3};
+    AddAssetBundleObject(writer, content);
+    GameObjectRecord marker;
+    marker.name = "marker";
+    marker.components.push_back(ComponentEntry{});
+    marker.components.back().component.pathID = 3;
+    TransformRecord transform;
+    transform.gameObject.pathID = 2;
+    writer.AddObject(2, int16_t(ClassID_GameObject), marker, ClassID_GameObject);
+    writer.AddObject(3, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    const std::vector<uint8_t> file = writer.Finish();
+    const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
+    return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
+}
 } // namespace
 
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
@@ -158,6 +184,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kScriptID = 2;
     constexpr int64_t kShaderID = 3;
     constexpr int64_t kMaterialID = 4;
+    constexpr int64_t kBadgeTextureID = 6;
+    constexpr int64_t kSpriteTextureID = 7;
+    constexpr int64_t kSpriteID = 8;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -168,6 +197,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kBadgeTextureID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteTextureID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -186,6 +218,24 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
         material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
         shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
+        // The GUI badge's texture: 8 x 8 pixels of one colour.
+        Texture2DRecord badge;
+        badge.name = "Sample-Badge";
+        badge.width = badge.height = 8;
+        for (int i = 0; i < 8 * 8; ++i)
+            badge.pixels.insert(badge.pixels.end(), {40, 120, 90, 255});
+        shared.AddObject(kBadgeTextureID, int16_t(ClassID_Texture2D), badge, ClassID_Texture2D);
+        // The sprite: a whole 8 x 8 texture of one colour, one unit wide.
+        Texture2DRecord spriteTexture;
+        spriteTexture.name = "Sample-SpriteTexture";
+        spriteTexture.width = spriteTexture.height = 8;
+        for (int i = 0; i < 8 * 8; ++i)
+            spriteTexture.pixels.insert(spriteTexture.pixels.end(), {200, 60, 160, 255});
+        shared.AddObject(kSpriteTextureID, int16_t(ClassID_Texture2D), spriteTexture, ClassID_Texture2D);
+        SpriteRecord sprite;
+        sprite.name = "Sample-Sprite";
+        sprite.SetWholeTexture(0, kSpriteTextureID, 8, 8, 8);
+        shared.AddObject(kSpriteID, int16_t(ClassID_Sprite), sprite, ClassID_Sprite);
         if (options.gameEntry)
         {
             MonoScriptRecord entry;
@@ -254,6 +304,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         const int64_t cameraObjectID = localID++;
         const int64_t cameraTransformID = localID++;
         const int64_t cameraID = localID++;
+        const int64_t guiLayerID = localID++;
         GameObjectRecord cameraObject;
         cameraObject.name = "Main Camera";
         cameraObject.components.push_back(ComponentEntry{});
@@ -261,6 +312,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         cameraObject.components.push_back(ComponentEntry{});
         cameraObject.components.back().classID = ClassID_Camera;
         cameraObject.components.back().component.pathID = cameraID;
+        cameraObject.components.push_back(ComponentEntry{});
+        cameraObject.components.back().classID = ClassID_GUILayer;
+        cameraObject.components.back().component.pathID = guiLayerID;
         TransformRecord cameraTransform;
         cameraTransform.gameObject.pathID = cameraObjectID;
         CameraRecord camera;
@@ -268,6 +322,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
         writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
         writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
+        GUILayerRecord guiLayer;
+        guiLayer.gameObject.pathID = cameraObjectID;
+        writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
 
         // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
         const int64_t quadObjectID = localID++;
@@ -298,6 +355,52 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
         writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
         writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+
+        // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
+        const int64_t badgeObjectID = localID++;
+        const int64_t badgeTransformID = localID++;
+        const int64_t badgeTextureID = localID++;
+        GameObjectRecord badgeObject;
+        badgeObject.name = "Badge";
+        badgeObject.components.push_back(ComponentEntry{});
+        badgeObject.components.back().component.pathID = badgeTransformID;
+        badgeObject.components.push_back(ComponentEntry{});
+        badgeObject.components.back().classID = ClassID_GUITexture;
+        badgeObject.components.back().component.pathID = badgeTextureID;
+        TransformRecord badgeTransform;
+        badgeTransform.gameObject.pathID = badgeObjectID;
+        badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
+        badgeTransform.scale = Vector3Record{0, 0, 1};
+        GUITextureRecord guiTexture;
+        guiTexture.gameObject.pathID = badgeObjectID;
+        guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
+        guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
+        writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
+        writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
+        writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
+
+        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material.
+        const int64_t spriteObjectID = localID++;
+        const int64_t spriteTransformID = localID++;
+        const int64_t spriteRendererID = localID++;
+        GameObjectRecord spriteObject;
+        spriteObject.name = "Sprite";
+        spriteObject.components.push_back(ComponentEntry{});
+        spriteObject.components.back().component.pathID = spriteTransformID;
+        spriteObject.components.push_back(ComponentEntry{});
+        spriteObject.components.back().classID = ClassID_SpriteRenderer;
+        spriteObject.components.back().component.pathID = spriteRendererID;
+        TransformRecord spriteTransform;
+        spriteTransform.gameObject.pathID = spriteObjectID;
+        spriteTransform.position = Vector3Record{-3, -2, 8};
+        spriteTransform.scale = Vector3Record{2, 2, 1};
+        SpriteRendererRecord spriteRenderer;
+        spriteRenderer.gameObject.pathID = spriteObjectID;
+        spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
+        spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
+        writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
+        writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
+        writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;
@@ -326,5 +429,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<uint8_t> bytes = writer.Finish();
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
-    return WriteFile(folder + "/mainData", bytes, error);
+    if (!WriteFile(folder + "/mainData", bytes, error))
+        return false;
+    return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
 }

@@ -3,9 +3,10 @@
 // order and a first scene (the game object "Main" with its transform and a script behaviour that quits
 // the player after a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder;
 // "Main Camera" with its transform and a camera at the origin looking along +Z that clears to a solid
-// colour; "Quad", the built-in quad mesh scaled to 2 x 2 at z = 5 drawn in one unlit colour),
-// "sharedassets0.assets" with the scene's preload data, the behaviour's script and the quad's shader
-// and material, and the engine's built-in resource file.
+// colour, with a GUI layer; "Quad", the built-in quad mesh scaled to 2 x 2 at z = 5 drawn in one unlit
+// colour; "Badge", a GUI texture of 64 x 64 pixels around (0.15, 0.8) of the screen),
+// "sharedassets0.assets" with the scene's preload data, the behaviour's script, the quad's shader and
+// material and the badge's texture, and the engine's built-in resource file.
 // Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
 // Tests also use it to build broken folders.
 
@@ -54,6 +55,9 @@ struct SampleDataOptions
         std::string text;
     };
     std::vector<TextResource> textResources;
+    // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
+    // "marker", an empty game object, which the sample script loads from memory and instantiates.
+    bool sampleBundle = false;
 };
 
 class SerializedFileWriter;

@@ -1,7 +1,10 @@
 #include "Tools/SampleData/SampleScripts.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Platform/Managed/ClassInfo.h"
@@ -11,6 +14,9 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Web/WebBindings.h"
+#include "Platform/Managed/Type.h"
 
 namespace ZorvoSample
 {
@@ -59,6 +65,37 @@ void QuitAfterSeconds::Start()
     char text[128];
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
+    const std::string& dataFolder = GetPlayerDataFolder();
+    const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(bundlePath, ec))
+        StartCoroutine(LoadSampleBundle(bundlePath));
+}
+
+Ref<IEnumerator> QuitAfterSeconds::LoadSampleBundle(std::string path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ZorvoEngine::Bytes bytes = Array<uint8_t>::New(int32_t(file.size()));
+    std::memcpy(bytes->Data(), file.data(), file.size());
+    Ref<ZorvoEngine::AssetBundleCreateRequest> created = ZorvoEngine::AssetBundle::CreateFromMemory(bytes);
+    co_yield created;
+    Ref<ZorvoEngine::AssetBundle> bundle = created->get_assetBundle();
+    if (bundle.Get() == nullptr)
+    {
+        ZorvoEngine::Debug::LogError(String::New("The sample bundle could not be loaded."));
+        co_return;
+    }
+    Ref<ZorvoEngine::AssetBundleRequest> request = bundle->LoadAssetAsync(String::New("marker"), Type::Of(ZorvoEngine::GameObject::StaticClass()));
+    co_yield request;
+    Ref<ZorvoEngine::Object> marker = request->get_asset();
+    if (marker.Get() == nullptr)
+    {
+        ZorvoEngine::Debug::LogError(String::New("The sample bundle has no prefab \"marker\"."));
+        co_return;
+    }
+    ZorvoEngine::Object::Instantiate(marker);
+    Log("The sample bundle's prefab \"marker\" was loaded from memory and instantiated.");
 }
 
 void QuitAfterSeconds::Update()

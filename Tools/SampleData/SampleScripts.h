@@ -1,9 +1,13 @@
 #pragma once
 // The sample content's script: a behaviour that counts the game time since its scene started and
 // asks the application to quit once its serialized number of seconds has passed. On its tenth frame
-// it asks for a screenshot, "Screenshot.png" beside the data folder. The player program
+// it asks for a screenshot, "Screenshot.png" beside the data folder. When the data folder holds the
+// sample bundle, it loads the bundle's prefab and instantiates it. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
+#include <string>
+
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tools/SampleData/SampleScriptNames.h"
@@ -23,6 +27,9 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
 
     void Start();
     void Update();
+    // Loads the prefab "marker" from "sample.zorvo3d" beside the scene's data, when that file is there,
+    // and instantiates it.
+    System::Ref<System::IEnumerator> LoadSampleBundle(std::string path);
 };
 
 } // namespace ZorvoSample

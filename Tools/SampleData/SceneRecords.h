@@ -29,6 +29,9 @@ struct StoredReference
         case ClassID_Shader: return "PPtr<Shader>";
         case ClassID_Mesh: return "PPtr<Mesh>";
         case ClassID_Material: return "PPtr<Material>";
+        case ClassID_Texture: return "PPtr<Texture>";
+        case ClassID_Texture2D: return "PPtr<Texture2D>";
+        case ClassID_Sprite: return "PPtr<Sprite>";
         default: return "PPtr<Component>";
         }
     }

@@ -13,7 +13,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string error;
-    if (!WriteSampleDataFolder(argv[1], SampleDataOptions{}, &error))
+    SampleDataOptions options;
+    options.sampleBundle = true;
+    if (!WriteSampleDataFolder(argv[1], options, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

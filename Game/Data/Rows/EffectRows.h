@@ -104,6 +104,7 @@ struct TimedEffectPoint
 struct TimedEffectRow
 {
     GAME_RECORD(TimedEffectRow, GAME_TIMED_EFFECT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 #define GAME_EFFECT_SEQUENCE_STEP_FIELDS(F)                                                      \

@@ -93,6 +93,7 @@ using DestinationRouteRow = RouteMatrixRow;
 struct ScenePlacementRow
 {
     GAME_RECORD(ScenePlacementRow, GAME_SCENE_PLACEMENT_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using HomeSceneRow = ScenePlacementRow;
 

@@ -255,6 +255,7 @@ struct BattleSetupSlot
 struct BattleSetupRow
 {
     GAME_RECORD(BattleSetupRow, GAME_BATTLE_SETUP_ROW_FIELDS)
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 using BattleEntryRow = BattleSetupRow;
 } // namespace Game

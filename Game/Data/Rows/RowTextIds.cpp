@@ -137,4 +137,9 @@ Ref<Array<uint32_t>> PagedTextRow::GetReferencedIds() const
                         ids.push_back(id);
     return RowIds(ids);
 }
+// The u32 fields at 44 and 48 of the row in memory.
+Ref<Array<uint32_t>> TimedEffectRow::GetReferencedIds() const { return RowIds({nameTextId, value17}); }
+Ref<Array<uint32_t>> ScenePlacementRow::GetReferencedIds() const { return RowIds({value11}); }
+// The u32 fields at 4, 16 and 20 of the row in memory.
+Ref<Array<uint32_t>> BattleSetupRow::GetReferencedIds() const { return RowIds({value4, value10, value11}); }
 } // namespace Game

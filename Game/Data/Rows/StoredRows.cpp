@@ -55,6 +55,17 @@ EffectSequenceRow EffectSequenceRow::FromTableRow(const EffectSequenceTableRow& 
     return r;
 }
 
+Ref<Array<uint32_t>> EffectSequenceRow::GetReferencedIds() const
+{
+    std::vector<uint32_t> ids;
+    if (ListB.Get())
+        for (const EffectParamList& list : *ListB)
+            if (list.values.Get())
+                for (int32_t v : *list.values)
+                    ids.push_back(static_cast<uint32_t>(v));
+    return ReferencedIds(ids, true);
+}
+
 DestinationRow DestinationRow::FromTableRow(const DestinationTableRow& row)
 {
     DestinationRow r{};
@@ -77,6 +88,12 @@ MemberGroupRow MemberGroupRow::Create()
     r.KindOne = List<uint16_t>::New();
     r.KindTwo = List<uint16_t>::New();
     return r;
+}
+
+uint16_t MemberGroupRow::FirstId(int32_t kind) const
+{
+    const Ref<List<uint16_t>>& list = kind == 1 ? KindOne : kind == 2 ? KindTwo : Ref<List<uint16_t>>();
+    return list.Get() && list->Count() > 0 ? (*list)[0] : 0;
 }
 
 MapBattleEffectRow MapBattleEffectRow::FromTableRow(const ValueBlockRow& row)

@@ -26,6 +26,8 @@ struct EffectSequenceRow
     // The stored form of a table row: the first entries of each array, as many as its counts say.
     // A count beyond its array raises ArgumentException.
     static EffectSequenceRow FromTableRow(const EffectSequenceTableRow& row);
+    // Every text id among the values of the second list set, list by list.
+    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
 };
 
 // A walk destination: place 1 and place 2 (scene, x, z in world units), angle in degrees, target.
@@ -58,7 +60,11 @@ struct MemberGroupRow
     ZORVO_DECLARE_FIELDS(GAME_MEMBER_GROUP_ROW_FIELDS)
     // Group 0 and two new empty lists.
     static MemberGroupRow Create();
+    void Init() { *this = Create(); }
+    // The first id of the kind-1 or kind-2 list; 0 for an empty list or another kind.
+    uint16_t FirstId(int32_t kind) const;
 };
+using IdGroupRecord = MemberGroupRow;
 
 // A per-map battle effect row: the two 16-bit fields and its used value blocks (arrays of its own).
 #define GAME_MAP_BATTLE_EFFECT_ROW_FIELDS(F)                                                     \

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,19 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
 }
 
+// With the sample bundle in the data folder, the sample script loads its prefab from memory over a few
+// frames and instantiates it.
+TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
+{
+    SampleDataOptions options;
+    options.sampleBundle = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 20");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
+        << outcome.output;
+}
+
 TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 {
     SampleDataOptions options;
@@ -125,7 +139,8 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
 // "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
-// built-in quad mesh from the engine's resource file, in its material's colour) in the middle.
+// built-in quad mesh from the engine's resource file, in its material's colour) in the middle, the
+// sprite at the lower left and the GUI layer's badge in the upper left.
 TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFolder)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
@@ -147,6 +162,21 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(int(centre[0]), 230);
     EXPECT_EQ(int(centre[1]), 89);
     EXPECT_EQ(int(centre[2]), 26);
+    // The camera's GUI layer draws the badge texture (40, 120, 90) around (0.15, 0.8) of the screen (rows
+    // bottom first).
+    const uint8_t* badge = picture.GetRow(int(picture.height * 0.8f)) + size_t(picture.width * 0.15f) * 4;
+    EXPECT_EQ(int(badge[0]), 40);
+    EXPECT_EQ(int(badge[1]), 120);
+    EXPECT_EQ(int(badge[2]), 90);
+    // The sprite (200, 60, 160), 2 x 2 units at (-3, -2, 8) under the 60-degree view of a 4:3 screen.
+    const float halfHeight = 8.0f * std::tan(3.14159265f / 6.0f);
+    const float halfWidth = halfHeight * float(picture.width) / float(picture.height);
+    const int spriteX = int((1.0f - 3.0f / halfWidth) * 0.5f * float(picture.width));
+    const int spriteY = int((1.0f - 2.0f / halfHeight) * 0.5f * float(picture.height));
+    const uint8_t* sprite = picture.GetRow(spriteY) + size_t(spriteX) * 4;
+    EXPECT_EQ(int(sprite[0]), 200);
+    EXPECT_EQ(int(sprite[1]), 60);
+    EXPECT_EQ(int(sprite[2]), 160);
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;

@@ -123,12 +123,16 @@ protected:
         StartupState::ResetForTests();
         GameEntry::SetNoNetworkAddress("no address");
         previousQuit = BundleManager::GetHooks().quit;
+        previousRestart = BundleManager::GetHooks().restartStartup;
         BundleManager::GetHooks().quit = [this] { ++quits; };
+        BundleManager::GetHooks().restartStartup = [] { GameEntry::RestartStartup(); };
+        GameEntry::SetStartupRoutine(nullptr);
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
         BundleManager::GetHooks().quit = previousQuit;
+        BundleManager::GetHooks().restartStartup = previousRestart;
         GameEntry::SetNoNetworkAddress(GameEntry::kNoNetworkAddress);
         AssetSource::Install(nullptr);
         LoadingTest::TheSource().usesBundles = true;
@@ -156,6 +160,7 @@ protected:
     std::filesystem::path root;
     RecordingGameUi ui;
     std::function<void()> previousQuit;
+    std::function<void()> previousRestart;
     int quits = 0;
 };
 
@@ -170,12 +175,15 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
     ASSERT_EQ(ui.dialogs.size(), 1u);
 
-    // The retry after the catalogue is there: the waiting window is not opened again.
+    // The notice's button retries once the catalogue is there; the waiting window is not opened
+    // again.
     PackageCatalogue();
-    BundleManager::SetStatus(0);
-    AssetMgr::ResetForTests();
-    ASSERT_TRUE(RunStartup());
+    ui.PressDialogButton();
+    for (int i = 0; i < 200 && StartupState::loadStage != 11; ++i)
+        BehaviourTest::Frame();
+    BehaviourTest::Frames(2);
     EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_EQ(BundleManager::Status(), 0);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 1);

@@ -6,7 +6,14 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Text/GameText.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
 
@@ -96,5 +103,53 @@ TEST_F(PlayerTableSourceTest, TheStoreReadsTextsAndFlagsThroughThePlayerSide)
     EXPECT_FALSE(ConfigTables::IsSceneFeatureOpen(2));
     p->SetFlagB(1, 40);
     EXPECT_TRUE(ConfigTables::IsSceneFeatureOpen(2));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerTableSourceTest, MapNamesFlagsRandomNamesAndLevelScaledAmounts)
+{
+    ConfigTables::BuildTextTable(Rows<TextRow>("TextRow", R"([{"id":20300,"text":"Luoyang"}])"));
+    ConfigTables::BuildMapTable(Rows<MapRow>("MapRow", R"([{"id":3,"nameTextId":20300,"settingsId":7},{"id":4,"settingsId":8}])"));
+    ConfigTables::BuildMapDetailTable(Rows<MapSettingsRow>("MapSettingsRow", R"([{"id":7,"flags":512},{"id":99,"flags":4294967295}])"));
+    EXPECT_EQ(GameUtil::GetMapName(3)->ToUtf8(), "Luoyang");
+    EXPECT_EQ(GameUtil::FormatMapNameWithNumber(3, 2)->ToUtf8(), "Luoyang 2");
+    EXPECT_TRUE(GameUtil::MapHasFlag(3, 10));
+    EXPECT_FALSE(GameUtil::MapHasFlag(3, 9));
+    EXPECT_FALSE(GameUtil::MapHasFlag(4, 10)); // setting 8 is missing: no fallback row here
+    EXPECT_FALSE(GameUtil::MapHasFlag(5, 10));
+
+    // With one name row every draw gives row 1 (the given and pair draws stay at their lower bound).
+    ConfigTables::BuildNamePartTable(Rows<NamePartRow>(
+        "NamePartRow", R"([{"id":1,"familyName":"Zhao","givenNameA":"Yun","givenNameB":"Zi","pairFirst":"Long","pairSecond":"Ma"}])"));
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = GameUtil::MakeRandomName(false)->ToUtf8();
+        EXPECT_TRUE(name == "ZhaoYunYun" || name == "LongMa") << name;
+        const std::string styled = GameUtil::MakeRandomName(true)->ToUtf8();
+        EXPECT_TRUE(styled == "ZhaoZiZi" || styled == "LongMa") << styled;
+    }
+
+    // Level-scaled amounts read the player's level row: kind 11 its third threshold.
+    ConfigTables::BuildLevelTable(Rows<LevelRow>("LevelRow", R"([{"level":0,"threshold3":7,"threshold4":9,"threshold5":100}])"));
+    EXPECT_EQ(GameUtil::FormatLevelScaledAmount(11, 150)->ToUtf8(), "11");
+    EXPECT_EQ(GameUtil::FormatLevelScaledAmount(17, 100)->ToUtf8(), "9");
+    EXPECT_EQ(GameUtil::FormatLevelScaledAmount(12, 1)->ToUtf8(), "1");
+    EXPECT_EQ(GameUtil::FormatLevelScaledAmount(13, 100)->ToUtf8(), "Expired");
+}
+
+TEST_F(PlayerTableSourceTest, OwnedAmountsAndTheSharedEffectInfo)
+{
+    EXPECT_EQ(GameUtil::GetOwnedAmount(5), 0u); // no item table yet
+    ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([{"id":5,"kind":101}])"));
+    EXPECT_EQ(GameUtil::GetOwnedAmount(6), 0u);
+    EXPECT_EQ(GameUtil::GetOwnedAmount(5), 0u);
+
+    ConfigTables::BuildEffectTable(Rows<EffectRow>("EffectRow", R"([{"id":11002,"displayId":4}])"));
+    ConfigTables::BuildEffectDisplayTable(Rows<EffectDisplayRow>("EffectDisplayRow", R"([{"id":4,"value11":31}])"));
+    Ref<EffectDisplayInfo> info = GameUtil::GetEffect11002Info();
+    ASSERT_NE(info.Get(), nullptr);
+    EXPECT_EQ(info.Get(), GameUtil::GetEffect11002Info().Get());
 }
 } // namespace

@@ -10,6 +10,8 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -207,4 +209,45 @@ TEST_F(CameraTargets, RenderToCubemapFacesAndRefusals)
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     for (Cubemap* c : {cubemap, hidden, rgba})
         DeleteObject(c);
+}
+
+// A renderer's own property block is written over its material's values for its draws only.
+TEST_F(CameraTargets, RendererPropertyBlockOverridesTheMaterial)
+{
+    Camera& camera = NewCamera();
+    Material* red = MakeMaterial(MakeColorShader(1, 0, 0));
+    CameraTestRenderer& left = AddRenderer("left", Vector3f(-1.5f, 0, 5), red);
+    AddRenderer("right", Vector3f(1.5f, 0, 5), red);
+    MaterialPropertyBlock block;
+    const float blue[4] = {0, 0, 1, 1};
+    block.AddColor(PropertyNameToIndex("_Color"), blue);
+    block.ComputeHash();
+    left.SetPropertyBlock(&block);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2 - 17, kSize / 2), CameraTestRGBA(0, 0, 255));
+    EXPECT_EQ(At(kSize / 2 + 17, kSize / 2), CameraTestRGBA(255, 0, 0));
+    left.SetPropertyBlock(nullptr);
+}
+
+// An on-demand render into another camera's target puts back the active render texture, the sRGB
+// write state and the current camera.
+TEST_F(CameraTargets, OnDemandRenderRestoresTheDeviceState)
+{
+    Camera& current = NewCamera();
+    Camera& other = NewCamera();
+    RenderTexture* target = NewRenderTexture(32);
+    RenderTexture* active = NewRenderTexture(16);
+    other.SetTargetTexture(target);
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    GetCameraManager().SetCurrentCamera(&current);
+    ASSERT_TRUE(RenderTexture::SetActive(active));
+    m_Device->SetSRGBWrite(false);
+
+    EXPECT_TRUE(other.RenderOnDemand(kRenderFlagSetRenderTarget, nullptr, ""));
+    EXPECT_EQ(RenderTexture::GetActive(), active);
+    EXPECT_EQ(GetCameraManager().GetCurrentCamera(), &current);
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    EXPECT_EQ(At(16, 16), CameraTestRGBA(255, 0, 0));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
 }

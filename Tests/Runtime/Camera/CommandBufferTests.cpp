@@ -1,6 +1,8 @@
 // Command buffers executed at camera events, and the executor's checks of the stream it reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -135,6 +137,38 @@ TEST_F(CommandBufferRender, DrawMeshChecksItsPass)
     camera.GetCommandBuffers().Add(kCameraEventAfterEverything, right.buffer);
     RenderCamera(camera);
     EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+
+    // A recorded property block: its "_Color" is drawn instead of the material's; a record whose
+    // values lie beyond the recorded ones is not used.
+    struct Case
+    {
+        int32_t valueOffset;
+        uint32_t expected;
+    };
+    for (const Case c : {Case{0, CameraTestRGBA(0, 255, 0)}, Case{6, CameraTestRGBA(255, 0, 0)}})
+    {
+        BufferRef tinted("tinted");
+        tinted->DrawMesh(at, source.GetMeshInstanceID(), red->GetInstanceID(), 0, 0);
+        std::vector<uint8_t>& bytes = tinted->GetCommands();
+        bytes.resize(bytes.size() - 8); // the property and value counts
+        AppendInt(*tinted.buffer, 1);
+        AppendInt(*tinted.buffer, 4);
+        AppendInt(*tinted.buffer, PropertyNameToIndex("_Color"));
+        AppendInt(*tinted.buffer, 1 | (4 << 8)); // one row of four columns, no texture
+        AppendInt(*tinted.buffer, 1);           // array size
+        AppendInt(*tinted.buffer, c.valueOffset);
+        for (float v : {0.0f, 1.0f, 0.0f, 1.0f})
+        {
+            int32_t word = 0;
+            std::memcpy(&word, &v, 4);
+            AppendInt(*tinted.buffer, word);
+        }
+        camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, right.buffer);
+        camera.GetCommandBuffers().Add(kCameraEventAfterEverything, tinted.buffer);
+        RenderCamera(camera);
+        EXPECT_EQ(At(kSize / 2, kSize / 2), c.expected) << c.valueOffset;
+        camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, tinted.buffer);
+    }
 }
 
 // A buffer that switches to a render texture draws there; afterwards the camera's own target is

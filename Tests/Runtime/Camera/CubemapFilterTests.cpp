@@ -77,8 +77,10 @@ protected:
         texture->SetWidth(size);
         texture->SetHeight(size);
         texture->SetDimension(4);
-        texture->SetMipMap(true);
         texture->SetDepthFormat(0);
+        texture->SetMipMap(true);
+        // The chain is drawn level by level: the device must not rebuild it from level 0.
+        texture->SetGenerateMips(false);
         texture->PostLoad(kPostLoadCreated);
         EXPECT_TRUE(texture->Create());
         m_Textures.push_back(texture);

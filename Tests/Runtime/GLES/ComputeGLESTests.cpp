@@ -7,7 +7,9 @@
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -117,4 +119,103 @@ TEST_F(ComputeGLESTest, RandomWriteTexturesBindAsImagesAtDrawsWhenTheirFormatAll
     m_Device->ClearRandomWriteTargets();
     m_Device->DestroyRenderSurface(usable);
     m_Device->DestroyRenderSurface(refused);
+}
+
+TEST_F(ComputeGLESTest, BufferCountersKeepCountingAndCopyIntoOtherBuffers)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                             "layout(binding = 1, offset = 8) uniform atomic_uint hits;\n"
+                             "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
+                             "void main() { uint i = atomicCounterIncrement(hits); v[i] = i + 100u; }\n";
+    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    const ComputeBufferID counts = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(out, 16, 4, 0);
+    m_Device->CreateComputeBuffer(counts, 4, 4, 0);
+    ComputeResourceBinding binding;
+    binding.buffer = out;
+    binding.bindPoint = 0;
+    binding.written = true;
+    binding.counterIndex = 1;
+    binding.counterOffset = 8;
+    const struct
+    {
+        int groups;
+        uint32_t total;
+    } cases[] = {{5, 5}, {3, 8}};
+    for (const auto& c : cases)
+    {
+        m_Device->UpdateComputeResources(1, &binding);
+        m_Device->DispatchComputeProgram(program, c.groups, 1, 1);
+        m_Device->CopyComputeBufferCount(out, counts, 4);
+        uint32_t values[4] = {};
+        m_Device->GetComputeBufferData(counts, values, sizeof(values));
+        EXPECT_EQ(values[1], c.total) << "binding for reads does not reset the counter";
+    }
+    uint32_t written[16] = {};
+    m_Device->GetComputeBufferData(out, written, sizeof(written));
+    EXPECT_EQ(written[0], 100u);
+    EXPECT_EQ(written[7], 107u);
+
+    // Four bytes that would not fit at the destination offset are not copied.
+    m_Device->CopyComputeBufferCount(out, counts, 14);
+    uint32_t after[4] = {};
+    m_Device->GetComputeBufferData(counts, after, sizeof(after));
+    EXPECT_EQ(after[3], 0u);
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeBuffer(counts);
+    m_Device->DestroyComputeProgram(program);
+}
+
+TEST_F(ComputeGLESTest, NullGeometryDrawsDirectlyAndFromArgumentsAKernelWrote)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const char* const triangle =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+        "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp vec4 _Color;\nout lowp vec4 c;\nvoid main() { c = _Color; }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(triangle, output);
+    ASSERT_NE(program, nullptr);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), 0xFF00FF00u);
+
+    // A kernel writes the draw arguments (3 vertices, 1 instance); the draw reads them from the buffer.
+    const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                             "layout(std430, binding = 0) buffer Args { uint a[4]; };\n"
+                             "void main() { a[0] = 3u; a[1] = 1u; a[2] = 0u; a[3] = 0u; }\n";
+    ComputeProgramHandle kernel = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(kernel, nullptr);
+    const ComputeBufferID args = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(args, 4, 4, 0x100);
+    ComputeResourceBinding binding;
+    binding.buffer = args;
+    binding.written = true;
+    m_Device->UpdateComputeResources(1, &binding);
+    m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
+    const struct
+    {
+        int offset;
+        uint32_t expected;
+    } cases[] = {{8, 0xFF000000u}, {0, 0xFFFF0000u}}; // arguments past the end draw nothing
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        BindProgram(program, *output.GetParams(), {{"_Color", {0, 0, 1, 1}}});
+        m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, args, c.offset);
+        EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), c.expected);
+    }
+    m_Device->DestroyComputeBuffer(args);
+    m_Device->DestroyComputeProgram(kernel);
+    m_Device->DestroyGpuProgram(program);
 }

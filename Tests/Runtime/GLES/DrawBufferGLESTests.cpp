@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -217,6 +218,87 @@ TEST_F(DrawBufferGLESTest, ModesMapToUsagesAndBadRangesAreRefused)
         EXPECT_EQ(m_Device->BeginVertexBufferWrite(vb, r[0], r[1]), nullptr) << r[0] << "," << r[1];
         m_Device->EndVertexBufferWrite(vb, 8);
     }
+    m_Device->DeleteVertexBuffer(vb);
+    m_Device->DeleteIndexBuffer(ib);
+}
+
+namespace
+{
+const char* const kDrawBufferVertexColorGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\nin lowp vec4 in_COLOR0;\nout lowp vec4 col;\n"
+    "void main() { gl_Position = in_POSITION0; col = in_COLOR0; }\n#endif\n"
+    "#ifdef FRAGMENT\n#version 300 es\nin lowp vec4 col;\nout lowp vec4 c;\nvoid main() { c = col; }\n#endif\n";
+}
+
+TEST_F(DrawBufferGLESTest, BaseVertexOffsetsThePointersWhenDrawsCannotTakeIt)
+{
+    IndexBuffer* ib = MakeIndices();
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    std::vector<float> both = DrawBufferQuad(-1, 0);
+    const std::vector<float> right = DrawBufferQuad(0, 1);
+    both.insert(both.end(), right.begin(), right.end());
+    m_Device->UpdateVertexBuffer(vb, 0, 0, int(both.size() * 4), both.data(), 0);
+    const GraphicsCapsGLES saved = gGraphicsCaps.gles;
+    for (bool drawBaseVertex : {true, false})
+    {
+        SCOPED_TRACE(drawBaseVertex);
+        gGraphicsCaps.gles.hasDrawBaseVertex = drawBaseVertex;
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        BindProgram(m_Program, *m_Output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+        VertexStreamSource stream;
+        stream.buffer = vb;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        range.baseVertex = 4;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Decl, *m_Output.GetChannelAssigns());
+        EXPECT_EQ(Pixel(4, 4), kDrawBufferBlack);
+        EXPECT_EQ(Pixel(kWidth - 4, 4), kDrawBufferGreen);
+    }
+    gGraphicsCaps.gles = saved;
+    m_Device->DeleteVertexBuffer(vb);
+    m_Device->DeleteIndexBuffer(ib);
+}
+
+TEST_F(DrawBufferGLESTest, ChannelsTheMeshLacksReadTheDefaultStream)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kDrawBufferVertexColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    IndexBuffer* ib = MakeIndices();
+    VertexBuffer* vb = m_Device->CreateVertexBuffer();
+    const std::vector<float> quad = DrawBufferQuad(-1, 1);
+    m_Device->UpdateVertexBuffer(vb, 0, 0, int(quad.size() * 4), quad.data(), 0);
+    // Colour lives in stream 1, one past the only stream given: the default (white) stream.
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex].dimension = 3;
+    layout.channels[kShaderChannelColor].stream = 1;
+    layout.channels[kShaderChannelColor].format = kChannelFormatColor;
+    layout.channels[kShaderChannelColor].dimension = 4;
+    VertexDeclaration* decl = m_Device->GetVertexDeclaration(layout);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {});
+    VertexStreamSource stream;
+    stream.buffer = vb;
+    stream.stride = 12;
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    m_Device->DrawBuffers(ib, &stream, 1, &range, 1, decl, *output.GetChannelAssigns());
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFFFFFFFFu);
+
+    // With fewer attribute locations than a bound slot needs, that slot is left out with a warning.
+    const GraphicsCapsGLES saved = gGraphicsCaps.gles;
+    gGraphicsCaps.gles.maxVertexAttribs = 8;
+    Quillon::ChannelAssigns wide = *output.GetChannelAssigns();
+    wide.Bind(kShaderChannelVertex, 11);
+    LogCapture capture;
+    m_Device->DrawBuffers(ib, &stream, 1, &range, 1, decl, wide);
+    EXPECT_NE(capture.ConsoleText().find("Warning: Exceeds maximum vertex attributes.\n"), std::string::npos);
+    gGraphicsCaps.gles = saved;
+    m_Device->DestroyGpuProgram(program);
     m_Device->DeleteVertexBuffer(vb);
     m_Device->DeleteIndexBuffer(ib);
 }

@@ -162,6 +162,21 @@ TEST_F(FramebufferGLESTest, LeavingATargetGeneratesItsMipsWhenItAsksForThem)
         EXPECT_EQ(FbTexel(NameOf(rt), 1, 0, 0) == kFbGreen, c.generated);
         m_Device->DestroyRenderSurface(rt);
     }
+
+    // A render into a smaller level is kept: leaving it does not rebuild the chain over it.
+    RenderSurfaceHandle rt = MakeTarget(4, 4, kSurfaceFlagMipMaps | kSurfaceFlagAutoGenerateMips);
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderSurfaceSetup level1;
+    level1.color[0] = rt;
+    level1.colorCount = 1;
+    level1.mipLevel = 1;
+    m_Device->SetRenderTargets(level1);
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    BackBuffer();
+    m_Device->ApplyPending();
+    EXPECT_EQ(FbTexel(NameOf(rt), 1, 0, 0), kFbGreen);
+    m_Device->DestroyRenderSurface(rt);
 }
 
 TEST_F(FramebufferGLESTest, GrabsFromRenderTexturesDrawTheRectangleThroughTheBlitter)

@@ -87,3 +87,40 @@ TEST(GUIClip, ScrollWheelKeepsItsDelta)
     clip.SetMatrix(drag, twice);
     EXPECT_FLOAT_EQ(drag.delta.y, 2.0f) << "converted into the matrix's coordinates";
 }
+
+namespace
+{
+// Where the projection puts a point of the clip's coordinates on a width x height target, in pixels
+// from the top left.
+Vector2f GUIClipTestPixel(const Matrix4x4f& projection, Vector2f p, float width, float height)
+{
+    const Vector4f c = projection.MultiplyVector4(Vector4f(p.x, p.y, 0.0f, 1.0f));
+    return Vector2f((c.x / c.w + 1.0f) * 0.5f * width, (1.0f - c.y / c.w) * 0.5f * height);
+}
+} // namespace
+
+// Drawing coordinates: a clip's origin lands at its screen position, scaled by pixels per point and
+// the GUI matrix; the clip texture covers the visible rectangle.
+TEST(GUIClip, RepaintProjectionAndClipTexture)
+{
+    GUIClipState clip;
+    InputEvent event = GUIClipTestEvent(kEventRepaint, Vector2f(0, 0));
+    clip.BeginPass(event);
+    Vector2f at = GUIClipTestPixel(ComputeGUIClipProjection(clip, *clip.GetCurrent(), 200, 100, 1.0f), Vector2f(30, 20), 200, 100);
+    EXPECT_NEAR(at.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 20.0f, 1e-3f);
+    clip.Push(event, Rectf(50, 10, 40, 40), Vector2f(-5, 0), Vector2f(0, 0), false);
+    at = GUIClipTestPixel(ComputeGUIClipProjection(clip, *clip.GetCurrent(), 200, 100, 2.0f), Vector2f(0, 0), 200, 100);
+    EXPECT_NEAR(at.x, 90.0f, 1e-3f) << "2 x (50 - 5)";
+    EXPECT_NEAR(at.y, 20.0f, 1e-3f);
+    const Matrix4x4f texture = ComputeGUIClipTextureMatrix(clip.GetVisibleRect());
+    const Rectf& visible = clip.GetVisibleRect();
+    EXPECT_NEAR(texture.MultiplyPoint3(Vector3f(visible.x, visible.y, 0)).x, 0.0625f, 1e-6f);
+    EXPECT_NEAR(texture.MultiplyPoint3(Vector3f(visible.x + visible.width, visible.y + visible.height, 0)).y, 0.9375f, 1e-6f);
+    // An empty clip draws nothing: every point lands on the same spot.
+    clip.Push(event, Rectf(500, 0, 40, 40), Vector2f(0, 0), Vector2f(0, 0), false);
+    const Matrix4x4f none = ComputeGUIClipProjection(clip, *clip.GetCurrent(), 200, 100, 1.0f);
+    const Vector2f a = GUIClipTestPixel(none, Vector2f(0, 0), 200, 100), b = GUIClipTestPixel(none, Vector2f(10, 10), 200, 100);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Platform/Managed/Text.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -295,3 +296,23 @@ TEST_F(AsyncYieldTest, ResponseHeadersAndTextEncoding)
     }
 }
 } // namespace
+
+// A bundle made from bytes in memory completes over the next frames' updates and resumes the coroutine
+// that waits for it; bytes that are no bundle file give no bundle and say why.
+TEST_F(AsyncYieldTest, CoroutinesWaitForBundlesMadeFromMemory)
+{
+    ZorvoEngine::Bytes garbage = System::Array<uint8_t>::New(64);
+    std::memset(garbage->Data(), 'x', 64);
+    Ref<ZorvoEngine::AssetBundleCreateRequest> request = ZorvoEngine::AssetBundle::CreateFromMemory(garbage);
+    self->StartCoroutine(self->WaitFor(request, "bundle"));
+    EXPECT_EQ(TakeTrace(), (Texts{"bundle:wait"}));
+    ::AsyncOperation* operation = static_cast<::AsyncOperation*>(request->m_Ptr);
+    LogCapture log;
+    for (int i = 0; i < 1000 && !operation->IsDone(); ++i)
+        UpdateAssetBundleCreateRequests();
+    ASSERT_TRUE(operation->IsDone());
+    EXPECT_EQ(TakeTrace(), (Texts{"bundle:done"}));
+    EXPECT_EQ(request->get_assetBundle(), nullptr);
+    EXPECT_TRUE(log.Contains("The zorvo3d file is not a valid AssetBundle.")) << log.ConsoleText();
+    EXPECT_THROW(ZorvoEngine::AssetBundle::CreateFromMemory(nullptr), System::ManagedException);
+}

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Net/BitStream.h"
 #include "Platform/Net/NetPeer.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/LogCapture.h"
@@ -20,7 +24,8 @@ void StartNetworkTestEngine()
         return;
     started = true;
     EngineStartup startup;
-    startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass};
+    startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass,
+                               &RegisterPlayerClassImplementations};
     startup.managerContext = false;
     StartEngine(startup);
 }
@@ -168,4 +173,279 @@ TEST_F(NetworkManagerTest, PrefabTableIsOrderedByWords)
     EXPECT_TRUE(found == c);
     manager->ResetToDefaults();
     EXPECT_TRUE(manager->GetAssetToPrefab().empty());
+}
+
+// Punch-through results act only while the punch-through client is attached; then each reports its
+// failure, and a success initiated here connects to the peer that answered.
+TEST_F(NetworkManagerTest, PunchThroughResults)
+{
+    manager->SetDebugLevel(1);
+    {
+        LogCapture log;
+        Deliver({74, 1});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Unhandled message 74 from 127.0.0.1:7300"));
+        EXPECT_FALSE(manager->GetServerAddress().IsAssigned());
+    }
+    manager->SetNatEnabled(true);
+    struct Case
+    {
+        std::vector<uint8_t> packet;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{69, 0, 0, 0, 0, 0, 0, 0, 42}, "NAT target 42 not connected to NAT facilitator 127.0.0.1:7300\n"},
+        {{71, 0, 0, 0, 0, 0, 0, 1, 0}, "Connection to target 256 lost\n"},
+        {{73, 0x80}, "Initiating NAT punchthrough attempt to target "},
+        {{73, 0x00}, "Receiving NAT punchthrough attempt from target "},
+        {{74, 0}, "Successfully accepted NAT punchthrough connection from 127.0.0.1:7300\n"},
+        {{74, 1}, "Successfully performed NAT punchthrough to 127.0.0.1:7300\n"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Deliver(c.packet);
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.ContainsSubstring(c.message)) << c.message;
+    }
+    EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7300");
+
+    // Connected to the facilitator as a client: the punch-through to the target begins.
+    manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7300));
+    manager->SetNatTarget(99);
+    LogCapture log;
+    Deliver({kNetConnectionRequestAccepted});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using 127.0.0.1:7300\n"));
+}
+
+// The relay proxy's framing on a server that uses it: the relay-port reply, a proxied client's
+// initialization request (its address in the complemented wire form), and relayed messages it does
+// not know; a server without the proxy takes no relayed message.
+TEST_F(NetworkManagerTest, RelayProxyFraming)
+{
+    manager->BecomeServer(4);
+    manager->SetDebugLevel(2);
+    {
+        LogCapture log;
+        Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 131, 0, 0, 0, 1, 0, 0, 0, 1});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Unhandled message 135 from 127.0.0.1:7300"));
+        EXPECT_EQ(manager->GetPlayerCount(), 0);
+    }
+    manager->SetUseProxy(true);
+    manager->SetProxyAddress(SystemAddress::FromText("127.0.0.1", 7300));
+    {
+        LogCapture log;
+        Deliver({136, 0, 0, 0, 1, 0, 0});
+        Deliver({136, 0, 0, 0, 1, 0x13, 0x88});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Failed to initialize relay service from proxy server. No available ports reported."));
+        EXPECT_TRUE(log.Contains("Successfully initialized relay service from proxy server. Using port 5000."));
+    }
+    {
+        LogCapture log;
+        Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 131, 0, 0, 0, 1, 0, 0, 0, 1});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Proxy version 1"));
+        EXPECT_TRUE(log.Contains("Registering new proxied client 10.0.0.1:25000"));
+        ASSERT_EQ(manager->GetPlayerCount(), 1);
+        EXPECT_TRUE(manager->GetPlayers()[0].relayed);
+        EXPECT_EQ(manager->GetPlayers()[0].address.ToString(), "10.0.0.1:25000");
+        EXPECT_EQ(manager->GetIPAddress(-2), "127.0.0.1");
+        EXPECT_EQ(manager->GetIPAddress(1), "10.0.0.1");
+    }
+    {
+        LogCapture log;
+        Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 27, 0, 0});
+        Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 19});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Unhandled relayed message 27 from 127.0.0.1:7300"));
+        EXPECT_TRUE(log.Contains("A proxied client has disconnected from this server. Player ID 1, IP 10.0.0.1:25000"));
+        EXPECT_EQ(manager->GetPlayerCount(), 0);
+    }
+}
+
+// A system address in the engine's messages: complemented address bytes, then the port big-endian.
+TEST(NetworkWireForms, SystemAddressIsComplemented)
+{
+    BitStream stream;
+    WriteSystemAddress(stream, SystemAddress::FromText("10.0.0.1", 25000));
+    const std::vector<uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8}));
+    SystemAddress read;
+    ASSERT_TRUE(ReadSystemAddress(stream, read));
+    EXPECT_EQ(read.ToString(), "10.0.0.1:25000");
+}
+
+namespace
+{
+int64_t gNetTestNow = 1000;
+int64_t NetTestClock() { return gNetTestNow; }
+} // namespace
+
+// The connection test: the service's answers give the statuses, a connect-back to this peer's own
+// port gives 2, an unexpected message is only reported, and 61 seconds without an answer end the test.
+TEST_F(NetworkManagerTest, ConnectionTesterStatuses)
+{
+    SetNetworkWallClock(&NetTestClock);
+    manager->SetDebugLevel(1);
+    MemoryNetPeer service;
+    ASSERT_TRUE(service.Startup(4, 7350));
+    const SystemAddress serviceAddress = service.GetInternalID();
+    auto drain = [&service] {
+        while (NetPacket* packet = service.Receive())
+            service.DeallocatePacket(packet);
+    };
+    struct Case
+    {
+        int testKind;
+        std::vector<uint8_t> reply;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ConnectionTester::kNatTypeTest, {108, 0}, 2, nullptr},
+        {ConnectionTester::kNatTypeTest, {108, 3}, 5, nullptr},
+        {ConnectionTester::kNatTypeTest, {108, 5}, -2, "Connection Tester returned invalid NAT type."},
+        {ConnectionTester::kReachabilityTest, {254}, 3, nullptr},
+        {ConnectionTester::kReachabilityTest, {kNetConnectionLost}, -2, "Lost connection to connection tester."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ConnectionTester* tester = manager->StartConnectionTest(serviceAddress, c.testKind);
+        manager->NetworkUpdate(); // connected: the test request goes out
+        EXPECT_EQ(manager->GetConnectionTestResult(), -1);
+        NetPacket* request = service.Receive();
+        while (request != nullptr && request->data[0] == kNetNewIncomingConnection)
+        {
+            service.DeallocatePacket(request);
+            request = service.Receive();
+        }
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->data[0], c.testKind == ConnectionTester::kNatTypeTest ? 107 : 253);
+        if (c.testKind == ConnectionTester::kReachabilityTest)
+            EXPECT_EQ(request->data, (std::vector<uint8_t>{253, 0, 0, 0x1C, 0x21})); // this peer's port 7201
+        service.DeallocatePacket(request);
+        static_cast<MemoryNetPeer&>(tester->GetPeer()).Deliver(serviceAddress, c.reply);
+        manager->NetworkUpdate();
+        EXPECT_EQ(manager->GetConnectionTestResult(), c.status) << int(c.reply[0]);
+        EXPECT_EQ(tester->GetTestState(), 0);
+        if (c.message != nullptr)
+            EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        drain();
+    }
+
+    // The service connects back to this peer's own port.
+    ConnectionTester* tester = manager->StartConnectionTest(serviceAddress, ConnectionTester::kReachabilityTest);
+    manager->NetworkUpdate();
+    drain();
+    {
+        LogCapture log;
+        static_cast<MemoryNetPeer&>(tester->GetPeer()).Deliver(serviceAddress, {77});
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.ContainsSubstring("Received invalid message type 77 from connection tester at 127.0.0.1:7350"));
+        EXPECT_EQ(tester->GetTestState(), ConnectionTester::kReachabilityTest);
+    }
+    ASSERT_TRUE(service.Connect("127.0.0.1", 7201, ""));
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetConnectionTestResult(), 2);
+
+    // No answer for 61 seconds; the result stays on the following frames.
+    manager->StartConnectionTest(serviceAddress, ConnectionTester::kNatTypeTest);
+    gNetTestNow += 60;
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetConnectionTestResult(), -1);
+    {
+        LogCapture log;
+        gNetTestNow += 1;
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Timeout during connection test"));
+    }
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetConnectionTestResult(), -2);
+    SetNetworkWallClock(nullptr);
+}
+
+// The wait for the answer to the address-translation ping times out after six whole seconds, once.
+TEST_F(NetworkManagerTest, NatPingWaitTimesOutAtSixSeconds)
+{
+    SetNetworkWallClock(&NetTestClock);
+    manager->BeginNatPingWait();
+    LogCapture log;
+    gNetTestNow += 5;
+    manager->NetworkUpdate();
+    EXPECT_TRUE(manager->IsWaitingForNatPing());
+    gNetTestNow += 1;
+    manager->NetworkUpdate();
+    manager->NetworkUpdate();
+    EXPECT_FALSE(manager->IsWaitingForNatPing());
+    EXPECT_EQ(log.Count("Unable to connect internally to NAT target(s), no response."), 1);
+    SetNetworkWallClock(nullptr);
+}
+
+// Connecting as a client: directly (a peer that is not running cannot start), or through the relay
+// proxy, which makes the given host the server address and keeps the password.
+TEST_F(NetworkManagerTest, ConnectDirectlyOrThroughTheProxy)
+{
+    manager->SetDebugLevel(1);
+    {
+        LogCapture log;
+        EXPECT_EQ(manager->Connect("127.0.0.1", 7300, ""), 0);
+        EXPECT_TRUE(log.Contains("Running as client. No player ID set yet."));
+    }
+    manager->SetUseProxy(true);
+    manager->SetProxyAddress(SystemAddress::FromText("127.0.0.1", 7390));
+    manager->SetNatEnabled(true);
+    {
+        LogCapture log;
+        EXPECT_EQ(manager->Connect("localhost", 7301, "secret"), 0);
+        EXPECT_TRUE(log.Contains("Sent connect request to proxy at 127.0.0.1:7390\n"));
+        EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7301");
+        EXPECT_FALSE(manager->IsNatEnabled());
+    }
+    manager->SetUseProxy(false);
+    peer->Shutdown(0, 0, 3);
+    LogCapture log;
+    EXPECT_EQ(manager->Connect("127.0.0.1", 7300, ""), -3);
+    EXPECT_TRUE(log.Contains("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections."));
+}
+
+// A client behind the relay proxy: its initialization and every remote call for it go to the proxy,
+// prefixed with 134 and the client's address; it never gets anything directly.
+TEST_F(NetworkManagerTest, ProxiedPlayersAreReachedThroughTheProxy)
+{
+    MemoryNetPeer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 7300));
+    ASSERT_TRUE(proxy.Connect("127.0.0.1", 7201, ""));
+    manager->BecomeServer(4);
+    manager->SetUseProxy(true);
+    manager->SetProxyAddress(proxy.GetInternalID());
+    Deliver({135, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 131, 0, 0, 0, 1, 0, 0, 0, 1});
+    manager->NetworkUpdate();
+    ASSERT_EQ(manager->GetPlayerCount(), 1);
+    auto next = [&proxy]() {
+        std::vector<uint8_t> bytes;
+        while (NetPacket* packet = proxy.Receive())
+        {
+            const bool notice = packet->data[0] == kNetConnectionRequestAccepted;
+            if (!notice && bytes.empty())
+                bytes = packet->data;
+            proxy.DeallocatePacket(packet);
+            if (!bytes.empty())
+                break;
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> init = next();
+    ASSERT_GE(init.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(init.begin(), init.begin() + 8), (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 129}));
+
+    BitStream payload;
+    payload.Write(uint8_t(7));
+    manager->SendRPCToAllExcept("Ping", payload, 1, kUnassignedSystemAddress, nullptr, 0);
+    const std::vector<uint8_t> call = next();
+    ASSERT_GE(call.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(call.begin(), call.begin() + 8), (std::vector<uint8_t>{134, 0xF5, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, kNetRPC}));
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
@@ -312,6 +313,45 @@ TEST_F(NetworkProtocolTest, StateSynchronisationSendsInitialStateThenChanges)
     serverTransform->SetLocalPosition(Vector3f{9, 9, 9});
     serverView->BroadcastState();
     EXPECT_EQ(clientPeer.QueuedPackets(), 0u);
+}
+
+// The per-frame update sends state at the send rate once there are players: a server broadcasts every
+// synchronising view of an enabled group; a client sends only the views it owns, to the server.
+TEST_F(NetworkProtocolTest, PerFrameUpdateSendsStateAtTheSendRate)
+{
+    ::Object* time = ProduceObject(ClassID_TimeManager, 0, kMemBaseObject, 0);
+    time->ResetToDefaults();
+    SetManagerInSlot(kTimeManager, time);
+    NetProtoSide& server = MakeServer(7441);
+    NetworkView* lonely = MakeView(server, "Lonely", NetworkViewID::Scene(0, 20));
+    MemoryNetPeer& serverPeer = static_cast<MemoryNetPeer&>(server.manager->GetPeer());
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    server.Pump(); // nobody to send to
+
+    NetProtoSide& client = MakeSide(7442);
+    Connect(client, 7441);
+    MemoryNetPeer& clientPeer = static_cast<MemoryNetPeer&>(client.manager->GetPeer());
+    NetworkView* serverCopy = MakeView(server, "ServerCopy", NetworkViewID::Allocated(5)); // batch 0: the client's
+    NetworkView* clientOwn = MakeView(client, "ClientOwn", NetworkViewID::Allocated(5));
+    MakeView(client, "ClientOther", NetworkViewID::Scene(0, 20));
+    EXPECT_EQ(clientOwn->GetOwnerAddress(), client.manager->GetPeer().GetInternalID());
+    EXPECT_EQ(serverCopy->GetOwnerAddress(), client.manager->GetPeer().GetInternalID());
+
+    static_cast<Transform*>(clientOwn->GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f{0, 0, 6});
+    // "Lonely" went out as an initial state once the client joined; a change makes an update.
+    static_cast<Transform*>(lonely->GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f{1, 0, 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    client.Pump(); // its own view goes to the server
+    EXPECT_EQ(serverPeer.QueuedPackets(), 1u);
+    server.Pump(); // the server takes it and broadcasts its views, but not the client's back to it
+    EXPECT_EQ(static_cast<Transform*>(serverCopy->GetGameObjectPtr()->GetTransform())->GetLocalPosition().z, 6.0f);
+    EXPECT_EQ(clientPeer.QueuedPackets(), 1u); // "Lonely"'s update only
+    // Within the send interval nothing more goes out.
+    client.Pump();
+    server.Pump();
+    EXPECT_EQ(clientPeer.QueuedPackets(), 0u);
+    SetManagerInSlot(kTimeManager, nullptr);
+    DeleteObject(time);
 }
 
 // Remote calls: a client's buffered call for all others reaches the other client through the server

@@ -31,6 +31,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
 
 using TextRenderingPrivate::Font;
@@ -442,4 +443,48 @@ TEST_F(TextComponentsTest, GUITextWithoutAnyFontDrawsNothingAndSaysSoOnce)
     EXPECT_EQ(count, 0);
     const Rectf r = label.GetScreenRect(Rectf(0, 0, float(kWidth), float(kHeight)));
     EXPECT_EQ(r.width, 0.0f);
+}
+
+// The stored forms: every field comes back, in the stored order and widths.
+TEST_F(TextComponentsTest, StoredFormsRoundTrip)
+{
+    TextMesh& source = NewTextMesh("ab", 5, 2);
+    source.SetOffsetZ(0.25f);
+    source.SetCharacterSize(3.0f);
+    source.SetTabSize(2.0f);
+    source.SetFontSize(12);
+    source.SetFontStyle(2);
+    source.SetRichText(false);
+    source.SetColor(ColorRGBA32(1, 2, 3, 4));
+    dynamic_array<uint8_t> bytes = WriteFields(source);
+    // Game object 12, text 4 + 2 + 2, three floats, two shorts, float, two ints, bool 1 + 3, font 12, colour 4.
+    EXPECT_EQ(bytes.size(), 68u);
+    TextMesh& copy = *static_cast<TextMesh*>(ProduceObject(ClassID_TextMesh, 0, kMemBaseObject, kCreateObjectDefault));
+    bytes[48] = 2; // the rich-text flag: a stored bool byte other than 0 or 1
+    ReadFields(copy, bytes);
+    EXPECT_EQ(copy.GetText(), "ab");
+    EXPECT_EQ(copy.GetAnchor(), 5);
+    EXPECT_EQ(copy.GetAlignment(), 2);
+    EXPECT_EQ(copy.GetOffsetZ(), 0.25f);
+    EXPECT_EQ(copy.GetCharacterSize(), 3.0f);
+    EXPECT_EQ(copy.GetTabSize(), 2.0f);
+    EXPECT_EQ(copy.GetFontSize(), 12);
+    EXPECT_EQ(copy.GetFontStyle(), 2);
+    EXPECT_TRUE(copy.GetRichText()) << "any non-zero byte reads as true";
+    EXPECT_EQ(copy.GetFontID(), m_Font->GetInstanceID());
+    EXPECT_EQ(copy.GetColor().GetUInt32(), ColorRGBA32(1, 2, 3, 4).GetUInt32());
+    DeleteObject(&copy);
+
+    GUIText& label = NewGUIText("xy", Vector3f(0, 0, 0));
+    label.SetPixelOffset(Vector2f(3, -4));
+    label.SetMaterial(m_Material);
+    label.SetPixelCorrect(false);
+    GUIText& labelCopy = *static_cast<GUIText*>(ProduceObject(ClassID_GUIText, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(labelCopy, WriteFields(label));
+    EXPECT_EQ(labelCopy.GetText(), "xy");
+    EXPECT_EQ(labelCopy.GetPixelOffset().y, -4.0f);
+    EXPECT_EQ(labelCopy.GetMaterialID(), m_Material->GetInstanceID());
+    EXPECT_FALSE(labelCopy.GetPixelCorrect());
+    EXPECT_TRUE(labelCopy.GetRichText());
+    DeleteObject(&labelCopy);
 }

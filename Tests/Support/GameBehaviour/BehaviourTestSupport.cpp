@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace BehaviourTest
 {
 namespace
@@ -47,6 +49,18 @@ public:
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
 } // namespace
 
+std::vector<void (*)()>& ExtraRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
+bool AddClassRegistration(void (*registration)())
+{
+    ExtraRegistrations().push_back(registration);
+    return true;
+}
+
 void StartEngine()
 {
     static bool started = false;
@@ -57,6 +71,8 @@ void StartEngine()
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                &RegisterMonoClasses};
+    for (void (*registration)() : ExtraRegistrations())
+        startup.registerClasses.push_back(registration);
     startup.managerContext = false;
     startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
     ::StartEngine(startup);

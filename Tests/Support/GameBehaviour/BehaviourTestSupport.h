@@ -17,6 +17,9 @@ struct Clock
 Clock& TheClock();
 // Starts the engine once (the tests' environment does it; other programs call it themselves).
 void StartEngine();
+// A further class registration the engine runs at its start (for classes a test program needs
+// beyond the behaviour classes); call from a static initialiser of the test program.
+bool AddClassRegistration(void (*registration)());
 // One frame of dt seconds; the real clock moves by dt as well.
 void Frame(double dt = 0.02);
 void Frames(int n);

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Foundation/Notices.h"
@@ -44,6 +45,19 @@ std::string Zlib(const std::string& s)
 {
     Ref<System::Array<uint8_t>> a = TableArray(s);
     return TableBytes(PacketIO::Deflate(a, 0, a->GetLength()));
+}
+template<class F>
+std::string TableThrown(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const System::ManagedException& e)
+    {
+        return e.Get()->GetClass()->name;
+    }
+    return "";
 }
 int32_t LengthOf(const Ref<System::Object>& rows)
 {
@@ -273,11 +287,52 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     for (const std::string& name : TableNames::StartupTables())
         if (name != "ServerRow" && name != "TextListRow" && name != "IdMapRow")
             EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows(name)), 6) << name;
+    // The handlers built their tables.
+    EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
+    EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
+    EXPECT_EQ(ConfigTables::CountWin777Rows(), 6);
 
     // The core sequence afterwards: eleven more loads counted, the flag stays.
     ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
+}
+
+TEST_F(TableLoadingTest, TheDirectLoadersReadTableFilesWithinOneCall)
+{
+    PackageToolTables(5, {"PagedTextRow"});
+    // Tables 1-4 are built, then the missing fifth ends the call.
+    EXPECT_EQ(TableThrown([] { ConfigTables::LoadTableFiles(); }), "NullReferenceException");
+    EXPECT_EQ(ConfigTables::MapRows()->Count(), 5);
+    EXPECT_EQ(ConfigTables::ItemRows()->Count(), 5);
+    EXPECT_EQ(ConfigTables::EffectRows().Get(), nullptr);
+    // With every file present all 42 are built.
+    PackageToolTables(5);
+    ConfigTables::LoadTableFiles();
+    EXPECT_EQ(ConfigTables::GetTextTable()->get_Count(), 5);
+    EXPECT_EQ(ConfigTables::LinkRows()->Count(), 5);
+    EXPECT_EQ(ConfigTables::ListHandlerTableRows()->Count(), 5);
+    // A file with one byte more than its rows fails before its handler sees a row.
+    const std::string block = TableBytes(FindRowTableFormat("RoleRow")->generate(2, 3));
+    TheSource().textAssets["tables/RoleRow"] = block + std::string(1, '\0');
+    EXPECT_EQ(TableThrown([] { ConfigTables::LoadTableFiles(); }), "FormatException");
+    EXPECT_EQ(ConfigTables::RoleRows()->Count(), 5);
+
+    // Per-map files: the last listed file of a kind stays; effect sequences gather every file.
+    fs::create_directories(root / "packaged" / "maps");
+    auto put = [&](const std::string& stem, const std::string& bytes) {
+        std::ofstream(root / "packaged" / "maps" / (stem + ".bytes"), std::ios::binary) << bytes;
+        TheSource().textAssets["maps/" + stem] = bytes;
+    };
+    const RowTableFormat* scenes = FindRowTableFormat("ScenePlacementRow");
+    put("ScenePlacementRow_1", TableBytes(scenes->generate(3, 1)));
+    put("ScenePlacementRow_2", TableBytes(scenes->generate(1, 2)));
+    const RowTableFormat* sequences = FindRowTableFormat("EffectSequenceTableRow");
+    put("EffectSequenceTableRow_1", Zlib(TableBytes(sequences->generate(2, 1))));
+    put("EffectSequenceTableRow_2", Zlib(TableBytes(sequences->generate(4, 2))));
+    ConfigTables::LoadMapTableFiles();
+    EXPECT_EQ(ConfigTables::HomeSceneRows()->Count(), 1);
+    EXPECT_NE(ConfigTables::GetEffectSequenceRow(4).Steps.Get(), nullptr); // ids 1-4 gathered
 }
 
 TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)

@@ -161,6 +161,11 @@ TEST_F(ConfigTablesBuildTest, ConvertedRowsCopyOnlyTheirUsedEntries)
     EXPECT_EQ(stored.Steps->Data()[0].value1, 1);
     EXPECT_EQ(stored.ListA->GetLength(), 0);
     EXPECT_EQ(stored.ListB->GetLength(), 1);
+    EXPECT_EQ(stored.GetReferencedIds().Get(), nullptr); // zeros are not text ids
+    stored.ListB->Data()[0].values->Data()[3] = 20001;
+    stored.ListB->Data()[0].values->Data()[4] = 2147483647;
+    ASSERT_NE(stored.GetReferencedIds().Get(), nullptr);
+    EXPECT_EQ(stored.GetReferencedIds()->GetLength(), 1);
 
     // A count beyond its array is a data error: the handler raises and adds nothing for the row.
     Ref<Array<EffectSequenceTableRow>> bad = Rows<EffectSequenceTableRow>("EffectSequenceTableRow", R"([{"id":9,"stepCount":21}])");
@@ -220,6 +225,16 @@ TEST_F(ConfigTablesBuildTest, MemberGroupsListMembersByTheirEntryKind)
     ASSERT_EQ(two.KindOne->Count(), 1);
     EXPECT_EQ((*two.KindOne)[0], 7);
     EXPECT_EQ(two.KindTwo->Count(), 1); // member 8 has no entry and is listed nowhere
+    const struct
+    {
+        int32_t kind;
+        uint16_t first;
+    } firsts[] = {{1, 7}, {2, 9}, {3, 0}, {0, 0}};
+    for (const auto& c : firsts)
+        EXPECT_EQ(two.FirstId(c.kind), c.first) << c.kind;
+    IdGroupRecord fresh{};
+    fresh.Init();
+    EXPECT_EQ(fresh.FirstId(1), 0);
     EXPECT_EQ(ConfigTables::FindMemberGroup(2, 9), 2); // the group that appeared first
     EXPECT_EQ(ConfigTables::FindMemberGroup(1, 9), 0);
     EXPECT_EQ(ConfigTables::FindMemberIndex(2, 9), 0);

@@ -48,6 +48,16 @@ TEST(RowOperations, InitialisersGiveFixedLengthsAndReferencedIdsKeepOrder)
     role.value30 = 4;
     EXPECT_EQ(RowIdsVector(role.GetReferencedIds()), (std::vector<uint32_t>{1, 2, 4, 3}));
 
+    BattleSetupRow setup{};
+    setup.value4 = 1;
+    setup.value10 = 2;
+    setup.value11 = 3;
+    EXPECT_EQ(RowIdsVector(setup.GetReferencedIds()), (std::vector<uint32_t>{1, 2, 3}));
+    TimedEffectRow timed{};
+    timed.nameTextId = 5;
+    timed.value17 = 6;
+    EXPECT_EQ(RowIdsVector(timed.GetReferencedIds()), (std::vector<uint32_t>{5, 6}));
+
     // Text ids only: 20001 to 1000000.
     Win79Row link{};
     link.Init();

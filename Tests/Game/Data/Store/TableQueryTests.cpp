@@ -295,3 +295,24 @@ TEST_F(TableQueryTest, ScreenValuesAndLoadProgress)
     EXPECT_EQ(ConfigTables::GetLoadProgress(), 0.5f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TableQueryTest, LoginAndByteTextListsLeaveOutOnlyEmptyTexts)
+{
+    const std::string servers = R"([{"id":3,"name":"a"},{"id":7,"name":""},{"id":5,"name":"b"},{"id":4,"name":null}])";
+    ConfigTables::FillServerRows(JsonRows::Parse<ServerRow>(reinterpret_cast<const uint8_t*>(servers.data()), servers.size()));
+    Ref<System::List<ServerRow>> list = ConfigTables::LoginListRows();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ((std::vector<int>{(*list)[0].id, (*list)[1].id, (*list)[2].id}), (std::vector<int>{5, 4, 3}));
+    EXPECT_EQ((*list)[1].name.Get(), nullptr); // an absent name stays
+    EXPECT_EQ(ConfigTables::GetServerList().size(), 3u);
+
+    const std::string texts = R"([{"key":1,"flag":0,"text":""},{"key":2,"text":null},{"key":3,"text":"c"}])";
+    ConfigTables::FillTextListRows(JsonRows::Parse<TextListRow>(reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
+    ASSERT_EQ(ConfigTables::ByteTextRows()->Count(), 2);
+    EXPECT_EQ((*ConfigTables::ByteTextRows())[0].key, 2);
+    EXPECT_EQ(ConfigTables::FindByteText(2)->ToUtf8(), "");
+    EXPECT_EQ(ConfigTables::FindByteText(3)->ToUtf8(), "c");
+}
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// How an immediate-mode control looks and measures: a background and text colour for each of eight
+// visual states, four rectangle offsets, font and text settings, image placement and fixed sizes.
+// Drawing happens in repaints only, through the GUI state and the current clip.
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+
+#include <cstdint>
+#include <string>
+
+class CachedTextMesh;
+namespace TextRenderingPrivate
+{
+class Font;
+}
+
+// What a control shows: text and tooltip (UTF-16, not owned) and an image (texture instance ID).
+struct GUIContent
+{
+    const uint16_t* text = nullptr;
+    int textLength = 0;
+    const uint16_t* tooltip = nullptr;
+    int tooltipLength = 0;
+    int image = 0;
+};
+
+struct GUIStyleState
+{
+    int background = 0; // Texture2D instance ID
+    ColorRGBAf textColor = ColorRGBAf(0, 0, 0, 1);
+};
+
+struct GUIRectOffset
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf(r.x - float(left), r.y - float(top), r.width + float(left + right), r.height + float(top + bottom));
+    }
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf(r.x + float(left), r.y + float(top), r.width - float(left + right), r.height - float(top + bottom));
+    }
+};
+
+class GUIStyle
+{
+public:
+    std::string m_Name;
+    GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
+    GUIRectOffset m_Border, m_Margin, m_Padding, m_Overflow;
+    int m_Font = 0;
+    int m_FontSize = 0;
+    int m_FontStyle = 0;
+    int m_Alignment = 0;
+    bool m_WordWrap = false;
+    bool m_RichText = true;
+    int m_TextClipping = 0;
+    int m_ImagePosition = 0;
+    Vector2f m_ContentOffset = Vector2f(0, 0);
+    Vector2f m_ClipOffset = Vector2f(0, 0);
+    float m_FixedWidth = 0.0f;
+    float m_FixedHeight = 0.0f;
+    bool m_StretchWidth = true;
+    bool m_StretchHeight = false;
+
+    TextRenderingPrivate::Font* GetFont() const;
+    float GetLineHeight() const;
+    void Draw(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+    void DrawByControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+
+    // The cached text mesh for the content's text inside the rectangle, or null.
+    CachedTextMesh* GetTextMesh(const Rectf& rect, const GUIContent& content, const ColorRGBAf& color) const;
+
+private:
+    const GUIStyleState& ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+};
+
+// The font styles fall back to when their own does not resolve (0: the built-in default font).
+void SetGUIStyleDefaultFont(int fontInstanceID);
+// In a repaint, the style's plain look with no flags.
+void DoLabel(const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+// Installs the style drawing of buttons and toggles.
+void InstallGUIStyleControlDrawer();

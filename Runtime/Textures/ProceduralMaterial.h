@@ -1,0 +1,143 @@
+#pragma once
+// A material whose textures the procedural texture kit generates at run time from a graph in a
+// substance package: the stored settings, the graph's inputs with their current values, the flag word
+// and the loading behaviour.
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/Hash128.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/SubstanceArchive.h"
+
+// Output textures of procedural materials are referred to by class only here.
+struct ProceduralTextureReference
+{
+    static constexpr int kClassID = ClassID_ProceduralTexture;
+};
+
+enum ProceduralMaterialStoredFlags : uint32_t
+{
+    kProceduralLegacyLoading = 0x1,
+    kProceduralConstSizeAndSeed = 0x20,
+    kProceduralLinkedInPackage = 0x80,
+    kProceduralBroken = 0x800,
+    kProceduralLinkedNow = 0x8000,
+    kProceduralCacheWritten = 0x10000,
+    kProceduralCacheStale = 0x20000,
+};
+
+enum SubstanceInputFlags : uint32_t
+{
+    kSubstanceInputNeverAnnounce = 0x1,
+    kSubstanceInputChanged = 0x2,
+    kSubstanceInputAnnounce = 0x4,
+    kSubstanceInputPush = 0x8,
+    kSubstanceInputClamp = 0x10,
+};
+
+// Presentation types the engine acts on; the others are carried.
+constexpr int kSubstanceInputEnum = 7;
+constexpr int kSubstanceInputTexture = 8;
+
+struct SubstanceValue
+{
+    float scalar[4] = {0, 0, 0, 0};
+    PPtr<Texture2D> texture;
+
+    DECLARE_SERIALIZE(SubstanceValue)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct SubstanceEnumItem
+{
+    int32_t value = 0;
+    std::string text;
+
+    DECLARE_SERIALIZE(SubstanceEnumItem)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct SubstanceInput
+{
+    std::string name;
+    std::string label;
+    std::string group;
+    std::string visibleIf;
+    int32_t type = 1;
+    SubstanceValue value;
+    int32_t internalType = 0;
+    uint32_t internalIndex = 0;
+    uint32_t internalIdentifier = 0;
+    std::vector<std::string> componentLabels;
+    float minimum = std::numeric_limits<float>::lowest();
+    float maximum = std::numeric_limits<float>::max();
+    float step = 0;
+    uint32_t flags = kSubstanceInputPush;
+    std::set<uint32_t> alteredTexturesUID;
+    std::vector<SubstanceEnumItem> enumValues;
+    // The input's identifier in the current linked data (not stored).
+    uint32_t linkedIdentifier = 0;
+
+    DECLARE_SERIALIZE(SubstanceInput)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// Numeric components of a kit input type (0 for image, string and font inputs).
+int GetSubstanceInputComponentCount(int internalType);
+bool IsSubstanceIntegerType(int internalType);
+
+// The state of a procedural material that generation and linking work on.
+struct ProceduralMaterialData
+{
+    std::string prototypeName;
+    uint32_t flags = 0;
+    std::vector<SubstanceInput> inputs;
+    Hash128 hash;
+    int32_t loadingBehavior = 1;
+    int32_t animationUpdateRate = 42;
+};
+
+class ProceduralMaterial : public Material
+{
+    DECLARE_OBJECT_CLASS(ProceduralMaterial, Material, ClassID_ProceduralMaterial)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit ProceduralMaterial(int memLabel);
+    ~ProceduralMaterial() override;
+
+    int32_t GetWidth() const { return m_Width; }
+    int32_t GetHeight() const { return m_Height; }
+    void SetSize(int32_t width, int32_t height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+    bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
+    std::vector<PPtr<ProceduralTextureReference>>& GetTextures() { return m_Textures; }
+    int GetSubstancePackageID() const { return m_SubstancePackage.GetInstanceID(); }
+    void SetSubstancePackageID(int instanceID) { m_SubstancePackage = PPtr<SubstanceArchive>(instanceID); }
+    ProceduralMaterialData& GetData() { return m_Data; }
+    const ProceduralMaterialData& GetData() const { return m_Data; }
+    SubstanceInput* FindInput(const std::string& name);
+
+private:
+    void ApplyPrototypeNameRule();
+
+    int32_t m_Width = 9;
+    int32_t m_Height = 9;
+    bool m_GenerateMipmaps = true;
+    std::vector<PPtr<ProceduralTextureReference>> m_Textures;
+    PPtr<SubstanceArchive> m_SubstancePackage;
+    ProceduralMaterialData m_Data;
+};
+
+void RegisterProceduralMaterialClass();

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/NullGfxDevice.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Textures/Image/ImageDescriptor.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ProceduralMaterial.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/SubstanceArchive.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+
+namespace
+{
+template<class T>
+T* ProceduralTestMake()
+{
+    return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// The oldest stored layout: one size for both sides, and no loading behaviour of its own.
+struct ProceduralLegacyLayout
+{
+    DECLARE_SERIALIZE(ProceduralLegacyLayout)
+    int32_t maximumSize = 10;
+    uint32_t flags = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(maximumSize, "m_MaximumSize");
+        transfer.Transfer(flags, "m_Flags");
+    }
+};
+} // namespace
+
+TEST(ProceduralMaterialTest, InputsStartWithTheirDefaults)
+{
+    const SubstanceInput input;
+    EXPECT_EQ(input.type, 1);
+    EXPECT_EQ(input.flags, 8u);
+    EXPECT_EQ(input.minimum, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(input.maximum, std::numeric_limits<float>::max());
+    const struct
+    {
+        int type, components;
+        bool integer;
+    } kinds[] = {{0, 1, false}, {3, 4, false}, {4, 1, true}, {5, 0, false}, {7, 0, false}, {8, 2, true}, {10, 4, true}};
+    for (const auto& k : kinds)
+    {
+        EXPECT_EQ(GetSubstanceInputComponentCount(k.type), k.components) << k.type;
+        EXPECT_EQ(IsSubstanceIntegerType(k.type), k.integer) << k.type;
+    }
+}
+
+TEST(ProceduralMaterialTest, StoredFormRoundTripsWithTheLoadRules)
+{
+    ProceduralMaterial* material = ProceduralTestMake<ProceduralMaterial>();
+    ProceduralMaterial* loaded = ProceduralTestMake<ProceduralMaterial>();
+    ASSERT_NE(material, nullptr);
+    material->SetName("Bricks");
+    material->SetSize(512, 256);
+    ProceduralMaterialData& data = material->GetData();
+    data.flags = 0x20 | 0x80 | 0x20000;
+    data.loadingBehavior = 4;
+    data.animationUpdateRate = 30;
+    data.hash.bytes[3] = 7;
+    for (uint32_t flags : {0x13u, 0x4u})
+    {
+        SubstanceInput input;
+        input.name = flags == 0x4u ? "$randomseed" : "tiles";
+        input.internalType = 8;
+        input.value.scalar[1] = 3;
+        input.flags = flags;
+        input.alteredTexturesUID = {9, 2, 5};
+        input.componentLabels = {"x", "y"};
+        input.enumValues.push_back(SubstanceEnumItem{2, "two"});
+        data.inputs.push_back(input);
+    }
+    const dynamic_array<uint8_t> bytes = WriteFields(*material);
+    EXPECT_EQ(data.flags & 0x20000u, 0u) << "writing clears the stale-cache mark in memory";
+    EXPECT_EQ(data.prototypeName, "Bricks") << "an empty prototype name becomes the object's name";
+
+    ReadFields(*loaded, bytes);
+    const ProceduralMaterialData& read = loaded->GetData();
+    EXPECT_EQ(loaded->GetWidth(), 512);
+    EXPECT_EQ(loaded->GetHeight(), 256);
+    EXPECT_EQ(read.flags, 0x20u | 0x80u);
+    EXPECT_EQ(read.loadingBehavior, 4);
+    EXPECT_EQ(read.animationUpdateRate, 30);
+    EXPECT_EQ(read.hash.bytes[3], 7);
+    EXPECT_EQ(read.prototypeName, "Bricks");
+    ASSERT_EQ(read.inputs.size(), 2u);
+    EXPECT_EQ(read.inputs[0].flags, 0x1Bu);
+    EXPECT_EQ(read.inputs[1].flags, 0x8u);
+    EXPECT_EQ(read.inputs[0].value.scalar[1], 3.0f);
+    EXPECT_EQ(read.inputs[0].alteredTexturesUID, (std::set<uint32_t>{2, 5, 9}));
+    EXPECT_EQ(read.inputs[0].enumValues[0].text, "two");
+    EXPECT_EQ(read.inputs[1].componentLabels[1], "y");
+
+    // The tolerant reader finds the same fields.
+    ProceduralMaterial* tolerant = ProceduralTestMake<ProceduralMaterial>();
+    StoredFields stored;
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    material->VirtualTransferTypeTree(build);
+    stored.bytes = WriteFields(*material);
+    ReadFieldsTolerant(*tolerant, stored);
+    EXPECT_EQ(tolerant->GetWidth(), 512);
+    EXPECT_EQ(tolerant->GetData().inputs.size(), 2u);
+    EXPECT_EQ(tolerant->GetData().inputs[0].flags, 0x1Bu);
+
+    for (Object* object : {static_cast<Object*>(material), static_cast<Object*>(loaded), static_cast<Object*>(tolerant)})
+        DeleteObject(object);
+}
+
+TEST(ProceduralMaterialTest, OldestLayoutTakesOneSizeAndTheLegacyLoadingBit)
+{
+    const struct
+    {
+        uint32_t storedFlags;
+        int expectedBehaviour;
+    } cases[] = {{0x20001u, 1}, {0x0u, 0}};
+    for (const auto& c : cases)
+    {
+        ProceduralLegacyLayout legacy;
+        legacy.flags = c.storedFlags;
+        ProceduralMaterial* material = ProceduralTestMake<ProceduralMaterial>();
+        ReadFieldsTolerant(*material, StoreFields(legacy));
+        EXPECT_EQ(material->GetWidth(), 10);
+        EXPECT_EQ(material->GetHeight(), 10);
+        EXPECT_TRUE(material->GetGenerateMipmaps()) << "missing mip setting reads as true";
+        EXPECT_EQ(material->GetData().loadingBehavior, c.expectedBehaviour);
+        EXPECT_EQ(material->GetData().flags, 0u) << "the legacy bit and the stale-cache mark are cleared";
+        DeleteObject(material);
+    }
+}
+
+TEST(ProceduralMaterialTest, ArchiveStoresItsPackageAndSharesLinkedData)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ASSERT_NE(archive, nullptr);
+    archive->SetName("Pkg");
+    const uint8_t package[5] = {1, 2, 3, 4, 5};
+    archive->GetData().m_PackageData.assign(package, package + 5);
+    const dynamic_array<uint8_t> bytes = WriteFields(*archive);
+    // Name: count 3, "Pkg", one pad byte; then count 5, the bytes and three zero bytes.
+    ASSERT_EQ(bytes.size(), 4u + 4 + 4 + 5 + 3);
+    EXPECT_EQ(bytes[8], 5);
+    EXPECT_EQ(bytes[12], 1);
+    EXPECT_EQ(bytes[16], 5);
+    EXPECT_EQ(bytes[17] | bytes[18] | bytes[19], 0);
+
+    SubstanceArchiveData& data = archive->GetData();
+    const uint8_t linked[3] = {7, 8, 9};
+    EXPECT_TRUE(data.SaveLinkedData("Bricks", linked, 3));
+    {
+        LogCapture log;
+        const uint8_t other[1] = {1};
+        EXPECT_FALSE(data.SaveLinkedData("Bricks", other, 1));
+        EXPECT_TRUE(log.Contains("Trying to save linked substance data to a package that already has it"));
+    }
+    EXPECT_EQ(data.GetLinkedData("Bricks")[2], 9) << "the first block stays";
+
+    // A holder keeps the bytes after the archive is gone.
+    SubstanceArchiveData* held = archive->AcquireData();
+    DeleteObject(archive);
+    EXPECT_EQ(held->m_PackageData.size(), 5u);
+    EXPECT_EQ(held->GetLinkedData("Bricks")[0], 7);
+    held->Release(kMemSubstance);
+}
+
+namespace
+{
+struct ProceduralUpload
+{
+    TextureID id;
+    int width, height, format, mipCount;
+    uint32_t flags;
+    uint8_t first;
+};
+
+class ProceduralRecordingDevice : public NullGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID id, TextureDimension, const uint8_t* data, int, int width, int height, int format,
+                         int mipCount, uint32_t flags, int, int) override
+    {
+        uploads.push_back({id, width, height, format, mipCount, flags, data != nullptr ? data[0] : uint8_t(0)});
+    }
+    void DeleteTexture(TextureID id) override { deleted.push_back(id); }
+    std::vector<ProceduralUpload> uploads;
+    std::vector<TextureID> deleted;
+};
+
+class ProceduralTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        gGraphicsCaps.maxTextureSize = 4096;
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        for (Object* object : objects)
+            DeleteObject(object);
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+    template<class T>
+    T* Make()
+    {
+        T* object = ProceduralTestMake<T>();
+        objects.push_back(object);
+        return object;
+    }
+    ProceduralRecordingDevice device;
+    std::vector<Object*> objects;
+};
+} // namespace
+
+TEST_F(ProceduralTextureTest, LoadShowsThePlaceholderOrTheBakedPixelsOnce)
+{
+    ProceduralTexture* plain = Make<ProceduralTexture>();
+    plain->PostLoad(0);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].format, kTexFormatARGB32);
+    EXPECT_EQ(device.uploads[0].first, 0xFF);
+    EXPECT_EQ(plain->GetOutput().uploadState, kProceduralUploadPlaceholder);
+
+    // Stored with baked pixels and an out-of-range format.
+    ProceduralTexture* stored = Make<ProceduralTexture>();
+    stored->GetOutput().format = 1;
+    stored->GetBakedParameters() = TextureParameters{2, 2, 1, kTexFormatRGBA32};
+    stored->GetBakedData().resize(16, uint8_t(0x40));
+    dynamic_array<uint8_t> bytes = WriteFields(*stored);
+    ProceduralTexture* loaded = Make<ProceduralTexture>();
+    ReadFields(*loaded, bytes);
+    EXPECT_EQ(loaded->GetBakedData().size(), 16u);
+    device.uploads.clear();
+    loaded->PostLoad(0);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 2);
+    EXPECT_EQ(device.uploads[0].flags, 2u);
+    EXPECT_EQ(loaded->GetOutput().uploadState, kProceduralUploadBaked);
+    EXPECT_TRUE(loaded->GetBakedData().empty()) << "baked pixels are uploaded once";
+    EXPECT_EQ(loaded->GetDataWidth(), 2);
+
+    stored->GetOutput().format = 7;
+    bytes = WriteFields(*stored);
+    ProceduralTexture* odd = Make<ProceduralTexture>();
+    ReadFields(*odd, bytes);
+    odd->UpdateUploadFormat();
+    EXPECT_EQ(odd->GetOutput().format, 0);
+    EXPECT_EQ(odd->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
+}
+
+TEST_F(ProceduralTextureTest, GeneratedOutputsUpdateInPlaceAndAreReadableOnlyWhenKept)
+{
+    ProceduralMaterial* material = Make<ProceduralMaterial>();
+    material->SetName("Rock");
+    ProceduralTexture* texture = Make<ProceduralTexture>();
+    texture->GetOutput().format = 1;
+    texture->SetOwner(material);
+    texture->PostLoad(0);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0x20);
+    pixels[0] = 0x99;
+    ProceduralOutputRecord record{pixels.data(), 4, 4, 1};
+    device.uploads.clear();
+    texture->UploadSubstanceOutput(record);
+    texture->UploadSubstanceOutput(record);
+    ProceduralOutputRecord larger{pixels.data(), 8, 8, 1};
+    texture->UploadSubstanceOutput(larger);
+    ASSERT_EQ(device.uploads.size(), 3u);
+    EXPECT_EQ(device.uploads[0].flags, 2u) << "a new size creates the device texture";
+    EXPECT_EQ(device.uploads[1].flags, 0u) << "the same size updates it in place";
+    EXPECT_EQ(device.uploads[2].flags, 2u);
+    EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadGenerated);
+
+    // Not readable: nothing kept, the read fails with the warning.
+    std::vector<uint8_t> out(8 * 8 * 4, 0);
+    ImageDescriptor image;
+    image.format = kTexFormatRGBA32;
+    image.width = image.height = 8;
+    image.rowBytes = 32;
+    image.data = out.data();
+    {
+        LogCapture log;
+        EXPECT_FALSE(texture->ExtractImage(image));
+        EXPECT_TRUE(log.Contains("The isReadable property of Substance Rock should be set to true in order to use GetPixels32 on its texture outputs."));
+        EXPECT_TRUE(log.Contains("Texture data not accessible."));
+    }
+    material->GetData().flags |= kProceduralReadable;
+    texture->UploadSubstanceOutput(larger);
+    EXPECT_TRUE(texture->ExtractImage(image));
+    EXPECT_EQ(out[0], 0x99);
+
+    // A compressed output cannot be read back.
+    texture->GetOutput().format = 0;
+    LogCapture log;
+    EXPECT_FALSE(texture->ExtractImage(image));
+    EXPECT_TRUE(log.Contains("Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs."));
+}
+
+TEST_F(ProceduralTextureTest, CloneShowsThePlaceholderAndReplacesItsSource)
+{
+    ProceduralMaterial* material = Make<ProceduralMaterial>();
+    ProceduralTexture* texture = Make<ProceduralTexture>();
+    texture->SetName("Albedo");
+    texture->GetOutput().substanceTextureUID = 0x500000007ull;
+    texture->PostLoad(0);
+    ProceduralTexture* clone = texture->CloneForMaterial(material);
+    ASSERT_NE(clone, nullptr);
+    objects.push_back(clone);
+    EXPECT_EQ(clone->GetOwner(), material);
+    EXPECT_EQ(clone->GetSubstanceMaterialID(), material->GetInstanceID());
+    EXPECT_STREQ(clone->GetName(), "Albedo");
+    EXPECT_EQ(clone->GetOutput().substanceTextureUID, 0x500000007ull);
+    EXPECT_EQ(clone->GetOutput().textureID, clone->GetInstanceID());
+    EXPECT_EQ(clone->GetOutput().uploadState, kProceduralUploadPlaceholder);
+    EXPECT_NE(clone->GetOutput().flags & kProceduralOutputReplaceSource, 0u);
+    texture->ReleaseGpuTexture(false);
+    EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadNone);
+    EXPECT_EQ(device.deleted.back(), texture->GetTextureID());
+}

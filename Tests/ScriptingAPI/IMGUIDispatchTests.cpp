@@ -1,0 +1,450 @@
+// The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
+// queue's leftovers.
+#include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Bindings/GUISliderLogic.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace IMGUIDispatchScripts
+{
+struct Record
+{
+    int clicks = 0;
+    int calls = 0;
+    std::vector<int64_t> types;
+    std::vector<int> ids;
+};
+Record& Panel()
+{
+    static Record record;
+    return record;
+}
+
+// A button, then two keyboard-focusable controls.
+class ClickPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ClickPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        Record& r = Panel();
+        ++r.calls;
+        r.types.push_back(GetGUIState().GetEvent().type);
+        if (DoButton(Rectf(10, 10, 80, 20), nullptr, nullptr))
+            ++r.clicks;
+        r.ids.push_back(GetGUIState().GetControlID(7, 1));
+        r.ids.push_back(GetGUIState().GetControlID(8, 1));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ClickPanel, "Assembly-CSharp.dll", "Panels", "ClickPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// Reads the current event through the script class, with the GUI disabled for its second half.
+class EventPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(EventPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        System::Ref<ZorvoEngine::Event> e = ZorvoEngine::Event::get_current();
+        Record& r = Panel();
+        r.types.push_back(e->get_type());
+        r.ids.push_back(int(e->get_mousePosition().x));
+        ZorvoEngine::Vector2 scroll{0, 0}, offset{0, 0};
+        ZorvoEngine::Rect area = ZorvoEngine::Rect::Make(50, 0, 100, 100);
+        using Push = void(const ZorvoEngine::Rect*, const ZorvoEngine::Vector2*, const ZorvoEngine::Vector2*, int32_t);
+        System::ResolveTypedInternalCall<Push>("ZorvoEngine.GUIClip::INTERNAL_CALL_Push")(&area, &scroll, &offset, 0);
+        r.ids.push_back(int(e->get_mousePosition().x)); // in the clip's coordinates
+        System::ResolveTypedInternalCall<void()>("ZorvoEngine.GUIClip::Pop")();
+        System::ResolveTypedInternalCall<void(int32_t)>("ZorvoEngine.GUI::set_enabled")(0);
+        r.types.push_back(e->get_type());
+        r.types.push_back(e->get_rawType());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(EventPanel, "Assembly-CSharp.dll", "Panels", "EventPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// A button through the script content and style and the GUI's internal calls.
+class ScriptButtonPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ScriptButtonPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        System::Ref<ZorvoEngine::GUIContent> content = System::New<ZorvoEngine::GUIContent>(System::String::New(u"OK"));
+        if (ZorvoEngine::GUI_DoButton(ZorvoEngine::Rect::Make(10, 10, 80, 20), content.Get(), style.Get()))
+            ++Panel().clicks;
+        ZorvoEngine::GUI_DoLabel(ZorvoEngine::Rect::Make(10, 40, 80, 20), content.Get(), style.Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ScriptButtonPanel, "Assembly-CSharp.dll", "Panels", "ScriptButtonPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// Ends its pass early the quiet way.
+class ExitingPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ExitingPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        ++Panel().calls;
+        ZorvoEngine::GUIUtility::CheckInsideGUI();
+        System::Throw(System::New<ZorvoEngine::GUIExitException>());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ExitingPanel, "Assembly-CSharp.dll", "Panels", "ExitingPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+class ThrowingPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ThrowingPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI() { System::ThrowInvalidOperationException("panel broke"); }
+};
+ZORVO_DEFINE_CLASS_IN(ThrowingPanel, "Assembly-CSharp.dll", "Panels", "ThrowingPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+} // namespace IMGUIDispatchScripts
+
+namespace
+{
+class IMGUIDispatchQueue : public GUIEventQueue
+{
+public:
+    int GetCount() const override { return int(events.size()); }
+    const InputEvent& Get(int index) const override { return events[size_t(index)]; }
+    void RemoveAt(int index) override { events.erase(events.begin() + index); }
+    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0)
+    {
+        InputEvent e;
+        e.type = type;
+        e.mousePosition = mouse;
+        e.character = character;
+        e.modifiers = modifiers;
+        events.push_back(e);
+    }
+    std::vector<InputEvent> events;
+};
+
+class IMGUIDispatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        IMGUIModuleStartup();
+        SetGUIEventQueue(&m_Queue);
+        IMGUIDispatchScripts::Panel() = IMGUIDispatchScripts::Record();
+    }
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        SetGUIEventQueue(nullptr);
+        IMGUIModuleShutdown();
+    }
+    void AddPanel(System::ClassInfo* klass)
+    {
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("panel", "Transform", nullptr);
+        ASSERT_NE(AddComponent(*go, ClassID_MonoBehaviour, klass), nullptr);
+        m_Objects.push_back(go);
+    }
+
+    IMGUIDispatchQueue m_Queue;
+    std::vector<Zorvo::GameObject*> m_Objects;
+};
+} // namespace
+
+TEST_F(IMGUIDispatchTest, NoBehavioursNoDispatch)
+{
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(m_Queue.events.size(), 1u);
+    EXPECT_FALSE(GetGUIManagerPtr()->GetMouseUsed());
+}
+
+// Press and release inside the button: a layout pass before each event, one click, the used events
+// leave the queue; mouse moves are never dispatched and stay, as does a press nobody used.
+TEST_F(IMGUIDispatchTest, ClickThroughTheQueue)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseMove, Vector2f(25, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(30, 15));
+    m_Queue.Add(kEventMouseDown, Vector2f(300, 300));
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.GetKeyboardState().keyboardControl = 99;
+    manager.ProcessEvents();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    EXPECT_EQ(r.clicks, 1);
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventLayout, kEventMouseDown, kEventLayout, kEventMouseUp, kEventLayout,
+                                             kEventMouseDown}));
+    ASSERT_EQ(m_Queue.events.size(), 2u);
+    EXPECT_EQ(m_Queue.events[0].type, kEventMouseMove);
+    EXPECT_EQ(m_Queue.events[1].mousePosition.x, 300.0f);
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, 0) << "a press nobody used drops keyboard focus";
+    // The control IDs stay the same from event to event (-1 after the button used the event).
+    for (size_t i = 0; i < r.types.size(); ++i)
+        if (r.types[i] == kEventLayout)
+            EXPECT_EQ(r.ids[i * 2], r.ids[0]);
+    EXPECT_EQ(r.ids[3], -1);
+
+    // One repaint of the last input event.
+    manager.RepaintAll();
+    EXPECT_EQ(r.types.back(), kEventRepaint);
+}
+
+// Tab moves focus through the focusable controls of every behaviour and wraps; Shift-Tab goes back.
+TEST_F(IMGUIDispatchTest, TabCyclesAcrossBehaviours)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9);
+    manager.ProcessEvents();
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "a Tab no control used stays queued for others";
+    m_Queue.events.clear(); // the frame ends
+    const std::vector<int>& ids = IMGUIDispatchScripts::Panel().ids;
+    ASSERT_GE(ids.size(), 4u);
+    const int first = ids[0], second = ids[1], third = ids[2], fourth = ids[3];
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, first);
+    std::vector<int> focus;
+    for (int i = 0; i < 4; ++i)
+    {
+        m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9);
+        manager.ProcessEvents();
+        m_Queue.events.clear();
+        focus.push_back(manager.GetKeyboardState().keyboardControl);
+    }
+    EXPECT_EQ(focus, (std::vector<int>{second, third, fourth, first}));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9, kEventModifierShift);
+    manager.ProcessEvents();
+    EXPECT_EQ(manager.GetKeyboardState().keyboardControl, fourth);
+}
+
+// A throwing callback is logged with its behaviour and the others still get the event.
+TEST_F(IMGUIDispatchTest, ExceptionInOneCallbackLeavesTheOthers)
+{
+    AddPanel(IMGUIDispatchScripts::ThrowingPanel::StaticClass());
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    LogCapture log;
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_TRUE(log.ContainsSubstring("panel broke"));
+    EXPECT_EQ(GetGUIState().onGUIDepth, 0);
+    EXPECT_TRUE(m_Queue.events.empty());
+}
+
+// Script code reads the event the GUI passes it through the current event: in the clip's coordinates,
+// and filtered while the GUI is disabled (layout and repaint still pass).
+TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
+{
+    AddPanel(IMGUIDispatchScripts::EventPanel::StaticClass());
+    m_Queue.Add(kEventKeyDown, Vector2f(70, 5), 'a');
+    GetGUIManagerPtr()->ProcessEvents();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    // Layout pass, then the key press.
+    ASSERT_EQ(r.types.size(), 6u);
+    EXPECT_EQ(r.types[0], kEventLayout);
+    EXPECT_EQ(r.types[1], kEventLayout) << "layout passes a disabled GUI";
+    EXPECT_EQ(r.types[3], kEventKeyDown);
+    EXPECT_EQ(r.types[4], kEventIgnore) << "a disabled GUI sees no input";
+    EXPECT_EQ(r.types[5], kEventKeyDown) << "the raw type is the stored one";
+    EXPECT_EQ(r.ids[2], 70);
+    EXPECT_EQ(r.ids[3], 20) << "inside the pushed clip";
+}
+
+TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
+{
+    m_Queue.Add(kEventMouseDown, Vector2f(3, 4));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 'x');
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 2);
+    System::Ref<ZorvoEngine::Event> a = System::New<ZorvoEngine::Event>();
+    ASSERT_TRUE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_EQ(a->get_rawType(), kEventMouseDown);
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1);
+    System::Ref<ZorvoEngine::Event> b = System::New<ZorvoEngine::Event>(a.Get());
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->set_capsLock(true);
+    EXPECT_TRUE(a->Equals(b.Get())) << "caps lock takes no part";
+    b->set_shift(true);
+    EXPECT_FALSE(a->Equals(b.Get()));
+    b->set_type(kEventRepaint);
+    System::Ref<ZorvoEngine::Event> c = System::New<ZorvoEngine::Event>(b.Get());
+    EXPECT_FALSE(b->Equals(c.Get())) << "two repaints are never equal";
+    a->Use();
+    EXPECT_EQ(a->get_rawType(), kEventUsed);
+    ASSERT_TRUE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_FALSE(ZorvoEngine::Event::PopEvent(a.Get()));
+    EXPECT_EQ(a->get_character(), u'x');
+}
+
+TEST_F(IMGUIDispatchTest, ScriptButtonWithContentAndStyle)
+{
+    AddPanel(IMGUIDispatchScripts::ScriptButtonPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(25, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    GetGUIManagerPtr()->RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_TRUE(m_Queue.events.empty());
+}
+
+TEST(GUIStyleScript, StatesOffsetsAndCopies)
+{
+    System::Ref<ZorvoEngine::RectOffset> offset = System::New<ZorvoEngine::RectOffset>(1, 2, 3, 4);
+    EXPECT_EQ(offset->get_horizontal(), 3);
+    EXPECT_EQ(offset->get_vertical(), 7);
+    const ZorvoEngine::Rect inner = offset->Remove(ZorvoEngine::Rect::Make(0, 0, 10, 10));
+    EXPECT_FLOAT_EQ(inner.m_XMin, 1.0f);
+    EXPECT_FLOAT_EQ(inner.m_YMin, 3.0f);
+    EXPECT_FLOAT_EQ(inner.m_Width, 7.0f);
+    EXPECT_FLOAT_EQ(inner.m_Height, 3.0f);
+
+    System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+    System::Ref<ZorvoEngine::GUIStyleState> normal = style->get_normal();
+    EXPECT_EQ(style->get_normal().Get(), normal.Get()) << "one wrapper per state";
+    normal->set_textColor({0.5f, 0.25f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(static_cast<::GUIStyle*>(style->m_Ptr)->m_Normal.textColor.g, 0.25f);
+
+    System::Ref<ZorvoEngine::GUIStyle> other = System::New<ZorvoEngine::GUIStyle>();
+    other->get_padding()->set_left(9);
+    style->set_padding(other->get_padding().Get());
+    other->get_padding()->set_left(1);
+    EXPECT_EQ(style->get_padding()->get_left(), 9) << "values copied, not shared";
+
+    System::Ref<ZorvoEngine::GUIStyle> copy = System::New<ZorvoEngine::GUIStyle>(style.Get());
+    EXPECT_EQ(copy->get_padding()->get_left(), 9);
+    EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
+    copy->set_wordWrap(true);
+    EXPECT_TRUE(copy->get_isHeightDependentOnWidth());
+    copy->set_fixedHeight(20.0f);
+    EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
+
+    // A state wrapper keeps its style's record alive after the style itself is dropped.
+    System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
+    copy = nullptr;
+    kept->set_textColor({1, 1, 1, 1});
+}
+
+TEST_F(IMGUIDispatchTest, GUIExitEndsAPassQuietly)
+{
+    AddPanel(IMGUIDispatchScripts::ExitingPanel::StaticClass());
+    LogCapture log;
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().calls, 2) << "layout and the press";
+    EXPECT_EQ(log.Size(), 0u) << "nothing logged";
+    EXPECT_EQ(GetGUIState().onGUIDepth, 0);
+    EXPECT_EQ(GetGUIState().clip.GetCount(), 0u) << "the clip stack emptied";
+    // Outside a pass the inside-GUI check refuses.
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([] { ZorvoEngine::GUIUtility::CheckInsideGUI(); }).rfind("ArgumentException", 0), 0u);
+}
+
+TEST(GUIUtilityScript, StateObjectsPerControlAndType)
+{
+    System::Ref<System::Object> a = ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242);
+    EXPECT_EQ(ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242).Get(), a.Get());
+    System::Ref<System::Object> b = ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::RectOffset::StaticClass(), 4242);
+    EXPECT_NE(b.Get(), a.Get());
+    EXPECT_NE(ZorvoEngine::GUIUtility::FetchStateObject(ZorvoEngine::GUIContent::StaticClass(), 4242).Get(), a.Get())
+        << "another type replaced it";
+}
+
+namespace
+{
+// Makes an event of the type at the pointer the GUI state's (and script code's) current event.
+void SliderTestEvent(int64_t type, float x)
+{
+    ZorvoEngine::Event::Internal_MakeMasterEventCurrent();
+    InputEvent e;
+    e.type = type;
+    e.mousePosition = Vector2f(x, 10);
+    GetGUIState().SetEvent(e);
+    GetGUIState().clip.BeginPass(GetGUIState().GetEvent());
+}
+} // namespace
+
+// A 110 x 20 horizontal slider over 0..100 with a 10-pixel thumb: one pixel per value.
+TEST_F(IMGUIDispatchTest, SliderDragsAndPages)
+{
+    System::Ref<ZorvoEngine::GUIStyle> track = System::New<ZorvoEngine::GUIStyle>();
+    System::Ref<ZorvoEngine::GUIStyle> thumb = System::New<ZorvoEngine::GUIStyle>();
+    static_cast<::GUIStyle*>(thumb->m_Ptr)->m_FixedWidth = 10.0f;
+    ZorvoEngine::SliderLogic slider{ZorvoEngine::Rect::Make(0, 0, 110, 20), 0.0f, 0.0f, 0.0f, 100.0f, track.Get(), thumb.Get(), true, 777};
+    EXPECT_FLOAT_EQ(slider.PixelsPerValue(), 1.0f);
+
+    // A press on the track of a plain slider jumps to the pointer and starts a drag.
+    SliderTestEvent(kEventMouseDown, 60.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 55.5f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 777);
+    EXPECT_EQ(GetGUIState().GetEvent().type, kEventUsed);
+    slider.currentValue = 55.5f;
+    SliderTestEvent(kEventMouseDrag, 70.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 65.5f);
+    SliderTestEvent(kEventMouseUp, 70.5f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 55.5f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 0);
+
+    // With a thumb size, a track press pages 0.9 thumb sizes towards the pointer.
+    slider.size = 10.0f;
+    slider.currentValue = 0.0f;
+    SliderTestEvent(kEventMouseDown, 80.0f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 9.0f);
+    GetGUIState().global->hotControl = 0;
+
+    // An empty range ignores presses; null styles answer the value unchanged.
+    slider.end = 0.0f;
+    SliderTestEvent(kEventMouseDown, 80.0f);
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 0.0f);
+    EXPECT_EQ(GetGUIState().global->hotControl, 0);
+    slider.end = 100.0f;
+    slider.thumbStyle = nullptr;
+    EXPECT_FLOAT_EQ(slider.HandleEvent(), 0.0f);
+
+    // A thumb larger than the range: below the minimum clamps up, everything else to the maximum.
+    slider.size = 200.0f;
+    EXPECT_FLOAT_EQ(slider.ClampValue(-5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(slider.ClampValue(50.0f), -100.0f);
+}
+
+TEST(TrackedNativeObjectScript, IdentityByPointer)
+{
+    using ZorvoEngine::TrackedNativeObject;
+    System::Ref<TrackedNativeObject> a = System::NewUninitialized<TrackedNativeObject>();
+    System::Ref<TrackedNativeObject> b = System::NewUninitialized<TrackedNativeObject>();
+    EXPECT_TRUE(TrackedNativeObject::Equal(a.Get(), nullptr)) << "detached equals null";
+    EXPECT_TRUE(TrackedNativeObject::Equal(a.Get(), b.Get()));
+    EXPECT_TRUE(a->Equals(System::String::New(u"unrelated").Get()));
+    int target = 0, other = 0;
+    a->m_Ptr = &target;
+    b->m_Ptr = &target;
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->m_Ptr = &other;
+    EXPECT_FALSE(TrackedNativeObject::Equal(a.Get(), b.Get()));
+    EXPECT_FALSE(a->Equals(nullptr));
+}
