@@ -685,3 +685,34 @@ TEST_F(NetworkProtocolTest, PunchThroughClientReachesTheServerTheFacilitatorName
     EXPECT_EQ(client.manager->GetServerAddress(), serverAddress);
     EXPECT_EQ(server.manager->GetPlayerCount(), 1);
 }
+
+// The players' transport: once installed, every new peer is a socket peer that listens on the
+// loopback and reaches another one.
+TEST_F(NetworkProtocolTest, InstalledSocketTransportMakesConnectablePeers)
+{
+    InstallSocketNetPeerFactory();
+    std::unique_ptr<NetPeer> listening(CreateNetPeer());
+    std::unique_ptr<NetPeer> calling(CreateNetPeer());
+    ASSERT_TRUE(listening->Startup(2, 0));
+    ASSERT_TRUE(calling->Startup(2, 0));
+    const SystemAddress address = listening->GetInternalID();
+    EXPECT_EQ(address.binaryAddress, SystemAddress::FromText("127.0.0.1", 0).binaryAddress);
+    EXPECT_NE(address.port, 0);
+    ASSERT_TRUE(calling->Connect("127.0.0.1", address.port, ""));
+    bool accepted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!accepted && std::chrono::steady_clock::now() < deadline)
+    {
+        if (NetPacket* packet = listening->Receive())
+            listening->DeallocatePacket(packet);
+        if (NetPacket* packet = calling->Receive())
+        {
+            accepted = !packet->data.empty() && packet->data[0] == kNetConnectionRequestAccepted;
+            calling->DeallocatePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(accepted);
+    calling->Shutdown(0, 0, 0);
+    listening->Shutdown(0, 0, 0);
+}
