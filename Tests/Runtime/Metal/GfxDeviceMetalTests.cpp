@@ -351,3 +351,24 @@ TEST_F(MetalDeviceTest, BeginFrameTakesTheDisplaySurfacesOncePerFrame)
     EXPECT_EQ(device->GetBackBufferColorSurface()->width, 16);
     EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
 }
+
+TEST_F(MetalDeviceTest, PresentHandsTheFrameStatisticsToTheShell)
+{
+    int presents = 0;
+    GfxDeviceStats seen;
+    device->SetFramePresentedCallback([&](const GfxDeviceStats& stats) {
+        ++presents;
+        seen = stats;
+    });
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    const float positions[12] = {};
+    device->UpdateVertexBuffer(vb, 0, 0, sizeof(positions), positions, 0);
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->PresentFrame();
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(seen.vertexBufferUploads, 1);
+    EXPECT_EQ(seen.vertexBufferUploadBytes, int(sizeof(positions)));
+    EXPECT_EQ(device->GetEncoderState(), 2) << "the open pass was ended first";
+    device->SetFramePresentedCallback(nullptr);
+    device->DeleteVertexBuffer(vb);
+}
