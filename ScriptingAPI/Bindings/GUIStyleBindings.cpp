@@ -64,15 +64,20 @@ NativeStyle& StyleAt(void* address)
 Rectf GUIRectf(const Rect* r) { return Rectf(r->m_XMin, r->m_YMin, r->m_Width, r->m_Height); }
 Rect GUIScriptRect(const Rectf& r) { return Rect::Make(r.x, r.y, r.width, r.height); }
 
+// An index outside the record raises the index error rather than reaching past the style.
 NativeState& StyleState(NativeStyle& s, int i)
 {
     NativeState* states[8] = {&s.m_Normal, &s.m_Hover, &s.m_Active, &s.m_Focused, &s.m_OnNormal, &s.m_OnHover, &s.m_OnActive, &s.m_OnFocused};
-    return *states[std::clamp(i, 0, 7)];
+    if (i < 0 || i > 7)
+        System::ThrowIndexOutOfRangeException();
+    return *states[i];
 }
 NativeOffset& StyleOffset(NativeStyle& s, int i)
 {
     NativeOffset* offsets[4] = {&s.m_Border, &s.m_Margin, &s.m_Padding, &s.m_Overflow};
-    return *offsets[std::clamp(i, 0, 3)];
+    if (i < 0 || i > 3)
+        System::ThrowIndexOutOfRangeException();
+    return *offsets[i];
 }
 
 // ---- RectOffset ----

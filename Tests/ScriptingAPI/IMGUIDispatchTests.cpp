@@ -344,6 +344,17 @@ TEST(GUIStyleScript, StatesOffsetsAndCopies)
     copy->set_fixedHeight(20.0f);
     EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
 
+    // Indices outside the record raise the index error.
+    using StatePtr = void*(ZorvoEngine::GUIStyle*, int32_t);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetStyleStatePtr")(copy.Get(), 8);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetRectOffsetPtr")(copy.Get(), -1);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
+
     // A state wrapper keeps its style's record alive after the style itself is dropped.
     System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
     copy = nullptr;
@@ -447,4 +458,50 @@ TEST(TrackedNativeObjectScript, IdentityByPointer)
     b->m_Ptr = &other;
     EXPECT_FALSE(TrackedNativeObject::Equal(a.Get(), b.Get()));
     EXPECT_FALSE(a->Equals(nullptr));
+}
+
+TEST(EventScript, KeyboardEventDescriptions)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int32_t modifiers;
+        int32_t keyCode;
+        char16_t character;
+    };
+    const int32_t shift = 1, control = 2, alt = 4, function = 64;
+    const Case cases[] = {
+        {u"", 0, 0, 0},
+        {u"^a", control, 97, 0},
+        {u"a", 0, 97, u'a'},
+        {u"A", 0, 97, u'a'},
+        {u"&#up", alt | shift | function, 273, 0},
+        {u"return", 0, 13, 10},
+        {u"[5]", 0, 261, u'5'},
+        {u"F3", function, 284, 0},
+        {u"UpArrow", 0, 273, 0},
+    };
+    for (const Case& c : cases)
+    {
+        System::Ref<ZorvoEngine::Event> e = ZorvoEngine::Event::KeyboardEvent(System::String::New(c.text).Get());
+        EXPECT_EQ(e->get_rawType(), kEventKeyDown);
+        EXPECT_EQ(e->get_modifiers(), c.modifiers) << std::u16string(c.text).size();
+        EXPECT_EQ(e->get_keyCode(), c.keyCode);
+        EXPECT_EQ(e->get_character(), c.character);
+    }
+    LogCapture log;
+    System::Ref<ZorvoEngine::Event> shiftOnly = ZorvoEngine::Event::KeyboardEvent(System::String::New(u"#").Get());
+    EXPECT_EQ(shiftOnly->get_modifiers(), shift);
+    EXPECT_EQ(log.Size(), 1u) << "an empty rest names no key";
+    ZorvoEngine::Event::KeyboardEvent(System::String::New(u"$x").Get());
+    EXPECT_EQ(log.Size(), 2u) << "a dollar sign is no prefix";
+    EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(nullptr)->get_keyCode(), 0);
+
+    EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(System::String::New(u"#a").Get())->ToString()->ToUtf8(),
+              "Event:KeyDown   Modifiers:Shift   KeyCode:97");
+    System::Ref<ZorvoEngine::Event> repaint = System::New<ZorvoEngine::Event>();
+    repaint->set_type(kEventRepaint);
+    EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
+    repaint->set_mousePosition({40, 50});
+    EXPECT_FLOAT_EQ(repaint->get_mouseRay().get_origin().y, 1.0f);
 }
