@@ -1,6 +1,7 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
@@ -274,6 +276,35 @@ TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
     EXPECT_EQ(r.types[5], kEventKeyDown) << "the raw type is the stored one";
     EXPECT_EQ(r.ids[2], 70);
     EXPECT_EQ(r.ids[3], 20) << "inside the pushed clip";
+}
+
+// The module reads the engine's queue through the frame's event step; what the GUI used leaves it,
+// the rest stays for scripts, and the overlay step ends the frame with an empty queue.
+TEST_F(IMGUIDispatchTest, PlayerEventStepFeedsTheEngineQueue)
+{
+    SetGUIEventQueue(nullptr);
+    IMGUIModuleShutdown();
+    IMGUIModuleStartup();
+    EventQueue& queue = GetEventQueue();
+    ASSERT_EQ(GetGUIEventQueue(), &queue);
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    ASSERT_NE(hooks.imguiProcessEvents, nullptr);
+    ASSERT_NE(hooks.imguiRender, nullptr);
+
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    InputEvent e;
+    e.mousePosition = Vector2f(20, 15);
+    for (int64_t type : {kEventMouseDown, kEventContextClick, kEventMouseUp, kEventKeyDown})
+    {
+        e.type = type;
+        queue.Add(e);
+    }
+    hooks.imguiProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1) << "the key press nobody used is left for scripts";
+    hooks.imguiRender();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), kEventRepaint);
+    EXPECT_EQ(queue.GetCount(), 0);
 }
 
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
