@@ -63,6 +63,16 @@ void GameEntry::InitGame()
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
     NetManager::RegisterHandlers();
+    RecordScreenValues();
+}
+
+void GameEntry::RecordScreenValues()
+{
+    ConfigTables::SetScreenWidth(static_cast<float>(ZorvoEngine::Screen::get_width()));
+    ConfigTables::SetScreenHeight(static_cast<float>(ZorvoEngine::Screen::get_height()));
+    const float width = ConfigTables::GetScreenWidth();
+    if (s_UiReferenceWidth && width > 0.0f)
+        ConfigTables::SetUiScale(s_UiReferenceWidth() / width);
 }
 
 void GameEntry::Start() { RestartStartup(); }
