@@ -14,6 +14,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
+#include "Game/WebApi/WebApiTask.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
@@ -170,5 +171,9 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(OnApplicationQuit);
 }
 
-void RegisterGameScripts() { GameEntry::StaticClass(); }
+void RegisterGameScripts()
+{
+    GameEntry::StaticClass();
+    RegisterWebApiScripts();
+}
 } // namespace Game
