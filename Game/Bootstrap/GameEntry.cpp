@@ -18,7 +18,7 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
-#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
 
 namespace Game
