@@ -415,6 +415,54 @@ TEST(GUIDrawTextureRects, ScaleModes)
     EXPECT_FALSE(ZorvoEngine::GUI::CalculateScaledTextureRects(Rect::Make(0, 0, 1, 1), TextureScaleMode(3), 1.0f, screen, source));
 }
 
+// Button-grid geometry: spacing from the segment margins, whole-number edges for fractional widths,
+// rows, and the nearest button for a point in a gap (ties to the earlier button).
+TEST_F(IMGUIDispatchTest, ButtonGridGeometry)
+{
+    using ZorvoEngine::GUI;
+    using ZorvoEngine::Rect;
+    auto styleWith = [](int32_t left, int32_t right) {
+        System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        style->get_margin()->set_left(left);
+        style->get_margin()->set_right(right);
+        return style;
+    };
+    System::Ref<ZorvoEngine::GUIStyle> base = styleWith(4, 4), first = styleWith(0, 6), mid = styleWith(3, 2),
+                                       last = styleWith(5, 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(1, base.Get(), first.Get(), mid.Get(), last.Get()), 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(2, base.Get(), first.Get(), mid.Get(), last.Get()), 6);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(5, base.Get(), first.Get(), mid.Get(), last.Get()), 6 + 5 + 3 * 2);
+
+    // No segment styles: three buttons spaced by the base margins (max(4, 4) = 4), widths 10.5.
+    std::vector<Rect> rects = GUI::CalcButtonGridRects(Rect::Make(0.0f, 0.0f, 40.0f, 10.0f), 3, 3, 10.5f, 10.0f, base.Get(),
+                                                       base.Get(), base.Get(), base.Get(), false);
+    ASSERT_EQ(rects.size(), 3u);
+    const float lefts[] = {0.0f, 14.0f /* 14.5 rounds to even */, 29.0f};
+    const float rights[] = {10.0f /* 10.5 to even */, 25.0f, 40.0f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(rects[i].m_XMin, lefts[i]) << i;
+        EXPECT_EQ(rects[i].m_XMin + rects[i].m_Width, rights[i]) << i;
+    }
+    // Two columns: the third button starts the next row.
+    std::vector<Rect> grid = GUI::CalcButtonGridRects(Rect::Make(0, 0, 40, 30), 3, 2, 10, 10, base.Get(), base.Get(), base.Get(),
+                                                      base.Get(), false);
+    EXPECT_EQ(grid[2].m_XMin, 0.0f);
+    EXPECT_EQ(grid[2].m_YMin, 10.0f);
+
+    const std::vector<Rect> row = {Rect::Make(0, 0, 10, 10), Rect::Make(20, 0, 10, 10)};
+    struct
+    {
+        float x, y;
+        bool nearest;
+        int32_t hit;
+    } cases[] = {{5, 5, false, 0}, {10, 5, false, -1}, {10, 5, true, 0}, {15, 5, true, 0}, {17, 5, true, 1},
+                 {25, 5, false, 1}, {5000, 5, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GUI::ButtonGridHitTest(row, ZorvoEngine::Vector2::Make(c.x, c.y), c.nearest), c.hit) << c.x;
+    EXPECT_EQ(GUI::ButtonGridHitTest({}, ZorvoEngine::Vector2::Make(0, 0), true), -1);
+}
+
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
 {
     m_Queue.Add(kEventMouseDown, Vector2f(3, 4));
