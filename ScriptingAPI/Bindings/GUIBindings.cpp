@@ -211,6 +211,97 @@ std::vector<Rect> GUI::CalcButtonGridRects(Rect position, int32_t count, int32_t
     return rects;
 }
 
+int32_t GUI::DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
+                          int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle)
+{
+    GUIUtility::CheckInsideGUI();
+    const int32_t count = int32_t(contents.size());
+    if (count == 0)
+        return selected;
+    if (columns < 1)
+    {
+        WarningString("A button grid needs at least one column.");
+        return selected;
+    }
+    for (const System::Ref<GUIContent>& content : contents)
+        if (content.Get() == nullptr)
+            System::ThrowNullReferenceException();
+    GUIStyleOrThrow(style);
+    const int32_t id = GUIUtility::GetControlID(ButtonGridHint(), int32_t(FocusType::Native), position);
+    const int32_t rows = count / columns + (count % columns != 0 ? 1 : 0);
+    const System::Ref<RectOffset> baseMargin = style->get_margin();
+    const float rowGap = float(std::max(baseMargin->get_top(), baseMargin->get_bottom()));
+    float elemWidth = (position.m_Width - float(CalcButtonGridSpacing(columns, style, firstStyle, midStyle, lastStyle))) /
+                      float(columns);
+    float elemHeight = (position.m_Height - rowGap * float(rows - 1)) / float(rows);
+    if (style->get_fixedWidth() != 0.0f)
+        elemWidth = style->get_fixedWidth();
+    if (style->get_fixedHeight() != 0.0f)
+        elemHeight = style->get_fixedHeight();
+    auto rectsIn = [&](Rect area) {
+        return CalcButtonGridRects(area, count, columns, elemWidth, elemHeight, style, firstStyle, midStyle, lastStyle, false);
+    };
+    System::Ref<Event> current = Event::get_current();
+    switch (current->GetTypeForControl(id))
+    {
+    case 0: // mouse down
+        if (GUIRectContains(position, current->get_mousePosition()) &&
+            ButtonGridHitTest(rectsIn(position), current->get_mousePosition(), true) != -1)
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return selected;
+    case 1: // mouse up
+    {
+        if (GUIUtility::get_hotControl() != id)
+            return selected;
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        const int32_t hit = ButtonGridHitTest(rectsIn(position), current->get_mousePosition(), true);
+        set_changed(true);
+        return hit;
+    }
+    case 3: // mouse drag
+        if (GUIUtility::get_hotControl() == id)
+            current->Use();
+        return selected;
+    case 7: // repaint
+    {
+        GUIClip::Push(position, Vector2::Make(0, 0), Vector2::Make(0, 0), false);
+        const Rect local = Rect::Make(0, 0, position.m_Width, position.m_Height);
+        const std::vector<Rect> rects = rectsIn(local);
+        const bool isHot = GUIUtility::get_hotControl() == id;
+        const Vector2 mouse = current->get_mousePosition();
+        const int32_t hover = ButtonGridHitTest(rects, mouse, isHot);
+        if (GUIRectContains(local, mouse))
+            GUIUtility::set_mouseUsed(true);
+        const bool enabled = get_enabled();
+        const bool anyHot = GUIUtility::get_hotControl() != 0;
+        auto styleOf = [&](int32_t i) {
+            if (count == 1)
+                return style;
+            if (i == count - 1)
+                return lastStyle;
+            return i == 0 ? firstStyle : midStyle;
+        };
+        auto hoverOf = [&](int32_t i) { return i == hover && (enabled || isHot) && (isHot || !anyHot); };
+        for (int32_t i = 0; i < count; ++i)
+            if (i != selected)
+                styleOf(i)->Draw(rects[size_t(i)], contents[size_t(i)].Get(), hoverOf(i), isHot && enabled, false, false);
+        if (selected >= 0 && selected < count)
+            styleOf(selected)->Draw(rects[size_t(selected)], contents[size_t(selected)].Get(), hoverOf(selected), isHot, true,
+                                    false);
+        if (hover != -1)
+            set_tooltip(contents[size_t(hover)]->get_tooltip().Get());
+        GUIClip::Pop();
+        return selected;
+    }
+    default:
+        return selected;
+    }
+}
+
 int32_t GUI::ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest)
 {
     for (size_t i = 0; i < rects.size(); ++i)

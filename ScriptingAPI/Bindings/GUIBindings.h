@@ -69,6 +69,9 @@ struct GUI
     static std::vector<Rect> CalcButtonGridRects(Rect position, int32_t count, int32_t columns, float elemWidth,
                                                  float elemHeight, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
                                                  GUIStyle* lastStyle, bool addMargins);
+    // A grid of buttons in rows of columns; answers the selected index (the new one on release).
+    static int32_t DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
+                                int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
     static int32_t ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest);
 
     // Where a texture of the given aspect lands in position and which part of it (0..1) is shown;

@@ -126,6 +126,34 @@ ZORVO_DEFINE_CLASS_IN(RepeatPanel, "Assembly-CSharp.dll", "Panels", "RepeatPanel
     ZORVO_METHOD(OnGUI)
 }
 
+// Three buttons in one row through the button grid; records the answer per input event.
+class GridPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GridPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        std::vector<System::Ref<ZorvoEngine::GUIContent>> contents;
+        for (const char16_t* text : {u"a", u"b", u"c"})
+            contents.push_back(System::New<ZorvoEngine::GUIContent>(System::String::New(text)));
+        Record& r = Panel();
+        const int64_t type = GetGUIState().GetEvent().type;
+        const int32_t answer = ZorvoEngine::GUI::DoButtonGrid(ZorvoEngine::Rect::Make(10, 10, 90, 20), 0, contents, 3,
+                                                              style.Get(), style.Get(), style.Get(), style.Get());
+        if (type != kEventLayout)
+        {
+            r.types.push_back(type);
+            r.ids.push_back(answer);
+            if (ZorvoEngine::GUI::get_changed())
+                ++r.clicks;
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(GridPanel, "Assembly-CSharp.dll", "Panels", "GridPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
 // Ends its pass early the quiet way.
 class ExitingPanel : public ZorvoEngine::MonoBehaviour
 {
@@ -461,6 +489,25 @@ TEST_F(IMGUIDispatchTest, ButtonGridGeometry)
     for (const auto& c : cases)
         EXPECT_EQ(GUI::ButtonGridHitTest(row, ZorvoEngine::Vector2::Make(c.x, c.y), c.nearest), c.hit) << c.x;
     EXPECT_EQ(GUI::ButtonGridHitTest({}, ZorvoEngine::Vector2::Make(0, 0), true), -1);
+}
+
+// A press outside the grid takes nothing; a press on the third button released far outside still
+// answers the nearest button and marks the GUI changed.
+TEST_F(IMGUIDispatchTest, ButtonGridPressAndRelease)
+{
+    AddPanel(IMGUIDispatchScripts::GridPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(5, 15));
+    m_Queue.Add(kEventMouseDown, Vector2f(75, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(300, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    GetGUIManagerPtr()->RepaintAll();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventMouseDown, kEventMouseDown, kEventMouseUp, kEventRepaint}));
+    EXPECT_EQ(r.ids, (std::vector<int>{0, 0, 2, 0}));
+    EXPECT_EQ(r.clicks, 1);
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "only the press outside stays queued";
+    EXPECT_EQ(m_Queue.events[0].mousePosition.x, 5.0f);
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0);
 }
 
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
