@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZorvoEngine
 {
@@ -156,6 +157,173 @@ bool GUI::Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style
     GUIUtility::CheckInsideGUI();
     const int32_t id = GUIUtility::GetControlID(ToggleHint(), int32_t(FocusType::Native), position);
     return GUI_DoToggle(position, id, value, content, GUIStyleOrThrow(style));
+}
+
+int32_t GUI::CalcButtonGridSpacing(int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
+                                   GUIStyle* lastStyle)
+{
+    (void)style;
+    if (columns < 2)
+        return 0;
+    if (columns == 2)
+        return std::max(firstStyle->get_margin()->get_right(), lastStyle->get_margin()->get_left());
+    const int32_t midLeft = midStyle->get_margin()->get_left();
+    const int32_t midRight = midStyle->get_margin()->get_right();
+    return std::max(firstStyle->get_margin()->get_right(), midLeft) +
+           std::max(midRight, lastStyle->get_margin()->get_left()) + std::max(midRight, midLeft) * (columns - 3);
+}
+
+std::vector<Rect> GUI::CalcButtonGridRects(Rect position, int32_t count, int32_t columns, float elemWidth, float elemHeight,
+                                           GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle,
+                                           bool addMargins)
+{
+    std::vector<Rect> rects;
+    if (count <= 0)
+        return rects;
+    rects.reserve(size_t(count));
+    float x = position.m_XMin;
+    float y = position.m_YMin;
+    GUIStyle* current = count == 1 ? style : firstStyle;
+    const System::Ref<RectOffset> baseMargin = style->get_margin();
+    const float rowGap = float(std::max(baseMargin->get_top(), baseMargin->get_bottom()));
+    const System::Ref<RectOffset> margin = current->get_margin();
+    int32_t column = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Rect r = Rect::Make(x, y, elemWidth, elemHeight);
+        if (addMargins)
+            r = margin->Add(r);
+        const float left = std::rint(r.m_XMin);
+        r.m_Width = std::rint(r.m_XMin + r.m_Width) - left;
+        r.m_XMin = left;
+        rects.push_back(r);
+        GUIStyle* next = i == count - 2 ? lastStyle : midStyle;
+        const float gap = float(std::max(margin->get_right(), next->get_margin()->get_left()));
+        if (++column < columns)
+            x += elemWidth + gap;
+        else
+        {
+            column = 0;
+            y += elemHeight + rowGap;
+            x = position.m_XMin;
+        }
+    }
+    return rects;
+}
+
+int32_t GUI::DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
+                          int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle)
+{
+    GUIUtility::CheckInsideGUI();
+    const int32_t count = int32_t(contents.size());
+    if (count == 0)
+        return selected;
+    if (columns < 1)
+    {
+        WarningString("A button grid needs at least one column.");
+        return selected;
+    }
+    for (const System::Ref<GUIContent>& content : contents)
+        if (content.Get() == nullptr)
+            System::ThrowNullReferenceException();
+    GUIStyleOrThrow(style);
+    const int32_t id = GUIUtility::GetControlID(ButtonGridHint(), int32_t(FocusType::Native), position);
+    const int32_t rows = count / columns + (count % columns != 0 ? 1 : 0);
+    const System::Ref<RectOffset> baseMargin = style->get_margin();
+    const float rowGap = float(std::max(baseMargin->get_top(), baseMargin->get_bottom()));
+    float elemWidth = (position.m_Width - float(CalcButtonGridSpacing(columns, style, firstStyle, midStyle, lastStyle))) /
+                      float(columns);
+    float elemHeight = (position.m_Height - rowGap * float(rows - 1)) / float(rows);
+    if (style->get_fixedWidth() != 0.0f)
+        elemWidth = style->get_fixedWidth();
+    if (style->get_fixedHeight() != 0.0f)
+        elemHeight = style->get_fixedHeight();
+    auto rectsIn = [&](Rect area) {
+        return CalcButtonGridRects(area, count, columns, elemWidth, elemHeight, style, firstStyle, midStyle, lastStyle, false);
+    };
+    System::Ref<Event> current = Event::get_current();
+    switch (current->GetTypeForControl(id))
+    {
+    case 0: // mouse down
+        if (GUIRectContains(position, current->get_mousePosition()) &&
+            ButtonGridHitTest(rectsIn(position), current->get_mousePosition(), true) != -1)
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return selected;
+    case 1: // mouse up
+    {
+        if (GUIUtility::get_hotControl() != id)
+            return selected;
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        const int32_t hit = ButtonGridHitTest(rectsIn(position), current->get_mousePosition(), true);
+        set_changed(true);
+        return hit;
+    }
+    case 3: // mouse drag
+        if (GUIUtility::get_hotControl() == id)
+            current->Use();
+        return selected;
+    case 7: // repaint
+    {
+        GUIClip::Push(position, Vector2::Make(0, 0), Vector2::Make(0, 0), false);
+        const Rect local = Rect::Make(0, 0, position.m_Width, position.m_Height);
+        const std::vector<Rect> rects = rectsIn(local);
+        const bool isHot = GUIUtility::get_hotControl() == id;
+        const Vector2 mouse = current->get_mousePosition();
+        const int32_t hover = ButtonGridHitTest(rects, mouse, isHot);
+        if (GUIRectContains(local, mouse))
+            GUIUtility::set_mouseUsed(true);
+        const bool enabled = get_enabled();
+        const bool anyHot = GUIUtility::get_hotControl() != 0;
+        auto styleOf = [&](int32_t i) {
+            if (count == 1)
+                return style;
+            if (i == count - 1)
+                return lastStyle;
+            return i == 0 ? firstStyle : midStyle;
+        };
+        auto hoverOf = [&](int32_t i) { return i == hover && (enabled || isHot) && (isHot || !anyHot); };
+        for (int32_t i = 0; i < count; ++i)
+            if (i != selected)
+                styleOf(i)->Draw(rects[size_t(i)], contents[size_t(i)].Get(), hoverOf(i), isHot && enabled, false, false);
+        if (selected >= 0 && selected < count)
+            styleOf(selected)->Draw(rects[size_t(selected)], contents[size_t(selected)].Get(), hoverOf(selected), isHot, true,
+                                    false);
+        if (hover != -1)
+            set_tooltip(contents[size_t(hover)]->get_tooltip().Get());
+        GUIClip::Pop();
+        return selected;
+    }
+    default:
+        return selected;
+    }
+}
+
+int32_t GUI::ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest)
+{
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (GUIRectContains(rects[i], point))
+            return int32_t(i);
+    if (!findNearest || rects.empty())
+        return -1;
+    float best = 10000000.0f;
+    int32_t answer = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        const Rect& r = rects[i];
+        const float cx = std::clamp(point.x, r.m_XMin, r.m_XMin + r.m_Width);
+        const float cy = std::clamp(point.y, r.m_YMin, r.m_YMin + r.m_Height);
+        const float d = (point.x - cx) * (point.x - cx) + (point.y - cy) * (point.y - cy);
+        if (d < best)
+        {
+            best = d;
+            answer = int32_t(i);
+        }
+    }
+    return answer;
 }
 
 bool GUI::CalculateScaledTextureRects(Rect position, TextureScaleMode scaleMode, float imageAspect, Rect& screen, Rect& source)

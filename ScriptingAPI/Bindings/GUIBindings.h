@@ -5,6 +5,8 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <vector>
+
 namespace ZorvoEngine
 {
 class GUIContent;
@@ -59,6 +61,18 @@ struct GUI
     static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
     static void DrawTexture(Rect position, ZorvoEngine::Object* texture, TextureScaleMode scaleMode = TextureScaleMode::Stretch,
                             bool alphaBlend = true, float imageAspect = 0.0f);
+
+    // The button grid's geometry: the total horizontal spacing between columns, the buttons'
+    // rectangles (x and x + width whole numbers) and which button a point hits (-1 none).
+    static int32_t CalcButtonGridSpacing(int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
+                                         GUIStyle* lastStyle);
+    static std::vector<Rect> CalcButtonGridRects(Rect position, int32_t count, int32_t columns, float elemWidth,
+                                                 float elemHeight, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
+                                                 GUIStyle* lastStyle, bool addMargins);
+    // A grid of buttons in rows of columns; answers the selected index (the new one on release).
+    static int32_t DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
+                                int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static int32_t ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest);
 
     // Where a texture of the given aspect lands in position and which part of it (0..1) is shown;
     // false for a scale mode outside 0-2.

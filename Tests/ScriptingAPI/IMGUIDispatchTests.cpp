@@ -126,6 +126,34 @@ ZORVO_DEFINE_CLASS_IN(RepeatPanel, "Assembly-CSharp.dll", "Panels", "RepeatPanel
     ZORVO_METHOD(OnGUI)
 }
 
+// Three buttons in one row through the button grid; records the answer per input event.
+class GridPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GridPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        std::vector<System::Ref<ZorvoEngine::GUIContent>> contents;
+        for (const char16_t* text : {u"a", u"b", u"c"})
+            contents.push_back(System::New<ZorvoEngine::GUIContent>(System::String::New(text)));
+        Record& r = Panel();
+        const int64_t type = GetGUIState().GetEvent().type;
+        const int32_t answer = ZorvoEngine::GUI::DoButtonGrid(ZorvoEngine::Rect::Make(10, 10, 90, 20), 0, contents, 3,
+                                                              style.Get(), style.Get(), style.Get(), style.Get());
+        if (type != kEventLayout)
+        {
+            r.types.push_back(type);
+            r.ids.push_back(answer);
+            if (ZorvoEngine::GUI::get_changed())
+                ++r.clicks;
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(GridPanel, "Assembly-CSharp.dll", "Panels", "GridPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
 // Ends its pass early the quiet way.
 class ExitingPanel : public ZorvoEngine::MonoBehaviour
 {
@@ -413,6 +441,73 @@ TEST(GUIDrawTextureRects, ScaleModes)
     }
     Rect screen{}, source{};
     EXPECT_FALSE(ZorvoEngine::GUI::CalculateScaledTextureRects(Rect::Make(0, 0, 1, 1), TextureScaleMode(3), 1.0f, screen, source));
+}
+
+// Button-grid geometry: spacing from the segment margins, whole-number edges for fractional widths,
+// rows, and the nearest button for a point in a gap (ties to the earlier button).
+TEST_F(IMGUIDispatchTest, ButtonGridGeometry)
+{
+    using ZorvoEngine::GUI;
+    using ZorvoEngine::Rect;
+    auto styleWith = [](int32_t left, int32_t right) {
+        System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        style->get_margin()->set_left(left);
+        style->get_margin()->set_right(right);
+        return style;
+    };
+    System::Ref<ZorvoEngine::GUIStyle> base = styleWith(4, 4), first = styleWith(0, 6), mid = styleWith(3, 2),
+                                       last = styleWith(5, 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(1, base.Get(), first.Get(), mid.Get(), last.Get()), 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(2, base.Get(), first.Get(), mid.Get(), last.Get()), 6);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(5, base.Get(), first.Get(), mid.Get(), last.Get()), 6 + 5 + 3 * 2);
+
+    // No segment styles: three buttons spaced by the base margins (max(4, 4) = 4), widths 10.5.
+    std::vector<Rect> rects = GUI::CalcButtonGridRects(Rect::Make(0.0f, 0.0f, 40.0f, 10.0f), 3, 3, 10.5f, 10.0f, base.Get(),
+                                                       base.Get(), base.Get(), base.Get(), false);
+    ASSERT_EQ(rects.size(), 3u);
+    const float lefts[] = {0.0f, 14.0f /* 14.5 rounds to even */, 29.0f};
+    const float rights[] = {10.0f /* 10.5 to even */, 25.0f, 40.0f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(rects[i].m_XMin, lefts[i]) << i;
+        EXPECT_EQ(rects[i].m_XMin + rects[i].m_Width, rights[i]) << i;
+    }
+    // Two columns: the third button starts the next row.
+    std::vector<Rect> grid = GUI::CalcButtonGridRects(Rect::Make(0, 0, 40, 30), 3, 2, 10, 10, base.Get(), base.Get(), base.Get(),
+                                                      base.Get(), false);
+    EXPECT_EQ(grid[2].m_XMin, 0.0f);
+    EXPECT_EQ(grid[2].m_YMin, 10.0f);
+
+    const std::vector<Rect> row = {Rect::Make(0, 0, 10, 10), Rect::Make(20, 0, 10, 10)};
+    struct
+    {
+        float x, y;
+        bool nearest;
+        int32_t hit;
+    } cases[] = {{5, 5, false, 0}, {10, 5, false, -1}, {10, 5, true, 0}, {15, 5, true, 0}, {17, 5, true, 1},
+                 {25, 5, false, 1}, {5000, 5, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GUI::ButtonGridHitTest(row, ZorvoEngine::Vector2::Make(c.x, c.y), c.nearest), c.hit) << c.x;
+    EXPECT_EQ(GUI::ButtonGridHitTest({}, ZorvoEngine::Vector2::Make(0, 0), true), -1);
+}
+
+// A press outside the grid takes nothing; a press on the third button released far outside still
+// answers the nearest button and marks the GUI changed.
+TEST_F(IMGUIDispatchTest, ButtonGridPressAndRelease)
+{
+    AddPanel(IMGUIDispatchScripts::GridPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(5, 15));
+    m_Queue.Add(kEventMouseDown, Vector2f(75, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(300, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    GetGUIManagerPtr()->RepaintAll();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventMouseDown, kEventMouseDown, kEventMouseUp, kEventRepaint}));
+    EXPECT_EQ(r.ids, (std::vector<int>{0, 0, 2, 0}));
+    EXPECT_EQ(r.clicks, 1);
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "only the press outside stays queued";
+    EXPECT_EQ(m_Queue.events[0].mousePosition.x, 5.0f);
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0);
 }
 
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
