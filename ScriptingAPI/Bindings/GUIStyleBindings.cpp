@@ -274,6 +274,47 @@ void GUIContent::Ctor(const Ref<System::String>& text)
     Ctor();
     m_Text = text;
 }
+void GUIContent::CopyFrom(GUIContent* other)
+{
+    if (other == nullptr)
+        System::ThrowNullReferenceException();
+    m_Text = other->m_Text;
+    m_Image = other->m_Image;
+    m_Tooltip = other->m_Tooltip;
+}
+namespace
+{
+Ref<GUIContent>& GUIContentScratch(int index)
+{
+    static Ref<GUIContent>* slots = new Ref<GUIContent>[3];
+    if (slots[index].Get() == nullptr)
+        slots[index] = System::New<GUIContent>();
+    return slots[index];
+}
+} // namespace
+Ref<GUIContent> GUIContent::Temp(const System::Ref<System::String>& text)
+{
+    Ref<GUIContent>& content = GUIContentScratch(0);
+    content->m_Text = text;
+    content->m_Tooltip = System::String::New(u"");
+    return content;
+}
+Ref<GUIContent> GUIContent::Temp(ZorvoEngine::Object* image)
+{
+    Ref<GUIContent>& content = GUIContentScratch(1);
+    content->m_Image = image;
+    content->m_Tooltip = System::String::New(u"");
+    return content;
+}
+void GUIContent::ClearStaticCache()
+{
+    GUIContentScratch(0)->m_Text = nullptr;
+    GUIContentScratch(0)->m_Tooltip = System::String::New(u"");
+    GUIContentScratch(1)->m_Image = nullptr;
+    GUIContentScratch(1)->m_Tooltip = System::String::New(u"");
+    GUIContentScratch(2)->m_Text = nullptr;
+    GUIContentScratch(2)->m_Image = nullptr;
+}
 Ref<GUIContent> GUIContent::get_none()
 {
     if (GUIContentNoneSlot().Get() == nullptr)

@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -564,6 +565,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 }
 void GUIUtility::EndGUI(int32_t)
 {
+    GUIContent::ClearStaticCache();
     ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")();
 }
 bool GUIUtility::EndGUIFromException(const Ref<System::Exception>& exception)

@@ -1,6 +1,7 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
@@ -94,6 +97,31 @@ class ScriptButtonPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(ScriptButtonPanel, "Assembly-CSharp.dll", "Panels", "ScriptButtonPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// A repeat button and a box through the GUI class; records what the button answered per event.
+class RepeatPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(RepeatPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        Record& r = Panel();
+        const int64_t type = GetGUIState().GetEvent().type;
+        const bool held = ZorvoEngine::GUI::DoRepeatButton(ZorvoEngine::Rect::Make(10, 10, 80, 20),
+                                                           ZorvoEngine::GUIContent::Temp(System::String::New(u"+")).Get(),
+                                                           style.Get(), ZorvoEngine::FocusType::Passive);
+        ZorvoEngine::GUI::Box(ZorvoEngine::Rect::Make(10, 40, 80, 20), System::String::New(u"box"), style.Get());
+        if (type != kEventLayout)
+        {
+            r.types.push_back(type);
+            r.ids.push_back(held ? 1 : 0);
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(RepeatPanel, "Assembly-CSharp.dll", "Panels", "RepeatPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -274,6 +302,117 @@ TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
     EXPECT_EQ(r.types[5], kEventKeyDown) << "the raw type is the stored one";
     EXPECT_EQ(r.ids[2], 70);
     EXPECT_EQ(r.ids[3], 20) << "inside the pushed clip";
+}
+
+// The module reads the engine's queue through the frame's event step; what the GUI used leaves it,
+// the rest stays for scripts, and the overlay step ends the frame with an empty queue.
+TEST_F(IMGUIDispatchTest, PlayerEventStepFeedsTheEngineQueue)
+{
+    SetGUIEventQueue(nullptr);
+    IMGUIModuleShutdown();
+    IMGUIModuleStartup();
+    EventQueue& queue = GetEventQueue();
+    ASSERT_EQ(GetGUIEventQueue(), &queue);
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    ASSERT_NE(hooks.imguiProcessEvents, nullptr);
+    ASSERT_NE(hooks.imguiRender, nullptr);
+
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    InputEvent e;
+    e.mousePosition = Vector2f(20, 15);
+    for (int64_t type : {kEventMouseDown, kEventContextClick, kEventMouseUp, kEventKeyDown})
+    {
+        e.type = type;
+        queue.Add(e);
+    }
+    hooks.imguiProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1) << "the key press nobody used is left for scripts";
+    hooks.imguiRender();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), kEventRepaint);
+    EXPECT_EQ(queue.GetCount(), 0);
+}
+
+// Held inside: every repaint answers true; released outside: false and the hot control is cleared;
+// a press outside does nothing. The scratch content holds nothing once a pass has ended.
+TEST_F(IMGUIDispatchTest, RepeatButtonHoldsWhilePressedInside)
+{
+    AddPanel(IMGUIDispatchScripts::RepeatPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    auto step = [&](int64_t type, Vector2f mouse) {
+        m_Queue.Add(type, mouse);
+        manager.ProcessEvents();
+        m_Queue.events.clear();
+        manager.RepaintAll();
+    };
+    step(kEventMouseDown, Vector2f(300, 300));
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0) << "a press outside takes nothing";
+    step(kEventMouseDown, Vector2f(20, 15));
+    EXPECT_NE(ZorvoEngine::GUIUtility::get_hotControl(), 0);
+    step(kEventMouseUp, Vector2f(300, 300));
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0);
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventMouseDown, kEventRepaint, kEventMouseDown, kEventRepaint, kEventMouseUp,
+                                             kEventRepaint}));
+    EXPECT_EQ(r.ids, (std::vector<int>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(ZorvoEngine::GUIContent::Temp(System::Ref<System::String>()).Get(),
+              ZorvoEngine::GUIContent::Temp(System::String::New(u"x")).Get())
+        << "one scratch content for every string";
+}
+
+// Controls outside a GUI pass raise the argument error; a missing style the null-reference error.
+TEST_F(IMGUIDispatchTest, GUIControlsOutsideAPassAndWithoutStyle)
+{
+    const ZorvoEngine::Rect rect = ZorvoEngine::Rect::Make(0, 0, 10, 10);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { ZorvoEngine::GUI::Label(rect, System::String::New(u"a"), nullptr); })
+                  .rfind("ArgumentException", 0),
+              0u);
+    GUIState& state = GetGUIState();
+    ++state.onGUIDepth;
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { ZorvoEngine::GUI::Button(rect, System::String::New(u"a"), nullptr); })
+                  .rfind("NullReferenceException", 0),
+              0u);
+    --state.onGUIDepth;
+    System::Ref<ZorvoEngine::GUIContent> source = System::New<ZorvoEngine::GUIContent>(System::String::New(u"t"));
+    System::Ref<ZorvoEngine::GUIContent> copy = System::New<ZorvoEngine::GUIContent>();
+    copy->CopyFrom(source.Get());
+    EXPECT_EQ(copy->get_text().Get(), source->get_text().Get());
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { copy->CopyFrom(nullptr); }).rfind("NullReferenceException", 0), 0u);
+}
+
+// Where a 200 x 100 texture lands in a 100 x 100 rectangle, and a tall one in a wide rectangle.
+TEST(GUIDrawTextureRects, ScaleModes)
+{
+    using ZorvoEngine::Rect;
+    using ZorvoEngine::TextureScaleMode;
+    struct Case
+    {
+        TextureScaleMode mode;
+        Rect position;
+        float aspect;
+        Rect screen, source;
+    } cases[] = {
+        {TextureScaleMode::Stretch, Rect::Make(5, 5, 100, 100), 2.0f, Rect::Make(5, 5, 100, 100), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Fit, Rect::Make(0, 0, 100, 100), 2.0f, Rect::Make(0, 25, 100, 50), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Crop, Rect::Make(0, 0, 100, 100), 2.0f, Rect::Make(0, 0, 100, 100), Rect::Make(0.25f, 0, 0.5f, 1)},
+        {TextureScaleMode::Fit, Rect::Make(10, 0, 200, 100), 0.5f, Rect::Make(85, 0, 50, 100), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Crop, Rect::Make(0, 0, 200, 100), 0.5f, Rect::Make(0, 0, 200, 100), Rect::Make(0, 0.375f, 1, 0.25f)},
+    };
+    for (const Case& c : cases)
+    {
+        Rect screen{}, source{};
+        ASSERT_TRUE(ZorvoEngine::GUI::CalculateScaledTextureRects(c.position, c.mode, c.aspect, screen, source));
+        EXPECT_FLOAT_EQ(screen.m_XMin, c.screen.m_XMin);
+        EXPECT_FLOAT_EQ(screen.m_YMin, c.screen.m_YMin);
+        EXPECT_FLOAT_EQ(screen.m_Width, c.screen.m_Width);
+        EXPECT_FLOAT_EQ(screen.m_Height, c.screen.m_Height);
+        EXPECT_FLOAT_EQ(source.m_XMin, c.source.m_XMin);
+        EXPECT_FLOAT_EQ(source.m_YMin, c.source.m_YMin);
+        EXPECT_FLOAT_EQ(source.m_Width, c.source.m_Width);
+        EXPECT_FLOAT_EQ(source.m_Height, c.source.m_Height);
+    }
+    Rect screen{}, source{};
+    EXPECT_FALSE(ZorvoEngine::GUI::CalculateScaledTextureRects(Rect::Make(0, 0, 1, 1), TextureScaleMode(3), 1.0f, screen, source));
 }
 
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
