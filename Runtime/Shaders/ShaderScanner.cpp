@@ -252,6 +252,17 @@ inline bool IsMaskChar(char c)
     }
 }
 
+// Characters that end the plain part of a quoted string: the quote, the end of input and line ends.
+constexpr struct StringStopTable
+{
+    bool stop[256] = {};
+    constexpr StringStopTable()
+    {
+        stop[0] = stop[(unsigned char)'"'] = stop[(unsigned char)'\r'] = stop[(unsigned char)'\n'] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return stop[c]; }
+} kStringStop;
+
 // Length of a NUMBER at p (0 when none).
 size_t NumberLength(const char* p)
 {
@@ -518,12 +529,34 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
         {
         case ' ':
         case '\t':
-            ++m_Pos;
-            continue;
         case '\r':
         case '\n':
-            m_Line += LineEnd();
+        {
+            // A whole run of blanks and line ends at once; "\r\n" and "\n\r" are one line end.
+            const char* q = p;
+            int lines = 0;
+            for (;;)
+            {
+                char d = *q;
+                if (d == ' ' || d == '\t')
+                    ++q;
+                else if (d == '\r')
+                {
+                    ++lines;
+                    q += q[1] == '\n' ? 2 : 1;
+                }
+                else if (d == '\n')
+                {
+                    ++lines;
+                    q += q[1] == '\r' ? 2 : 1;
+                }
+                else
+                    break;
+            }
+            m_Line += lines;
+            m_Pos += size_t(q - p);
             continue;
+        }
         case '/':
             if (p[1] == '/')
             {
@@ -541,22 +574,19 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
             break;
         case '"':
         {
+            // One table test per character; only line ends need a closer look.
             const char* q = p + 1;
             int lines = 0;
-            while (*q != '"' && *q != '\0')
+            for (;;)
             {
-                if (*q == '\r')
-                {
-                    ++lines;
-                    if (q[1] == '\n')
-                        ++q;
-                }
-                else if (*q == '\n')
-                {
-                    ++lines;
-                    if (q[1] == '\r')
-                        ++q;
-                }
+                while (!kStringStop[(unsigned char)*q])
+                    ++q;
+                const char d = *q;
+                if (d == '"' || d == '\0')
+                    break;
+                ++lines;
+                if (q[1] == (d == '\r' ? '\n' : '\r'))
+                    ++q;
                 ++q;
             }
             if (*q != '"')
@@ -617,9 +647,10 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
     size_t keywordLength = 0;
     if (IsIdentChar(c))
     {
-        size_t run = 0;
-        while (IsIdentChar((unsigned char)p[run]))
-            ++run;
+        size_t run = identLength;
+        if (run == 0)
+            while (IsIdentChar((unsigned char)p[run]))
+                ++run;
         char lowered[40];
         if (IsIdentStart(c))
         {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -64,6 +67,10 @@ int main(int argc, const char** argv)
     RegisterGraphicsSettingsClass();
     RegisterSceneLoading();
     RegisterNetworkManagerClass();
+    // Content downloaded or built from memory as asset bundles; the loop advances their streams.
+    RegisterAssetBundleClass();
+    RegisterAssetBundleManifestClass();
+    GetPlayerLoopCallbacks().webStreamsUpdate = &UpdateWebStreamsAndAssetBundleCreateRequests;
     // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
     RegisterRenderersModule();

@@ -354,6 +354,55 @@ TEST_F(NetworkProtocolTest, PerFrameUpdateSendsStateAtTheSendRate)
     DeleteObject(time);
 }
 
+// Scope and initial state per player: a player out of scope gets nothing; back in scope it gets an
+// update (its initial state was sent); after the connection state is reset, initial states go again.
+TEST_F(NetworkProtocolTest, ScopeAndInitialStatePerPlayer)
+{
+    NetProtoSide& server = MakeServer(7451);
+    NetProtoSide& client = MakeSide(7452);
+    Connect(client, 7451);
+    NetworkView* view = MakeView(server, "Scoped", NetworkViewID::Scene(0, 30));
+    MemoryNetPeer& clientPeer = static_cast<MemoryNetPeer&>(client.manager->GetPeer());
+    Transform* transform = static_cast<Transform*>(view->GetGameObjectPtr()->GetTransform());
+    // The message identifier after the time stamp of the one packet waiting, or 0.
+    auto kind = [&clientPeer]() -> int {
+        NetPacket* packet = clientPeer.Receive();
+        if (packet == nullptr)
+            return 0;
+        const int id = packet->data.size() > 9 ? packet->data[9] : -1;
+        clientPeer.DeallocatePacket(packet);
+        return clientPeer.Receive() == nullptr ? id : -1;
+    };
+    const int index = server.manager->GetPlayers()[0].initIndex;
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 128);
+    view->SetPlayerScope(index, false);
+    transform->SetLocalPosition(Vector3f{2, 0, 0});
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 0);
+    view->SetPlayerScope(index, true);
+    transform->SetLocalPosition(Vector3f{3, 0, 0});
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    view->ResetConnectionState();
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 128);
+
+    // An unreliable view sends its whole state every time; a view that does not synchronise is in
+    // no sending list.
+    view->SetStateSynchronization(kNetworkSyncUnreliable);
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    NetworkView* silent = MakeView(server, "Silent", NetworkViewID::Scene(0, 31));
+    silent->RemoveFromManager();
+    silent->SetStateSynchronization(kNetworkSyncOff);
+    silent->AddToManager();
+    const auto& syncing = server.manager->GetSyncViews();
+    EXPECT_EQ(std::find(syncing.begin(), syncing.end(), silent), syncing.end());
+}
+
 // Remote calls: a client's buffered call for all others reaches the other client through the server
 // (never back to the caller), is buffered, replays to a later player, and is removed on request.
 TEST_F(NetworkProtocolTest, RemoteCallsAreRelayedBufferedAndRemoved)

@@ -149,6 +149,37 @@ TEST(ShaderScanner, LineCounting)
     EXPECT_EQ(spaced.finalLine, 123);
 }
 
+// Line ends inside quoted strings and in runs of blanks: "\r\n" and "\n\r" count once, lone ones each.
+TEST(ShaderScanner, LineEndsInStringsAndBlankRuns)
+{
+    const struct
+    {
+        const char* text;
+        int line;
+        const char* last;
+    } cases[] = {
+        {"\"a\r\nb\" x", 2, "x"},
+        {"\"a\n\rb\n\nc\" x", 4, "x"},
+        {"\"\r\r\" x", 3, "x"},
+        {" \t\n\t \r\n\n\r\r x", 5, "x"},
+        {"x\n\r\n", 3, "x"},
+        {"\"a\nb", 2, "b"}, // no closing quote: the quote stands alone and the rest scans as words
+    };
+    for (const auto& c : cases)
+    {
+        ScanResult r;
+        Scan(c.text, r);
+        EXPECT_EQ(r.finalLine, c.line) << c.text;
+        ASSERT_FALSE(r.tokens.empty()) << c.text;
+        EXPECT_EQ(r.tokens.back().text, c.last) << c.text;
+    }
+    ScanResult s;
+    Scan("\"a\r\nb\"", s);
+    ASSERT_EQ(s.tokens.size(), 1u);
+    EXPECT_EQ(s.tokens[0].token, kTokString);
+    EXPECT_EQ(s.tokens[0].text, "a\r\nb");
+}
+
 TEST(ShaderScanner, DirectivesAndFatalErrors)
 {
     ScanResult w;
