@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/Net/SocketNetPeer.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
@@ -71,6 +72,8 @@ int main(int argc, const char** argv)
     RegisterAssetBundleClass();
     RegisterAssetBundleManifestClass();
     GetPlayerLoopCallbacks().webStreamsUpdate = &UpdateWebStreamsAndAssetBundleCreateRequests;
+    // The legacy network's peers talk over sockets.
+    InstallSocketNetPeerFactory();
     // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
     RegisterRenderersModule();
