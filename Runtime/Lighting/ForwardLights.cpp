@@ -7,6 +7,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 bool ForwardLightBlock::operator==(const ForwardLightBlock& o) const
 {
@@ -136,6 +137,18 @@ void SetForwardBaseLight(const Light* mainLight)
         color[2] = c.b;
         color[3] = c.a;
         SetLightingVector(globals, "_WorldSpaceLightPos0", direction);
+        // One light keyword at a time; the main light is directional without a cookie.
+        static const char* const kLightKeywords[5] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"};
+        for (int i = 0; i < 5; ++i)
+        {
+            const int keyword = ShaderKeywordMap::Create(kLightKeywords[i]);
+            if (keyword < 0)
+                continue;
+            if (i == 1)
+                globals.keywords.Enable(keyword);
+            else
+                globals.keywords.Disable(keyword);
+        }
     }
     SetLightingVector(globals, "_LightColor0", color);
     gForwardBaseLight = mainLight;

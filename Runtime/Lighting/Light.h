@@ -61,6 +61,11 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int GetShadowType() const { return m_Shadows.m_Type; }
+    void SetShadowType(int type) { m_Shadows.m_Type = type; }
+    float GetShadowStrength() const { return m_Shadows.m_Strength; }
+    void SetShadowStrength(float strength) { m_Shadows.m_Strength = strength; }
+    float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool HasCookie() const { return m_Cookie.GetInstanceID() != 0; }
 
     // Colour times intensity, in linear space when the player renders in linear space.

@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
@@ -183,6 +184,12 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Material::EnableKeyword",
         "ZorvoEngine.Material::DisableKeyword",
         "ZorvoEngine.Material::get_shaderKeywords",
+        "ZorvoEngine.Light::set_type",
+        "ZorvoEngine.Light::INTERNAL_set_color",
+        "ZorvoEngine.Light::set_intensity",
+        "ZorvoEngine.Light::set_bounceIntensity",
+        "ZorvoEngine.Light::set_shadows",
+        "ZorvoEngine.Light::set_shadowStrength",
         "ZorvoEngine.Camera::get_fieldOfView",
         "ZorvoEngine.Camera::set_fieldOfView",
         "ZorvoEngine.Camera::get_nearClipPlane",
@@ -686,6 +693,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterLightInternalCalls();
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -34,7 +35,7 @@ public:
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
-                                   &RegisterCameraClass, &RegisterGUIClasses};
+                                   &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

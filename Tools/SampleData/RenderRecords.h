@@ -541,4 +541,70 @@ struct SpriteRendererRecord
         transfer.Align();
     }
 };
+
+// A light: its Behaviour part, then type, colour, intensity, range, spot angle, cookie size, shadow
+// settings (none), no cookie, halo or flare, render mode, culling mask, lightmapping and bounce.
+struct LightShadowSettingsRecord
+{
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t type = 0;
+    int32_t resolution = -1;
+    float strength = 1.0f, bias = 0.05f, normalBias = 0.4f;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(type, "m_Type", 0x800);
+        transfer.Transfer(resolution, "m_Resolution");
+        transfer.Transfer(strength, "m_Strength");
+        transfer.Transfer(bias, "m_Bias");
+        transfer.Transfer(normalBias, "m_NormalBias");
+    }
+};
+
+struct LightRecord
+{
+    static const char* GetTypeString() { return "Light"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    int32_t type = 1;
+    ColorRecord color{1, 1, 1, 1};
+    float intensity = 1, range = 10, spotAngle = 30, cookieSize = 10;
+    LightShadowSettingsRecord shadows;
+    StoredReference<ClassID_Texture> cookie;
+    bool drawHalo = false;
+    bool actuallyLightmapped = false;
+    StoredReference<ClassID_Flare> flare;
+    int32_t renderMode = 0;
+    LayerMaskRecord cullingMask;
+    int32_t lightmapping = 4;
+    float bounceIntensity = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(type, "m_Type", 0x800);
+        transfer.Transfer(color, "m_Color", 0x800);
+        transfer.Transfer(intensity, "m_Intensity");
+        transfer.Transfer(range, "m_Range", 0x800);
+        transfer.Transfer(spotAngle, "m_SpotAngle", 0x800);
+        transfer.Transfer(cookieSize, "m_CookieSize");
+        transfer.Transfer(shadows, "m_Shadows");
+        transfer.Transfer(cookie, "m_Cookie");
+        transfer.Transfer(drawHalo, "m_DrawHalo", 0x800);
+        transfer.Transfer(actuallyLightmapped, "m_ActuallyLightmapped", 0x800001);
+        transfer.Align();
+        transfer.Transfer(flare, "m_Flare");
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Transfer(cullingMask, "m_CullingMask");
+        transfer.Transfer(lightmapping, "m_Lightmapping");
+        transfer.Transfer(bounceIntensity, "m_BounceIntensity");
+    }
+};
 } // namespace SceneRecords

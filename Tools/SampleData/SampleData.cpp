@@ -102,6 +102,17 @@ std::string SampleUnlitColorShaderText()
                               MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
                                            "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
 }
+// The lit object's shader: one colour times the main directional light's colour and the cosine
+// between the light's direction and a normal facing the camera (-Z).
+std::string SampleLitColorShaderText()
+{
+    return MakeGLESShaderText(
+        "Sample/Lit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
+        MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On",
+                     "uniform lowp vec4 _Color;\nuniform mediump vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n", "",
+                     "gl_Position = glstate_matrix_mvp * POSITION;",
+                     "FRAG_COLOR = vec4(_Color.rgb * _LightColor0.rgb * max(0.0, -_WorldSpaceLightPos0.z), 1.0);"));
+}
 // The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
 // "marker" (2) with its transform (3).
 bool WriteSampleBundle(const std::string& path, std::string* error)
@@ -187,6 +198,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kBadgeTextureID = 6;
     constexpr int64_t kSpriteTextureID = 7;
     constexpr int64_t kSpriteID = 8;
+    constexpr int64_t kLitShaderID = 9;
+    constexpr int64_t kLitMaterialID = 10;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -200,6 +213,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kBadgeTextureID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteTextureID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -236,6 +251,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         sprite.name = "Sample-Sprite";
         sprite.SetWholeTexture(0, kSpriteTextureID, 8, 8, 8);
         shared.AddObject(kSpriteID, int16_t(ClassID_Sprite), sprite, ClassID_Sprite);
+        ShaderRecord litShader;
+        litShader.name = "Sample-LitColor";
+        litShader.script = SampleLitColorShaderText();
+        shared.AddObject(kLitShaderID, int16_t(ClassID_Shader), litShader, ClassID_Shader);
+        MaterialRecord litMaterial;
+        litMaterial.name = "Sample-Lit";
+        litMaterial.shader = StoredReference<ClassID_Shader>{0, kLitShaderID};
+        litMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.8f, 0.6f, 0.4f, 1.0f};
+        shared.AddObject(kLitMaterialID, int16_t(ClassID_Material), litMaterial, ClassID_Material);
         if (options.gameEntry)
         {
             MonoScriptRecord entry;
@@ -401,6 +425,55 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
         writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
         writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
+
+        // The sun: a white directional light looking along +Z.
+        const int64_t lightObjectID = localID++;
+        const int64_t lightTransformID = localID++;
+        const int64_t lightID = localID++;
+        GameObjectRecord lightObject;
+        lightObject.name = "Sun";
+        lightObject.components.push_back(ComponentEntry{});
+        lightObject.components.back().component.pathID = lightTransformID;
+        lightObject.components.push_back(ComponentEntry{});
+        lightObject.components.back().classID = ClassID_Light;
+        lightObject.components.back().component.pathID = lightID;
+        TransformRecord lightTransform;
+        lightTransform.gameObject.pathID = lightObjectID;
+        LightRecord light;
+        light.gameObject.pathID = lightObjectID;
+        writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
+        writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
+        writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
+
+        // Upper right of the view: a 2 x 2 quad at (3, 2, 8) lit by the sun, colour (0.8, 0.6, 0.4).
+        const int64_t litObjectID = localID++;
+        const int64_t litTransformID = localID++;
+        const int64_t litFilterID = localID++;
+        const int64_t litRendererID = localID++;
+        GameObjectRecord litObject;
+        litObject.name = "Lit";
+        litObject.components.push_back(ComponentEntry{});
+        litObject.components.back().component.pathID = litTransformID;
+        litObject.components.push_back(ComponentEntry{});
+        litObject.components.back().classID = ClassID_MeshFilter;
+        litObject.components.back().component.pathID = litFilterID;
+        litObject.components.push_back(ComponentEntry{});
+        litObject.components.back().classID = ClassID_MeshRenderer;
+        litObject.components.back().component.pathID = litRendererID;
+        TransformRecord litTransform;
+        litTransform.gameObject.pathID = litObjectID;
+        litTransform.position = Vector3Record{3, 2, 8};
+        litTransform.scale = Vector3Record{2, 2, 1};
+        MeshFilterRecord litFilter;
+        litFilter.gameObject.pathID = litObjectID;
+        litFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+        MeshRendererRecord litRenderer;
+        litRenderer.gameObject.pathID = litObjectID;
+        litRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
+        writer.AddObject(litObjectID, int16_t(ClassID_GameObject), litObject, ClassID_GameObject);
+        writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
+        writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
+        writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

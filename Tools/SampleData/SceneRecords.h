@@ -32,6 +32,7 @@ struct StoredReference
         case ClassID_Texture: return "PPtr<Texture>";
         case ClassID_Texture2D: return "PPtr<Texture2D>";
         case ClassID_Sprite: return "PPtr<Sprite>";
+        case ClassID_Flare: return "PPtr<Flare>";
         default: return "PPtr<Component>";
         }
     }

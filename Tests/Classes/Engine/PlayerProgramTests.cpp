@@ -177,6 +177,13 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(int(sprite[0]), 200);
     EXPECT_EQ(int(sprite[1]), 60);
     EXPECT_EQ(int(sprite[2]), 160);
+    // The lit quad (0.8, 0.6, 0.4) at (3, 2, 8), facing the white directional light straight on.
+    const int litX = int((1.0f + 3.0f / halfWidth) * 0.5f * float(picture.width));
+    const int litY = int((1.0f + 2.0f / halfHeight) * 0.5f * float(picture.height));
+    const uint8_t* lit = picture.GetRow(litY) + size_t(litX) * 4;
+    EXPECT_EQ(int(lit[0]), 204);
+    EXPECT_EQ(int(lit[1]), 153);
+    EXPECT_EQ(int(lit[2]), 102);
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;

@@ -10,7 +10,9 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -96,6 +98,11 @@ TEST_F(LightForward, MainDirectionalLightLightsTheForwardBasePass)
     EXPECT_EQ(GetListedLightCount(), 1);
     RenderCamera(camera);
     ExpectCentre(204, 102, 51);
+    // The base pass runs with the directional light keyword alone.
+    const ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    EXPECT_TRUE(keywords.IsEnabled(ShaderKeywordMap::Find("DIRECTIONAL")));
+    for (const char* other : {"SPOT", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"})
+        EXPECT_FALSE(keywords.IsEnabled(ShaderKeywordMap::Find(other))) << other;
 
     // Turned 60 degrees away the surface gets half; colour and intensity scale it.
     static_cast<Transform*>(light.GetGameObjectPtr()->GetTransform())

@@ -172,7 +172,7 @@ TEST(ScriptingManagerTest, ClassIDTablesFollowTheNearestBase)
 {
     ScriptingClass behaviour = ZorvoEngine::Behaviour::StaticClass();
     EXPECT_EQ(ClassIDToScriptingClass(ClassID_Behaviour), behaviour);
-    EXPECT_EQ(ClassIDToScriptingClass(ClassID_Light), behaviour); // no managed Light here
+    EXPECT_EQ(ClassIDToScriptingClass(ClassID_FlareLayer), behaviour); // no managed FlareLayer here
     EXPECT_EQ(ClassIDForScriptingClass(behaviour), ClassID_Behaviour);
     EXPECT_EQ(ClassIDForScriptingClass(ZorvoEngine::MonoBehaviour::StaticClass()), ClassID_MonoBehaviour);
     EXPECT_EQ(ClassIDForScriptingClass(ZorvoEngine::ScriptableObject::StaticClass()), -1);
