@@ -109,10 +109,6 @@ const char* const kProgram =
     "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
     "#ifdef FRAGMENT\n#version 300 es\nuniform mediump vec4 _Color;\nout mediump vec4 c;\nvoid main() { c = _Color; }\n#endif\n";
 
-ios::GLContext* gBenchContext = nullptr;
-void BenchMakeCurrent(int) { ios::GLContext::SetCurrent(gBenchContext); }
-void BenchReleaseContext(int) { ios::GLContext::SetCurrent(nullptr); }
-
 // A GL ES device on a 64 x 64 framebuffer, either used directly or behind a threaded client.
 struct FrameSetup
 {
@@ -146,10 +142,8 @@ struct FrameSetup
         device = real;
         if (threaded)
         {
-            gBenchContext = context.get();
-            ios::GLContext::SetCurrent(nullptr);
+            // The device hands its context to the render thread.
             client = CreateClientGfxDeviceOver(real, kGfxClientThreaded);
-            client->IssuePluginEventAndCallback(&BenchMakeCurrent, 0);
             device = client;
         }
         SetGfxDevice(device);
@@ -202,11 +196,10 @@ struct FrameSetup
         device->DestroyGpuProgram(program);
         if (client != nullptr)
         {
-            client->IssuePluginEventAndCallback(&BenchReleaseContext, 0);
             client->FinishRendering();
-            ios::GLContext::SetCurrent(context.get());
             SetGfxDevice(nullptr);
-            ZORVO_DELETE(client, kMemGfxDevice);
+            ZORVO_DELETE(client, kMemGfxDevice); // the context comes back to this thread
+            ios::GLContext::SetCurrent(context.get());
         }
         else
         {

@@ -4,6 +4,7 @@
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
+#include "Platform/Net/SocketNetPeer.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -16,6 +17,7 @@ void InstallShellServices()
     RegisterVRModule();
     InstallScriptingShellServices();
     InstallWebRequestPlatform();
+    InstallSocketNetPeerFactory();
     InstallSystemFontServices();
     RegisterTextRenderingModule();
     RegisterRenderersModule();

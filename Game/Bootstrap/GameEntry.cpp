@@ -14,10 +14,11 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
+#include "Game/WebApi/WebApiTask.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
-#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
 
 namespace Game
@@ -63,6 +64,16 @@ void GameEntry::InitGame()
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
     NetManager::RegisterHandlers();
+    RecordScreenValues();
+}
+
+void GameEntry::RecordScreenValues()
+{
+    ConfigTables::SetScreenWidth(static_cast<float>(ZorvoEngine::Screen::get_width()));
+    ConfigTables::SetScreenHeight(static_cast<float>(ZorvoEngine::Screen::get_height()));
+    const float width = ConfigTables::GetScreenWidth();
+    if (s_UiReferenceWidth && width > 0.0f)
+        ConfigTables::SetUiScale(s_UiReferenceWidth() / width);
 }
 
 void GameEntry::Start() { RestartStartup(); }
@@ -160,5 +171,9 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(OnApplicationQuit);
 }
 
-void RegisterGameScripts() { GameEntry::StaticClass(); }
+void RegisterGameScripts()
+{
+    GameEntry::StaticClass();
+    RegisterWebApiScripts();
+}
 } // namespace Game

@@ -46,8 +46,15 @@ class GameEntry : public MonoSingleton<GameEntry>
 
     // The packaged and persistent folders of the asset paths, from the engine's folders.
     static void UseEngineFolders();
-    // The engine settings and the network handler table.
+    // The engine settings, the network handler table and the screen values.
     static void InitGame();
+    // Stores the screen size and the UI scale (the UI's reference width over the screen width)
+    // with the tables.
+    static void RecordScreenValues();
+    // The x of the UI canvas scaler's reference resolution, supplied by the UI manager. Without a
+    // source (or with no screen width) the UI scale is left as it is.
+    using ReferenceWidthSource = std::function<float()>;
+    static void SetUiReferenceWidthSource(ReferenceWidthSource source) { s_UiReferenceWidth = std::move(source); }
     // Starts the start-up routine (again) through the routine runner.
     static void RestartStartup();
     static void StartStartupSequence() { RestartStartup(); }
@@ -64,6 +71,7 @@ class GameEntry : public MonoSingleton<GameEntry>
 
 private:
     static inline StartupFactory s_Startup;
+    static inline ReferenceWidthSource s_UiReferenceWidth;
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;
     static inline std::string s_NoNetworkAddress = kNoNetworkAddress;

@@ -452,6 +452,8 @@ public:
     static System::Ref<System::Dictionary<uint16_t, ScenePlacementRow>> HomeSceneRows();
     static System::Ref<System::Dictionary<uint16_t, Win36Row>> ColorCodeRows();
     static System::Ref<System::Dictionary<uint16_t, System::Ref<System::List<Mod3Sub60Row>>>> GetWin91EntryLists();
+    // The action-slot lists by role type (null until the table is built).
+    static System::Ref<System::Dictionary<uint8_t, System::Ref<System::List<Mod4Sub23Row>>>> ActionSlotLists();
     static System::Ref<System::Dictionary<uint8_t, Win88PageRow>> Win88SlotRows();
     static System::Ref<System::Dictionary<uint16_t, TalentRow>> Win71Rows();
     static System::Ref<System::Dictionary<uint16_t, Win41Row>> Win41Rows();

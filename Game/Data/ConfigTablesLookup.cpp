@@ -325,6 +325,7 @@ Ref<Dictionary<uint16_t, RoleRow>> ConfigTables::RoleRows() { return Tables().ro
 Ref<Dictionary<uint16_t, ScenePlacementRow>> ConfigTables::HomeSceneRows() { return Tables().homeScenes; }
 Ref<Dictionary<uint16_t, Win36Row>> ConfigTables::ColorCodeRows() { return Tables().colorCodes; }
 Ref<Dictionary<uint16_t, Ref<List<Mod3Sub60Row>>>> ConfigTables::GetWin91EntryLists() { return Tables().win91Entries; }
+Ref<Dictionary<uint8_t, Ref<List<Mod4Sub23Row>>>> ConfigTables::ActionSlotLists() { return Tables().actionSlots; }
 Ref<Dictionary<uint8_t, Win88PageRow>> ConfigTables::Win88SlotRows() { return Tables().win88Slots; }
 Ref<Dictionary<uint16_t, TalentRow>> ConfigTables::Win71Rows() { return Tables().win71; }
 Ref<Dictionary<uint16_t, Win41Row>> ConfigTables::Win41Rows() { return Tables().win41; }

@@ -31,6 +31,12 @@ Ref<Array<uint32_t>> TextIdsOf(const Win777Row& row)
     return ReferencedIds({item.nameTextId, item.descTextId, item.textId3, item.textId4}, false);
 }
 
+// The stage, scene point and equipment set rows name their texts directly (the u16 fields of a
+// stage row after its name are not texts).
+Ref<Array<uint32_t>> TextIdsOf(const StageRow& row) { return ReferencedIds({row.nameTextId}, false); }
+Ref<Array<uint32_t>> TextIdsOf(const ScenePointRow& row) { return ReferencedIds({row.nameTextId, row.secondTextId}, false); }
+Ref<Array<uint32_t>> TextIdsOf(const EquipSetRow& row) { return ReferencedIds({row.nameTextId}, false); }
+
 Ref<Array<uint32_t>> TextIdsOf(const Ref<UnitEntry>& entry) { return entry.Get() ? entry->GetReferencedIds() : nullptr; }
 
 // The rows of one table in table order, each asked for its ids (a table never filled raises).

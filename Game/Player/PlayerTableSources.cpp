@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/StoredRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 
@@ -25,6 +26,20 @@ PlayerTables TableBackedPlayerTables()
                 rows.push_back(FlagBonusEntry{r.id, r.value2, r.value4, r.value5, r.value6, r.value7});
             }
         return rows;
+    };
+    // The skill table is the action-slot table: class = the role type the row serves, page and
+    // 1-based position = the bytes at 3 and 8, and the battle action the row offers (rows without
+    // one are not stored). Lists in table order, rows in list order.
+    t.Skills = [] {
+        std::vector<SkillEntry> skills;
+        if (Ref<Dictionary<uint8_t, Ref<List<Mod4Sub23Row>>>> lists = ConfigTables::ActionSlotLists())
+            for (auto entry : *lists)
+                for (int32_t i = 0; entry.Value.Get() && i < entry.Value->Count(); ++i)
+                {
+                    const Mod4Sub23Row& r = (*entry.Value)[i];
+                    skills.push_back(SkillEntry{r.roleType, r.value1, r.value4, r.actionId});
+                }
+        return skills;
     };
     // The stage table in its own order: kind at record byte 9, star flags at bytes 28, 30 and 36.
     t.Stages = [] {

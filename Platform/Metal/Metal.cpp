@@ -305,8 +305,20 @@ std::shared_ptr<DepthStencilState> Device::NewDepthStencilState(const DepthStenc
     return std::make_shared<DepthStencilState>(d);
 }
 
-std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const RenderPipelineDescriptor& d)
+std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const RenderPipelineDescriptor& d, Error* error)
 {
+    for (int i = 0; i < 16; ++i)
+    {
+        if (d.attributes[i].bufferIndex == 0 || d.attributes[i].format != 0)
+            continue;
+        Record("Device.NewRenderPipelineState(refused)");
+        if (error != nullptr)
+        {
+            error->localizedDescription = "Vertex attribute " + std::to_string(i) + " has an invalid format.";
+            error->localizedFailureReason = "The vertex descriptor is invalid.";
+        }
+        return nullptr;
+    }
     Record("Device.NewRenderPipelineState(color0=" + std::to_string(d.colorAttachments[0].pixelFormat) +
            " blend=" + std::to_string(int(d.colorAttachments[0].blendingEnabled)) + ")");
     return std::make_shared<RenderPipelineState>(d);

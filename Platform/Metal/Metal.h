@@ -256,6 +256,12 @@ public:
     std::shared_ptr<CommandBuffer> NewCommandBuffer();
 };
 
+struct Error
+{
+    std::string localizedDescription;
+    std::string localizedFailureReason;
+};
+
 class Device
 {
 public:
@@ -265,7 +271,10 @@ public:
     std::shared_ptr<Buffer> NewBuffer(const void* bytes, size_t length);
     std::shared_ptr<SamplerState> NewSamplerState(const SamplerDescriptor& descriptor);
     std::shared_ptr<DepthStencilState> NewDepthStencilState(const DepthStencilDescriptor& descriptor);
-    std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor);
+    // Null when the descriptor is refused (an attribute read from a buffer with an invalid vertex
+    // format); error then receives the description and the failure reason.
+    std::shared_ptr<RenderPipelineState> NewRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                                Error* error = nullptr);
     std::string name = "Stand-in GPU";
 };
 

@@ -404,3 +404,10 @@ void SocketNetPeer::Drop(Connection& connection, uint8_t notice)
     connection.closing = true;
     connection.output.clear();
 }
+
+namespace
+{
+NetPeer* MakeSocketNetPeerForFactory() { return new SocketNetPeer(); }
+} // namespace
+
+void InstallSocketNetPeerFactory() { SetNetPeerFactory(&MakeSocketNetPeerForFactory); }

@@ -55,3 +55,6 @@ private:
     std::deque<NetPacket*> m_Queue;
     std::vector<std::unique_ptr<Connection>> m_Connections;
 };
+
+// Makes socket peers the transport of every peer created from now on (the players' transport).
+void InstallSocketNetPeerFactory();

@@ -141,6 +141,8 @@ AssetBundle* ExtractAssetBundle(WebStream* stream, const char* displayName, bool
     return LoadAssetBundleObject(displayName, prefix + entries[0].name, *stream, checkCompatibility);
 }
 
+static void DiscardBundleFiles(AssetBundle* bundle, WebStream& stream);
+
 AssetBundle* LoadAssetBundleObject(const char* displayName, const std::string& firstFilePath, WebStream& stream,
                                    bool checkCompatibility)
 {
@@ -157,6 +159,16 @@ AssetBundle* LoadAssetBundleObject(const char* displayName, const std::string& f
     if (bundle == nullptr)
     {
         bundle = static_cast<AssetBundle*>(ProduceObject(ClassID_AssetBundle, 0, kMemResource, kCreateObjectDefault));
+        if (bundle == nullptr)
+        {
+            // Without the bundle class no bundle can stand for these files: refuse them as an
+            // incompatible bundle and give back what was loaded for it.
+            ErrorString(Format("The AssetBundle '%s' could not be loaded because it is not compatible with this newer version of the Zorvo "
+                               "runtime. Rebuild the AssetBundle to fix this error.",
+                               displayName));
+            DiscardBundleFiles(nullptr, stream);
+            return nullptr;
+        }
         bundle->ResetToDefaults();
         bundle->PostLoad(4);
         bundle->m_RuntimeCompatibility = 0;
@@ -181,6 +193,11 @@ AssetBundle* LoadAssetBundleObject(const char* displayName, const std::string& f
 
 void DiscardAssetBundle(AssetBundle& bundle, WebStream& stream)
 {
+    DiscardBundleFiles(&bundle, stream);
+}
+
+static void DiscardBundleFiles(AssetBundle* bundle, WebStream& stream)
+{
     PersistentManager& persistent = GetPersistentManager();
     std::vector<std::string> paths;
     if (const std::vector<WebStreamDirectoryEntry>* directory = DirectoryOf(stream))
@@ -200,12 +217,16 @@ void DiscardAssetBundle(AssetBundle& bundle, WebStream& stream)
     std::set<int> objects;
     for (const std::string& path : paths)
         persistent.GetLoadedInstanceIDsAtPath(path, objects);
-    objects.erase(bundle.GetInstanceID());
+    if (bundle != nullptr)
+        objects.erase(bundle->GetInstanceID());
     for (int instanceID : objects)
         DeleteObjectByInstanceID(instanceID);
-    if (stream.GetAssetBundleID() == bundle.GetInstanceID())
-        stream.SetAssetBundleID(0);
-    DeleteObject(&bundle);
+    if (bundle != nullptr)
+    {
+        if (stream.GetAssetBundleID() == bundle->GetInstanceID())
+            stream.SetAssetBundleID(0);
+        DeleteObject(bundle);
+    }
     UnloadLoadedStreams(paths);
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderingServices.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -204,6 +205,7 @@ void RegisterCameraModule()
     SetClassImplementation(ClassID_GraphicsSettings, &GraphicsSettings::ProduceInstance, int(sizeof(GraphicsSettings)),
                            &GraphicsSettingsInit, nullptr, &GraphicsSettingsCleanup);
     RegisterRenderSettingsClass();
+    RegisterLightClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -135,6 +136,7 @@ void BuildRecords(PathState& state, PathMode mode)
         state.lightBlocks.resize_uninitialized(count);
     const uint32_t firstBit = mode == kPathForward ? kForwardFirstPassBit : kVertexLitFirstPassBit;
     const uint32_t multiBit = mode == kPathForward ? kForwardMultiPassBit : (kVertexLitFirstPassBit << 1);
+    const Light* mainLight = mode == kPathForward ? FindMainDirectionalLight(state.context.camera->GetCullingMask()) : nullptr;
     for (size_t i = 0; i < count; ++i)
     {
         RenderQueueEntry& entry = state.list[i];
@@ -147,7 +149,7 @@ void BuildRecords(PathState& state, PathMode mode)
         bool hasPixelLights = false;
         if (mode == kPathForward)
         {
-            BuildForwardLightBlock(state.lightBlocks[i], lightmapped);
+            BuildForwardLightBlock(state.lightBlocks[i], lightmapped, mainLight, entry.visibleObject->renderer->GetLayer());
             hasPixelLights = state.lightBlocks[i].pixelLightCount > 0;
         }
         const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
@@ -193,6 +195,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
 
     BatchRenderer batch(&state.scratch.batchItems);
     ResetObjectSphericalHarmonics();
+    ResetForwardBaseLight();
     CompleteJob(sortFence);
 
     RenderableCursor renderables(*context.cullingOutput, context.queueRange.first, context.queueRange.last);
@@ -233,7 +236,11 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             SetOddNegativeScale(entry.IsMirrored());
             const int passType = record.pass->state.lightMode;
             if (lights != nullptr)
+            {
                 SetObjectSphericalHarmonics(passType == kPassForwardBase ? lights->sh : nullptr);
+                if (passType == kPassForwardBase)
+                    SetForwardBaseLight(lights->mainLight);
+            }
             channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
         }
         if (channels == nullptr)

@@ -107,12 +107,33 @@ GfxDeviceGLES* GfxDeviceGLES::Create(int renderer)
         return nullptr;
     int level = renderer == RendererOpenGLES20 ? kGfxLevelES2 : kGfxLevelES3;
     GfxDeviceGLES* device = ZORVO_NEW(GfxDeviceGLES, kMemGfxDevice)(renderer == RendererOpenGLES20 ? RendererOpenGLES20 : RendererOpenGLES3x);
+    device->m_EGLDisplay = eglGetCurrentDisplay();
+    device->m_EGLContext = eglGetCurrentContext();
+    device->m_EGLDrawSurface = eglGetCurrentSurface(EGL_DRAW);
+    device->m_EGLReadSurface = eglGetCurrentSurface(EGL_READ);
     if (!device->Init(level))
     {
         ZORVO_DELETE(device, kMemGfxDevice);
         return nullptr;
     }
     return device;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (m_EGLContext == nullptr || eglGetCurrentContext() == static_cast<EGLContext>(m_EGLContext))
+        return;
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(m_EGLDisplay), static_cast<EGLSurface>(m_EGLDrawSurface),
+                        static_cast<EGLSurface>(m_EGLReadSurface), static_cast<EGLContext>(m_EGLContext)))
+        ErrorString(Format("GfxDevice: the GL context could not be made current on this thread (EGL error 0x%x)",
+                         unsigned(eglGetError())));
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (m_EGLContext == nullptr || eglGetCurrentContext() != static_cast<EGLContext>(m_EGLContext))
+        return;
+    eglMakeCurrent(static_cast<EGLDisplay>(m_EGLDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool GfxDeviceGLES::Init(int level)

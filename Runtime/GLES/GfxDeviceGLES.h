@@ -274,10 +274,21 @@ public:
         m_PresentUserData = userData;
     }
 
+    // The context the device was created on becomes current on the calling thread / is given up by
+    // it, so that a render thread can take the device over.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
 protected:
     explicit GfxDeviceGLES(GfxDeviceRenderer renderer);
 
 private:
+    // The EGL display, context and surfaces current when the device was created.
+    void* m_EGLDisplay = nullptr;
+    void* m_EGLContext = nullptr;
+    void* m_EGLDrawSurface = nullptr;
+    void* m_EGLReadSurface = nullptr;
+
     void ApplyRasterState(const DeviceRasterStateGLES* state);
     // Points the GL attributes at the streams for the program's channel bindings; a channel in the
     // stream after the last given one reads the default stream of defaultVertexCount vertices.

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Input/InputManager.h"
@@ -136,10 +137,12 @@ void IMGUIProcessEventsHook()
         gGUIManager->ProcessEvents();
 }
 
+// The frame's overlay step: repaint, then drop whatever input nobody consumed this frame.
 void IMGUIRepaintHook()
 {
     if (gGUIManager != nullptr)
         gGUIManager->RepaintAll();
+    GetEventQueue().Clear();
 }
 
 // A repaint draws in the current clip's coordinates: the whole target as viewport, the clip's
@@ -381,6 +384,9 @@ void IMGUIModuleStartup()
     gIMGUIScript = IMGUIScriptMethods();
     SetGUIClipApplyToDevice(&IMGUIApplyClipToDevice);
     InstallGUIStyleControlDrawer();
+    // The GUI reads the engine's queue unless somebody (a test) installed its own.
+    if (GetGUIEventQueue() == nullptr)
+        SetGUIEventQueue(&GetEventQueue());
     // A hook somebody else holds (a test reading the frame) is left to them.
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     if (hooks.imguiProcessEvents == nullptr)
@@ -405,6 +411,7 @@ void IMGUIModuleShutdown()
     ZORVO_DELETE(gObjectGUIStates, kMemDefault);
     gObjectGUIStates = nullptr;
     SetIIMGUI(nullptr);
+    DestroyEventQueue();
     ZORVO_DELETE(gIMGUIModule, kMemDefault);
     gIMGUIModule = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -14,13 +15,25 @@ bool ForwardLightBlock::operator==(const ForwardLightBlock& o) const
            std::fabs(lastVertexLightFade - o.lastVertexLightFade) <= 1e-6f;
 }
 
-void BuildForwardLightBlock(ForwardLightBlock& block, bool lightmapped)
+void BuildForwardLightBlock(ForwardLightBlock& block, bool lightmapped, const Light* mainLight, int layer)
 {
     if (lightmapped)
         std::memset(block.sh, 0, sizeof(block.sh));
     else
         std::memcpy(block.sh, GetRenderSettingsAmbientProbe().sh, sizeof(block.sh));
-    block.mainLight = nullptr;
+    const uint32_t layerBit = 1u << (layer & 31);
+    if (mainLight != nullptr && ((mainLight->GetCullingMask() & layerBit) == 0 || mainLight->HasCookie()))
+    {
+        // The camera's main light passes this object by: the brightest other directional light
+        // that lights its layer and has no cookie takes its place.
+        const Light* best = nullptr;
+        for (const Light* l = GetFirstListedLight(); l != nullptr; l = l->GetNextListed())
+            if (l != mainLight && l->GetType() == kLightDirectional && l->GetRenderMode() != 2 && !l->HasCookie() &&
+                l->IsRenderable(layerBit) && (best == nullptr || l->GetBrightness() > best->GetBrightness()))
+                best = l;
+        mainLight = best;
+    }
+    block.mainLight = mainLight;
     block.pixelLightCount = 0;
     block.vertexLightCount = 0;
     block.lastPixelLightFade = 1.0f;
@@ -50,6 +63,19 @@ void ComputeSHConstants(const float sh[27], float out[7][4])
 
 namespace
 {
+// Built-in names are read by programs from the built-in values, the rest from the global sheet.
+void SetLightingVector(Quillon::GlobalShaderProperties& globals, const char* name, const float value[4])
+{
+    const int32_t index = PropertyNameToIndex(name);
+    if (index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinVector)
+    {
+        float* slot = Quillon::GetBuiltinParamValues().vectors[uint32_t(index) & kShaderPropIndexMask];
+        std::memcpy(slot, value, 4 * sizeof(float));
+        return;
+    }
+    globals.sheet->SetVector(index, value);
+}
+
 float gCurrentSH[27];
 bool gCurrentValid = false;
 
@@ -62,7 +88,7 @@ void WriteSH(const float sh[27])
     float constants[7][4];
     ComputeSHConstants(sh, constants);
     for (int i = 0; i < 7; ++i)
-        globals.sheet->SetVector(PropertyNameToIndex(kNames[i]), constants[i]);
+        SetLightingVector(globals, kNames[i], constants[i]);
     std::memcpy(gCurrentSH, sh, sizeof(gCurrentSH));
     gCurrentValid = true;
 }
@@ -81,4 +107,42 @@ void ResetObjectSphericalHarmonics()
 {
     static const float kZero[27] = {};
     WriteSH(kZero);
+}
+
+namespace
+{
+const Light* gForwardBaseLight = nullptr;
+bool gForwardBaseLightValid = false;
+} // namespace
+
+void SetForwardBaseLight(const Light* mainLight)
+{
+    if (gForwardBaseLightValid && gForwardBaseLight == mainLight)
+        return;
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    float direction[4] = {0, 0, 0, 0};
+    float color[4] = {0, 0, 0, 0};
+    if (mainLight != nullptr)
+    {
+        const Vector3f forward = mainLight->GetWorldForward();
+        direction[0] = -forward.x;
+        direction[1] = -forward.y;
+        direction[2] = -forward.z;
+        const ColorRGBAf c = mainLight->GetFinalColor();
+        color[0] = c.r;
+        color[1] = c.g;
+        color[2] = c.b;
+        color[3] = c.a;
+        SetLightingVector(globals, "_WorldSpaceLightPos0", direction);
+    }
+    SetLightingVector(globals, "_LightColor0", color);
+    gForwardBaseLight = mainLight;
+    gForwardBaseLightValid = true;
+}
+
+void ResetForwardBaseLight()
+{
+    gForwardBaseLightValid = false;
 }

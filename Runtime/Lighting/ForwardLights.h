@@ -19,7 +19,17 @@ struct ForwardLightBlock
     bool operator==(const ForwardLightBlock& o) const;
 };
 
-void BuildForwardLightBlock(ForwardLightBlock& block, bool lightmapped);
+// mainLight: the camera's main directional light (FindMainDirectionalLight); it lights the object
+// when its culling mask holds the object's layer and it has no cookie, else the brightest other
+// directional light that does.
+void BuildForwardLightBlock(ForwardLightBlock& block, bool lightmapped, const Light* mainLight = nullptr, int layer = 0);
+
+// The forward base pass's light constants: "_WorldSpaceLightPos0" (the direction towards the main
+// light, w = 0) and "_LightColor0" (its final colour); zero colour without a main light. Written
+// only when the light changes.
+void SetForwardBaseLight(const Light* mainLight);
+// Forgets what was written so that the next set writes again.
+void ResetForwardBaseLight();
 
 // zorvo_SHAr .. zorvo_SHC from 27 coefficients (null: all zero); written only when they change.
 void SetObjectSphericalHarmonics(const float* sh);

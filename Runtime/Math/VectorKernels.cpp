@@ -5,34 +5,53 @@
 
 // Portable four-lane arithmetic: every lane is rounded exactly as one vector lane would be, and
 // fma is a single-rounding multiply-add (the build forbids the compiler from fusing anything else).
+//
+// On x86-64 the skinning entry points are also built for CPUs with the FMA instructions and the
+// loader picks that copy where the CPU has them: fmaf then becomes one instruction instead of a
+// library call. Both copies compute the same operations in the same order, so results are the same
+// to the bit. Helpers are forced inline so that each copy carries its own instructions.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORVO_KERNEL_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define ZORVO_KERNEL_CLONES
+#endif
+#if defined(__GNUC__)
+#define ZORVO_KERNEL_INLINE inline __attribute__((always_inline))
+#else
+#define ZORVO_KERNEL_INLINE inline
+#endif
+
 namespace
 {
+// Four lanes in one register where the target has them; each operation stays lane by lane.
+typedef float KernelLanes __attribute__((vector_size(16)));
+
 struct V4
 {
-    float v[4];
+    KernelLanes v;
 };
 
-inline V4 Load(const float* p)
+ZORVO_KERNEL_INLINE V4 Load(const float* p)
 {
     V4 r;
-    std::memcpy(r.v, p, sizeof(r.v));
+    std::memcpy(&r.v, p, sizeof(r.v));
     return r;
 }
 
-inline V4 Mul(const V4& c, float s)
+ZORVO_KERNEL_INLINE V4 Mul(const V4& c, float s)
 {
-    return {{c.v[0] * s, c.v[1] * s, c.v[2] * s, c.v[3] * s}};
+    return {c.v * s};
 }
 
-inline V4 Fma(const V4& acc, const V4& c, float s)
+ZORVO_KERNEL_INLINE V4 Fma(const V4& acc, const V4& c, float s)
 {
-    return {{std::fmaf(c.v[0], s, acc.v[0]), std::fmaf(c.v[1], s, acc.v[1]), std::fmaf(c.v[2], s, acc.v[2]),
-             std::fmaf(c.v[3], s, acc.v[3])}};
+    return {KernelLanes{std::fmaf(c.v[0], s, acc.v[0]), std::fmaf(c.v[1], s, acc.v[1]), std::fmaf(c.v[2], s, acc.v[2]),
+                        std::fmaf(c.v[3], s, acc.v[3])}};
 }
 
-inline V4 Add(const V4& a, const V4& b)
+ZORVO_KERNEL_INLINE V4 Add(const V4& a, const V4& b)
 {
-    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
+    return {a.v + b.v};
 }
 
 struct M4
@@ -40,17 +59,17 @@ struct M4
     V4 c[4];
 };
 
-inline M4 LoadMatrix(const float* p)
+ZORVO_KERNEL_INLINE M4 LoadMatrix(const float* p)
 {
     return {{Load(p), Load(p + 4), Load(p + 8), Load(p + 12)}};
 }
 
-inline M4 Product(const M4& a, const M4& b)
+ZORVO_KERNEL_INLINE M4 Product(const M4& a, const M4& b)
 {
     M4 out;
     for (int j = 0; j < 4; ++j)
     {
-        const float* bj = b.c[j].v;
+        const KernelLanes bj = b.c[j].v;
         V4 r = Mul(a.c[0], bj[0]);
         r = Fma(r, a.c[1], bj[1]);
         r = Fma(r, a.c[2], bj[2]);
@@ -60,13 +79,13 @@ inline M4 Product(const M4& a, const M4& b)
     return out;
 }
 
-inline void StoreMatrix(float* p, const M4& m)
+ZORVO_KERNEL_INLINE void StoreMatrix(float* p, const M4& m)
 {
     for (int j = 0; j < 4; ++j)
-        std::memcpy(p + 4 * j, m.c[j].v, 16);
+        std::memcpy(p + 4 * j, &m.c[j].v, 16);
 }
 
-inline void Read3(const unsigned char* p, float& x, float& y, float& z)
+ZORVO_KERNEL_INLINE void Read3(const unsigned char* p, float& x, float& y, float& z)
 {
     float f[3];
     std::memcpy(f, p, 12);
@@ -75,14 +94,14 @@ inline void Read3(const unsigned char* p, float& x, float& y, float& z)
     z = f[2];
 }
 
-inline unsigned char* Write3(unsigned char* dst, const V4& r)
+ZORVO_KERNEL_INLINE unsigned char* Write3(unsigned char* dst, const V4& r)
 {
-    std::memcpy(dst, r.v, 12);
+    std::memcpy(dst, &r.v, 12);
     return dst + 12;
 }
 
 // Stream and sprite positions: fused first step, then separately rounded products added in order.
-inline V4 PositionUnfused(const M4& m, float x, float y, float z)
+ZORVO_KERNEL_INLINE V4 PositionUnfused(const M4& m, float x, float y, float z)
 {
     V4 r = Fma(m.c[3], m.c[0], x);
     r = Add(r, Mul(m.c[1], y));
@@ -90,7 +109,7 @@ inline V4 PositionUnfused(const M4& m, float x, float y, float z)
     return r;
 }
 
-inline V4 PositionFused(const M4& m, float x, float y, float z)
+ZORVO_KERNEL_INLINE V4 PositionFused(const M4& m, float x, float y, float z)
 {
     V4 r = Fma(m.c[3], m.c[0], x);
     r = Fma(r, m.c[1], y);
@@ -98,7 +117,7 @@ inline V4 PositionFused(const M4& m, float x, float y, float z)
     return r;
 }
 
-inline V4 Direction(const M4& m, float x, float y, float z)
+ZORVO_KERNEL_INLINE V4 Direction(const M4& m, float x, float y, float z)
 {
     V4 r = Mul(m.c[0], x);
     r = Fma(r, m.c[1], y);
@@ -106,13 +125,13 @@ inline V4 Direction(const M4& m, float x, float y, float z)
     return r;
 }
 
-inline unsigned char* WriteTangent(unsigned char* dst, const M4& m, const unsigned char* tangent)
+ZORVO_KERNEL_INLINE unsigned char* WriteTangent(unsigned char* dst, const M4& m, const unsigned char* tangent)
 {
     float t[4];
     std::memcpy(t, tangent, 16);
     V4 r = Direction(m, t[0], t[1], t[2]);
     r.v[3] = t[3];
-    std::memcpy(dst, r.v, 16);
+    std::memcpy(dst, &r.v, 16);
     return dst + 16;
 }
 
@@ -165,7 +184,7 @@ template <int Channels>
 void SpriteKernel(const void* srcStart, const void* srcEnd, const float* matrix, void* dst, uint32_t color)
 {
     const M4 m = LoadMatrix(matrix);
-    const V4 normal = {{-m.c[2].v[0], -m.c[2].v[1], -m.c[2].v[2], -m.c[2].v[3]}};
+    const V4 normal = {-m.c[2].v};
     const float tangent[4] = {m.c[0].v[0], m.c[0].v[1], m.c[0].v[2], -1.0f};
     auto src = static_cast<const unsigned char*>(srcStart);
     auto end = static_cast<const unsigned char*>(srcEnd);
@@ -192,7 +211,7 @@ void SpriteKernel(const void* srcStart, const void* srcEnd, const float* matrix,
 
 // The blended bone matrix of one vertex; advances the influence pointer.
 template <int Bones>
-inline M4 BlendBones(const float* bones, const unsigned char*& influence)
+ZORVO_KERNEL_INLINE M4 BlendBones(const float* bones, const unsigned char*& influence)
 {
     if constexpr (Bones == 1)
     {
@@ -221,7 +240,7 @@ inline M4 BlendBones(const float* bones, const unsigned char*& influence)
 }
 
 template <int Bones, int Channels>
-void SkinKernel(const float* bones, const void* srcStart, const void* srcEnd, const void* influences, void* dst)
+ZORVO_KERNEL_INLINE void SkinKernel(const float* bones, const void* srcStart, const void* srcEnd, const void* influences, void* dst)
 {
     constexpr int stride = Channels == 0 ? 12 : Channels == 1 ? 24 : 40;
     auto src = static_cast<const unsigned char*>(srcStart);
@@ -251,14 +270,14 @@ void SkinKernel(const float* bones, const void* srcStart, const void* srcEnd, co
 }
 }
 
-void MatrixProduct4x4(const float* a, const float* b, float* out)
+ZORVO_KERNEL_CLONES void MatrixProduct4x4(const float* a, const float* b, float* out)
 {
     const M4 ma = LoadMatrix(a);
     const M4 mb = LoadMatrix(b);
     StoreMatrix(out, Product(ma, mb));
 }
 
-void SkinMatrixProducts(const float* m, const float* p, const float* q, float* out, int count)
+ZORVO_KERNEL_CLONES void SkinMatrixProducts(const float* m, const float* p, const float* q, float* out, int count)
 {
     const M4 mm = LoadMatrix(m);
     int i = 0;
@@ -269,7 +288,7 @@ void SkinMatrixProducts(const float* m, const float* p, const float* q, float* o
     } while (++i < count);
 }
 
-void MatrixProductPairs(const float* a, const float* b, float* out, int count)
+ZORVO_KERNEL_CLONES void MatrixProductPairs(const float* a, const float* b, float* out, int count)
 {
     int i = 0;
     do
@@ -339,12 +358,12 @@ void TransformSpriteVerticesWithNormalTangent(const void* s, const void* e, cons
     SpriteKernel<kSpriteNormalTangent>(s, e, m, d, color);
 }
 
-void SkinOneBoneP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 0>(b, s, e, i, d); }
-void SkinOneBonePN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 1>(b, s, e, i, d); }
-void SkinOneBonePNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 2>(b, s, e, i, d); }
-void SkinTwoBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 0>(b, s, e, i, d); }
-void SkinTwoBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 1>(b, s, e, i, d); }
-void SkinTwoBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 2>(b, s, e, i, d); }
-void SkinFourBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 0>(b, s, e, i, d); }
-void SkinFourBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 1>(b, s, e, i, d); }
-void SkinFourBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 2>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinOneBoneP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 0>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinOneBonePN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 1>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinOneBonePNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<1, 2>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinTwoBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 0>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinTwoBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 1>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinTwoBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<2, 2>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinFourBonesP(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 0>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinFourBonesPN(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 1>(b, s, e, i, d); }
+ZORVO_KERNEL_CLONES void SkinFourBonesPNT(const float* b, const void* s, const void* e, const void* i, void* d) { SkinKernel<4, 2>(b, s, e, i, d); }

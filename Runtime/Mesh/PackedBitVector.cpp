@@ -1,6 +1,7 @@
 #include "Runtime/Mesh/PackedBitVector.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -35,9 +36,25 @@ private:
 class BitReader
 {
 public:
-    BitReader(const uint8_t* bytes, uint64_t startBit) : m_Bytes(bytes), m_Byte(size_t(startBit / 8)), m_Bit(uint32_t(startBit % 8)) {}
+    BitReader(const uint8_t* bytes, size_t byteCount, uint64_t startBit)
+        : m_Bytes(bytes), m_Count(byteCount), m_Byte(size_t(startBit / 8)), m_Bit(uint32_t(startBit % 8))
+    {
+    }
     uint32_t Read(uint32_t bits)
     {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Eight bytes hold the up to 32 bits wanted plus the up to 7 already used of the first byte.
+        if (m_Count >= 8 && m_Byte <= m_Count - 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, m_Bytes + m_Byte, 8);
+            uint64_t value = word >> m_Bit;
+            uint32_t end = m_Bit + bits;
+            m_Byte += end / 8;
+            m_Bit = end % 8;
+            return bits >= 32 ? uint32_t(value) : uint32_t(value & ((uint64_t(1) << bits) - 1));
+        }
+#endif
         uint64_t value = 0;
         uint32_t read = 0;
         while (read < bits)
@@ -57,6 +74,7 @@ public:
 
 private:
     const uint8_t* m_Bytes;
+    size_t m_Count;
     size_t m_Byte;
     uint32_t m_Bit;
 };
@@ -97,7 +115,7 @@ bool UnpackIntsImpl(const PackedIntVector& vector, T* destination)
             destination[i] = 0;
         return true;
     }
-    BitReader reader(vector.data.data(), 0);
+    BitReader reader(vector.data.data(), vector.data.size(), 0);
     for (uint32_t i = 0; i < vector.numItems; ++i)
         destination[i] = T(reader.Read(bits));
     return true;
@@ -183,7 +201,7 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
         return false;
     uint32_t b = bitSize;
     double scale = b != 0 ? double(range) / double(MaxForBits(b)) : 0.0;
-    BitReader reader(data.data(), uint64_t(firstItem) * b);
+    BitReader reader(data.data(), data.size(), uint64_t(firstItem) * b);
     for (int c = 0; c < chunkCount; ++c)
     {
         float* chunk = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(destination) + size_t(c) * chunkStride);
@@ -248,7 +266,7 @@ bool PackedQuatVector::UnpackQuats(float* destination) const
 {
     if (data.size() < size_t(numItems) * 4)
         return false;
-    BitReader reader(data.data(), 0);
+    BitReader reader(data.data(), data.size(), 0);
     for (uint32_t q = 0; q < numItems; ++q)
     {
         float* out = destination + size_t(q) * 4;

@@ -147,6 +147,14 @@ void* AllocateVertexBlock(size_t size)
     return block;
 }
 
+void* AllocateVertexBlockForRead(size_t size)
+{
+    auto* block = static_cast<uint8_t*>(ZORVO_MALLOC_ALIGNED(kMemVertexData, size + 16, 32));
+    if (block != nullptr)
+        std::memset(block + size, 0, 16);
+    return block;
+}
+
 void FreeVertexBlock(void* block)
 {
     if (block != nullptr)

@@ -64,6 +64,9 @@ extern const uint32_t kSplitStreamLayout[kMaxVertexStreams];
 int GetChannelFormatSize(uint8_t format);
 // Zeroed block of size + 16 bytes, alignment 32, label VertexData.
 void* AllocateVertexBlock(size_t size);
+// The same block for a reader that fills all of its first size bytes (readers zero what lies past
+// the end of their data); only the padding is cleared.
+void* AllocateVertexBlockForRead(size_t size);
 void FreeVertexBlock(void* block);
 
 class VertexData
@@ -159,7 +162,7 @@ void VertexData::Transfer(TransferFunction& transfer)
         m_Data = nullptr;
         m_OwnsData = true;
         m_DataSize = size;
-        m_Data = static_cast<uint8_t*>(AllocateVertexBlock(size));
+        m_Data = static_cast<uint8_t*>(AllocateVertexBlockForRead(size));
         transfer.TransferTypelessDataBody(size, m_Data);
         CheckReadBlock();
     }

@@ -1209,7 +1209,12 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetPipeline(const PipelineKeyMTL& key,
             d.layouts[s + 1] = mtl::VertexLayout{key.strides[s], 1, 1};
     if (streamUsed[4])
         d.layouts[5] = mtl::VertexLayout{16, 0, 0};
-    std::shared_ptr<mtl::RenderPipelineState> pipeline = m_Device->NewRenderPipelineState(d);
+    mtl::Error error;
+    std::shared_ptr<mtl::RenderPipelineState> pipeline = m_Device->NewRenderPipelineState(d, &error);
+    if (!pipeline)
+        ConsolePrintf("Metal: Error creating pipeline state: %s\n%s\n", error.localizedDescription.c_str(),
+                      error.localizedFailureReason.c_str());
+    // A refused pipeline is remembered as null: the same key is never tried again.
     m_Pipelines[bytes] = pipeline;
     return pipeline.get();
 }
@@ -1322,6 +1327,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* stre
         }
     }
     mtl::RenderPipelineState* pipeline = GetPipeline(key, &declaration->channels);
+    if (pipeline == nullptr)
+        return; // Metal refused the pipeline: encoding the draw without one would fail on the GPU
     BeforeDrawCall();
     if (pipeline != m_CurrentPipeline)
     {

@@ -332,6 +332,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     Disconnect(100, true);
     m_MinimumViewIDs = 100;
     m_NatEnabled = false;
+    m_NatClient.Reset();
     m_FacilitatorAddress = UnsetAddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = UnsetAddressWithPort(kConnectionTesterPort);
     delete m_ConnectionTester;
@@ -383,6 +384,9 @@ void NetworkManager::NetworkUpdate()
     while (m_Packet != nullptr)
     {
         NetPacket& packet = *m_Packet;
+        // The punch-through client turns the facilitator's answer into its result.
+        if (m_NatEnabled)
+            m_NatClient.TranslateAnswer(packet);
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
@@ -442,9 +446,10 @@ void NetworkManager::DispatchPacket(NetPacket& packet, uint8_t id)
     case kNetConnectionRequestAccepted:
         if (packet.systemAddress == m_FacilitatorAddress && m_NatEnabled && m_PeerType != kServer)
         {
-            // Opening the path to the target is the punch-through client's, which this platform has not.
             NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
             NetworkInfo("Doing NAT punch through to %llu using %s\n", static_cast<unsigned long long>(m_NatTarget), sender.c_str());
+            if (!m_NatClient.OpenNat(*m_Peer, m_NatTarget, m_FacilitatorAddress))
+                NetworkError("Failed to send NAT punch through request to %s\n", sender.c_str());
         }
         else if (packet.systemAddress == m_FacilitatorAddress && m_PeerType == kServer)
             NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
@@ -616,7 +621,10 @@ void NetworkManager::SetDefaultProxyHost(const std::string& host) { NetManagerDe
 int NetworkManager::Connect(const char* host, uint16_t port, const std::string& password)
 {
     if (m_NatEnabled)
+    {
         m_NatEnabled = false; // the punch-through client leaves the peer
+        m_NatClient.Reset();
+    }
     if (m_UseProxy)
     {
         ResolveHostAddress(m_ProxyAddress, NetManagerDefaultProxyHost().c_str(),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NatPunchthroughClient.h"
 #include "Platform/Net/NetPeer.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/ObjectModel/GameManager.h"
@@ -154,7 +155,11 @@ public:
     void BecomeServer(int maxConnections);
     // Whether the punch-through client is attached (attaching it is the scripts' business).
     bool IsNatEnabled() const { return m_NatEnabled; }
-    void SetNatEnabled(bool enabled) { m_NatEnabled = enabled; }
+    void SetNatEnabled(bool enabled)
+    {
+        m_NatEnabled = enabled;
+        m_NatClient.Reset();
+    }
     void SetNatTarget(uint64_t guid) { m_NatTarget = guid; }
     // The relay proxy's use and address (settings; the scripts enable the proxy).
     void SetUseProxy(bool use) { m_UseProxy = use; }
@@ -284,6 +289,7 @@ private:
     SystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
     bool m_NatEnabled = false;
+    NatPunchthroughClient m_NatClient;
     uint64_t m_NatTarget = 0; // the server's system GUID to punch through to
     SystemAddress m_FacilitatorAddress;
     SystemAddress m_PreviousFacilitatorAddress;

@@ -38,9 +38,8 @@ void NetScriptInstantiateWalk(Zorvo::GameObject& gameObject, const NetworkMessag
                                       gameObject.GetInstanceID());
             continue;
         }
-        void* method = nullptr;
-        if (calls.findRPCMethod == nullptr || calls.invokeRPCMethod == nullptr ||
-            calls.findRPCMethod(component, "OnNetworkInstantiate", method, 0) != 1)
+        void* method = calls.onNetworkInstantiateMethod != nullptr ? calls.onNetworkInstantiateMethod(component) : nullptr;
+        if (method == nullptr || calls.invokeRPCMethod == nullptr)
             continue;
         BitStream empty;
         calls.invokeRPCMethod(component, method, empty, info, 0);

@@ -26,6 +26,8 @@ struct NetworkScriptCallbacks
     // 1: the script has the remote-call method (returned in method); 0: it has not; -1: an error was
     // logged (context: the instance ID given).
     int (*findRPCMethod)(Zorvo::Component& script, const char* name, void*& method, int contextInstanceID) = nullptr;
+    // The script's "OnNetworkInstantiate" method (no remote-call attribute needed), or null.
+    void* (*onNetworkInstantiateMethod)(Zorvo::Component& script) = nullptr;
     // Decodes the parameters from the stream and invokes; false when they did not match (logged) or
     // the method raised.
     bool (*invokeRPCMethod)(Zorvo::Component& script, void* method, BitStream& stream, const NetworkMessageInfo& info, int contextInstanceID) =

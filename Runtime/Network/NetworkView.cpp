@@ -28,7 +28,15 @@ NetworkView::NetworkView(int memLabel) : Behaviour(memLabel)
     m_OwnerAddress.binaryAddress = 0;
 }
 
-NetworkView::~NetworkView() = default;
+NetworkView::~NetworkView()
+{
+    // A view deleted without its clean-up still leaves the manager's lists.
+    if (m_JoinedManager != nullptr)
+    {
+        m_JoinedManager->RemoveSyncView(*this);
+        m_JoinedManager->RemoveAllViews(*this);
+    }
+}
 
 template<class TransferFunction>
 void NetworkView::Transfer(TransferFunction& transfer)

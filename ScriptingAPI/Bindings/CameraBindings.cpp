@@ -18,10 +18,41 @@ namespace ZorvoEngine
 {
 using namespace System;
 
+Ref<CameraCallback> Camera::onPreCull;
+Ref<CameraCallback> Camera::onPreRender;
+Ref<CameraCallback> Camera::onPostRender;
+
 ZORVO_DEFINE_CLASS_IN(Camera, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Camera")
 {
+    ZORVO_STATIC_FIELD(onPreCull, Public)
+    ZORVO_STATIC_FIELD(onPreRender, Public)
+    ZORVO_STATIC_FIELD(onPostRender, Public)
     ZORVO_METHOD(get_fieldOfView)
     ZORVO_METHOD(get_depth)
+    ZORVO_METHOD(FireOnPreCull)
+    ZORVO_METHOD(FireOnPreRender)
+    ZORVO_METHOD(FireOnPostRender)
+}
+
+// A copy of the field is invoked, so a handler that subscribes or unsubscribes changes only the
+// next notification.
+void Camera::FireOnPreCull(const Ref<Camera>& camera)
+{
+    Ref<CameraCallback> handlers = onPreCull;
+    if (handlers.Get() != nullptr)
+        handlers->Invoke(camera);
+}
+void Camera::FireOnPreRender(const Ref<Camera>& camera)
+{
+    Ref<CameraCallback> handlers = onPreRender;
+    if (handlers.Get() != nullptr)
+        handlers->Invoke(camera);
+}
+void Camera::FireOnPostRender(const Ref<Camera>& camera)
+{
+    Ref<CameraCallback> handlers = onPostRender;
+    if (handlers.Get() != nullptr)
+        handlers->Invoke(camera);
 }
 
 // ---- managed side ----

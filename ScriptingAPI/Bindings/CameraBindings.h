@@ -2,14 +2,28 @@
 // Cameras as script code reads, changes and renders them.
 
 #include "Platform/Managed/Array.h"
+#include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 namespace ZorvoEngine
 {
+class Camera;
+// Told about one camera; every subscriber is called in the order of subscription.
+using CameraCallback = System::Action<System::Ref<Camera>>;
+
 class Camera : public Behaviour
 {
     ZORVO_CLASS(Camera, Behaviour)
+
+    // Script code subscribes here; the engine calls the Fire methods below by name with the camera
+    // concerned before it culls, before it renders and after it has rendered.
+    static System::Ref<CameraCallback> onPreCull;
+    static System::Ref<CameraCallback> onPreRender;
+    static System::Ref<CameraCallback> onPostRender;
+    static void FireOnPreCull(const System::Ref<Camera>& camera);
+    static void FireOnPreRender(const System::Ref<Camera>& camera);
+    static void FireOnPostRender(const System::Ref<Camera>& camera);
 
     float get_fieldOfView();
     void set_fieldOfView(float value);

@@ -64,15 +64,20 @@ NativeStyle& StyleAt(void* address)
 Rectf GUIRectf(const Rect* r) { return Rectf(r->m_XMin, r->m_YMin, r->m_Width, r->m_Height); }
 Rect GUIScriptRect(const Rectf& r) { return Rect::Make(r.x, r.y, r.width, r.height); }
 
+// An index outside the record raises the index error rather than reaching past the style.
 NativeState& StyleState(NativeStyle& s, int i)
 {
     NativeState* states[8] = {&s.m_Normal, &s.m_Hover, &s.m_Active, &s.m_Focused, &s.m_OnNormal, &s.m_OnHover, &s.m_OnActive, &s.m_OnFocused};
-    return *states[std::clamp(i, 0, 7)];
+    if (i < 0 || i > 7)
+        System::ThrowIndexOutOfRangeException();
+    return *states[i];
 }
 NativeOffset& StyleOffset(NativeStyle& s, int i)
 {
     NativeOffset* offsets[4] = {&s.m_Border, &s.m_Margin, &s.m_Padding, &s.m_Overflow};
-    return *offsets[std::clamp(i, 0, 3)];
+    if (i < 0 || i > 3)
+        System::ThrowIndexOutOfRangeException();
+    return *offsets[i];
 }
 
 // ---- RectOffset ----
@@ -268,6 +273,47 @@ void GUIContent::Ctor(const Ref<System::String>& text)
 {
     Ctor();
     m_Text = text;
+}
+void GUIContent::CopyFrom(GUIContent* other)
+{
+    if (other == nullptr)
+        System::ThrowNullReferenceException();
+    m_Text = other->m_Text;
+    m_Image = other->m_Image;
+    m_Tooltip = other->m_Tooltip;
+}
+namespace
+{
+Ref<GUIContent>& GUIContentScratch(int index)
+{
+    static Ref<GUIContent>* slots = new Ref<GUIContent>[3];
+    if (slots[index].Get() == nullptr)
+        slots[index] = System::New<GUIContent>();
+    return slots[index];
+}
+} // namespace
+Ref<GUIContent> GUIContent::Temp(const System::Ref<System::String>& text)
+{
+    Ref<GUIContent>& content = GUIContentScratch(0);
+    content->m_Text = text;
+    content->m_Tooltip = System::String::New(u"");
+    return content;
+}
+Ref<GUIContent> GUIContent::Temp(ZorvoEngine::Object* image)
+{
+    Ref<GUIContent>& content = GUIContentScratch(1);
+    content->m_Image = image;
+    content->m_Tooltip = System::String::New(u"");
+    return content;
+}
+void GUIContent::ClearStaticCache()
+{
+    GUIContentScratch(0)->m_Text = nullptr;
+    GUIContentScratch(0)->m_Tooltip = System::String::New(u"");
+    GUIContentScratch(1)->m_Image = nullptr;
+    GUIContentScratch(1)->m_Tooltip = System::String::New(u"");
+    GUIContentScratch(2)->m_Text = nullptr;
+    GUIContentScratch(2)->m_Image = nullptr;
 }
 Ref<GUIContent> GUIContent::get_none()
 {

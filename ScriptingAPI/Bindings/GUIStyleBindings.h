@@ -23,6 +23,8 @@ class GUIContent : public System::Object
 
     void Ctor();
     void Ctor(const System::Ref<System::String>& text);
+    // A copy of another content; a null source raises the null-reference error.
+    void CopyFrom(GUIContent* other);
     System::Ref<System::String> get_text() { return m_Text; }
     void set_text(const System::Ref<System::String>& text) { m_Text = text; }
     System::Ref<ZorvoEngine::Object> get_image() { return m_Image; }
@@ -30,6 +32,11 @@ class GUIContent : public System::Object
     System::Ref<System::String> get_tooltip() { return m_Tooltip; }
     void set_tooltip(const System::Ref<System::String>& tooltip) { m_Tooltip = tooltip; }
     static System::Ref<GUIContent> get_none();
+    // Plain strings and textures wrapped in shared scratch contents, valid until the next such call.
+    static System::Ref<GUIContent> Temp(const System::Ref<System::String>& text);
+    static System::Ref<GUIContent> Temp(ZorvoEngine::Object* image);
+    // Drops what the scratch contents hold (the end of every GUI pass).
+    static void ClearStaticCache();
 };
 
 #define ZORVO_NATIVE_RECORD_FIELDS(F) F(void*, m_Ptr, ::System::Fields::Internal)

@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -6,9 +7,13 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Utilities/CopyBuffer.h"
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
+#include <cstdlib>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -290,9 +295,53 @@ int32_t Event::GetHashCode()
     return int32_t(uint32_t(h) * 37u) | get_modifiers();
 }
 
+namespace
+{
+std::string EventTypeName(int32_t type)
+{
+    static const char* names[] = {"MouseDown", "MouseUp",    "MouseMove", "MouseDrag", "KeyDown",     "KeyUp",
+                                  "ScrollWheel", "Repaint",  "Layout",    "DragUpdated", "DragPerform", "Ignore",
+                                  "Used",      "13",         "14",        "DragExited", "ContextClick"};
+    return type >= 0 && type <= 16 ? names[type] : std::to_string(type);
+}
+
+std::string EventModifierNames(int32_t modifiers)
+{
+    static const char* names[] = {"Shift", "Control", "Alt", "Command", "Numeric", "CapsLock", "FunctionKey"};
+    std::string out;
+    for (int bit = 0; bit < 7; ++bit)
+        if (modifiers & (1 << bit))
+            out += (out.empty() ? "" : ", ") + std::string(names[bit]);
+    return out.empty() ? "None" : out;
+}
+} // namespace
+
+Ref<System::String> Event::ToString()
+{
+    const int32_t type = get_type();
+    std::string text = "Event:" + EventTypeName(type);
+    if (get_isKey())
+    {
+        if (get_character() != 0)
+            text += "   Character:\\" + std::to_string(int(get_character()));
+        text += "   Modifiers:" + EventModifierNames(get_modifiers()) + "   KeyCode:" + std::to_string(get_keyCode());
+    }
+    else if (get_isMouse())
+    {
+        text += "   Position: " + get_mousePosition().ToString()->ToUtf8() + " Modifiers: " + EventModifierNames(get_modifiers());
+    }
+    else if (type == kEventValidateCommand || type == kEventExecuteCommand)
+    {
+        text += "  \"" + get_commandName()->ToUtf8() + "\"";
+    }
+    return ScriptingStringNew(text.c_str());
+}
+
 Ref<Event> Event::get_current() { return EventCurrentSlot(); }
 void Event::set_current(const Ref<Event>& value)
 {
+    if (value.Get() == nullptr && EventMasterSlot().Get() == nullptr)
+        System::ThrowNullReferenceException();
     EventCurrentSlot() = value.Get() != nullptr ? value : EventMasterSlot();
     if (EventCurrentSlot().Get() != nullptr)
         ZORVO_ICALL(void(void*), "ZorvoEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(EventCurrentSlot()->m_Ptr);
@@ -302,6 +351,156 @@ bool Event::PopEvent(Event* outEvent)
     return ZORVO_ICALL(int32_t(Event*), "ZorvoEngine.Event::PopEvent(ZorvoEngine.Event)")(outEvent) != 0;
 }
 int32_t Event::GetEventCount() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Event::GetEventCount()")(); }
+namespace
+{
+struct EventKeyEntry
+{
+    const char* name;
+    uint16_t character;
+    int32_t keyCode;
+    int functionKey; // 1 added, -1 removed, 0 left
+};
+
+// The 49 key names in entry order.
+const std::vector<EventKeyEntry>& EventKeyNameTable()
+{
+    static const std::vector<EventKeyEntry> table = [] {
+        std::vector<EventKeyEntry> t;
+        static const char* digits[] = {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]"};
+        for (int i = 0; i < 10; ++i)
+            t.push_back({digits[i], uint16_t('0' + i), 256 + i, 0});
+        t.push_back({"[.]", '.', 266, 0});
+        t.push_back({"[/]", '/', 267, 0});
+        t.push_back({"[-]", '-', 269, 0});
+        t.push_back({"[+]", '+', 270, 0});
+        t.push_back({"[=]", '=', 272, 0});
+        t.push_back({"equals", '=', 272, 0});
+        t.push_back({"enter", 10, 271, 0});
+        t.push_back({"up", 0, 273, 1});
+        t.push_back({"down", 0, 274, 1});
+        t.push_back({"left", 0, 276, 1});
+        t.push_back({"right", 0, 275, 1});
+        t.push_back({"insert", 0, 277, 1});
+        t.push_back({"home", 0, 278, 1});
+        t.push_back({"end", 0, 279, 1});
+        t.push_back({"page down", 0, 281, 1});
+        t.push_back({"page up", 0, 280, 1});
+        t.push_back({"pgup", 0, 280, 1});
+        t.push_back({"pgdown", 0, 281, 1});
+        t.push_back({"backspace", 0, 8, 1});
+        t.push_back({"delete", 0, 127, 1});
+        t.push_back({"tab", 0, 9, 0});
+        static const char* functions[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "f13", "f14", "f15"};
+        for (int i = 0; i < 15; ++i)
+            t.push_back({functions[i], 0, 282 + i, 1});
+        t.push_back({"escape", 0, 27, 0});
+        t.push_back({"return", 10, 13, -1});
+        t.push_back({"space", 32, 32, -1});
+        return t;
+    }();
+    return table;
+}
+
+// The key-code names step by step accepted after the key names (compared ignoring case).
+bool EventKeyCodeByName(const std::string& lower, int32_t& code)
+{
+    if (lower.size() == 1 && lower[0] >= 'a' && lower[0] <= 'z')
+    {
+        code = lower[0];
+        return true;
+    }
+    if (lower.size() == 6 && lower.compare(0, 5, "alpha") == 0 && lower[5] >= '0' && lower[5] <= '9')
+    {
+        code = lower[5];
+        return true;
+    }
+    if (lower.size() == 7 && lower.compare(0, 6, "keypad") == 0 && lower[6] >= '0' && lower[6] <= '9')
+    {
+        code = 256 + (lower[6] - '0');
+        return true;
+    }
+    if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f')
+    {
+        const int n = std::atoi(lower.c_str() + 1);
+        if (n >= 1 && n <= 15 && std::to_string(n) == lower.substr(1))
+        {
+            code = 281 + n;
+            return true;
+        }
+    }
+    static const std::pair<const char*, int32_t> named[] = {
+        {"backspace", 8},      {"tab", 9},           {"return", 13},       {"escape", 27},      {"space", 32},
+        {"delete", 127},       {"keypadperiod", 266}, {"keypaddivide", 267}, {"keypadmultiply", 268},
+        {"keypadminus", 269},  {"keypadplus", 270},  {"keypadenter", 271}, {"keypadequals", 272}, {"uparrow", 273},
+        {"downarrow", 274},    {"rightarrow", 275},  {"leftarrow", 276},   {"insert", 277},     {"home", 278},
+        {"end", 279},          {"pageup", 280},      {"pagedown", 281}};
+    for (const auto& entry : named)
+        if (lower == entry.first)
+        {
+            code = entry.second;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+Ref<Event> Event::KeyboardEvent(System::String* key)
+{
+    Ref<Event> event = System::New<Event>();
+    event->set_type(kEventKeyDown);
+    if (key == nullptr || key->Length() == 0)
+        return event;
+    const std::u16string text(key->Chars(), size_t(key->Length()));
+    size_t at = 0;
+    for (; at < text.size(); ++at)
+    {
+        int32_t bit = 0;
+        switch (text[at])
+        {
+        case u'&': bit = int32_t(EventModifiers::Alt); break;
+        case u'^': bit = int32_t(EventModifiers::Control); break;
+        case u'%': bit = int32_t(EventModifiers::Command); break;
+        case u'#': bit = int32_t(EventModifiers::Shift); break;
+        default: break;
+        }
+        if (bit == 0)
+            break;
+        event->set_modifiers(event->get_modifiers() | bit);
+    }
+    std::u16string rest = text.substr(at);
+    for (char16_t& c : rest)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    std::string lower;
+    for (char16_t c : rest)
+        lower.push_back(c < 128 ? char(c) : '?');
+    for (const EventKeyEntry& entry : EventKeyNameTable())
+        if (lower == entry.name)
+        {
+            event->set_character(char16_t(entry.character));
+            event->set_keyCode(entry.keyCode);
+            if (entry.functionKey > 0)
+                event->set_modifiers(event->get_modifiers() | int32_t(EventModifiers::FunctionKey));
+            else if (entry.functionKey < 0)
+                event->set_modifiers(event->get_modifiers() & ~int32_t(EventModifiers::FunctionKey));
+            return event;
+        }
+    if (rest.size() == 1)
+    {
+        event->set_character(rest[0]);
+        event->set_keyCode(int32_t(rest[0]));
+        if (event->get_modifiers() != 0)
+            event->set_character(0);
+        return event;
+    }
+    int32_t code = 0;
+    if (EventKeyCodeByName(lower, code))
+        event->set_keyCode(code);
+    else
+        ErrorString(("Unable to find key name that matches '" + lower + "'").c_str());
+    return event;
+}
+
 void Event::Internal_MakeMasterEventCurrent()
 {
     if (EventMasterSlot().Get() == nullptr)
@@ -366,6 +565,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 }
 void GUIUtility::EndGUI(int32_t)
 {
+    GUIContent::ClearStaticCache();
     ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")();
 }
 bool GUIUtility::EndGUIFromException(const Ref<System::Exception>& exception)

@@ -67,6 +67,9 @@ class Event : public System::Object
     bool get_numeric() { return Modifier(EventModifiers::Numeric); }
     void set_numeric(bool v) { SetModifier(EventModifiers::Numeric, v); }
     bool get_functionKey() { return Modifier(EventModifiers::FunctionKey); }
+    // Events carry no ray here: always origin (0, 1, 0) along (0, 1, 0); setting it changes nothing.
+    Ray get_mouseRay() { return Ray::Make({0, 1, 0}, {0, 1, 0}); }
+    void set_mouseRay(Ray) {}
     bool get_isKey();
     bool get_isMouse();
 
@@ -74,12 +77,16 @@ class Event : public System::Object
     void Use();
     bool Equals(System::Object* other);
     int32_t GetHashCode();
+    System::Ref<System::String> ToString();
 
     static System::Ref<Event> get_current();
     static void set_current(const System::Ref<Event>& value);
     static bool PopEvent(Event* outEvent);
     static int32_t GetEventCount();
     static void Internal_MakeMasterEventCurrent();
+    // A key-down event from a short description: modifier prefixes "&" Alt, "^" Control, "%" Command,
+    // "#" Shift, then a key name, one character or a key-code name.
+    static System::Ref<Event> KeyboardEvent(System::String* key);
 
     bool m_OwnsEvent = false;
 

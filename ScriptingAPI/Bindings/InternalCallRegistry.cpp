@@ -34,7 +34,8 @@
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
-#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/QualitySettingsBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SortingLayerBindings.h"
 #include "ScriptingAPI/Bindings/SphericalHarmonicsBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
@@ -664,7 +665,8 @@ void RegisterAllInternalCalls()
     RegisterRandomInternalCalls();
     RegisterPlayerPrefsInternalCalls();
     RegisterObjectInternalCalls();
-    RegisterScreenAndQualityInternalCalls();
+    RegisterScreenInternalCalls();
+    RegisterQualitySettingsInternalCalls();
     RegisterDebugInternalCalls();
     RegisterComponentInternalCalls();
     RegisterProfilerAndExceptionInternalCalls();

@@ -94,6 +94,11 @@ int NetRPCFindMethod(Zorvo::Component& script, const char* name, void*& method, 
     return 1;
 }
 
+void* NetRPCOnNetworkInstantiate(Zorvo::Component& script)
+{
+    return const_cast<System::MethodDef*>(NetRPCBehaviour(script).GetMethod(kSlotOnNetworkInstantiate));
+}
+
 // The element size of the value arrays a remote call may carry, or 0.
 size_t NetRPCArrayElementSize(System::ClassInfo* element)
 {
@@ -319,6 +324,7 @@ void InstallNetworkScriptCalls()
     callbacks.hasScriptInstance = &NetRPCHasInstance;
     callbacks.findRPCMethod = &NetRPCFindMethod;
     callbacks.invokeRPCMethod = &NetRPCInvoke;
+    callbacks.onNetworkInstantiateMethod = &NetRPCOnNetworkInstantiate;
     SetNetworkScriptCallbacks(callbacks);
     SetScriptStateSerializer(&NetRPCSerializeScriptState);
     SetScriptMethodTableHook(&NetRPCRegisterNames);

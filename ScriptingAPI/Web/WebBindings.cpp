@@ -376,6 +376,7 @@ bool WaitForYieldedOperation(::Coroutine* coroutine, System::Object* yielded)
     {
         ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.",
                           coroutine->owner != nullptr ? coroutine->owner->GetInstanceID() : 0);
+        ResumeCoroutineNextFrame(coroutine);
         return true;
     }
     RetainCoroutineReference(coroutine);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using System::Ref;
 
 TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
@@ -47,5 +49,65 @@ TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
     // No physics: rays hit nothing.
     EXPECT_TRUE(camera->RaycastTry(ZorvoEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 10, -1).Get() == nullptr);
 
+    DestroyGameObjectHierarchy(*go);
+}
+
+TEST(CameraBindings, NotificationDelegatesCallEverySubscriberInOrderWithTheCamera)
+{
+    using ZorvoEngine::Camera;
+    using ZorvoEngine::CameraCallback;
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
+    Ref<Camera> camera = ZorvoEngine::CheckedCast<Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_TRUE(camera.Get() != nullptr);
+
+    struct Notification
+    {
+        const char* method;
+        Ref<CameraCallback>* field;
+        void (*fire)(const Ref<Camera>&);
+    };
+    const Notification notifications[] = {
+        {"FireOnPreCull", &Camera::onPreCull, &Camera::FireOnPreCull},
+        {"FireOnPreRender", &Camera::onPreRender, &Camera::FireOnPreRender},
+        {"FireOnPostRender", &Camera::onPostRender, &Camera::FireOnPostRender},
+    };
+    for (const Notification& n : notifications)
+    {
+        SCOPED_TRACE(n.method);
+        // The engine finds these by class and name.
+        const System::MethodDef* method = Camera::StaticClass()->FindMethod(n.method, 1);
+        ASSERT_NE(method, nullptr);
+        EXPECT_TRUE(method->IsStatic());
+
+        // Nobody subscribed: nothing happens.
+        n.fire(camera);
+
+        std::vector<int> calls;
+        Ref<CameraCallback> first = CameraCallback::New([&](Ref<Camera> c) {
+            EXPECT_EQ(c.Get(), camera.Get());
+            calls.push_back(1);
+        });
+        Ref<CameraCallback> second = CameraCallback::New([&](Ref<Camera> c) {
+            EXPECT_EQ(c.Get(), camera.Get());
+            calls.push_back(2);
+        });
+        *n.field = System::Delegate::Combine(*n.field, first);
+        *n.field = System::Delegate::Combine(*n.field, second);
+        n.fire(camera);
+        EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+
+        // The other two notifications stay silent.
+        for (const Notification& other : notifications)
+            if (&other != &n)
+                other.fire(camera);
+        EXPECT_EQ(calls.size(), 2u);
+
+        *n.field = System::Delegate::Remove(*n.field, first);
+        n.fire(camera);
+        EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+        *n.field = Ref<CameraCallback>();
+    }
     DestroyGameObjectHierarchy(*go);
 }

@@ -1,6 +1,7 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
@@ -94,6 +97,59 @@ class ScriptButtonPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(ScriptButtonPanel, "Assembly-CSharp.dll", "Panels", "ScriptButtonPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// A repeat button and a box through the GUI class; records what the button answered per event.
+class RepeatPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(RepeatPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        Record& r = Panel();
+        const int64_t type = GetGUIState().GetEvent().type;
+        const bool held = ZorvoEngine::GUI::DoRepeatButton(ZorvoEngine::Rect::Make(10, 10, 80, 20),
+                                                           ZorvoEngine::GUIContent::Temp(System::String::New(u"+")).Get(),
+                                                           style.Get(), ZorvoEngine::FocusType::Passive);
+        ZorvoEngine::GUI::Box(ZorvoEngine::Rect::Make(10, 40, 80, 20), System::String::New(u"box"), style.Get());
+        if (type != kEventLayout)
+        {
+            r.types.push_back(type);
+            r.ids.push_back(held ? 1 : 0);
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(RepeatPanel, "Assembly-CSharp.dll", "Panels", "RepeatPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+
+// Three buttons in one row through the button grid; records the answer per input event.
+class GridPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GridPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        static System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        std::vector<System::Ref<ZorvoEngine::GUIContent>> contents;
+        for (const char16_t* text : {u"a", u"b", u"c"})
+            contents.push_back(System::New<ZorvoEngine::GUIContent>(System::String::New(text)));
+        Record& r = Panel();
+        const int64_t type = GetGUIState().GetEvent().type;
+        const int32_t answer = ZorvoEngine::GUI::DoButtonGrid(ZorvoEngine::Rect::Make(10, 10, 90, 20), 0, contents, 3,
+                                                              style.Get(), style.Get(), style.Get(), style.Get());
+        if (type != kEventLayout)
+        {
+            r.types.push_back(type);
+            r.ids.push_back(answer);
+            if (ZorvoEngine::GUI::get_changed())
+                ++r.clicks;
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(GridPanel, "Assembly-CSharp.dll", "Panels", "GridPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -276,6 +332,184 @@ TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
     EXPECT_EQ(r.ids[3], 20) << "inside the pushed clip";
 }
 
+// The module reads the engine's queue through the frame's event step; what the GUI used leaves it,
+// the rest stays for scripts, and the overlay step ends the frame with an empty queue.
+TEST_F(IMGUIDispatchTest, PlayerEventStepFeedsTheEngineQueue)
+{
+    SetGUIEventQueue(nullptr);
+    IMGUIModuleShutdown();
+    IMGUIModuleStartup();
+    EventQueue& queue = GetEventQueue();
+    ASSERT_EQ(GetGUIEventQueue(), &queue);
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    ASSERT_NE(hooks.imguiProcessEvents, nullptr);
+    ASSERT_NE(hooks.imguiRender, nullptr);
+
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    InputEvent e;
+    e.mousePosition = Vector2f(20, 15);
+    for (int64_t type : {kEventMouseDown, kEventContextClick, kEventMouseUp, kEventKeyDown})
+    {
+        e.type = type;
+        queue.Add(e);
+    }
+    hooks.imguiProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().clicks, 1);
+    EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1) << "the key press nobody used is left for scripts";
+    hooks.imguiRender();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), kEventRepaint);
+    EXPECT_EQ(queue.GetCount(), 0);
+}
+
+// Held inside: every repaint answers true; released outside: false and the hot control is cleared;
+// a press outside does nothing. The scratch content holds nothing once a pass has ended.
+TEST_F(IMGUIDispatchTest, RepeatButtonHoldsWhilePressedInside)
+{
+    AddPanel(IMGUIDispatchScripts::RepeatPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    auto step = [&](int64_t type, Vector2f mouse) {
+        m_Queue.Add(type, mouse);
+        manager.ProcessEvents();
+        m_Queue.events.clear();
+        manager.RepaintAll();
+    };
+    step(kEventMouseDown, Vector2f(300, 300));
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0) << "a press outside takes nothing";
+    step(kEventMouseDown, Vector2f(20, 15));
+    EXPECT_NE(ZorvoEngine::GUIUtility::get_hotControl(), 0);
+    step(kEventMouseUp, Vector2f(300, 300));
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0);
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventMouseDown, kEventRepaint, kEventMouseDown, kEventRepaint, kEventMouseUp,
+                                             kEventRepaint}));
+    EXPECT_EQ(r.ids, (std::vector<int>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(ZorvoEngine::GUIContent::Temp(System::Ref<System::String>()).Get(),
+              ZorvoEngine::GUIContent::Temp(System::String::New(u"x")).Get())
+        << "one scratch content for every string";
+}
+
+// Controls outside a GUI pass raise the argument error; a missing style the null-reference error.
+TEST_F(IMGUIDispatchTest, GUIControlsOutsideAPassAndWithoutStyle)
+{
+    const ZorvoEngine::Rect rect = ZorvoEngine::Rect::Make(0, 0, 10, 10);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { ZorvoEngine::GUI::Label(rect, System::String::New(u"a"), nullptr); })
+                  .rfind("ArgumentException", 0),
+              0u);
+    GUIState& state = GetGUIState();
+    ++state.onGUIDepth;
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { ZorvoEngine::GUI::Button(rect, System::String::New(u"a"), nullptr); })
+                  .rfind("NullReferenceException", 0),
+              0u);
+    --state.onGUIDepth;
+    System::Ref<ZorvoEngine::GUIContent> source = System::New<ZorvoEngine::GUIContent>(System::String::New(u"t"));
+    System::Ref<ZorvoEngine::GUIContent> copy = System::New<ZorvoEngine::GUIContent>();
+    copy->CopyFrom(source.Get());
+    EXPECT_EQ(copy->get_text().Get(), source->get_text().Get());
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] { copy->CopyFrom(nullptr); }).rfind("NullReferenceException", 0), 0u);
+}
+
+// Where a 200 x 100 texture lands in a 100 x 100 rectangle, and a tall one in a wide rectangle.
+TEST(GUIDrawTextureRects, ScaleModes)
+{
+    using ZorvoEngine::Rect;
+    using ZorvoEngine::TextureScaleMode;
+    struct Case
+    {
+        TextureScaleMode mode;
+        Rect position;
+        float aspect;
+        Rect screen, source;
+    } cases[] = {
+        {TextureScaleMode::Stretch, Rect::Make(5, 5, 100, 100), 2.0f, Rect::Make(5, 5, 100, 100), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Fit, Rect::Make(0, 0, 100, 100), 2.0f, Rect::Make(0, 25, 100, 50), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Crop, Rect::Make(0, 0, 100, 100), 2.0f, Rect::Make(0, 0, 100, 100), Rect::Make(0.25f, 0, 0.5f, 1)},
+        {TextureScaleMode::Fit, Rect::Make(10, 0, 200, 100), 0.5f, Rect::Make(85, 0, 50, 100), Rect::Make(0, 0, 1, 1)},
+        {TextureScaleMode::Crop, Rect::Make(0, 0, 200, 100), 0.5f, Rect::Make(0, 0, 200, 100), Rect::Make(0, 0.375f, 1, 0.25f)},
+    };
+    for (const Case& c : cases)
+    {
+        Rect screen{}, source{};
+        ASSERT_TRUE(ZorvoEngine::GUI::CalculateScaledTextureRects(c.position, c.mode, c.aspect, screen, source));
+        EXPECT_FLOAT_EQ(screen.m_XMin, c.screen.m_XMin);
+        EXPECT_FLOAT_EQ(screen.m_YMin, c.screen.m_YMin);
+        EXPECT_FLOAT_EQ(screen.m_Width, c.screen.m_Width);
+        EXPECT_FLOAT_EQ(screen.m_Height, c.screen.m_Height);
+        EXPECT_FLOAT_EQ(source.m_XMin, c.source.m_XMin);
+        EXPECT_FLOAT_EQ(source.m_YMin, c.source.m_YMin);
+        EXPECT_FLOAT_EQ(source.m_Width, c.source.m_Width);
+        EXPECT_FLOAT_EQ(source.m_Height, c.source.m_Height);
+    }
+    Rect screen{}, source{};
+    EXPECT_FALSE(ZorvoEngine::GUI::CalculateScaledTextureRects(Rect::Make(0, 0, 1, 1), TextureScaleMode(3), 1.0f, screen, source));
+}
+
+// Button-grid geometry: spacing from the segment margins, whole-number edges for fractional widths,
+// rows, and the nearest button for a point in a gap (ties to the earlier button).
+TEST_F(IMGUIDispatchTest, ButtonGridGeometry)
+{
+    using ZorvoEngine::GUI;
+    using ZorvoEngine::Rect;
+    auto styleWith = [](int32_t left, int32_t right) {
+        System::Ref<ZorvoEngine::GUIStyle> style = System::New<ZorvoEngine::GUIStyle>();
+        style->get_margin()->set_left(left);
+        style->get_margin()->set_right(right);
+        return style;
+    };
+    System::Ref<ZorvoEngine::GUIStyle> base = styleWith(4, 4), first = styleWith(0, 6), mid = styleWith(3, 2),
+                                       last = styleWith(5, 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(1, base.Get(), first.Get(), mid.Get(), last.Get()), 0);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(2, base.Get(), first.Get(), mid.Get(), last.Get()), 6);
+    EXPECT_EQ(GUI::CalcButtonGridSpacing(5, base.Get(), first.Get(), mid.Get(), last.Get()), 6 + 5 + 3 * 2);
+
+    // No segment styles: three buttons spaced by the base margins (max(4, 4) = 4), widths 10.5.
+    std::vector<Rect> rects = GUI::CalcButtonGridRects(Rect::Make(0.0f, 0.0f, 40.0f, 10.0f), 3, 3, 10.5f, 10.0f, base.Get(),
+                                                       base.Get(), base.Get(), base.Get(), false);
+    ASSERT_EQ(rects.size(), 3u);
+    const float lefts[] = {0.0f, 14.0f /* 14.5 rounds to even */, 29.0f};
+    const float rights[] = {10.0f /* 10.5 to even */, 25.0f, 40.0f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(rects[i].m_XMin, lefts[i]) << i;
+        EXPECT_EQ(rects[i].m_XMin + rects[i].m_Width, rights[i]) << i;
+    }
+    // Two columns: the third button starts the next row.
+    std::vector<Rect> grid = GUI::CalcButtonGridRects(Rect::Make(0, 0, 40, 30), 3, 2, 10, 10, base.Get(), base.Get(), base.Get(),
+                                                      base.Get(), false);
+    EXPECT_EQ(grid[2].m_XMin, 0.0f);
+    EXPECT_EQ(grid[2].m_YMin, 10.0f);
+
+    const std::vector<Rect> row = {Rect::Make(0, 0, 10, 10), Rect::Make(20, 0, 10, 10)};
+    struct
+    {
+        float x, y;
+        bool nearest;
+        int32_t hit;
+    } cases[] = {{5, 5, false, 0}, {10, 5, false, -1}, {10, 5, true, 0}, {15, 5, true, 0}, {17, 5, true, 1},
+                 {25, 5, false, 1}, {5000, 5, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GUI::ButtonGridHitTest(row, ZorvoEngine::Vector2::Make(c.x, c.y), c.nearest), c.hit) << c.x;
+    EXPECT_EQ(GUI::ButtonGridHitTest({}, ZorvoEngine::Vector2::Make(0, 0), true), -1);
+}
+
+// A press outside the grid takes nothing; a press on the third button released far outside still
+// answers the nearest button and marks the GUI changed.
+TEST_F(IMGUIDispatchTest, ButtonGridPressAndRelease)
+{
+    AddPanel(IMGUIDispatchScripts::GridPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(5, 15));
+    m_Queue.Add(kEventMouseDown, Vector2f(75, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(300, 15));
+    GetGUIManagerPtr()->ProcessEvents();
+    GetGUIManagerPtr()->RepaintAll();
+    const IMGUIDispatchScripts::Record& r = IMGUIDispatchScripts::Panel();
+    EXPECT_EQ(r.types, (std::vector<int64_t>{kEventMouseDown, kEventMouseDown, kEventMouseUp, kEventRepaint}));
+    EXPECT_EQ(r.ids, (std::vector<int>{0, 0, 2, 0}));
+    EXPECT_EQ(r.clicks, 1);
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "only the press outside stays queued";
+    EXPECT_EQ(m_Queue.events[0].mousePosition.x, 5.0f);
+    EXPECT_EQ(ZorvoEngine::GUIUtility::get_hotControl(), 0);
+}
+
 TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
 {
     m_Queue.Add(kEventMouseDown, Vector2f(3, 4));
@@ -343,6 +577,17 @@ TEST(GUIStyleScript, StatesOffsetsAndCopies)
     EXPECT_TRUE(copy->get_isHeightDependentOnWidth());
     copy->set_fixedHeight(20.0f);
     EXPECT_FALSE(copy->get_isHeightDependentOnWidth());
+
+    // Indices outside the record raise the index error.
+    using StatePtr = void*(ZorvoEngine::GUIStyle*, int32_t);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetStyleStatePtr")(copy.Get(), 8);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([&] {
+                  System::ResolveTypedInternalCall<StatePtr>("ZorvoEngine.GUIStyle::GetRectOffsetPtr")(copy.Get(), -1);
+              }).rfind("IndexOutOfRangeException", 0),
+              0u);
 
     // A state wrapper keeps its style's record alive after the style itself is dropped.
     System::Ref<ZorvoEngine::GUIStyleState> kept = copy->get_hover();
@@ -447,4 +692,50 @@ TEST(TrackedNativeObjectScript, IdentityByPointer)
     b->m_Ptr = &other;
     EXPECT_FALSE(TrackedNativeObject::Equal(a.Get(), b.Get()));
     EXPECT_FALSE(a->Equals(nullptr));
+}
+
+TEST(EventScript, KeyboardEventDescriptions)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int32_t modifiers;
+        int32_t keyCode;
+        char16_t character;
+    };
+    const int32_t shift = 1, control = 2, alt = 4, function = 64;
+    const Case cases[] = {
+        {u"", 0, 0, 0},
+        {u"^a", control, 97, 0},
+        {u"a", 0, 97, u'a'},
+        {u"A", 0, 97, u'a'},
+        {u"&#up", alt | shift | function, 273, 0},
+        {u"return", 0, 13, 10},
+        {u"[5]", 0, 261, u'5'},
+        {u"F3", function, 284, 0},
+        {u"UpArrow", 0, 273, 0},
+    };
+    for (const Case& c : cases)
+    {
+        System::Ref<ZorvoEngine::Event> e = ZorvoEngine::Event::KeyboardEvent(System::String::New(c.text).Get());
+        EXPECT_EQ(e->get_rawType(), kEventKeyDown);
+        EXPECT_EQ(e->get_modifiers(), c.modifiers) << std::u16string(c.text).size();
+        EXPECT_EQ(e->get_keyCode(), c.keyCode);
+        EXPECT_EQ(e->get_character(), c.character);
+    }
+    LogCapture log;
+    System::Ref<ZorvoEngine::Event> shiftOnly = ZorvoEngine::Event::KeyboardEvent(System::String::New(u"#").Get());
+    EXPECT_EQ(shiftOnly->get_modifiers(), shift);
+    EXPECT_EQ(log.Size(), 1u) << "an empty rest names no key";
+    ZorvoEngine::Event::KeyboardEvent(System::String::New(u"$x").Get());
+    EXPECT_EQ(log.Size(), 2u) << "a dollar sign is no prefix";
+    EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(nullptr)->get_keyCode(), 0);
+
+    EXPECT_EQ(ZorvoEngine::Event::KeyboardEvent(System::String::New(u"#a").Get())->ToString()->ToUtf8(),
+              "Event:KeyDown   Modifiers:Shift   KeyCode:97");
+    System::Ref<ZorvoEngine::Event> repaint = System::New<ZorvoEngine::Event>();
+    repaint->set_type(kEventRepaint);
+    EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
+    repaint->set_mousePosition({40, 50});
+    EXPECT_FLOAT_EQ(repaint->get_mouseRay().get_origin().y, 1.0f);
 }

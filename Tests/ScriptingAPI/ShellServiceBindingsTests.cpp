@@ -17,7 +17,7 @@
 #include "ScriptingAPI/Bindings/GizmosBindings.h"
 #include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "Runtime/Math/Gradient.h"
-#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/QualitySettingsBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/Net/SocketNetPeer.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -64,6 +68,12 @@ int main(int argc, const char** argv)
     RegisterGraphicsSettingsClass();
     RegisterSceneLoading();
     RegisterNetworkManagerClass();
+    // Content downloaded or built from memory as asset bundles; the loop advances their streams.
+    RegisterAssetBundleClass();
+    RegisterAssetBundleManifestClass();
+    GetPlayerLoopCallbacks().webStreamsUpdate = &UpdateWebStreamsAndAssetBundleCreateRequests;
+    // The legacy network's peers talk over sockets.
+    InstallSocketNetPeerFactory();
     // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
     RegisterRenderersModule();

@@ -172,6 +172,9 @@ enum GfxCommand : uint32_t
     kGfxCmd_SetVertexBufferName = 10161,
     kGfxCmd_SetGpuProgramName = 10162,
     kGfxCmd_SetDisplayTarget = 10163,
+    // A loose uniform of a compute program: 8-aligned pointer to the handle cell, the 20-byte
+    // parameter description, i32 byte size, the bytes copied.
+    kGfxCmd_UpdateComputeUniform = 10164,
 
     // Names the playback side also uses for the same commands and layouts.
     kGfxCmd_IssueDriverHint = kGfxCmd_BlendBarrier,
@@ -181,7 +184,7 @@ enum GfxCommand : uint32_t
     kGfxCmd_SetBackendValue = kGfxCmd_SetDisplayTarget,
 
     kGfxCmd_First = kGfxCmd_InvalidateState,
-    kGfxCmd_Last = kGfxCmd_SetDisplayTarget,
+    kGfxCmd_Last = kGfxCmd_UpdateComputeUniform,
 };
 
 // Ids no writer produces; a reader treats them as unknown commands.
@@ -387,6 +390,18 @@ static_assert(offsetof(GfxCmdDynamicBatchSpriteMesh, vertices) == 64 &&
               offsetof(GfxCmdDynamicBatchSpriteMesh, indices) == 80 &&
               offsetof(GfxCmdDynamicBatchSpriteMesh, indexCount) == 88 &&
               offsetof(GfxCmdDynamicBatchSpriteMesh, color) == 92);
+
+// 10164, after the handle cell
+struct GfxCmdComputeUniform
+{
+    int32_t type;
+    int32_t location;
+    int32_t arraySize;
+    int32_t rows;
+    int32_t columns;
+    int32_t byteSize;
+};
+static_assert(sizeof(GfxCmdComputeUniform) == 24);
 
 // 10051, 8-aligned
 struct GfxCmdSkinOnGPU

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -976,6 +978,169 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* str
     }
     VertexDeclaration* realDecl = decl ? static_cast<ThreadedVertexDeclaration*>(decl)->real : nullptr;
     m_RealDevice->DrawBuffers(ClientRealIndexBuffer(ib), realStreams, count, ranges, rangeCount, realDecl, channels);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Geometry jobs: scheduled where the real buffers are. Handles come from the client's table; the
+// render thread keeps the real device's handle for each.
+
+static_assert(sizeof(GeometryJobData) <= kGfxCmdGeometryJobRecordSize, "job records travel whole");
+
+void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count)
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::ScheduleGeometryJobs(func, jobs, count);
+        return;
+    }
+    if (jobs == nullptr || count <= 0)
+        return;
+    WriteId(kGfxCmd_ScheduleGeometryJobs);
+    WritePointer(reinterpret_cast<const void*>(func));
+    Write(int32_t(count));
+    uint8_t* block = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(size_t(count) * kGfxCmdGeometryJobRecordSize, 8);
+    std::memset(block, 0, size_t(count) * kGfxCmdGeometryJobRecordSize);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(block + size_t(i) * kGfxCmdGeometryJobRecordSize, &jobs[i], sizeof(GeometryJobData));
+    Submit();
+}
+
+void GfxDeviceClient::WaitOnGeometryJob(uint32_t handle)
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::WaitOnGeometryJob(handle);
+        return;
+    }
+    if (!m_GeometryJobs->IsValid(handle))
+        return;
+    m_GeometryJobs->Free(handle);
+    WriteId(kGfxCmd_WaitOnGeometryJob);
+    Write(uint32_t(handle & 0xFFFFFFu));
+}
+
+void GfxDeviceClient::SyncAllGeometryJobs()
+{
+    if (!m_Serialize)
+    {
+        GfxDevice::SyncAllGeometryJobs();
+        return;
+    }
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->FreeAll();
+    WriteId(kGfxCmd_SyncAllGeometryJobs);
+    Submit();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dynamic batching: the vertices are transformed where the real device is. Mesh, sprite and
+// billboard data behind the pointers stays the caller's and must not change until played.
+
+static_assert(sizeof(VertexBufferData) <= sizeof(GfxCmdVertexDataRecord), "the vertex data record travels whole");
+static_assert(sizeof(BillboardShape) == kGfxCmdBillboardShapeRecordSize, "billboard shapes travel whole");
+
+void GfxDeviceClient::BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels,
+                                           uint32_t stride, VertexDeclaration* decl, int maxVertices, int maxIndices,
+                                           GfxPrimitiveType topology)
+{
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_BeginDynamicBatching);
+        GfxCmdBeginDynamicBatching payload{};
+        std::memcpy(&payload.channels, &channels, sizeof(payload.channels));
+        payload.availableChannels = availableChannels;
+        payload.stride = int32_t(stride);
+        payload.declaration = decl;
+        payload.maxVertices = uint64_t(int64_t(maxVertices));
+        payload.maxIndices = uint64_t(int64_t(maxIndices));
+        payload.topology = int32_t(topology);
+        Write(payload);
+        return;
+    }
+    if (m_RealDevice)
+        m_RealDevice->BeginDynamicBatching(channels, availableChannels, stride,
+                                           decl ? static_cast<ThreadedVertexDeclaration*>(decl)->real : nullptr,
+                                           maxVertices, maxIndices, topology);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags)
+{
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DynamicBatchMesh);
+        GfxCmdDynamicBatchMesh payload{};
+        std::memcpy(&payload.matrix, &matrix, sizeof(payload.matrix));
+        std::memcpy(&payload.vertexData, &vertices, sizeof(vertices));
+        payload.firstVertex = firstVertex;
+        payload.vertexCount = vertexCount;
+        payload.indices = indices;
+        payload.indexCount = indexCount;
+        payload.flags = flags;
+        Write(payload);
+        Submit();
+        return;
+    }
+    if (m_RealDevice)
+        m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+}
+
+void GfxDeviceClient::EndDynamicBatching(int transformType)
+{
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_EndDynamicBatching);
+        Write(int32_t(transformType));
+        Submit();
+        return;
+    }
+    if (m_RealDevice)
+        m_RealDevice->EndDynamicBatching(transformType);
+}
+
+void GfxDeviceClient::DynamicBatchBillboards(const BillboardShape* shapes, int shapeCount, const uint32_t* instanceWords,
+                                             uint64_t wordCount, uint64_t vertexCount, uint64_t indexCount)
+{
+    if (m_Serialize)
+    {
+        const int count = shapes != nullptr && shapeCount > 0 ? shapeCount : 0;
+        const uint64_t words = instanceWords != nullptr ? wordCount : 0;
+        WriteId(kGfxCmd_DynamicBatchBillboards);
+        Write(int32_t(count));
+        if (count > 0)
+        {
+            void* block = m_CurrentBuffer->ReserveWriteBlock(size_t(count) * kGfxCmdBillboardShapeRecordSize, 8);
+            std::memcpy(block, shapes, size_t(count) * kGfxCmdBillboardShapeRecordSize);
+        }
+        Write(words);
+        WriteBytes(instanceWords, size_t(words) * 4);
+        Write(vertexCount);
+        Write(indexCount);
+        return;
+    }
+    if (m_RealDevice)
+        m_RealDevice->DynamicBatchBillboards(shapes, shapeCount, instanceWords, wordCount, vertexCount, indexCount);
+}
+
+void GfxDeviceClient::DynamicBatchSpriteMesh(const Matrix4x4f& matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                             const uint16_t* indices, uint32_t indexCount, const ColorRGBA32& color)
+{
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_DynamicBatchSpriteMesh);
+        GfxCmdDynamicBatchSpriteMesh payload{};
+        std::memcpy(&payload.matrix, &matrix, sizeof(payload.matrix));
+        payload.vertices = vertices;
+        payload.vertexCount = vertexCount;
+        payload.indices = indices;
+        payload.indexCount = indexCount;
+        payload.color = color;
+        Write(payload);
+        Submit();
+        return;
+    }
+    if (m_RealDevice)
+        m_RealDevice->DynamicBatchSpriteMesh(matrix, vertices, vertexCount, indices, indexCount, color);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2230,6 +2395,25 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
     }
     else if (m_RealDevice)
         m_RealDevice->SetComputeProgram(cell->real);
+}
+
+void GfxDeviceClient::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
+                                           const void* data)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return;
+    const int size = data != nullptr && byteSize > 0 ? byteSize : 0;
+    if (m_Serialize)
+    {
+        WriteId(kGfxCmd_UpdateComputeUniform);
+        WritePointer(cell);
+        Write(GfxCmdComputeUniform{param.type, param.location, param.arraySize, param.rows, param.columns, int32_t(size)});
+        WriteBytes(data, size_t(size));
+        Submit();
+    }
+    else if (m_RealDevice)
+        m_RealDevice->UpdateComputeUniform(cell->real, param, byteSize, data);
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)

@@ -161,6 +161,18 @@ public:
     void EndVertexBufferWrite(VertexBuffer* buffer, int bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& layout) override;
+    void ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count) override;
+    void WaitOnGeometryJob(uint32_t handle) override;
+    void SyncAllGeometryJobs() override;
+    void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
+                              VertexDeclaration* decl, int maxVertices, int maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags) override;
+    void EndDynamicBatching(int transformType) override;
+    void DynamicBatchBillboards(const BillboardShape* shapes, int shapeCount, const uint32_t* instanceWords,
+                                uint64_t wordCount, uint64_t vertexCount, uint64_t indexCount) override;
+    void DynamicBatchSpriteMesh(const Matrix4x4f& matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                const uint16_t* indices, uint32_t indexCount, const ColorRGBA32& color) override;
     void DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels) override;
 
@@ -289,6 +301,8 @@ public:
                                       const uint8_t* data, const int* sizes, const int* offsets,
                                       const int* bindPoints) override;
     void UpdateComputeResources(int count, const ComputeResourceBinding* resources) override;
+    void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
+                              const void* data) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
     void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Graphics/BillboardShape.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
@@ -62,6 +64,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_Thread->WaitForExit(true);
         ZORVO_DELETE(m_Thread, kMemGfxThread);
         m_Thread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->AcquireThreadOwnership();
     }
     SetRenderThreadToCurrent();
     if (m_RealDevice != nullptr)
@@ -102,6 +106,10 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     tWorkerMainStream = worker->m_MainStream;
     worker->RunCommandLoop();
     tWorkerMainStream = nullptr;
+    // The thread ends: the context goes back to whoever destroys the device.
+    if (worker->m_OwnsDevice)
+        worker->m_RealDevice->ReleaseThreadOwnership();
+    worker->m_OwnsDevice = false;
     return nullptr;
 }
 
@@ -301,7 +309,7 @@ bool GfxDeviceWorker::ExecuteCommand()
 
 bool GfxDeviceWorker::PlayCommand(uint32_t id)
 {
-    if (id < 10001 || id > 10163 || IsReservedGfxCommand(id))
+    if (id < 10001 || id > kGfxCmd_Last || IsReservedGfxCommand(id))
         return false;
     GfxDevice& device = *m_RealDevice;
     CommandRingBuffer* stream = m_CurrentReader;
@@ -1121,6 +1129,158 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             device.DrawBuffers(WorkerRealIndexBuffer(h.indexBuffer), streams, h.streamCount,
                                static_cast<const DrawBuffersRange*>(ranges), h.rangeCount, decl ? decl->real : nullptr,
                                *reinterpret_cast<const Quillon::ChannelAssigns*>(&h.channels));
+            break;
+        }
+        case kGfxCmd_ScheduleGeometryJobs:
+        {
+            const GeometryJobFunc func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const uint8_t* records =
+                count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8)) : nullptr;
+            if (in.failed || records == nullptr || func == nullptr)
+            {
+                release();
+                break;
+            }
+            std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GeometryJobData& job = jobs[size_t(i)];
+                std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
+                job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
+                job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
+                // The real device waits on handles of its own table.
+                const uint32_t slot = job.handle & 0xFFFFFFu;
+                auto found = m_GeometryJobHandles.find(slot);
+                if (found == m_GeometryJobHandles.end())
+                    found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
+                job.handle = found->second;
+            }
+            release();
+            device.ScheduleGeometryJobs(func, jobs.data(), count);
+            break;
+        }
+        case kGfxCmd_WaitOnGeometryJob:
+        {
+            const uint32_t slot = in.Get<uint32_t>() & 0xFFFFFFu;
+            if (in.failed)
+                break;
+            auto found = m_GeometryJobHandles.find(slot);
+            if (found != m_GeometryJobHandles.end())
+            {
+                const uint32_t real = found->second;
+                m_GeometryJobHandles.erase(found);
+                device.WaitOnGeometryJob(real);
+            }
+            break;
+        }
+        case kGfxCmd_SyncAllGeometryJobs:
+            release();
+            device.SyncAllGeometryJobs();
+            m_GeometryJobHandles.clear();
+            break;
+        case kGfxCmd_BeginDynamicBatching:
+        {
+            const GfxCmdBeginDynamicBatching p = in.Get<GfxCmdBeginDynamicBatching>();
+            if (in.failed)
+                break;
+            Quillon::ChannelAssigns channels;
+            static_assert(sizeof(channels) == sizeof(p.channels));
+            std::memcpy(&channels, &p.channels, sizeof(channels));
+            const ThreadedVertexDeclaration* decl = static_cast<const ThreadedVertexDeclaration*>((const void*)p.declaration);
+            device.BeginDynamicBatching(channels, p.availableChannels, uint32_t(p.stride), decl ? decl->real : nullptr,
+                                        int(p.maxVertices), int(p.maxIndices), GfxPrimitiveType(p.topology));
+            break;
+        }
+        case kGfxCmd_DynamicBatchMesh:
+        {
+            const GfxCmdDynamicBatchMesh p = in.Get<GfxCmdDynamicBatchMesh>();
+            release();
+            if (in.failed)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(&matrix, &p.matrix, sizeof(matrix));
+            VertexBufferData vertices;
+            std::memcpy(&vertices, &p.vertexData, sizeof(vertices)); // the front of the record
+            device.DynamicBatchMesh(matrix, vertices, p.firstVertex, p.vertexCount, p.indices, p.indexCount, p.flags);
+            break;
+        }
+        case kGfxCmd_DynamicBatchBillboards:
+        {
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, kGfxCmdBillboardShapeRecordSize))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            std::vector<BillboardShape> shapes(static_cast<size_t>(count));
+            if (count > 0)
+                if (const void* block = in.Block(size_t(count) * kGfxCmdBillboardShapeRecordSize, 8))
+                    std::memcpy(shapes.data(), block, size_t(count) * kGfxCmdBillboardShapeRecordSize);
+            const uint64_t words = in.Get<uint64_t>();
+            if (in.failed || words > uint64_t(INT32_MAX) || !fits(int64_t(words), 4))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const uint32_t* instanceWords = words > 0 ? static_cast<const uint32_t*>(in.Block(size_t(words) * 4, 4)) : nullptr;
+            const uint64_t vertexCount = in.Get<uint64_t>();
+            const uint64_t indexCount = in.Get<uint64_t>();
+            if (in.failed)
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            device.DynamicBatchBillboards(shapes.data(), count, instanceWords, words, vertexCount, indexCount);
+            release();
+            break;
+        }
+        case kGfxCmd_DynamicBatchSpriteMesh:
+        {
+            const GfxCmdDynamicBatchSpriteMesh p = in.Get<GfxCmdDynamicBatchSpriteMesh>();
+            release();
+            if (in.failed)
+                break;
+            Matrix4x4f matrix;
+            std::memcpy(&matrix, &p.matrix, sizeof(matrix));
+            device.DynamicBatchSpriteMesh(matrix, static_cast<const SpriteVertex*>(p.vertices), p.vertexCount, p.indices,
+                                          p.indexCount, p.color);
+            break;
+        }
+        case kGfxCmd_EndDynamicBatching:
+        {
+            const int32_t transformType = in.Get<int32_t>();
+            release();
+            if (!in.failed)
+                device.EndDynamicBatching(transformType);
+            break;
+        }
+        case kGfxCmd_UpdateComputeUniform:
+        {
+            const ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
+            const GfxCmdComputeUniform u = in.Get<GfxCmdComputeUniform>();
+            if (in.failed || !fits(u.byteSize, 1))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const void* data = u.byteSize > 0 ? in.Block(GfxCommandStream::Align4(size_t(u.byteSize)), 4) : nullptr;
+            if (!in.failed && cell != nullptr)
+            {
+                ComputeUniformParam param;
+                param.type = u.type;
+                param.location = u.location;
+                param.arraySize = u.arraySize;
+                param.rows = u.rows;
+                param.columns = u.columns;
+                device.UpdateComputeUniform(cell->real, param, u.byteSize, data);
+            }
+            release();
             break;
         }
         case kGfxCmd_FinishDynamicVBOFrame:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "Runtime/Graphics/GfxDeviceStats.h"
@@ -69,6 +70,8 @@ private:
     bool PlayingList() const { return m_ListDepth > 0; }
 
     std::vector<uint8_t> m_Scratch;
+    // Geometry-job handles of the client (by slot) and the real device's handles for them.
+    std::map<uint32_t, uint32_t> m_GeometryJobHandles;
     Semaphore m_PresentSemaphore;
     Semaphore m_StartSemaphore;
     Semaphore m_FenceSemaphore;

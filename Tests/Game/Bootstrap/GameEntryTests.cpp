@@ -10,6 +10,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Config/RegionSettings.h"
+#include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
@@ -66,6 +67,38 @@ TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
     EXPECT_EQ(runs, 2);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
     BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+}
+
+// Wake records the screen size and the UI scale (reference width over screen width); without a
+// screen width the UI scale keeps its value instead of becoming infinite.
+TEST(GameEntry, WakeRecordsTheScreenSizeAndTheUiScale)
+{
+    BuildConfig::ResetForTests();
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    GameEntry::SetUiReferenceWidthSource([] { return 1600.0f; });
+    SetScreenManager(new ScreenManagerHeadless(1280, 720));
+    ConfigTables::SetUiScale(0.0f);
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    go->AddComponent<GameEntry>();
+    EXPECT_FLOAT_EQ(ConfigTables::GetScreenWidth(), 1280.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetHalfScreenWidth(), 640.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetScreenHeight(), 720.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetHalfScreenHeight(), 360.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetUiScale(), 1.25f);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+
+    SetScreenManager(new ScreenManagerHeadless(0, 0));
+    GameEntry::RecordScreenValues();
+    EXPECT_FLOAT_EQ(ConfigTables::GetScreenWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetUiScale(), 1.25f);
+    // No UI reference: the scale is left alone.
+    GameEntry::SetUiReferenceWidthSource(nullptr);
+    SetScreenManager(new ScreenManagerHeadless(1024, 768));
+    GameEntry::RecordScreenValues();
+    EXPECT_FLOAT_EQ(ConfigTables::GetScreenWidth(), 1024.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetUiScale(), 1.25f);
     GameEntry::SetStartupRoutine(nullptr);
 }
 

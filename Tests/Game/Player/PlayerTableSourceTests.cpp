@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Records/FeatureRecords.h"
@@ -90,6 +91,26 @@ TEST_F(PlayerTableSourceTest, DestinationsMapsAndFlagBonuses)
     ASSERT_EQ(bonuses.size(), 1u);
     EXPECT_EQ(bonuses[0].flagId, 30);
     EXPECT_EQ(bonuses[0].valueB, 7);
+}
+
+TEST_F(PlayerTableSourceTest, SkillsComeFromTheActionSlotTable)
+{
+    // Class, page and position from the bytes at 2, 3 and 8; the action is the row's action id,
+    // not the level after it. Rows without an action are not kept; lists in table order.
+    ConfigTables::BuildActionSlotTable(Rows<Mod4Sub23Row>("Mod4Sub23Row", R"([
+        {"id":1,"roleType":3,"value1":1,"value4":2,"actionId":40,"level":7},
+        {"id":2,"roleType":1,"value1":0,"value4":1,"actionId":41,"level":9},
+        {"id":3,"roleType":2,"value1":4,"value4":5,"actionId":0},
+        {"id":4,"roleType":3,"value1":2,"value4":0,"actionId":42}])"));
+    const std::vector<SkillEntry> skills = PlayerData::Tables().Skills();
+    const std::vector<std::vector<int32_t>> expected{{3, 1, 2, 40}, {3, 2, 0, 42}, {1, 0, 1, 41}};
+    ASSERT_EQ(skills.size(), expected.size());
+    for (size_t i = 0; i < skills.size(); ++i)
+        EXPECT_EQ((std::vector<int32_t>{skills[i].classByte, skills[i].page, skills[i].position, skills[i].actionRowId}),
+                  expected[i])
+            << i;
+    ConfigTables::ResetForTests();
+    EXPECT_TRUE(PlayerData::Tables().Skills().empty());
 }
 
 TEST_F(PlayerTableSourceTest, TheStoreReadsTextsAndFlagsThroughThePlayerSide)

@@ -19,6 +19,12 @@ std::vector<uint32_t> CrIds(const Ref<Array<uint32_t>>& a)
 }
 } // namespace
 
+// The window names read the table rows byte for byte.
+static_assert(ThreeListRow::PackedSize() == 11 + 4 + 40 + 1 && TextIdListRow::PackedSize() == 2 + 31 * 12);
+static_assert(ByteMaskRow::PackedSize() == 3 + 2 * 4 + 1 + 3 + 4 * 4 && DualIntRow::PackedSize() == 3 + 8 + 16);
+static_assert(sizeof(CostEntry) == 4 && SmallListRow::PackedSize() == 2 + 3 * 3);
+static_assert(DoubleListRow::PackedSize() == 19 + 16 + 2 + 3 && WideIdRow::PackedSize() == 29);
+
 TEST(ConfigRowRecords, InitialStates)
 {
     HudValueRow hud{};
@@ -94,40 +100,40 @@ TEST(ConfigRowRecords, TextIdOnlyListsAndLongerRows)
     // Refs keep text ids only: 0, 20000 and 1000001 are skipped, the bounds kept.
     ThreeListRow three{};
     three.Init();
-    ASSERT_EQ(three.Refs->GetLength(), 10);
-    ASSERT_EQ(three.Values->GetLength(), 2);
+    ASSERT_EQ(three.values->GetLength(), 10);
+    ASSERT_EQ(three.value6->GetLength(), 2);
     EXPECT_FALSE(three.GetReferencedIds());
-    (*three.Refs)[0] = 20000;
-    (*three.Refs)[1] = 1000001;
+    (*three.values)[0] = 20000;
+    (*three.values)[1] = 1000001;
     EXPECT_FALSE(three.GetReferencedIds());
-    (*three.Refs)[2] = 1000000;
-    (*three.Refs)[9] = 20001;
+    (*three.values)[2] = 1000000;
+    (*three.values)[9] = 20001;
     EXPECT_EQ(CrIds(three.GetReferencedIds()), (std::vector<uint32_t>{1000000, 20001}));
 
     TextIdListRow textList{};
     textList.Init();
-    ASSERT_EQ(textList.Entries->GetLength(), 31);
+    ASSERT_EQ(textList.tiers->GetLength(), 31);
     EXPECT_FALSE(textList.GetReferencedIds());
-    (*textList.Entries)[30].TextId = 50000;
-    (*textList.Entries)[30].Value1 = 60000; // not a listed field
+    (*textList.tiers)[30].value2 = 50000;
+    (*textList.tiers)[30].threshold = 60000; // not a listed field
     EXPECT_EQ(CrIds(textList.GetReferencedIds()), (std::vector<uint32_t>{50000}));
 
     // Plain lists keep every listed value, zeros included.
     DoubleListRow doubleList{};
     doubleList.Init();
-    ASSERT_EQ(doubleList.Bytes->GetLength(), 2);
-    (*doubleList.Refs)[3] = 9;
+    ASSERT_EQ(doubleList.flags->GetLength(), 2);
+    (*doubleList.amounts)[3] = 9;
     EXPECT_EQ(CrIds(doubleList.GetReferencedIds()), (std::vector<uint32_t>{0, 0, 0, 0, 9}));
 
     QuadByteListRow quad{};
-    quad.TextId = -1;
+    quad.value4 = -1;
     EXPECT_EQ(CrIds(quad.GetReferencedIds()), (std::vector<uint32_t>{0xFFFFFFFFu}));
 
     SmallListRow small{};
     small.Init();
-    EXPECT_EQ(small.Costs->GetLength(), 3);
+    EXPECT_EQ(small.bonuses->GetLength(), 3);
     DualIntRow dual{};
     dual.Init();
-    dual.TextId2 = 3;
+    dual.value10 = 3;
     EXPECT_EQ(CrIds(dual.GetReferencedIds()), (std::vector<uint32_t>{0, 3}));
 }

@@ -10,6 +10,7 @@
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
@@ -224,6 +225,29 @@ TEST_F(AssetBundleLoadingTest, RefusedBundlesLeaveNothingLoaded)
     }
     EXPECT_EQ(GetAssetBundleManager().GetBundleCount(), 0u);
     EXPECT_EQ(ExtractAssetBundle(nullptr, "x", true), nullptr);
+}
+
+// A runtime that cannot make bundle objects (the class left out of its registration list) refuses
+// the download as an incompatible bundle and gives back the files it loaded for it.
+TEST_F(AssetBundleLoadingTest, WithoutTheBundleClassDownloadsAreRefused)
+{
+    ClassInfo* info = const_cast<ClassInfo*>(FindClassInfo(ClassID_AssetBundle));
+    ASSERT_NE(info, nullptr);
+    const ObjectFactoryFunction factory = info->factory;
+    info->factory = nullptr;
+    for (const char* name : {"CAB-stored", "CAB-empty"})
+    {
+        LogCapture log;
+        WebStream* stream = Stream({{name, BundleFile(1, std::string(name) == "CAB-stored")}});
+        EXPECT_EQ(Extract(stream), nullptr) << name;
+        EXPECT_TRUE(log.Contains("The AssetBundle 'http://127.0.0.1/heroes.zorvo3d' could not be loaded because it is not compatible "
+                                 "with this newer version of the Zorvo runtime. Rebuild the AssetBundle to fix this error."))
+            << name << "\n" << log.ConsoleText();
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(std::string("archive:/") + name + "/" + name)) << name;
+        EXPECT_EQ(stream->GetAssetBundleID(), 0) << name;
+    }
+    info->factory = factory;
+    EXPECT_EQ(GetAssetBundleManager().GetBundleCount(), 0u);
 }
 
 TEST_F(AssetBundleLoadingTest, SecondFileNamedBuildPlayerMakesABundleWithTheBarePrefix)

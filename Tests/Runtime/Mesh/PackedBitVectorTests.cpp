@@ -152,3 +152,23 @@ TEST(PackedQuatVector, FixedThirtyTwoBitCode)
     EXPECT_EQ((code >> 3) & 0x1FFu, 255u);
     EXPECT_EQ((code >> 12) & 0x3FFu, 0u);
 }
+
+// Values of every width round-trip, including the last ones of the data where fewer than eight
+// bytes remain to be read.
+TEST(PackedIntVector, EveryWidthRoundTripsUpToTheLastByte)
+{
+    for (uint32_t bits = 1; bits <= 32; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        const uint32_t largest = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+        std::vector<uint32_t> values;
+        for (uint32_t i = 0; i < 41; ++i)
+            values.push_back(i == 0 ? largest : (i * 2654435761u) & largest);
+        PackedIntVector v;
+        v.PackInts(values.data(), uint32_t(values.size()));
+        ASSERT_EQ(v.bitSize, bits);
+        std::vector<uint32_t> out(values.size(), 7);
+        ASSERT_TRUE(v.UnpackInts(out.data()));
+        EXPECT_EQ(out, values);
+    }
+}

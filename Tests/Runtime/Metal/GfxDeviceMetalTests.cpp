@@ -351,3 +351,52 @@ TEST_F(MetalDeviceTest, BeginFrameTakesTheDisplaySurfacesOncePerFrame)
     EXPECT_EQ(device->GetBackBufferColorSurface()->width, 16);
     EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
 }
+
+TEST_F(MetalDeviceTest, PresentHandsTheFrameStatisticsToTheShell)
+{
+    int presents = 0;
+    GfxDeviceStats seen;
+    device->SetFramePresentedCallback([&](const GfxDeviceStats& stats) {
+        ++presents;
+        seen = stats;
+    });
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    const float positions[12] = {};
+    device->UpdateVertexBuffer(vb, 0, 0, sizeof(positions), positions, 0);
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->PresentFrame();
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(seen.vertexBufferUploads, 1);
+    EXPECT_EQ(seen.vertexBufferUploadBytes, int(sizeof(positions)));
+    EXPECT_EQ(device->GetEncoderState(), 2) << "the open pass was ended first";
+    device->SetFramePresentedCallback(nullptr);
+    device->DeleteVertexBuffer(vb);
+}
+
+TEST_F(MetalDeviceTest, ARefusedPipelineIsLoggedOnceAndItsDrawsSkipped)
+{
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    const uint16_t halves[8] = {};
+    device->UpdateVertexBuffer(vb, 0, 0, sizeof(halves), halves, 0);
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat16, 1}; // no Metal format for one half
+    VertexDeclaration* decl = device->GetVertexDeclaration(layout);
+    Quillon::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 12);
+    VertexStreamSource stream{vb, 2};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    LogCapture capture;
+    for (int i = 0; i < 2; ++i)
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, decl, channels);
+    const std::string text = capture.ConsoleText();
+    const std::string expected = "Metal: Error creating pipeline state: Vertex attribute 0 has an invalid format.\n"
+                                 "The vertex descriptor is invalid.\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    EXPECT_EQ(text.find(expected), text.rfind(expected)) << "logged once";
+    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(refused)"), 1u) << "the null result is cached, never retried";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetRenderPipelineState"), 0u);
+    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 0u);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
+    device->DeleteVertexBuffer(vb);
+}

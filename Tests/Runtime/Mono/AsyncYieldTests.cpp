@@ -180,7 +180,7 @@ TEST_F(AsyncYieldTest, CoroutinesWaitForWebRequests)
 }
 
 // An operation resumes its coroutine when the preload manager completes it; a second coroutine
-// yielding it is refused; one that is already done resumes the coroutine in the next frame.
+// yielding it is refused and goes on in the next frame; one that is already done resumes the coroutine in the next frame.
 TEST_F(AsyncYieldTest, CoroutinesWaitForOperations)
 {
     IdleOperation* operation = new IdleOperation();
@@ -192,10 +192,12 @@ TEST_F(AsyncYieldTest, CoroutinesWaitForOperations)
         EXPECT_TRUE(log.Contains("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
                                  "operation can only be yielded once."));
     }
+    Frame(); // the refused coroutine goes on in the next frame, as for a yielded null
+    EXPECT_EQ(TakeTrace(), (Texts{"op:wait", "again:wait", "again:done", "-"}));
     EXPECT_EQ(operation->GetReferenceCount(), 3); // creator, handle, waiting coroutine
     GetPreloadManager().AddToQueue(operation);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-    EXPECT_EQ(TakeTrace(), (Texts{"op:wait", "again:wait", "op:done"}));
+    EXPECT_EQ(TakeTrace(), (Texts{"op:done"}));
     EXPECT_EQ(operation->GetReferenceCount(), 2);
     EXPECT_FALSE(operation->HasCoroutineCallback());
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NatPunchthroughClient.h"
 #include "Platform/Net/NetPeer.h"
 #include "Platform/Net/SocketNetPeer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -354,6 +355,55 @@ TEST_F(NetworkProtocolTest, PerFrameUpdateSendsStateAtTheSendRate)
     DeleteObject(time);
 }
 
+// Scope and initial state per player: a player out of scope gets nothing; back in scope it gets an
+// update (its initial state was sent); after the connection state is reset, initial states go again.
+TEST_F(NetworkProtocolTest, ScopeAndInitialStatePerPlayer)
+{
+    NetProtoSide& server = MakeServer(7451);
+    NetProtoSide& client = MakeSide(7452);
+    Connect(client, 7451);
+    NetworkView* view = MakeView(server, "Scoped", NetworkViewID::Scene(0, 30));
+    MemoryNetPeer& clientPeer = static_cast<MemoryNetPeer&>(client.manager->GetPeer());
+    Transform* transform = static_cast<Transform*>(view->GetGameObjectPtr()->GetTransform());
+    // The message identifier after the time stamp of the one packet waiting, or 0.
+    auto kind = [&clientPeer]() -> int {
+        NetPacket* packet = clientPeer.Receive();
+        if (packet == nullptr)
+            return 0;
+        const int id = packet->data.size() > 9 ? packet->data[9] : -1;
+        clientPeer.DeallocatePacket(packet);
+        return clientPeer.Receive() == nullptr ? id : -1;
+    };
+    const int index = server.manager->GetPlayers()[0].initIndex;
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 128);
+    view->SetPlayerScope(index, false);
+    transform->SetLocalPosition(Vector3f{2, 0, 0});
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 0);
+    view->SetPlayerScope(index, true);
+    transform->SetLocalPosition(Vector3f{3, 0, 0});
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    view->ResetConnectionState();
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 128);
+
+    // An unreliable view sends its whole state every time; a view that does not synchronise is in
+    // no sending list.
+    view->SetStateSynchronization(kNetworkSyncUnreliable);
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    view->BroadcastState();
+    EXPECT_EQ(kind(), 127);
+    NetworkView* silent = MakeView(server, "Silent", NetworkViewID::Scene(0, 31));
+    silent->RemoveFromManager();
+    silent->SetStateSynchronization(kNetworkSyncOff);
+    silent->AddToManager();
+    const auto& syncing = server.manager->GetSyncViews();
+    EXPECT_EQ(std::find(syncing.begin(), syncing.end(), silent), syncing.end());
+}
+
 // Remote calls: a client's buffered call for all others reaches the other client through the server
 // (never back to the caller), is buffered, replays to a later player, and is removed on request.
 TEST_F(NetworkProtocolTest, RemoteCallsAreRelayedBufferedAndRemoved)
@@ -561,4 +611,108 @@ TEST_F(NetworkProtocolTest, OverLoopbackSockets)
     // The client leaves: the server sees the disconnection and drops the player.
     first.manager->Disconnect(100, true);
     EXPECT_TRUE(pumpUntil([&] { return server.manager->GetPlayerCount() == 1; }));
+}
+
+// A client behind address translation: connected to the facilitator (a stand-in socket peer here)
+// it asks for a path to the server's GUID; the facilitator's answer names the server's address, and
+// the client connects there and becomes a client of that server. An answer about another target is
+// not taken.
+TEST_F(NetworkProtocolTest, PunchThroughClientReachesTheServerTheFacilitatorNames)
+{
+    SetNetPeerFactory(&NetProtoMakeSocketPeer);
+    NetProtoSide& server = MakeServer(0);
+    NetProtoSide& client = MakeSide(0);
+    SocketNetPeer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 0));
+    const SystemAddress facilitatorAddress = SystemAddress::FromText("127.0.0.1", facilitator.GetInternalID().port);
+    const SystemAddress serverAddress = SystemAddress::FromText("127.0.0.1", server.manager->GetPeer().GetInternalID().port);
+    const uint64_t target = 4242;
+
+    std::vector<NetPacket> heard;
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            PumpAll(1);
+            while (NetPacket* packet = facilitator.Receive())
+            {
+                heard.push_back(*packet);
+                facilitator.DeallocatePacket(packet);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    auto answer = [&](uint64_t guid, const SystemAddress& address, const SystemAddress& to, SocketNetPeer& from) {
+        BitStream out;
+        out.Write(uint8_t(kNetNatOpenAt));
+        out.WriteBigEndian64(guid);
+        WriteSystemAddress(out, address);
+        return from.Send(out.GetData(), out.GetNumberOfBytesUsed(), 1, 3, 0, to, false);
+    };
+
+    client.manager->SetDebugLevel(1);
+    client.manager->SetNatEnabled(true);
+    client.manager->SetNatTarget(target);
+    client.manager->SetFacilitatorAddress(facilitatorAddress);
+    LogCapture log;
+    ASSERT_TRUE(client.manager->GetPeer().Connect("127.0.0.1", facilitatorAddress.port, ""));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::any_of(heard.begin(), heard.end(), [](const NetPacket& p) { return !p.data.empty() && p.data[0] == kNetNatPunchthroughRequest; });
+    }));
+    EXPECT_TRUE(log.Contains("Doing NAT punch through to 4242 using " + facilitatorAddress.ToString() + "\n"));
+    const NetPacket request = *std::find_if(heard.begin(), heard.end(),
+                                            [](const NetPacket& p) { return !p.data.empty() && p.data[0] == kNetNatPunchthroughRequest; });
+    EXPECT_EQ(request.data, (std::vector<uint8_t>{64, 0, 0, 0, 0, 0, 0, 0x10, 0x92}));
+
+    // An answer about a target not asked for does not move the client.
+    ASSERT_TRUE(answer(target + 1, serverAddress, request.systemAddress, facilitator));
+    auto unhandledAnswers = [&] {
+        const std::string text = log.ConsoleText();
+        const std::string line = "Unhandled message 65 from ";
+        int count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return unhandledAnswers() >= 1; })) << log.ConsoleText();
+    EXPECT_FALSE(client.manager->GetServerAddress().IsAssigned());
+
+    // The facilitator's answer: the client connects to the server it names and joins it.
+    ASSERT_TRUE(answer(target, serverAddress, request.systemAddress, facilitator));
+    EXPECT_TRUE(pumpUntil([&] { return client.manager->IsClient(); })) << log.ConsoleText();
+    EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"));
+    EXPECT_EQ(client.manager->GetServerAddress(), serverAddress);
+    EXPECT_EQ(server.manager->GetPlayerCount(), 1);
+}
+
+// The players' transport: once installed, every new peer is a socket peer that listens on the
+// loopback and reaches another one.
+TEST_F(NetworkProtocolTest, InstalledSocketTransportMakesConnectablePeers)
+{
+    InstallSocketNetPeerFactory();
+    std::unique_ptr<NetPeer> listening(CreateNetPeer());
+    std::unique_ptr<NetPeer> calling(CreateNetPeer());
+    ASSERT_TRUE(listening->Startup(2, 0));
+    ASSERT_TRUE(calling->Startup(2, 0));
+    const SystemAddress address = listening->GetInternalID();
+    EXPECT_EQ(address.binaryAddress, SystemAddress::FromText("127.0.0.1", 0).binaryAddress);
+    EXPECT_NE(address.port, 0);
+    ASSERT_TRUE(calling->Connect("127.0.0.1", address.port, ""));
+    bool accepted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!accepted && std::chrono::steady_clock::now() < deadline)
+    {
+        if (NetPacket* packet = listening->Receive())
+            listening->DeallocatePacket(packet);
+        if (NetPacket* packet = calling->Receive())
+        {
+            accepted = !packet->data.empty() && packet->data[0] == kNetConnectionRequestAccepted;
+            calling->DeallocatePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(accepted);
+    calling->Shutdown(0, 0, 0);
+    listening->Shutdown(0, 0, 0);
 }

@@ -171,3 +171,18 @@ TEST(PlayerDataFolder, ManagersMissingAfterThePreloadAreCreatedFromCode)
     EXPECT_EQ(run.output, std::string(kEngineLine) + "Loading manager failed, creating from code 5\n");
     EXPECT_EQ(run.status, 0);
 }
+
+// The sample script reads its bundle file and builds the bundle from memory over the next frames:
+// the headless player drives the bundle requests as the windowed player does. Its frames do not wait
+// for the display, so the run is given enough of them for the stream and loading threads to finish.
+TEST(PlayerDataFolder, SampleBundleLoadsFromMemory)
+{
+    SampleDataOptions options;
+    options.sampleBundle = true;
+    options.quitAfterSeconds = 1000000.0f;
+    DataFolder folder(options);
+    RunResult run = RunPlayer(folder.Path(), "20000");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
+        << run.output;
+}

@@ -11,6 +11,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Net/BitStream.h"
 #include "Platform/Net/NetPeer.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -80,6 +81,14 @@ public:
         Calls().push_back(r);
     }
     void Plain(int32_t) { Calls().push_back({"Plain"}); }
+    void OnNetworkInstantiate(ZorvoEngine::NetworkMessageInfo info)
+    {
+        Received r;
+        r.call = "Instantiated";
+        r.sender = info.m_Sender.index;
+        r.timestamp = info.m_TimeStamp;
+        Calls().push_back(r);
+    }
     void OnSerializeNetworkView(Ref<ZorvoEngine::BitStream> stream, ZorvoEngine::NetworkMessageInfo info)
     {
         Received r;
@@ -94,6 +103,7 @@ ZORVO_DEFINE_CLASS_IN(Turret, "Assembly-CSharp.dll", "Net", "Turret")
     b.Method<&ThisClass::Gauge>("Gauge")->attributes.push_back(System::New<ZorvoEngine::RPC>());
     ZORVO_METHOD(Plain)
     ZORVO_METHOD(OnSerializeNetworkView)
+    ZORVO_METHOD(OnNetworkInstantiate)
 }
 } // namespace NetRPCScripts
 
@@ -300,4 +310,43 @@ TEST_F(NetworkRPCTest, ObservedScriptsSerializeThemselves)
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_EQ(Calls()[0].call, "Serialize");
     EXPECT_EQ(Calls()[0].viewID, 5);
+}
+
+// A network instantiation calls "OnNetworkInstantiate" on the copy's scripts with the sender and time.
+TEST_F(NetworkRPCTest, InstantiatedCopiesHearOfIt)
+{
+    NetworkView* prefabView = MakeTarget(1);
+    Zorvo::GameObject* prefab = prefabView->GetGameObjectPtr();
+    AssetGUID guid;
+    guid.data[1] = 5;
+    NetworkManager::AssetToPrefab table;
+    table[guid] = PPtr<Zorvo::GameObject>(prefab);
+    server->SetAssetToPrefab(table);
+    BitStream payload;
+    StatePacker packer(payload, false);
+    int32_t value = 0;
+    packer.SerializeInt(value); // group
+    for (uint32_t word : guid.data)
+    {
+        value = int32_t(word);
+        packer.SerializeInt(value);
+    }
+    uint8_t index = 255;
+    packer.SerializeByte(index);
+    Vector3f position;
+    Quaternionf rotation;
+    packer.SerializeVector3(position);
+    packer.SerializeQuaternion(rotation);
+    value = 1;
+    packer.SerializeInt(value);
+    NetworkViewID id = NetworkViewID::Allocated(9);
+    packer.SerializeViewID(id);
+    Call("__RPCNetworkInstantiate", payload, 4000);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].call, "Instantiated");
+    EXPECT_EQ(Calls()[0].sender, 1);
+    EXPECT_EQ(Calls()[0].timestamp, 4.0);
+    for (NetworkView* view : server->GetSyncViews())
+        if (view->GetViewID() == NetworkViewID::Allocated(9))
+            objects.push_back(view->GetGameObjectPtr());
 }

@@ -166,6 +166,18 @@ TEST_F(RowTextIdTest, CollectsEveryTableAfreshWithoutSortingOrMerging)
     const uint32_t header[] = {30001u, 5u};
     EXPECT_NE(std::search(before.begin(), before.end(), std::begin(header), std::end(header)), before.end());
 
+    // Stages, scene points and equipment sets name their texts directly.
+    ConfigTables::BuildStageTable(Rows<StageRow>("StageRow", R"([{"id":5,"nameTextId":987001,"value9":54321}])"));
+    ConfigTables::BuildSceneFeatureTable(
+        Rows<ScenePointRow>("ScenePointRow", R"([{"id":5,"nameTextId":987003,"secondTextId":987004}])"));
+    ConfigTables::BuildInventoryConfigTable(Rows<EquipSetRow>("EquipSetRow", R"([{"id":5,"nameTextId":987005}])"));
+    const Ref<System::List<uint32_t>> direct = ConfigTables::CollectRowTextIds();
+    const std::vector<uint32_t> directIds(&(*direct)[0], &(*direct)[0] + direct->Count());
+    for (const std::vector<uint32_t>& named : {std::vector<uint32_t>{987001}, std::vector<uint32_t>{987003, 987004},
+                                               std::vector<uint32_t>{987005}})
+        EXPECT_NE(std::search(directIds.begin(), directIds.end(), named.begin(), named.end()), directIds.end()) << named[0];
+    EXPECT_EQ(std::count(directIds.begin(), directIds.end(), 54321u), 0);
+
     // Window 777 names the texts of its item, when the item exists; its table may be absent.
     ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([{"id":8,"nameTextId":40001,"textId4":40004}])"));
     ConfigTables::BuildWin777Table(Rows<Win777Row>("Win777Row", R"([{"id":1,"value2":8},{"id":2,"value2":9}])"));

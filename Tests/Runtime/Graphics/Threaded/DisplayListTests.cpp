@@ -192,13 +192,13 @@ TEST_F(DisplayListFixture, PlaybackChecksEveryPayload)
 TEST_F(DisplayListFixture, UnknownCommandsAreReportedAndSkipped)
 {
     DlWords words;
-    words << 10025 << 10002 << 10025 << 9999 << 10164 << 10110;
+    words << 10025 << 10002 << 10025 << 9999 << 10170 << 10110;
     ThreadedDisplayList* list = words.Make();
     LogCapture capture;
     client->GetWorker()->PlayDisplayListNow(list);
     const std::vector<std::string> expected = {"Gfx command not handled: 10002 (Last command: 10025)",
                                                "Gfx command not handled: 9999 (Last command: 10025)",
-                                               "Gfx command not handled: 10164 (Last command: 9999)"};
+                                               "Gfx command not handled: 10170 (Last command: 9999)"};
     EXPECT_EQ(capture.Messages(), expected);
     EXPECT_EQ(real->Calls(), (std::vector<std::string>{"DisableScissor()", "DisableScissor()"}));
     list->Release();

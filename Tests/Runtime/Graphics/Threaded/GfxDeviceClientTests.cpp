@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
@@ -49,6 +51,29 @@ struct ThrStreamReader
     const void* PtrAt8() { return reinterpret_cast<const void*>(U64At8()); }
     void Skip(size_t bytes) { pos += bytes; }
 };
+
+// A dynamic batch of a mesh, a sprite and billboards; the data behind the pointers is static.
+void ThrBatchScene(GfxDevice& d, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels, const float* vertices,
+                   const uint16_t* indices)
+{
+    Matrix4x4f m(Matrix4x4f::kIdentity);
+    m.GetPtr()[13] = 4.0f;
+    d.BeginDynamicBatching(channels, 1, 12, decl, 300, 600, kPrimitiveTriangles);
+    VertexBufferData data;
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices);
+    data.bufferSize = 48;
+    data.vertexCount = 4;
+    data.streams[0].stride = 12;
+    d.DynamicBatchMesh(m, data, 1, 3, indices, 6, 2);
+    d.DynamicBatchSpriteMesh(m, reinterpret_cast<const SpriteVertex*>(vertices), 2, indices, 3, ColorRGBA32(1, 2, 3, 4));
+    BillboardShape shapes[2];
+    shapes[0].width = 2;
+    shapes[1].height = 3;
+    shapes[1].material = 7;
+    static const uint32_t kWords[5] = {1, 2, 3, 4, 5};
+    d.DynamicBatchBillboards(shapes, 2, kWords, 5, 8, 12);
+    d.EndDynamicBatching(3);
+}
 
 // The same calls, whatever device they go to. Every object the scene makes it also releases.
 void ThrDrawScene(GfxDevice& d)
@@ -98,6 +123,7 @@ void ThrDrawScene(GfxDevice& d)
     Quillon::ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, 0);
     d.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+    ThrBatchScene(d, decl, channels, kVertices, kIndices);
 
     RenderSurfaceHandle rs = d.CreateRenderColorSurface(TextureID(20), 16, 8, 1, 1, kTexDim2D, RenderTextureFormat(0), 0);
     RenderSurfaceHandle depth = d.CreateRenderDepthSurface(TextureID(21), 16, 8, 1, kTexDim2D, 2, 0);
@@ -476,6 +502,11 @@ void ThrComputeScene(GfxDevice& d)
     resources[1].written = true;
     d.UpdateComputeResources(2, resources);
     d.SetComputeProgram(program);
+    ComputeUniformParam uniform;
+    uniform.location = 3;
+    uniform.rows = 4;
+    const float values[5] = {1, 2, 3, 4, 5};
+    d.UpdateComputeUniform(program, uniform, int(sizeof(values)), values);
     d.DispatchComputeProgram(program, 4, 2, 1);
     d.DestroyComputeConstantBuffers(2, buffers);
     d.DestroyComputeProgram(program);
@@ -491,8 +522,8 @@ TEST(GfxDeviceClient, ComputeCallsReachTheDeviceThroughCells)
     RecordingGfxDevice direct;
     ThrComputeScene(direct);
     std::vector<std::string> expected = direct.Calls();
-    ASSERT_EQ(expected.size(), 10u);
-    expected.resize(8); // the client passes no null program on
+    ASSERT_EQ(expected.size(), 11u);
+    expected.resize(9); // the client passes no null program on
     for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
     {
         SCOPED_TRACE(flags);
@@ -502,6 +533,128 @@ TEST(GfxDeviceClient, ComputeCallsReachTheDeviceThroughCells)
         client->FinishRendering();
         real->ClearCalls();
         ThrComputeScene(*client);
+        client->FinishRendering();
+        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
+}
+
+TEST(GfxDeviceClient, BatchCommandsHaveTheStreamLayout)
+{
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(nullptr, kGfxClientThreaded | kGfxClientNoWorker);
+    ASSERT_NE(client, nullptr);
+    static const float kVerts[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    static const uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
+    Quillon::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    VertexDeclaration* decl = reinterpret_cast<VertexDeclaration*>(uintptr_t(0x5550));
+    const size_t start = client->GetMainCommandBuffer().GetWritePosition();
+    ThrBatchScene(*client, decl, channels, kVerts, kIdx);
+
+    const CommandRingBuffer& ring = client->GetMainCommandBuffer();
+    ThrStreamReader in{reinterpret_cast<const uint8_t*>(ring.GetBufferData()), start};
+    EXPECT_EQ(in.U32(), 10037u);
+    in.pos = (in.pos + 7) & ~size_t(7);
+    EXPECT_EQ(std::memcmp(in.base + in.pos, &channels, 36), 0);
+    in.Skip(36);
+    EXPECT_EQ(in.U32(), 1u) << "available channels at 36";
+    EXPECT_EQ(in.I32(), 12) << "stride at 40";
+    EXPECT_EQ(in.PtrAt8(), decl) << "declaration at 48";
+    EXPECT_EQ(in.U64At8(), 300u);
+    EXPECT_EQ(in.U64At8(), 600u);
+    EXPECT_EQ(in.I32(), int32_t(kPrimitiveTriangles));
+    in.Skip(4);
+    EXPECT_EQ(in.U32(), 10039u);
+    in.pos = (in.pos + 7) & ~size_t(7);
+    const size_t mesh = in.pos;
+    float translation;
+    std::memcpy(&translation, in.base + mesh + 13 * 4, 4);
+    EXPECT_EQ(translation, 4.0f) << "the matrix first";
+    VertexBufferData data;
+    std::memcpy(&data, in.base + mesh + 64, sizeof(data));
+    EXPECT_EQ(data.buffer, reinterpret_cast<const uint8_t*>(kVerts)) << "the vertex data record is copied at 64";
+    EXPECT_EQ(data.vertexCount, 4u);
+    in.pos = mesh + 160;
+    EXPECT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32(), 3u);
+    EXPECT_EQ(in.PtrAt8(), kIdx);
+    EXPECT_EQ(in.U32(), 6u);
+    EXPECT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.pos, mesh + 184);
+    EXPECT_EQ(in.U32(), 10041u);
+    in.pos = (in.pos + 7) & ~size_t(7);
+    in.pos += 64;
+    EXPECT_EQ(in.PtrAt8(), kVerts);
+    EXPECT_EQ(in.U32(), 2u);
+    EXPECT_EQ(in.PtrAt8(), kIdx) << "indices at 80";
+    EXPECT_EQ(in.U32(), 3u);
+    EXPECT_EQ(in.U32(), 0x04030201u) << "colour at 92";
+    EXPECT_EQ(in.U32(), 10040u);
+    EXPECT_EQ(in.I32(), 2);
+    in.pos = (in.pos + 7) & ~size_t(7);
+    BillboardShape shape;
+    std::memcpy(&shape, in.base + in.pos + 80, sizeof(shape));
+    EXPECT_EQ(shape.material, 7) << "shapes copied whole, 80 bytes each";
+    in.Skip(160);
+    EXPECT_EQ(in.U64At8(), 5u);
+    for (uint32_t w = 1; w <= 5; ++w)
+        EXPECT_EQ(in.U32(), w) << "instance words directly behind the count";
+    EXPECT_EQ(in.U64At8(), 8u);
+    EXPECT_EQ(in.U64At8(), 12u);
+    EXPECT_EQ(in.U32(), 10042u);
+    EXPECT_EQ(in.I32(), 3);
+    EXPECT_EQ(in.pos, ring.GetWritePosition());
+    ZORVO_DELETE(client, kMemGfxDevice);
+}
+
+namespace
+{
+void ThrFillJob(GeometryJobOutput* output, void* userData)
+{
+    if (output->vertices != nullptr)
+        std::memset(output->vertices, int(reinterpret_cast<uintptr_t>(userData)), size_t(output->vertexBytes));
+}
+
+// Two jobs fill two halves of a vertex buffer; one is waited for, then all; a stale handle is ignored.
+void ThrJobScene(GfxDevice& d)
+{
+    VertexBuffer* vb = d.CreateVertexBuffer();
+    d.UpdateVertexBuffer(vb, 0, 0, 64, nullptr, 0);
+    GeometryJobOutput outputs[2];
+    GeometryJobData jobs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        jobs[i].handle = d.AllocateGeometryJobHandle();
+        jobs[i].output = &outputs[i];
+        jobs[i].userData = reinterpret_cast<void*>(uintptr_t(7 + i));
+        jobs[i].vertexBuffer = vb;
+        jobs[i].vertexOffset = 32 * i;
+        jobs[i].vertexSize = 32;
+        d.ScheduleGeometryJobs(&ThrFillJob, &jobs[i], 1);
+    }
+    d.WaitOnGeometryJob(jobs[1].handle);
+    d.SyncAllGeometryJobs();
+    d.WaitOnGeometryJob(jobs[1].handle);
+    d.FinishRendering(); // the outputs live until the jobs have run
+    d.DeleteVertexBuffer(vb);
+}
+}
+
+TEST(GfxDeviceClient, GeometryJobsRunWhereTheRealBuffersAre)
+{
+    RecordingGfxDevice direct;
+    ThrJobScene(direct);
+    const std::vector<std::string> expected = ThrWithoutOwnership(direct.Calls());
+    ASSERT_EQ(expected.size(), 7u) << "create, update, two begin-writes, two end-writes, delete";
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
+        ASSERT_NE(client, nullptr);
+        client->FinishRendering();
+        real->ClearCalls();
+        ThrJobScene(*client);
         client->FinishRendering();
         EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
         ZORVO_DELETE(client, kMemGfxDevice);

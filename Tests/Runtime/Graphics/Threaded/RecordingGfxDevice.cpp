@@ -361,3 +361,51 @@ void RecordingGfxDevice::UpdateComputeResources(int count, const ComputeResource
     Log(RecFormat("UpdateComputeResources(%d, %08x)", count,
                   RecordingChecksum(resources, sizeof(ComputeResourceBinding) * size_t(count))));
 }
+
+void RecordingGfxDevice::BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels,
+                                              uint32_t stride, VertexDeclaration* decl, int maxVertices, int maxIndices,
+                                              GfxPrimitiveType topology)
+{
+    Log(RecFormat("BeginDynamicBatching(%08x, %u, %u, %s, %d, %d, %d)", RecordingChecksum(&channels, sizeof(channels)),
+                  availableChannels, stride, Name(decl, "decl").c_str(), maxVertices, maxIndices, int(topology)));
+}
+
+void RecordingGfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                          uint32_t flags)
+{
+    Log(RecFormat("DynamicBatchMesh(%08x, %08x, %u, %u, %p, %u, %u)", RecordingChecksum(&matrix, sizeof(matrix)),
+                  RecordingChecksum(&vertices, sizeof(vertices)), firstVertex, vertexCount, (const void*)indices,
+                  indexCount, flags));
+}
+
+void RecordingGfxDevice::EndDynamicBatching(int transformType)
+{
+    Log(RecFormat("EndDynamicBatching(%d)", transformType));
+}
+
+void RecordingGfxDevice::DynamicBatchBillboards(const BillboardShape* shapes, int shapeCount, const uint32_t* instanceWords,
+                                                uint64_t wordCount, uint64_t vertexCount, uint64_t indexCount)
+{
+    Log(RecFormat("DynamicBatchBillboards(%08x, %d, %08x, %llu, %llu, %llu)",
+                  RecordingChecksum(shapes, size_t(shapeCount > 0 ? shapeCount : 0) * 80), shapeCount,
+                  RecordingChecksum(instanceWords, size_t(wordCount) * 4), (unsigned long long)wordCount,
+                  (unsigned long long)vertexCount, (unsigned long long)indexCount));
+}
+
+void RecordingGfxDevice::DynamicBatchSpriteMesh(const Matrix4x4f& matrix, const SpriteVertex* vertices,
+                                                uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                                const ColorRGBA32& color)
+{
+    Log(RecFormat("DynamicBatchSpriteMesh(%08x, %p, %u, %p, %u, %08x)", RecordingChecksum(&matrix, sizeof(matrix)),
+                  (const void*)vertices, vertexCount, (const void*)indices, indexCount,
+                  RecordingChecksum(&color, sizeof(color))));
+}
+
+void RecordingGfxDevice::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
+                                              const void* data)
+{
+    Log(RecFormat("UpdateComputeUniform(%s, %d %d %d %d %d, %d, %08x)", Name(program, "cs").c_str(), param.type,
+                  param.location, param.arraySize, param.rows, param.columns, byteSize,
+                  RecordingChecksum(data, size_t(byteSize > 0 ? byteSize : 0))));
+}

@@ -55,6 +55,18 @@ public:
     void DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels) override;
 
+    void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
+                              VertexDeclaration* decl, int maxVertices, int maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags) override;
+    void EndDynamicBatching(int transformType) override;
+    void DynamicBatchBillboards(const BillboardShape* shapes, int shapeCount, const uint32_t* instanceWords,
+                                uint64_t wordCount, uint64_t vertexCount, uint64_t indexCount) override;
+    void DynamicBatchSpriteMesh(const Matrix4x4f& matrix, const SpriteVertex* vertices, uint32_t vertexCount,
+                                const uint16_t* indices, uint32_t indexCount, const ColorRGBA32& color) override;
+    void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
+                              const void* data) override;
+
     void SetRenderTargets(const RenderSurfaceSetup& setup) override;
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
                                                  TextureDimension dim, RenderTextureFormat format,

@@ -1,3 +1,4 @@
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,18 +13,6 @@
 
 namespace
 {
-ios::GLContext* gThrGLContext = nullptr;
-
-void ThrMakeContextCurrent(int)
-{
-    ios::GLContext::SetCurrent(gThrGLContext);
-}
-
-void ThrReleaseContext(int)
-{
-    ios::GLContext::SetCurrent(nullptr);
-}
-
 struct ThrFrameInputs
 {
     GpuProgram* program;
@@ -107,23 +96,22 @@ TEST_F(GLESDeviceTest, AFrameThroughTheRenderThreadMatchesTheDirectFrame)
     const std::vector<uint8_t> direct = ThrDrawFrame(*m_Device, in, kWidth, kHeight);
     m_Device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
-    // The render thread takes the context; the main thread gives it up first.
-    gThrGLContext = m_Context.get();
-    ios::GLContext::SetCurrent(nullptr);
+    // The device hands its context to the render thread, and takes it back when the client goes.
     GfxDeviceClient* client = CreateClientGfxDeviceOver(m_Device, kGfxClientThreaded);
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(client->GetWorker()->HasThread());
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << "the main thread gave the context up";
     SetGfxDevice(client);
-    client->IssuePluginEventAndCallback(&ThrMakeContextCurrent, 0);
     const std::vector<uint8_t> threaded = ThrDrawFrame(*client, in, kWidth, kHeight);
-    client->IssuePluginEventAndCallback(&ThrReleaseContext, 0);
     client->FinishRendering();
 
-    ios::GLContext::SetCurrent(m_Context.get());
     SetGfxDevice(nullptr);
     client->DestroyGpuProgram(program);
     ZORVO_DELETE(client, kMemGfxDevice); // destroys the device it took over
     m_Device = nullptr;
+    EXPECT_EQ(eglGetCurrentContext(), static_cast<EGLContext>(m_Context->NativeHandle()))
+        << "the context is back on the main thread";
+    ios::GLContext::SetCurrent(m_Context.get());
 
     ASSERT_EQ(direct.size(), threaded.size());
     EXPECT_TRUE(direct == threaded) << "the same frame gives the same bytes";

@@ -1,5 +1,5 @@
 #pragma once
-// The screen and the quality levels as script code sees them.
+// The quality levels as script code sees them.
 
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/String.h"
@@ -9,17 +9,6 @@
 namespace ZorvoEngine
 {
 using System::Ref;
-
-struct Screen
-{
-    static int32_t get_width();
-    static int32_t get_height();
-    static float get_dpi();
-    static bool get_fullScreen();
-    static void set_fullScreen(bool value);
-    static int32_t get_orientation();
-    static void set_sleepTimeout(int32_t value);
-};
 
 struct QualitySettings
 {
@@ -31,5 +20,5 @@ struct QualitySettings
     static int32_t get_activeColorSpace();
 };
 
-void RegisterScreenAndQualityInternalCalls();
+void RegisterQualitySettingsInternalCalls();
 } // namespace ZorvoEngine

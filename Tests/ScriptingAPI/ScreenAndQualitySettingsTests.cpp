@@ -1,4 +1,5 @@
-#include "ScriptingAPI/Bindings/ScreenAndQuality.h"
+#include "ScriptingAPI/Bindings/QualitySettingsBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"

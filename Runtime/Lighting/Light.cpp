@@ -1,0 +1,214 @@
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+
+#include <cmath>
+
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+
+IMPLEMENT_OBJECT_CLASS(Light)
+
+namespace
+{
+Light* gLightListFirst = nullptr;
+Light* gLightListLast = nullptr;
+int gLightListCount = 0;
+
+struct LightBitField
+{
+    uint32_t m_Bits;
+    static const char* GetTypeString() { return "BitField"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+    }
+};
+
+Transform* LightTransformOf(const Light& light)
+{
+    Zorvo::GameObject* go = light.GetGameObjectPtr();
+    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+}
+} // namespace
+
+template<class TransferFunction>
+void LightShadowSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Type, "m_Type", 0x800);
+    transfer.Transfer(m_Resolution, "m_Resolution");
+    transfer.Transfer(m_Strength, "m_Strength");
+    transfer.Transfer(m_Bias, "m_Bias");
+    transfer.Transfer(m_NormalBias, "m_NormalBias");
+}
+
+Light::Light(int memLabel) : Behaviour(memLabel), m_Cookie(), m_ActuallyLightmapped(false), m_Flare()
+{
+    ResetToDefaults();
+}
+
+void Light::ResetToDefaults()
+{
+    m_Type = kLightPoint;
+    m_Color = ColorRGBAf(1, 1, 1, 1);
+    m_Intensity = 1;
+    m_Range = 10;
+    m_CookieSize = 10;
+    m_Shadows = LightShadowSettings{0, -1, 1.0f, 0.05f, 0.4f};
+    m_DrawHalo = false;
+    m_RenderMode = 0;
+    m_CullingMask = 0xFFFFFFFFu;
+    m_Lightmapping = 4;
+    m_BounceIntensity = 1;
+    SetSpotAngle(30);
+}
+
+void Light::SetSpotAngle(float angle)
+{
+    m_SpotAngle = angle;
+    const float half = angle * 0.5f * 3.14159265358979f / 180.0f;
+    m_SpotCotangent = 1.0f / std::tan(half);
+    m_SpotSecant = 1.0f / std::cos(half);
+}
+
+void Light::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    SetSpotAngle(m_SpotAngle);
+}
+
+void Light::AddToManager()
+{
+    if (m_Listed)
+        return;
+    m_Prev = gLightListLast;
+    m_Next = nullptr;
+    if (gLightListLast != nullptr)
+        gLightListLast->m_Next = this;
+    else
+        gLightListFirst = this;
+    gLightListLast = this;
+    m_Listed = true;
+    ++gLightListCount;
+}
+
+void Light::RemoveFromManager()
+{
+    if (!m_Listed)
+        return;
+    (m_Prev != nullptr ? m_Prev->m_Next : gLightListFirst) = m_Next;
+    (m_Next != nullptr ? m_Next->m_Prev : gLightListLast) = m_Prev;
+    m_Prev = m_Next = nullptr;
+    m_Listed = false;
+    --gLightListCount;
+}
+
+ColorRGBAf Light::GetFinalColor() const
+{
+    ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+    if (Quillon::GetActiveColorSpace() == 1)
+    {
+        c.r = GammaToLinearSpace(m_Color.r) * m_Intensity;
+        c.g = GammaToLinearSpace(m_Color.g) * m_Intensity;
+        c.b = GammaToLinearSpace(m_Color.b) * m_Intensity;
+    }
+    return c;
+}
+
+float Light::GetBrightness() const
+{
+    return m_Intensity * (0.3f * m_Color.r + 0.59f * m_Color.g + 0.11f * m_Color.b);
+}
+
+Vector3f Light::GetWorldForward() const
+{
+    Transform* t = LightTransformOf(*this);
+    return t != nullptr ? RotateVectorByQuat(t->GetRotation(), Vector3f(0, 0, 1)) : Vector3f(0, 0, 1);
+}
+
+Vector3f Light::GetWorldPosition() const
+{
+    Transform* t = LightTransformOf(*this);
+    return t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
+}
+
+bool Light::IsRenderable(uint32_t cameraCullingMask) const
+{
+    if (m_Type == kLightArea || m_Intensity <= 0.0f || (m_CullingMask & cameraCullingMask) == 0)
+        return false;
+    // A baked light still lights in real time only in mode 1.
+    return !m_ActuallyLightmapped || m_Lightmapping == 1;
+}
+
+template<class TransferFunction>
+void Light::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Type, "m_Type", 0x800);
+    TransferColorRGBAf(transfer, m_Color, "m_Color", 0x800);
+    transfer.Transfer(m_Intensity, "m_Intensity");
+    transfer.Transfer(m_Range, "m_Range", 0x800);
+    transfer.Transfer(m_SpotAngle, "m_SpotAngle", 0x800);
+    transfer.Transfer(m_CookieSize, "m_CookieSize");
+    transfer.Transfer(m_Shadows, "m_Shadows");
+    transfer.Transfer(m_Cookie, "m_Cookie");
+    transfer.Transfer(m_DrawHalo, "m_DrawHalo", 0x800);
+    transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped", 0x800001);
+    transfer.Align();
+    transfer.Transfer(m_Flare, "m_Flare");
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    LightBitField mask{m_CullingMask};
+    transfer.Transfer(mask, "m_CullingMask");
+    m_CullingMask = mask.m_Bits;
+    transfer.Transfer(m_Lightmapping, "m_Lightmapping");
+    transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+}
+IMPLEMENT_OBJECT_SERIALIZE(Light)
+
+template void Light::Transfer<ReadTransfer>(ReadTransfer&);
+template void Light::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
+template void Light::Transfer<WriteTransfer>(WriteTransfer&);
+template void Light::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
+template void Light::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
+template void Light::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+
+Light* GetFirstListedLight() { return gLightListFirst; }
+int GetListedLightCount() { return gLightListCount; }
+
+const Light* FindMainDirectionalLight(uint32_t cameraCullingMask)
+{
+    const Light* best = nullptr;
+    float bestBrightness = 0;
+    for (const Light* l = gLightListFirst; l != nullptr; l = l->GetNextListed())
+    {
+        if (l->GetType() != kLightDirectional || l->GetRenderMode() == 2 || !l->IsRenderable(cameraCullingMask))
+            continue;
+        const float b = l->GetBrightness();
+        if (best == nullptr || b > bestBrightness)
+        {
+            best = l;
+            bestBrightness = b;
+        }
+    }
+    return best;
+}
+
+void RegisterLightClass()
+{
+    SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)));
+    RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The light component: its stored description, the values the renderer reads every frame, and the
+// global list of enabled lights that camera culling walks.
+
+#include <cstdint>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/PPtr.h"
+
+class Texture;
+
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+    kLightArea = 3,
+};
+
+struct LightShadowSettings
+{
+    int m_Type;
+    int m_Resolution;
+    float m_Strength;
+    float m_Bias;
+    float m_NormalBias;
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct LightFlareRef { static constexpr int kClassID = ClassID_Flare; };
+
+class Light : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Light, Behaviour, ClassID_Light)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Light(int memLabel);
+    void ResetToDefaults() override;
+    void PostLoad(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    float GetIntensity() const { return m_Intensity; }
+    void SetIntensity(float intensity) { m_Intensity = intensity; }
+    float GetRange() const { return m_Range; }
+    void SetRange(float range) { m_Range = range; }
+    float GetSpotAngle() const { return m_SpotAngle; }
+    void SetSpotAngle(float angle);
+    int GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    int GetShadowType() const { return m_Shadows.m_Type; }
+    bool HasCookie() const { return m_Cookie.GetInstanceID() != 0; }
+
+    // Colour times intensity, in linear space when the player renders in linear space.
+    ColorRGBAf GetFinalColor() const;
+    // Intensity times the colour's luminance weights (0.3, 0.59, 0.11).
+    float GetBrightness() const;
+    // Local +Z turned by the world rotation.
+    Vector3f GetWorldForward() const;
+    Vector3f GetWorldPosition() const;
+    // Lights of type area never light in real time; the others need a layer in common with the mask.
+    bool IsRenderable(uint32_t cameraCullingMask) const;
+
+    Light* GetNextListed() const { return m_Next; }
+
+private:
+    friend Light* GetFirstListedLight();
+    int m_Type;
+    ColorRGBAf m_Color;
+    float m_Intensity;
+    float m_Range;
+    float m_SpotAngle;
+    float m_CookieSize;
+    LightShadowSettings m_Shadows;
+    PPtr<Texture> m_Cookie;
+    bool m_DrawHalo;
+    bool m_ActuallyLightmapped;
+    PPtr<LightFlareRef> m_Flare;
+    int m_RenderMode;
+    uint32_t m_CullingMask;
+    int m_Lightmapping;
+    float m_BounceIntensity;
+
+    float m_SpotCotangent;
+    float m_SpotSecant;
+    Light* m_Prev = nullptr;
+    Light* m_Next = nullptr;
+    bool m_Listed = false;
+};
+
+// The enabled lights of active game objects, in the order they were enabled.
+Light* GetFirstListedLight();
+int GetListedLightCount();
+
+// The directional light that lights the forward base pass of objects on layers in the mask: the
+// brightest renderable directional light whose render mode is not 2 (first in list order among
+// equals); null when there is none.
+const Light* FindMainDirectionalLight(uint32_t cameraCullingMask);
+
+void RegisterLightClass();

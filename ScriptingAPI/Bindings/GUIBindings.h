@@ -1,0 +1,82 @@
+#pragma once
+// The GUI class of script code: its shared state and the simple controls (label, box, button,
+// repeat button, toggle, texture) drawn inside a GUI pass.
+
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GUIContent;
+class GUIStyle;
+
+enum class TextureScaleMode : int32_t
+{
+    Stretch = 0,
+    Crop = 1,
+    Fit = 2
+};
+
+enum class FocusType : int32_t
+{
+    Native = 0,
+    Keyboard = 1,
+    Passive = 2
+};
+
+struct GUI
+{
+    // Hints for control IDs: the string hash of a fixed name per kind of control, computed once.
+    static int32_t BoxHint();
+    static int32_t RepeatButtonHint();
+    static int32_t ToggleHint();
+    static int32_t ButtonGridHint();
+    static int32_t SliderHint();
+    static int32_t BeginGroupHint();
+    static int32_t ScrollViewHint();
+
+    static float s_ScrollStepSize;
+    static int32_t s_ScrollControlId;
+    static int32_t s_HotTextField;
+
+    static Color get_color();
+    static void set_color(Color value);
+    static void set_contentColor(Color value);
+    static bool get_changed();
+    static void set_changed(bool value);
+    static bool get_enabled();
+    static void set_enabled(bool value);
+    static void set_tooltip(System::String* value);
+    static bool get_usePageScrollbars();
+
+    static void Label(Rect position, const System::Ref<System::String>& text, GUIStyle* style);
+    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    static void Box(Rect position, const System::Ref<System::String>& text, GUIStyle* style);
+    static void Box(Rect position, GUIContent* content, GUIStyle* style);
+    static bool Button(Rect position, const System::Ref<System::String>& text, GUIStyle* style);
+    static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+    static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
+    static bool Toggle(Rect position, bool value, GUIContent* content, GUIStyle* style);
+    static void DrawTexture(Rect position, ZorvoEngine::Object* texture, TextureScaleMode scaleMode = TextureScaleMode::Stretch,
+                            bool alphaBlend = true, float imageAspect = 0.0f);
+
+    // The button grid's geometry: the total horizontal spacing between columns, the buttons'
+    // rectangles (x and x + width whole numbers) and which button a point hits (-1 none).
+    static int32_t CalcButtonGridSpacing(int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
+                                         GUIStyle* lastStyle);
+    static std::vector<Rect> CalcButtonGridRects(Rect position, int32_t count, int32_t columns, float elemWidth,
+                                                 float elemHeight, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle,
+                                                 GUIStyle* lastStyle, bool addMargins);
+    // A grid of buttons in rows of columns; answers the selected index (the new one on release).
+    static int32_t DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
+                                int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    static int32_t ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest);
+
+    // Where a texture of the given aspect lands in position and which part of it (0..1) is shown;
+    // false for a scale mode outside 0-2.
+    static bool CalculateScaledTextureRects(Rect position, TextureScaleMode scaleMode, float imageAspect, Rect& screen,
+                                            Rect& source);
+};
+} // namespace ZorvoEngine
