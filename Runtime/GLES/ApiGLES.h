@@ -33,6 +33,7 @@ public:
         kCapCullFace = 2,
         kCapDepthTest = 6,
         kCapDither = 7,
+        kCapFramebufferSRGB = 8,
         kCapPolygonOffsetFill = 11,
         kCapScissorTest = 23,
         kCapStencilTest = 24,

@@ -1305,6 +1305,47 @@ void GfxDeviceGLES::SetRenderTargets(const RenderSurfaceSetup& setup)
     const RenderSurfaceGLES* first = key.colorCount > 0 ? key.color[0] : key.depth;
     if (first != nullptr)
         SetViewport(RectInt{0, 0, std::max(first->width >> key.mipLevel, 1), std::max(first->height >> key.mipLevel, 1)});
+    if (gGraphicsCaps.gles.applyRenderTargetsAtOnce)
+        ApplyPending();
+    if (gGraphicsCaps.srgbWriteFollowsTargets)
+    {
+        bool allow = false;
+        if (setup.colorCount > 0)
+        {
+            for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+                if (setup.color[i] != nullptr && (setup.color[i]->flags & kSurfaceFlagSRGB) != 0)
+                    allow = true;
+            if (!allow && setup.color[0] != nullptr)
+                allow = setup.color[0]->backBuffer;
+        }
+        else
+        {
+            const RenderSurfaceBase* firstSurface = setup.color[0] != nullptr ? setup.color[0] : setup.depth;
+            allow = firstSurface != nullptr && firstSurface->backBuffer;
+        }
+        m_TargetsAllowSRGB = allow;
+        ApplySRGBWrite();
+    }
+}
+
+void GfxDeviceGLES::ApplySRGBWrite()
+{
+    if (!gGraphicsCaps.hasSRGBReadWrite)
+        return;
+    const bool effective = m_SRGBWriteRequested && (!gGraphicsCaps.srgbWriteFollowsTargets || m_TargetsAllowSRGB);
+    if (effective != m_SRGBWriteApplied && gGraphicsCaps.gles.hasFramebufferSRGBEnable)
+    {
+        if (effective)
+            m_Api.Enable(ApiGLES::kCapFramebufferSRGB);
+        else
+            m_Api.Disable(ApiGLES::kCapFramebufferSRGB);
+    }
+    m_SRGBWriteApplied = effective;
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    return gGraphicsCaps.hasSRGBReadWrite && gGraphicsCaps.gles.hasFramebufferSRGBEnable && m_SRGBWriteRequested;
 }
 
 void GfxDeviceGLES::ApplyPending()

@@ -107,8 +107,12 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
 
-    void SetSRGBWrite(bool enable) override { m_SRGBWriteRequested = enable; }
-    bool GetSRGBWrite() override { return false; }
+    void SetSRGBWrite(bool enable) override
+    {
+        m_SRGBWriteRequested = enable;
+        ApplySRGBWrite();
+    }
+    bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(int cullMode) override;
     void SetWireframe(bool) override {}
@@ -184,6 +188,8 @@ public:
     // Render targets are bound lazily: SetRenderTargets makes a setup pending, and draws, clears,
     // copies and read-backs apply it first.
     void ApplyPending();
+    // Applies the requested sRGB write (limited by the targets when the caps say so).
+    void ApplySRGBWrite();
     bool IsPendingApplied() const { return m_FramebufferApplied; }
     // Binds a GL texture on a unit, with a built-in sampler (index 0-3) or none (kBuiltinSamplerNone).
     void BindTextureUnit(GLuint texture, GLenum target, int unit, int samplerIndex);
@@ -325,6 +331,8 @@ private:
     const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
     bool m_InvertWinding = false;
     bool m_SRGBWriteRequested = false;
+    bool m_SRGBWriteApplied = false;
+    bool m_TargetsAllowSRGB = true;
 
     Matrix4x4f m_World;
     Matrix4x4f m_Projection;

@@ -80,6 +80,10 @@ struct GraphicsCapsGLES
     bool isAdreno = false;
     bool discardOnDontCareLoad = false;
     bool clearOnDontCareLoad = false;
+    // SetRenderTargets binds the new framebuffer at once instead of at the next draw, clear or read.
+    bool applyRenderTargetsAtOnce = false;
+    // FRAMEBUFFER_SRGB can be switched (desktop GL); GL ES writes sRGB by the target's format alone.
+    bool hasFramebufferSRGBEnable = false;
     // Skinning poses in a uniform buffer (not on Adreno), and the largest uniform block in bytes.
     bool useUniformBufferForSkinning = false;
     int32_t maxUniformBlockSize = 0;
@@ -116,6 +120,10 @@ struct GraphicsCaps
     bool hasRenderToMipLevels = false;
     // Render surfaces carry load actions; discarded contents are marked as not to be loaded.
     bool usesLoadStoreActions = false;
+    // sRGB write can be requested; with srgbWriteFollowsTargets it holds only while the current
+    // targets allow it (an sRGB colour surface, or the back buffer).
+    bool hasSRGBReadWrite = false;
+    bool srgbWriteFollowsTargets = false;
     // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp only), 2 full. Full until a device
     // says otherwise, so that devices without detection keep every size.
     int32_t npotSupport = 2;

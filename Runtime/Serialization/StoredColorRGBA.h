@@ -3,6 +3,7 @@
 // (ColorRGBA32 stores itself as one packed "rgba" word; float colours go through this.)
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
 
 struct StoredColorRGBAf
 {
@@ -19,6 +20,9 @@ struct StoredColorRGBAf
         transfer.Transfer(g, "g");
         transfer.Transfer(b, "b");
         transfer.Transfer(a, "a");
+        // The colour node carries the vector flag; its four components do not.
+        if constexpr (requires { transfer.AddMetaFlagsToCurrentNode(0u); })
+            transfer.AddMetaFlagsToCurrentNode(kTransferAsArrayEntryNameFlag);
     }
 };
 

@@ -94,6 +94,12 @@ void TypeTreeBuildTransfer::SetVersion(int version)
         m_Tree.Nodes()[m_Current].m_Version = int16_t(version);
 }
 
+void TypeTreeBuildTransfer::AddMetaFlagsToCurrentNode(uint32_t flags)
+{
+    if (m_Current >= 0)
+        m_Tree.Nodes()[m_Current].m_MetaFlag |= flags;
+}
+
 void TypeTreeBuildTransfer::SetByteSize(int32_t size)
 {
     if (m_Current >= 0)

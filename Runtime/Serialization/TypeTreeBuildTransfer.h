@@ -82,8 +82,13 @@ public:
         BeginArray(CommonString_Array(), CommonString_Array(), &size, 0);
         char sample = 0;
         Transfer(sample, CommonString_data());
+        // A string's "Array" node is hidden from the editor; its "size" and "data" children are not.
+        AddMetaFlagsToCurrentNode(kHideInEditorMask);
         EndArray();
     }
+    // ORs flags into the open node only: children built before keep theirs, and since it is called
+    // after them, none inherits it.
+    void AddMetaFlagsToCurrentNode(uint32_t flags);
     void TransferTypelessData(uint32_t& size, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessDataBody(uint32_t, void*) {}
 

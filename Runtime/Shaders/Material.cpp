@@ -59,6 +59,8 @@ struct StoredVector2
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
+        if constexpr (requires { transfer.AddMetaFlagsToCurrentNode(0u); })
+            transfer.AddMetaFlagsToCurrentNode(kTransferAsArrayEntryNameFlag);
     }
 };
 
@@ -72,8 +74,8 @@ struct StoredTexEnv
     void Transfer(TF& transfer)
     {
         transfer.Transfer(m_Texture, "m_Texture");
-        transfer.Transfer(m_Scale, "m_Scale", kTransferAsArrayEntryNameFlag);
-        transfer.Transfer(m_Offset, "m_Offset", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_Offset, "m_Offset");
     }
 };
 

@@ -255,3 +255,47 @@ TEST_F(FramebufferGLESTest, BuiltInSamplersBindByIndexAndLeaveWithTheirTexture)
     m_Device->GetApi().ActivateTextureUnit(0);
     glActiveTexture(GL_TEXTURE0);
 }
+
+// With the caps that desktop-like drivers set: targets bound at once, and sRGB write only while
+// the targets allow it (an sRGB colour surface or the back buffer). GL ES leaves all of them off.
+TEST_F(FramebufferGLESTest, CapsBindTargetsAtOnceAndLetSRGBWriteFollowTheTargets)
+{
+    RenderSurfaceHandle plain = MakeTarget(8, 8);
+    RenderSurfaceHandle srgb = MakeTarget(8, 8, kSurfaceFlagSRGB);
+    GraphicsCaps saved = gGraphicsCaps;
+
+    Target(plain);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    GLint boundBefore = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundBefore);
+    gGraphicsCaps.gles.applyRenderTargetsAtOnce = true;
+    Target(srgb);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_NE(bound, boundBefore) << "the framebuffer of the new targets is bound without waiting for a draw";
+
+    gGraphicsCaps.hasSRGBReadWrite = true;
+    gGraphicsCaps.gles.hasFramebufferSRGBEnable = true;
+    gGraphicsCaps.srgbWriteFollowsTargets = true;
+    const ApiGLES& api = m_Device->GetApi();
+    m_Device->SetSRGBWrite(true);
+    EXPECT_TRUE(m_Device->GetSRGBWrite());
+    const struct
+    {
+        RenderSurfaceHandle target;
+        bool enabled;
+    } steps[] = {{srgb, true}, {plain, false}, {m_Device->GetBackBufferColorSurface(), true}, {plain, false}};
+    for (const auto& step : steps)
+    {
+        Target(step.target);
+        EXPECT_EQ(api.IsEnabled(ApiGLES::kCapFramebufferSRGB), step.enabled);
+    }
+    Target(srgb);
+    m_Device->SetSRGBWrite(false);
+    EXPECT_FALSE(api.IsEnabled(ApiGLES::kCapFramebufferSRGB));
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    gGraphicsCaps = saved;
+    EXPECT_FALSE(m_Device->GetSRGBWrite());
+}

@@ -868,7 +868,7 @@ TEST_F(ScriptFieldTest, ScriptingManagerTypeTreeAndBytes)
         "2 Array Array -1 8000",
         "3 size int 4 0",
         "3 data string -1 8000",
-        "4 Array Array -1 4000",
+        "4 Array Array -1 4001",
         "5 size int 4 0",
         "5 data char 1 0",
     };

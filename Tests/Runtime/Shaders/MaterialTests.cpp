@@ -292,6 +292,18 @@ TEST_F(MaterialTest, TypeTreeCarriesTheMetaFlagsOfItsNodes)
         {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Scale", 0x200000},
         {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Offset", 0x200000},
         {"m_SavedProperties.m_Floats.Array.data.second", 0},
+        {"m_SavedProperties.m_TexEnvs.Array.data.second.m_Scale.x", 0},
+        {"m_SavedProperties.m_Colors.Array.data.second", 0x200000},
+        {"m_SavedProperties.m_Colors.Array.data.second.r", 0},
+        {"m_SavedProperties.m_Floats.Array", 0},
+        {"m_SavedProperties.m_Floats.Array.data.first.name.Array", 1},
+        {"m_SavedProperties.m_Floats.Array.data.first.name.Array.data", 0},
+        {"m_SavedProperties.m_Floats.Array.data.first.name.Array.size", 0},
+        {"m_ShaderKeywords", 0},
+        {"m_ShaderKeywords.Array", 1},
+        {"m_ShaderKeywords.Array.data", 0},
+        {"stringTagMap.Array.data.first.Array", 1},
+        {"stringTagMap.Array.data.second.Array", 1},
     };
     for (const Expected& e : expected)
     {
