@@ -1,4 +1,5 @@
 #include "Game/Data/GameConstants.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/TableStoreState.h"
 #include "Game/Log/GameLog.h"
 

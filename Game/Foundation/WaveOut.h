@@ -3,6 +3,7 @@
 // callback and the interface's functions. Nothing in the game plays through them, and the library
 // they come from does not exist here: every function raises NotSupportedException on its call.
 
+#include "Platform/Managed/Array.h"
 #include "Platform/Managed/Object.h"
 
 #include <array>

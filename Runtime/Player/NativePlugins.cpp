@@ -1,5 +1,6 @@
 #include "Runtime/Player/NativePlugins.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "Runtime/Player/PlayerLoop.h"

@@ -1,5 +1,7 @@
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 
+#include "Runtime/IMGUI/InputEvent.h"
+
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"

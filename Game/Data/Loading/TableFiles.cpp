@@ -1,6 +1,7 @@
 // The direct table loaders: every shared table file, or the per-map table files of the data
 // folder, read one after the other within one call and handed to their handlers.
 #include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
 #include "Game/Data/Rows/FeatureRows.h"

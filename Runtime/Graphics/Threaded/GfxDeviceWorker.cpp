@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/BillboardShape.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Threaded/ThreadedObjects.h"

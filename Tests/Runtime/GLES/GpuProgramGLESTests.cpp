@@ -4,6 +4,7 @@
 
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -54,6 +54,7 @@ ZORVO_DEFINE_CLASS_IN(InvocationScripts::Callee, "Assembly-CSharp.dll", "Invoke"
 
 using InvocationScripts::Callee;
 using InvocationScripts::Caller;
+using System::Ref;
 
 // The flags pass methods over; flag 8 keeps the search in the class; open generic methods never match.
 TEST(ScriptingInvocation, MethodSearchFlags)

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
