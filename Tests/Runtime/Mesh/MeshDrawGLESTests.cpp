@@ -18,24 +18,6 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// Position through the model-view-projection matrix, colour from the vertices.
-const char* const kVertexColorGLSL =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "in lowp vec4 in_COLOR0;\n"
-    "out lowp vec4 v_color;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; v_color = in_COLOR0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "in lowp vec4 v_color;\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = v_color; }\n"
-    "#endif\n";
-
 // Four corners of a rectangle in clip space, counter-clockwise from the bottom left.
 void AddRect(std::vector<Vector3f>& positions, float x0, float y0, float x1, float y1)
 {

@@ -9,6 +9,23 @@
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 
+const char* const kVertexColorGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in lowp vec4 in_COLOR0;\n"
+    "out lowp vec4 v_color;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; v_color = in_COLOR0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "in lowp vec4 v_color;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = v_color; }\n"
+    "#endif\n";
+
 const char* const kSolidColorGLSL =
     "!!GLES3"
     "#ifdef VERTEX\n"

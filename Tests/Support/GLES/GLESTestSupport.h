@@ -44,3 +44,5 @@ protected:
 
 // A plain coloured program: position through the model-view-projection matrix, colour from _Color.
 extern const char* const kSolidColorGLSL;
+// Position through the model-view-projection matrix, colour from the vertices.
+extern const char* const kVertexColorGLSL;
