@@ -223,59 +223,56 @@ int NetworkManager::GetPort() const { return m_Peer->IsActive() ? m_Peer->GetInt
 
 // ---- Logging -----------------------------------------------------------------------------------------------
 
+namespace
+{
+// Formats and logs one network message when the debug level reaches the message's level.
+void LogNetworkMessageV(int debugLevel, int level, int mode, int contextInstanceID, const char* format, va_list args)
+{
+    if (debugLevel < level)
+        return;
+    const std::string text = FormatNetworkMessage(format, args);
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, mode, contextInstanceID);
+}
+} // namespace
+
 void NetworkManager::NetworkError(const char* format, ...)
 {
-    if (m_DebugLevel < 0)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatNetworkMessage(format, args);
+    LogNetworkMessageV(m_DebugLevel, 0, kModeError, 0, format, args);
     va_end(args);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeError, 0);
 }
 
 void NetworkManager::NetworkInfo(const char* format, ...)
 {
-    if (m_DebugLevel < 1)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatNetworkMessage(format, args);
+    LogNetworkMessageV(m_DebugLevel, 1, kModeLog, 0, format, args);
     va_end(args);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeLog, 0);
 }
 
 void NetworkManager::NetworkLog(const char* format, ...)
 {
-    if (m_DebugLevel < 2)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatNetworkMessage(format, args);
+    LogNetworkMessageV(m_DebugLevel, 2, kModeLog, 0, format, args);
     va_end(args);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeLog, 0);
 }
 
 void NetworkManager::NetworkErrorWithContext(int contextInstanceID, const char* format, ...)
 {
-    if (m_DebugLevel < 0)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatNetworkMessage(format, args);
+    LogNetworkMessageV(m_DebugLevel, 0, kModeError, contextInstanceID, format, args);
     va_end(args);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeError, contextInstanceID);
 }
 
 void NetworkManager::NetworkInfoWithContext(int contextInstanceID, const char* format, ...)
 {
-    if (m_DebugLevel < 1)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatNetworkMessage(format, args);
+    LogNetworkMessageV(m_DebugLevel, 1, kModeLog, contextInstanceID, format, args);
     va_end(args);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kModeLog, contextInstanceID);
 }
 
 // ---- Connection state ---------------------------------------------------------------------------------------
