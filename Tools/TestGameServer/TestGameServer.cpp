@@ -79,6 +79,17 @@ TestGameServer::TestGameServer() = default;
 
 TestGameServer::~TestGameServer() { Stop(); }
 
+Bytes TestGameServer::SampleProfile(uint32_t id, const std::string& name)
+{
+    ByteWriter w;
+    w.I32(static_cast<int32_t>(id)).U8(9).Fixed(name, 16).U8(1).U8(2);
+    w.U32(100).U32(23).U32(3).U32(20).U32(4);
+    w.U8(5).U32(50).U32(14).U8(15).U32(16).U32(17).U32(18).U32(19);
+    w.U16(77).U8(2).U32(21).U32(23).U32(24).U32(25).U16(26);
+    w.Fixed("motto", 64).Fixed("ab", 4);
+    return w;
+}
+
 Bytes TestGameServer::Frame(uint8_t main, uint8_t sub, const Bytes& payload)
 {
     return RawFrame(0xED, 0xB3, static_cast<uint16_t>(payload.size() + 6), main, sub, payload);

@@ -97,6 +97,8 @@ public:
     std::vector<std::string> Log() const;
 
     static Bytes Frame(uint8_t main, uint8_t sub, const Bytes& payload);
+    // A stored player profile with the given id and name and fixed sample values for every other field.
+    static Bytes SampleProfile(uint32_t id, const std::string& name);
     // Any header, for the bad frames of fault tests.
     static Bytes RawFrame(uint8_t magic0, uint8_t magic1, uint16_t length, uint8_t main, uint8_t sub,
                           const Bytes& payload);

@@ -43,21 +43,10 @@ using Tools::ByteWriter;
 using Tools::Bytes;
 using Tools::TestGameServer;
 
-Bytes GamePlayerProfile(uint32_t id, const std::string& name)
-{
-    ByteWriter w;
-    w.I32(static_cast<int32_t>(id)).U8(9).Fixed(name, 16).U8(1).U8(2);
-    w.U32(100).U32(23).U32(3).U32(20).U32(4);
-    w.U8(5).U32(50).U32(14).U8(15).U32(16).U32(17).U32(18).U32(19);
-    w.U16(77).U8(2).U32(21).U32(23).U32(24).U32(25).U16(26);
-    w.Fixed("motto", 64).Fixed("ab", 4);
-    return w;
-}
-
 Bytes GamePlayerLoginReply(uint32_t id, const std::string& name)
 {
     ByteWriter w;
-    w.U8(1).U16(1).I32(-1).Raw(GamePlayerProfile(id, name));
+    w.U8(1).U16(1).I32(-1).Raw(TestGameServer::SampleProfile(id, name));
     w.U16(0).U8(0).F64(46000.5).U16(2).U16(3);
     return TestGameServer::Frame(1, 71, w);
 }

@@ -27,21 +27,10 @@ using Tools::ByteWriter;
 using Tools::Bytes;
 using Tools::TestGameServer;
 
-Bytes Profile(uint32_t id, const std::string& name)
-{
-    ByteWriter w;
-    w.I32(static_cast<int32_t>(id)).U8(9).Fixed(name, 16).U8(1).U8(2);
-    w.U32(100).U32(23).U32(3).U32(20).U32(4);
-    w.U8(5).U32(50).U32(14).U8(15).U32(16).U32(17).U32(18).U32(19);
-    w.U16(77).U8(2).U32(21).U32(23).U32(24).U32(25).U16(26);
-    w.Fixed("motto", 64).Fixed("ab", 4);
-    return w;
-}
-
 Bytes LoginReply(uint32_t id, const std::string& name)
 {
     ByteWriter w;
-    w.U8(1).U16(0x1234).I32(-1).Raw(Profile(id, name));
+    w.U8(1).U16(0x1234).I32(-1).Raw(TestGameServer::SampleProfile(id, name));
     w.U16(2).U16(0).U8(0x81).U16(1023).U8(0xFF); // flag bytes
     w.U8(1).U8(4).U16(1500).U16(9);              // counters: index 4 = (1500, 9)
     w.F64(46000.5).U16(0x5678).U16(42);
