@@ -43,14 +43,7 @@ protected:
         ASSERT_NE(m_Program, nullptr);
         ASSERT_TRUE(m_Program->IsSupported());
         BindProgram(m_Program, *m_Output.GetParams(), {});
-        Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        m_Device->SetWorldMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        UseClipSpaceDrawing();
     }
     void TearDown() override
     {

@@ -57,14 +57,7 @@ protected:
         m_Program = MakeProgram(kBillboardProgram, m_Output);
         ASSERT_NE(m_Program, nullptr);
         BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        m_Device->SetWorldMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        UseClipSpaceDrawing();
         UpdateDirtyRenderers();
         m_Material = Material::CreateMaterialObject(4, kMemBaseObject);
         m_Assets.push_back(m_Material);

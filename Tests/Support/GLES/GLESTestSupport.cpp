@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 const char* const kVertexColorGLSL =
     "!!GLES3"
@@ -101,6 +103,18 @@ uint32_t GLESDeviceTest::Pixel(int x, int y)
 GpuProgram* GLESDeviceTest::MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output)
 {
     return m_Device->CreateGpuProgram(glsl, output);
+}
+
+void GLESDeviceTest::UseClipSpaceDrawing()
+{
+    const Matrix4x4f identity(Matrix4x4f::kIdentity);
+    m_Device->SetProjectionMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->SetWorldMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 }
 
 void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters& params,

@@ -33,6 +33,9 @@ protected:
     // the value given for its name (others zero); every matrix the identity.
     void BindProgram(GpuProgram* program, const GpuProgramParameters& params,
                      const std::vector<std::pair<std::string, std::vector<float>>>& vectors);
+    // Positions are clip-space coordinates: identity projection, view and world matrices, no face
+    // culling; the back buffer cleared to opaque black.
+    void UseClipSpaceDrawing();
 
     std::shared_ptr<ios::GLContext> m_Context;
     GfxDeviceGLES* m_Device = nullptr;
