@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
@@ -167,6 +168,10 @@ TEST_F(BuiltinResourceFile, RenderToCubemapIntoACubeRenderTexture)
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     DeleteObject(cube);
+    // The pooled temporary belongs to this test's device.
+    GetTempRenderTexturePool()->DestroyAll();
+    // Back to a manager that knows no table, as the other tests of this program expect.
     GetBuiltinResourceManager().UnloadAllResources();
+    GetBuiltinResourceManager() = BuiltinResourceManager();
 }
 
