@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -61,6 +65,16 @@ struct CullingWorld
     }
 };
 
+// The job queue, with ZORVO_BENCH_WORKERS worker threads when that is set (the machine may be shared).
+void EnsureBenchJobQueue()
+{
+    if (JobQueueExists())
+        return;
+    if (const char* workers = std::getenv("ZORVO_BENCH_WORKERS"))
+        SetProcessorCountOverride(std::atoi(workers) + 1);
+    CreateJobQueue();
+}
+
 CullingWorld& GetCullingWorld()
 {
     static CullingWorld world;
@@ -102,8 +116,7 @@ BENCHMARK(BM_CullNodesSingleThread);
 // The same split over the worker threads and joined.
 void BM_CullNodesJobs(benchmark::State& state)
 {
-    if (!JobQueueExists())
-        CreateJobQueue();
+    EnsureBenchJobQueue();
     CullingWorld& world = GetCullingWorld();
     dynamic_array<int32_t> visible;
     for (auto _ : state)
@@ -114,6 +127,69 @@ void BM_CullNodesJobs(benchmark::State& state)
     state.counters["workers"] = GetJobWorkerThreadCount();
 }
 BENCHMARK(BM_CullNodesJobs)->UseRealTime();
+
+// What a round of jobs costs with no work in them: scheduling, waking the workers, waiting.
+void BM_JobRoundTripEmpty(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    const int jobs = int(state.range(0));
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, [](void*, unsigned) {}, nullptr, jobs);
+        CompleteJob(fence);
+    }
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_JobRoundTripEmpty)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+// The node culling split into a given number of equal jobs (the join left out).
+struct BenchCullSplit
+{
+    const CullingWorld* world;
+    int32_t* out;
+    int perJob;
+    std::thread::id mainThread;
+    std::atomic<int> onMain{0};
+};
+void BenchCullSplitJob(void* userData, unsigned index)
+{
+    BenchCullSplit& data = *static_cast<BenchCullSplit*>(userData);
+    if (std::this_thread::get_id() == data.mainThread)
+        data.onMain.fetch_add(1, std::memory_order_relaxed);
+    const int first = int(index) * data.perJob;
+    const int end = std::min(kNodes, first + data.perJob);
+    IndexList list{data.out + first, 0, end - first};
+    CullNodeRange(data.world->parameters, data.world->scene.GetNodes(), data.world->scene.GetBoxes(), first, end, list);
+}
+void BM_CullNodesJobCount(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    const int jobs = int(state.range(0));
+    const int flags = int(state.range(1));
+    BenchCullSplit data;
+    data.world = &world;
+    data.out = out.data();
+    data.perJob = (kNodes + jobs - 1) / jobs;
+    data.mainThread = std::this_thread::get_id();
+    int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &BenchCullSplitJob, &data, jobs, nullptr, flags);
+        CompleteJob(fence);
+        benchmark::ClobberMemory();
+        ++rounds;
+    }
+    state.counters["workers"] = GetJobWorkerThreadCount();
+    // Share of the jobs the waiting main thread ran itself.
+    state.counters["onMain"] = rounds > 0 ? double(data.onMain.load()) / double(rounds * jobs) : 0.0;
+}
+// Second argument: the schedule flags (0 the group waits for a worker to expand it, 1 its jobs are
+// ready at once).
+BENCHMARK(BM_CullNodesJobCount)->ArgsProduct({{1, 2, 4, 8, 16}, {0, 1}})->UseRealTime();
 
 struct SortWorld
 {
