@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -229,23 +230,27 @@ bool SameForwardLights(const PathState& state, const ForwardLightsBlock* a, cons
 }
 
 // Per-pass light set-up before the pass is applied.
-void SetupPassLights(const PathState& state, int passType, const ForwardLightsBlock& lights)
+void SetupPassLights(const PathState& state, int passType, const ForwardLightsBlock& lights, uint32_t lightmapIndices)
 {
     const ActiveLight* const* pool = state.lightPool.data();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
     switch (passType)
     {
     case kPassForwardBase:
         SetObjectSphericalHarmonics(lights.sh);
         SetupForwardBaseLights(lights, pool);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
         break;
     case kPassAlways:
         SetObjectSphericalHarmonics(nullptr);
         SetupVertexLights(0, nullptr);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
         break;
     case kPassVertex:
     case kPassVertexLM:
     case kPassVertexLMRGBM:
         SetObjectSphericalHarmonics(nullptr);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
         SetupVertexLightsFromActiveLights(lights.vertexLightCount, pool + lights.firstLight + size_t(lights.pixelLightCount));
         break;
     default:
@@ -269,6 +274,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     if (clear)
         camera.ClearNoSkybox(false);
     ApplyRenderSettingsAmbient();
+    SetLightmapDecodeValues(GetLightmapSettings());
     camera.GetCommandBuffers().Execute(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, context);
 
     BatchRenderer batch(&state.scratch.batchItems);
@@ -344,7 +350,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             haveKey = true;
             SetBatchLODFade(device, fade);
             SetOddNegativeScale(entry.IsMirrored());
-            SetupPassLights(state, record.pass->state.lightMode, *lights);
+            SetupPassLights(state, record.pass->state.lightMode, *lights, entry.lightmapIndices);
             channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
         }
         if (channels == nullptr)

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -584,4 +585,76 @@ void RestoreScissorRect(bool wasEnabled, const RectInt& saved)
         GetGfxDevice().SetScissorRect(saved);
     else
         GetGfxDevice().DisableScissor();
+}
+
+namespace
+{
+void BindLightmapTexture(const char* name, int32_t textureID)
+{
+    int index = -1;
+    if (!IsGfxDeviceCreated() || !BuiltinShaderParamNames::FindTexture(name, index) || index < 0 ||
+        index >= BuiltinParamValues::kTexEnvCount)
+        return;
+    BuiltinTexEnv& env = GetGfxDevice().GetBuiltinParamValues().texEnvs[index];
+    env.textureID = TextureID(textureID);
+    env.dimension = kTexDim2D;
+}
+} // namespace
+
+void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t staticIndex, uint32_t dynamicIndex)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const int mode = settings != nullptr ? settings->GetLightmapsMode() : 1;
+    const bool noStatic = staticIndex >= 0xFFFE;
+    const bool noDynamic = dynamicIndex == 0xFFFF;
+    const int directional = noStatic && noDynamic ? 0 : mode == 2 ? 2 : mode == 1 ? 1 : 0;
+    SetGlobalKeyword(globals, "DIRLIGHTMAP_OFF", directional == 0);
+    SetGlobalKeyword(globals, "DIRLIGHTMAP_COMBINED", directional == 1);
+    SetGlobalKeyword(globals, "DIRLIGHTMAP_SEPARATE", directional == 2);
+
+    SetGlobalKeyword(globals, "LIGHTMAP_OFF", noStatic);
+    SetGlobalKeyword(globals, "LIGHTMAP_ON", !noStatic);
+    if (!noStatic)
+    {
+        int32_t ids[2] = {0, 0};
+        if (settings == nullptr || !settings->GetLightmapTextureIDs(int(staticIndex), ids))
+            ids[0] = ids[1] = 0;
+        BindLightmapTexture("zorvo_Lightmap", ids[0]);
+        BindLightmapTexture("zorvo_LightmapInd", ids[1]);
+    }
+
+    SetGlobalKeyword(globals, "DYNAMICLIGHTMAP_OFF", noDynamic);
+    SetGlobalKeyword(globals, "DYNAMICLIGHTMAP_ON", !noDynamic);
+    if (noDynamic)
+        return;
+    int32_t ids[3] = {0, 0, 0};
+    if (settings == nullptr || !settings->GetRealtimeLightmapTextureIDs(int(dynamicIndex), ids))
+        ids[0] = ids[1] = ids[2] = 0;
+    BindLightmapTexture("zorvo_DynamicLightmap", ids[0]);
+    if (mode != 0)
+        BindLightmapTexture("zorvo_DynamicDirectionality", ids[1]);
+    if (mode == 2)
+        BindLightmapTexture("zorvo_DynamicNormal", ids[2]);
+}
+
+void SetLightmapDecodeValues(const LightmapSettings* settings)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    float values[4];
+    if (settings != nullptr)
+        settings->GetLightmapDecodeValues(values);
+    else
+        Quillon::GetHDRDecodeValues(0, 0, values);
+    globals.sheet->SetVector(PropertyNameToIndex("zorvo_Lightmap_HDR"), values);
+    if (settings != nullptr)
+        settings->GetRealtimeLightmapDecodeValues(values);
+    else
+    {
+        values[0] = 5.0f;
+        values[1] = Quillon::GetActiveColorSpace() == 0 ? 0.45454547f : 1.0f;
+        values[2] = values[3] = 0.0f;
+    }
+    globals.sheet->SetVector(PropertyNameToIndex("zorvo_DynamicLightmap_HDR"), values);
 }

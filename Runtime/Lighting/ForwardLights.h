@@ -87,6 +87,13 @@ void SetLightColorAndTexture(const Light& light, float fade);
 void SetLightScissorRect(const float rect[4], const float cameraPixelRect[4]);
 void RestoreScissorRect(bool wasEnabled, const RectInt& saved);
 
+// The object's lightmaps and lightmap keywords (static index 0xFFFE/0xFFFF and dynamic index 0xFFFF
+// mean none); settings may be null (no lightmaps in the scene).
+class LightmapSettings;
+void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t staticIndex, uint32_t dynamicIndex);
+// "zorvo_Lightmap_HDR" and "zorvo_DynamicLightmap_HDR" into the global sheet.
+void SetLightmapDecodeValues(const LightmapSettings* settings);
+
 // zorvo_SHAr .. zorvo_SHC from 27 coefficients (null: all zero); written only when they change.
 void SetObjectSphericalHarmonics(const float* sh);
 // Forgets what was written so that the next set writes again, and writes zeros.

@@ -11,7 +11,13 @@
 #include "Runtime/Camera/PerObjectLights.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -418,4 +424,74 @@ TEST_F(PointLightDraw, AdditionalPassAddsEachPixelLight)
     green.SetRange(1.5f);
     RenderCamera(camera);
     ExpectCentre(196, 98, 49);
+}
+
+// The scene's lightmap settings: GI settings for everyone, and the lightmaps and keywords an object's
+// passes get from its two lightmap indices.
+TEST_F(LightRecords, LightmapSettingsAndObjectLightmaps)
+{
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 1.0f);
+    EXPECT_TRUE(GetGISettings().m_EnableRealtimeLightmaps);
+
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    SetManagerInSlot(kLightmapSettings, settings);
+    settings->GetGISettingsForEdit().m_IndirectOutputScale = 3.0f;
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 3.0f);
+    EXPECT_EQ(settings->GetLightmapsMode(), 1);
+    EXPECT_EQ(settings->GetRuntimeCPUUsage(), 25);
+
+    Texture2D* lightmap = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    lightmap->InitTexture(4, 4, kTexFormatRGBA32, 0);
+    LightmapData data[2];
+    data[0].m_Lightmap = PPtr<LightmapTextureRef>(lightmap->GetInstanceID());
+    data[1].m_IndirectLightmap = PPtr<LightmapTextureRef>(lightmap->GetInstanceID());
+    settings->SetLightmaps(data, 2);
+    const int32_t realtime[1][3] = {{71, 72, 73}};
+    settings->SetRealtimeLightmapTextures(realtime, 1);
+
+    const ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    auto on = [&](const char* name) { return keywords.IsEnabled(ShaderKeywordMap::Find(name)); };
+    auto bound = [&](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(BuiltinShaderParamNames::FindTexture(name, index));
+        return int32_t(m_Device->GetBuiltinParamValues().texEnvs[index].textureID);
+    };
+    const int32_t lightmapID = int32_t(lightmap->GetTextureID());
+    const int32_t blackID = int32_t(BuiltinTextures::GetBlackTextureID());
+
+    SetupObjectLightmaps(settings, 0, 0xFFFF);
+    EXPECT_TRUE(on("LIGHTMAP_ON"));
+    EXPECT_TRUE(on("DIRLIGHTMAP_COMBINED"));
+    EXPECT_TRUE(on("DYNAMICLIGHTMAP_OFF"));
+    EXPECT_EQ(bound("zorvo_Lightmap"), lightmapID);
+    EXPECT_EQ(bound("zorvo_LightmapInd"), blackID);
+
+    SetupObjectLightmaps(settings, 5, 0);
+    EXPECT_EQ(bound("zorvo_Lightmap"), 0);
+    EXPECT_TRUE(on("DYNAMICLIGHTMAP_ON"));
+    EXPECT_EQ(bound("zorvo_DynamicLightmap"), 71);
+    EXPECT_EQ(bound("zorvo_DynamicDirectionality"), 72);
+
+    SetupObjectLightmaps(settings, 0xFFFE, 0xFFFF);
+    EXPECT_TRUE(on("LIGHTMAP_OFF"));
+    EXPECT_TRUE(on("DIRLIGHTMAP_OFF"));
+    EXPECT_FALSE(on("DIRLIGHTMAP_COMBINED"));
+    EXPECT_FALSE(on("LIGHTMAP_ON"));
+
+    float decode[4];
+    Quillon::SetActiveColorSpace(0);
+    settings->GetRealtimeLightmapDecodeValues(decode);
+    EXPECT_FLOAT_EQ(decode[0], 5.0f);
+    EXPECT_FLOAT_EQ(decode[1], 0.45454547f);
+    Quillon::SetActiveColorSpace(1);
+    settings->GetRealtimeLightmapDecodeValues(decode);
+    EXPECT_FLOAT_EQ(decode[1], 1.0f);
+    Quillon::SetActiveColorSpace(0);
+
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+    DeleteObject(lightmap);
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 1.0f);
 }
