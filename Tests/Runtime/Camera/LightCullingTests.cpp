@@ -495,3 +495,57 @@ TEST_F(LightRecords, LightmapSettingsAndObjectLightmaps)
     DeleteObject(lightmap);
     EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 1.0f);
 }
+
+// The vertex-lit path hands each object's lights to its vertex passes: colour, position in view
+// space and the light count.
+TEST_F(PointLightDraw, VertexLitPassesGetTheObjectLights)
+{
+    const std::string program = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform mediump vec4 _Color;
+uniform mediump vec4 zorvo_LightColor0;
+uniform highp vec4 zorvo_LightPosition0;
+uniform highp vec4 zorvo_VertexLightParams;
+in highp vec4 in_POSITION0;
+out mediump vec3 lit;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // The light 2 in front of the camera sits at view-space z = -3 (the view looks along -z).
+    mediump float placed = abs(zorvo_LightPosition0.z + 3.0) < 0.01 && zorvo_LightPosition0.w == 1.0 ? 1.0 : 0.0;
+    lit = _Color.rgb * zorvo_LightColor0.rgb * zorvo_VertexLightParams.x * 0.5 * placed;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+in mediump vec3 lit;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(lit, 1.0); }
+#endif
+")";
+    const std::string text = "Shader \"Test/VertexLit\" {\n  Properties { _Color (\"Color\", Color) = (0.8, 0.4, 0.2, 1) }\n"
+                             "  SubShader {\n    Pass {\n      Tags { \"LightMode\"=\"Vertex\" }\n"
+                             "      Cull Off ZTest LEqual ZWrite On\n"
+                             "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
+                             "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    m_Shaders.push_back(shader);
+
+    Camera& camera = NewCamera();
+    camera.SetRenderingPathValue(kRenderPathVertexLit);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(shader));
+    RenderCamera(camera);
+    ExpectCentre(0, 0, 0);
+
+    NewLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    RenderCamera(camera);
+    ExpectCentre(102, 51, 25);
+    EXPECT_TRUE(Quillon::GetGlobalShaderProperties().keywords.IsEnabled(ShaderKeywordMap::Find("POINT")));
+
+    // A second light doubles the count the pass sees.
+    NewLight(kLightPoint, Vector3f(0, 0, 3), 8.0f);
+    RenderCamera(camera);
+    ExpectCentre(204, 102, 51);
+}
