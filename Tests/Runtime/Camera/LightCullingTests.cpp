@@ -549,3 +549,50 @@ void main() { fragColor = vec4(lit, 1.0); }
     RenderCamera(camera);
     ExpectCentre(204, 102, 51);
 }
+
+// The light matrix by light kind, and the scissor rectangle of an additional light.
+TEST_F(LightRecords, LightMatrixAndScissorRectangle)
+{
+    auto lightMatrix = []() {
+        const int32_t index = PropertyNameToIndex("_LightMatrix0");
+        return Matrix4x4f(Quillon::GetBuiltinParamValues().matrices[uint32_t(index) & kShaderPropIndexMask]);
+    };
+    // A point light of range 4 at (1, 2, 3): the matrix maps (1, 2, 7) to (0, 0, 1).
+    Light& point = NewLight(kLightPoint, Vector3f(1, 2, 3), 4.0f);
+    point.UpdateCachedTransform();
+    ComputeLightMatrix(point, point.GetWorldToLightMatrix());
+    Vector3f p = lightMatrix().MultiplyPoint3(Vector3f(1, 2, 7));
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-5f);
+
+    // A spot light of 90 degrees: w = z x 2 tan 45 = 2z, so a point at the cone's edge projects to 0.5.
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 0), 10.0f);
+    spot.SetSpotAngle(90.0f);
+    spot.UpdateCachedTransform();
+    ComputeLightMatrix(spot, spot.GetWorldToLightMatrix());
+    const Vector4f h = lightMatrix().MultiplyVector4(Vector4f(5, 0, 5, 1));
+    EXPECT_NEAR(h.x / h.w, 0.5f, 1e-4f);
+    EXPECT_NEAR(h.w, 1.0f, 1e-4f);
+
+    // A plain directional light leaves the matrix as it was.
+    const Matrix4x4f before = lightMatrix();
+    Light& sun = NewLight(kLightDirectional, Vector3f(5, 5, 5));
+    sun.UpdateCachedTransform();
+    ComputeLightMatrix(sun, sun.GetWorldToLightMatrix());
+    EXPECT_TRUE(CompareApproximately(lightMatrix(), before, 0.0f));
+
+    // Quarter of a 64 x 64 camera starting at (8, 8): the rectangle rounds to whole pixels.
+    const bool wasEnabled = m_Device->IsScissorEnabled();
+    const RectInt saved = m_Device->GetScissorRect();
+    const float rect[4] = {0.25f, 0.5f, 0.26f, 0.25f};
+    const float camera[4] = {8, 8, 64, 64};
+    SetLightScissorRect(rect, camera);
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    const RectInt r = m_Device->GetScissorRect();
+    EXPECT_EQ(r.x, 24);
+    EXPECT_EQ(r.y, 40);
+    EXPECT_EQ(r.width, 17); // far edge 8 + 0.51 x 64 = 40.64 -> 41
+    EXPECT_EQ(r.height, 16);
+    RestoreScissorRect(wasEnabled, saved);
+    EXPECT_EQ(m_Device->IsScissorEnabled(), wasEnabled);
+}
