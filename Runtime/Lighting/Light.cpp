@@ -264,12 +264,53 @@ Vector3f Light::GetWorldPosition() const
     return t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
 }
 
+bool Light::HasValidExtent() const
+{
+    if (m_Type == kLightPoint)
+        return m_Range >= 1e-8f;
+    if (m_Type == kLightSpot)
+        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+    return true;
+}
+
 bool Light::IsRenderable(uint32_t cameraCullingMask) const
 {
-    if (m_Type == kLightArea || m_Intensity <= 0.0f || (m_CullingMask & cameraCullingMask) == 0)
+    if (m_Type == kLightArea || m_Intensity < 0.001f || (m_CullingMask & cameraCullingMask) == 0)
         return false;
     // A baked light still lights in real time only in mode 1.
-    return !m_ActuallyLightmapped || m_Lightmapping == 1;
+    if (m_ActuallyLightmapped && m_Lightmapping != 1)
+        return false;
+    return HasValidExtent();
+}
+
+void Light::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (Texture* cookie = GetCookie())
+    {
+        const bool cube = cookie->GetClassID() == ClassID_Cubemap;
+        if (m_Type == kLightPoint ? !cube : cube)
+            m_Cookie = PPtr<Texture>();
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            LogMessage("Spotlight cookies must be square (width and height must be equal)", 0, __FILE__, __LINE__, kModeError,
+                       GetInstanceID());
+            m_Cookie = PPtr<Texture>();
+        }
+    }
+    m_Type = m_Type < 0 ? 0 : m_Type > 3 ? 3 : m_Type;
+    const int bits = m_Lightmapping & 7;
+    if (bits == 0 || (m_Lightmapping & (m_Lightmapping - 1)) != 0 || (m_Lightmapping & ~7) != 0)
+        m_Lightmapping = 4;
+    if (m_Range < 0.0f)
+        m_Range = 0.0f;
+    m_SpotAngle = m_SpotAngle < 1.0f ? 1.0f : m_SpotAngle > 179.0f ? 179.0f : m_SpotAngle;
+    if (m_CookieSize < 0.0f)
+        m_CookieSize = 0.0f;
+    m_Shadows.m_Bias = m_Shadows.m_Bias < 0.0f ? 0.0f : m_Shadows.m_Bias > 10.0f ? 10.0f : m_Shadows.m_Bias;
+    m_Shadows.m_NormalBias = m_Shadows.m_NormalBias < 0.0f ? 0.0f : m_Shadows.m_NormalBias > 3.0f ? 3.0f : m_Shadows.m_NormalBias;
+    SetSpotAngle(m_SpotAngle);
+    m_VertexCacheDirty = true;
 }
 
 template<class TransferFunction>

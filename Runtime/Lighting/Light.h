@@ -45,6 +45,7 @@ public:
     explicit Light(int memLabel);
     void ResetToDefaults() override;
     void PostLoad(int mode) override;
+    void CheckConsistency() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -61,9 +62,10 @@ public:
         m_VertexCacheDirty = true;
     }
     float GetIntensity() const { return m_Intensity; }
+    // Clamped to 0..8.
     void SetIntensity(float intensity)
     {
-        m_Intensity = intensity;
+        m_Intensity = intensity < 0.0f ? 0.0f : intensity > 8.0f ? 8.0f : intensity;
         m_VertexCacheDirty = true;
     }
     float GetRange() const { return m_Range; }
@@ -103,7 +105,10 @@ public:
     // Local +Z turned by the world rotation.
     Vector3f GetWorldForward() const;
     Vector3f GetWorldPosition() const;
-    // Lights of type area never light in real time; the others need a layer in common with the mask.
+    // Point lights need a range, spot lights a range and an angle.
+    bool HasValidExtent() const;
+    // Lights of type area never light in real time; the others need a layer in common with the mask,
+    // some intensity and a valid extent.
     bool IsRenderable(uint32_t cameraCullingMask) const;
 
     Light* GetNextListed() const { return m_Next; }

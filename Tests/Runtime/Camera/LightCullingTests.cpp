@@ -596,3 +596,48 @@ TEST_F(LightRecords, LightMatrixAndScissorRectangle)
     RestoreScissorRect(wasEnabled, saved);
     EXPECT_EQ(m_Device->IsScissorEnabled(), wasEnabled);
 }
+
+// Loaded values are brought into range, cookies of the wrong kind are dropped, and a light needs
+// intensity and extent to light anything.
+TEST_F(LightRecords, ConsistencyAndRenderable)
+{
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    light.SetIntensity(12.0f);
+    EXPECT_EQ(light.GetIntensity(), 8.0f);
+    light.SetIntensity(-1.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+    light.SetIntensity(1.0f);
+    EXPECT_TRUE(light.IsRenderable(~0u));
+    light.SetRange(0.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+    light.SetRange(5.0f);
+    light.SetType(kLightSpot);
+    light.SetSpotAngle(0.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+
+    light.SetType(9);
+    light.SetSpotAngle(200.0f);
+    light.SetRange(-2.0f);
+    light.SetLightmapping(3);
+    light.CheckConsistency();
+    EXPECT_EQ(light.GetType(), kLightArea);
+    EXPECT_EQ(light.GetSpotAngle(), 179.0f);
+    EXPECT_EQ(light.GetRange(), 0.0f);
+    EXPECT_EQ(light.GetLightmapping(), 4);
+
+    Texture2D* flat = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    flat->InitTexture(4, 2, kTexFormatRGBA32, 0);
+    light.SetCookie(flat);
+    light.SetType(kLightPoint);
+    light.CheckConsistency();
+    EXPECT_FALSE(light.HasCookie()); // a point light takes cube maps only
+    light.SetCookie(flat);
+    light.SetType(kLightSpot);
+    {
+        LogCapture log;
+        light.CheckConsistency();
+        EXPECT_TRUE(log.Contains("Spotlight cookies must be square (width and height must be equal)"));
+    }
+    EXPECT_FALSE(light.HasCookie());
+    DeleteObject(flat);
+}
