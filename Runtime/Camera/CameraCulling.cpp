@@ -125,6 +125,8 @@ void Camera::CullWithReplacement(Shader* replacement, const std::string& tagName
 
 void Camera::CullLights(CullingOutput& output)
 {
+    if (!output.perObjectLightsFence.IsEmpty())
+        CompleteJob(output.perObjectLightsFence);
     LightCullCameraData& data = output.lightCamera;
     data.cullingMask = m_CullingMask;
     data.worldToClip = output.worldToClip;
@@ -290,6 +292,14 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
     }
     if (output.cullLights)
         CullLights(output);
+    else
+    {
+        // A reused output must not keep the lights of an earlier cull.
+        output.WaitForJobs();
+        output.activeLights.Clear();
+        output.perObjectLightIndices.resize_uninitialized(0);
+        output.perObjectLightOffsets.resize_uninitialized(0);
+    }
     output.valid = true;
     m_IsCulling = false;
 }
