@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <cstdlib>
 #include <memory>
@@ -151,16 +152,28 @@ struct BenchCullSplit
     int perJob;
     std::thread::id mainThread;
     std::atomic<int> onMain{0};
+    // Per round: when the jobs were scheduled; summed over rounds: nanoseconds of job work on the
+    // main thread and on workers, and how long after scheduling the first worker job began.
+    std::chrono::steady_clock::time_point scheduled;
+    std::atomic<int64_t> mainNs{0}, workerNs{0}, workerNodes{0}, mainNodes{0}, firstWorkerDelayNs{0};
+    std::atomic<bool> workerStarted{false};
 };
 void BenchCullSplitJob(void* userData, unsigned index)
 {
     BenchCullSplit& data = *static_cast<BenchCullSplit*>(userData);
-    if (std::this_thread::get_id() == data.mainThread)
+    const auto start = std::chrono::steady_clock::now();
+    const bool onMain = std::this_thread::get_id() == data.mainThread;
+    if (onMain)
         data.onMain.fetch_add(1, std::memory_order_relaxed);
+    else if (!data.workerStarted.exchange(true))
+        data.firstWorkerDelayNs.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(start - data.scheduled).count());
     const int first = int(index) * data.perJob;
     const int end = std::min(kNodes, first + data.perJob);
     IndexList list{data.out + first, 0, end - first};
     CullNodeRange(data.world->parameters, data.world->scene.GetNodes(), data.world->scene.GetBoxes(), first, end, list);
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    (onMain ? data.mainNs : data.workerNs).fetch_add(ns, std::memory_order_relaxed);
+    (onMain ? data.mainNodes : data.workerNodes).fetch_add(end - first, std::memory_order_relaxed);
 }
 void BM_CullNodesJobCount(benchmark::State& state)
 {
@@ -178,6 +191,8 @@ void BM_CullNodesJobCount(benchmark::State& state)
     for (auto _ : state)
     {
         JobFence fence;
+        data.workerStarted.store(false);
+        data.scheduled = std::chrono::steady_clock::now();
         ScheduleJobForEach(fence, &BenchCullSplitJob, &data, jobs, nullptr, flags);
         CompleteJob(fence);
         benchmark::ClobberMemory();
@@ -186,6 +201,10 @@ void BM_CullNodesJobCount(benchmark::State& state)
     state.counters["workers"] = GetJobWorkerThreadCount();
     // Share of the jobs the waiting main thread ran itself.
     state.counters["onMain"] = rounds > 0 ? double(data.onMain.load()) / double(rounds * jobs) : 0.0;
+    // Work per node where it ran, and the wake-up delay of the first worker (per round it woke).
+    state.counters["nsPerNodeMain"] = data.mainNodes.load() > 0 ? double(data.mainNs.load()) / double(data.mainNodes.load()) : 0.0;
+    state.counters["nsPerNodeWorker"] = data.workerNodes.load() > 0 ? double(data.workerNs.load()) / double(data.workerNodes.load()) : 0.0;
+    state.counters["workerDelayUs"] = rounds > 0 ? double(data.firstWorkerDelayNs.load()) / 1000.0 / double(rounds) : 0.0;
 }
 // Second argument: the schedule flags (0 the group waits for a worker to expand it, 1 its jobs are
 // ready at once).
