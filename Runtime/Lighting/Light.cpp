@@ -349,6 +349,15 @@ template void Light::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
 Light* GetFirstListedLight() { return gLightListFirst; }
 int GetListedLightCount() { return gLightListCount; }
 
+void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out)
+{
+    out.clear();
+    const uint32_t layerBit = 1u << (uint32_t(layer) & 31u);
+    for (Light* l = gLightListFirst; l != nullptr; l = l->GetNextListed())
+        if (l->GetType() == type && (l->GetCullingMask() & layerBit) != 0)
+            out.push_back(l);
+}
+
 const Light* FindMainDirectionalLight(uint32_t cameraCullingMask)
 {
     const Light* best = nullptr;

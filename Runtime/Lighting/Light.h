@@ -8,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
@@ -105,6 +106,8 @@ public:
     // Local +Z turned by the world rotation.
     Vector3f GetWorldForward() const;
     Vector3f GetWorldPosition() const;
+    // 2 for area lights, else m_Lightmapping.
+    int GetEffectiveLightmapping() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
     // Point lights need a range, spot lights a range and an angle.
     bool HasValidExtent() const;
     // Lights of type area never light in real time; the others need a layer in common with the mask,
@@ -176,6 +179,8 @@ private:
 // The enabled lights of active game objects, in the order they were enabled.
 Light* GetFirstListedLight();
 int GetListedLightCount();
+// The listed lights of a type whose culling mask holds the layer, in list order.
+void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out);
 
 // The directional light that lights the forward base pass of objects on layers in the mask: the
 // brightest renderable directional light whose render mode is not 2 (first in list order among

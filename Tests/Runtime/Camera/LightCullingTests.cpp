@@ -641,3 +641,22 @@ TEST_F(LightRecords, ConsistencyAndRenderable)
     EXPECT_FALSE(light.HasCookie());
     DeleteObject(flat);
 }
+
+TEST_F(LightRecords, ListedLightsOfTypeByLayer)
+{
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    Light& masked = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    masked.SetCullingMask(~(1u << 8));
+    NewLight(kLightPoint, Vector3f(0, 0, 0));
+    dynamic_array<Light*> found(kMemTempAlloc);
+    GetListedLightsOfType(kLightDirectional, 8, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], &sun);
+    GetListedLightsOfType(kLightDirectional, 40, found); // only the low 5 bits of the layer count
+    EXPECT_EQ(found.size(), 1u);
+    GetListedLightsOfType(kLightDirectional, 0, found);
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(sun.GetEffectiveLightmapping(), 4);
+    sun.SetType(kLightArea);
+    EXPECT_EQ(sun.GetEffectiveLightmapping(), 2);
+}
