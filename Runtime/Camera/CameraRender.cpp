@@ -336,6 +336,8 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
     PrepareDepthTextures(output);
     SetupRender(*matrices, flags | kRenderFlagPrepareImageFilters);
     RenderScene(output, flags);
+    if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())
+        RunImageEffectsStep(*m_RenderLoop, GetTargetTexture(), false);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())

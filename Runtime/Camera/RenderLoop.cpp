@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -209,6 +210,7 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
         RenderVertexLitPath(context, context.opaque, true, true);
 
     context.camera->RenderSkybox();
+    RunImageEffectsStep(context, context.camera->GetTargetTexture(), true);
 
     context.queueRange = RenderQueueRange{kQueueTransparentFirst, kQueueLast};
     if (renderingPath == kRenderPathVertexLit)
@@ -216,6 +218,13 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     else
         RenderForwardPath(context, context.transparent, false, false, false);
     context.cullingOutput = nullptr;
+}
+
+void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* /*target*/, bool opaqueOnly)
+{
+    CameraCommandBuffers& buffers = context.camera->GetCommandBuffers();
+    buffers.Execute(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    buffers.Execute(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
 }
 
 // ---- Sort orders ----

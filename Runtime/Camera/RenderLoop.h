@@ -114,6 +114,10 @@ void DestroyRenderLoopContext(RenderLoopContext* context);
 
 // Builds the two lists from the culling output and runs the path over them.
 void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput& output);
+// The image-effect step after the opaque queue (opaqueOnly) or at the end of the camera's render:
+// the camera's command buffers before and after it. The effect chain itself has no effects here (no
+// image-effect components exist), so the target is left as it is.
+void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* target, bool opaqueOnly);
 void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output);
 
 // Which subshader of the replacement shader draws an object's shader; -1 when none.
