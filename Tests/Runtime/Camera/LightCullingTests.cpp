@@ -3,6 +3,7 @@
 // per-pixel, vertex and spherical-harmonics lights, and point lights drawn by the additional pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -659,4 +660,34 @@ TEST_F(LightRecords, ListedLightsOfTypeByLayer)
     EXPECT_EQ(sun.GetEffectiveLightmapping(), 4);
     sun.SetType(kLightArea);
     EXPECT_EQ(sun.GetEffectiveLightmapping(), 2);
+}
+
+// Objects that different lights reach still share a batch when their pass reads no per-object
+// lights; lit base passes do not.
+TEST_F(PointLightDraw, UnlitPassesBatchAcrossDifferentLights)
+{
+    Camera& camera = NewCamera();
+    Material* unlit = MakeMaterial(MakeColorShader(1, 0, 0));
+    CameraTestRenderer& a = AddRenderer("a", Vector3f(-2, 0, 10), unlit);
+    CameraTestRenderer& b = AddRenderer("b", Vector3f(2, 0, 10), unlit);
+    a.SetCanBatch(true);
+    b.SetCanBatch(true);
+    // Only a is within the light's range.
+    NewLight(kLightPoint, Vector3f(-2, 0, 9), 2.0f);
+    RenderCamera(camera);
+    EXPECT_EQ(a.multiDraws + b.multiDraws, 1);
+
+    Material* lit = MakeMaterial(MakePointLitShader());
+    CameraTestRenderer& c = AddRenderer("c", Vector3f(-2, 3, 10), lit);
+    CameraTestRenderer& d = AddRenderer("d", Vector3f(2, 3, 10), lit);
+    c.SetCanBatch(true);
+    d.SetCanBatch(true);
+    NewLight(kLightPoint, Vector3f(-2, 3, 9), 2.0f).SetRenderMode(1);
+    c.multiDraws = d.multiDraws = 0;
+    CameraTestDrawTrace().clear();
+    RenderCamera(camera);
+    // c: base pass and one additional pass, d: base pass alone, none of them batched together.
+    EXPECT_EQ(std::count(CameraTestDrawTrace().begin(), CameraTestDrawTrace().end(), "c"), 2);
+    EXPECT_EQ(std::count(CameraTestDrawTrace().begin(), CameraTestDrawTrace().end(), "d"), 1);
+    EXPECT_EQ(c.multiDraws + d.multiDraws, 0);
 }
