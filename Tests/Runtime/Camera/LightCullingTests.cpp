@@ -780,3 +780,26 @@ TEST_F(LightRecords, LoadedSceneLightmapsMergeIntoTheCurrentSettings)
     SetManagerInSlot(kLightmapSettings, nullptr);
     DeleteObject(current);
 }
+
+// A mixed-mode baked light (bake mode 1) whose shadows cannot be seen keeps its entry in the visible
+// group but is taken off the screen; without quality settings the shadow distance is 0.
+TEST_F(LightRecords, MixedBakedLightBeyondTheShadowDistanceLeavesTheScreen)
+{
+    Camera& camera = NewCamera();
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 10), 1.0f);
+    light.SetActuallyLightmapped(true);
+    light.SetLightmapping(1);
+    CullingOutput output;
+    Cull(camera, output);
+    ASSERT_EQ(output.activeLights.counts[kActiveVisiblePoint], 1u);
+    const ActiveLight& e = output.activeLights.lights[0];
+    EXPECT_EQ(e.bakeMode, 1);
+    EXPECT_EQ(e.shadowVisible, 0);
+    EXPECT_EQ(e.onScreen, 0);
+    EXPECT_EQ(e.screenRect[2], 0.0f);
+    // Fully baked (mode 2) lights do not light in real time at all.
+    light.SetLightmapping(2);
+    CullingOutput baked;
+    Cull(camera, baked);
+    EXPECT_TRUE(baked.activeLights.lights.empty());
+}
