@@ -382,8 +382,7 @@ void NetworkManager::NetworkUpdate()
     {
         NetPacket& packet = *m_Packet;
         // The punch-through client turns the facilitator's answer into its result.
-        if (m_NatEnabled)
-            m_NatClient.TranslateAnswer(packet);
+        m_PacketIsNatResult = m_NatEnabled && m_NatClient.TranslateAnswer(packet);
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
@@ -683,7 +682,11 @@ void NetworkManager::HandleNatResult(NetPacket& packet, uint8_t id)
     const std::string sender = packet.systemAddress.ToString();
     // The punch-through results are the punch-through client's; without it attached they come from a
     // peer, which may not redirect this one's connection.
-    if (!m_NatEnabled)
+    // Failures that name a target (69, 71) are the facilitator's to report; the outcomes of an attempt
+    // (73, 74) are only taken as this peer's punch-through client produced them from its answer.
+    const bool fromFacilitator = packet.systemAddress == m_FacilitatorAddress;
+    const bool accepted = m_NatEnabled && ((id == 69 || id == 71) ? fromFacilitator : m_PacketIsNatResult);
+    if (!accepted)
     {
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
         return;

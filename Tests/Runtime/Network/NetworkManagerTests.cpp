@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NatPunchthroughClient.h"
 #include "Platform/Net/NetPeer.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -180,43 +181,87 @@ TEST_F(NetworkManagerTest, PrefabTableIsOrderedByWords)
 TEST_F(NetworkManagerTest, PunchThroughResults)
 {
     manager->SetDebugLevel(1);
-    {
+    auto refused = [this](std::vector<uint8_t> bytes) {
         LogCapture log;
-        Deliver({74, 1});
+        Deliver(bytes);
         manager->NetworkUpdate();
-        EXPECT_TRUE(log.Contains("Unhandled message 74 from 127.0.0.1:7300"));
-        EXPECT_FALSE(manager->GetServerAddress().IsAssigned());
-    }
-    manager->SetNatEnabled(true);
-    struct Case
-    {
-        std::vector<uint8_t> packet;
-        const char* message;
+        return log.Contains("Unhandled message " + std::to_string(bytes[0]) + " from 127.0.0.1:7300");
     };
-    const Case cases[] = {
-        {{69, 0, 0, 0, 0, 0, 0, 0, 42}, "NAT target 42 not connected to NAT facilitator 127.0.0.1:7300\n"},
-        {{71, 0, 0, 0, 0, 0, 0, 1, 0}, "Connection to target 256 lost\n"},
-        {{73, 0x80}, "Initiating NAT punchthrough attempt to target "},
-        {{73, 0x00}, "Receiving NAT punchthrough attempt from target "},
-        {{74, 0}, "Successfully accepted NAT punchthrough connection from 127.0.0.1:7300\n"},
-        {{74, 1}, "Successfully performed NAT punchthrough to 127.0.0.1:7300\n"},
-    };
-    for (const Case& c : cases)
+    const std::vector<uint8_t> targetMissing = {69, 0, 0, 0, 0, 0, 0, 0, 42};
+    const std::vector<uint8_t> targetLost = {71, 0, 0, 0, 0, 0, 0, 1, 0};
+    // Without NAT nothing is taken; with it, a peer cannot pass off results (73, 74) or the
+    // facilitator's reports (69, 71) as its own.
+    for (bool nat : {false, true})
     {
-        LogCapture log;
-        Deliver(c.packet);
-        manager->NetworkUpdate();
-        EXPECT_TRUE(log.ContainsSubstring(c.message)) << c.message;
+        manager->SetNatEnabled(nat);
+        for (const std::vector<uint8_t>& packet : {std::vector<uint8_t>{74, 1}, std::vector<uint8_t>{74, 0}, std::vector<uint8_t>{73, 0x80},
+                                                   targetMissing, targetLost})
+            EXPECT_TRUE(refused(packet)) << int(packet[0]) << (nat ? " with NAT" : "");
     }
-    EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7300");
+    EXPECT_FALSE(manager->GetServerAddress().IsAssigned());
 
-    // Connected to the facilitator as a client: the punch-through to the target begins.
+    // The facilitator's own reports.
     manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7300));
+    for (const auto& [packet, message] : {std::pair{targetMissing, "NAT target 42 not connected to NAT facilitator 127.0.0.1:7300\n"},
+                                          std::pair{targetLost, "Connection to target 256 lost\n"}})
+    {
+        LogCapture log;
+        Deliver(packet);
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains(message)) << message;
+    }
+    EXPECT_TRUE(refused({74, 1})); // still not a result of this peer's client
+}
+
+// The punch-through client's answers become results: one without a usable address is a failed
+// attempt of this peer's, one with the target's address connects there.
+TEST_F(NetworkManagerTest, PunchThroughAnswersBecomeResults)
+{
+    manager->SetDebugLevel(1);
+    manager->SetNatEnabled(true);
     manager->SetNatTarget(99);
-    LogCapture log;
-    Deliver({kNetConnectionRequestAccepted});
+    MemoryNetPeer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 7360));
+    const SystemAddress facilitatorAddress = facilitator.GetInternalID();
+    manager->SetFacilitatorAddress(facilitatorAddress);
+    auto connectToFacilitator = [&] {
+        LogCapture log;
+        EXPECT_TRUE(peer->Connect("127.0.0.1", facilitatorAddress.port, ""));
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using " + facilitatorAddress.ToString() + "\n"));
+        bool requested = false;
+        while (NetPacket* packet = facilitator.Receive())
+        {
+            requested = requested || (!packet->data.empty() && packet->data[0] == kNetNatPunchthroughRequest);
+            facilitator.DeallocatePacket(packet);
+        }
+        EXPECT_TRUE(requested);
+    };
+    auto answer = [&](const SystemAddress& target) {
+        BitStream out;
+        out.Write(uint8_t(kNetNatOpenAt));
+        out.WriteBigEndian64(99);
+        WriteSystemAddress(out, target);
+        ASSERT_TRUE(facilitator.Send(out.GetData(), out.GetNumberOfBytesUsed(), 1, 3, 0, peer->GetInternalID(), false));
+    };
+
+    connectToFacilitator();
+    {
+        LogCapture log;
+        answer(SystemAddress());
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Initiating NAT punchthrough attempt to target 99 failed\n")) << log.ConsoleText();
+    }
+    peer->CloseConnection(facilitatorAddress, false, 0, 0);
     manager->NetworkUpdate();
-    EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using 127.0.0.1:7300\n"));
+    connectToFacilitator();
+    {
+        LogCapture log;
+        answer(SystemAddress::FromText("127.0.0.1", 7400));
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to 127.0.0.1:7400\n")) << log.ConsoleText();
+    }
+    EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7400");
 }
 
 // The relay proxy's framing on a server that uses it: the relay-port reply, a proxied client's

@@ -716,3 +716,22 @@ TEST_F(NetworkProtocolTest, InstalledSocketTransportMakesConnectablePeers)
     calling->Shutdown(0, 0, 0);
     listening->Shutdown(0, 0, 0);
 }
+
+// The listening address is a setting: the loopback by default, and text that is no address makes
+// start-up fail instead of listening somewhere else.
+TEST_F(NetworkProtocolTest, SocketPeersListenOnTheBindAddressSetting)
+{
+    EXPECT_EQ(GetSocketNetPeerBindAddress(), "127.0.0.1");
+    for (const char* text : {"", "localhost", "127.0.0.300"})
+    {
+        SetSocketNetPeerBindAddress(text);
+        SocketNetPeer peer;
+        EXPECT_FALSE(peer.Startup(2, 0)) << text;
+        EXPECT_FALSE(peer.IsActive());
+    }
+    SetSocketNetPeerBindAddress("127.0.0.1");
+    SocketNetPeer peer;
+    ASSERT_TRUE(peer.Startup(2, 0));
+    EXPECT_EQ(peer.GetInternalID().binaryAddress, SystemAddress::FromText("127.0.0.1", 0).binaryAddress);
+    peer.Shutdown(0, 0, 0);
+}
