@@ -378,11 +378,17 @@ void NetworkManager::NetworkUpdate()
         m_ConnectionTestResult = m_ConnectionTester->Update();
     StartQueuedPing();
 
+    DispatchNatResults();
     while (m_Packet != nullptr)
     {
         NetPacket& packet = *m_Packet;
-        // The punch-through client turns the facilitator's answer into its result.
-        m_PacketIsNatResult = m_NatEnabled && m_NatClient.TranslateAnswer(packet);
+        // The facilitator's answers and announcements start the punch-through client's punches.
+        if (m_NatEnabled && m_NatClient.TakeFacilitatorMessage(packet, m_FacilitatorAddress))
+        {
+            m_Peer->DeallocatePacket(m_Packet);
+            m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+            continue;
+        }
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
@@ -395,6 +401,7 @@ void NetworkManager::NetworkUpdate()
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
     m_Packet = nullptr;
+    DispatchNatResults();
     if (!m_Peer->IsActive())
         return;
     if (TimeManager* time = GetTimeManagerPtr())
@@ -675,6 +682,20 @@ void NetworkManager::ConnectTo(const char* host, uint16_t port)
 {
     if (!m_Peer->Connect(host, port, m_ConnectPassword))
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+}
+
+// Finished punches are this peer's own results, dispatched as the packets they stand for.
+void NetworkManager::DispatchNatResults()
+{
+    if (!m_NatEnabled)
+        return;
+    NetPacket result;
+    while (m_NatClient.PollResult(result))
+    {
+        m_PacketIsNatResult = true;
+        DispatchPacket(result, result.data[0]);
+    }
+    m_PacketIsNatResult = false;
 }
 
 void NetworkManager::HandleNatResult(NetPacket& packet, uint8_t id)

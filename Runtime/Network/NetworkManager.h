@@ -260,6 +260,7 @@ public:
 
 private:
     void DispatchPacket(NetPacket& packet, uint8_t id);
+    void DispatchNatResults();
     void HandleDisconnection(NetPacket& packet, uint8_t id);
     void StartQueuedPing();
     void SendClientInitializationRequest(NetPacket& packet);

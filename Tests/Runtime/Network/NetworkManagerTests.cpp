@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -213,8 +219,31 @@ TEST_F(NetworkManagerTest, PunchThroughResults)
     EXPECT_TRUE(refused({74, 1})); // still not a result of this peer's client
 }
 
-// The punch-through client's answers become results: one without a usable address is a failed
-// attempt of this peer's, one with the target's address connects there.
+// A TCP listener on the loopback at a free port (the punch's other side), or with listen false a
+// port where nothing listens.
+static uint16_t PunchTestPort(bool listening, int& fd)
+{
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || (listening && listen(fd, 4) != 0) ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    const uint16_t port = ntohs(address.sin_port);
+    if (!listening)
+    {
+        close(fd);
+        fd = -1;
+    }
+    return port;
+}
+
+// The punch-through client punches towards what the facilitator names: towards the target for its
+// own request (initiator), towards an announced client otherwise. Reaching the address is success;
+// a refused punch or an answer without an address is a failure; announcements only from the
+// facilitator.
 TEST_F(NetworkManagerTest, PunchThroughAnswersBecomeResults)
 {
     manager->SetDebugLevel(1);
@@ -224,8 +253,18 @@ TEST_F(NetworkManagerTest, PunchThroughAnswersBecomeResults)
     ASSERT_TRUE(facilitator.Startup(4, 7360));
     const SystemAddress facilitatorAddress = facilitator.GetInternalID();
     manager->SetFacilitatorAddress(facilitatorAddress);
+    int listener = -1, unused = -1;
+    const SystemAddress reachable = SystemAddress::FromText("127.0.0.1", PunchTestPort(true, listener));
+    const SystemAddress refused = SystemAddress::FromText("127.0.0.1", PunchTestPort(false, unused));
+    ASSERT_NE(reachable.port, 0);
+    ASSERT_NE(refused.port, 0);
     auto connectToFacilitator = [&] {
         LogCapture log;
+        if (peer->IsConnectedTo(facilitatorAddress))
+        {
+            peer->CloseConnection(facilitatorAddress, false, 0, 0);
+            manager->NetworkUpdate();
+        }
         EXPECT_TRUE(peer->Connect("127.0.0.1", facilitatorAddress.port, ""));
         manager->NetworkUpdate();
         EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using " + facilitatorAddress.ToString() + "\n"));
@@ -237,31 +276,63 @@ TEST_F(NetworkManagerTest, PunchThroughAnswersBecomeResults)
         }
         EXPECT_TRUE(requested);
     };
-    auto answer = [&](const SystemAddress& target) {
+    auto tell = [&](uint8_t id, uint64_t guid, const SystemAddress& address) {
         BitStream out;
-        out.Write(uint8_t(kNetNatOpenAt));
-        out.WriteBigEndian64(99);
-        WriteSystemAddress(out, target);
+        out.Write(id);
+        out.WriteBigEndian64(guid);
+        WriteSystemAddress(out, address);
         ASSERT_TRUE(facilitator.Send(out.GetData(), out.GetNumberOfBytesUsed(), 1, 3, 0, peer->GetInternalID(), false));
     };
+    auto untilLogged = [&](LogCapture& log, const std::string& text) {
+        for (int i = 0; i < 500 && !log.Contains(text); ++i)
+        {
+            manager->NetworkUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return log.Contains(text);
+    };
 
-    connectToFacilitator();
+    struct Case
+    {
+        const char* name;
+        SystemAddress target;
+        std::string line;
+    } initiated[] = {
+        {"no address", SystemAddress(), "Initiating NAT punchthrough attempt to target 99 failed\n"},
+        {"refused", refused, "Initiating NAT punchthrough attempt to target 99 failed\n"},
+        {"reached", reachable, "Successfully performed NAT punchthrough to " + reachable.ToString() + "\n"},
+    };
+    for (const Case& c : initiated)
+    {
+        SCOPED_TRACE(c.name);
+        connectToFacilitator();
+        LogCapture log;
+        tell(kNetNatOpenAt, 99, c.target);
+        EXPECT_TRUE(untilLogged(log, c.line)) << log.ConsoleText();
+    }
+    EXPECT_EQ(manager->GetServerAddress(), reachable);
+
+    // A client the facilitator announces.
     {
         LogCapture log;
-        answer(SystemAddress());
-        manager->NetworkUpdate();
-        EXPECT_TRUE(log.Contains("Initiating NAT punchthrough attempt to target 99 failed\n")) << log.ConsoleText();
+        tell(kNetNatIncomingAttempt, 7, reachable);
+        EXPECT_TRUE(untilLogged(log, "Successfully accepted NAT punchthrough connection from " + reachable.ToString() + "\n"))
+            << log.ConsoleText();
     }
-    peer->CloseConnection(facilitatorAddress, false, 0, 0);
-    manager->NetworkUpdate();
-    connectToFacilitator();
     {
         LogCapture log;
-        answer(SystemAddress::FromText("127.0.0.1", 7400));
-        manager->NetworkUpdate();
-        EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to 127.0.0.1:7400\n")) << log.ConsoleText();
+        tell(kNetNatIncomingAttempt, 8, refused);
+        EXPECT_TRUE(untilLogged(log, "Receiving NAT punchthrough attempt from target 8 failed\n")) << log.ConsoleText();
     }
-    EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7400");
+    // From anyone else an announcement is not taken.
+    {
+        LogCapture log;
+        manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7999));
+        tell(kNetNatIncomingAttempt, 9, reachable);
+        EXPECT_TRUE(untilLogged(log, "Unhandled message 66 from " + facilitatorAddress.ToString()));
+        EXPECT_FALSE(log.ContainsSubstring("Successfully accepted"));
+    }
+    close(listener);
 }
 
 // The relay proxy's framing on a server that uses it: the relay-port reply, a proxied client's

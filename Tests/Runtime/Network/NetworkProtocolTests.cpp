@@ -684,6 +684,24 @@ TEST_F(NetworkProtocolTest, PunchThroughClientReachesTheServerTheFacilitatorName
     EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"));
     EXPECT_EQ(client.manager->GetServerAddress(), serverAddress);
     EXPECT_EQ(server.manager->GetPlayerCount(), 1);
+
+    // The server's side: the facilitator announces the client, and the server punches back to it.
+    server.manager->SetDebugLevel(1);
+    server.manager->SetNatEnabled(true);
+    server.manager->SetFacilitatorAddress(facilitatorAddress);
+    ASSERT_TRUE(server.manager->GetPeer().Connect("127.0.0.1", facilitatorAddress.port, ""));
+    ASSERT_TRUE(pumpUntil([&] { return log.Contains("Connected to facilitator at " + facilitatorAddress.ToString() + "\n"); }))
+        << log.ConsoleText();
+    const SystemAddress clientAddress = SystemAddress::FromText("127.0.0.1", client.manager->GetPeer().GetInternalID().port);
+    BitStream announce;
+    announce.Write(uint8_t(kNetNatIncomingAttempt));
+    announce.WriteBigEndian64(77);
+    WriteSystemAddress(announce, clientAddress);
+    ASSERT_TRUE(pumpUntil([&] { return facilitator.IsConnectedTo(serverAddress); }));
+    ASSERT_TRUE(facilitator.Send(announce.GetData(), announce.GetNumberOfBytesUsed(), 1, 3, 0, serverAddress, false));
+    EXPECT_TRUE(pumpUntil([&] {
+        return log.Contains("Successfully accepted NAT punchthrough connection from " + clientAddress.ToString() + "\n");
+    })) << log.ConsoleText();
 }
 
 // The players' transport: once installed, every new peer is a socket peer that listens on the
