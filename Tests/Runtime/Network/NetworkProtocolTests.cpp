@@ -753,3 +753,95 @@ TEST_F(NetworkProtocolTest, SocketPeersListenOnTheBindAddressSetting)
     EXPECT_EQ(peer.GetInternalID().binaryAddress, SystemAddress::FromText("127.0.0.1", 0).binaryAddress);
     peer.Shutdown(0, 0, 0);
 }
+
+namespace
+{
+// Stand-ins for the physics and animation modules: they hand out and take the states.
+class NetProtoBodies final : public IRigidbodyNetworkProvider
+{
+public:
+    void GetState(Zorvo::Component&, RigidbodyNetworkState& out) override { out = state; }
+    void SetState(Zorvo::Component&, const RigidbodyNetworkState& in) override
+    {
+        state = in;
+        ++sets;
+    }
+    RigidbodyNetworkState state;
+    int sets = 0;
+};
+class NetProtoAnimations final : public IAnimationStateNetworkProvider
+{
+public:
+    int GetStateCount(Zorvo::Component&) override { return int(states.size()); }
+    void GetStates(Zorvo::Component&, AnimationStateNetworkValues* out, int count) override
+    {
+        std::copy(states.begin(), states.begin() + count, out);
+    }
+    void SetStates(Zorvo::Component&, const AnimationStateNetworkValues* in, int count) override
+    {
+        states.assign(in, in + count);
+        ++sets;
+    }
+    std::vector<AnimationStateNetworkValues> states;
+    int sets = 0;
+};
+} // namespace
+
+// Rigidbody and Animation states travel through their modules' providers: without a provider
+// nothing is written; with one the receiver gets the sender's values, and an unchanged delta send
+// writes nothing the receiver needs.
+TEST_F(NetworkProtocolTest, RigidbodyAndAnimationStatesGoThroughTheirModules)
+{
+    Zorvo::GameObject* gameObject = CreateGameObjectWithComponents("Body", "Transform", nullptr);
+    m_Objects.push_back(gameObject);
+    Zorvo::Component& component = *gameObject->GetTransform();
+    {
+        BitStream stream;
+        StatePacker packer(stream, false);
+        EXPECT_FALSE(SerializeRigidbodyState(component, packer));
+        EXPECT_FALSE(SerializeAnimationState(component, packer));
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), 0u);
+    }
+
+    NetProtoBodies sender, receiver;
+    sender.state = RigidbodyNetworkState{{1, 2, 3}, {0, 0, 0.6f, 0.8f}, {4, 5, 6}, {0.5f, 0, -0.5f}};
+    NetProtoAnimations animSender, animReceiver;
+    animSender.states = {{true, 1.0f, 0.25f}, {false, 0.5f, 2.0f}};
+    animReceiver.states.resize(2);
+
+    std::vector<uint8_t> sentRecord, heldRecord;
+    for (int round = 0; round < 2; ++round)
+    {
+        BitStream stream;
+        std::vector<uint8_t> newRecord;
+        SetRigidbodyNetworkProvider(&sender);
+        SetAnimationStateNetworkProvider(&animSender);
+        StatePacker writer(stream, &newRecord, &sentRecord, false);
+        const bool bodyWritten = SerializeRigidbodyState(component, writer);
+        const bool animWritten = SerializeAnimationState(component, writer);
+        EXPECT_EQ(bodyWritten, round == 0);
+        EXPECT_EQ(animWritten, round == 0);
+        sentRecord = newRecord;
+
+        SetRigidbodyNetworkProvider(&receiver);
+        SetAnimationStateNetworkProvider(&animReceiver);
+        std::vector<uint8_t> readRecord;
+        StatePacker reader(stream, &readRecord, &heldRecord, true);
+        SerializeRigidbodyState(component, reader);
+        SerializeAnimationState(component, reader);
+        EXPECT_TRUE(reader.IsOk());
+        heldRecord = readRecord;
+    }
+    SetRigidbodyNetworkProvider(nullptr);
+    SetAnimationStateNetworkProvider(nullptr);
+    EXPECT_EQ(receiver.sets, 2);
+    EXPECT_EQ(receiver.state.position[2], 3.0f);
+    EXPECT_EQ(receiver.state.rotation[3], 0.8f);
+    EXPECT_EQ(receiver.state.velocity[1], 5.0f);
+    EXPECT_EQ(receiver.state.angularVelocity[2], -0.5f);
+    ASSERT_EQ(animReceiver.states.size(), 2u);
+    EXPECT_TRUE(animReceiver.states[0].enabled);
+    EXPECT_EQ(animReceiver.states[0].time, 0.25f);
+    EXPECT_FALSE(animReceiver.states[1].enabled);
+    EXPECT_EQ(animReceiver.states[1].weight, 0.5f);
+}
