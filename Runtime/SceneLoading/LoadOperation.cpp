@@ -380,12 +380,14 @@ void DestroyCurrentScene()
             DestroyObjectChecked(object, false);
 
     DestroyLevelManagers();
+    GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Invoke();
     const double seconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) * 1e-9;
     ConsolePrintf("UnloadTime: %f ms\n", float(seconds) * 1000.0f);
 }
 
 void CleanupAfterSceneLoad()
 {
+    GetGlobalCallbacks()[kCallbackAfterSceneLoadCleanup].Invoke();
     // Temporary render textures the old scene left unused go now; the device forgets its cached
     // state, and once-only messages may appear again for the new scene.
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())

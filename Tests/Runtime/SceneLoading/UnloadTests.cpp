@@ -12,6 +12,7 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Input/InputServices.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -347,6 +348,11 @@ TEST(Resources, LoadLoadAllAndUnloadAsset)
     std::filesystem::remove_all(folder);
 }
 
+// Order of the hooks a scene replacement runs.
+std::vector<std::string> gUnloadTestsHooks;
+void UnloadTestsAfterTeardown() { gUnloadTestsHooks.push_back("teardown"); }
+void UnloadTestsAfterLoadCleanup() { gUnloadTestsHooks.push_back("cleanup"); }
+
 // Counts the hide requests a scene replacement makes of the on-screen keyboard.
 class UnloadTestsKeyboard final : public KeyboardService
 {
@@ -390,12 +396,15 @@ TEST(SceneLoad, SingleModeReplacesTheOpenScene)
 
             UnloadTestsKeyboard keyboard;
             SetKeyboardService(&keyboard);
+            GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Register(&UnloadTestsAfterTeardown);
+            GetGlobalCallbacks()[kCallbackAfterSceneLoadCleanup].Register(&UnloadTestsAfterLoadCleanup);
             LogCapture capture;
             SceneInfo* scene = GetSceneManager().LoadScene(folder + "/level1", "", 0, kSceneLoadModeSingle);
             WaitForBatchDeletes();
             SetKeyboardService(nullptr);
             CHILD_CHECK(scene != nullptr && scene->loaded);
             CHILD_CHECK(keyboard.hideRequests == 1);
+            CHILD_CHECK((gUnloadTestsHooks == std::vector<std::string>{"teardown", "cleanup"}));
             CHILD_CHECK(!Alive(firstSceneObject));
             CHILD_CHECK(Alive(keeperObject->GetInstanceID()) && Alive(keeper->GetInstanceID()) && Alive(keptText));
             CHILD_CHECK((keeperObject->GetHideFlags() & kHideFlagDontSave) == 0);
