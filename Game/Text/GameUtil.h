@@ -3,6 +3,7 @@
 // tags between at-signs, integer arithmetic between hash signs, formatted tags between per-cent
 // signs), and the number, time and size layouts shown everywhere.
 
+#include "Game/Data/GameConstants.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
 
@@ -51,12 +52,12 @@ System::Ref<System::String> FormatBytePairC(uint8_t a, uint8_t b);
 int32_t ParseSuffixNumber(const System::Ref<System::String>& text, int32_t base);
 
 // The time layouts: {0}.. are the placeholders in the order the operations name them.
-inline constexpr const char16_t* kTimeExpiredText = u"Expired";
-inline constexpr const char16_t* kSecondsFormat = u"{0}s";
-inline constexpr const char16_t* kMinutesFormat = u"{0}m {1}s";
-inline constexpr const char16_t* kHoursFormat = u"{0}h {1}m {2}s";
-inline constexpr const char16_t* kClockFormat = u"{0}:{1}:{2}";
-inline constexpr const char16_t* kDateFormat = u"{0}-{1} {2}:{3}";
+inline constexpr const char16_t* kTimeExpiredText = GameConstants::kTimeExpiredText;
+inline constexpr const char16_t* kSecondsFormat = GameConstants::kSecondsFormat;
+inline constexpr const char16_t* kMinutesFormat = GameConstants::kMinutesFormat;
+inline constexpr const char16_t* kHoursFormat = GameConstants::kHoursFormat;
+inline constexpr const char16_t* kClockFormat = GameConstants::kClockFormat;
+inline constexpr const char16_t* kDateFormat = GameConstants::kDateFormat;
 inline constexpr int32_t kDaysLeftText = 38057;
 
 // Small lookups from a number to a text id or text (texts fetched without arguments).
