@@ -258,6 +258,16 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
 {
     TheSource().usesBundles = true;
     PackageToolTables(6);
+    // The same tool-written files are also the tables of map 2.
+    std::map<std::string, std::string> mapTables;
+    for (int32_t entry = 1; entry <= 7; ++entry)
+    {
+        std::ifstream f(root / "written" / (TableNames::MapRowTypes()[entry - 1] + ".bytes"), std::ios::binary);
+        ASSERT_TRUE(f) << TableNames::MapRowTypes()[entry - 1];
+        mapTables[TableNames::MapTable(entry, 2)].assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    mapTables[TableNames::NavGraph(2)] = "graph of two";
+    Package(mapTables, TableNames::MapBundle(2));
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
@@ -297,6 +307,21 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
+
+    // The map sequence over the same tool-written files.
+    class FullSetGraphKit : public NavGraphKit
+    {
+    public:
+        void DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes) override { graphs.push_back(TableBytes(bytes)); }
+        std::vector<std::string> graphs;
+    } kit;
+    NavGraphKit::SetActive(&kit);
+    ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
+    NavGraphKit::SetActive(nullptr);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 96.0f);
+    for (const std::string& rowType : TableNames::MapRowTypes())
+        EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
+    EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of two"});
 }
 
 TEST_F(TableLoadingTest, TheCoreSequenceChecksTheVersionFirstAndLoadsWhateverItFound)
