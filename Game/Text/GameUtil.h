@@ -8,6 +8,7 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,12 @@ System::Ref<System::String> RewardLine(uint16_t itemId, int32_t amount);
 void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries);
 // Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
 System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
+// The reward a reward reference names: its packed value holds an item id (bits 0-15) and an
+// amount (bits 16-23); a pack (item kind 194) stands for the entries of the reward group its first
+// item part names, anything else for the one entry. The packed value of an id comes from the lookup
+// the owner of the reference table installs; without one, or for an unknown id, it is 0.
+std::vector<std::pair<uint16_t, int32_t>> GetRewardEntries(int32_t id);
+void SetPackedRewardLookup(std::function<uint32_t(int32_t id)> lookup);
 
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;
