@@ -1,0 +1,131 @@
+#include "Game/Text/GameSprites.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Text/GameUtil.h"
+
+#include <string>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+ISpriteSource* s_SpriteSource = nullptr;
+
+// Sprite names of the UI atlas.
+constexpr const char* kQualityFrames[6] = {"frame_quality_1", "frame_quality_2", "frame_quality_3",
+                                           "frame_quality_4", "frame_quality_5", "frame_quality_0"};
+constexpr const char* kOffsetPrefix = "num_";
+constexpr const char16_t* kNumberedFormat = u"icon_effect_{0}";
+constexpr const char16_t* kNumberedFormatB = u"icon_mark_{0}";
+constexpr const char* kMarkNames[3] = {"mark_kind_1", "mark_kind_2", "mark_kind_3"};
+constexpr const char* kEquipNames[8] = {"equip_kind_0", "equip_kind_1", "equip_kind_2", "equip_kind_3",
+                                        "equip_kind_4", "equip_kind_5", "equip_kind_6", "equip_kind_7"};
+
+Ref<Object> SpriteNamed(const Ref<String>& name)
+{
+    return s_SpriteSource ? s_SpriteSource->GetSprite(name) : nullptr;
+}
+
+Ref<Object> DefaultSprite() { return SpriteNamed(String::New(std::u16string_view(GameConstants::kDefaultSpriteName))); }
+
+Ref<Object> PortraitOf(uint16_t displayId)
+{
+    const EffectDisplayRow display = ConfigTables::GetEffectDisplayRow(displayId);
+    return SpriteNamed(String::Format(GameConstants::kIconFormat, display.iconNumber));
+}
+} // namespace
+
+void SetSpriteSource(ISpriteSource* source) { s_SpriteSource = source; }
+ISpriteSource* GetSpriteSource() { return s_SpriteSource; }
+
+Ref<String> GameUtil::QualitySpriteName(int32_t grade)
+{
+    return String::New(kQualityFrames[grade >= 1 && grade <= 5 ? grade - 1 : 5]);
+}
+
+Ref<String> GameUtil::OffsetSpriteName(int32_t n, int32_t offset)
+{
+    return String::New(std::string(kOffsetPrefix) + std::to_string(static_cast<int64_t>(n) + offset));
+}
+
+Ref<String> GameUtil::RoleTypeSpriteName(int32_t type)
+{
+    if (type == 0)
+        return String::New("");
+    return String::New("role_type_" + std::to_string(type >= 1 && type <= 8 ? type : 9));
+}
+
+Ref<String> GameUtil::MarkKindSpriteName(int32_t kind)
+{
+    return String::New(kMarkNames[kind == 2 ? 0 : kind == 3 || kind == 4 ? 1 : 2]);
+}
+
+Ref<String> GameUtil::EquipKindSpriteName(int32_t kind)
+{
+    if (kind >= 101 && kind <= 109)
+        return String::New(kEquipNames[0]);
+    if (kind >= 110 && kind <= 115)
+        return String::New(kEquipNames[kind - 109]);
+    return String::New(kEquipNames[7]);
+}
+
+Ref<Object> GameUtil::GetQualitySprite(int32_t grade) { return SpriteNamed(QualitySpriteName(grade)); }
+Ref<Object> GameUtil::GetOffsetSprite(int32_t n) { return SpriteNamed(OffsetSpriteName(n, 250)); }
+Ref<Object> GameUtil::GetOffsetSprite232(int32_t n) { return SpriteNamed(OffsetSpriteName(n, 232)); }
+Ref<Object> GameUtil::GetNumberedSprite(uint16_t number) { return SpriteNamed(String::Format(kNumberedFormat, number)); }
+Ref<Object> GameUtil::GetNumberedSpriteB(uint16_t number) { return SpriteNamed(String::Format(kNumberedFormatB, number)); }
+
+Ref<Object> GameUtil::GetTimedEffectIcon(uint32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    // A missing row reads icon number 0.
+    const ActorEffectRow row = ConfigTables::GetChanceRow(static_cast<uint16_t>(id));
+    Ref<Object> sprite = GetNumberedSprite(row.iconNumber);
+    return sprite.Get() ? sprite : DefaultSprite();
+}
+
+Ref<Object> GameUtil::GetRoleIcon(uint32_t roleId)
+{
+    if (roleId == 0)
+        return nullptr;
+    const RoleRow row = ConfigTables::GetRoleRow(static_cast<uint16_t>(roleId));
+    if (row.id != 0 && row.appearanceIds.Get() && row.appearanceIds->GetLength() > 0)
+        if (Ref<Object> sprite = PortraitOf((*row.appearanceIds)[0]))
+            return sprite;
+    return DefaultSprite();
+}
+
+Ref<Object> GameUtil::GetRoleIconAt(uint32_t roleId, int32_t entry)
+{
+    if (roleId == 0)
+        return DefaultSprite();
+    const RoleRow row = ConfigTables::GetRoleRow(static_cast<uint16_t>(roleId));
+    const int32_t index = entry >= 1 && entry <= 3 ? entry - 1 : 0;
+    if (row.id == 0 || !row.appearanceIds.Get() || row.appearanceIds->GetLength() <= index)
+        return DefaultSprite();
+    Ref<Object> sprite = PortraitOf((*row.appearanceIds)[index]);
+    return sprite.Get() ? sprite : DefaultSprite();
+}
+
+Ref<Object> GameUtil::GetRoleTypeSprite(int32_t type) { return SpriteNamed(RoleTypeSpriteName(type)); }
+Ref<Object> GameUtil::GetMarkKindSprite(int32_t kind) { return SpriteNamed(MarkKindSpriteName(kind)); }
+Ref<Object> GameUtil::GetEquipKindSprite(int32_t kind) { return SpriteNamed(EquipKindSpriteName(kind)); }
+
+ZorvoEngine::Color GameUtil::GetRoleGradeColor(uint8_t grade)
+{
+    return UIPalette::GetQualityColor(static_cast<QualityGrade>(static_cast<uint8_t>(grade + 1)));
+}
+
+ZorvoEngine::Color GameUtil::GetMapNameColor(uint32_t mapId)
+{
+    return MapHasFlag(mapId, 10) ? UIPalette::Entry(15) : UIPalette::Entry(9);
+}
+} // namespace Game

@@ -1,0 +1,53 @@
+#pragma once
+// The shared choices of sprites and colours for game values. Sprites come from the UI's loaded
+// sprite table, reached through the small service below that the UI installs.
+
+#include "Platform/Managed/String.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <cstdint>
+
+namespace Game
+{
+// The UI's loaded sprite table: the sprite of a name, or null (an unknown name is the table's to
+// report).
+class ISpriteSource
+{
+public:
+    virtual ~ISpriteSource() = default;
+    virtual System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) = 0;
+};
+// The installed table (null: none, every sprite is null). The caller keeps ownership.
+void SetSpriteSource(ISpriteSource* source);
+ISpriteSource* GetSpriteSource();
+
+namespace GameUtil
+{
+// The sprite names these operations ask for.
+System::Ref<System::String> QualitySpriteName(int32_t grade);
+System::Ref<System::String> OffsetSpriteName(int32_t n, int32_t offset);
+System::Ref<System::String> RoleTypeSpriteName(int32_t type);
+System::Ref<System::String> MarkKindSpriteName(int32_t kind);
+System::Ref<System::String> EquipKindSpriteName(int32_t kind);
+// Grades 1-5 have frames of their own; every other grade the sixth.
+System::Ref<System::Object> GetQualitySprite(int32_t grade);
+System::Ref<System::Object> GetOffsetSprite(int32_t n);    // prefix + (n + 250)
+System::Ref<System::Object> GetOffsetSprite232(int32_t n); // prefix + (n + 232)
+System::Ref<System::Object> GetNumberedSprite(uint16_t number);
+System::Ref<System::Object> GetNumberedSpriteB(uint16_t number);
+// Null for id 0; the icon of the timed-effect row, the default sprite when it has none.
+System::Ref<System::Object> GetTimedEffectIcon(uint32_t id);
+// Null for role 0; the portrait of the role's first appearance, else the default sprite.
+System::Ref<System::Object> GetRoleIcon(uint32_t roleId);
+// Appearance entry 1-3 (others: the first); the default sprite for role 0, an unknown role or an
+// entry the row does not have.
+System::Ref<System::Object> GetRoleIconAt(uint32_t roleId, int32_t entry);
+System::Ref<System::Object> GetRoleTypeSprite(int32_t type);
+System::Ref<System::Object> GetMarkKindSprite(int32_t kind);
+System::Ref<System::Object> GetEquipKindSprite(int32_t kind);
+// The quality colour of grade + 1 (mod 256).
+ZorvoEngine::Color GetRoleGradeColor(uint8_t grade);
+// Red on maps where characters may be attacked (map flag 10), else light cream.
+ZorvoEngine::Color GetMapNameColor(uint32_t mapId);
+} // namespace GameUtil
+} // namespace Game

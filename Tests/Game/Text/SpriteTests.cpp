@@ -1,0 +1,96 @@
+// Sprites and colours of game values over a recording sprite table.
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Text/GameSprites.h"
+#include "Tests/Game/Data/Store/StoreTestRows.h"
+#include "Tests/Support/GameScene/RecordingSceneServices.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using StoreTest::Rows;
+
+namespace
+{
+std::string SpriteUtf8(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : "<null>"; }
+std::string Default() { return System::String::New(std::u16string_view(GameConstants::kDefaultSpriteName))->ToUtf8(); }
+
+class SpriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigTables::ResetForTests();
+        // Role 3 appears as display rows 30, 31; role 4 has no appearance; display 30 has icon
+        // 300, display 31 icon 310 (no sprite).
+        ConfigTables::BuildRoleTable(
+            Rows<RoleRow>("RoleRow", R"([{"id":3,"appearanceIds":[30,31,0]},{"id":4,"appearanceIds":[]}])"));
+        ConfigTables::BuildEffectDisplayTable(
+            Rows<EffectDisplayRow>("EffectDisplayRow", R"([{"id":30,"iconNumber":300},{"id":31,"iconNumber":310}])"));
+        ConfigTables::BuildChanceTable(Rows<ActorEffectRow>("ActorEffectRow", R"([{"id":8,"iconNumber":80},{"id":9,"iconNumber":90}])"));
+        sprites.known = {Default(), "icon_300", "icon_effect_80", "frame_quality_0", "frame_quality_3", "num_250", "num_0"};
+    }
+    void TearDown() override { ConfigTables::ResetForTests(); }
+    RecordingSprites sprites;
+};
+
+TEST_F(SpriteTest, NamesByGradeOffsetAndKind)
+{
+    struct NameCase
+    {
+        System::Ref<System::String> name;
+        const char* expected;
+    };
+    const NameCase cases[] = {
+        {GameUtil::QualitySpriteName(0), "frame_quality_0"}, {GameUtil::QualitySpriteName(6), "frame_quality_0"},
+        {GameUtil::QualitySpriteName(-3), "frame_quality_0"}, {GameUtil::QualitySpriteName(5), "frame_quality_5"},
+        {GameUtil::OffsetSpriteName(-250, 250), "num_0"},     {GameUtil::OffsetSpriteName(18, 232), "num_250"},
+        {GameUtil::RoleTypeSpriteName(0), ""},                {GameUtil::RoleTypeSpriteName(8), "role_type_8"},
+        {GameUtil::RoleTypeSpriteName(40), "role_type_9"},    {GameUtil::MarkKindSpriteName(2), "mark_kind_1"},
+        {GameUtil::MarkKindSpriteName(4), "mark_kind_2"},     {GameUtil::MarkKindSpriteName(0), "mark_kind_3"},
+        {GameUtil::EquipKindSpriteName(101), "equip_kind_0"}, {GameUtil::EquipKindSpriteName(105), "equip_kind_0"},
+        {GameUtil::EquipKindSpriteName(110), "equip_kind_1"}, {GameUtil::EquipKindSpriteName(115), "equip_kind_6"},
+        {GameUtil::EquipKindSpriteName(100), "equip_kind_7"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(SpriteUtf8(c.name), c.expected);
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetOffsetSprite(0)), "num_250");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetQualitySprite(3)), "frame_quality_3");
+    EXPECT_EQ(GameUtil::GetQualitySprite(4).Get(), nullptr); // unknown name: nothing
+}
+
+TEST_F(SpriteTest, PortraitsAndIconsFallBackToTheDefault)
+{
+    EXPECT_EQ(GameUtil::GetRoleIcon(0).Get(), nullptr); // role 0: nothing
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIcon(3)), "icon_300");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIcon(4)), Default()); // no appearance
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIcon(5)), Default()); // no row
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIconAt(0, 1)), Default());
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIconAt(3, 4)), "icon_300"); // other entries: the first
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIconAt(3, 0)), "icon_300");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIconAt(3, 2)), Default()); // icon 310 has no sprite
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetRoleIconAt(4, 1)), Default());
+
+    EXPECT_EQ(GameUtil::GetTimedEffectIcon(0).Get(), nullptr);
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(8)), "icon_effect_80");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(9)), Default());
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(7)), Default()); // icon 0
+}
+
+TEST_F(SpriteTest, GradeAndMapNameColours)
+{
+    const auto same = [](ZorvoEngine::Color a, ZorvoEngine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    EXPECT_TRUE(same(GameUtil::GetRoleGradeColor(0), UIPalette::GetQualityColor(QualityGrade::Grade1)));
+    EXPECT_TRUE(same(GameUtil::GetRoleGradeColor(255), UIPalette::GetQualityColor(QualityGrade::None)));
+    ConfigTables::BuildMapTable(Rows<MapRow>("MapRow", R"([{"id":1,"settingsId":11},{"id":2,"settingsId":12}])"));
+    ConfigTables::BuildMapDetailTable(
+        Rows<MapSettingsRow>("MapSettingsRow", R"([{"id":11,"flags":512},{"id":12,"flags":0}])"));
+    EXPECT_TRUE(same(GameUtil::GetMapNameColor(1), UIPalette::Entry(15)));
+    EXPECT_TRUE(same(GameUtil::GetMapNameColor(2), UIPalette::Entry(9)));
+}
+} // namespace
