@@ -6,6 +6,7 @@
 #include "Game/Data/GameConstants.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -205,6 +206,19 @@ System::Ref<System::String> WrapInRoleGradeColor(const System::Ref<System::Strin
 System::Ref<System::String> RewardLine(uint16_t itemId, int32_t amount);
 // Text 20109 and every shown line, each after a line break, as one notice.
 void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries);
+// The floating texts that rise over the screen (window 9) and the condition watcher, as the reward
+// display uses them; installed by their owners.
+struct RewardDisplayHooks
+{
+    // Queues a text in a colour at the default position and duration.
+    std::function<void(const System::Ref<System::String>& text, const ZorvoEngine::Color& colour)> EnqueueFloatText;
+    std::function<void()> OpenFloatTextWindow;
+    std::function<void(int32_t kind, int32_t value)> CheckCondition;
+};
+RewardDisplayHooks& GetRewardDisplayHooks();
+// Text 20109 and every shown line as floating texts in the light colour, then the window; with
+// checkConditions the watcher of condition kind 16 with value 1.
+void ShowRewardsGained(const std::vector<std::pair<uint16_t, int32_t>>& entries, bool checkConditions);
 // Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
 System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
 // The reward a reward reference names: its packed value holds an item id (bits 0-15) and an

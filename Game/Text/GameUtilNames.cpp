@@ -446,6 +446,29 @@ void GameUtil::ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>
     ShowMessage(String::New(text), kMessageNotice);
 }
 
+GameUtil::RewardDisplayHooks& GameUtil::GetRewardDisplayHooks()
+{
+    static RewardDisplayHooks* hooks = new RewardDisplayHooks();
+    return *hooks;
+}
+
+void GameUtil::ShowRewardsGained(const std::vector<std::pair<uint16_t, int32_t>>& entries, bool checkConditions)
+{
+    const RewardDisplayHooks& h = GetRewardDisplayHooks();
+    const ZorvoEngine::Color light = UIPalette::Entry(1);
+    if (h.EnqueueFloatText)
+    {
+        h.EnqueueFloatText(GameText::GetText(20109), light);
+        for (const auto& [itemId, amount] : entries)
+            if (const Ref<String> line = RewardLine(itemId, amount))
+                h.EnqueueFloatText(line, light);
+    }
+    if (h.OpenFloatTextWindow)
+        h.OpenFloatTextWindow();
+    if (checkConditions && h.CheckCondition)
+        h.CheckCondition(16, 1);
+}
+
 Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
 {
     Ref<String> name;

@@ -311,6 +311,29 @@ TEST_F(NamesTest, RewardLines)
     EXPECT_EQ(ui.messages[0].text, "gained:");
     GameUtil::ShowRewardsMessage({{37, 3}});
     EXPECT_EQ(ui.messages[1].text.substr(0, 8), "gained:\n");
+
+    // As floating texts: the header, every shown line, the window; the watcher only when asked.
+    std::vector<std::string> floated;
+    int windows = 0;
+    std::vector<int32_t> checks;
+    GameUtil::RewardDisplayHooks& h = GameUtil::GetRewardDisplayHooks();
+    h.EnqueueFloatText = [&](const Ref<String>& text, const ZorvoEngine::Color& c) {
+        EXPECT_EQ(c.r, 245.0f / 255.0f);
+        floated.push_back(S(text));
+    };
+    h.OpenFloatTextWindow = [&] { ++windows; };
+    h.CheckCondition = [&](int32_t kind, int32_t value) { checks.push_back(kind * 10 + value); };
+    GameUtil::ShowRewardsGained({{0, 1}, {29, 1}, {30, 1}, {50, 1}}, false);
+    EXPECT_EQ(floated, std::vector<std::string>{"gained:"});
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(checks.empty());
+    floated.clear();
+    GameUtil::ShowRewardsGained({{37, 3}, {15, 17}}, true);
+    ASSERT_EQ(floated.size(), 3u);
+    EXPECT_NE(floated[1].find("[30001]</color> x3"), std::string::npos) << floated[1];
+    EXPECT_NE(floated[2].find("[30002]</color> x1"), std::string::npos) << floated[2];
+    EXPECT_EQ(checks, std::vector<int32_t>{161});
+    h = GameUtil::RewardDisplayHooks{};
 }
 
 TEST_F(NamesTest, RewardReferencesExpandPacksIntoTheirGroups)
