@@ -41,3 +41,27 @@ void RecordingAnimator::SetFloat(int32_t id, float value)
 void RecordingAnimator::SetInteger(int32_t id, int32_t value) { calls.push_back(SceneCallLine("int", id, std::to_string(value))); }
 void RecordingAnimator::SetTrigger(int32_t id) { calls.push_back(SceneCallLine("trigger", id, "")); }
 void RecordingAnimator::Play(const char* stateName) { calls.push_back(std::string("play ") + stateName); }
+
+RecordingGroundRays::RecordingGroundRays() : m_Previous(Game::GetGroundRays()) { Game::SetGroundRays(this); }
+RecordingGroundRays::~RecordingGroundRays() { Game::SetGroundRays(m_Previous); }
+
+bool RecordingGroundRays::CastDown(const ZorvoEngine::Vector3& origin, int32_t layerMask, float& hitHeight)
+{
+    origins.push_back(origin);
+    masks.push_back(layerMask);
+    for (const Ground& g : ground)
+        if (g.x == origin.x && g.z == origin.z)
+        {
+            hitHeight = g.height;
+            return true;
+        }
+    return false;
+}
+
+std::vector<Game::IGroundRays::Hit> RecordingGroundRays::CastDownAll(const ZorvoEngine::Vector3& origin, float,
+                                                                     int32_t layerMask)
+{
+    origins.push_back(origin);
+    masks.push_back(layerMask);
+    return allHits;
+}

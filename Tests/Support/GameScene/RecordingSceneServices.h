@@ -3,6 +3,7 @@
 // set. The sprite table knows a set of names and installs itself for its lifetime.
 
 #include "Game/Player/SceneRules.h"
+#include "Game/Text/GameGeometry.h"
 #include "Game/Text/GameSprites.h"
 
 #include <set>
@@ -39,4 +40,27 @@ public:
     bool active = true;
     // One line per call: "bool <id> 1", "float <id> 2", "int <id> 3", "trigger <id>", "play <name>".
     std::vector<std::string> calls;
+};
+
+// Ground at given heights under given (x, z) points; every cast is recorded. Installs itself for
+// its lifetime.
+class RecordingGroundRays final : public Game::IGroundRays
+{
+public:
+    struct Ground
+    {
+        float x, z, height;
+    };
+    RecordingGroundRays();
+    ~RecordingGroundRays() override;
+    bool CastDown(const ZorvoEngine::Vector3& origin, int32_t layerMask, float& hitHeight) override;
+    std::vector<Hit> CastDownAll(const ZorvoEngine::Vector3& origin, float distance, int32_t layerMask) override;
+
+    std::vector<Ground> ground;
+    std::vector<Hit> allHits; // what every CastDownAll answers
+    std::vector<ZorvoEngine::Vector3> origins;
+    std::vector<int32_t> masks;
+
+private:
+    Game::IGroundRays* m_Previous;
 };
