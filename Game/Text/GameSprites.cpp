@@ -128,4 +128,129 @@ ZorvoEngine::Color GameUtil::GetMapNameColor(uint32_t mapId)
 {
     return MapHasFlag(mapId, 10) ? UIPalette::Entry(15) : UIPalette::Entry(9);
 }
+
+namespace
+{
+ZorvoEngine::Color UnitColour(int r, int g, int b) { return ZorvoEngine::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+// The icon set I1-I13 and the marker set M1-M14 (index 0 unused), and K1-K3.
+std::string UnitIcon(int32_t n) { return "unit_icon_" + std::to_string(n); }
+std::string UnitMarker(int32_t n) { return "unit_marker_" + std::to_string(n); }
+std::string MarkName(int32_t n) { return "unit_mark_" + std::to_string(n); }
+
+// Kinds 17 and 18: 13/14 (the "active" picture) or 2.
+bool UnitKindActive(int32_t kind)
+{
+    const GameUtil::UnitMarkerHooks& h = GameUtil::GetUnitMarkerHooks();
+    if (kind == 17)
+        return (h.HasSceneListEntries && h.HasSceneListEntries(1)) ||
+               (h.HasSceneListEntries && h.HasSceneListEntries(2));
+    return !(h.IsResultTargetReached && h.IsResultTargetReached());
+}
+
+Ref<String> UnitName(const std::string& name) { return String::New(name); }
+} // namespace
+
+GameUtil::UnitMarkerHooks& GameUtil::GetUnitMarkerHooks()
+{
+    static UnitMarkerHooks* hooks = new UnitMarkerHooks();
+    return *hooks;
+}
+
+Ref<String> GameUtil::GetUnitIconName(int32_t kind)
+{
+    if (kind >= 2 && kind <= 9)
+        return UnitName(UnitIcon(kind - 1));
+    switch (kind)
+    {
+    case 12:
+    case 19: return UnitName(UnitIcon(9));
+    case 13: return UnitName(UnitIcon(10));
+    case 14: return UnitName(UnitIcon(11));
+    case 15: return UnitName(UnitIcon(12));
+    case 17:
+    case 18: return UnitName(UnitIcon(UnitKindActive(kind) ? 13 : 2));
+    default: return String::New("");
+    }
+}
+
+Ref<String> GameUtil::GetUnitMarkerName(int32_t kind)
+{
+    if (kind >= 2 && kind <= 9)
+        return UnitName(UnitMarker(kind - 1));
+    switch (kind)
+    {
+    case 11:
+    case 16: return UnitName(UnitMarker(9));
+    case 12:
+    case 19: return UnitName(UnitMarker(10));
+    case 13: return UnitName(UnitMarker(11));
+    case 14: return UnitName(UnitMarker(12));
+    case 15: return UnitName(UnitMarker(13));
+    case 17:
+    case 18: return UnitName(UnitMarker(UnitKindActive(kind) ? 14 : 2));
+    default: return String::New("");
+    }
+}
+
+ZorvoEngine::Color GameUtil::GetUnitMarkerColor(int32_t kind)
+{
+    switch (kind)
+    {
+    case 1:
+    case 3:
+    case 17:
+    case 18: return UnitColour(161, 233, 99);
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 14:
+    case 15: return UnitColour(62, 219, 241);
+    case 11:
+    case 12:
+    case 13:
+    case 16:
+    case 19: return UnitColour(249, 66, 13);
+    default: return UnitColour(245, 245, 245);
+    }
+}
+
+ZorvoEngine::Color GameUtil::GetUnitNameColor(int32_t kind)
+{
+    return kind == 11 || kind == 16 ? UnitColour(187, 0, 0) : UnitColour(255, 255, 255);
+}
+
+Ref<String> GameUtil::GetMarkSpriteName(int32_t mark)
+{
+    switch (mark)
+    {
+    case 1: return UnitName(MarkName(1));
+    case 2: return UnitName(UnitMarker(14));
+    case 3: return UnitName(MarkName(2));
+    case 4: return String::New(std::u16string_view(GameConstants::kDefaultSpriteName));
+    default: return String::New("");
+    }
+}
+
+Ref<String> GameUtil::GetMarkIconName(int32_t mark)
+{
+    switch (mark)
+    {
+    case 1: return UnitName(MarkName(3));
+    case 2: return UnitName(UnitIcon(13));
+    case 3:
+    case 4: return String::New(std::u16string_view(GameConstants::kDefaultSpriteName));
+    default: return String::New("");
+    }
+}
+
+ZorvoEngine::Color GameUtil::GetMarkColor(int32_t mark)
+{
+    return mark == 0 || mark == 255 ? UnitColour(112, 160, 255) : UnitColour(255, 255, 255);
+}
 } // namespace Game

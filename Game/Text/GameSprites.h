@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
@@ -49,5 +50,24 @@ System::Ref<System::Object> GetEquipKindSprite(int32_t kind);
 ZorvoEngine::Color GetRoleGradeColor(uint8_t grade);
 // Red on maps where characters may be attacked (map flag 10), else light cream.
 ZorvoEngine::Color GetMapNameColor(uint32_t mapId);
+
+// ---- Scene unit markers ----
+// What the marker choice of kinds 17 and 18 asks of two feature controllers (false when not
+// installed): whether the module-19 list 1 or 2 has entries, and whether the module-3 result
+// feature has reached its target.
+struct UnitMarkerHooks
+{
+    std::function<bool(int32_t list)> HasSceneListEntries;
+    std::function<bool()> IsResultTargetReached;
+};
+UnitMarkerHooks& GetUnitMarkerHooks();
+// Sprite names by unit kind (empty: no sprite) and by the mark value of a character unit.
+System::Ref<System::String> GetUnitIconName(int32_t kind);
+System::Ref<System::String> GetUnitMarkerName(int32_t kind);
+ZorvoEngine::Color GetUnitMarkerColor(int32_t kind);
+ZorvoEngine::Color GetUnitNameColor(int32_t kind);
+System::Ref<System::String> GetMarkSpriteName(int32_t mark);
+System::Ref<System::String> GetMarkIconName(int32_t mark);
+ZorvoEngine::Color GetMarkColor(int32_t mark);
 } // namespace GameUtil
 } // namespace Game

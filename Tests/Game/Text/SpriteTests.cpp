@@ -94,3 +94,61 @@ TEST_F(SpriteTest, GradeAndMapNameColours)
     EXPECT_TRUE(same(GameUtil::GetMapNameColor(2), UIPalette::Entry(9)));
 }
 } // namespace
+
+namespace
+{
+bool SpriteSameColour(ZorvoEngine::Color c, int r, int g, int b)
+{
+    return c.r == r / 255.0f && c.g == g / 255.0f && c.b == b / 255.0f && c.a == 1.0f;
+}
+
+TEST(UnitMarkers, SpritesAndColoursByKindAndMark)
+{
+    struct KindCase
+    {
+        int32_t kind;
+        const char* icon;
+        const char* marker;
+    };
+    const KindCase kinds[] = {{0, "", ""},
+                              {2, "unit_icon_1", "unit_marker_1"},
+                              {9, "unit_icon_8", "unit_marker_8"},
+                              {10, "", ""},
+                              {11, "", "unit_marker_9"},
+                              {16, "", "unit_marker_9"},
+                              {12, "unit_icon_9", "unit_marker_10"},
+                              {19, "unit_icon_9", "unit_marker_10"},
+                              {15, "unit_icon_12", "unit_marker_13"},
+                              {20, "", ""}};
+    for (const KindCase& c : kinds)
+    {
+        EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitIconName(c.kind)), c.icon) << c.kind;
+        EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitMarkerName(c.kind)), c.marker) << c.kind;
+    }
+    // Kinds 17 and 18 follow their features (nothing installed: no entries, target not reached).
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitIconName(17)), "unit_icon_2");
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitMarkerName(18)), "unit_marker_14");
+    GameUtil::UnitMarkerHooks& h = GameUtil::GetUnitMarkerHooks();
+    h.HasSceneListEntries = [](int32_t list) { return list == 2; };
+    h.IsResultTargetReached = [] { return true; };
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitIconName(17)), "unit_icon_13");
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetUnitIconName(18)), "unit_icon_2");
+    h = GameUtil::UnitMarkerHooks{};
+
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitMarkerColor(19), 249, 66, 13));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitMarkerColor(17), 161, 233, 99));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitMarkerColor(14), 62, 219, 241));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitMarkerColor(0), 245, 245, 245));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitNameColor(16), 187, 0, 0));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetUnitNameColor(12), 255, 255, 255));
+
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetMarkSpriteName(2)), "unit_marker_14");
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetMarkIconName(2)), "unit_icon_13");
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetMarkSpriteName(4)), Default());
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetMarkIconName(3)), Default());
+    EXPECT_EQ(SpriteUtf8(GameUtil::GetMarkSpriteName(5)), "");
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetMarkColor(255), 112, 160, 255));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetMarkColor(0), 112, 160, 255));
+    EXPECT_TRUE(SpriteSameColour(GameUtil::GetMarkColor(3), 255, 255, 255));
+}
+} // namespace
