@@ -1,5 +1,6 @@
 #include "Game/Text/Misc/TransformHelpers.h"
 
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -83,5 +84,45 @@ Ref<String> TransformHelpers::GetObjectPath(const Ref<GameObject>& object)
         return object->get_name();
     return String::Concat(GetObjectPath(parent->get_gameObject()), String::New(std::u16string_view(kPathSeparator)),
                           object->get_name());
+}
+
+void TransformHelpers::SetLayerRecursive(const Ref<GameObject>& object, int32_t layer)
+{
+    if (!object.Get())
+        return;
+    object->set_layer(layer);
+    SetLayerOfChildren(object, layer);
+}
+
+void TransformHelpers::SetLayerOfChildren(const Ref<GameObject>& object, int32_t layer)
+{
+    if (!object.Get())
+        return;
+    const Ref<Transform> t = object->get_transform();
+    for (int32_t i = 0; i < t->get_childCount(); ++i)
+        SetLayerRecursive(t->GetChild(i)->get_gameObject(), layer);
+}
+
+void TransformHelpers::SetChildrenToFixedLayer(const Ref<GameObject>& object)
+{
+    if (!object.Get())
+        return;
+    const int32_t layer = LayerMask::NameToLayer(String::New(kFixedLayerName));
+    const Ref<Transform> t = object->get_transform();
+    for (int32_t i = 0; i < t->get_childCount(); ++i)
+        SetLayerRecursive(t->GetChild(i)->get_gameObject(), layer);
+}
+
+Ref<GameObject> TransformHelpers::CloneBeside(const Ref<GameObject>& source, const Ref<String>& name)
+{
+    Ref<GameObject> copy = Object::Instantiate(source);
+    const Ref<Transform> from = source->get_transform(), to = copy->get_transform();
+    to->SetParent(from->get_parent(), false);
+    to->set_localPosition(from->get_localPosition());
+    to->set_localScale(from->get_localScale());
+    copy->set_layer(source->get_layer());
+    if (name.Get() && name->Length() > 0)
+        ObjectAPI::set_name(Ref<Object>(copy.Get()), name);
+    return copy;
 }
 } // namespace Game

@@ -5,6 +5,8 @@
 
 #include "Platform/Managed/String.h"
 
+#include <cstdint>
+
 namespace ZorvoEngine
 {
 class Transform;
@@ -40,5 +42,16 @@ inline constexpr const char16_t* kPathSeparator = u"/";
 System::Ref<System::String> GetParentAndName(const System::Ref<ZorvoEngine::GameObject>& object);
 // The names from the root down to the object.
 System::Ref<System::String> GetObjectPath(const System::Ref<ZorvoEngine::GameObject>& object);
+// The object's layer, then each child's tree in turn (a missing object: nothing).
+void SetLayerRecursive(const System::Ref<ZorvoEngine::GameObject>& object, int32_t layer);
+// The same for the children's trees only.
+void SetLayerOfChildren(const System::Ref<ZorvoEngine::GameObject>& object, int32_t layer);
+// Every child's tree to the layer named kFixedLayerName.
+inline constexpr const char* kFixedLayerName = "UIModel";
+void SetChildrenToFixedLayer(const System::Ref<ZorvoEngine::GameObject>& object);
+// A copy beside the source: its parent (world position not kept), local position and scale, layer
+// and, when given, the name.
+System::Ref<ZorvoEngine::GameObject> CloneBeside(const System::Ref<ZorvoEngine::GameObject>& source,
+                                                 const System::Ref<System::String>& name);
 } // namespace TransformHelpers
 } // namespace Game

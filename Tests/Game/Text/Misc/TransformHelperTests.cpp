@@ -74,3 +74,36 @@ TEST(TransformHelpers, ResetCopyAndNamePaths)
         ObjectAPI::DestroyImmediate(Ref<Object>(o.Get()));
 }
 } // namespace
+
+namespace
+{
+TEST(TransformHelpers, LayersOfTreesAndClonesBesideTheSource)
+{
+    Ref<GameObject> root = HelperObject("LayerRoot");
+    Ref<GameObject> a = HelperObject("A");
+    Ref<GameObject> b = HelperObject("B");
+    a->get_transform()->SetParent(root->get_transform(), false);
+    b->get_transform()->SetParent(a->get_transform(), false);
+    TH::SetLayerOfChildren(root, 5);
+    EXPECT_EQ(root->get_layer(), 0);
+    EXPECT_EQ(a->get_layer(), 5);
+    EXPECT_EQ(b->get_layer(), 5);
+    TH::SetLayerRecursive(root, 9);
+    EXPECT_EQ(root->get_layer(), 9);
+    EXPECT_EQ(b->get_layer(), 9);
+    TH::SetLayerRecursive(nullptr, 3); // nothing
+
+    a->get_transform()->set_localPosition(Vector3{1, 2, 3});
+    a->get_transform()->set_localScale(Vector3{2, 2, 2});
+    Ref<GameObject> copy = TH::CloneBeside(a, System::String::New("Copy"));
+    EXPECT_EQ(copy->get_name()->ToUtf8(), "Copy");
+    EXPECT_EQ(copy->get_transform()->get_parent().Get(), root->get_transform().Get());
+    ExpectVector(copy->get_transform()->get_localPosition(), 1, 2, 3);
+    ExpectVector(copy->get_transform()->get_localScale(), 2, 2, 2);
+    EXPECT_EQ(copy->get_layer(), 9);
+    Ref<GameObject> unnamed = TH::CloneBeside(a, System::String::New(""));
+    EXPECT_EQ(unnamed->get_name()->ToUtf8(), "A(Clone)");
+    for (Ref<GameObject> o : {unnamed, copy, b, a, root})
+        ObjectAPI::DestroyImmediate(Ref<Object>(o.Get()));
+}
+} // namespace
