@@ -5,6 +5,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Text/GameUtil.h"
 
@@ -113,6 +114,31 @@ Ref<Object> GameUtil::GetRoleIconAt(uint32_t roleId, int32_t entry)
         return DefaultSprite();
     Ref<Object> sprite = PortraitOf((*row.appearanceIds)[index]);
     return sprite.Get() ? sprite : DefaultSprite();
+}
+
+Ref<Object> GameUtil::GetItemIcon(uint16_t itemId)
+{
+    if (itemId == 0)
+        return nullptr;
+    const ItemRow row = ConfigTables::GetItemRow(itemId);
+    const bool hasPart = row.mainAttrs.Get() && row.mainAttrs->GetLength() > 0;
+    const ItemMainAttr part = hasPart ? (*row.mainAttrs)[0] : ItemMainAttr{};
+    Ref<Object> sprite;
+    if (row.kind == 154 && part.value != 0)
+        sprite = GetRoleIcon(part.value);
+    else if (row.kind == 116 && part.attr == 1)
+        sprite = GetRoleIcon(part.value);
+    else if (row.kind == 151)
+        sprite = GetNumberedSpriteB(ConfigTables::GetSpecialBonusRow(static_cast<uint8_t>(row.setId & 0xFF)).iconNumber);
+    else
+        sprite = SpriteNamed(String::Format(GameConstants::kIconFormat, row.iconNumber));
+    return sprite.Get() ? sprite : DefaultSprite();
+}
+
+bool GameUtil::ItemHasFlag(uint16_t itemId, int32_t bit)
+{
+    const uint16_t flags = ConfigTables::GetItemRow(itemId).flags;
+    return bit >= 1 && bit <= 16 && (flags & (1u << (bit - 1))) != 0;
 }
 
 Ref<Object> GameUtil::GetRoleTypeSprite(int32_t type) { return SpriteNamed(RoleTypeSpriteName(type)); }

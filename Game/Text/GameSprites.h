@@ -46,6 +46,12 @@ System::Ref<System::Object> GetRoleIconAt(uint32_t roleId, int32_t entry);
 System::Ref<System::Object> GetRoleTypeSprite(int32_t type);
 System::Ref<System::Object> GetMarkKindSprite(int32_t kind);
 System::Ref<System::Object> GetEquipKindSprite(int32_t kind);
+// The item's icon: null for item 0; a role card (kind 154 with a role) or a role-linked item (kind
+// 116, first part 1) the role's portrait; a special item (kind 151) its bonus row's icon number
+// in the second numbered format; any other the icon-number sprite; the default when missing.
+System::Ref<System::Object> GetItemIcon(uint16_t itemId);
+// 1-based bit 1-16 of the item's flag word (an unknown item reads all zero).
+bool ItemHasFlag(uint16_t itemId, int32_t bit);
 // The quality colour of grade + 1 (mod 256).
 ZorvoEngine::Color GetRoleGradeColor(uint8_t grade);
 // Red on maps where characters may be attacked (map flag 10), else light cream.

@@ -4,6 +4,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Text/GameSprites.h"
@@ -80,6 +81,35 @@ TEST_F(SpriteTest, PortraitsAndIconsFallBackToTheDefault)
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(8)), "icon_effect_80");
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(9)), Default());
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(7)), Default()); // icon 0
+}
+
+TEST_F(SpriteTest, ItemIconsByKind)
+{
+    // 1: plain (icon 7); 2: role card of role 3; 3: role card without a role (icon 300); 4: role-
+    // linked to role 3; 5: special item of bonus row 6 (icon 80); 6: plain without a sprite.
+    ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([
+        {"id":1,"iconNumber":7,"flags":5},
+        {"id":2,"kind":154,"mainAttrs":[{"attr":0,"value":3},{}]},
+        {"id":3,"kind":154,"iconNumber":300,"mainAttrs":[{"attr":0,"value":0},{}]},
+        {"id":4,"kind":116,"mainAttrs":[{"attr":1,"value":3},{}]},
+        {"id":5,"kind":151,"setId":262},
+        {"id":6,"iconNumber":8}])"));
+    ConfigTables::BuildItemIconTable(Rows<SpecialBonusRow>("SpecialBonusRow", R"([{"id":6,"iconNumber":80}])"));
+    sprites.known.insert({"icon_7", "icon_mark_80"});
+    EXPECT_EQ(GameUtil::GetItemIcon(0).Get(), nullptr); // item 0: nothing, not the default
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(1)), "icon_7");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(2)), "icon_300"); // role 3's portrait
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(3)), "icon_300"); // its own icon number
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(4)), "icon_300");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(5)), "icon_mark_80"); // row 262 & 0xFF = 6
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(6)), Default());
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetItemIcon(9)), Default()); // unknown item: icon 0
+
+    EXPECT_TRUE(GameUtil::ItemHasFlag(1, 1));
+    EXPECT_FALSE(GameUtil::ItemHasFlag(1, 2));
+    EXPECT_TRUE(GameUtil::ItemHasFlag(1, 3));
+    EXPECT_FALSE(GameUtil::ItemHasFlag(1, 0));
+    EXPECT_FALSE(GameUtil::ItemHasFlag(9, 1));
 }
 
 TEST_F(SpriteTest, GradeAndMapNameColours)
