@@ -135,6 +135,12 @@ Ref<Object> GameUtil::GetItemIcon(uint16_t itemId)
     return sprite.Get() ? sprite : DefaultSprite();
 }
 
+Ref<Object> GameUtil::GetSideSprite(int32_t side)
+{
+    const Ref<String> name = GetSideSpriteName(side);
+    return name.Get() ? SpriteNamed(name) : nullptr;
+}
+
 bool GameUtil::ItemHasFlag(uint16_t itemId, int32_t bit)
 {
     const uint16_t flags = ConfigTables::GetItemRow(itemId).flags;

@@ -52,6 +52,8 @@ System::Ref<System::Object> GetEquipKindSprite(int32_t kind);
 System::Ref<System::Object> GetItemIcon(uint16_t itemId);
 // 1-based bit 1-16 of the item's flag word (an unknown item reads all zero).
 bool ItemHasFlag(uint16_t itemId, int32_t bit);
+// The sprite of side 1 or 2; null for any other side.
+System::Ref<System::Object> GetSideSprite(int32_t side);
 // The quality colour of grade + 1 (mod 256).
 ZorvoEngine::Color GetRoleGradeColor(uint8_t grade);
 // Red on maps where characters may be attacked (map flag 10), else light cream.

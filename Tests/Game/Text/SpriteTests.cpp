@@ -63,6 +63,11 @@ TEST_F(SpriteTest, NamesByGradeOffsetAndKind)
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetOffsetSprite(0)), "num_250");
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetQualitySprite(3)), "frame_quality_3");
     EXPECT_EQ(GameUtil::GetQualitySprite(4).Get(), nullptr); // unknown name: nothing
+    sprites.known.insert("side_red");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetSideSprite(2)), "side_red");
+    const size_t asked = sprites.asked.size();
+    EXPECT_EQ(GameUtil::GetSideSprite(3).Get(), nullptr);
+    EXPECT_EQ(sprites.asked.size(), asked); // no name, nothing asked
 }
 
 TEST_F(SpriteTest, PortraitsAndIconsFallBackToTheDefault)
