@@ -54,6 +54,55 @@ bool IsFloatColorFormatGL(GLenum f)
            f == GL_RGBA16F || f == GL_RGB16F;
 }
 
+bool IsIntegerColorFormatGL(GLenum f)
+{
+    switch (f)
+    {
+        case GL_R8I: case GL_R8UI: case GL_R16I: case GL_R16UI: case GL_R32I: case GL_R32UI:
+        case GL_RG8I: case GL_RG8UI: case GL_RG16I: case GL_RG16UI: case GL_RG32I: case GL_RG32UI:
+        case GL_RGB8I: case GL_RGB8UI: case GL_RGB16I: case GL_RGB16UI: case GL_RGB32I: case GL_RGB32UI:
+        case GL_RGBA8I: case GL_RGBA8UI: case GL_RGBA16I: case GL_RGBA16UI: case GL_RGBA32I: case GL_RGBA32UI:
+        case GL_RGB10_A2UI: return true;
+        default: return false;
+    }
+}
+
+// The channels a copy can carry out of a format: {colour class, alpha}: 3 = red, green and blue;
+// 0 = none (or red and green alone); alpha 1 when the format has it. {-1, -1}: no class.
+struct ChannelClassGL
+{
+    int color, alpha;
+};
+ChannelClassGL ChannelClassOfGL(GLenum f)
+{
+    switch (f)
+    {
+        case GL_DEPTH_COMPONENT16: case GL_DEPTH_COMPONENT24: case GL_DEPTH_COMPONENT32F: case GL_DEPTH24_STENCIL8:
+        case GL_DEPTH32F_STENCIL8: return {0, 0};
+        case GL_ALPHA: case GL_ALPHA8_EXT: return {0, 1};
+        case GL_RGB8: case GL_RGB565: case GL_SRGB8: case GL_R11F_G11F_B10F: case GL_RGB16F: case GL_RGB32F:
+        case GL_RGB8I: case GL_RGB8UI: case GL_RGB16I: case GL_RGB16UI: case GL_RGB32I: case GL_RGB32UI: return {3, 0};
+        case GL_RGBA8: case GL_RGBA4: case GL_RGB5_A1: case GL_RGB10_A2: case GL_SRGB8_ALPHA8: case GL_RGBA16F:
+        case GL_RGBA32F: case GL_BGRA8_EXT: case GL_RGBA8I: case GL_RGBA8UI: case GL_RGBA16I: case GL_RGBA16UI:
+        case GL_RGBA32I: case GL_RGBA32UI: case GL_RGB10_A2UI: return {3, 1};
+        case GL_R8: case GL_R16F: case GL_R32F: case GL_RG8: case GL_RG16F: case GL_RG32F: case GL_R8I: case GL_R8UI:
+        case GL_R16I: case GL_R16UI: case GL_R32I: case GL_R32UI: case GL_RG8I: case GL_RG8UI: case GL_RG16I:
+        case GL_RG16UI: case GL_RG32I: case GL_RG32UI: return {0, 1};
+        default: return {-1, -1};
+    }
+}
+
+// Whether a texture copy out of one format can fill the other: both have a class and the source
+// carries at least the channels of the destination.
+bool CopyConvertsGL(GLenum source, GLenum destination)
+{
+    const ChannelClassGL from = ChannelClassOfGL(source);
+    const ChannelClassGL to = ChannelClassOfGL(destination);
+    if (from.color < 0 || to.color < 0)
+        return false;
+    return from.color >= to.color && from.alpha >= to.alpha;
+}
+
 bool IsDepthStencilFormatGL(GLenum f) { return f == GL_DEPTH_STENCIL || f == GL_DEPTH24_STENCIL8 || f == GL_DEPTH32F_STENCIL8; }
 
 GfxDevice* CreateGLESDeviceForRenderer(int renderer)
@@ -1262,10 +1311,45 @@ GLuint GfxDeviceGLES::GetOrCreateFramebuffer(const FramebufferKeyGLES& key)
         else
             m_Api.glDrawBuffers(key.colorCount, drawBuffers);
     }
+    if (gGraphicsCaps.gles.hasDebugLabel)
+        LabelFramebuffer(key, framebuffer);
     m_Api.CheckFramebufferStatus(framebuffer, 1);
     m_Api.BindFramebuffer(0, previous);
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GfxDeviceGLES::LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer)
+{
+    // The framebuffer takes the label its attachments share, if they all carry the same one.
+    constexpr int kLabelSize = 129;
+    std::string shared;
+    bool first = true;
+    auto agrees = [&](const RenderSurfaceGLES* rs) {
+        char label[kLabelSize] = {};
+        int length = 0;
+        const TextureGLES* record = rs->textureID != 0 ? FindTextureGLES(rs->textureID) : nullptr;
+        if (record != nullptr && record->name != 0)
+            m_Api.GetObjectLabel(8, record->name, kLabelSize, &length, label);
+        else if (rs->renderbuffer != 0)
+            m_Api.GetObjectLabel(9, rs->renderbuffer, kLabelSize, &length, label);
+        const std::string text(label, size_t(std::clamp(length, 0, kLabelSize - 1)));
+        if (first)
+        {
+            shared = text;
+            first = false;
+            return true;
+        }
+        return text == shared;
+    };
+    for (int i = 0; i < key.colorCount; ++i)
+        if (key.color[i] != nullptr && (key.color[i]->flags & kSurfaceFlagPlaceholder) == 0 && !agrees(key.color[i]))
+            return;
+    if (key.depth != nullptr && !key.depth->backBuffer && (key.depth->flags & kSurfaceFlagPlaceholder) == 0 &&
+        !agrees(key.depth))
+        return;
+    if (!shared.empty())
+        m_Api.SetObjectLabel(10, framebuffer, int(shared.size()), shared.c_str());
 }
 
 FramebufferKeyGLES GfxDeviceGLES::KeyOfSetup(const RenderSurfaceSetup& setup) const
@@ -1360,11 +1444,20 @@ void GfxDeviceGLES::ApplyPending()
     m_Applied = m_Current;
     m_AppliedFramebuffer = m_TargetFramebuffer;
     m_FramebufferApplied = true;
-    if (!changed)
-        return;
-    // A target whose old contents are not needed is invalidated or cleared instead of loaded.
     RenderSurfaceGLES* color = m_Current.colorCount > 0 ? const_cast<RenderSurfaceGLES*>(m_Current.color[0]) : nullptr;
     RenderSurfaceGLES* depth = const_cast<RenderSurfaceGLES*>(m_Current.depth);
+    if (!changed)
+    {
+        // The target stayed bound: what it holds now is what later loads must keep, so a "not needed"
+        // mark from before (the back buffer's, set as the frame began) ends here, else coming back to
+        // the target later in the frame would throw away what was drawn into it.
+        if (color != nullptr)
+            color->loadAction = 0;
+        if (depth != nullptr)
+            depth->loadAction = 0;
+        return;
+    }
+    // A target whose old contents are not needed is invalidated or cleared instead of loaded.
     const bool colorDontCare = color != nullptr && color->loadAction == kRenderLoadActionDontCare &&
                                (color->flags & kSurfaceFlagPlaceholder) == 0;
     const bool depthDontCare = depth != nullptr && depth->loadAction == kRenderLoadActionDontCare &&
@@ -1757,24 +1850,46 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 // ---- Frame -------------------------------------------------------------------------------------
 
-void GfxDeviceGLES::BeginFrame()
+void GfxDeviceGLES::PrepareBackBuffer()
 {
-    m_InsideFrame = true;
-    m_Api.RefreshFramebufferBindings();
     RenderSurfaceSetup setup;
     setup.color[0] = m_BackBufferColor;
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
-    // Code outside the device may have bound other framebuffers since the last frame.
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_Api.RefreshFramebufferBindings();
+    // What the presented frame left in the back buffer is not needed: a tiler clears or invalidates it
+    // when the frame first binds it instead of loading it, unless a whole-target clear comes first.
+    if (m_BackBufferColor != nullptr)
+        m_BackBufferColor->loadAction = kRenderLoadActionDontCare;
+    if (m_BackBufferDepth != nullptr)
+        m_BackBufferDepth->loadAction = kRenderLoadActionDontCare;
+    PrepareBackBuffer();
+    // Code outside the device may have bound other framebuffers since the last frame: the first use
+    // binds again.
     m_TargetFramebuffer = m_BackBufferFramebuffer;
     m_FramebufferApplied = false;
-    ApplyPending();
     SetViewport(RectInt{0, 0, m_BackBufferColor->width, m_BackBufferColor->height});
 }
 
 void GfxDeviceGLES::EndFrame()
 {
+    // The back buffer's depth and stencil are not presented: dropping them spares a tiler the store.
+    if (gGraphicsCaps.gles.hasInvalidateFramebuffer && m_Api.glInvalidateFramebuffer != nullptr)
+    {
+        PrepareBackBuffer();
+        ApplyPending();
+        const bool defaultFramebuffer = m_AppliedFramebuffer == 0;
+        const GLenum attachments[2] = {defaultFramebuffer ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT),
+                                       defaultFramebuffer ? GLenum(GL_STENCIL) : GLenum(GL_STENCIL_ATTACHMENT)};
+        m_Api.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, attachments);
+    }
+    PrepareBackBuffer();
     if (HasBufferPool())
         GetBufferPool().AdvanceFrame();
     m_InsideFrame = false;
@@ -1843,21 +1958,56 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
                                   RectInt{0, 0, width, height});
         m_Api.BindFramebuffer(0, m_TargetFramebuffer);
     }
-    else if (floats && sourceFormat != color->glFormat)
+    else
     {
-        // A float target and a fixed-point texture do not copy; a blit converts.
-        if (gGraphicsCaps.gles.hasFramebufferBlit)
+        const GLenum destinationFormat = color->glFormat == 0 ? GL_RGBA8 : color->glFormat;
+        const bool integerDestination = IsIntegerColorFormatGL(destinationFormat);
+        const bool integerAny = IsIntegerColorFormatGL(sourceFormat);
+        if (sourceFormat == destinationFormat ||
+            (!floats && !(integerAny != integerDestination) && CopyConvertsGL(sourceFormat, destinationFormat)))
+        {
+            m_Api.BindFramebuffer(1, read);
+            BindTextureUnit(record->name, GL_TEXTURE_2D, 0, kBuiltinSamplerNone);
+            m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+        }
+        else if (gGraphicsCaps.gles.hasFramebufferBlit && m_Api.glBlitFramebuffer != nullptr &&
+                 integerAny == integerDestination)
             BlitBetween(read, FramebufferForColor(color), RectInt{x, y, width, height}, RectInt{0, 0, width, height},
                         GL_COLOR_BUFFER_BIT);
+        else if (destinationFormat == GL_RGBA8 && !integerAny)
+        {
+            // Read back and upload. GL ES reads a float target only as floats: those become bytes here.
+            const int readFormat = floats ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(GetBytesPerPixel(readFormat)));
+            m_Api.BindFramebuffer(1, read);
+            m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            m_Api.glReadPixels(x, y, width, height, GL_RGBA, floats ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+            std::vector<uint8_t> bytes;
+            const uint8_t* upload = pixels.data();
+            if (floats)
+            {
+                bytes.resize(size_t(width) * size_t(height) * 4u);
+                ImageDescriptor from;
+                from.format = kTexFormatRGBAFloat;
+                from.width = width;
+                from.height = height;
+                from.rowBytes = width * GetBytesPerPixel(kTexFormatRGBAFloat);
+                from.data = pixels.data();
+                ImageDescriptor to;
+                to.format = kTexFormatRGBA32;
+                to.width = width;
+                to.height = height;
+                to.rowBytes = width * 4;
+                to.data = bytes.data();
+                BlitImageDirect(to, from, 0);
+                upload = bytes.data();
+            }
+            UploadTextureSubImageGLES(m_Api, record->name, kTexFormatRGBA32, upload, int64_t(width) * height * 4, 0, 0, 0,
+                                      width, height, false);
+        }
         else
             LogMessage(FormatString("Unsupported render texture format :%d", int(color->glFormat)).c_str(), 0, __FILE__,
                        __LINE__, kModeError, 0);
-    }
-    else
-    {
-        m_Api.BindFramebuffer(1, read);
-        BindTextureUnit(record->name, GL_TEXTURE_2D, 0, kBuiltinSamplerNone);
-        m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     }
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
     if (temporary != nullptr)

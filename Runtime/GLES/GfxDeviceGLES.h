@@ -296,7 +296,10 @@ private:
                                const VertexStreamSource* streams, int firstVertex, int streamCount, int defaultVertexCount);
     void ApplyFrontFace();
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
+    // Makes the back buffer the pending target.
+    void PrepareBackBuffer();
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
+    void LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer);
     GLuint FramebufferForColor(RenderSurfaceGLES* color);
     void ForgetFramebuffersOf(const RenderSurfaceGLES* rs);
     // The GL clear of the bound target, with the write masks it needs.
