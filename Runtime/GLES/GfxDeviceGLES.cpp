@@ -251,21 +251,22 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
         DeleteIndexBuffer(static_cast<IndexBuffer*>(static_cast<GfxBuffer*>(m_IndexBufferList.next)));
+    // Compute and constant buffers go back to the pool before it frees everything it holds.
+    for (auto& entry : m_ComputeBuffers)
+        DataBufferGLES::Release(entry.second.buffer);
+    m_ComputeBuffers.clear();
+    if (m_ConstantBuffers != nullptr)
+        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
+    m_ConstantBuffers = nullptr;
     DestroyBufferPool();
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
     DeleteAll(m_RasterStates);
     DeleteAll(m_VertexDecls);
-    for (auto& entry : m_ComputeBuffers)
-        m_Api.glDeleteBuffers(1, &entry.second.buffer);
     for (GLuint& counter : m_CounterBuffers)
         if (counter != 0)
             m_Api.glDeleteBuffers(1, &counter);
-    m_ComputeBuffers.clear();
-    if (m_ConstantBuffers != nullptr)
-        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
-    m_ConstantBuffers = nullptr;
     for (auto& entry : m_Framebuffers)
     {
         m_Api.ForgetFramebuffer(entry.second);
@@ -582,10 +583,16 @@ void GfxDeviceGLES::BeforeDrawCall()
                 auto it = m_ComputeBuffers.find(m_RandomWriteBuffers[i]);
                 if (it == m_ComputeBuffers.end())
                     continue;
-                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
-                // A buffer with a counter gets it at its own index, cleared for this draw.
-                if (it->second.counterIndex >= 0)
-                    BindBufferCounter(it->second, it->second.counterIndex, it->second.counterOffset, true);
+                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer->GetName());
+                it->second.buffer->MarkUsed();
+                // The counter the pixel program declares for this index, cleared for this draw.
+                int counterBinding = -1, counterOffset = 0;
+                const GlslGpuProgramGLES* program = nullptr;
+                for (int stage = 0; stage < kShaderStageCount && program == nullptr; ++stage)
+                    program = m_Programs[stage];
+                if (program != nullptr && program->GetStorageCounter(i, counterBinding, counterOffset) &&
+                    counterBinding >= 0)
+                    BindBufferCounter(it->second, counterBinding, counterOffset, true);
                 m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
                 it->second.writeTime = m_Barriers.NextWriteTime();
             }
@@ -963,7 +970,8 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeB
     m_Barriers.Mark(BarriersGLES::kCommand, it->second.writeTime);
     m_Barriers.SetApplicable(BarriersGLES::kIndirectDrawSet);
     BeforeDrawCall();
-    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer);
+    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer->GetName());
+    it->second.buffer->MarkUsed();
     m_Api.DrawArraysIndirect(topology, byteOffset);
 }
 
@@ -1916,11 +1924,31 @@ void GfxDeviceGLES::CreateDefaultVertexArray()
 
 void GfxDeviceGLES::ReloadResources()
 {
-    // The vertex array died with the context.
+    // A vertex array that outlived the context (a reload without a loss) is deleted; a dead one is only forgotten.
+    if (m_VertexArray != 0 && m_Api.glIsVertexArray != nullptr && m_Api.glIsVertexArray(m_VertexArray))
+    {
+        m_Api.BindVertexArray(0);
+        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
+    }
     m_VertexArray = 0;
     CreateDefaultVertexArray();
     if (HasBufferPool())
         GetBufferPool().OnContextLost();
+    // Buffers held outside the pool lost their storage too: they take new, zero-filled storage.
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->OnContextLost();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& record = entry.second;
+        record.buffer->ForgetName();
+        ZORVO_DELETE(record.buffer, kMemGfxDevice);
+        record.buffer = GetBufferPool().Acquire(int32_t(record.size), kBufferUsageCompute);
+        const std::vector<uint8_t> zeros(size_t(record.size), 0);
+        record.buffer->RecreateStorage(int32_t(record.size), zeros.data());
+        record.writeTime = 0;
+    }
+    for (GLuint& counter : m_CounterBuffers)
+        counter = 0;
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
@@ -2270,18 +2298,7 @@ bool GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle program, ComputeP
                          [](const ComputeProgramReflection::Value& a, const ComputeProgramReflection::Value& b) {
                              return a.location < b.location;
                          });
-    count = 0;
-    m_Api.glGetProgramInterfaceiv(gl, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        const GLenum prop = GL_BUFFER_BINDING;
-        GLint binding = -1;
-        m_Api.glGetProgramResourceiv(gl, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
-        ComputeProgramReflection::Resource r;
-        r.name = ReflectNameGL(m_Api, gl, GL_SHADER_STORAGE_BLOCK, GLuint(i));
-        r.binding = binding;
-        out.storageBuffers.push_back(std::move(r));
-    }
+    ReflectStorageBuffersGLES(m_Api, gl, out.storageBuffers);
     return true;
 }
 
@@ -2296,10 +2313,22 @@ void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int strid
     ComputeBufferGLES record;
     record.size = size;
     record.flags = flags;
-    std::vector<uint8_t> zeros(size_t(size), 0);
-    m_Api.glGenBuffers(1, &record.buffer);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
-    m_Api.glBufferData(GL_SHADER_STORAGE_BUFFER, GLsizeiptr(size), zeros.data(), GL_DYNAMIC_COPY);
+    record.buffer = GetBufferPool().Acquire(int32_t(size), kBufferUsageCompute);
+    // Zero-filled through a write mapping; without mappings through an upload.
+    record.buffer->EnsureStorage(int32_t(size));
+    void* mapped = gGraphicsCaps.gles.hasMapBufferRange
+                       ? record.buffer->Map(0, int32_t(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)
+                       : nullptr;
+    if (mapped != nullptr)
+    {
+        std::memset(mapped, 0, size_t(size));
+        record.buffer->Unmap();
+    }
+    else
+    {
+        const std::vector<uint8_t> zeros(size_t(size), 0);
+        record.buffer->Upload(0, int32_t(size), zeros.data());
+    }
     m_ComputeBuffers[id] = record;
 }
 
@@ -2308,7 +2337,7 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end())
         return;
-    m_Api.glDeleteBuffers(1, &it->second.buffer);
+    DataBufferGLES::Release(it->second.buffer);
     m_ComputeBuffers.erase(it);
 }
 
@@ -2318,9 +2347,21 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     if (it == m_ComputeBuffers.end() || data == nullptr || size <= 0)
         return;
     ComputeBufferGLES& record = it->second;
-    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
-    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, record.size), data);
+    const int32_t bytes = int32_t(std::min<int64_t>(size, record.size));
+    if (record.buffer->IsInFlight())
+    {
+        // The GPU may still read the old storage: the data goes into another buffer. What lies past
+        // the written bytes is carried over, so a partial write keeps the rest of the contents.
+        DataBufferGLES* fresh = GetBufferPool().Acquire(int32_t(record.size), kBufferUsageCompute);
+        fresh->EnsureStorage(int32_t(record.size));
+        if (bytes < record.size)
+            fresh->CopyFrom(*record.buffer, bytes, bytes, int32_t(record.size) - bytes);
+        DataBufferGLES::Release(record.buffer);
+        record.buffer = fresh;
+    }
+    else
+        m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
+    record.buffer->Upload(0, bytes, data);
     record.writeTime = m_Barriers.Time();
     m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
@@ -2363,7 +2404,7 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID sourceID, ComputeBuff
     m_Barriers.BarrierNow(BarriersGLES::kAtomicCounter, source->second.writeTime);
     m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, destination->second.writeTime);
     m_Api.glBindBuffer(GL_COPY_READ_BUFFER, m_CounterBuffers[source->second.counterIndex]);
-    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer);
+    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer->GetName());
     m_Api.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, source->second.counterOffset, destinationOffset, 4);
 }
 
@@ -2373,13 +2414,12 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int siz
     if (it == m_ComputeBuffers.end() || dest == nullptr || size <= 0)
         return;
     m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, it->second.writeTime);
-    const int64_t bytes = std::min<int64_t>(size, it->second.size);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
-    const void* mapped = m_Api.glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    const int32_t bytes = int32_t(std::min<int64_t>(size, it->second.size));
+    const void* mapped = it->second.buffer->Map(0, bytes, GL_MAP_READ_BIT);
     if (mapped != nullptr)
     {
         std::memcpy(dest, mapped, size_t(bytes));
-        m_Api.glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+        it->second.buffer->Unmap();
     }
 }
 
@@ -2404,7 +2444,8 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             if (it == m_ComputeBuffers.end())
                 continue;
             ComputeBufferGLES& record = it->second;
-            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer->GetName());
+            record.buffer->MarkUsed();
             if (r.counterIndex >= 0)
                 BindBufferCounter(record, r.counterIndex, r.counterOffset, false);
             m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);

@@ -14,6 +14,7 @@
 
 class GlslGpuProgramGLES;
 class ConstantBufferSetGLES;
+class DataBufferGLES;
 class SkinningGLES;
 class TextureBlitterGLES;
 
@@ -367,7 +368,7 @@ private:
 
     struct ComputeBufferGLES
     {
-        GLuint buffer = 0;
+        DataBufferGLES* buffer = nullptr;
         int64_t size = 0;
         uint32_t flags = 0;
         // Barrier clock value of the last GPU write (0 never).
