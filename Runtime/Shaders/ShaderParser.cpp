@@ -1029,14 +1029,19 @@ private:
             switch (token)
             {
             case kTokString:
-                TakeTextInto(kTokString, sp.text);
+                // The program text changes places with the scanner's buffer instead of being copied.
+                sp.text.swap(m_Val.text);
+                Next();
                 break;
             case kTokBind:
             {
                 Next();
-                std::string source = TakeText(kTokString);
+                if (m_Tok != kTokString)
+                    SyntaxError();
+                const int source = ParserChannelSourceFromName(m_Val.text.c_str());
+                Next();
                 int target = TakeInt(kTokChannel);
-                sp.channels.Bind(ParserChannelSourceFromName(source.c_str()), target, true, &m_Errors);
+                sp.channels.Bind(source, target, true, &m_Errors);
                 break;
             }
             case kTokFloat:
