@@ -1736,9 +1736,18 @@ void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const 
     record->depth = depth;
     record->format = format;
     record->mipCount = mipCount;
+    FinishBeforeFirstUpload();
     m_Barriers.Mark(BarriersGLES::kTextureUpdate, record->computeWriteTime);
     UploadTextureGLES(m_Api, record->name, dimension, format, data, dataSize, faceDataSize, width, height, depth, mipCount,
                       colorSpace != 0);
+}
+
+void GfxDeviceGLES::FinishBeforeFirstUpload()
+{
+    if (!gGraphicsCaps.gles.finishBeforeFirstUpload || m_FinishedForUpload)
+        return;
+    m_Api.glFinish();
+    m_FinishedForUpload = true;
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
@@ -1754,6 +1763,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const TextureGLES* record = FindTextureGLES(texture);
     if (record == nullptr || record->name == 0 || record->target != GL_TEXTURE_2D)
         return;
+    FinishBeforeFirstUpload();
     UploadTextureSubImageGLES(m_Api, record->name, format, data, dataSize, mipLevel, x, y, width, height, colorSpace != 0);
 }
 
@@ -1900,6 +1910,7 @@ void GfxDeviceGLES::EndFrame()
     PrepareBackBuffer();
     if (HasBufferPool())
         GetBufferPool().AdvanceFrame();
+    m_FinishedForUpload = false;
     m_InsideFrame = false;
 }
 

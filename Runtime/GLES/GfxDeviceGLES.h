@@ -299,6 +299,9 @@ private:
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
     // Makes the back buffer the pending target.
     void PrepareBackBuffer();
+    // The driver workaround: one glFinish before the frame's first texture upload.
+    void FinishBeforeFirstUpload();
+    bool m_FinishedForUpload = false;
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
     void LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer);
     GLuint FramebufferForColor(RenderSurfaceGLES* color);
