@@ -685,6 +685,41 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
     const Tables& tables = GetTables();
     const char* p = m_Text.data() + m_Pos;
     unsigned char c = (unsigned char)*p;
+    // The common word: starts with a letter or underscore, in a state without masks or two-word
+    // keywords. It is a whole-word keyword or an identifier, found in one pass over its characters.
+    if ((kCharClass.bits[c] & 1) != 0 && c != '#' && m_State != LexColorMask && m_State != LexTextureStage)
+    {
+        char lowered[KeywordTable::kPaddedLength] = {};
+        uint32_t h = 2166136261u;
+        bool lookup = true;
+        size_t n = 0;
+        for (;; ++n)
+        {
+            const unsigned char d = (unsigned char)p[n];
+            if ((kCharClass.bits[d] & 2) == 0)
+                break;
+            if (d == '_' || d == '#')
+                lookup = false;
+            if (n < KeywordTable::kPaddedLength)
+            {
+                const char l = Lower(char(d));
+                lowered[n] = l;
+                h = (h ^ uint8_t(l)) * 16777619u;
+            }
+        }
+        if (lookup && n <= KeywordTable::kPaddedLength)
+            if (const Keyword* keyword = tables.states[m_State].FindPadded(lowered, n, h))
+            {
+                m_Pos += n;
+                value.intValue = keyword->value;
+                if (keyword->next >= 0)
+                    m_State = keyword->next;
+                return keyword->token;
+            }
+        value.text.assign(p, n);
+        m_Pos += n;
+        return kTokIdentifier;
+    }
     size_t identLength = 0;
     if (IsIdentStart(c))
     {
