@@ -1964,6 +1964,17 @@ void GfxDeviceGLES::ReloadResources()
         m_Skinning->Release();
     ReleaseDynamicVBO();
     ReloadGraphicsResources(kReloadAllGraphicsResources);
+    // The context's framebuffers and the blitter's objects died with it: forgotten, not deleted. The
+    // current target gets a new framebuffer when it is next applied.
+    for (auto& entry : m_Framebuffers)
+        m_Api.ForgetFramebuffer(entry.second);
+    m_Framebuffers.clear();
+    if (m_Blitter != nullptr)
+        ZORVO_DELETE(m_Blitter, kMemGfxDevice);
+    m_Blitter = nullptr;
+    if (m_CurrentValid)
+        m_TargetFramebuffer = GetOrCreateFramebuffer(m_Current);
+    m_FramebufferApplied = false;
     InvalidateState();
 }
 

@@ -468,3 +468,27 @@ TEST_F(FramebufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
     for (RenderSurfaceHandle rs : {color, other, depth})
         m_Device->DestroyRenderSurface(rs);
 }
+
+TEST_F(FramebufferGLESTest, AfterAContextLossTargetsGetNewFramebuffers)
+{
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    GLint lost = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lost);
+    ASSERT_NE(GLuint(lost), m_Framebuffer);
+    // The framebuffer dies as it would with its context; the device is told to reload.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glDeleteFramebuffers(1, reinterpret_cast<const GLuint*>(&lost));
+    m_Device->ReloadResources();
+    BackBuffer();
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLuint(attached), NameOf(rt)) << "a framebuffer of its own again";
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 3, 3), kFbGreen) << "the clear reached the target";
+    BackBuffer();
+    m_Device->DestroyRenderSurface(rt);
+}
