@@ -73,6 +73,18 @@ public:
     {
     }
 
+    ~ShaderParser()
+    {
+        // Programs read outside a pass, or before the parse ended early, that no pass took over.
+        for (ParserProgram*& slot : m_Programs)
+        {
+            delete slot;
+            slot = nullptr;
+        }
+    }
+    ShaderParser(const ShaderParser&) = delete;
+    ShaderParser& operator=(const ShaderParser&) = delete;
+
     int Run()
     {
         try
@@ -398,8 +410,12 @@ private:
         if (m_Tok != '{')
             SyntaxError();
         BlockScope scope(*this, 4);
+        // Programs read outside a pass belong to no pass: they are dropped.
         for (ParserProgram*& slot : m_Programs)
+        {
+            delete slot;
             slot = nullptr;
+        }
         struct SlotGuard
         {
             ParserProgram** slots;
