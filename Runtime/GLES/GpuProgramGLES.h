@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GpuProgram.h"
 
 class GfxDevice;
+class MaterialPropertyBlock;
 
 // The uniform buffers that hold shader constant buffers, one per (name, size): a CPU copy that
 // values are written into and a GL buffer it is uploaded to when it changed.
@@ -58,6 +59,9 @@ public:
     // Binds the program and sends the values of a parameter buffer; texture bindings go to the device.
     void ApplyValues(GfxDevice& device, const GpuProgramParameters& params, const uint8_t* buffer);
     GLuint GetGLProgram() const { return m_Program; }
+    // A renderer's per-object values over the current ones: textures by parameter name to the
+    // device, vectors and 4 x 4 matrices by name to their uniforms; other shapes are ignored.
+    void ApplyPropertyBlock(GfxDevice& device, const GpuProgramParameters& params, const MaterialPropertyBlock& block);
 
     // Sends one vector through the uniform cache: nothing when the location already holds it.
     void SetUniform(int location, int components, bool isInteger, const float* value);
