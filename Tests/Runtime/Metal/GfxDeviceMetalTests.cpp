@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -399,4 +403,91 @@ TEST_F(MetalDeviceTest, ARefusedPipelineIsLoggedOnceAndItsDrawsSkipped)
     EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 0u);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
     device->DeleteVertexBuffer(vb);
+}
+
+namespace
+{
+class MtlStubProgram : public GpuProgram
+{
+public:
+    const uint8_t* ApplyGpuProgram(const GpuProgramParameters&, const uint8_t* valueBuffer) override { return valueBuffer; }
+};
+
+int MtlBuiltinOfName(int name)
+{
+    return name == 900 ? 0 : name == 902 ? 2 : -1;
+}
+
+template<class T>
+T MtlAt(const uint8_t* area, int offset)
+{
+    T value;
+    std::memcpy(&value, area + offset, sizeof(T));
+    return value;
+}
+}
+
+TEST_F(MetalDeviceTest, ConstantsGoIntoRingBlocksThatCarryForward)
+{
+    // A vertex stage with one 200-byte constant buffer: a float vector, a half vector, a 16-bit
+    // integer vector, a vector placed past the buffer's end, and two built-in matrices.
+    GpuProgramParameters params;
+    GpuProgramParameters::s_BuiltinInstanceMatrixOfName = &MtlBuiltinOfName;
+    const int cb = params.AddConstantBuffer(1, 200);
+    params.AddVectorParam(10, 0, 0, 4, cb, nullptr);
+    params.AddVectorParam(11, 16, 3, 4, cb, nullptr);
+    params.AddVectorParam(12, 24, 4, 4, cb, nullptr);
+    params.AddVectorParam(13, 196, 0, 4, cb, nullptr);
+    params.AddMatrixParam(900, 64, 0, 4, 4, cb, nullptr);
+    params.AddMatrixParam(902, 128, 0, 4, 4, cb, nullptr);
+    GpuProgramParameters::s_BuiltinInstanceMatrixOfName = nullptr;
+    MtlStubProgram program;
+    GpuProgram* programs[kShaderStageCount] = {nullptr, &program};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {nullptr, &params};
+    const uint8_t* buffers[kShaderStageCount] = {};
+    device->SetShadersThreadable(programs, stageParams, buffers);
+    const ConstantRingMTL& ring = device->GetConstantRing();
+    EXPECT_EQ(ring.stageOffsets[1], 0);
+    EXPECT_EQ(ring.blockSize, 256) << "blocks are multiples of 64 bytes";
+
+    MaterialPropertyBlock block;
+    const float color[4] = {1, 2, 3, 4};
+    const float halves[4] = {1, -2, 0.5f, 65504};
+    const float shorts[4] = {1.9f, -2.9f, 3, 4};
+    const float outside[4] = {9, 9, 9, 9};
+    block.AddVector(10, color);
+    block.AddVector(11, halves);
+    block.AddVector(12, shorts);
+    block.AddVector(13, outside);
+    device->SetShaderPropertyBlock(block);
+    const uint8_t* area = device->ConstantRingStageAddress(1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(MtlAt<float>(area, 12), 4.0f);
+    const uint16_t expectedHalves[4] = {0x3C00, 0xC000, 0x3800, 0x7BFF};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(MtlAt<uint16_t>(area, 16 + 2 * i), expectedHalves[i]) << i;
+    const int16_t expectedShorts[4] = {1, -2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(MtlAt<int16_t>(area, 24 + 2 * i), expectedShorts[i]) << "truncated toward zero " << i;
+    EXPECT_EQ(MtlAt<float>(area, 196), 0.0f) << "a value reaching past the stage's area is not written";
+
+    Matrix4x4f world(Matrix4x4f::kIdentity);
+    world.SetPosition(Vector3f(5, 6, 7));
+    device->SetWorldMatrix(world);
+    mtl::ClearRecordedCalls();
+    device->BeforeDrawCall();
+    EXPECT_EQ(MtlAt<float>(area, 128 + 48), 5.0f) << "object-to-world";
+    EXPECT_EQ(MtlAt<float>(area, 64 + 52), 6.0f) << "MVP with identity view and projection";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=0)"), 1u);
+    EXPECT_EQ(ring.blockOffset, 256) << "the next draw starts from a copy of this block";
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
+
+    // Draws fill the buffer; the block that does not fit moves to the next buffer with its values.
+    const int firstIndex = ring.index;
+    for (int i = 0; i < ConstantRingMTL::kBufferSize / 256; ++i)
+        device->BeforeDrawCall();
+    EXPECT_EQ(ring.index, (firstIndex + 1) % 4);
+    EXPECT_LT(ring.blockOffset, ConstantRingMTL::kBufferSize);
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 128 + 48), 5.0f);
 }
