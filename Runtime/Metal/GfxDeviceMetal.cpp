@@ -15,6 +15,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -262,6 +263,9 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::Command
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    for (auto& entry : m_Textures)
+        TextureEntryPoolMTL::Get().Free(entry.second);
+    m_Textures.clear();
     m_Samplers.clear();
     m_Declarations.clear();
     ReleaseDeviceResources();
@@ -884,9 +888,32 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 // ---------------------------------------------------------------------------------------------------
 // Textures and samplers
 
+TextureEntryMTL* GfxDeviceMetal::FindEntry(TextureID texture) const
+{
+    auto found = m_Textures.find(texture);
+    return found != m_Textures.end() ? found->second : nullptr;
+}
+
+TextureEntryMTL& GfxDeviceMetal::EntryFor(TextureID texture)
+{
+    TextureEntryMTL*& slot = m_Textures[texture];
+    if (slot == nullptr)
+        slot = TextureEntryPoolMTL::Get().Allocate();
+    return *slot;
+}
+
+void GfxDeviceMetal::RemoveEntry(TextureID texture)
+{
+    auto found = m_Textures.find(texture);
+    if (found == m_Textures.end())
+        return;
+    TextureEntryPoolMTL::Get().Free(found->second);
+    m_Textures.erase(found);
+}
+
 void GfxDeviceMetal::RegisterTexture(TextureID texture, std::shared_ptr<mtl::Texture> metalTexture)
 {
-    m_Textures[texture].texture = std::move(metalTexture);
+    EntryFor(texture).texture = std::move(metalTexture);
 }
 
 TextureID GfxDeviceMetal::SetSurfaceTexture(RenderSurfaceMTL& surface, std::shared_ptr<mtl::Texture> texture)
@@ -915,13 +942,13 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTex
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
-    m_Textures.erase(texture);
+    RemoveEntry(texture);
 }
 
 const std::shared_ptr<mtl::Texture>* GfxDeviceMetal::FindTexture(TextureID texture) const
 {
-    auto found = m_Textures.find(texture);
-    return found != m_Textures.end() ? &found->second.texture : nullptr;
+    TextureEntryMTL* entry = FindEntry(texture);
+    return entry != nullptr ? &entry->texture : nullptr;
 }
 
 intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
@@ -932,9 +959,9 @@ intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 {
-    auto found = m_Textures.find(texture);
-    if (found != m_Textures.end() && found->second.texture)
-        found->second.texture->label = name ? name : "";
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry != nullptr && entry->texture)
+        entry->texture->label = name ? name : "";
 }
 
 void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
@@ -966,7 +993,7 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
     int uploadFormat = format;
     const uint32_t pixelFormat = MetalPixelFormatForTexture(format, sRGB, &uploadFormat);
     const int levels = UploadLevelCount(dimension, uploadFormat, mipCount);
-    TextureEntryMTL& entry = m_Textures[texture];
+    TextureEntryMTL& entry = EntryFor(texture);
     if (!entry.texture)
     {
         mtl::TextureDescriptor d = mtl::TextureDescriptor::Texture2D(pixelFormat, uint32_t(width), uint32_t(height), false);
@@ -978,7 +1005,7 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
         entry.texture = m_Device->NewTexture(d);
         if (!entry.texture)
         {
-            m_Textures.erase(texture);
+            RemoveEntry(texture);
             return;
         }
     }
@@ -1048,20 +1075,20 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int, int x, int y, int width,
                                             int height, int format, int)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end() || !found->second.texture || data == nullptr)
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr || !entry->texture || data == nullptr)
         return;
-    found->second.texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
+    entry->texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
                                          uint32_t(GetRowBytes(width, format)));
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int anisoLevel,
                                       float, bool hasMipMap, int)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr)
         return;
-    uint8_t* key = found->second.samplerKey;
+    uint8_t* key = entry->samplerKey;
     std::memset(key, 0, 4);
     key[4] = uint8_t(filterMode);
     key[5] = uint8_t(wrapMode);
@@ -1089,19 +1116,19 @@ mtl::SamplerState* GfxDeviceMetal::GetSampler(const uint8_t (&key)[8])
 
 bool GfxDeviceMetal::BindTexture(int stage, int textureUnit, int samplerUnit, TextureID texture)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr)
         return false;
-    mtl::SamplerState* sampler = GetSampler(found->second.samplerKey);
+    mtl::SamplerState* sampler = GetSampler(entry->samplerKey);
     EnsureRenderPass();
     if (stage == 2)
     {
-        m_Encoder->SetFragmentTexture(found->second.texture.get(), uint32_t(textureUnit));
+        m_Encoder->SetFragmentTexture(entry->texture.get(), uint32_t(textureUnit));
         m_Encoder->SetFragmentSamplerState(sampler, uint32_t(samplerUnit));
     }
     else if (stage == 1)
     {
-        m_Encoder->SetVertexTexture(found->second.texture.get(), uint32_t(textureUnit));
+        m_Encoder->SetVertexTexture(entry->texture.get(), uint32_t(textureUnit));
         m_Encoder->SetVertexSamplerState(sampler, uint32_t(samplerUnit));
     }
     return true;

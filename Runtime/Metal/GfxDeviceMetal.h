@@ -243,6 +243,9 @@ private:
     RectInt FlipForBackBuffer(const RectInt& rect) const;
     bool BindTexture(int stage, int textureUnit, int samplerUnit, TextureID texture);
     mtl::SamplerState* GetSampler(const uint8_t (&key)[8]);
+    TextureEntryMTL* FindEntry(TextureID texture) const;
+    TextureEntryMTL& EntryFor(TextureID texture);
+    void RemoveEntry(TextureID texture);
     mtl::RenderPipelineState* GetPipeline(const struct PipelineKeyMTL& key, const VertexChannelsInfo* channels);
     void ApplyDepthStencilAndRaster();
     void Upload(TextureID texture, int dimension, int format, const uint8_t* data, int faceBytes, int width, int height,
@@ -296,7 +299,8 @@ private:
     std::map<std::vector<uint8_t>, std::shared_ptr<mtl::DepthStencilState>> m_DepthStencilStates;
     std::map<std::vector<uint8_t>, std::shared_ptr<mtl::SamplerState>> m_Samplers;
     std::map<std::vector<uint8_t>, std::unique_ptr<VertexDeclaration>> m_Declarations;
-    std::unordered_map<TextureID, TextureEntryMTL> m_Textures;
+    // Texture ids to their entries, which come from the process's entry pool.
+    std::unordered_map<TextureID, TextureEntryMTL*> m_Textures;
     std::function<void(const GfxDeviceStats&)> m_FramePresented;
     std::shared_ptr<mtl::Texture> m_Placeholder;
     std::function<void(RenderSurfaceMTL&, RenderSurfaceMTL&)> m_DisplayFrame;

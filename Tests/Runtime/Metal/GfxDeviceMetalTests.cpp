@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -490,4 +491,61 @@ TEST_F(MetalDeviceTest, ConstantsGoIntoRingBlocksThatCarryForward)
     EXPECT_LT(ring.blockOffset, ConstantRingMTL::kBufferSize);
     EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
     EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 128 + 48), 5.0f);
+}
+
+TEST(TextureEntryPoolMTL, PagesOfFourKilobytesReuseFreedEntries)
+{
+    TextureEntryPoolMTL pool;
+    const int perPage = TextureEntryPoolMTL::EntriesPerPage();
+    EXPECT_GE(perPage, 100);
+    EXPECT_LE(perPage, 255) << "free indices fit a byte";
+    std::vector<TextureEntryMTL*> entries;
+    for (int i = 0; i < perPage; ++i)
+        entries.push_back(pool.Allocate());
+    EXPECT_EQ(pool.GetPageCount(), 1);
+    EXPECT_EQ(entries[1], entries[0] + 1) << "a fresh page hands out its entries in order";
+    TextureEntryMTL* spill = pool.Allocate();
+    EXPECT_EQ(pool.GetPageCount(), 2);
+
+    // Allocation keeps to the page used last while it has room, then finds the freed entry on the
+    // first page; it comes back value-initialised.
+    entries[7]->samplerKey[4] = 2;
+    pool.Free(entries[7]);
+    std::vector<TextureEntryMTL*> second{spill};
+    for (int i = 1; i < perPage; ++i)
+        second.push_back(pool.Allocate());
+    EXPECT_EQ(second.back(), spill + (perPage - 1)) << "the second page filled up first";
+    TextureEntryMTL* again = pool.Allocate();
+    EXPECT_EQ(again, entries[7]);
+    EXPECT_EQ(again->samplerKey[4], 0);
+    EXPECT_FALSE(again->texture);
+    EXPECT_EQ(pool.GetPageCount(), 2);
+
+    TextureEntryMTL outside;
+    pool.Free(&outside); // not from the pool: ignored
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.GetLiveCount(), 2 * perPage);
+    for (TextureEntryMTL* e : entries)
+        pool.Free(e);
+    for (TextureEntryMTL* e : second)
+        pool.Free(e);
+    EXPECT_EQ(pool.GetLiveCount(), 0);
+    EXPECT_EQ(pool.GetPageCount(), 2) << "pages stay until the pool goes";
+}
+
+TEST_F(MetalDeviceTest, TextureIdsKeepTheirEntriesUntilDeleted)
+{
+    TextureEntryPoolMTL& pool = TextureEntryPoolMTL::Get();
+    const int live = pool.GetLiveCount();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(TextureID(501), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    device->UploadTexture2D(TextureID(502), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    EXPECT_EQ(pool.GetLiveCount(), live + 2);
+    device->SetTextureParams(TextureID(501), kTexDim2D, 1, 1, 1, 0.0f, false, 0);
+    device->DeleteTexture(TextureID(501));
+    EXPECT_EQ(device->FindTexture(TextureID(501)), nullptr);
+    EXPECT_NE(device->FindTexture(TextureID(502)), nullptr);
+    EXPECT_EQ(pool.GetLiveCount(), live + 1);
+    device->DeleteTexture(TextureID(501)); // twice: nothing
+    EXPECT_EQ(pool.GetLiveCount(), live + 1);
 }
