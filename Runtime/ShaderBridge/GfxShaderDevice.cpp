@@ -457,6 +457,10 @@ public:
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* params[kShaderStageCount] = {};
         const uint8_t* buffers[kShaderStageCount] = {};
+        // A device client recording a display list takes note of where each value came from.
+        GfxDeviceClient* recordingClient = dynamic_cast<GfxDeviceClient*>(GetGfxDevicePtr());
+        if (recordingClient != nullptr && !recordingClient->IsRecordingList())
+            recordingClient = nullptr;
         for (int stage = 0; stage < kShaderStageCount; ++stage)
         {
             GfxShaderProgram* wrapper = m_Bound[stage];
@@ -464,9 +468,8 @@ public:
                 continue;
             std::vector<uint8_t>& buffer = m_Buffers[stage];
             buffer.assign(size_t(wrapper->GetValueBufferSize()) + 16, 0);
-            GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(GetGfxDevicePtr());
-            if (client != nullptr && client->IsRecordingList())
-                tGfxShaderPatchRecorder = {client, stage, buffer.data()};
+            if (recordingClient != nullptr)
+                tGfxShaderPatchRecorder = {recordingClient, stage, buffer.data()};
             wrapper->PrepareValues(material, globals, buffer.data());
             tGfxShaderPatchRecorder = {};
             programs[stage] = wrapper->program;
