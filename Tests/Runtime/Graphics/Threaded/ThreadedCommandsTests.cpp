@@ -7,6 +7,7 @@
 
 #include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Threaded/GfxCommands.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
@@ -254,4 +255,57 @@ TEST(ThreadedCommands, ComputeProgramReflectionWaitsForTheRenderThread)
         client->FinishRendering();
         ZORVO_DELETE(client, kMemGfxDevice);
     }
+}
+
+namespace
+{
+void ThrcFillJob(GeometryJobOutput* output, void* userData)
+{
+    if (output->vertices != nullptr)
+        std::memset(output->vertices, int(reinterpret_cast<uintptr_t>(userData)), size_t(output->vertexBytes) * 12);
+}
+}
+
+TEST(ThreadedCommands, DynamicGeometryJobsFillAChunkThatTheRenderThreadDraws)
+{
+    ThrcDevice* real = nullptr;
+    GfxDeviceClient* client = ThrcQueuedClient(real);
+    VertexChannelsInfo layout;
+    layout.channels[0] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = client->GetVertexDeclaration(layout);
+
+    GeometryJobOutput output;
+    GeometryJobData job;
+    job.handle = client->AllocateGeometryJobHandle();
+    job.output = &output;
+    job.userData = reinterpret_cast<void*>(uintptr_t(0x22));
+    job.vertexStride = 12;
+    job.vertexCount = 3;
+    DynamicVBOChunk chunk;
+    const size_t start = client->GetMainCommandBuffer().GetWritePosition();
+    client->ScheduleDynamicGeometryJobs(&ThrcFillJob, &job, 1, kPrimitiveTriangles, &chunk);
+    ASSERT_NE(chunk.record, nullptr) << "the caller gets the record its draw names";
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(client->GetMainCommandBuffer().GetBufferData());
+    size_t at = start;
+    EXPECT_EQ(ThrcWord(bytes, at), 10036u);
+    at = ((at + 4 + 7) & ~size_t(7)) + 8;
+    EXPECT_EQ(ThrcWord(bytes, at), 1u) << "job count";
+    at = ((at + 4 + 7) & ~size_t(7)) + kGfxCmdGeometryJobRecordSize;
+    EXPECT_EQ(ThrcWord(bytes, at), uint32_t(kPrimitiveTriangles)) << "topology";
+    at = ((at + 4 + 7) & ~size_t(7));
+    uint64_t record;
+    std::memcpy(&record, bytes + at + 16, 8);
+    EXPECT_EQ(record, uint64_t(reinterpret_cast<uintptr_t>(chunk.record))) << "the chunk record's last 8 bytes";
+
+    client->WaitOnGeometryJob(job.handle);
+    client->GetDynamicVBO().DrawChunk(chunk, Quillon::ChannelAssigns(), decl);
+    client->FinishRendering();
+    const std::vector<std::string> calls = real->Calls();
+    uint8_t filled[36];
+    std::memset(filled, 0x22, sizeof(filled));
+    char written[64];
+    std::snprintf(written, sizeof(written), "EndVertexBufferWrite(vb1, 36, %08x)", RecordingChecksum(filled, 36));
+    EXPECT_TRUE(ThrcHasCall(calls, written)) << "the job wrote the chunk on the render thread's side";
+    EXPECT_EQ(ThrcCountCalls(calls, "DrawBuffers(null, vb1/12"), 1) << "drawn by the counts the render thread released";
+    ZORVO_DELETE(client, kMemGfxDevice);
 }
