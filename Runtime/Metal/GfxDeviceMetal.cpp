@@ -15,6 +15,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Metal/GpuProgramMetal.h"
 #include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -868,6 +869,12 @@ void GfxDeviceMetal::SetVertexBufferName(VertexBuffer* buffer, const char* name)
         b->label = name ? name : "";
 }
 
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && program->m_ProgramKind == GpuProgramMetal::kProgramKindMetal)
+        static_cast<GpuProgramMetal*>(program)->label = name ? name : "";
+}
+
 VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& layout)
 {
     std::unique_ptr<VertexDeclaration>& slot = m_Declarations[MtlKeyBytes(layout)];
@@ -1153,7 +1160,7 @@ void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureParam* te
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                           const GpuProgramParameters* const params[kShaderStageCount],
-                                          const uint8_t* const[kShaderStageCount])
+                                          const uint8_t* const valueBuffers[kShaderStageCount])
 {
     EnsureRenderPass();
     ConstantRingBeginBlock();
@@ -1165,7 +1172,10 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStag
             ConstantRingReserveStage(stage, m_Params[stage]->GetConstantBuffers()[0].size);
     }
     ConstantRingAlignBlock();
-    // The programs' own value writing needs Metal programs, which need the platform's compiler.
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_Params[stage] != nullptr && valueBuffers[stage] != nullptr &&
+            m_Programs[stage]->m_ProgramKind == GpuProgramMetal::kProgramKindMetal)
+            static_cast<GpuProgramMetal*>(m_Programs[stage])->WriteParameters(*this, *m_Params[stage], valueBuffers[stage]);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1369,6 +1379,11 @@ void GfxDeviceMetal::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
             MtlWriteConverted(out, vec, n, v->type);
         }
     }
+}
+
+uint16_t GfxDeviceMetal::FloatToHalf(float value)
+{
+    return MtlHalf(value);
 }
 
 void GfxDeviceMetal::WriteBuiltinMatrices()

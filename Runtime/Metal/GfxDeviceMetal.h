@@ -98,6 +98,8 @@ public:
     // The Metal buffer draws read from now, and the copy index.
     mtl::Buffer* GetCurrentBuffer(GfxBuffer* buffer) const;
     const ConstantRingMTL& GetConstantRing() const { return m_Ring; }
+    // The engine's table-driven float to 16-bit float conversion (the mantissa is cut, not rounded).
+    static uint16_t FloatToHalf(float value);
     // CPU address of a stage's area in the current block.
     uint8_t* ConstantRingStageAddress(int stage) const;
 
@@ -217,6 +219,7 @@ public:
     void SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name) override;
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void ReloadResources() override {}
     void* GetNativeGfxDevice() override { return m_Device; }
     intptr_t GetNativeTexturePointer(TextureID texture) override;

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Runtime/Metal/GpuProgramMetal.h"
 #include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -548,4 +549,59 @@ TEST_F(MetalDeviceTest, TextureIdsKeepTheirEntriesUntilDeleted)
     EXPECT_EQ(pool.GetLiveCount(), live + 1);
     device->DeleteTexture(TextureID(501)); // twice: nothing
     EXPECT_EQ(pool.GetLiveCount(), live + 1);
+}
+
+TEST_F(MetalDeviceTest, ABoundProgramWritesItsValuesConvertedAndBindsItsTextures)
+{
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer(1, 128);
+    params.AddVectorParam(10, 0, 0, 4, cb, nullptr);
+    params.AddVectorParam(11, 16, 2, 3, cb, nullptr);
+    params.AddMatrixParam(12, 32, 4, 4, 4, cb, nullptr);
+    params.AddVectorParam(13, 120, 0, 4, cb, nullptr); // would reach past the 128-byte area
+    params.AddTextureParam(14, 3, 3, 2, nullptr);
+    const uint8_t pixel[4] = {9, 9, 9, 9};
+    device->UploadTexture2D(TextureID(77), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+
+    // The value buffer as the shader side lays it out.
+    std::vector<uint8_t> values;
+    auto put = [&](const void* data, size_t size) {
+        const uint8_t* b = static_cast<const uint8_t*>(data);
+        values.insert(values.end(), b, b + size);
+    };
+    const float color[4] = {1.5f, -2.5f, 3, 4};
+    const float flags[4] = {0, 2, -1, 7};
+    const int32_t sixteen = 16;
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(i) + 0.75f;
+    const float past[4] = {5, 5, 5, 5};
+    const int32_t texture[3] = {3, 3, 77};
+    put(color, 16);
+    put(flags, 16);
+    put(&sixteen, 4);
+    put(matrix, 64);
+    put(past, 16);
+    put(texture, 12);
+
+    GpuProgramMetal program(1);
+    device->SetGpuProgramName(&program, "Vertex");
+    EXPECT_EQ(program.label, "Vertex");
+    GpuProgram* programs[kShaderStageCount] = {nullptr, &program};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {nullptr, &params};
+    const uint8_t* buffers[kShaderStageCount] = {nullptr, values.data()};
+    mtl::ClearRecordedCalls();
+    device->SetShadersThreadable(programs, stageParams, buffers);
+
+    const uint8_t* area = device->ConstantRingStageAddress(1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(MtlAt<float>(area, 4), -2.5f);
+    EXPECT_EQ(area[16], 0);
+    EXPECT_EQ(area[17], 1);
+    EXPECT_EQ(area[18], 1) << "a bool vector is one byte per column";
+    EXPECT_EQ(area[19], 0) << "three columns only";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(MtlAt<uint16_t>(area, 32 + 2 * i), uint16_t(i)) << "a matrix of 16-bit integers, truncated " << i;
+    EXPECT_EQ(MtlAt<float>(area, 120), 0.0f) << "a value that would leave the area is not written";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexTexture(3)"), 1u);
 }
