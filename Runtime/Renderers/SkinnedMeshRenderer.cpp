@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Math/Quaternion.h"
@@ -28,6 +29,16 @@
 namespace
 {
 QualityBlendWeightsQuery gQualityBlendWeights = nullptr;
+
+// A CPU skin run as one of the device's geometry jobs: into the skinned buffer the device mapped for
+// it, or, when the device could not map it, into the renderer's CPU vertex array (uploaded when the
+// job is ended).
+void SkinnedMeshGeometryJob(GeometryJobOutput* output, void* userData)
+{
+    SkinMeshInfo* info = static_cast<SkinMeshInfo*>(userData);
+    info->outputOverride = output != nullptr ? output->vertices : nullptr;
+    SkinMeshJob(info);
+}
 
 void HandleSkinnedMeshDeleted(Zorvo::Component& receiver, int, MessageData&)
 {
@@ -102,6 +113,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(int memLabel)
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    EndPendingSkinJob();
+    if (m_SkinJobOutput != nullptr)
+        ZORVO_DELETE(m_SkinJobOutput, kMemRenderer);
     UnlinkVisible();
     Mesh::RemoveObjectUser(m_MeshNode);
 }
@@ -154,6 +168,7 @@ void SkinnedMeshRenderer::UpdateVisibleList(bool active)
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
+    EndPendingSkinJob();
     Mesh::RemoveObjectUser(m_MeshNode);
     UnlinkVisible();
     if (GfxDevice* device = GetGfxDevicePtr())
@@ -427,45 +442,102 @@ bool SkinnedMeshRenderer::IssueGPUSkinning(const SkinMeshInfo& info)
     return true;
 }
 
-bool SkinnedMeshRenderer::SkinNow()
+void SkinnedMeshRenderer::EndPendingSkinJob()
 {
+    if (m_DeviceJobHandle == 0)
+        return;
     GfxDevice* device = GetGfxDevicePtr();
+    const uint32_t handle = m_DeviceJobHandle;
+    m_DeviceJobHandle = 0;
+    if (device == nullptr)
+        return;
+    device->WaitOnGeometryJob(handle);
+    // The device could not map the buffer: the job skinned into the CPU array instead.
+    if (m_SkinJobOutput->vertices == nullptr && m_SkinnedBuffer != nullptr && !m_CPUVertices.empty())
+        device->UpdateVertexBuffer(m_SkinnedBuffer, m_SkinnedBufferUsage, kMemGeometry, int(m_CPUVertices.size()),
+                                   m_CPUVertices.data(), 0);
+}
+
+bool SkinnedMeshRenderer::PrepareAndIssueSkin(GfxDevice* device, GeometryJobData& job, bool& scheduled)
+{
+    scheduled = false;
+    // A pending skin still writes into this renderer's buffers: it ends before anything is prepared.
+    EndPendingSkinJob();
     if (m_PoseBuffer == nullptr && device != nullptr)
         m_PoseBuffer = device->CreateGPUSkinPoseBuffer();
     SkinMeshInfo* info = PrepareSkin();
     if (info == nullptr)
         return false;
     m_LastSkinOnGPU = info->boneCount > 0 && info->blendShapeCount == 0 && CanUseGPUSkinning() && IssueGPUSkinning(*info);
-    if (m_LastSkinOnGPU)
+    if (m_LastSkinOnGPU || device == nullptr)
     {
+        if (!m_LastSkinOnGPU)
+            DeformSkinnedMesh(*info);
         DestroySkinMeshInfo(info);
         return true;
     }
-    DeformSkinnedMesh(*info);
-    DestroySkinMeshInfo(info);
-    if (device != nullptr)
+    const int size = int(m_CPUVertices.size());
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = device->CreateVertexBuffer();
+    if (m_SkinnedBuffer == nullptr)
     {
-        if (m_SkinnedBuffer == nullptr)
-            m_SkinnedBuffer = device->CreateVertexBuffer();
-        if (m_SkinnedBuffer != nullptr)
-        {
-            m_SkinnedBufferSize = int(m_CPUVertices.size());
-            m_SkinnedBufferUsage = 1;
-            device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, m_SkinnedBufferSize, m_CPUVertices.data(), 0);
-        }
+        DestroySkinMeshInfo(info);
+        return false;
     }
+    if (m_SkinnedBufferUsage != 1 || m_SkinnedBufferSize != size)
+    {
+        device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, size, nullptr, 0);
+        m_SkinnedBufferUsage = 1;
+        m_SkinnedBufferSize = size;
+    }
+    // The job reads the mesh's shared data, held until the info is freed at the job's end.
+    info->sharedMeshData = m_CachedMesh->AcquireSharedMeshData();
+    info->freeWhenDone = 1;
+    m_DeviceJobHandle = device->AllocateGeometryJobHandle();
+    job = GeometryJobData();
+    job.handle = m_DeviceJobHandle;
+    if (m_SkinJobOutput == nullptr)
+        m_SkinJobOutput = ZORVO_NEW(GeometryJobOutput, kMemRenderer)();
+    job.output = m_SkinJobOutput;
+    job.userData = info;
+    job.vertexStride = uint32_t(info->outputStride);
+    job.vertexCount = uint32_t(info->vertexCount);
+    job.vertexBuffer = m_SkinnedBuffer;
+    job.vertexOffset = 0;
+    job.vertexSize = size;
+    scheduled = true;
+    return true;
+}
+
+bool SkinnedMeshRenderer::SkinNow()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    GeometryJobData job;
+    bool scheduled = false;
+    if (!PrepareAndIssueSkin(device, job, scheduled))
+        return false;
+    if (scheduled)
+        device->ScheduleGeometryJobs(&SkinnedMeshGeometryJob, &job, 1);
     return true;
 }
 
 void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
 {
+    // One device call schedules every CPU skin of the frame.
+    GfxDevice* device = GetGfxDevicePtr();
+    std::vector<GeometryJobData> jobs;
     VisibleNode& head = VisibleHead();
     for (VisibleNode* node = head.next; node != &head;)
     {
         VisibleNode* next = node->next;
-        node->owner->SkinNow();
+        GeometryJobData job;
+        bool scheduled = false;
+        if (node->owner->PrepareAndIssueSkin(device, job, scheduled) && scheduled)
+            jobs.push_back(job);
         node = next;
     }
+    if (!jobs.empty())
+        device->ScheduleGeometryJobs(&SkinnedMeshGeometryJob, jobs.data(), int(jobs.size()));
 }
 
 void SkinnedMeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channels)
@@ -475,6 +547,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns&
         return;
     if ((m_SkinNeeded || m_SkinnedBuffer == nullptr) && !SkinNow())
         return;
+    EndPendingSkinJob();
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr || m_SkinnedBuffer == nullptr)
         return;

@@ -12,6 +12,9 @@
 class Transform;
 struct SkinMeshInfo;
 class GPUSkinPoseBuffer;
+class GfxDevice;
+struct GeometryJobData;
+struct GeometryJobOutput;
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -64,6 +67,9 @@ public:
     bool CanUseGPUSkinning() const;
     // Whether the last skin ran on the GPU.
     bool LastSkinOnGPU() const { return m_LastSkinOnGPU; }
+    // A CPU skin handed to the device's geometry jobs and not yet ended (the next skin, draw or
+    // destruction ends it).
+    bool HasPendingSkinJob() const { return m_DeviceJobHandle != 0; }
     // The frame's pass over the visible skinned renderers (before the cameras render).
     static void UpdateAllSkinnedMeshes();
     bool GetBoneMatrices(Matrix4x4f* out, int count) const;
@@ -83,6 +89,11 @@ private:
     int BonesPerVertex() const;
     SkinMeshInfo* PrepareSkin();
     bool IssueGPUSkinning(const SkinMeshInfo& info);
+    // Prepares a skin and runs it on the GPU, or at once without a device, or fills job with a CPU
+    // skin for the device's geometry jobs (scheduled set). False when nothing could be prepared.
+    bool PrepareAndIssueSkin(GfxDevice* device, GeometryJobData& job, bool& scheduled);
+    // Waits for this renderer's pending CPU skin job and lets the device commit its output.
+    void EndPendingSkinJob();
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
     bool CalculateLocalBoneBounds(AABB& out) const;
 
@@ -104,6 +115,8 @@ private:
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
     bool m_LastSkinOnGPU = false;
     std::vector<uint8_t> m_CPUVertices;
+    uint32_t m_DeviceJobHandle = 0;
+    GeometryJobOutput* m_SkinJobOutput = nullptr; // what the device mapped for the pending job
     MeshUserNode m_MeshNode;
     VisibleNode m_VisibleNode;
 };
