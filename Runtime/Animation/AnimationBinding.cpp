@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationSkinning.h"
 
 #include <vector>
 
@@ -44,4 +45,19 @@ IAnimationBinding* FindCustomAnimationBinding(int classID, int kind)
         if (e.classID == classID && e.kind == kind)
             return e.binding;
     return nullptr;
+}
+
+namespace
+{
+IAnimationSkinningModule* gAnimationSkinningModule = nullptr;
+}
+
+void SetAnimationSkinningModule(IAnimationSkinningModule* module)
+{
+    gAnimationSkinningModule = module;
+}
+
+IAnimationSkinningModule* GetAnimationSkinningModule()
+{
+    return gAnimationSkinningModule;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -114,6 +116,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(int memLabel)
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     EndPendingSkinJob();
+    ClearBoneMapping();
     if (m_SkinJobOutput != nullptr)
         ZORVO_DELETE(m_SkinJobOutput, kMemRenderer);
     UnlinkVisible();
@@ -207,6 +210,7 @@ void SkinnedMeshRenderer::Deactivate(int mode)
 {
     Super::Deactivate(mode);
     UpdateVisibleList(false);
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
@@ -229,6 +233,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddObjectUser(m_MeshNode, this);
     }
     m_BlendShapeCount = m_CachedMesh != nullptr ? uint32_t(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -242,6 +247,8 @@ void SkinnedMeshRenderer::SetBones(const std::vector<int>& boneInstanceIDs)
     m_Bones.clear();
     for (int id : boneInstanceIDs)
         m_Bones.push_back(PPtr<Transform>(id));
+    if (!m_Bones.empty())
+        ClearBoneMapping();
     m_DirtyAABB = true;
     m_TransformDirty = true;
     BoundsChanged();
@@ -308,9 +315,100 @@ int SkinnedMeshRenderer::BonesPerVertex() const
     return gQualityBlendWeights != nullptr ? gQualityBlendWeights() : 4;
 }
 
+void SkinnedMeshRenderer::AnimatorEventReceived(void* userData, int eventKind)
+{
+    if (eventKind == kAnimatorEventSkeletonChanged)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearBoneMapping();
+}
+
+void SkinnedMeshRenderer::ClearBoneMapping() const
+{
+    if (m_AnimatorID != 0)
+    {
+        IAnimationSkinningModule* module = GetAnimationSkinningModule();
+        Object* animator = FindObjectInRegistry(m_AnimatorID);
+        if (module != nullptr && animator != nullptr)
+            module->RemoveAnimatorEvent(*animator, &AnimatorEventReceived, const_cast<SkinnedMeshRenderer*>(this));
+    }
+    m_BoneMapping.clear();
+    m_RootSkeletonIndex = 0;
+    m_AnimatorID = 0;
+}
+
+void SkinnedMeshRenderer::BuildBoneMapping() const
+{
+    ClearBoneMapping();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindposes().size())
+    {
+        LogMessage("Bones do not match bindpose.", 0, "", 0, kModeError, mesh->GetInstanceID());
+        return;
+    }
+    // The nearest Animator on this game object or above it.
+    Transform* own = GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObject().GetTransform()) : nullptr;
+    Object* animator = nullptr;
+    Transform* animatorTransform = nullptr;
+    for (Transform* t = own; t != nullptr && animator == nullptr; t = t->GetParent())
+    {
+        Zorvo::GameObject* go = t->GetGameObjectPtr();
+        animator = go != nullptr ? go->GetComponentDerivedFrom(ClassID_Animator) : nullptr;
+        animatorTransform = t;
+    }
+    IAnimationSkinningModule* module = GetAnimationSkinningModule();
+    if (animator == nullptr || module == nullptr)
+        return;
+    uint16_t rootIndex = 0;
+    if (animatorTransform != own)
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            // The path of this renderer's transform below the animator's, names joined by "/".
+            std::string path;
+            for (Transform* t = own; t != nullptr && t != animatorTransform; t = t->GetParent())
+                path = path.empty() ? std::string(t->GetName()) : std::string(t->GetName()) + "/" + path;
+            rootHash = Crc32Finish(Crc32Update(Crc32Begin(), path.data(), path.size()));
+        }
+        if (rootHash == 0 || !module->MapBonesToSkeleton(*animator, &rootHash, 1, &rootIndex))
+            return;
+    }
+    m_BoneMapping.resize(hashes.size());
+    if (!hashes.empty() && !module->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_BoneMapping.data()))
+    {
+        m_BoneMapping.clear();
+        return;
+    }
+    m_RootSkeletonIndex = rootIndex;
+    m_AnimatorID = animator->GetInstanceID();
+    module->AddAnimatorEvent(*animator, &AnimatorEventReceived, const_cast<SkinnedMeshRenderer*>(this));
+}
+
+bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count) const
+{
+    if (m_BoneMapping.empty())
+        BuildBoneMapping();
+    IAnimationSkinningModule* module = GetAnimationSkinningModule();
+    SkinPoseFunction skinPoses = module != nullptr ? module->GetSkinPoseFunction() : nullptr;
+    Object* animator = m_AnimatorID != 0 ? FindObjectInRegistry(m_AnimatorID) : nullptr;
+    if (m_BoneMapping.empty() || skinPoses == nullptr || animator == nullptr || size_t(count) > m_BoneMapping.size())
+        return false;
+    AnimatorPoseJob job;
+    job.animator = animator;
+    job.boneMapping = m_BoneMapping.data();
+    job.rootSkeletonIndex = m_RootSkeletonIndex;
+    job.poseCount = uint32_t(count);
+    job.poses = poses;
+    skinPoses(&job);
+    return true;
+}
+
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
-    // Poses from an animator need the animation module, which this build does not have.
+    if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty())
+        return RunAnimatorPoseJob(out, count);
     if (m_Bones.empty() || count == 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -342,7 +440,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
         LogMessage("Bone influences do not match bones.", 0, "", 0, kModeError, GetInstanceID());
         return nullptr;
     }
-    const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && !m_Bones.empty();
+    if (boneCount > 0 && m_Bones.empty() && m_BoneMapping.empty())
+        BuildBoneMapping();
+    const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !m_BoneMapping.empty());
     const bool blend = skinning ? active > 0 : m_BlendShapeCount != 0;
     const int blendCount = blend ? active : 0;
     SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : 0, blendCount);
@@ -363,12 +463,21 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
         info->influences = mesh->GetSkin(info->bonesPerVertex);
         Transform* root = GetRootBoneTransform();
         const Matrix4x4f rootMatrix = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f(Matrix4x4f::kIdentity);
-        if (info->influences == nullptr || !GetBoneMatrices(info->boneMatrices, boneCount))
+        if (m_Bones.empty())
+        {
+            // Poses from the animator's skeleton come bind-pose relative from the animation module.
+            if (info->influences == nullptr || !RunAnimatorPoseJob(info->boneMatrices, boneCount))
+            {
+                DestroySkinMeshInfo(info);
+                return nullptr;
+            }
+        }
+        else if (info->influences == nullptr || !GetBoneMatrices(info->boneMatrices, boneCount))
         {
             DestroySkinMeshInfo(info);
             return nullptr;
         }
-        for (int i = 0; i < boneCount; ++i)
+        for (int i = 0; i < boneCount && !m_Bones.empty(); ++i)
         {
             Matrix4x4f pose = rootMatrix;
             pose *= info->boneMatrices[i];

@@ -73,6 +73,15 @@ public:
     // The frame's pass over the visible skinned renderers (before the cameras render).
     static void UpdateAllSkinnedMeshes();
     bool GetBoneMatrices(Matrix4x4f* out, int count) const;
+    // Bones from the nearest Animator's skeleton (used while m_Bones is empty): the skeleton index of
+    // each bind pose through the animation module. Cleared when the mesh changes, bones are set, the
+    // renderer is deactivated or the animator's skeleton changes.
+    void BuildBoneMapping() const;
+    void ClearBoneMapping() const;
+    const std::vector<uint16_t>& GetBoneMapping() const { return m_BoneMapping; }
+    uint16_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
+    // What an animator event does to the renderer it was added for.
+    static void AnimatorEventForTests(SkinnedMeshRenderer* renderer, int eventKind) { AnimatorEventReceived(renderer, eventKind); }
 
     void OnMeshDeleted();
 
@@ -94,6 +103,9 @@ private:
     bool PrepareAndIssueSkin(GfxDevice* device, GeometryJobData& job, bool& scheduled);
     // Waits for this renderer's pending CPU skin job and lets the device commit its output.
     void EndPendingSkinJob();
+    // Poses from the animator's current skeleton pose through the animation module, computed now.
+    bool RunAnimatorPoseJob(Matrix4x4f* poses, int count) const;
+    static void AnimatorEventReceived(void* userData, int eventKind);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
     bool CalculateLocalBoneBounds(AABB& out) const;
 
@@ -116,6 +128,9 @@ private:
     bool m_LastSkinOnGPU = false;
     std::vector<uint8_t> m_CPUVertices;
     uint32_t m_DeviceJobHandle = 0;
+    mutable std::vector<uint16_t> m_BoneMapping;
+    mutable uint16_t m_RootSkeletonIndex = 0;
+    mutable int m_AnimatorID = 0; // the Animator the mapping was made for
     GeometryJobOutput* m_SkinJobOutput = nullptr; // what the device mapped for the pending job
     MeshUserNode m_MeshNode;
     VisibleNode m_VisibleNode;

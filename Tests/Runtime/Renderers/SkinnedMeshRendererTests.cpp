@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace SkinnedTesting
@@ -108,4 +110,111 @@ TEST(SkinnedMeshRenderer, TooFewBonesIsNotSkinnedAndBonesPerVertexShowsInTheType
     (void)id;
     for (Zorvo::GameObject* o : {&go, &b0, &b1})
         DestroyRendererObject(*o);
+}
+
+namespace SkinnedTesting
+{
+// The animation module as the renderers see it: skeleton index = hash + 100 (a hash of 99 does not
+// match), poses translated along x by their skeleton index.
+struct FakeAnimationSkinning final : IAnimationSkinningModule
+{
+    std::vector<std::vector<uint32_t>> mapped;
+    std::vector<std::pair<void*, int>> events; // (user data, +1 added / -1 removed)
+    bool poses = true;
+    static void SkinPoses(AnimatorPoseJob* job)
+    {
+        for (uint32_t i = 0; i < job->poseCount; ++i)
+        {
+            job->poses[i] = Matrix4x4f(Matrix4x4f::kIdentity);
+            job->poses[i].m_Data[12] = float(job->boneMapping[i]);
+            job->poses[i].m_Data[13] = float(job->rootSkeletonIndex);
+        }
+    }
+    bool MapBonesToSkeleton(Object&, const uint32_t* hashes, int count, uint16_t* indices) override
+    {
+        mapped.emplace_back(hashes, hashes + count);
+        for (int i = 0; i < count; ++i)
+        {
+            if (hashes[i] == 99)
+                return false;
+            indices[i] = uint16_t(hashes[i] + 100);
+        }
+        return true;
+    }
+    SkinPoseFunction GetSkinPoseFunction() override { return poses ? &SkinPoses : nullptr; }
+    void AddAnimatorEvent(Object&, AnimatorEventCallback, void* userData) override { events.emplace_back(userData, 1); }
+    void RemoveAnimatorEvent(Object&, AnimatorEventCallback, void* userData) override { events.emplace_back(userData, -1); }
+};
+} // namespace SkinnedTesting
+
+TEST(SkinnedMeshRenderer, BonesFromAnAnimatorAboveAreMappedThroughTheAnimationModule)
+{
+    Mesh* mesh = NewSkinnedQuad(2);
+    mesh->GetBoneNameHashes() = {11, 22};
+    Zorvo::GameObject& rig = MakeRendererObject("Rig", {ClassID_Animator});
+    Zorvo::GameObject& body = MakeRendererObject("Body", {ClassID_SkinnedMeshRenderer});
+    static_cast<Transform*>(body.GetTransform())->SetParent(static_cast<Transform*>(rig.GetTransform()));
+    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(body);
+    r.SetMesh(mesh);
+
+    // No animation module: no mapping, no poses (the mesh is only copied, unskinned).
+    r.SkinNow();
+    EXPECT_TRUE(r.GetBoneMapping().empty());
+    Matrix4x4f unposed[2];
+    EXPECT_FALSE(r.GetBoneMatrices(unposed, 2));
+
+    FakeAnimationSkinning module;
+    SetAnimationSkinningModule(&module);
+    EXPECT_TRUE(r.SkinNow());
+    EXPECT_EQ(r.GetBoneMapping(), (std::vector<uint16_t>{111, 122}));
+    // The root is found by the CRC-32 of the renderer's path below the animator.
+    const uint32_t bodyHash = Crc32Finish(Crc32Update(Crc32Begin(), "Body", 4));
+    ASSERT_EQ(module.mapped.size(), 2u);
+    EXPECT_EQ(module.mapped[0], (std::vector<uint32_t>{bodyHash}));
+    EXPECT_EQ(r.GetRootSkeletonIndex(), uint16_t(bodyHash + 100));
+    Matrix4x4f poses[2];
+    ASSERT_TRUE(r.GetBoneMatrices(poses, 2));
+    EXPECT_EQ(poses[1].m_Data[12], 122.0f);
+    ASSERT_EQ(module.events.size(), 1u);
+    EXPECT_EQ(module.events[0], std::make_pair(static_cast<void*>(&r), 1));
+
+    // The skeleton changed: the mapping goes (and the event with it) and is made again when needed.
+    SkinnedMeshRenderer::AnimatorEventForTests(&r, kAnimatorEventSkeletonChanged);
+    EXPECT_TRUE(r.GetBoneMapping().empty());
+    EXPECT_EQ(module.events.back(), std::make_pair(static_cast<void*>(&r), -1));
+    mesh->SetRootBoneNameHash(7);
+    EXPECT_TRUE(r.SkinNow());
+    EXPECT_EQ(r.GetRootSkeletonIndex(), 107);
+
+    // A bone the skeleton does not know leaves no mapping; so does a skin-pose function missing.
+    mesh->GetBoneNameHashes() = {11, 99};
+    r.ClearBoneMapping();
+    r.SkinNow();
+    EXPECT_TRUE(r.GetBoneMapping().empty());
+    mesh->GetBoneNameHashes() = {11, 22};
+    module.poses = false;
+    EXPECT_FALSE(r.SkinNow());
+    EXPECT_FALSE(r.GetBoneMatrices(poses, 2));
+    module.poses = true;
+
+    // Hashes and bind poses that differ in count are refused with the mesh's error.
+    mesh->GetBoneNameHashes() = {11};
+    r.ClearBoneMapping();
+    {
+        LogCapture log;
+        r.SkinNow();
+        EXPECT_TRUE(log.Contains("Bones do not match bindpose."));
+        EXPECT_TRUE(r.GetBoneMapping().empty());
+    }
+    mesh->GetBoneNameHashes() = {11, 22};
+
+    // Bones given as transforms replace the mapping.
+    EXPECT_TRUE(r.SkinNow());
+    EXPECT_FALSE(r.GetBoneMapping().empty());
+    r.SetBones({rig.GetTransform()->GetInstanceID(), body.GetTransform()->GetInstanceID()});
+    EXPECT_TRUE(r.GetBoneMapping().empty());
+
+    SetAnimationSkinningModule(nullptr);
+    DestroyRendererObject(rig);
+    DestroyObjectChecked(mesh, true);
 }
