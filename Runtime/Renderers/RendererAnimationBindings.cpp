@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -268,7 +269,40 @@ public:
     }
 };
 
+// Animation clips swap a sprite renderer's sprite.
+class SpriteRendererAnimationBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const override
+    {
+        if (SpriteRenderer* renderer = dynamic_object_cast<SpriteRenderer>(curve.targetObject))
+            renderer->SetSprite(instanceID);
+    }
+    int32_t GetPPtrValue(const BoundCurve& curve) const override
+    {
+        SpriteRenderer* renderer = dynamic_object_cast<SpriteRenderer>(curve.targetObject);
+        return renderer != nullptr ? renderer->GetSpriteID() : 0;
+    }
+    bool GenerateBinding(const std::string& path, bool isObjectReference, GenericBinding& binding) const override
+    {
+        if (!isObjectReference || path != "m_Sprite")
+            return false;
+        binding.attribute = 0;
+        return true;
+    }
+    int BindValue(Object&, const GenericBinding&, uint32_t& boundAttribute) const override
+    {
+        boundAttribute = 0;
+        return ClassID_Sprite;
+    }
+    std::string PropertyPathToCurveAttribute(Object&, const std::string&) const override { return std::string(); }
+    std::string CurveAttributeToPropertyPath(uint32_t) const override { return std::string(); }
+};
+
 RendererAnimationBinding gRendererAnimationBinding;
+SpriteRendererAnimationBinding gSpriteRendererAnimationBinding;
 RendererMaterialAnimationBinding gRendererMaterialAnimationBinding;
 BlendshapePropertyBinding gBlendshapePropertyBinding;
 } // namespace
@@ -279,6 +313,7 @@ void RegisterRendererAnimationBindings()
     RegisterCustomAnimationBinding(ClassID_Renderer, kRendererMaterialReferenceBindingKind, &gRendererAnimationBinding);
     RegisterCustomAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBindingKind, &gRendererMaterialAnimationBinding);
     RegisterCustomAnimationBinding(ClassID_SkinnedMeshRenderer, kBlendshapeBindingKind, &gBlendshapePropertyBinding);
+    RegisterCustomAnimationBinding(ClassID_SpriteRenderer, kSpriteBindingKind, &gSpriteRendererAnimationBinding);
 }
 
 void UnregisterRendererAnimationBindings()
@@ -286,6 +321,7 @@ void UnregisterRendererAnimationBindings()
     RegisterCustomAnimationBinding(ClassID_Renderer, kRendererMaterialReferenceBindingKind, nullptr);
     RegisterCustomAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBindingKind, nullptr);
     RegisterCustomAnimationBinding(ClassID_SkinnedMeshRenderer, kBlendshapeBindingKind, nullptr);
+    RegisterCustomAnimationBinding(ClassID_SpriteRenderer, kSpriteBindingKind, nullptr);
 }
 
 void SetRealtimeEmissionUpdate(RealtimeEmissionUpdate update)

@@ -1,6 +1,7 @@
 #pragma once
 // The animation bindings of the renderers: materials by slot and material properties per renderer
-// (Renderer, kinds 21 and 22) and blend-shape weights (SkinnedMeshRenderer, kind 20).
+// (Renderer, kinds 21 and 22), blend-shape weights (SkinnedMeshRenderer, kind 20) and the sprite of a
+// sprite renderer (SpriteRenderer, kind 23).
 
 struct ColorRGBAf;
 class Renderer;
@@ -10,6 +11,7 @@ enum RendererAnimationBindingKind
     kBlendshapeBindingKind = 20,
     kRendererMaterialReferenceBindingKind = 21,
     kRendererMaterialPropertyBindingKind = 22,
+    kSpriteBindingKind = 23,
 };
 
 // Registered by the renderer classes' start-up and removed at their clean-up.

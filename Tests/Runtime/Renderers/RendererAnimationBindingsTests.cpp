@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -302,5 +303,34 @@ TEST_F(RendererAnimationBindingTest, BlendShapeCurvesBindByChannelName)
     EXPECT_EQ(blendShape->PropertyPathToCurveAttribute(r, "m_BlendShapeWeights.Array.data[2]"), "");
     EXPECT_EQ(blendShape->PropertyPathToCurveAttribute(r, "m_Materials.Array.data[0]"), "");
     EXPECT_EQ(blendShape->CurveAttributeToPropertyPath(1), "m_BlendShapeWeights.Array.data[1]");
+}
+} // namespace
+
+namespace
+{
+TEST_F(RendererAnimationBindingTest, SpriteCurvesSwapTheRenderersSprite)
+{
+    IAnimationBinding* sprite = FindCustomAnimationBinding(ClassID_SpriteRenderer, kSpriteBindingKind);
+    ASSERT_NE(sprite, nullptr);
+    GenericBinding generic;
+    EXPECT_FALSE(sprite->GenerateBinding("m_Sprite", false, generic));
+    EXPECT_FALSE(sprite->GenerateBinding("m_Color", true, generic));
+    generic.attribute = 9;
+    ASSERT_TRUE(sprite->GenerateBinding("m_Sprite", true, generic));
+    EXPECT_EQ(generic.attribute, 0u);
+
+    Zorvo::GameObject& go = MakeRendererObject("Sprite", {ClassID_SpriteRenderer});
+    objects.push_back(&go);
+    SpriteRenderer& r = GetComponentOf<SpriteRenderer>(go);
+    BoundCurve curve;
+    EXPECT_EQ(sprite->BindValue(r, generic, curve.attribute), int(ClassID_Sprite));
+    curve.targetObject = &r;
+    Object* picture = ProduceObject(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(picture, nullptr);
+    assets.push_back(picture);
+    sprite->SetPPtrValue(curve, picture->GetInstanceID());
+    EXPECT_EQ(r.GetSpriteID(), picture->GetInstanceID());
+    EXPECT_EQ(sprite->GetPPtrValue(curve), picture->GetInstanceID());
+    EXPECT_EQ(sprite->GetFloatValue(curve), 0.0f);
 }
 } // namespace
