@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/MeshSkinning.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -231,6 +232,8 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         Mesh::RemoveObjectUser(m_MeshNode);
         if (mesh != nullptr)
             mesh->AddObjectUser(m_MeshNode, this);
+        if (m_Cloth != nullptr)
+            SkinForCloth();
     }
     m_BlendShapeCount = m_CachedMesh != nullptr ? uint32_t(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
     ClearBoneMapping();
@@ -445,7 +448,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
     const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !m_BoneMapping.empty());
     const bool blend = skinning ? active > 0 : m_BlendShapeCount != 0;
     const int blendCount = blend ? active : 0;
-    SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : 0, blendCount);
+    // Unskinned under a cloth, the first matrix slot carries the root's world scale.
+    SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : (m_Cloth != nullptr ? 1 : 0), blendCount);
     if (info == nullptr)
         return nullptr;
     info->boneCount = skinning ? boneCount : 0;
@@ -489,7 +493,27 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
     {
         info->bonesPerVertex = 0;
         info->influences = nullptr;
-        info->boneMatrices = nullptr;
+        Transform* root = m_Cloth != nullptr ? GetRootBoneTransform() : nullptr;
+        if (root != nullptr)
+        {
+            // The world rotation and scale with the world rotation taken out again: scale only.
+            Matrix3x3f rotation;
+            QuaternionToMatrix(Inverse(root->GetRotation()), rotation);
+            const Matrix3x3f rotationAndScale = root->GetWorldRotationAndScale();
+            Matrix4x4f scale(Matrix4x4f::kIdentity);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 3; ++k)
+                        sum += rotation.Get(r, k) * rotationAndScale.Get(k, c);
+                    scale.m_Data[r + c * 4] = sum;
+                }
+            info->boneMatrices[0] = scale;
+        }
+        else
+            info->boneMatrices = nullptr;
+        info->boneCount = 0;
     }
     if (blendCount > 0)
     {
@@ -519,7 +543,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
 
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
-    return m_PoseBuffer != nullptr && gGPUSkinningSetting != nullptr && gGPUSkinningSetting() &&
+    return m_Cloth == nullptr && m_PoseBuffer != nullptr && gGPUSkinningSetting != nullptr && gGPUSkinningSetting() &&
            gGraphicsCaps.hasTransformFeedback;
 }
 
@@ -630,23 +654,106 @@ bool SkinnedMeshRenderer::SkinNow()
     return true;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool renderPass, std::vector<SkinnedMeshRenderer*>* processed)
 {
-    // One device call schedules every CPU skin of the frame.
     GfxDevice* device = GetGfxDevicePtr();
     std::vector<GeometryJobData> jobs;
     VisibleNode& head = VisibleHead();
     for (VisibleNode* node = head.next; node != &head;)
     {
         VisibleNode* next = node->next;
-        GeometryJobData job;
-        bool scheduled = false;
-        if (node->owner->PrepareAndIssueSkin(device, job, scheduled) && scheduled)
-            jobs.push_back(job);
+        SkinnedMeshRenderer& renderer = *node->owner;
         node = next;
+        if ((renderer.m_Cloth == nullptr) != renderPass)
+            continue;
+        if (processed != nullptr)
+            processed->push_back(&renderer);
+        if (renderPass)
+        {
+            // One device call schedules every CPU skin of the frame.
+            GeometryJobData job;
+            bool scheduled = false;
+            if (renderer.PrepareAndIssueSkin(device, job, scheduled) && scheduled)
+                jobs.push_back(job);
+            continue;
+        }
+        renderer.EndPendingSkinJob();
+        if (SkinMeshInfo* info = renderer.PrepareSkin())
+        {
+            DeformSkinnedMesh(*info);
+            renderer.SendVerticesToCloth(*info, 0);
+            DestroySkinMeshInfo(info);
+        }
     }
     if (!jobs.empty())
         device->ScheduleGeometryJobs(&SkinnedMeshGeometryJob, jobs.data(), int(jobs.size()));
+}
+
+void SkinnedMeshRenderer::SendVerticesToCloth(const SkinMeshInfo& info, int flag)
+{
+    if (m_Cloth == nullptr || info.outputVertices == nullptr)
+        return;
+    const uint8_t* out = static_cast<const uint8_t*>(info.outputVertices);
+    m_Cloth->UpdateCloth(out, info.hasNormals ? out + info.normalOffset : nullptr,
+                         info.hasTangents ? out + info.tangentOffset : nullptr, int(info.outputStride), flag);
+}
+
+void SkinnedMeshRenderer::SkinForCloth()
+{
+    if (m_Cloth == nullptr)
+        return;
+    EndPendingSkinJob();
+    SkinMeshInfo* info = PrepareSkin();
+    if (info == nullptr)
+        return;
+    DeformSkinnedMesh(*info);
+    SendVerticesToCloth(*info, 1);
+    DestroySkinMeshInfo(info);
+}
+
+void SkinnedMeshRenderer::UploadClothResults(const std::vector<SkinnedMeshRenderer*>& renderers)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (renderer == nullptr || renderer->m_CPUVertices.empty())
+            continue;
+        renderer->EndPendingSkinJob();
+        const int size = int(renderer->m_CPUVertices.size());
+        if (device != nullptr)
+        {
+            if (renderer->m_SkinnedBuffer == nullptr)
+                renderer->m_SkinnedBuffer = device->CreateVertexBuffer();
+            if (renderer->m_SkinnedBuffer != nullptr)
+            {
+                if (renderer->m_SkinnedBufferUsage != 1 || renderer->m_SkinnedBufferSize != size)
+                {
+                    device->UpdateVertexBuffer(renderer->m_SkinnedBuffer, 1, kMemGeometry, size, nullptr, 0);
+                    renderer->m_SkinnedBufferUsage = 1;
+                    renderer->m_SkinnedBufferSize = size;
+                }
+                if (void* mapped = device->BeginVertexBufferWrite(renderer->m_SkinnedBuffer, 0, size))
+                {
+                    std::memcpy(mapped, renderer->m_CPUVertices.data(), size_t(size));
+                    device->EndVertexBufferWrite(renderer->m_SkinnedBuffer, size);
+                }
+                else
+                    device->UpdateVertexBuffer(renderer->m_SkinnedBuffer, 1, kMemGeometry, size,
+                                               renderer->m_CPUVertices.data(), 0);
+            }
+        }
+        if (renderer->m_Cloth != nullptr)
+        {
+            Transform* root = renderer->GetRootBoneTransform();
+            const AABB world = renderer->m_Cloth->GetWorldBounds();
+            if (root != nullptr)
+                TransformAABBByMatrix(world, root->GetWorldToLocalMatrix(), renderer->m_AABB);
+            else
+                renderer->m_AABB = world;
+            renderer->m_DirtyAABB = false;
+        }
+        renderer->BoundsChanged();
+    }
 }
 
 void SkinnedMeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channels)
@@ -762,7 +869,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         flags = root->GetWorldMatrix(rootWorld);
     }
     const bool skinned = m_CachedMesh == nullptr || !m_CachedMesh->GetBoneWeights().empty();
-    if (skinned || flags == 0)
+    if (skinned || flags == 0 || m_Cloth != nullptr)
     {
         m_TransformInfo.worldMatrix = TRMatrix(position, rotation);
         m_TransformInfo.transformType = uint32_t(flags & 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -216,5 +218,75 @@ TEST(SkinnedMeshRenderer, BonesFromAnAnimatorAboveAreMappedThroughTheAnimationMo
 
     SetAnimationSkinningModule(nullptr);
     DestroyRendererObject(rig);
+    DestroyObjectChecked(mesh, true);
+}
+
+namespace SkinnedTesting
+{
+struct FakeCloth final : ISkinnedCloth
+{
+    std::vector<int> flags;
+    std::vector<Vector3f> positions;
+    bool sawNormals = false;
+    void UpdateCloth(const void* p, const void* normals, const void*, int stride, int flag) override
+    {
+        flags.push_back(flag);
+        sawNormals = normals != nullptr;
+        positions.clear();
+        for (int i = 0; i < 4; ++i)
+        {
+            Vector3f v;
+            std::memcpy(&v, static_cast<const uint8_t*>(p) + size_t(i) * size_t(stride), 12);
+            positions.push_back(v);
+        }
+    }
+    AABB GetWorldBounds() const override { return AABB(Vector3f(5, 0, 0), Vector3f(1, 2, 3)); }
+};
+} // namespace SkinnedTesting
+
+TEST(SkinnedMeshRenderer, ClothTakesTheSkinAndGivesBackItsBounds)
+{
+    StartRendererTestEngine();
+    // An unskinned quad: under a cloth the positions carry the root's world scale.
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f v[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)};
+    mesh->SetVertices(v, 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles);
+    Zorvo::GameObject& go = MakeRendererObject("Cloth", {ClassID_SkinnedMeshRenderer});
+    Transform& t = *static_cast<Transform*>(go.GetTransform());
+    t.SetLocalScale(Vector3f(2, 3, 1));
+    t.SetPosition(Vector3f(4, 0, 0));
+    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
+    FakeCloth cloth;
+    r.SetCloth(&cloth);
+    r.SetMesh(mesh); // a new mesh under a cloth is skinned for it at once
+    ASSERT_EQ(cloth.flags, (std::vector<int>{1}));
+    EXPECT_EQ(cloth.positions[2], Vector3f(2, 3, 0));
+    EXPECT_FALSE(cloth.sawNormals);
+    EXPECT_FALSE(r.CanUseGPUSkinning());
+
+    // Only the cloth pass takes it.
+    r.RendererBecameVisible();
+    ASSERT_TRUE(r.IsInVisibleList());
+    std::vector<SkinnedMeshRenderer*> renderPass, clothPass;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &renderPass);
+    EXPECT_TRUE(renderPass.empty());
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &clothPass);
+    ASSERT_EQ(clothPass, (std::vector<SkinnedMeshRenderer*>{&r}));
+    EXPECT_EQ(cloth.flags, (std::vector<int>{1, 0}));
+
+    // The simulated result's bounds: the cloth's world box in the root's local space.
+    SkinnedMeshRenderer::UploadClothResults(clothPass);
+    const AABB& local = r.GetLocalBounds();
+    EXPECT_NEAR(local.m_Center.x, 0.5f, 1e-5f); // (5 - 4) / 2
+    EXPECT_NEAR(local.m_Extent.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(local.m_Extent.y, 2.0f / 3.0f, 1e-5f);
+
+    r.SetCloth(nullptr);
+    std::vector<SkinnedMeshRenderer*> again;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &again);
+    EXPECT_EQ(again, (std::vector<SkinnedMeshRenderer*>{&r}));
+    DestroyRendererObject(go);
     DestroyObjectChecked(mesh, true);
 }
