@@ -1,8 +1,11 @@
 #include "Runtime/Canvas/Canvas.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -87,7 +90,10 @@ Canvas::Canvas(int memLabel)
 {
 }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas()
+{
+    ReleaseBatches();
+}
 
 namespace
 {
@@ -149,10 +155,38 @@ static void CanvasFrameRectUpdate()
         gCanvasManager->UpdateCanvasRectTransforms();
 }
 
+static void CanvasFramePlaceCameraCanvases()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->PlaceCameraCanvases();
+}
+
 static void CanvasFrameWillRender()
 {
     if (gCanvasManager != nullptr)
         gCanvasManager->WillRenderCanvases();
+}
+
+static void CanvasFrameSubmitWorld()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->SubmitWorldCanvases();
+}
+
+static void CanvasFrameSubmitCamera()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->SubmitCameraCanvases();
+}
+
+// An explicit render of one camera: the canvases are placed and built, then handed to that camera.
+static void CanvasExplicitCameraRender(Camera* camera)
+{
+    if (gCanvasManager == nullptr || camera == nullptr)
+        return;
+    gCanvasManager->PlaceCameraCanvases();
+    gCanvasManager->WillRenderCanvases();
+    gCanvasManager->SubmitCanvasesForCamera(*camera);
 }
 
 static void CanvasFrameDrawOverlays()
@@ -169,10 +203,19 @@ void Canvas::InitializeClass()
         gCanvasManager = ZORVO_NEW(CanvasManager, kMemRenderer)();
     // The frame hooks: the rect update at the start of the frame and after the late update, the
     // will-render step with the batch builds, the overlay drawing after the cameras.
+    // The camera canvas placement follows the rect update; world and camera canvases are handed to the
+    // cameras after the update manager, before the cameras render.
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.canvasUpdateBatches = &CanvasFrameRectUpdate;
+    hooks.canvasUpdateRenderers = &CanvasFramePlaceCameraCanvases;
     hooks.canvasWillRender = &CanvasFrameWillRender;
+    hooks.canvasAfterUpdateManager = &CanvasFrameSubmitWorld;
+    hooks.canvasAfterJobSync = &CanvasFrameSubmitCamera;
     hooks.canvasRenderOverlays = &CanvasFrameDrawOverlays;
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks[kCallbackBeforeCanvasRender].Register(&CanvasExplicitCameraRender);
+    // Buffers made before the graphics (re)initialisation are dropped and rebuilt.
+    callbacks[kCallbackInitializedEngineGraphics].Register(&ReleaseAllCanvasBatches);
 }
 
 void Canvas::CleanupClass()
@@ -184,6 +227,15 @@ void Canvas::CleanupClass()
         hooks.canvasWillRender = nullptr;
     if (hooks.canvasRenderOverlays == &CanvasFrameDrawOverlays)
         hooks.canvasRenderOverlays = nullptr;
+    if (hooks.canvasUpdateRenderers == &CanvasFramePlaceCameraCanvases)
+        hooks.canvasUpdateRenderers = nullptr;
+    if (hooks.canvasAfterUpdateManager == &CanvasFrameSubmitWorld)
+        hooks.canvasAfterUpdateManager = nullptr;
+    if (hooks.canvasAfterJobSync == &CanvasFrameSubmitCamera)
+        hooks.canvasAfterJobSync = nullptr;
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks[kCallbackBeforeCanvasRender].Unregister(&CanvasExplicitCameraRender);
+    callbacks[kCallbackInitializedEngineGraphics].Unregister(&ReleaseAllCanvasBatches);
     if (gCanvasManager != nullptr)
         ZORVO_DELETE(gCanvasManager, kMemRenderer);
     gCanvasManager = nullptr;
@@ -289,7 +341,7 @@ void Canvas::CleanupBeforeDestroy()
     m_NestedCanvases.clear();
     m_ParentCanvas = nullptr;
     m_Data.Clear();
-    ReleaseDeviceBuffers();
+    ReleaseBatches();
 }
 
 // ---- Derived notions ----------------------------------------------------------------------------
@@ -320,15 +372,20 @@ const Canvas* Canvas::GetSortingCanvas() const
     return const_cast<Canvas*>(this)->GetSortingCanvas();
 }
 
+Camera* Canvas::GetLiveCamera() const
+{
+    const Canvas* root = GetRootCanvas();
+    if (root->m_RenderMode != kRenderModeScreenSpaceCamera)
+        return nullptr;
+    Object* camera = FindObjectInRegistry(root->m_Camera.GetInstanceID());
+    return camera != nullptr && camera->IsDerivedFrom(ClassID_Camera) ? static_cast<Camera*>(camera) : nullptr;
+}
+
 int Canvas::GetRenderMode() const
 {
     const Canvas* root = GetRootCanvas();
-    if (root->m_RenderMode == kRenderModeScreenSpaceCamera)
-    {
-        Object* camera = FindObjectInRegistry(root->m_Camera.GetInstanceID());
-        if (camera == nullptr || !camera->IsDerivedFrom(ClassID_Camera))
-            return kRenderModeScreenSpaceOverlay;
-    }
+    if (root->m_RenderMode == kRenderModeScreenSpaceCamera && GetLiveCamera() == nullptr)
+        return kRenderModeScreenSpaceOverlay;
     return root->m_RenderMode;
 }
 
@@ -594,42 +651,98 @@ void Canvas::OnCanvasHierarchyChanged()
 
 void Canvas::UpdateCanvasRectTransform(bool placeCamera)
 {
-    (void)placeCamera;
     Zorvo::GameObject* go = GetGameObjectPtr();
     RectTransform* r = go != nullptr ? dynamic_object_cast<RectTransform>(go->GetTransform()) : nullptr;
-    if (r != nullptr && m_ParentCanvas == nullptr && GetRenderMode() == kRenderModeScreenSpaceOverlay &&
+    if (r != nullptr && m_ParentCanvas == nullptr &&
         (m_RenderMode == kRenderModeScreenSpaceOverlay || m_RenderMode == kRenderModeScreenSpaceCamera))
     {
         r->SetAnchorMin(Vector2f(0.0f, 0.0f));
         r->SetAnchorMax(Vector2f(0.0f, 0.0f));
         r->SetPivot(Vector2f(0.5f, 0.5f));
-        ScreenManager* screen = GetScreenManagerPtr();
-        const float w = screen != nullptr ? float(screen->Width()) : 0.0f;
-        const float h = screen != nullptr ? float(screen->Height()) : 0.0f;
         const float s = m_ScaleFactor;
+        Camera* camera = GetLiveCamera();
+        float w = 0.0f, h = 0.0f, k = s;
+        if (camera != nullptr)
+        {
+            const Rectf pixels = camera->ComputePixelRect();
+            w = pixels.width;
+            h = pixels.height;
+            float unitsPerPixel = 1.0f;
+            if (h != 0.0f && !std::isnan(h))
+            {
+                const float extent = camera->GetOrthographic()
+                                         ? 2.0f * camera->GetOrthographicSize()
+                                         : 2.0f * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f);
+                unitsPerPixel = extent / h;
+            }
+            k = unitsPerPixel * s;
+        }
+        else
+        {
+            ScreenManager* screen = GetScreenManagerPtr();
+            w = screen != nullptr ? float(screen->Width()) : 0.0f;
+            h = screen != nullptr ? float(screen->Height()) : 0.0f;
+        }
         const Vector2f size(w / s, h / s);
         if (!(r->GetSizeDelta() == size))
             r->SetSizeDelta(size);
         int mask = 0;
-        const Vector3f scale(s, s, s);
+        const Vector3f scale(k, k, k);
         if (!(r->GetLocalScale() == scale))
         {
             r->SetLocalScale(scale);
             mask |= kTransformScaleChanged;
         }
-        const Vector2f centre(w / 2.0f, h / 2.0f);
-        if (!(r->GetAnchoredPosition() == centre))
-            r->SetAnchoredPosition(centre);
-        if (!(r->GetLocalRotation() == Quaternionf::identity()))
+        if (camera == nullptr)
         {
-            r->SetLocalRotation(Quaternionf::identity());
-            mask |= kTransformRotationChanged;
+            const Vector2f centre(w / 2.0f, h / 2.0f);
+            if (!(r->GetAnchoredPosition() == centre))
+                r->SetAnchoredPosition(centre);
+            if (!(r->GetLocalRotation() == Quaternionf::identity()))
+            {
+                r->SetLocalRotation(Quaternionf::identity());
+                mask |= kTransformRotationChanged;
+            }
+        }
+        else if (placeCamera)
+        {
+            mask |= PlaceInFrontOfCamera();
         }
         if (mask != 0)
             r->MarkChanged(mask);
     }
     for (Canvas* nested : m_NestedCanvases)
         nested->UpdateCanvasRectTransform(true);
+}
+
+int Canvas::PlaceInFrontOfCamera()
+{
+    if (m_ParentCanvas != nullptr || GetRenderMode() != kRenderModeScreenSpaceCamera)
+        return 0;
+    Camera* camera = GetLiveCamera();
+    Transform* own = GetTransform();
+    Zorvo::GameObject* cameraObject = camera != nullptr ? camera->GetGameObjectPtr() : nullptr;
+    Transform* c = cameraObject != nullptr ? static_cast<Transform*>(cameraObject->GetTransform()) : nullptr;
+    if (own == nullptr || c == nullptr)
+        return 0;
+    // A canvas above its own camera would move the camera with it.
+    for (Transform* walk = c; walk != nullptr; walk = walk->GetParent())
+        if (walk == own)
+            return 0;
+    const Quaternionf rotation = c->GetRotation();
+    const Vector3f position = c->GetPosition() + RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
+    int mask = 0;
+    if (!(own->GetPosition() == position))
+    {
+        own->SetPosition(position);
+        mask |= kTransformPositionChanged;
+    }
+    if (!(own->GetRotation() == rotation))
+    {
+        own->SetRotation(rotation);
+        mask |= kTransformRotationChanged;
+    }
+    return mask;
 }
 
 // ---- Render order -------------------------------------------------------------------------------
@@ -778,6 +891,7 @@ void Canvas::BuildBatches(float alpha)
     m_BatchVertices.resize_uninitialized(size_t(m_Batches.vertexTotal));
     m_BatchIndices.resize_uninitialized(size_t(m_Batches.indexTotal));
     WriteCanvasGeometry(m_Batches, m_BatchVertices.data(), m_BatchIndices.data(), linear);
+    FillBatchProperties();
     UploadBatches();
 }
 
@@ -882,6 +996,20 @@ void CanvasManager::UpdateCanvasRectTransforms()
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)
         canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+    {
+        if (canvas->GetRenderMode() != kRenderModeScreenSpaceCamera)
+            continue;
+        const int mask = canvas->PlaceInFrontOfCamera();
+        Zorvo::GameObject* go = canvas->GetGameObjectPtr();
+        if (mask != 0 && go != nullptr)
+            static_cast<Transform*>(go->GetTransform())->MarkChanged(mask);
+    }
 }
 
 void CanvasManager::WillRenderCanvases()

@@ -17,6 +17,8 @@
 
 class Transform;
 class Material;
+class Camera;
+class MaterialPropertyBlock;
 
 namespace UI
 {
@@ -80,6 +82,10 @@ public:
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
 
     void UpdateCanvasRectTransform(bool placeCamera);
+    // Puts a root camera canvas in front of its camera; the transform change mask (0 when nothing moved).
+    int PlaceInFrontOfCamera();
+    // The live camera of a root camera canvas, else null.
+    Camera* GetLiveCamera() const;
     void UpdateParentCanvas();
     void UpdateRootTransform();
     void AddNestedCanvas(Canvas* child);
@@ -118,6 +124,17 @@ public:
     void DrawRange(const CanvasDrawRange& range);
     // Drops the device buffers (they are made again by the next build).
     void ReleaseDeviceBuffers();
+    // Drops the batches with their buffers and property blocks; the next update rebuilds everything.
+    void ReleaseBatches();
+    // The UI material properties of a batch of the last build (texture, alpha-texture add, clipping).
+    const MaterialPropertyBlock* GetBatchProperties(int batch) const;
+
+    // Hands the draw ranges to the cameras: camera null is every camera; restricted submits even while
+    // the camera is disabled. The counter numbers the submitted draws of one pass.
+    void SubmitForCamera(Camera* camera, int16_t& counter, bool restricted);
+    void SubmitRange(const CanvasDrawRange& range, const Matrix4x4f& matrix, int layer, Camera* camera, int16_t& counter);
+    // The 32-bit sorting key of the sorting canvas's layer and order.
+    uint32_t GetSortingKey() const;
     bool HasDeviceBuffers() const { return m_VertexBuffer != nullptr && m_IndexBuffer != nullptr; }
     void SetHierarchyBoundsDirtyUpwards();
 
@@ -153,7 +170,9 @@ private:
     class VertexBuffer* m_VertexBuffer = nullptr;
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
+    std::vector<MaterialPropertyBlock*> m_BatchProperties;
     void UploadBatches();
+    void FillBatchProperties();
 };
 
 class CanvasManager
@@ -173,7 +192,13 @@ public:
 
     // Frame operations.
     void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
     void WillRenderCanvases();
+    // World canvases for every camera; camera canvases for their own cameras; for an explicit render of
+    // one camera, the world canvases and the camera canvases of that camera.
+    void SubmitWorldCanvases();
+    void SubmitCameraCanvases();
+    void SubmitCanvasesForCamera(Camera& camera);
     // Draws every overlay canvas in list order over the whole screen.
     void DrawOverlayCanvases();
 
@@ -188,6 +213,12 @@ CanvasManager* GetCanvasManagerPtr();
 // The material UI elements draw with when they name none: made once from the shader "UI/Default"
 // found through the script mapper, hidden, kept for the process's lifetime. Null without that shader.
 Material* GetDefaultCanvasMaterial();
+
+// The sorting key of a layer value and an order: layer first, then order, both signed.
+uint32_t ComputeCanvasSortingKey(int layerValue, int order);
+
+// Drops every loaded canvas's batches and device buffers and marks each for a full rebuild.
+void ReleaseAllCanvasBatches();
 
 // The scripting will-render event ("SendWillRenderCanvases"); installed by the scripting side.
 typedef void (*CanvasWillRenderHook)();
