@@ -166,7 +166,8 @@ private:
     CanvasBatchOutput m_Batches;
     MinMaxBounds m_HierarchyBounds;
     dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
-    dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
+    // Parentheses: braces would pick the element-list constructor for an integer element type.
+    dynamic_array<uint16_t> m_BatchIndices = dynamic_array<uint16_t>(kMemRenderer);
     class VertexBuffer* m_VertexBuffer = nullptr;
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
