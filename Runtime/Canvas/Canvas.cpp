@@ -88,6 +88,8 @@ Canvas::Canvas(int memLabel)
     , m_NeedsRectUpdate(false)
     , m_SortingLayerValue(0)
 {
+    m_Data.m_Owner = this;
+    m_Data.m_CompleteJobs = [](void* owner) { static_cast<Canvas*>(owner)->CompleteJobs(); };
 }
 
 Canvas::~Canvas()
@@ -309,6 +311,7 @@ void Canvas::RemoveFromManager()
     }
     SendToHierarchy(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
+    CompleteJobs();
     m_Data.Destroy();
 }
 
@@ -859,40 +862,24 @@ void Canvas::UpdateBatches(bool force)
         forceNested = true;
     }
     if ((m_Data.m_Flags & kCanvasDirtyOrder) != 0 || (gCanvasManager != nullptr && gCanvasManager->HasDirtyRenderers(this)))
+    {
+        // The build in flight reads the render items the order rebuild and the renderers change.
+        CompleteJobs();
         UpdateRenderOrder();
+    }
     const float alpha = GetCanvasGroupAlpha();
     if (gCanvasManager != nullptr)
         gCanvasManager->SyncDirtyRenderers(this);
     if ((m_Data.m_Flags & kCanvasDirtyBatches) != 0)
     {
-        BuildBatches(alpha);
+        CompleteJobs();
+        ScheduleBuild(alpha);
         m_Data.m_Flags = uint16_t(m_Data.m_Flags & ~kCanvasDirtyBatches);
         SetHierarchyBoundsDirtyUpwards();
     }
     const std::vector<Canvas*> nested = m_NestedCanvases;
     for (Canvas* child : nested)
         child->UpdateBatches(forceNested);
-}
-
-static bool CanvasMaterialIsAlive(int32_t instanceID)
-{
-    return FindObjectInRegistry(instanceID) != nullptr;
-}
-
-void Canvas::BuildBatches(float alpha)
-{
-    const int itemCount = alpha > 0.0f ? int(m_Data.m_RenderItems.size()) : 0;
-    const double tint = std::floor(double(std::clamp(alpha, 0.0f, 1.0f)) * 255.0 + 0.5);
-    const bool linear = GetActiveColorSpace() == 1;
-    dynamic_array<UIDrawItem> items(kMemTempAlloc), sorted(kMemTempAlloc);
-    GatherDrawItems(m_Data.m_RenderItems.data(), itemCount, &CanvasMaterialIsAlive, items);
-    SortDrawItems(items, sorted, nullptr);
-    ::BuildBatches(sorted, uint8_t(tint), linear, m_Batches);
-    m_BatchVertices.resize_uninitialized(size_t(m_Batches.vertexTotal));
-    m_BatchIndices.resize_uninitialized(size_t(m_Batches.indexTotal));
-    WriteCanvasGeometry(m_Batches, m_BatchVertices.data(), m_BatchIndices.data(), linear);
-    FillBatchProperties();
-    UploadBatches();
 }
 
 // ---- Canvas manager -----------------------------------------------------------------------------

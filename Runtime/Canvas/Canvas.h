@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Threads/JobQueue.h"
 
 #include <cstdint>
 #include <map>
@@ -111,12 +112,16 @@ public:
     void UpdateRenderOrder();
     void UpdateBatches(bool force);
     bool IsHierarchyBoundsDirty() const { return m_HierarchyBoundsDirty; }
-    // The draw ranges, batches, vertices and indices of the last build.
-    const CanvasBatchOutput& GetBatches() const { return m_Batches; }
-    const dynamic_array<UIVertex>& GetBatchVertices() const { return m_BatchVertices; }
-    const dynamic_array<uint16_t>& GetBatchIndices() const { return m_BatchIndices; }
-    // Builds the batches of the render items with the canvas group alpha.
-    void BuildBatches(float alpha);
+    // The draw ranges, batches, vertices and indices of the last build (finished first).
+    const CanvasBatchOutput& GetBatches() const;
+    const dynamic_array<UIVertex>& GetBatchVertices() const;
+    const dynamic_array<uint16_t>& GetBatchIndices() const;
+    // Starts the build of the render items' batches with the canvas group alpha: on the job threads when
+    // there are any, the vertices and indices written straight into the device buffers when there is a
+    // device. CompleteJobs waits for it; every reader of the batches calls it first.
+    void ScheduleBuild(float alpha);
+    void CompleteJobs();
+    bool IsBuildInFlight() const { return m_Build != nullptr; }
 
     // Drawing of overlay canvases straight through the graphics device.
     void DrawOverlay();
@@ -172,7 +177,13 @@ private:
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
     std::vector<MaterialPropertyBlock*> m_BatchProperties;
-    void UploadBatches();
+    struct CanvasBuild* m_Build = nullptr;
+    JobFence m_BatchFence;
+    JobFence m_WriteFence;
+    uint32_t m_GeometryJob = 0;
+    int64_t m_VertexBufferBytes = 0;
+    int64_t m_IndexBufferBytes = 0;
+    void EnsureBuffers(int vertices, int indices);
     void FillBatchProperties();
 };
 

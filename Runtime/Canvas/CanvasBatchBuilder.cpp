@@ -374,12 +374,13 @@ bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMateri
     return FillDrawItemWith(out, item, k, CanvasMaterialCache{materialAlive});
 }
 
-void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
-                     dynamic_array<UIDrawItem>& out)
+namespace
+{
+template<class Alive>
+void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive, dynamic_array<UIDrawItem>& out)
 {
     out.clear();
     out.reserve(size_t(std::max(itemCount, 0)));
-    CanvasMaterialCache alive{materialAlive};
     UIDrawItem drawItem;
     for (int i = 0; i < itemCount; ++i)
     {
@@ -394,6 +395,32 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
             }
         }
     }
+}
+} // namespace
+
+void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
+                         dynamic_array<UIDrawItem>& out)
+{
+    int32_t last = 0;
+    bool lastAlive = false;
+    auto alive = [&](int32_t material) {
+        if (material == 0)
+            return false;
+        if (material != last)
+        {
+            last = material;
+            lastAlive = std::binary_search(liveMaterials, liveMaterials + liveCount, material);
+        }
+        return lastAlive;
+    };
+    GatherDrawItemsWith(items, itemCount, alive, out);
+}
+
+void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
+                     dynamic_array<UIDrawItem>& out)
+{
+    CanvasMaterialCache alive{materialAlive};
+    GatherDrawItemsWith(items, itemCount, alive, out);
 }
 
 void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths)
@@ -474,6 +501,8 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
     // The tint's colour part is white: 1 in gamma space and after the linear conversion.
     const float tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
     bool warnedElement = false, warnedCanvas = false;
+    const int64_t vertexLimit = out.vertexCapacity >= 0 ? std::min(out.vertexCapacity, kMaxCanvasVertices) : kMaxCanvasVertices;
+    const int64_t indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
     size_t at = 0;
     const size_t n = sorted.size();
     Vector3f boundsMin = out.bounds.min, boundsMax = out.bounds.max;
@@ -509,8 +538,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
                 skip();
                 continue;
             }
-            if (int64_t(out.vertexTotal) + head.vertexCount > kMaxCanvasVertices ||
-                int64_t(out.indexTotal) + head.indexCount > kMaxCanvasVertices * 3)
+            if (int64_t(out.vertexTotal) + head.vertexCount > vertexLimit || int64_t(out.indexTotal) + head.indexCount > indexLimit)
             {
                 if (!warnedCanvas)
                     WarningString("A canvas has more vertices than its buffers hold; the rest is not drawn.");
@@ -540,8 +568,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
                     break;
                 if (item.vertexCount > kMaxBatchVertices ||
                     uint32_t(out.vertexTotal - batch.baseVertex) + item.vertexCount > kMaxBatchVertices ||
-                    int64_t(out.vertexTotal) + item.vertexCount > kMaxCanvasVertices ||
-                    int64_t(out.indexTotal) + item.indexCount > kMaxCanvasVertices * 3)
+                    int64_t(out.vertexTotal) + item.vertexCount > vertexLimit || int64_t(out.indexTotal) + item.indexCount > indexLimit)
                     break;
                 const UIRenderItem& source = *item.source;
                 UIGeometryRecord& record = out.records.push_back();

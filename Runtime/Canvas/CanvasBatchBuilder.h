@@ -74,6 +74,9 @@ bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMateri
 // Every valid draw item of the render items, in order, indexed 0 .. n-1.
 void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
                      dynamic_array<UIDrawItem>& out);
+// The same with the live material instance IDs resolved beforehand (sorted ascending): safe on any thread.
+void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
+                         dynamic_array<UIDrawItem>& out);
 // The draw items in draw order; depths[i] is the depth of the i-th draw item of the input.
 void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths);
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
@@ -86,6 +89,9 @@ struct CanvasBatchOutput
     MinMaxBounds bounds;
     int32_t vertexTotal = 0;
     int32_t indexTotal = 0;
+    // What the target buffers hold: the build writes no more (negative: no limit of the caller's).
+    int64_t vertexCapacity = -1;
+    int64_t indexCapacity = -1;
 };
 
 // Batches and draw ranges of the sorted draw items; tintAlpha is the canvas's group alpha byte. A draw

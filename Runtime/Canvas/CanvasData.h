@@ -98,6 +98,15 @@ struct CanvasData
     CanvasData(const CanvasData&) = delete;
     CanvasData& operator=(const CanvasData&) = delete;
 
+    // The canvas whose batch build may still read the render items: every change below waits for it.
+    void* m_Owner = nullptr;
+    void (*m_CompleteJobs)(void* owner) = nullptr;
+    void CompleteJobs()
+    {
+        if (m_CompleteJobs != nullptr)
+            m_CompleteJobs(m_Owner);
+    }
+
     void AddLink(CanvasRendererLink& link);
     void RemoveLink(CanvasRendererLink& link);
     // Detaches every link, releases every geometry reference, empties both lists, zeroes the totals.

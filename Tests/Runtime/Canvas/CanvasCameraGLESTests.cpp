@@ -27,6 +27,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
+#include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
@@ -320,4 +321,37 @@ TEST_F(CanvasCameraTest, ReleaseAllCanvasBatchesRebuildsNextFrame)
     RenderFrame(camera);
     EXPECT_TRUE(canvas.HasDeviceBuffers());
     EXPECT_EQ(Pixel(2, 2), kCameraCanvasRed);
+}
+
+// With job threads the build runs on them and writes straight into the device buffers: a checkerboard
+// of 2,048 one-pixel images (two gather blocks, two textures) reaches every pixel.
+TEST_F(CanvasCameraTest, BuildOnTheJobThreadsWritesEveryImage)
+{
+    const bool ownQueue = !JobQueueExists();
+    if (ownQueue)
+        CreateJobQueue();
+    Camera& camera = NewCamera();
+    Canvas& canvas = NewCanvas(kRenderModeWorldSpace);
+    static_cast<Transform*>(canvas.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 10));
+    for (int y = -kHeight / 2; y < kHeight / 2; ++y)
+        for (int x = -kWidth / 2; x < kWidth / 2; ++x)
+            AddImage(canvas, float(x), float(y), float(x + 1), float(y + 1), ((x + y) & 1) == 0 ? m_Red : m_Blue);
+    CanvasManager& manager = *GetCanvasManagerPtr();
+    manager.WillRenderCanvases();
+    EXPECT_TRUE(canvas.IsBuildInFlight());
+    manager.SubmitWorldCanvases();
+    EXPECT_FALSE(canvas.IsBuildInFlight()) << "submission waits for the build";
+    RenderCamera(camera);
+    GetRendererScene().ClearIntermediateRenderers();
+    EXPECT_EQ(canvas.GetBatches().batches.size(), 2u);
+    int wrong = 0;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            if (Pixel(px, py) != ((((px - kWidth / 2) + (py - kHeight / 2)) & 1) == 0 ? kCameraCanvasRed : kCameraCanvasBlue))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
+    DestroyGameObjectHierarchy(canvas.GetGameObject());
+    m_Roots.pop_back();
+    if (ownQueue)
+        DestroyJobQueue();
 }
