@@ -495,6 +495,9 @@ void Canvas::SetCamera(int instanceID)
 
 void Canvas::SetPlaneDistance(float distance)
 {
+    // NaN would leave the camera canvases without an order.
+    if (std::isnan(distance))
+        return;
     m_PlaneDistance = distance;
     if (m_ParentCanvas == nullptr)
     {
@@ -925,8 +928,15 @@ void CanvasManager::SortCanvases()
             std::stable_sort(members.begin(), members.end(),
                              [](const Canvas* a, const Canvas* b) { return a->GetSortingOrder() < b->GetSortingOrder(); });
         else
+        {
+            // A stored NaN distance sorts as the nearest, so the order stays well-defined.
+            auto distance = [](const Canvas* c) {
+                const float d = c->GetPlaneDistance();
+                return std::isnan(d) ? -INFINITY : d;
+            };
             std::stable_sort(members.begin(), members.end(),
-                             [](const Canvas* a, const Canvas* b) { return a->GetPlaneDistance() > b->GetPlaneDistance(); });
+                             [&distance](const Canvas* a, const Canvas* b) { return distance(a) > distance(b); });
+        }
         for (size_t k = 0; k < slots.size(); ++k)
             m_Canvases[slots[k]] = members[k];
     }
