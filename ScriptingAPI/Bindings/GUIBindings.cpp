@@ -3,6 +3,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -91,6 +92,26 @@ void GUI::set_tooltip(System::String* value)
     ZORVO_ICALL(void(const System::String*), "ZorvoEngine.GUI::Internal_SetTooltip()")(value);
 }
 bool GUI::get_usePageScrollbars() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUI::get_usePageScrollbars()")() != 0; }
+
+// The forms without a style read the current skin's slot directly.
+void GUI::Label(Rect position, const System::Ref<System::String>& text)
+{
+    Label(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kLabel).Get());
+}
+void GUI::Label(Rect position, GUIContent* content) { Label(position, content, SkinSlot(GUISkin::kLabel).Get()); }
+void GUI::Box(Rect position, const System::Ref<System::String>& text)
+{
+    Box(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kBox).Get());
+}
+bool GUI::Button(Rect position, const System::Ref<System::String>& text)
+{
+    return Button(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kButton).Get());
+}
+bool GUI::Button(Rect position, GUIContent* content) { return Button(position, content, SkinSlot(GUISkin::kButton).Get()); }
+bool GUI::Toggle(Rect position, bool value, const System::Ref<System::String>& text)
+{
+    return Toggle(position, value, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kToggle).Get());
+}
 
 void GUI::Label(Rect position, const System::Ref<System::String>& text, GUIStyle* style)
 {

@@ -10,6 +10,7 @@
 namespace ZorvoEngine
 {
 class GUIContent;
+class GUISkin;
 class GUIStyle;
 
 enum class TextureScaleMode : int32_t
@@ -41,6 +42,14 @@ struct GUI
     static int32_t s_ScrollControlId;
     static int32_t s_HotTextField;
 
+    // The current skin: set at the start of every pass; a null or destroyed skin selects the default.
+    static System::Ref<GUISkin> s_Skin;
+    static System::Ref<GUISkin> get_skin();
+    static void set_skin(GUISkin* skin);
+    static void ApplySkin(GUISkin* skin);
+    // A style slot of the current skin (GUISkin::Slot).
+    static System::Ref<GUIStyle> SkinSlot(int32_t slot);
+
     static Color get_color();
     static void set_color(Color value);
     static void set_contentColor(Color value);
@@ -51,6 +60,12 @@ struct GUI
     static void set_tooltip(System::String* value);
     static bool get_usePageScrollbars();
 
+    static void Label(Rect position, const System::Ref<System::String>& text);
+    static void Label(Rect position, GUIContent* content);
+    static void Box(Rect position, const System::Ref<System::String>& text);
+    static bool Button(Rect position, const System::Ref<System::String>& text);
+    static bool Button(Rect position, GUIContent* content);
+    static bool Toggle(Rect position, bool value, const System::Ref<System::String>& text);
     static void Label(Rect position, const System::Ref<System::String>& text, GUIStyle* style);
     static void Label(Rect position, GUIContent* content, GUIStyle* style);
     static void Box(Rect position, const System::Ref<System::String>& text, GUIStyle* style);

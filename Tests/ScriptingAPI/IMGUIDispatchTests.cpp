@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
@@ -208,6 +209,7 @@ protected:
     {
         IMGUIModuleStartup();
         SetGUIEventQueue(&m_Queue);
+        SetScreenManager(new ScreenManagerHeadless(640, 480));
         IMGUIDispatchScripts::Panel() = IMGUIDispatchScripts::Record();
     }
     void TearDown() override
@@ -215,6 +217,7 @@ protected:
         for (Zorvo::GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
         SetGUIEventQueue(nullptr);
+        ReleaseScreenManager();
         IMGUIModuleShutdown();
     }
     void AddPanel(System::ClassInfo* klass)
