@@ -12,6 +12,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIContainers.h"
+#include "ScriptingAPI/Bindings/GUILayoutUtility.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
@@ -177,6 +179,35 @@ class ThrowingPanel : public ZorvoEngine::MonoBehaviour
     void OnGUI() { System::ThrowInvalidOperationException("panel broke"); }
 };
 ZORVO_DEFINE_CLASS_IN(ThrowingPanel, "Assembly-CSharp.dll", "Panels", "ThrowingPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// Two buttons in a row laid out automatically, 10 points apart, inside a scroll view.
+class LayoutPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(LayoutPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using ZorvoEngine::GUILayout;
+        Record& r = Panel();
+        auto size = [] {
+            System::Ref<ZorvoEngine::GUILayoutConstraints> options = ZorvoEngine::GUILayoutConstraints::New(2);
+            (*options)[0] = GUILayout::Width(80);
+            (*options)[1] = GUILayout::Height(20);
+            return options;
+        };
+        GUILayout::BeginHorizontal();
+        if (GUILayout::Button(System::String::New(u"A"), size().Get()))
+            r.ids.push_back(1);
+        GUILayout::Space(10);
+        if (GUILayout::Button(System::String::New(u"B"), size().Get()))
+            r.ids.push_back(2);
+        GUILayout::EndHorizontal();
+        if (GetGUIState().GetEvent().type == kEventRepaint)
+            r.types.push_back(int64_t(ZorvoEngine::GUILayoutUtility::LastRect().m_XMin));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(LayoutPanel, "Assembly-CSharp.dll", "Panels", "LayoutPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -741,4 +772,22 @@ TEST(EventScript, KeyboardEventDescriptions)
     EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
     repaint->set_mousePosition({40, 50});
     EXPECT_FLOAT_EQ(repaint->get_mouseRay().get_origin().y, 1.0f);
+}
+
+// Automatic layout driven by queued clicks: the second button sits after the first and the space.
+TEST_F(IMGUIDispatchTest, LayoutButtonsInARow)
+{
+    AddPanel(IMGUIDispatchScripts::LayoutPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(95, 10));
+    m_Queue.Add(kEventMouseUp, Vector2f(95, 10));
+    m_Queue.Add(kEventMouseDown, Vector2f(85, 10)); // in the space: nothing
+    m_Queue.Add(kEventMouseUp, Vector2f(85, 10));
+    m_Queue.Add(kEventMouseDown, Vector2f(5, 5));
+    m_Queue.Add(kEventMouseUp, Vector2f(5, 5));
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{2, 1}));
+    manager.RepaintAll();
+    ASSERT_FALSE(IMGUIDispatchScripts::Panel().types.empty());
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), 0) << "the last rectangle is the row's, at x 0";
 }
