@@ -323,6 +323,37 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, const std::vector<Sys
     }
 }
 
+void GUI::FindSegmentStyles(System::Ref<GUIStyle>& style, System::Ref<GUIStyle>& first, System::Ref<GUIStyle>& mid,
+                            System::Ref<GUIStyle>& last, const char16_t* firstSuffix, const char16_t* midSuffix,
+                            const char16_t* lastSuffix)
+{
+    if (style.Get() == nullptr)
+        style = SkinSlot(GUISkin::kButton);
+    if (s_Skin.Get() == nullptr)
+        System::ThrowNullReferenceException();
+    Ref<System::String> base = style->get_name();
+    auto look = [&](const char16_t* suffix) {
+        return s_Skin->LookUpStyle(System::String::Concat(base, System::String::New(suffix)).Get());
+    };
+    mid = look(midSuffix);
+    if (mid.Get() == nullptr)
+        mid = style;
+    first = look(firstSuffix);
+    if (first.Get() == nullptr)
+        first = mid;
+    last = look(lastSuffix);
+    if (last.Get() == nullptr)
+        last = mid;
+}
+
+int32_t GUI::Toolbar(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents, GUIStyle* style)
+{
+    GUIUtility::CheckInsideGUI();
+    Ref<GUIStyle> base = style, first, mid, last;
+    FindSegmentStyles(base, first, mid, last, kSegmentFirst, kSegmentMid, kSegmentLast);
+    return DoButtonGrid(position, selected, contents, int32_t(contents.size()), base.Get(), first.Get(), mid.Get(), last.Get());
+}
+
 int32_t GUI::ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest)
 {
     for (size_t i = 0; i < rects.size(); ++i)

@@ -2,6 +2,7 @@
 // The GUI class of script code: its shared state and the simple controls (label, box, button,
 // repeat button, toggle, texture) drawn inside a GUI pass.
 
+#include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -27,8 +28,13 @@ enum class FocusType : int32_t
     Passive = 2
 };
 
+// The function that draws a window's contents, given the window's ID.
+using WindowFunction = System::Action<int32_t>;
+
 struct GUI
 {
+    ZORVO_VALUE_TYPE(GUI)
+
     // Hints for control IDs: the string hash of a fixed name per kind of control, computed once.
     static int32_t BoxHint();
     static int32_t RepeatButtonHint();
@@ -87,7 +93,28 @@ struct GUI
     // A grid of buttons in rows of columns; answers the selected index (the new one on release).
     static int32_t DoButtonGrid(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents,
                                 int32_t columns, GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle);
+    // A row of buttons of which one is selected, drawn with the style's segment styles.
+    static int32_t Toolbar(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents, GUIStyle* style);
+    // The segment styles of a style from the current skin: its name plus each suffix, the middle one
+    // falling back to the style itself and the first and last to the middle one. A null style
+    // becomes the skin's button style.
+    static void FindSegmentStyles(System::Ref<GUIStyle>& style, System::Ref<GUIStyle>& first, System::Ref<GUIStyle>& mid,
+                                  System::Ref<GUIStyle>& last, const char16_t* firstSuffix, const char16_t* midSuffix,
+                                  const char16_t* lastSuffix);
+    static constexpr const char16_t* kSegmentFirst = u"left";
+    static constexpr const char16_t* kSegmentMid = u"mid";
+    static constexpr const char16_t* kSegmentLast = u"right";
     static int32_t ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest);
+
+    // Floating windows: registered every pass, drawn over the rest of the GUI; answer the window's
+    // current rectangle.
+    static Rect Window(int32_t id, Rect clientRect, const System::Ref<WindowFunction>& func, GUIContent* title, GUIStyle* style);
+    static Rect Window(int32_t id, Rect clientRect, const System::Ref<WindowFunction>& func, const System::Ref<System::String>& text);
+    static Rect ModalWindow(int32_t id, Rect clientRect, const System::Ref<WindowFunction>& func,
+                            const System::Ref<System::String>& text, GUIStyle* style);
+    // Runs a window's function for one event (called by the native window code).
+    static void CallWindowDelegate(const System::Ref<System::Object>& func, int32_t id, const System::Ref<System::Object>& skin,
+                                   int32_t forceRect, float width, float height, const System::Ref<System::Object>& style);
 
     // Where a texture of the given aspect lands in position and which part of it (0..1) is shown;
     // false for a scale mode outside 0-2.

@@ -2,7 +2,11 @@
 
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/InputEvent.h"
+#include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUILayoutUtility.h"
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
@@ -370,6 +374,46 @@ float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue
     return GUIContainers::HorizontalSlider(r, value, leftValue, rightValue, slider.Get(), thumb.Get());
 }
 
+int32_t GUILayout::Toolbar(int32_t selected, System::Array<Ref<System::String>>* texts, GUIStyle* style,
+                           GUILayoutConstraints* options)
+{
+    Ref<System::Array<Ref<GUIContent>>> contents = GUIContent::Temp(texts);
+    Ref<GUIStyle> base = style, first, mid, last;
+    GUI::FindSegmentStyles(base, first, mid, last, GUI::kSegmentFirst, GUI::kSegmentMid, GUI::kSegmentLast);
+    const int32_t n = contents->GetLength();
+    Ref<GUIStyle> current = base, next = base, end = base;
+    if (n >= 2)
+    {
+        current = first;
+        next = mid;
+        end = last;
+    }
+    float total = float(current->get_margin()->get_left());
+    Vector2 size{0, 0};
+    for (int32_t i = 0; i < n; ++i)
+    {
+        if (i == n - 2)
+        {
+            current = next;
+            next = end;
+        }
+        if (i == n - 1)
+            current = end;
+        const Vector2 measured = current->CalcSize((*contents)[i].Get());
+        size.x = std::max(size.x, measured.x);
+        size.y = std::max(size.y, measured.y);
+        if (i == n - 1)
+            total += float(current->get_margin()->get_right());
+        else
+            total += float(std::max(current->get_margin()->get_right(), next->get_margin()->get_left()));
+    }
+    const Rect r = GUILayoutUtility::ReserveRect(total + float(n) * size.x, size.y, base.Get(), options);
+    std::vector<Ref<GUIContent>> list;
+    for (int32_t i = 0; i < n; ++i)
+        list.push_back((*contents)[i]);
+    return GUI::Toolbar(r, selected, list, base.Get());
+}
+
 void GUILayout::Space(float pixels)
 {
     GUIUtility::CheckInsideGUI();
@@ -470,5 +514,142 @@ void GUILayout::EndScrollView(bool handleScrollWheel)
 {
     GUILayoutUtility::CloseGroup();
     GUIContainers::EndScrollView(handleScrollWheel);
+}
+} // namespace ZorvoEngine
+
+// ---- Windows ----
+
+namespace ZorvoEngine
+{
+ZORVO_DEFINE_VALUE_TYPE_IN(GUI, "ZorvoEngine.dll", "ZorvoEngine", "GUI")
+{
+    ZORVO_METHOD(CallWindowDelegate)
+}
+
+namespace
+{
+Rectf WindowNativeRect(const Rect& r) { return Rectf(r.m_XMin, r.m_YMin, r.m_Width, r.m_Height); }
+Rect WindowScriptRect(const Rectf& r) { return Rect::Make(r.x, r.y, r.width, r.height); }
+
+void GUI_INTERNAL_CALL_DoWindow(int32_t id, const Rect* clientRect, System::Object* func, GUIContent* title, GUIStyle* style,
+                                System::Object* skin, int32_t forceRect, Rect* out)
+{
+    if (GetGUIStatePtr() == nullptr || style == nullptr)
+        RaiseNullReferenceException("GetRef");
+    *out = WindowScriptRect(GUIDoWindow(id, WindowNativeRect(*clientRect), func, *static_cast<const ::GUIContent*>(GUIContentForNative(title)), style,
+                                        static_cast<const ::GUIStyle*>(style->m_Ptr), skin, forceRect != 0, false));
+}
+void GUI_INTERNAL_CALL_DoModalWindow(int32_t id, const Rect* clientRect, System::Object* func, GUIContent* title,
+                                     GUIStyle* style, System::Object* skin, Rect* out)
+{
+    if (GetGUIStatePtr() == nullptr || style == nullptr)
+        RaiseNullReferenceException("GetRef");
+    *out = WindowScriptRect(GUIDoWindow(id, WindowNativeRect(*clientRect), func, *static_cast<const ::GUIContent*>(GUIContentForNative(title)), style,
+                                        static_cast<const ::GUIStyle*>(style->m_Ptr), skin, true, true));
+}
+void GUILayoutUtility_Internal_GetWindowRect(int32_t id, Rect* out) { *out = WindowScriptRect(GUIGetWindowRect(id)); }
+void GUILayoutUtility_Internal_MoveWindow(int32_t id, const Rect* rect) { GUIMoveWindow(id, WindowNativeRect(*rect)); }
+} // namespace
+
+Rect GUI::Window(int32_t id, Rect clientRect, const Ref<WindowFunction>& func, GUIContent* title, GUIStyle* style)
+{
+    GUIUtility::CheckInsideGUI();
+    Rect out;
+    ZORVO_ICALL(void(int32_t, const Rect*, System::Object*, GUIContent*, GUIStyle*, System::Object*, int32_t, Rect*),
+                "ZorvoEngine.GUI::INTERNAL_CALL_DoWindow()")(id, &clientRect, func.Get(), title, style, s_Skin.Get(), 1, &out);
+    return out;
+}
+Rect GUI::Window(int32_t id, Rect clientRect, const Ref<WindowFunction>& func, const Ref<System::String>& text)
+{
+    GUIUtility::CheckInsideGUI();
+    return Window(id, clientRect, func, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kWindow).Get());
+}
+Rect GUI::ModalWindow(int32_t id, Rect clientRect, const Ref<WindowFunction>& func, const Ref<System::String>& text,
+                      GUIStyle* style)
+{
+    GUIUtility::CheckInsideGUI();
+    Rect out;
+    ZORVO_ICALL(void(int32_t, const Rect*, System::Object*, GUIContent*, GUIStyle*, System::Object*, Rect*),
+                "ZorvoEngine.GUI::INTERNAL_CALL_DoModalWindow()")(id, &clientRect, func.Get(), GUIContent::Temp(text).Get(),
+                                                                  style, s_Skin.Get(), &out);
+    return out;
+}
+
+void GUI::CallWindowDelegate(const Ref<System::Object>& func, int32_t id, const Ref<System::Object>& skin, int32_t forceRect,
+                             float width, float height, const Ref<System::Object>& style)
+{
+    GUILayoutUtility::SelectCache(id, true);
+    Ref<GUISkin> previous = s_Skin;
+    const bool layout = Event::get_current()->get_type() == kEventLayout;
+    if (layout)
+    {
+        Ref<GUILayoutConstraints> constraints;
+        if (forceRect != 0)
+        {
+            constraints = GUILayoutConstraints::New(2);
+            (*constraints)[0] = GUILayout::Width(width);
+            (*constraints)[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindowLayout(id, System::As<GUIStyle>(style).Get(), constraints.Get());
+    }
+    ApplySkin(System::As<GUISkin>(skin).Get());
+    if (Ref<WindowFunction> function = System::As<WindowFunction>(func); function.Get() != nullptr)
+        function->Invoke(id);
+    if (layout)
+        GUILayoutUtility::RunLayout();
+    ApplySkin(previous.Get());
+}
+
+// ---- Automatic-layout windows ----
+
+ZORVO_DEFINE_CLASS_IN(LayoutWindowCallback, "ZorvoEngine.dll", "ZorvoEngine", "GUILayout/LayoutedWindow") {}
+
+void LayoutWindowCallback::Ctor(const Ref<WindowFunction>& function, Rect screenRect, GUIContent*, GUILayoutConstraints* options,
+                                GUIStyle* style)
+{
+    m_Function = function;
+    m_ScreenRect = screenRect;
+    m_Options = options;
+    m_Style = style;
+}
+
+void LayoutWindowCallback::DoWindow(int32_t windowID)
+{
+    Ref<GUILayoutItemGroup> g = GUILayoutUtility::Current().topLevel;
+    if (Event::get_current()->get_type() == kEventLayout)
+    {
+        g->resetCoords = true;
+        g->rect = m_ScreenRect;
+        if (m_Options.Get() != nullptr)
+            g->ApplyConstraints(m_Options.Get());
+        g->isWindow = true;
+        g->windowID = windowID;
+        g->set_style(m_Style.Get());
+    }
+    else
+        g->RewindCursor();
+    if (m_Function.Get() != nullptr)
+        m_Function->Invoke(windowID);
+}
+
+Rect GUILayout::Window(int32_t id, Rect screenRect, const Ref<WindowFunction>& func, const Ref<System::String>& text,
+                       GUILayoutConstraints* options)
+{
+    GUIUtility::CheckInsideGUI();
+    Ref<GUIContent> content = GUIContent::Temp(text);
+    Ref<GUIStyle> style = GUI::SkinSlot(GUISkin::kWindow);
+    Ref<LayoutWindowCallback> callback = System::NewUninitialized<LayoutWindowCallback>();
+    callback->Ctor(func, screenRect, content.Get(), options, style.Get());
+    Ref<WindowFunction> doWindow = WindowFunction::New(callback, &LayoutWindowCallback::DoWindow);
+    return GUI::Window(id, screenRect, doWindow, content.Get(), style.Get());
+}
+
+void RegisterGUIWindowInternalCalls()
+{
+    System::RegisterTypedInternalCall("ZorvoEngine.GUI::INTERNAL_CALL_DoWindow", &GUI_INTERNAL_CALL_DoWindow);
+    System::RegisterTypedInternalCall("ZorvoEngine.GUI::INTERNAL_CALL_DoModalWindow", &GUI_INTERNAL_CALL_DoModalWindow);
+    System::RegisterTypedInternalCall("ZorvoEngine.GUILayoutUtility::Internal_GetWindowRect", &GUILayoutUtility_Internal_GetWindowRect);
+    System::RegisterTypedInternalCall("ZorvoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+                                      &GUILayoutUtility_Internal_MoveWindow);
 }
 } // namespace ZorvoEngine

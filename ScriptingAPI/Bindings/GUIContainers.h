@@ -3,6 +3,7 @@
 // step buttons, groups and scroll views; and the automatic-layout forms of the controls.
 
 #include "Platform/Managed/Array.h"
+#include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -52,6 +53,24 @@ struct GUIContainers
     static int32_t OpenScrollViews();
 };
 
+// The window function of a window laid out automatically: marks the window's root group, then runs
+// the caller's function.
+class LayoutWindowCallback : public System::Object
+{
+    ZORVO_CLASS(LayoutWindowCallback, System::Object)
+
+    void Ctor(const System::Ref<System::Action<int32_t>>& function, Rect screenRect, GUIContent* title,
+              GUILayoutConstraints* options, GUIStyle* style);
+    void DoWindow(int32_t windowID);
+
+    System::Ref<System::Action<int32_t>> m_Function;
+    Rect m_ScreenRect{0, 0, 0, 0};
+    System::Ref<GUILayoutConstraints> m_Options;
+    System::Ref<GUIStyle> m_Style;
+};
+
+void RegisterGUIWindowInternalCalls();
+
 // Controls without explicit rectangles: each asks the layout engine for its next rectangle.
 struct GUILayout
 {
@@ -72,6 +91,8 @@ struct GUILayout
     static bool Button(const System::Ref<System::String>& text, GUIStyle* style, GUILayoutConstraints* options = nullptr);
     static bool Toggle(bool value, const System::Ref<System::String>& text, GUILayoutConstraints* options = nullptr);
     static float HorizontalSlider(float value, float leftValue, float rightValue, GUILayoutConstraints* options = nullptr);
+    static int32_t Toolbar(int32_t selected, System::Array<System::Ref<System::String>>* texts, GUIStyle* style,
+                           GUILayoutConstraints* options = nullptr);
 
     static void Space(float pixels);
     static void FlexibleSpace();
@@ -89,5 +110,7 @@ struct GUILayout
                                    GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
                                    GUILayoutConstraints* options);
     static void EndScrollView(bool handleScrollWheel = true);
+    static Rect Window(int32_t id, Rect screenRect, const System::Ref<System::Action<int32_t>>& func,
+                       const System::Ref<System::String>& text, GUILayoutConstraints* options = nullptr);
 };
 } // namespace ZorvoEngine

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/GUIContainers.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
@@ -1072,19 +1073,5 @@ void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect rect)
 
 namespace ZorvoEngine
 {
-namespace
-{
-// Windows are not kept natively yet: every window ID is unknown, so its rectangle is empty and
-// moving it changes nothing.
-void GUILayoutUtility_Internal_GetWindowRect(int32_t, Rect* out) { *out = Rect::Make(0, 0, 0, 0); }
-void GUILayoutUtility_Internal_MoveWindow(int32_t, const Rect*) {}
-} // namespace
-
-void RegisterGUILayoutInternalCalls()
-{
-    System::RegisterTypedInternalCall("ZorvoEngine.GUILayoutUtility::Internal_GetWindowRect",
-                                      &GUILayoutUtility_Internal_GetWindowRect);
-    System::RegisterTypedInternalCall("ZorvoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
-                                      &GUILayoutUtility_Internal_MoveWindow);
-}
+void RegisterGUILayoutInternalCalls() { RegisterGUIWindowInternalCalls(); }
 } // namespace ZorvoEngine

@@ -257,6 +257,8 @@ Ref<GUIStyle>& GUIStyleNoneSlot()
 }
 } // namespace
 
+const void* GUIContentForNative(GUIContent* content) { return &GUIContentFromScript(content); }
+
 // ---- Script classes ----
 
 ZORVO_DEFINE_CLASS_IN(GUIContent, "ZorvoEngine.dll", "ZorvoEngine", "GUIContent")
@@ -305,6 +307,15 @@ Ref<GUIContent> GUIContent::Temp(ZorvoEngine::Object* image)
     content->m_Image = image;
     content->m_Tooltip = System::String::New(u"");
     return content;
+}
+Ref<System::Array<Ref<GUIContent>>> GUIContent::Temp(System::Array<Ref<System::String>>* texts)
+{
+    if (texts == nullptr)
+        System::ThrowNullReferenceException();
+    Ref<System::Array<Ref<GUIContent>>> contents = System::Array<Ref<GUIContent>>::New(texts->GetLength());
+    for (int32_t i = 0; i < texts->GetLength(); ++i)
+        (*contents)[i] = System::New<GUIContent>((*texts)[i]);
+    return contents;
 }
 void GUIContent::ClearStaticCache()
 {

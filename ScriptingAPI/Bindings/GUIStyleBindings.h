@@ -2,6 +2,7 @@
 // GUI styles, their visual states and rectangle offsets, and the content a control shows, as script
 // code sees them; and the native label, button and toggle reached from script code.
 
+#include "Platform/Managed/Array.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -35,6 +36,8 @@ class GUIContent : public System::Object
     // Plain strings and textures wrapped in shared scratch contents, valid until the next such call.
     static System::Ref<GUIContent> Temp(const System::Ref<System::String>& text);
     static System::Ref<GUIContent> Temp(ZorvoEngine::Object* image);
+    // New contents, one per string; a null array raises the null-reference error.
+    static System::Ref<System::Array<System::Ref<GUIContent>>> Temp(System::Array<System::Ref<System::String>>* texts);
     // Drops what the scratch contents hold (the end of every GUI pass).
     static void ClearStaticCache();
 };
@@ -144,6 +147,10 @@ private:
 void GUI_DoLabel(Rect position, GUIContent* content, GUIStyle* style);
 bool GUI_DoButton(Rect position, GUIContent* content, GUIStyle* style);
 bool GUI_DoToggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
+
+// The native form of a script content (the GUI's own content record), valid until the next
+// conversion; a null content is logged and counts as empty.
+const void* GUIContentForNative(GUIContent* content);
 
 void RegisterGUIStyleInternalCalls();
 } // namespace ZorvoEngine

@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -208,6 +209,40 @@ class LayoutPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(LayoutPanel, "Assembly-CSharp.dll", "Panels", "LayoutPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// A window over a button of the behaviour's own; the window holds a laid-out button. Registers the
+// window only while `showWindow` is set.
+bool& ShowWindow()
+{
+    static bool show = true;
+    return show;
+}
+class WindowPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(WindowPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        Record& r = Panel();
+        if (GUI::Button(Rect::Make(100, 100, 100, 50), System::String::New(u"under")))
+            r.ids.push_back(100);
+        if (ShowWindow())
+        {
+            System::Ref<WindowFunction> contents = WindowFunction::New([](int32_t id) {
+                System::Ref<GUILayoutConstraints> options = GUILayoutConstraints::New(1);
+                (*options)[0] = GUILayout::Height(20);
+                if (GUILayout::Button(System::String::New(u"in"), options.Get()))
+                    Panel().ids.push_back(id);
+            });
+            const Rect placed = GUILayout::Window(7, Rect::Make(90, 90, 150, 60), contents, System::String::New(u"W"));
+            if (GetGUIState().GetEvent().type == kEventRepaint)
+                r.types.push_back(int64_t(placed.m_Height));
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(WindowPanel, "Assembly-CSharp.dll", "Panels", "WindowPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -790,4 +825,57 @@ TEST_F(IMGUIDispatchTest, LayoutButtonsInARow)
     manager.RepaintAll();
     ASSERT_FALSE(IMGUIDispatchScripts::Panel().types.empty());
     EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), 0) << "the last rectangle is the row's, at x 0";
+}
+
+// A window takes the click before the behaviour's own control under it, is laid out from its
+// contents, and goes away after a layout pass that did not register it.
+TEST_F(IMGUIDispatchTest, WindowTakesClicksAndGoesWhenNotRegistered)
+{
+    IMGUIDispatchScripts::ShowWindow() = true;
+    AddPanel(IMGUIDispatchScripts::WindowPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.RepaintAll(); // the first layout pass registers the window
+    m_Queue.Add(kEventMouseDown, Vector2f(110, 100));
+    m_Queue.Add(kEventMouseUp, Vector2f(110, 100));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{7})) << "the window's button, not the one under it";
+    manager.RepaintAll();
+    ASSERT_FALSE(IMGUIDispatchScripts::Panel().types.empty());
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), 60) << "a window forces its rectangle on its layout";
+    EXPECT_EQ(GUIGetWindowRect(7).width, 150.0f);
+
+    IMGUIDispatchScripts::ShowWindow() = false;
+    manager.RepaintAll();
+    EXPECT_EQ(GUIGetWindowRect(7).width, 0.0f) << "gone after a layout pass without it";
+    IMGUIDispatchScripts::Panel().ids.clear();
+    m_Queue.Add(kEventMouseDown, Vector2f(110, 100));
+    m_Queue.Add(kEventMouseUp, Vector2f(110, 100));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{100}));
+    IMGUIDispatchScripts::ShowWindow() = true;
+}
+
+// A window laid out without a forced rectangle is held to its content's range and written back;
+// the next registration keeps the moved rectangle.
+TEST_F(IMGUIDispatchTest, WindowLayoutHeldToContentRange)
+{
+    using namespace ZorvoEngine;
+    GUIDoWindow(3, Rectf(10, 10, 500, 5), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    Ref<GUILayoutItemGroup> g = System::New<GUILayoutItemGroup>();
+    g->isWindow = true;
+    g->windowID = 3;
+    Ref<GUILayoutItem> item = System::NewUninitialized<GUILayoutItem>();
+    item->Ctor(100, 200, 10, 10, ZorvoEngine::GUIStyle::get_none().Get());
+    g->Add(item);
+    GUILayoutUtility::ArrangeTopGroup(g.Get());
+    const Rectf placed = GUIGetWindowRect(3);
+    EXPECT_EQ(placed.width, 200.0f) << "shrunk to the content's maximum";
+    EXPECT_EQ(placed.height, 10.0f) << "grown to the content's minimum";
+    const Rectf again = GUIDoWindow(3, Rectf(10, 10, 500, 5), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    EXPECT_EQ(again.width, 200.0f);
+    LogCapture log;
+    EXPECT_EQ(GUIDoWindow(4, Rectf(1, 2, 3, 4), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, true, true).width, 3.0f);
+    EXPECT_EQ(GUIDoWindow(5, Rectf(5, 6, 7, 8), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, true, true).width, 7.0f);
+    EXPECT_TRUE(log.Contains("You cannot show two modal windows at once"));
+    EXPECT_EQ(GUIGetWindowRect(5).width, 0.0f);
 }
