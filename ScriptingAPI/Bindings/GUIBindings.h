@@ -106,6 +106,16 @@ struct GUI
     static constexpr const char16_t* kSegmentLast = u"right";
     static int32_t ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest);
 
+    // Text fields: the content's text holds the edited text afterwards. A negative maximum length
+    // means none; a secure text is shown masked with the mask character.
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style,
+                            System::String* secureText = nullptr, char16_t maskChar = 0);
+    static System::Ref<System::String> MaskPassword(System::String* text, char16_t maskChar);
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                     GUIStyle* style, System::String* secureText, char16_t maskChar, class TextFieldEditor* editor);
+    static void HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                                       GUIStyle* style, class TextFieldEditor* editor);
+
     // Floating windows: registered every pass, drawn over the rest of the GUI; answer the window's
     // current rectangle.
     static Rect Window(int32_t id, Rect clientRect, const System::Ref<WindowFunction>& func, GUIContent* title, GUIStyle* style);

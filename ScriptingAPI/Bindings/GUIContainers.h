@@ -94,6 +94,10 @@ struct GUILayout
     static int32_t Toolbar(int32_t selected, System::Array<System::Ref<System::String>>* texts, GUIStyle* style,
                            GUILayoutConstraints* options = nullptr);
 
+    static System::Ref<System::String> TextField(const System::Ref<System::String>& text, GUIStyle* style,
+                                                 GUILayoutConstraints* options = nullptr);
+    static System::Ref<System::String> TextArea(const System::Ref<System::String>& text, GUIStyle* style,
+                                                GUILayoutConstraints* options = nullptr);
     static void Space(float pixels);
     static void FlexibleSpace();
     static void BeginHorizontal(GUILayoutConstraints* options = nullptr);

@@ -127,6 +127,17 @@ class GUIStyle : public System::Object
     static void SetDefaultFont(ZorvoEngine::Object* font);
 
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    // Text fields: the cursor alone, or the field with cursor and selection (repaint only for the cursor).
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t index);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t first, int32_t last,
+                               bool drawAsComposition = false);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t index);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 point);
+    // The style of that name in the active skin; with no active skin an error is logged and the
+    // skin's error style answered.
+    static System::Ref<GUIStyle> FromName(System::String* name);
+    // Whether text drawing shows keyboard focus (set when the class starts).
+    static bool s_ShowKeyboardFocus;
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on = false);
     Vector2 CalcSize(GUIContent* content);
     float CalcHeight(GUIContent* content, float width);

@@ -18,6 +18,9 @@
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
+#include "ScriptingAPI/Bindings/TextFieldEditor.h"
+#include "Runtime/Input/InputServices.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -246,6 +249,55 @@ ZORVO_DEFINE_CLASS_IN(WindowPanel, "Assembly-CSharp.dll", "Panels", "WindowPanel
 {
     ZORVO_METHOD(OnGUI)
 }
+// A laid-out text field on this platform (the on-screen keyboard), and one edited in place with
+// the desktop handling; both keep their text between passes.
+System::Ref<System::String>& FieldText()
+{
+    static System::Ref<System::String>* text = new System::Ref<System::String>();
+    return *text;
+}
+class TouchFieldPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(TouchFieldPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        System::Ref<GUILayoutConstraints> options = GUILayoutConstraints::New(2);
+        (*options)[0] = GUILayout::Width(100);
+        (*options)[1] = GUILayout::Height(20);
+        FieldText() = GUILayout::TextField(FieldText(), GUI::SkinSlot(GUISkin::kTextField).Get(), options.Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(TouchFieldPanel, "Assembly-CSharp.dll", "Panels", "TouchFieldPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+class DesktopFieldPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(DesktopFieldPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        const Rect rect = Rect::Make(10, 10, 100, 20);
+        const int32_t id = GUIUtility::GetControlID(0, int32_t(FocusType::Keyboard), rect);
+        System::Ref<ZorvoEngine::GUIContent> content = ZorvoEngine::GUIContent::Temp(FieldText());
+        System::Ref<TextFieldEditor> editor =
+            System::As<TextFieldEditor>(GUIUtility::FetchStateObject(TextFieldEditor::StaticClass(), id));
+        editor->content->set_text(content->get_text());
+        editor->set_position(rect);
+        editor->style = GUI::SkinSlot(GUISkin::kTextField);
+        editor->controlID = id;
+        editor->CheckFocusChange();
+        GUI::HandleTextFieldDesktop(rect, id, content.Get(), false, 5, editor->style.Get(), editor.Get());
+        FieldText() = content->get_text();
+        if (GUI::get_changed())
+            ++Panel().clicks;
+    }
+};
+ZORVO_DEFINE_CLASS_IN(DesktopFieldPanel, "Assembly-CSharp.dll", "Panels", "DesktopFieldPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
 } // namespace IMGUIDispatchScripts
 
 namespace
@@ -256,13 +308,15 @@ public:
     int GetCount() const override { return int(events.size()); }
     const InputEvent& Get(int index) const override { return events[size_t(index)]; }
     void RemoveAt(int index) override { events.erase(events.begin() + index); }
-    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0)
+    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0, uint16_t keyCode = 0)
     {
         InputEvent e;
         e.type = type;
         e.mousePosition = mouse;
         e.character = character;
         e.modifiers = modifiers;
+        e.keyCode = keyCode;
+        e.clickCount = type == kEventMouseDown ? 1 : 0;
         events.push_back(e);
     }
     std::vector<InputEvent> events;
@@ -878,4 +932,95 @@ TEST_F(IMGUIDispatchTest, WindowLayoutHeldToContentRange)
     EXPECT_EQ(GUIDoWindow(5, Rectf(5, 6, 7, 8), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, true, true).width, 7.0f);
     EXPECT_TRUE(log.Contains("You cannot show two modal windows at once"));
     EXPECT_EQ(GUIGetWindowRect(5).width, 0.0f);
+}
+
+namespace
+{
+class IMGUIDispatchKeyboard : public OnScreenKeyboard
+{
+public:
+    IMGUIDispatchKeyboard(const std::string& text, int& live) : m_Text(text), m_Live(live) { ++m_Live; }
+    ~IMGUIDispatchKeyboard() override { --m_Live; }
+    std::string GetText() const override { return m_Text; }
+    void SetText(const std::string& text) override { m_Text = text; }
+    bool IsActive() const override { return true; }
+    void SetActive(bool) override {}
+    bool IsDone() const override { return done; }
+    bool WasCanceled() const override { return false; }
+    bool done = false;
+
+private:
+    std::string m_Text;
+    int& m_Live;
+};
+class IMGUIDispatchKeyboards : public KeyboardService
+{
+public:
+    std::unique_ptr<OnScreenKeyboard> Open(const OnScreenKeyboardArguments& arguments) override
+    {
+        opened.push_back(arguments.text);
+        auto keyboard = std::make_unique<IMGUIDispatchKeyboard>(arguments.text, live);
+        last = keyboard.get();
+        return keyboard;
+    }
+    void SetInputHidden(bool) override {}
+    std::vector<std::string> opened;
+    IMGUIDispatchKeyboard* last = nullptr;
+    int live = 0;
+};
+} // namespace
+
+// On this platform a press opens the on-screen keyboard; what is typed there reaches the field in
+// every repaint until the keyboard reports done.
+TEST_F(IMGUIDispatchTest, TypingIntoATextFieldThroughTheOnScreenKeyboard)
+{
+    IMGUIDispatchKeyboards keyboards;
+    SetKeyboardService(&keyboards);
+    IMGUIDispatchScripts::FieldText() = System::String::New(u"ab");
+    AddPanel(IMGUIDispatchScripts::TouchFieldPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 10));
+    manager.ProcessEvents();
+    ASSERT_EQ(keyboards.opened, (std::vector<std::string>{"ab"}));
+    EXPECT_NE(manager.GetKeyboardState().keyboardControl, 0) << "the field takes keyboard focus";
+    ASSERT_NE(keyboards.last, nullptr);
+    keyboards.last->SetText("hello");
+    manager.RepaintAll();
+    ASSERT_NE(IMGUIDispatchScripts::FieldText().Get(), nullptr);
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello");
+    keyboards.last->SetText("hello world");
+    keyboards.last->done = true;
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello world");
+    EXPECT_EQ(keyboards.live, 0) << "a done keyboard is let go";
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello world");
+    SetKeyboardService(nullptr);
+}
+
+// Edited in place: a click focuses the field, typed characters go in at the caret, bound keys edit,
+// the maximum length cuts, and Tab is left to focus cycling.
+TEST_F(IMGUIDispatchTest, TypingIntoATextFieldInPlace)
+{
+    IMGUIDispatchScripts::FieldText() = System::String::New(u"ab");
+    AddPanel(IMGUIDispatchScripts::DesktopFieldPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    const int32_t fn = int32_t(ZorvoEngine::EventModifiers::FunctionKey);
+    const int32_t control = int32_t(ZorvoEngine::EventModifiers::Control);
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(20, 15));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), u'x', 0, u'x');
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 0, control | fn, 275); // to the end of the word run
+    for (char16_t c : {u'c', u'd', u'e'})
+        m_Queue.Add(kEventKeyDown, Vector2f(0, 0), c, 0, c);
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabcd") << "cut to the maximum length of 5";
+    EXPECT_TRUE(m_Queue.events.empty()) << "every event was used";
+
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 0, fn, 8); // backspace
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9, 0, 9);  // tab
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabc");
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "the field leaves Tab alone";
+    EXPECT_GT(IMGUIDispatchScripts::Panel().clicks, 0) << "edits set the changed flag";
 }
