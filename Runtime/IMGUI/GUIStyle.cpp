@@ -31,6 +31,8 @@ int gGUIStyleDefaultFontID = 0;
 int gGUIStyleBuiltinFontID = 0;
 int gGUIClipMaterialID = 0;
 int gGUITextMaterialID = 0;
+int gGUIBlitMaterialID = 0;
+bool gGUIBlitMaterialLooked = false;
 
 float GUIRound(float v) { return std::floor(v + 0.5f); }
 
@@ -201,6 +203,12 @@ public:
     }
 };
 } // namespace
+
+Material* GetGUIBlendMaterial() { return GUIClipMaterial(); }
+Material* GetGUIBlitMaterial()
+{
+    return GUIMaterialFromShader(gGUIBlitMaterialID, gGUIBlitMaterialLooked, "Internal-GUITextureBlit.shader");
+}
 
 void SetGUIStyleDefaultFont(int fontInstanceID) { gGUIStyleDefaultFontID = fontInstanceID; }
 

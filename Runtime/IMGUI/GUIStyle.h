@@ -97,6 +97,13 @@ private:
     const GUIStyleState& ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
 };
 
+class Material;
+// The GUI's materials as scripts see them: blending draws through the clip material every style quad
+// uses; blitting through a material on the built-in blit shader. Made on first use; null (reported
+// once) when the built-in shader is missing.
+Material* GetGUIBlendMaterial();
+Material* GetGUIBlitMaterial();
+
 // The font styles fall back to when their own does not resolve (0: the built-in default font).
 void SetGUIStyleDefaultFont(int fontInstanceID);
 // In a repaint, the style's plain look with no flags.

@@ -94,6 +94,15 @@ void GUI::set_tooltip(System::String* value)
 bool GUI::get_usePageScrollbars() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUI::get_usePageScrollbars()")() != 0; }
 
 // The forms without a style read the current skin's slot directly.
+Ref<ZorvoEngine::Object> GUI::get_blendMaterial()
+{
+    return ZORVO_ICALL(Ref<ZorvoEngine::Object>(), "ZorvoEngine.GUI::get_blendMaterial()")();
+}
+Ref<ZorvoEngine::Object> GUI::get_blitMaterial()
+{
+    return ZORVO_ICALL(Ref<ZorvoEngine::Object>(), "ZorvoEngine.GUI::get_blitMaterial()")();
+}
+
 void GUI::Label(Rect position, const System::Ref<System::String>& text)
 {
     Label(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kLabel).Get());
@@ -441,9 +450,8 @@ void GUI::DrawTexture(Rect position, ZorvoEngine::Object* texture, TextureScaleM
     arguments.texture = texture;
     const Color c = get_color();
     arguments.color = Color32::Make(GUIColorByte(c.r), GUIColorByte(c.g), GUIColorByte(c.b), GUIColorByte(c.a));
-    // The GUI's blend and blit materials are not made here yet: the texture draws with the default one.
-    (void)alphaBlend;
-    arguments.material = nullptr;
+    Ref<ZorvoEngine::Object> material = alphaBlend ? get_blendMaterial() : get_blitMaterial();
+    arguments.material = material.Get();
     Graphics::DrawTexture(arguments);
 }
 } // namespace ZorvoEngine

@@ -65,6 +65,9 @@ struct GUI
     static void set_enabled(bool value);
     static void set_tooltip(System::String* value);
     static bool get_usePageScrollbars();
+    // The materials texture drawing uses: blending (alpha) and plain copying.
+    static System::Ref<ZorvoEngine::Object> get_blendMaterial();
+    static System::Ref<ZorvoEngine::Object> get_blitMaterial();
 
     static void Label(Rect position, const System::Ref<System::String>& text);
     static void Label(Rect position, GUIContent* content);

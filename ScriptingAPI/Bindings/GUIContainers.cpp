@@ -5,6 +5,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
@@ -547,6 +549,15 @@ void GUI_INTERNAL_CALL_DoModalWindow(int32_t id, const Rect* clientRect, System:
     *out = WindowScriptRect(GUIDoWindow(id, WindowNativeRect(*clientRect), func, *static_cast<const ::GUIContent*>(GUIContentForNative(title)), style,
                                         static_cast<const ::GUIStyle*>(style->m_Ptr), skin, true, true));
 }
+Ref<ZorvoEngine::Object> GUIMaterialWrapper(::Object* material)
+{
+    if (material == nullptr)
+        return nullptr;
+    return System::As<ZorvoEngine::Object>(Ref<System::Object>(GetScriptingObjectOf(material)));
+}
+Ref<ZorvoEngine::Object> GUI_get_blendMaterial() { return GUIMaterialWrapper(GetGUIBlendMaterial()); }
+Ref<ZorvoEngine::Object> GUI_get_blitMaterial() { return GUIMaterialWrapper(GetGUIBlitMaterial()); }
+
 void GUILayoutUtility_Internal_GetWindowRect(int32_t id, Rect* out) { *out = WindowScriptRect(GUIGetWindowRect(id)); }
 void GUILayoutUtility_Internal_MoveWindow(int32_t id, const Rect* rect) { GUIMoveWindow(id, WindowNativeRect(*rect)); }
 } // namespace
@@ -646,6 +657,8 @@ Rect GUILayout::Window(int32_t id, Rect screenRect, const Ref<WindowFunction>& f
 
 void RegisterGUIWindowInternalCalls()
 {
+    System::RegisterTypedInternalCall("ZorvoEngine.GUI::get_blendMaterial", &GUI_get_blendMaterial);
+    System::RegisterTypedInternalCall("ZorvoEngine.GUI::get_blitMaterial", &GUI_get_blitMaterial);
     System::RegisterTypedInternalCall("ZorvoEngine.GUI::INTERNAL_CALL_DoWindow", &GUI_INTERNAL_CALL_DoWindow);
     System::RegisterTypedInternalCall("ZorvoEngine.GUI::INTERNAL_CALL_DoModalWindow", &GUI_INTERNAL_CALL_DoModalWindow);
     System::RegisterTypedInternalCall("ZorvoEngine.GUILayoutUtility::Internal_GetWindowRect", &GUILayoutUtility_Internal_GetWindowRect);
