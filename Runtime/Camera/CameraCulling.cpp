@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -208,6 +209,7 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         // A handler that culls this camera again meets the recursion check.
         m_IsCulling = true;
         SendMessage(kOnPreCull, MessageData::None());
+        NotifyCameraScripts(*this, kCameraScriptPreCull);
         m_IsCulling = false;
     }
     if ((flags & 1) == 0 && (go == nullptr || !go->IsActive() || !GetEnabled()))
