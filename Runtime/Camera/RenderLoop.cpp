@@ -7,8 +7,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -23,13 +26,17 @@ RenderLoopContext* CreateRenderLoopContext(Camera* camera)
 {
     RenderLoopContext* context = new RenderLoopContext();
     context->camera = camera;
+    context->imageEffects = new ImageFilters();
     return context;
 }
 
 void DestroyRenderLoopContext(RenderLoopContext* context)
 {
     if (context != nullptr)
+    {
         DestroyRenderPathScratch(context->scratch);
+        delete context->imageEffects;
+    }
     delete context;
 }
 
@@ -220,10 +227,37 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     context.cullingOutput = nullptr;
 }
 
-void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* /*target*/, bool opaqueOnly)
+void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* target, bool opaqueOnly)
 {
-    CameraCommandBuffers& buffers = context.camera->GetCommandBuffers();
+    Camera& camera = *context.camera;
+    CameraCommandBuffers& buffers = camera.GetCommandBuffers();
     buffers.Execute(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    ImageFilters& filters = context.GetImageEffects();
+    const bool intermediate = camera.NeedsIntermediateTarget();
+    bool resolved = false;
+    if (!filters.IsEmpty() && camera.GrabsBackBufferForEffects(intermediate))
+    {
+        // The camera drew on screen: the chain starts from a copy of its rectangle.
+        RenderTexture* source = opaqueOnly ? (filters.HasOpaqueFilters() ? filters.GetFirstTemporary() : nullptr)
+                                           : filters.GetTarget(intermediate, true);
+        if (source != nullptr)
+        {
+            const RectInt r = RoundRectToRectInt(camera.ComputePixelRect());
+            source->ResolveAntiAliasedRect(r.x, r.y, std::min(r.width, source->GetWidth()), std::min(r.height, source->GetHeight()));
+            resolved = true;
+        }
+    }
+    if (opaqueOnly)
+    {
+        // The rest of the scene is drawn where the opaque filters left the image.
+        if (filters.HasOpaqueFilters() && filters.GetFirstTemporary() != nullptr)
+        {
+            filters.Run(target, intermediate, true, resolved, camera.GetUsingHDR());
+            camera.ContinueInto(filters.GetLastDestination());
+        }
+    }
+    else if ((!filters.IsEmpty() || intermediate) && (filters.GetFirstTemporary() != nullptr || filters.GetSecondTemporary() != nullptr))
+        filters.Run(target, intermediate, false, resolved, camera.GetUsingHDR());
     buffers.Execute(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
 }
 
