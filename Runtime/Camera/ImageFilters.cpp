@@ -225,8 +225,8 @@ void ImageFilters::Run(RenderTexture* finalDestination, bool usesIntermediate, b
         RenderSurfaceHandle color = nullptr, depth = nullptr;
         if (GetImageFilterSurfaces(target, color, depth))
         {
-            if (target != nullptr)
-                device.DiscardContents(color);
+            // The destination's old colour is not marked as unneeded: on the GL ES device that mark clears
+            // a temporary the camera goes on drawing into after the opaque filters.
             if (depth != nullptr)
             {
                 const bool shared = (source != nullptr && source->GetDepthSurface() == depth) || depth == device.GetBackBufferDepthSurface();
@@ -307,8 +307,6 @@ void ForgetImageFilterBlitMaterial()
 
 void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face)
 {
-    if (material == nullptr)
-        return;
     GfxDevice& device = GetGfxDevice();
     RenderTexture* active = RenderTexture::GetActive();
     const bool resolve = active != nullptr && active->GetAntiAliasing() > 1;
@@ -319,10 +317,16 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
         {
             RenderTexture* textures[1] = {destination};
             RenderTexture::SetActiveSurfaces(1, &color, depth, textures, 0, face, resolve ? 2 : 0);
+            // A texture is covered whole; the screen over the current camera's rectangle.
             if (destination != nullptr)
                 device.SetViewport(RectInt{0, 0, destination->GetWidth(), destination->GetHeight()});
+            else if (Camera* camera = GetCurrentCamera())
+                device.SetViewport(RoundRectToRectInt(camera->ComputePixelRect()));
         }
     }
+    // The target is set even when there is nothing to draw with, so that what follows draws there.
+    if (material == nullptr)
+        return;
     const int32_t mainTex = PropertyNameToIndex("_MainTex");
     const bool setMainTex = source != nullptr && material->HasProperty(mainTex);
     if (setMainTex)

@@ -69,6 +69,9 @@ protected:
         for (RenderTexture* texture : m_Textures)
             DeleteObject(texture);
         gImageEffectInvert = nullptr;
+        // Pooled temporaries belong to this test's device.
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAll();
         CameraGLESTest::TearDown();
     }
     Camera& NewCamera(bool opaqueFilter)
@@ -100,8 +103,7 @@ protected:
 
 // The camera draws into a pooled temporary; the filter writes the inverted image to the screen, and the
 // temporaries go back to the pool.
-// Disabled: the final blit into the back buffer samples the cleared image, not the rendered one (open).
-TEST_F(ImageEffects, DISABLED_FinalFilterInvertsTheScreenImage)
+TEST_F(ImageEffects, FinalFilterInvertsTheScreenImage)
 {
     Camera& camera = NewCamera(false);
     AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
@@ -138,18 +140,24 @@ TEST_F(ImageEffects, FinalFilterWritesIntoTheTargetTexture)
     EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
 }
 
-// An opaque filter runs after the opaque queue: it inverts the opaque quad, and the transparent quad
-// drawn afterwards keeps its own colour.
-// Disabled with the one above: its chain ends in the back buffer too.
-TEST_F(ImageEffects, DISABLED_OpaqueFilterRunsBeforeTransparentObjects)
+// An opaque filter runs after the opaque queue, a final one at the end: the opaque quad is inverted
+// twice, the transparent quad drawn between them once, the background twice.
+TEST_F(ImageEffects, OpaqueFilterRunsBeforeTransparentObjects)
 {
     Camera& camera = NewCamera(true);
+    ImageFilter final;
+    final.object = &camera;
+    final.callback = &ImageEffectInvertFilter;
+    camera.AddImageFilter(final);
+    EXPECT_EQ(camera.GetRenderLoop().GetImageEffects().GetOpaqueCount(), 1u);
+    EXPECT_EQ(camera.GetRenderLoop().GetImageEffects().GetNormalCount(), 1u);
     AddRenderer("opaque", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
     AddRenderer("transparent", Vector3f(2, 0, 5), MakeMaterial(MakeColorShader(0, 0, 1, "\"Queue\"=\"Transparent\"")));
     RenderCamera(camera);
-    EXPECT_EQ(gImageEffectCalls, 1);
-    EXPECT_EQ(At(32, 32), CameraTestRGBA(0, 255, 255));
-    EXPECT_EQ(At(32 + 22, 32), CameraTestRGBA(0, 0, 255));
-    EXPECT_EQ(At(0, 0), CameraTestRGBA(255 - 49, 255 - 77, 255 - 121, 5));
+    EXPECT_EQ(gImageEffectCalls, 2);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(At(32, 32), CameraTestRGBA(255, 0, 0));
+    EXPECT_EQ(At(32 + 22, 32), CameraTestRGBA(255, 255, 0));
+    EXPECT_EQ(At(0, 0), CameraTestRGBA(49, 77, 121, 5));
     EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
 }
