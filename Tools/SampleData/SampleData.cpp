@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,37 @@ bool WriteSampleBundle(const std::string& path, std::string* error)
     const std::vector<uint8_t> file = writer.Finish();
     const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
     return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
+}
+
+// A JSON string with the characters JSON requires escaped.
+std::string SampleJsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions::GameSettings& settings, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/Raw", ec);
+    const std::string text = "{\"serverAddress\": " + SampleJsonText(settings.serverAddress) +
+                             ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
+                             ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
+                             ", \"storeUrl\": " + SampleJsonText(settings.storeUrl) + "}\n";
+    return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 } // namespace
 
@@ -503,6 +535,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
     if (!WriteFile(folder + "/mainData", bytes, error))
+        return false;
+    if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;
     return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
 }

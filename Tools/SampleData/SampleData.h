@@ -58,6 +58,18 @@ struct SampleDataOptions
     // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
     // "marker", an empty game object, which the sample script loads from memory and instantiates.
     bool sampleBundle = false;
+    // The game's settings file, "Raw/game-settings.json" (written when `write` is set): the
+    // resource server's address and path, the edition key of the server's folder list and the
+    // store page.
+    struct GameSettings
+    {
+        bool write = false;
+        std::string serverAddress;
+        std::string serverPath;
+        std::string editionKey;
+        std::string storeUrl;
+    };
+    GameSettings gameSettings;
 };
 
 class SerializedFileWriter;
