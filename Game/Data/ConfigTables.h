@@ -417,6 +417,8 @@ public:
     static bool TryGetItemRow(uint16_t id, ItemRow& row); // a miss is logged
     static bool HasItemRow(uint16_t id);                  // a miss is logged
     static System::Ref<UnitEntry> GetUnitEntry(int32_t id); // null when missing or never filled
+    // The object of the id in the table of class rows (the unit entries); null when missing.
+    static System::Ref<UnitEntry> FindRowById(int32_t id);
     static System::Ref<System::String> GetUnitEntryName(int32_t id);
     static BattleSceneRow GetBattleSceneRow(uint32_t id); // else id 1, else the default record
     static MapSettingsRow GetMapDetailRow(uint32_t id);   // else id 99, else the all-zero row
