@@ -741,6 +741,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
     }
 }
 
+void GfxDeviceGLES::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
+{
+    // A GLSL program holds every stage; the first bound stage is the program in use.
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_ProgramParams[stage] != nullptr)
+        {
+            m_Programs[stage]->ApplyPropertyBlock(*this, *m_ProgramParams[stage], block);
+            return;
+        }
+}
+
 bool GfxDeviceGLES::IsShaderActive(int stage) const
 {
     return stage >= 0 && stage < kShaderStageCount && m_Programs[stage] != nullptr;

@@ -139,7 +139,7 @@ public:
     void SetTextures(int stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int anisoLevel,
                           float mipBias, bool hasMipMap, int colorSpace) override;
-    void SetShaderPropertyBlock(const MaterialPropertyBlock&) override {}
+    void SetShaderPropertyBlock(const MaterialPropertyBlock& block) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],
                               const uint8_t* const paramBuffers[kShaderStageCount]) override;

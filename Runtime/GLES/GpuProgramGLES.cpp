@@ -1,6 +1,7 @@
 #include "Runtime/GLES/GpuProgramGLES.h"
 
 #include "Runtime/GLES/BufferPoolGLES.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
 
@@ -730,4 +731,62 @@ void GlslGpuProgramGLES::ApplyValues(GfxDevice& device, const GpuProgramParamete
     }
     if (!params.GetTextureParams().empty())
         device.SetTextures(2, int(params.GetTextureParams().size()), reinterpret_cast<const GfxTextureParam*>(p));
+}
+
+void GlslGpuProgramGLES::ApplyPropertyBlock(GfxDevice& device, const GpuProgramParameters& params,
+                                            const MaterialPropertyBlock& block)
+{
+    if (m_Program == 0 || block.GetPropertyCount() == 0)
+        return;
+    m_Api.BindProgram(m_Program);
+    const uint32_t* words = block.GetValueWords();
+    const size_t wordCount = block.GetValueWordCount();
+    for (size_t i = 0; i < block.GetPropertyCount(); ++i)
+    {
+        const MaterialPropertyBlock::Property& p = block.GetProperty(i);
+        const size_t count = size_t(p.rows) * p.columns * size_t(std::max(p.arraySize, 0));
+        if (p.offset < 0 || size_t(p.offset) + count > wordCount || count == 0)
+            continue;
+        const uint32_t* value = words + p.offset;
+        if (p.texDim != 0)
+        {
+            for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
+                if (t.name == p.name)
+                {
+                    GfxTextureParam binding;
+                    binding.textureUnit = t.unit;
+                    binding.samplerIndex = t.sampler;
+                    int32_t id;
+                    std::memcpy(&id, value, 4);
+                    binding.textureID = TextureID(id);
+                    device.SetTextures(2, 1, &binding);
+                    break;
+                }
+            continue;
+        }
+        for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
+        {
+            if (v.name != p.name)
+                continue;
+            // Kind 1 is a vector (or float), kind 4 a matrix; it must match the parameter's rows.
+            if (p.rows != v.rows || (p.rows != 1 && p.rows != 4))
+                break;
+            if (p.rows == 4)
+            {
+                if (v.columns == 4 && p.columns == 4)
+                {
+                    float m[16];
+                    std::memcpy(m, value, 64);
+                    m_Api.glUniformMatrix4fv(v.index, 1, GL_FALSE, m);
+                }
+                break;
+            }
+            // A value shorter than the parameter is widened with zeros.
+            float vec[4] = {};
+            std::memcpy(vec, value, std::min<size_t>(count, 4) * 4);
+            if (v.columns >= 1 && v.columns <= 4)
+                SetUniform(v.index, v.columns, v.type == kShaderParamInt || v.type == kShaderParamBool, vec);
+            break;
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GpuProgram.h"
 
 class GfxDevice;
+class MaterialPropertyBlock;
 
 // The uniform buffers that hold shader constant buffers, one per (name, size): a CPU copy that
 // values are written into and a GL buffer it is uploaded to when it changed.
@@ -71,6 +72,9 @@ public:
     GLuint GetGLProgram() const { return m_Program; }
     // The counter the program declares for the storage buffer at a binding: false when it declares none.
     bool GetStorageCounter(int binding, int& counterBinding, int& counterOffset) const;
+    // A renderer's per-object values over the current ones: textures by parameter name to the
+    // device, vectors and 4 x 4 matrices by name to their uniforms; other shapes are ignored.
+    void ApplyPropertyBlock(GfxDevice& device, const GpuProgramParameters& params, const MaterialPropertyBlock& block);
 
     // Sends one vector through the uniform cache: nothing when the location already holds it.
     void SetUniform(int location, int components, bool isInteger, const float* value);
