@@ -159,16 +159,16 @@ bool DeferredCreateGBuffer(RenderLoopContext& context, DeferredTargets& targets)
     return true;
 }
 
-void DeferredBindGBuffer(const DeferredTargets& targets, uint32_t flags)
+void DeferredBindGBuffer(const DeferredTargets& targets, int count, uint32_t flags)
 {
     RenderSurfaceHandle colors[kBuiltinSlotGBufferCount];
     RenderTexture* textures[kBuiltinSlotGBufferCount];
-    for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         textures[i] = targets.gbuffer[i];
         colors[i] = textures[i]->GetColorSurface();
     }
-    RenderTexture::SetActiveSurfaces(kBuiltinSlotGBufferCount, colors, targets.cameraTarget->GetDepthSurface(), textures, 0, -1, flags);
+    RenderTexture::SetActiveSurfaces(count, colors, targets.cameraTarget->GetDepthSurface(), textures, 0, -1, flags);
 }
 
 bool DeferredHasBakedLighting(const BaseRenderer& renderer)
@@ -198,8 +198,12 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
         RenderTexture::SetActive(targets.cameraTarget, 0, -1, 1);
         camera.ClearNoSkybox(true);
     }
-    DeferredBindGBuffer(targets, flags);
+    // In HDR the camera target is the light buffer and keeps its clear colour: only the three
+    // allocated targets are cleared, then all four are bound.
+    DeferredBindGBuffer(targets, targets.hdr ? 3 : 4, flags);
     device.Clear(keepDepth ? 1u : 7u, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (targets.hdr)
+        DeferredBindGBuffer(targets, 4, flags);
 
     device.SetViewMatrix(context.viewMatrix);
     camera.GetCommandBuffers().Execute(kCameraEventBeforeGBuffer, context);
