@@ -279,8 +279,16 @@ TEST_F(DeferredShading, ObjectsWithoutDeferredPassGoToTheForwardPath)
     Camera& deferred = NewCamera(kRenderPathDeferredShading);
     AddRenderer("Deferred", Vector3f(-0.5f, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
     AddRenderer("ForwardOnly", Vector3f(0.5f, 0, 6), MakeMaterial(NewShader(DeferredTestSurfaceShader(false))));
-    NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
     ExpectSamePixels(forward, deferred, "mixed");
+
+    // A light that leaves out the deferred object's layer: the layer's stencil bit keeps the light
+    // off it, as the forward path leaves it unlit.
+    m_Renderers[0]->SetLayer(3);
+    sun.SetCullingMask(~(1u << 3));
+    ExpectSamePixels(forward, deferred, "excluded layer");
+    RenderCamera(deferred);
+    EXPECT_EQ(At(24, 32) & 0xFFFFFFu, 0u) << "the deferred quad is unlit";
 }
 
 TEST(DeferredStencilMark, BitsOfTheMark)
