@@ -311,6 +311,22 @@ TEST(ThreadedCommands, DynamicGeometryJobsFillAChunkThatTheRenderThreadDraws)
     EXPECT_TRUE(ThrcHasCall(calls, written)) << "the job wrote the chunk on the render thread's side";
     EXPECT_EQ(ThrcCountCalls(calls, "DrawBuffers(null, vb1/12"), 1) << "drawn by the counts the render thread released";
     ZORVO_DELETE(client, kMemGfxDevice);
+
+    // Unthreaded, the same calls run at once on the real buffers with the same result.
+    ThrcDevice* direct = ZORVO_NEW(ThrcDevice, kMemGfxDevice)();
+    GfxDeviceClient* forwarding = CreateClientGfxDeviceOver(direct, 0);
+    GeometryJobOutput directOutput;
+    GeometryJobData directJob = job;
+    directJob.handle = forwarding->AllocateGeometryJobHandle();
+    directJob.output = &directOutput;
+    DynamicVBOChunk directChunk;
+    forwarding->ScheduleDynamicGeometryJobs(&ThrcFillJob, &directJob, 1, kPrimitiveTriangles, &directChunk);
+    forwarding->WaitOnGeometryJob(directJob.handle);
+    forwarding->GetDynamicVBO().DrawChunk(directChunk, Quillon::ChannelAssigns(), forwarding->GetVertexDeclaration(layout));
+    const std::vector<std::string> directCalls = direct->Calls();
+    EXPECT_TRUE(ThrcHasCall(directCalls, written));
+    EXPECT_EQ(ThrcCountCalls(directCalls, "DrawBuffers(null, vb1/12"), 1);
+    ZORVO_DELETE(forwarding, kMemGfxDevice);
 }
 
 TEST(ThreadedCommands, DynamicChunkRecordsAreKeptOnlyWhileTheRenderThreadNeedsThem)
