@@ -14,6 +14,7 @@
 
 class GlslGpuProgramGLES;
 class ConstantBufferSetGLES;
+class DataBufferGLES;
 class SkinningGLES;
 class TextureBlitterGLES;
 
@@ -296,7 +297,13 @@ private:
                                const VertexStreamSource* streams, int firstVertex, int streamCount, int defaultVertexCount);
     void ApplyFrontFace();
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
+    // Makes the back buffer the pending target.
+    void PrepareBackBuffer();
+    // The driver workaround: one glFinish before the frame's first texture upload.
+    void FinishBeforeFirstUpload();
+    bool m_FinishedForUpload = false;
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
+    void LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer);
     GLuint FramebufferForColor(RenderSurfaceGLES* color);
     void ForgetFramebuffersOf(const RenderSurfaceGLES* rs);
     // The GL clear of the bound target, with the write masks it needs.
@@ -364,7 +371,7 @@ private:
 
     struct ComputeBufferGLES
     {
-        GLuint buffer = 0;
+        DataBufferGLES* buffer = nullptr;
         int64_t size = 0;
         uint32_t flags = 0;
         // Barrier clock value of the last GPU write (0 never).

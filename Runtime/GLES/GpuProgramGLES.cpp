@@ -1,5 +1,6 @@
 #include "Runtime/GLES/GpuProgramGLES.h"
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
@@ -424,12 +425,93 @@ void FillGpuProgramParamsGLES(ApiGLES& api, GLuint program, GpuProgramParameters
     }
 }
 
+void ReflectStorageBuffersGLES(ApiGLES& api, GLuint program, std::vector<ComputeProgramReflection::Resource>& out)
+{
+    out.clear();
+    if (!gGraphicsCaps.gles.hasComputeShaders || api.glGetProgramInterfaceiv == nullptr ||
+        api.glGetProgramResourceiv == nullptr || api.glGetProgramResourceName == nullptr)
+        return;
+    auto nameOf = [&](GLenum kind, GLuint index) {
+        GLint length = 0;
+        const GLenum prop = GL_NAME_LENGTH;
+        api.glGetProgramResourceiv(program, kind, index, 1, &prop, 1, nullptr, &length);
+        std::string name(size_t(std::max(length, 1)), '\0');
+        GLsizei written = 0;
+        api.glGetProgramResourceName(program, kind, index, GLsizei(name.size()), &written, name.data());
+        name.resize(size_t(std::max(written, 0)));
+        return name;
+    };
+    GLint count = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
+        ComputeProgramReflection::Resource r;
+        r.name = nameOf(GL_SHADER_STORAGE_BLOCK, GLuint(i));
+        r.binding = binding;
+        out.push_back(std::move(r));
+    }
+    if (out.empty())
+        return;
+    // Atomic counters named "<block>_counter" belong to that block.
+    count = 0;
+    api.glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &count);
+    static const char kSuffix[] = "_counter";
+    const size_t suffixLength = sizeof(kSuffix) - 1;
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[3] = {GL_TYPE, GL_ATOMIC_COUNTER_BUFFER_INDEX, GL_OFFSET};
+        GLint values[3] = {0, -1, 0};
+        api.glGetProgramResourceiv(program, GL_UNIFORM, GLuint(i), 3, props, 3, nullptr, values);
+        if (GLenum(values[0]) != GL_UNSIGNED_INT_ATOMIC_COUNTER || values[1] < 0)
+            continue;
+        std::string name = nameOf(GL_UNIFORM, GLuint(i));
+        if (name.size() < suffixLength + 1 || name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+            continue;
+        name.resize(name.size() - suffixLength);
+        const GLenum bindingProp = GL_BUFFER_BINDING;
+        GLint counterBinding = -1;
+        api.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(values[1]), 1, &bindingProp, 1, nullptr,
+                                   &counterBinding);
+        for (ComputeProgramReflection::Resource& r : out)
+            if (r.name == name)
+            {
+                r.counterBinding = counterBinding;
+                r.counterOffset = values[2];
+            }
+    }
+}
+
+bool GlslGpuProgramGLES::GetStorageCounter(int binding, int& counterBinding, int& counterOffset) const
+{
+    for (const StorageCounter& c : m_StorageCounters)
+        if (c.binding == binding)
+        {
+            counterBinding = c.counterBinding;
+            counterOffset = c.counterOffset;
+            return true;
+        }
+    return false;
+}
+
 // ---- Constant buffers --------------------------------------------------------------------------
 
 ConstantBufferSetGLES::~ConstantBufferSetGLES()
 {
     for (Entry& e : m_Entries)
-        m_Api.DeleteBuffer(e.buffer);
+        DataBufferGLES::Release(e.buffer);
+}
+
+namespace
+{
+DataBufferGLES* AcquireConstantBufferGLES(int size)
+{
+    DataBufferGLES* buffer = GetBufferPool().Acquire(size, kBufferUsageConstant);
+    buffer->EnsureStorage(size);
+    return buffer;
+}
 }
 
 void ConstantBufferSetGLES::Register(int name, int size)
@@ -439,12 +521,27 @@ void ConstantBufferSetGLES::Register(int name, int size)
         return;
     Entry e;
     e.copy.assign(size_t(size), 0);
-    m_Api.glGenBuffers(1, &e.buffer);
-    m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e.buffer);
-    m_Api.glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    e.buffer = AcquireConstantBufferGLES(size);
     e.dirty = true;
     m_Keys.push_back(key);
     m_Entries.push_back(std::move(e));
+}
+
+void ConstantBufferSetGLES::OnContextLost()
+{
+    for (Entry& e : m_Entries)
+    {
+        e.buffer->ForgetName();
+        ZORVO_DELETE(e.buffer, kMemGfxDevice);
+        e.buffer = AcquireConstantBufferGLES(int(e.copy.size()));
+        e.dirty = true;
+    }
+}
+
+const DataBufferGLES* ConstantBufferSetGLES::GetBuffer(int name, int size)
+{
+    const Entry* e = Find(Key(name, size));
+    return e != nullptr ? e->buffer : nullptr;
 }
 
 ConstantBufferSetGLES::Entry* ConstantBufferSetGLES::Find(uint32_t key)
@@ -473,12 +570,12 @@ void ConstantBufferSetGLES::Bind(uint32_t key, GLuint bindPoint)
         return;
     if (e->dirty)
     {
-        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e->buffer);
-        m_Api.glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(e->copy.size()), e->copy.data());
+        e->buffer->Upload(0, int32_t(e->copy.size()), e->copy.data());
         e->dirty = false;
         ++m_Uploads;
     }
-    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, bindPoint, e->buffer);
+    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, bindPoint, e->buffer->GetName());
+    e->buffer->MarkUsed();
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, CreateGpuProgramOutput& output) : m_Api(api)
@@ -501,6 +598,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, 
         GetRealGfxDevice().RegisterConstantBuffer(cb.name, cb.size);
     params.MakeReady();
     CreateUniformCache(params);
+    // Storage buffers a pixel program writes as random-write targets count through their counters.
+    std::vector<ComputeProgramReflection::Resource> storage;
+    ReflectStorageBuffersGLES(api, m_Program, storage);
+    for (const ComputeProgramReflection::Resource& r : storage)
+        if (r.counterBinding >= 0)
+            m_StorageCounters.push_back(StorageCounter{r.binding, r.counterBinding, r.counterOffset});
     if (int(params.GetTextureParams().size()) > gGraphicsCaps.gles.maxTexUnits)
     {
         ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shaderName);
