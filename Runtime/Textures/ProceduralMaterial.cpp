@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/CommonStrings.h"
@@ -137,6 +138,81 @@ bool ProceduralIsBuiltInSizeOrSeed(const std::string& name)
     return name == "$outputsize" || name == "$randomseed";
 }
 } // namespace
+
+void ProceduralMaterial::PostLoad(int mode)
+{
+    Material::PostLoad(mode);
+    m_Data.materialID = GetInstanceID();
+    SetupSubstanceData();
+    FixAlphaSourceUIDs();
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (m_Data.loadingBehavior != 0 && m_Data.loadingBehavior != 5)
+    {
+        m_PendingGenerations = 1;
+        if (system != nullptr && (m_Data.flags & kProceduralBroken) == 0)
+            system->QueueRebuild(*this, kSubstanceRebuildModeGeneration);
+    }
+    if (system != nullptr && (m_Data.flags & 0x4u) != 0)
+        system->RegisterAnimatedMaterial(*this);
+}
+
+void ProceduralMaterial::SetupSubstanceData()
+{
+    if (m_Textures.empty())
+    {
+        m_Data.flags |= kProceduralBroken;
+        return;
+    }
+    if (m_SubstancePackage.IsNull() && m_Data.loadingBehavior != 3)
+    {
+        m_Data.flags |= kProceduralBroken;
+        return;
+    }
+    size_t image = 0;
+    for (SubstanceInput& input : m_Data.inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            input.value.texture = PPtr<Texture2D>();
+        if (m_Data.textureInputs.size() <= image)
+            m_Data.textureInputs.push_back(SubstanceTextureInput());
+        m_Data.textureInputs[image++].textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    }
+    m_Data.outputs.resize(m_Textures.size());
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(m_Textures[i].GetInstanceID());
+        if (texture == nullptr)
+        {
+            m_Textures[i] = PPtr<ProceduralTextureReference>();
+            m_Data.outputs[i] = ProceduralTextureOutput();
+            m_Data.flags |= kProceduralBroken;
+            return;
+        }
+        m_Data.outputs[i] = texture->GetOutput();
+        if (texture->GetOwner() == nullptr)
+            texture->SetOwner(this);
+    }
+}
+
+void ProceduralMaterial::FixAlphaSourceUIDs()
+{
+    for (ProceduralTextureOutput& output : m_Data.outputs)
+    {
+        if (output.alphaSource == 0 || (output.alphaSourceUID >> 32) != 0)
+            continue;
+        for (const ProceduralTextureOutput& source : m_Data.outputs)
+        {
+            if (source.type == output.alphaSource)
+            {
+                output.alphaSourceUID |= source.substanceTextureUID & 0xFFFFFFFF00000000ull;
+                break;
+            }
+        }
+    }
+}
 
 void ProceduralMaterial::SetInputValue(SubstanceInput* input, const SubstanceValue& given)
 {

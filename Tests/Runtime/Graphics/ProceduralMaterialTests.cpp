@@ -454,3 +454,75 @@ TEST(ProceduralMaterialTest, BuiltInSizeOrSeedAsksForANewLinkAndTimeFollowsTheUp
     EXPECT_EQ(m->GetPendingGenerations(), rebuilds);
     DeleteObject(m);
 }
+
+TEST(ProceduralMaterialTest, SetupBindsTexturesAndMarksWhatCannotBeGenerated)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* diffuse = ProceduralTestMake<ProceduralTexture>();
+    ProceduralTexture* normal = ProceduralTestMake<ProceduralTexture>();
+    Texture2D* picture = ProceduralTestMake<Texture2D>();
+    diffuse->GetOutput().type = 2;
+    diffuse->GetOutput().substanceTextureUID = 0x0000000500000001ull;
+    normal->GetOutput().alphaSource = 2;
+    normal->GetOutput().alphaSourceUID = 0x7;
+
+    ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+    m->SetSubstancePackageID(archive->GetInstanceID());
+    m->GetTextures() = {PPtr<ProceduralTextureReference>(diffuse->GetInstanceID()),
+                        PPtr<ProceduralTextureReference>(normal->GetInstanceID())};
+    for (int id : {picture->GetInstanceID(), 987654})
+    {
+        SubstanceInput image;
+        image.internalType = 5;
+        image.value.texture = PPtr<Texture2D>(id);
+        m->GetData().inputs.push_back(image);
+    }
+    m->PostLoad(kPostLoadCreated);
+    const ProceduralMaterialData& data = m->GetData();
+    EXPECT_EQ(data.flags & kProceduralBroken, 0u);
+    EXPECT_EQ(data.materialID, m->GetInstanceID());
+    ASSERT_EQ(data.outputs.size(), 2u);
+    EXPECT_EQ(data.outputs[0].substanceTextureUID, 0x0000000500000001ull);
+    EXPECT_EQ(data.outputs[1].alphaSourceUID, 0x0000000500000007ull); // graph half from the type-2 output
+    EXPECT_EQ(diffuse->GetOwner(), m);
+    ASSERT_EQ(data.textureInputs.size(), 2u);
+    EXPECT_EQ(data.textureInputs[0].textureID, picture->GetInstanceID());
+    EXPECT_EQ(data.textureInputs[1].textureID, 0); // a dangling reference is cleared
+    EXPECT_EQ(data.inputs[1].value.texture.GetInstanceID(), 0);
+    EXPECT_EQ(m->GetPendingGenerations(), 1); // loading behaviour 1 generates at load
+
+    // An output texture gone: its entry is cleared and the material cannot be generated again.
+    DeleteObject(normal);
+    m->SetupSubstanceData();
+    EXPECT_NE(m->GetData().flags & kProceduralBroken, 0u);
+    EXPECT_EQ(m->GetTextures()[1].GetInstanceID(), 0);
+    m->SetupSubstanceData();
+    EXPECT_NE(m->GetData().flags & kProceduralBroken, 0u);
+
+    // No textures, or no package unless the textures are baked (loading behaviour 3).
+    const struct
+    {
+        bool textures;
+        bool package;
+        int loading;
+        bool broken;
+    } cases[] = {{false, true, 1, true}, {true, false, 1, true}, {true, false, 3, false}, {true, true, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.textures) + std::to_string(c.package) + std::to_string(c.loading));
+        ProceduralMaterial* other = ProceduralTestMake<ProceduralMaterial>();
+        if (c.textures)
+            other->GetTextures() = {PPtr<ProceduralTextureReference>(diffuse->GetInstanceID())};
+        if (c.package)
+            other->SetSubstancePackageID(archive->GetInstanceID());
+        other->GetData().loadingBehavior = c.loading;
+        other->PostLoad(kPostLoadCreated);
+        EXPECT_EQ((other->GetData().flags & kProceduralBroken) != 0, c.broken);
+        EXPECT_EQ(other->GetPendingGenerations(), c.loading == 0 ? 0 : 1);
+        DeleteObject(other);
+    }
+    DeleteObject(m);
+    DeleteObject(diffuse);
+    DeleteObject(picture);
+    DeleteObject(archive);
+}
