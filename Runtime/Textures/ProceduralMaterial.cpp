@@ -307,10 +307,78 @@ void ProceduralMaterial::UpdateAnimation(float time)
 void ProceduralMaterial::RebuildTextures()
 {
     ++m_PendingGenerations;
+    if ((m_Data.flags & kProceduralRecreateTextures) != 0)
+    {
+        RecreateTextures();
+        return;
+    }
     if (m_Data.loadingBehavior == 3)
         return;
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->QueueRebuild(*this, kSubstanceRebuildModeGeneration);
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone()
+{
+    ProceduralMaterial* clone =
+        static_cast<ProceduralMaterial*>(ProduceObject(ClassID_ProceduralMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clone == nullptr)
+        return nullptr;
+    clone->ResetToDefaults();
+    clone->PostLoad(kPostLoadCreated); // no textures yet: unusable and nothing queued
+    clone->m_SubstancePackage = m_SubstancePackage;
+    clone->m_Data.prototypeName = m_Data.prototypeName;
+    clone->m_Width = m_Width;
+    clone->m_Height = m_Height;
+    clone->m_GenerateMipmaps = m_GenerateMipmaps;
+    clone->m_Textures = m_Textures;
+    clone->m_Data.animationUpdateRate = m_Data.animationUpdateRate;
+    clone->m_Data.inputs = m_Data.inputs;
+    const uint32_t dropped = kProceduralConstSizeAndSeed | kProceduralLinkedInPackage | kProceduralRecreateTextures;
+    clone->m_Data.flags = (m_Data.flags & ~dropped) | kProceduralLinkedInPackage | kProceduralRecreateTextures;
+    clone->m_Data.loadingBehavior = m_Data.loadingBehavior;
+    clone->SetupSubstanceData();
+    return clone;
+}
+
+void ProceduralMaterial::RecreateTextures()
+{
+    m_Data.flags &= ~uint32_t(kProceduralRecreateTextures);
+    if (m_Data.loadingBehavior == 3)
+        return;
+    for (PPtr<ProceduralTextureReference>& entry : m_Textures)
+    {
+        ProceduralTexture* source = PPtr<ProceduralTexture>(entry.GetInstanceID());
+        ProceduralTexture* copy = source != nullptr ? source->CloneForMaterial(this) : nullptr;
+        entry = PPtr<ProceduralTextureReference>(copy != nullptr ? copy->GetInstanceID() : 0);
+    }
+    for (SubstanceInput& input : m_Data.inputs)
+        input.flags |= kSubstanceInputPush;
+    SetupSubstanceData();
+    if (m_Data.loadingBehavior == 0 || m_Data.loadingBehavior == 5)
+        m_Data.flags |= kProceduralGenerateAnyway;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueMaterial(*this);
+}
+
+void ProceduralMaterial::IntegrateSubstanceData(const ProceduralMaterialData& copy)
+{
+    std::vector<SubstanceValue> values;
+    values.reserve(m_Data.inputs.size());
+    for (const SubstanceInput& input : m_Data.inputs)
+        values.push_back(input.value);
+    m_Data = copy;
+    for (size_t i = 0; i < values.size() && i < m_Data.inputs.size(); ++i)
+        m_Data.inputs[i].value = values[i];
+    for (size_t i = 0; i < m_Data.outputs.size() && i < m_Textures.size(); ++i)
+    {
+        ProceduralTextureOutput& output = m_Data.outputs[i];
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(m_Textures[i].GetInstanceID());
+        if (texture == nullptr)
+            continue;
+        texture->UpdateOutput(output);
+        output.generated = texture->GetOutput().generated;
+    }
 }
 
 void ProceduralMaterial::InvalidateSubstance()

@@ -24,7 +24,9 @@ struct ProceduralTextureReference
 enum ProceduralMaterialStoredFlags : uint32_t
 {
     kProceduralLegacyLoading = 0x1,
+    kProceduralRecreateTextures = 0x8,
     kProceduralConstSizeAndSeed = 0x20,
+    kProceduralGenerateAnyway = 0x40,
     kProceduralLinkedInPackage = 0x80,
     kProceduralBroken = 0x800,
     kProceduralLinkedNow = 0x8000,
@@ -177,6 +179,14 @@ public:
     // Alpha-source identifiers stored without their graph half take it from the output whose type
     // is the alpha source.
     void FixAlphaSourceUIDs();
+    // The instance material a renderer gets of a shared procedural material: the source's settings,
+    // inputs and (for now) textures; its first rebuild makes private textures and links it anew.
+    ProceduralMaterial* Clone();
+    // Private copies of every texture, then a link request (clones).
+    void RecreateTextures();
+    // Merges a copy of the data record coming back from the procedural worker: the current input
+    // values stay, everything else comes from the copy; the output textures take their records.
+    void IntegrateSubstanceData(const ProceduralMaterialData& copy);
 
     // Stores a new value into an input (null: nothing): an enumeration not holding the value takes
     // its first item's, clamped inputs are clamped (integer types rounded first), integer types are

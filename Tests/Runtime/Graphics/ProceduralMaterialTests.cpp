@@ -526,3 +526,61 @@ TEST(ProceduralMaterialTest, SetupBindsTexturesAndMarksWhatCannotBeGenerated)
     DeleteObject(picture);
     DeleteObject(archive);
 }
+
+TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMergeBack)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* shared = ProceduralTestMake<ProceduralTexture>();
+    ProceduralMaterial* source = ProceduralTestMake<ProceduralMaterial>();
+    source->SetSubstancePackageID(archive->GetInstanceID());
+    source->GetTextures() = {PPtr<ProceduralTextureReference>(shared->GetInstanceID())};
+    source->SetSize(256, 128);
+    SubstanceInput tint;
+    tint.name = "tint";
+    tint.internalType = 0;
+    tint.value.scalar[0] = 0.25f;
+    tint.flags = 0;
+    source->GetData().inputs.push_back(tint);
+    source->GetData().flags = kProceduralConstSizeAndSeed | 0x4u;
+    source->GetData().prototypeName = "Bricks";
+    source->PostLoad(kPostLoadCreated);
+
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetWidth(), 256);
+    EXPECT_EQ(clone->GetData().prototypeName, "Bricks");
+    // The source's flags without the built-in size, with relinking in the package and new textures.
+    EXPECT_EQ(clone->GetData().flags, 0x4u | kProceduralLinkedInPackage | kProceduralRecreateTextures);
+    EXPECT_EQ(clone->GetTextures()[0].GetInstanceID(), shared->GetInstanceID());
+
+    // The first rebuild makes private textures; every input is pushed again.
+    clone->RebuildTextures();
+    EXPECT_EQ(clone->GetData().flags & kProceduralRecreateTextures, 0u);
+    const int privateID = clone->GetTextures()[0].GetInstanceID();
+    EXPECT_NE(privateID, shared->GetInstanceID());
+    EXPECT_NE(privateID, 0);
+    EXPECT_EQ(clone->GetData().outputs[0].textureID, privateID);
+    EXPECT_NE(clone->GetData().inputs[0].flags & kSubstanceInputPush, 0u);
+
+    // A worker copy merges back: input values set meanwhile stay, the rest comes from the copy.
+    ProceduralMaterialData copy = source->GetData();
+    copy.inputs[0].value.scalar[0] = 0.9f;
+    copy.inputs[0].flags = kSubstanceInputChanged;
+    copy.flags |= kProceduralLinkedNow;
+    copy.outputs[0].mipmaps = 5;
+    SubstanceValue newer;
+    newer.scalar[0] = 0.5f;
+    source->SetInputValueByName("tint", newer);
+    source->IntegrateSubstanceData(copy);
+    EXPECT_EQ(source->GetData().inputs[0].value.scalar[0], 0.5f);
+    EXPECT_EQ(source->GetData().inputs[0].flags, uint32_t(kSubstanceInputChanged));
+    EXPECT_NE(source->GetData().flags & kProceduralLinkedNow, 0u);
+    EXPECT_EQ(shared->GetOutput().mipmaps, 5);
+    EXPECT_FALSE(source->GetData().outputs[0].generated);
+
+    DeleteObject(PPtr<ProceduralTexture>(privateID));
+    DeleteObject(clone);
+    DeleteObject(source);
+    DeleteObject(shared);
+    DeleteObject(archive);
+}
