@@ -416,6 +416,8 @@ bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& t
         manager->SetCurrentCamera(this);
     if (m_AspectFromViewport)
         ResetAspect();
+    // Canvases hand this camera their batches before it culls.
+    GetGlobalCallbacks()[kCallbackBeforeCanvasRender].Invoke(this);
     CullingOutput output;
     CullWithReplacement(replacement, tagName, output);
     const bool begun = !device.IsInsideFrame();
