@@ -381,6 +381,56 @@ void ProceduralMaterial::IntegrateSubstanceData(const ProceduralMaterialData& co
     }
 }
 
+void ProceduralMaterial::ReloadAll(bool unload, bool reload)
+{
+    std::vector<int> ids;
+    FindObjectIDsOfType(ClassID_ProceduralMaterial, ids, true);
+    if (ids.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr)
+        system->WaitForCompletion(nullptr);
+    for (int id : ids)
+    {
+        ProceduralMaterial* material = PPtr<ProceduralMaterial>(id);
+        if (material == nullptr)
+            continue;
+        bool regenerate = reload;
+        if (unload)
+        {
+            for (const PPtr<ProceduralTextureReference>& entry : material->m_Textures)
+            {
+                ProceduralTexture* texture = PPtr<ProceduralTexture>(entry.GetInstanceID());
+                if (texture == nullptr)
+                    continue;
+                const int32_t state = texture->GetOutput().uploadState;
+                if (state == kProceduralUploadBaked || state == kProceduralUploadGenerated)
+                {
+                    texture->ResetUploadedSize();
+                    texture->ReleaseGpuTexture(false);
+                }
+                else
+                    regenerate = false;
+            }
+        }
+        material->m_Data.flags |= kProceduralReloaded;
+        if (!regenerate)
+            continue;
+        if (material->m_Data.loadingBehavior == 3)
+        {
+            for (const PPtr<ProceduralTextureReference>& entry : material->m_Textures)
+                if (ProceduralTexture* texture = PPtr<ProceduralTexture>(entry.GetInstanceID()))
+                    texture->RestoreGpuTexture();
+            continue;
+        }
+        for (SubstanceInput& input : material->m_Data.inputs)
+            input.flags |= kSubstanceInputPush;
+        material->RebuildTextures();
+    }
+    if (system != nullptr)
+        system->WaitForCompletion(nullptr);
+}
+
 void ProceduralMaterial::InvalidateSubstance()
 {
     for (SubstanceInput& input : m_Data.inputs)

@@ -28,6 +28,7 @@ enum ProceduralMaterialStoredFlags : uint32_t
     kProceduralConstSizeAndSeed = 0x20,
     kProceduralGenerateAnyway = 0x40,
     kProceduralLinkedInPackage = 0x80,
+    kProceduralReloaded = 0x200,
     kProceduralBroken = 0x800,
     kProceduralLinkedNow = 0x8000,
     kProceduralCacheWritten = 0x10000,
@@ -187,6 +188,10 @@ public:
     // Merges a copy of the data record coming back from the procedural worker: the current input
     // values stay, everything else comes from the copy; the output textures take their records.
     void IntegrateSubstanceData(const ProceduralMaterialData& copy);
+    // Every loaded procedural material after all textures were dropped (unload: their uploaded
+    // outputs are released) and, with reload, made again: baked textures are uploaded from their
+    // data, the others regenerated. Waits for the procedural worker before and after.
+    static void ReloadAll(bool unload, bool reload);
 
     // Stores a new value into an input (null: nothing): an enumeration not holding the value takes
     // its first item's, clamped inputs are clamped (integer types rounded first), integer types are

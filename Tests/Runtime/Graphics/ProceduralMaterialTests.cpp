@@ -584,3 +584,41 @@ TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMerg
     DeleteObject(shared);
     DeleteObject(archive);
 }
+
+TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    auto make = [&](int loading, int textureState) {
+        ProceduralTexture* texture = ProceduralTestMake<ProceduralTexture>();
+        texture->GetOutput().uploadState = textureState;
+        ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+        m->SetSubstancePackageID(archive->GetInstanceID());
+        m->GetTextures() = {PPtr<ProceduralTextureReference>(texture->GetInstanceID())};
+        m->GetData().loadingBehavior = loading;
+        SubstanceInput input;
+        input.flags = 0;
+        m->GetData().inputs.push_back(input);
+        m->PostLoad(kPostLoadCreated);
+        return std::make_pair(m, texture);
+    };
+    auto generated = make(1, kProceduralUploadGenerated);
+    auto baked = make(3, kProceduralUploadBaked);
+    auto placeholder = make(1, kProceduralUploadPlaceholder);
+    const int before[3] = {generated.first->GetPendingGenerations(), baked.first->GetPendingGenerations(),
+                           placeholder.first->GetPendingGenerations()};
+    ProceduralMaterial::ReloadAll(true, true);
+    // A generated output is regenerated with every input pushed again.
+    EXPECT_EQ(generated.first->GetPendingGenerations(), before[0] + 1);
+    EXPECT_NE(generated.first->GetData().inputs[0].flags & kSubstanceInputPush, 0u);
+    // Baked textures come back from their data: no computation.
+    EXPECT_EQ(baked.first->GetPendingGenerations(), before[1]);
+    // A texture in another state cancels the regeneration of its material.
+    EXPECT_EQ(placeholder.first->GetPendingGenerations(), before[2]);
+    for (auto pair : {generated, baked, placeholder})
+    {
+        EXPECT_NE(pair.first->GetData().flags & kProceduralReloaded, 0u);
+        DeleteObject(pair.first);
+        DeleteObject(pair.second);
+    }
+    DeleteObject(archive);
+}
