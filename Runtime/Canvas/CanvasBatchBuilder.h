@@ -78,8 +78,15 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
 // The same with the live material instance IDs resolved beforehand (sorted ascending): safe on any thread.
 void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
                          dynamic_array<UIDrawItem>& out);
-// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input.
-void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths);
+// Working memory of the sort, kept between builds so that a canvas rebuilt every frame does not
+// allocate it again. One build at a time uses it.
+struct CanvasSortScratch;
+CanvasSortScratch* CreateCanvasSortScratch();
+void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
+// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input. Without a
+// scratch the sort makes its own.
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths,
+                   CanvasSortScratch* scratch = nullptr);
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
 
 struct CanvasBatchOutput
