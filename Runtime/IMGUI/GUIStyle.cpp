@@ -1,4 +1,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -29,6 +31,8 @@ int gGUIStyleDefaultFontID = 0;
 int gGUIStyleBuiltinFontID = 0;
 int gGUIClipMaterialID = 0;
 int gGUITextMaterialID = 0;
+int gGUIBlitMaterialID = 0;
+bool gGUIBlitMaterialLooked = false;
 
 float GUIRound(float v) { return std::floor(v + 0.5f); }
 
@@ -200,6 +204,12 @@ public:
 };
 } // namespace
 
+Material* GetGUIBlendMaterial() { return GUIClipMaterial(); }
+Material* GetGUIBlitMaterial()
+{
+    return GUIMaterialFromShader(gGUIBlitMaterialID, gGUIBlitMaterialLooked, "Internal-GUITextureBlit.shader");
+}
+
 void SetGUIStyleDefaultFont(int fontInstanceID) { gGUIStyleDefaultFontID = fontInstanceID; }
 
 Font* GUIStyle::GetFont() const
@@ -308,19 +318,30 @@ void GUIStyle::Draw(const Rectf& rect, const GUIContent& content, bool isHover, 
     if (state->global != nullptr && state->global->hoverAllowed == 0)
         isHover = false;
     const GUIStyleState& look = ChooseState(isHover, isActive, on, hasKeyboardFocus);
-    const bool disabled = state->enabled == 0;
-
     GUIStyleSetClipRect(visible);
+    DrawBackground(r, look);
+    DrawContent(r, content, look);
+}
+
+void GUIStyle::DrawBackground(const Rectf& r, const GUIStyleState& look) const
+{
+    GUIState* state = GetGUIStatePtr();
     if (Texture* background = GUIStyleTextureOf(look.background))
     {
         ColorRGBAf tint = GUIMul(state->color, state->backgroundColor);
-        if (disabled)
+        if (state->enabled == 0)
             tint.a *= 0.5f;
         if (Material* clipMaterial = GUIClipMaterial())
             DrawGUITexture(m_Overflow.Add(r), background, Rectf(0, 0, 1, 1), m_Border.left, m_Border.right, m_Border.top, m_Border.bottom,
                            GUIColor32(tint), clipMaterial);
     }
+}
 
+void GUIStyle::DrawContent(const Rectf& r, const GUIContent& content, const GUIStyleState& look) const
+{
+    GUIState* state = GetGUIStatePtr();
+    const bool disabled = state->enabled == 0;
+    const Rectf& visible = state->clip.GetVisibleRect();
     ColorRGBAf tint = GUIMul(state->color, state->contentColor);
     ColorRGBAf textColor = GUIMul(look.textColor, tint);
     if (disabled)
@@ -358,6 +379,129 @@ void GUIStyle::Draw(const Rectf& rect, const GUIContent& content, bool isHover, 
             DrawGUITexture(place.image, image, Rectf(0, 0, 1, 1), 0, 0, 0, 0, GUIColor32(tint), clipMaterial);
     if (narrowed)
         GUIStyleSetClipRect(visible);
+}
+
+CachedTextMesh* GUIStyle::CursorMesh(const Rectf& rect, const GUIContent& content, Rectf& contentRect) const
+{
+    contentRect = m_Padding.Remove(rect);
+    GUIState* state = GetGUIStatePtr();
+    ColorRGBAf tint = state != nullptr ? GUIMul(state->color, state->contentColor) : ColorRGBAf(1, 1, 1, 1);
+    ColorRGBAf color = GUIMul(m_Normal.textColor, tint);
+    if (state != nullptr && state->enabled == 0)
+        color.a *= 0.5f;
+    return GetTextMesh(rect, content, color);
+}
+
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const
+{
+    Rectf c;
+    CachedTextMesh* mesh = CursorMesh(rect, content, c);
+    if (mesh == nullptr)
+        return Vector2f(0, 0);
+    const Vector2f p = mesh->GetCursorPosition(c, index);
+    return Vector2f(p.x + m_ContentOffset.x + m_ClipOffset.x, p.y + m_ContentOffset.y + m_ClipOffset.y);
+}
+
+int GUIStyle::GetCursorStringIndex(const Rectf& rect, const GUIContent& content, Vector2f point) const
+{
+    Rectf c;
+    CachedTextMesh* mesh = CursorMesh(rect, content, c);
+    if (mesh == nullptr)
+        return 0;
+    return mesh->GetCursorIndex(c, Vector2f(point.x - (m_ContentOffset.x + m_ClipOffset.x), point.y - (m_ContentOffset.y + m_ClipOffset.y)));
+}
+
+namespace
+{
+// A plain quad in the built-in white texture through the clip material.
+void GUIDrawQuad(const Rectf& r, const ColorRGBAf& color)
+{
+    Texture2D* white = BuiltinTextures::GetWhite();
+    Material* clipMaterial = GUIClipMaterial();
+    if (white == nullptr || clipMaterial == nullptr)
+        return;
+    DrawGUITexture(r, white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, GUIColor32(color), clipMaterial);
+}
+} // namespace
+
+void GUIStyle::DrawCursor(const Rectf& rect, const GUIContent& content, int position, const ColorRGBAf& cursorColor) const
+{
+    GUIState* state = GetGUIStatePtr();
+    if (state == nullptr || state->enabled == 0)
+        return;
+    const Vector2f p = GetCursorPixelPosition(rect, content, position);
+    GUIDrawQuad(Rectf(p.x - m_ClipOffset.x, p.y - m_ClipOffset.y, 1.0f, GetLineHeight()), GUIMul(cursorColor, state->color));
+}
+
+void GUIStyle::DrawWithTextSelection(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+                                     bool hasKeyboardFocus, bool drawAsComposition, int firstPos, int lastPos,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+{
+    GUIState* state = GetGUIStatePtr();
+    if (state == nullptr)
+        return;
+    const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rect.width;
+    const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rect.height;
+    const Rectf r(GUIRound(rect.x), GUIRound(rect.y), GUIRound(width), GUIRound(height));
+    const GUIStyleState& look = ChooseState(isHover, isActive, on, hasKeyboardFocus);
+    const Rectf visible = state->clip.GetVisibleRect();
+    GUIStyleSetClipRect(visible);
+    DrawBackground(r, look);
+    if (hasKeyboardFocus && state->enabled != 0)
+    {
+        Rectf c = m_Padding.Remove(r);
+        if (m_TextClipping == 1)
+        {
+            const Rectf clipRect = GUIIntersect(c, visible);
+            c = Rectf(clipRect.x + m_ContentOffset.x + m_ClipOffset.x, clipRect.y + m_ContentOffset.y + m_ClipOffset.y,
+                      clipRect.width, clipRect.height);
+            GUIStyleSetClipRect(c);
+        }
+        const float lineHeight = GetLineHeight();
+        auto at = [&](int index) {
+            const Vector2f p = GetCursorPixelPosition(r, content, index);
+            return Vector2f(p.x - m_ClipOffset.x, p.y - m_ClipOffset.y);
+        };
+        auto drawCursor = [&](int index) {
+            Vector2f p = at(index);
+            if (index >= content.textLength && p.x >= r.x + r.width)
+                p.x -= 1.0f;
+            GUIDrawQuad(Rectf(p.x, p.y, 1.0f, lineHeight), GUIMul(cursorColor, state->color));
+        };
+        if (drawAsComposition)
+        {
+            const Vector2f p1 = at(std::min(firstPos, lastPos)), p2 = at(std::max(firstPos, lastPos));
+            const ColorRGBAf color = GUIMul(GUIMul(look.textColor, state->color), state->contentColor);
+            const float thickness = std::max(lineHeight * 0.03f, 1.0f), drop = lineHeight * 0.95f - thickness;
+            float x = p1.x, y = p1.y;
+            while (y < p2.y - 0.01f)
+            {
+                GUIDrawQuad(Rectf(x, y + drop, c.x + c.width - x + 1.0f, thickness), color);
+                y += std::ceil(lineHeight);
+                x = c.x;
+            }
+            GUIDrawQuad(Rectf(x, y + drop, p2.x - x + 1.0f, thickness), color);
+            drawCursor(lastPos);
+        }
+        else if (firstPos == lastPos)
+            drawCursor(firstPos);
+        else
+        {
+            const Vector2f p1 = at(std::min(firstPos, lastPos)), p2 = at(std::max(firstPos, lastPos));
+            const ColorRGBAf color = GUIMul(selectionColor, state->color);
+            if (p1.y == p2.y)
+                GUIDrawQuad(Rectf(p1.x, p1.y, p2.x - p1.x + 1.0f, lineHeight), color);
+            else
+            {
+                GUIDrawQuad(Rectf(p1.x, p1.y, c.x + c.width - p1.x, lineHeight), color);
+                GUIDrawQuad(Rectf(c.x, p1.y + lineHeight, c.width, p2.y - p1.y - lineHeight), color);
+                if (p2.x != c.x)
+                    GUIDrawQuad(Rectf(c.x, p2.y, p2.x - c.x + 1.0f, lineHeight), color);
+            }
+        }
+        GUIStyleSetClipRect(visible);
+    }
+    DrawContent(r, content, look);
 }
 
 void GUIStyle::DrawByControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const

@@ -74,12 +74,35 @@ public:
     float CalcHeight(const GUIContent& content, float width) const;
     void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
 
+    // Text fields: the background, then (with keyboard focus) the cursor, the selection between
+    // firstPos and lastPos or an input-method composition underline, then the content over them.
+    void DrawWithTextSelection(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+                               bool hasKeyboardFocus, bool drawAsComposition, int firstPos, int lastPos,
+                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    // A one-pixel cursor before the character at position (repaint only; not while the GUI is disabled).
+    void DrawCursor(const Rectf& rect, const GUIContent& content, int position, const ColorRGBAf& cursorColor) const;
+    // Where the cursor before a string index lies, and the string index nearest a point.
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, Vector2f point) const;
+
     // The cached text mesh for the content's text inside the rectangle, or null.
     CachedTextMesh* GetTextMesh(const Rectf& rect, const GUIContent& content, const ColorRGBAf& color) const;
 
 private:
+    // The content (text and image) placed in the rounded control rectangle r with the state's colours.
+    void DrawContent(const Rectf& r, const GUIContent& content, const GUIStyleState& look) const;
+    void DrawBackground(const Rectf& r, const GUIStyleState& look) const;
+    // The text mesh used for cursor geometry (normal state colour) and its content rectangle.
+    CachedTextMesh* CursorMesh(const Rectf& rect, const GUIContent& content, Rectf& contentRect) const;
     const GUIStyleState& ChooseState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
 };
+
+class Material;
+// The GUI's materials as scripts see them: blending draws through the clip material every style quad
+// uses; blitting through a material on the built-in blit shader. Made on first use; null (reported
+// once) when the built-in shader is missing.
+Material* GetGUIBlendMaterial();
+Material* GetGUIBlitMaterial();
 
 // The font styles fall back to when their own does not resolve (0: the built-in default font).
 void SetGUIStyleDefaultFont(int fontInstanceID);

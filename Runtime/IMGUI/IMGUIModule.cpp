@@ -9,6 +9,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -197,6 +198,7 @@ GUIManager::GUIManager() : m_Behaviours(ZORVO_NEW(BehaviourList, kMemDefault)())
 
 GUIManager::~GUIManager()
 {
+    GUIDestroyWindows(m_Keyboard);
     // Nodes still linked belong to behaviours that outlive the manager: they are let go first.
     while (m_Behaviours->MemberCount() != 0)
     {
@@ -275,6 +277,7 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
     if (m_Behaviours->MemberCount() == 0)
     {
         state.CopyOut(m_Keyboard);
+        GUIReleaseWindowFrameReferences();
         m_MouseUsed = false;
         return;
     }
@@ -301,17 +304,27 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
             usedWithoutLayout = true;
     }
 
+    const bool modal = GUIHasModalWindow();
+    // The windows' steps run inside a screen clip of their own.
+    auto inScreenClip = [&state](void (*step)()) {
+        state.clip.BeginPass(state.GetEvent());
+        step();
+        state.clip.EndPass(state.GetEvent());
+    };
+
     if (!layoutBehaviours.empty())
     {
         m_LayoutList.clear();
         const int64_t before = event.type;
         event.type = kEventLayout;
+        GUIWindowPrePass(true);
         for (int id : layoutBehaviours)
             if (Behaviour* behaviour = dynamic_object_cast<Behaviour>(FindObjectInRegistry(id)))
             {
                 RunBehaviour(*behaviour, 1);
                 m_LayoutList.push_back(id);
             }
+        inScreenClip(&GUIWindowPostPass);
         event.type = before;
     }
 
@@ -319,10 +332,21 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
     {
         state.mouseUsed = m_MouseUsed ? 1 : 0;
         if (!usedWithoutLayout)
+        {
+            bool first = true;
             for (int id : m_LayoutList)
                 if (Behaviour* behaviour = dynamic_object_cast<Behaviour>(FindObjectInRegistry(id)))
-                    if (RunBehaviour(*behaviour, 1))
+                {
+                    if (first)
+                        GUIWindowPrePass(true);
+                    const bool usedHere = RunBehaviour(*behaviour, 1);
+                    if (first)
+                        inScreenClip(&GUIWindowPostPass);
+                    first = false;
+                    if (usedHere || event.type == kEventUsed)
                         break;
+                }
+        }
         const bool used = event.type == kEventUsed;
         if (originalType == kEventMouseDown && !used)
             state.keyboardControl = 0;
@@ -333,16 +357,28 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
     {
         state.mouseUsed = 0;
         m_MouseUsed = false;
+        if (!m_LayoutList.empty())
+        {
+            GUIWindowPrePass(true);
+            state.clip.Clear();
+        }
         for (auto it = m_LayoutList.rbegin(); it != m_LayoutList.rend(); ++it)
             if (Behaviour* behaviour = dynamic_object_cast<Behaviour>(FindObjectInRegistry(*it)))
                 RunBehaviour(*behaviour, 1);
+        if (!m_LayoutList.empty())
+            inScreenClip(&GUIWindowPostPass);
+        if (modal || GUIHasModalWindow())
+            inScreenClip(&GUIWindowModalDraw);
     }
 
     if (tabDirection != 0 && event.type != kEventUsed && !m_LayoutList.empty())
     {
         std::vector<ObjectGUIState*> states;
-        for (int id : m_LayoutList)
-            states.push_back(&GetObjectGUIState(id));
+        if (GUIWindow* focused = GUIFindFocusedWindow())
+            states.push_back(&focused->objectState);
+        else
+            for (int id : m_LayoutList)
+                states.push_back(&GetObjectGUIState(id));
         state.keyboardControl = CycleKeyboardFocus(states, tabDirection);
     }
 

@@ -3,6 +3,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -91,6 +92,35 @@ void GUI::set_tooltip(System::String* value)
     ZORVO_ICALL(void(const System::String*), "ZorvoEngine.GUI::Internal_SetTooltip()")(value);
 }
 bool GUI::get_usePageScrollbars() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.GUI::get_usePageScrollbars()")() != 0; }
+
+// The forms without a style read the current skin's slot directly.
+Ref<ZorvoEngine::Object> GUI::get_blendMaterial()
+{
+    return ZORVO_ICALL(Ref<ZorvoEngine::Object>(), "ZorvoEngine.GUI::get_blendMaterial()")();
+}
+Ref<ZorvoEngine::Object> GUI::get_blitMaterial()
+{
+    return ZORVO_ICALL(Ref<ZorvoEngine::Object>(), "ZorvoEngine.GUI::get_blitMaterial()")();
+}
+
+void GUI::Label(Rect position, const System::Ref<System::String>& text)
+{
+    Label(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kLabel).Get());
+}
+void GUI::Label(Rect position, GUIContent* content) { Label(position, content, SkinSlot(GUISkin::kLabel).Get()); }
+void GUI::Box(Rect position, const System::Ref<System::String>& text)
+{
+    Box(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kBox).Get());
+}
+bool GUI::Button(Rect position, const System::Ref<System::String>& text)
+{
+    return Button(position, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kButton).Get());
+}
+bool GUI::Button(Rect position, GUIContent* content) { return Button(position, content, SkinSlot(GUISkin::kButton).Get()); }
+bool GUI::Toggle(Rect position, bool value, const System::Ref<System::String>& text)
+{
+    return Toggle(position, value, GUIContent::Temp(text).Get(), SkinSlot(GUISkin::kToggle).Get());
+}
 
 void GUI::Label(Rect position, const System::Ref<System::String>& text, GUIStyle* style)
 {
@@ -302,6 +332,37 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, const std::vector<Sys
     }
 }
 
+void GUI::FindSegmentStyles(System::Ref<GUIStyle>& style, System::Ref<GUIStyle>& first, System::Ref<GUIStyle>& mid,
+                            System::Ref<GUIStyle>& last, const char16_t* firstSuffix, const char16_t* midSuffix,
+                            const char16_t* lastSuffix)
+{
+    if (style.Get() == nullptr)
+        style = SkinSlot(GUISkin::kButton);
+    if (s_Skin.Get() == nullptr)
+        System::ThrowNullReferenceException();
+    Ref<System::String> base = style->get_name();
+    auto look = [&](const char16_t* suffix) {
+        return s_Skin->LookUpStyle(System::String::Concat(base, System::String::New(suffix)).Get());
+    };
+    mid = look(midSuffix);
+    if (mid.Get() == nullptr)
+        mid = style;
+    first = look(firstSuffix);
+    if (first.Get() == nullptr)
+        first = mid;
+    last = look(lastSuffix);
+    if (last.Get() == nullptr)
+        last = mid;
+}
+
+int32_t GUI::Toolbar(Rect position, int32_t selected, const std::vector<System::Ref<GUIContent>>& contents, GUIStyle* style)
+{
+    GUIUtility::CheckInsideGUI();
+    Ref<GUIStyle> base = style, first, mid, last;
+    FindSegmentStyles(base, first, mid, last, kSegmentFirst, kSegmentMid, kSegmentLast);
+    return DoButtonGrid(position, selected, contents, int32_t(contents.size()), base.Get(), first.Get(), mid.Get(), last.Get());
+}
+
 int32_t GUI::ButtonGridHitTest(const std::vector<Rect>& rects, Vector2 point, bool findNearest)
 {
     for (size_t i = 0; i < rects.size(); ++i)
@@ -389,9 +450,8 @@ void GUI::DrawTexture(Rect position, ZorvoEngine::Object* texture, TextureScaleM
     arguments.texture = texture;
     const Color c = get_color();
     arguments.color = Color32::Make(GUIColorByte(c.r), GUIColorByte(c.g), GUIColorByte(c.b), GUIColorByte(c.a));
-    // The GUI's blend and blit materials are not made here yet: the texture draws with the default one.
-    (void)alphaBlend;
-    arguments.material = nullptr;
+    Ref<ZorvoEngine::Object> material = alphaBlend ? get_blendMaterial() : get_blitMaterial();
+    arguments.material = material.Get();
     Graphics::DrawTexture(arguments);
 }
 } // namespace ZorvoEngine

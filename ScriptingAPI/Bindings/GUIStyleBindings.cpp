@@ -8,7 +8,10 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
+#include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <cmath>
@@ -206,6 +209,40 @@ void GUIStyle_Internal_Draw2(void* style, const Rect* position, GUIContent* cont
 {
     StyleAt(style).DrawByControlID(GUIRectf(position), GUIContentFromScript(content), id, on != 0);
 }
+struct GUIStyleTextSelectionArguments
+{
+    void* target;
+    Rect position;
+    int32_t firstPos, lastPos;
+    Color cursorColor, selectionColor;
+    int32_t isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
+};
+ColorRGBAf GUIStyleNativeColor(const Color& c) { return ColorRGBAf(c.r, c.g, c.b, c.a); }
+void GUIStyle_Internal_DrawWithTextSelection(GUIContent* content, const GUIStyleTextSelectionArguments* a)
+{
+    if (GetGUIStatePtr() == nullptr)
+        RaiseNullReferenceException("GetRef");
+    StyleAt(a->target).DrawWithTextSelection(GUIRectf(&a->position), GUIContentFromScript(content), a->isHover != 0,
+                                             a->isActive != 0, a->on != 0, a->hasKeyboardFocus != 0,
+                                             a->drawSelectionAsComposition != 0, a->firstPos, a->lastPos,
+                                             GUIStyleNativeColor(a->cursorColor), GUIStyleNativeColor(a->selectionColor));
+}
+void GUIStyle_Internal_DrawCursor(void* style, const Rect* position, GUIContent* content, int32_t index, const Color* color)
+{
+    if (GetGUIStatePtr() == nullptr)
+        RaiseNullReferenceException("GetRef");
+    StyleAt(style).DrawCursor(GUIRectf(position), GUIContentFromScript(content), index, GUIStyleNativeColor(*color));
+}
+void GUIStyle_Internal_GetCursorPixelPosition(void* style, const Rect* position, GUIContent* content, int32_t index, Vector2* out)
+{
+    const Vector2f p = StyleAt(style).GetCursorPixelPosition(GUIRectf(position), GUIContentFromScript(content), index);
+    *out = {p.x, p.y};
+}
+int32_t GUIStyle_Internal_GetCursorStringIndex(void* style, const Rect* position, GUIContent* content, const Vector2* point)
+{
+    return StyleAt(style).GetCursorStringIndex(GUIRectf(position), GUIContentFromScript(content), Vector2f(point->x, point->y));
+}
+
 float GUIStyle_Internal_GetCursorFlashOffset()
 {
     GUIManager* manager = GetGUIManagerPtr();
@@ -257,6 +294,8 @@ Ref<GUIStyle>& GUIStyleNoneSlot()
 }
 } // namespace
 
+const void* GUIContentForNative(GUIContent* content) { return &GUIContentFromScript(content); }
+
 // ---- Script classes ----
 
 ZORVO_DEFINE_CLASS_IN(GUIContent, "ZorvoEngine.dll", "ZorvoEngine", "GUIContent")
@@ -305,6 +344,15 @@ Ref<GUIContent> GUIContent::Temp(ZorvoEngine::Object* image)
     content->m_Image = image;
     content->m_Tooltip = System::String::New(u"");
     return content;
+}
+Ref<System::Array<Ref<GUIContent>>> GUIContent::Temp(System::Array<Ref<System::String>>* texts)
+{
+    if (texts == nullptr)
+        System::ThrowNullReferenceException();
+    Ref<System::Array<Ref<GUIContent>>> contents = System::Array<Ref<GUIContent>>::New(texts->GetLength());
+    for (int32_t i = 0; i < texts->GetLength(); ++i)
+        (*contents)[i] = System::New<GUIContent>((*texts)[i]);
+    return contents;
 }
 void GUIContent::ClearStaticCache()
 {
@@ -495,6 +543,91 @@ void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isAct
     GUIStyleDrawArguments a{m_Ptr, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0, hasKeyboardFocus ? 1 : 0};
     ZORVO_ICALL(void(GUIContent*, const GUIStyleDrawArguments*), "ZorvoEngine.GUIStyle::Internal_Draw()")(content, &a);
 }
+bool GUIStyle::s_ShowKeyboardFocus = true;
+
+namespace
+{
+// The cursor colour by the blink rule of the active skin's settings.
+Color GUIStyleCursorColor()
+{
+    Ref<GUISkin> skin = GUISkin::get_activeSkin();
+    Ref<GUISettings> settings = skin.Get() != nullptr ? skin->get_settings() : Ref<GUISettings>();
+    if (settings.Get() == nullptr)
+        settings = System::New<GUISettings>();
+    const float speed = settings->get_cursorFlashSpeed();
+    TimeManager* time = GetTimeManagerPtr();
+    const float t = (time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f) -
+                    ZORVO_ICALL(float(), "ZorvoEngine.GUIStyle::Internal_GetCursorFlashOffset()")();
+    const bool visible = speed == 0.0f || std::fmod(t, speed) / speed < 0.5f;
+    return visible ? settings->get_cursorColor() : Color{0, 0, 0, 0};
+}
+Color GUIStyleSelectionColor()
+{
+    Ref<GUISkin> skin = GUISkin::get_activeSkin();
+    Ref<GUISettings> settings = skin.Get() != nullptr ? skin->get_settings() : Ref<GUISettings>();
+    return settings.Get() != nullptr ? settings->get_selectionColor() : System::New<GUISettings>()->get_selectionColor();
+}
+} // namespace
+
+void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t index)
+{
+    Ref<Event> current = Event::get_current();
+    if (current.Get() == nullptr || current->get_type() != kEventRepaint)
+        return;
+    const Color color = GUIStyleCursorColor();
+    ZORVO_ICALL(void(void*, const Rect*, GUIContent*, int32_t, const Color*), "ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor()")(
+        m_Ptr, &position, content, index, &color);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t first, int32_t last,
+                                     bool drawAsComposition)
+{
+    GUIStyleTextSelectionArguments a{};
+    a.target = m_Ptr;
+    a.position = position;
+    a.firstPos = first;
+    a.lastPos = last;
+    a.cursorColor = GUIStyleCursorColor();
+    a.selectionColor = GUIStyleSelectionColor();
+    const Vector2 mouse = Event::get_current()->get_mousePosition();
+    a.isHover = position.m_XMin <= mouse.x && mouse.x < position.m_XMin + position.m_Width && position.m_YMin <= mouse.y &&
+                        mouse.y < position.m_YMin + position.m_Height
+                    ? 1
+                    : 0;
+    a.isActive = controlID == GUIUtility::get_hotControl() ? 1 : 0;
+    a.on = 0;
+    a.hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && s_ShowKeyboardFocus ? 1 : 0;
+    a.drawSelectionAsComposition = drawAsComposition ? 1 : 0;
+    ZORVO_ICALL(void(GUIContent*, const GUIStyleTextSelectionArguments*), "ZorvoEngine.GUIStyle::Internal_DrawWithTextSelection()")(
+        content, &a);
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t index)
+{
+    Vector2 out{0, 0};
+    ZORVO_ICALL(void(void*, const Rect*, GUIContent*, int32_t, Vector2*), "ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition()")(
+        m_Ptr, &position, content, index, &out);
+    return out;
+}
+
+int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, Vector2 point)
+{
+    return ZORVO_ICALL(int32_t(void*, const Rect*, GUIContent*, const Vector2*),
+                       "ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex()")(m_Ptr, &position, content, &point);
+}
+
+Ref<GUIStyle> GUIStyle::FromName(System::String* name)
+{
+    Ref<GUISkin> skin = GUISkin::get_activeSkin();
+    if (skin.Get() == nullptr || !skin->IsAliveForEquality())
+    {
+        ErrorString("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle "
+                    "initialization code to OnGUI");
+        return GUISkin::get_errorStyle();
+    }
+    return skin->StyleByName(name);
+}
+
 void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
 {
     if (content == nullptr)
@@ -590,6 +723,12 @@ void RegisterGUIStyleInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_Draw", &GUIStyle_Internal_Draw);
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &GUIStyle_Internal_Draw2);
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_GetCursorFlashOffset", &GUIStyle_Internal_GetCursorFlashOffset);
+    RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_DrawWithTextSelection", &GUIStyle_Internal_DrawWithTextSelection);
+    RegisterTypedInternalCall("ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", &GUIStyle_Internal_DrawCursor);
+    RegisterTypedInternalCall("ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                              &GUIStyle_Internal_GetCursorPixelPosition);
+    RegisterTypedInternalCall("ZorvoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex",
+                              &GUIStyle_Internal_GetCursorStringIndex);
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_CalcSize", &GUIStyle_Internal_CalcSize);
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_CalcHeight", &GUIStyle_Internal_CalcHeight);
     RegisterTypedInternalCall("ZorvoEngine.GUIStyle::Internal_CalcMinMaxWidth", &GUIStyle_Internal_CalcMinMaxWidth);

@@ -2,6 +2,7 @@
 // GUI styles, their visual states and rectangle offsets, and the content a control shows, as script
 // code sees them; and the native label, button and toggle reached from script code.
 
+#include "Platform/Managed/Array.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -35,6 +36,8 @@ class GUIContent : public System::Object
     // Plain strings and textures wrapped in shared scratch contents, valid until the next such call.
     static System::Ref<GUIContent> Temp(const System::Ref<System::String>& text);
     static System::Ref<GUIContent> Temp(ZorvoEngine::Object* image);
+    // New contents, one per string; a null array raises the null-reference error.
+    static System::Ref<System::Array<System::Ref<GUIContent>>> Temp(System::Array<System::Ref<System::String>>* texts);
     // Drops what the scratch contents hold (the end of every GUI pass).
     static void ClearStaticCache();
 };
@@ -124,6 +127,17 @@ class GUIStyle : public System::Object
     static void SetDefaultFont(ZorvoEngine::Object* font);
 
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    // Text fields: the cursor alone, or the field with cursor and selection (repaint only for the cursor).
+    void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t index);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t first, int32_t last,
+                               bool drawAsComposition = false);
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t index);
+    int32_t GetCursorStringIndex(Rect position, GUIContent* content, Vector2 point);
+    // The style of that name in the active skin; with no active skin an error is logged and the
+    // skin's error style answered.
+    static System::Ref<GUIStyle> FromName(System::String* name);
+    // Whether text drawing shows keyboard focus (set when the class starts).
+    static bool s_ShowKeyboardFocus;
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on = false);
     Vector2 CalcSize(GUIContent* content);
     float CalcHeight(GUIContent* content, float width);
@@ -144,6 +158,10 @@ private:
 void GUI_DoLabel(Rect position, GUIContent* content, GUIStyle* style);
 bool GUI_DoButton(Rect position, GUIContent* content, GUIStyle* style);
 bool GUI_DoToggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
+
+// The native form of a script content (the GUI's own content record), valid until the next
+// conversion; a null content is logged and counts as empty.
+const void* GUIContentForNative(GUIContent* content);
 
 void RegisterGUIStyleInternalCalls();
 } // namespace ZorvoEngine

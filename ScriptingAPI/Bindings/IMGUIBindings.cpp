@@ -1,4 +1,7 @@
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIBindings.h"
+#include "ScriptingAPI/Bindings/GUILayoutUtility.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 
 #include "Platform/Managed/Runtime.h"
@@ -557,16 +560,33 @@ std::unordered_map<int32_t, Ref<System::Object>>& GUIStateObjects()
 }
 } // namespace
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     currentSkinMode = skinMode;
     currentOwnerID = instanceID;
+    GUI::ApplySkin(nullptr);
+    if (useGUILayout != 0)
+    {
+        GUILayoutUtility::SelectCache(instanceID, false);
+        GUILayoutUtility::BeginLayout(instanceID);
+    }
     ZORVO_ICALL(void(int32_t), "ZorvoEngine.GUI::set_changed(System.Boolean)")(0);
 }
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
+    struct ExitOnLeave
+    {
+        ~ExitOnLeave() { ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")(); }
+    } exitOnLeave;
+    if (Event::get_current()->get_type() == kEventLayout)
+    {
+        if (layoutType == 1)
+            GUILayoutUtility::RunLayout();
+        else if (layoutType == 2)
+            GUILayoutUtility::RunLayoutWholeScreen();
+    }
+    GUILayoutUtility::SelectCache(currentOwnerID, false);
     GUIContent::ClearStaticCache();
-    ZORVO_ICALL(void(), "ZorvoEngine.GUIUtility::Internal_ExitGUI()")();
 }
 bool GUIUtility::EndGUIFromException(const Ref<System::Exception>& exception)
 {
@@ -692,5 +712,7 @@ void RegisterIMGUIInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.GUIUtility::set_textFieldInput", &GUIUtility_set_textFieldInput);
     RegisterTypedInternalCall("ZorvoEngine.GUIClip::INTERNAL_CALL_Push", &GUIClip_Push);
     RegisterTypedInternalCall("ZorvoEngine.GUIClip::Pop", &GUIClip_Pop);
+    RegisterGUILayoutInternalCalls();
+    RegisterGUISkinInternalCalls();
 }
 } // namespace ZorvoEngine

@@ -133,6 +133,7 @@ struct GUIUtility
     static void set_keyboardControl(int32_t id);
     // The object kept for the control ID, of exactly the given class (made with its constructor).
     static System::Ref<System::Object> FetchStateObject(System::ClassInfo* klass, int32_t controlID);
+    static System::Ref<class GUISkin> GetDefaultSkin();
     static System::Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* text);
     static bool get_mouseUsed();

@@ -4,16 +4,23 @@
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
+#include "ScriptingAPI/Bindings/GUIContainers.h"
+#include "ScriptingAPI/Bindings/GUILayoutUtility.h"
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/GUISkinBindings.h"
+#include "ScriptingAPI/Bindings/TextFieldEditor.h"
+#include "Runtime/Input/InputServices.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -179,6 +186,118 @@ ZORVO_DEFINE_CLASS_IN(ThrowingPanel, "Assembly-CSharp.dll", "Panels", "ThrowingP
 {
     ZORVO_METHOD(OnGUI)
 }
+// Two buttons in a row laid out automatically, 10 points apart, inside a scroll view.
+class LayoutPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(LayoutPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using ZorvoEngine::GUILayout;
+        Record& r = Panel();
+        auto size = [] {
+            System::Ref<ZorvoEngine::GUILayoutConstraints> options = ZorvoEngine::GUILayoutConstraints::New(2);
+            (*options)[0] = GUILayout::Width(80);
+            (*options)[1] = GUILayout::Height(20);
+            return options;
+        };
+        GUILayout::BeginHorizontal();
+        if (GUILayout::Button(System::String::New(u"A"), size().Get()))
+            r.ids.push_back(1);
+        GUILayout::Space(10);
+        if (GUILayout::Button(System::String::New(u"B"), size().Get()))
+            r.ids.push_back(2);
+        GUILayout::EndHorizontal();
+        if (GetGUIState().GetEvent().type == kEventRepaint)
+            r.types.push_back(int64_t(ZorvoEngine::GUILayoutUtility::LastRect().m_XMin));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(LayoutPanel, "Assembly-CSharp.dll", "Panels", "LayoutPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// A window over a button of the behaviour's own; the window holds a laid-out button. Registers the
+// window only while `showWindow` is set.
+bool& ShowWindow()
+{
+    static bool show = true;
+    return show;
+}
+class WindowPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(WindowPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        Record& r = Panel();
+        if (GUI::Button(Rect::Make(100, 100, 100, 50), System::String::New(u"under")))
+            r.ids.push_back(100);
+        if (ShowWindow())
+        {
+            System::Ref<WindowFunction> contents = WindowFunction::New([](int32_t id) {
+                System::Ref<GUILayoutConstraints> options = GUILayoutConstraints::New(1);
+                (*options)[0] = GUILayout::Height(20);
+                if (GUILayout::Button(System::String::New(u"in"), options.Get()))
+                    Panel().ids.push_back(id);
+            });
+            const Rect placed = GUILayout::Window(7, Rect::Make(90, 90, 150, 60), contents, System::String::New(u"W"));
+            if (GetGUIState().GetEvent().type == kEventRepaint)
+                r.types.push_back(int64_t(placed.m_Height));
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(WindowPanel, "Assembly-CSharp.dll", "Panels", "WindowPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// A laid-out text field on this platform (the on-screen keyboard), and one edited in place with
+// the desktop handling; both keep their text between passes.
+System::Ref<System::String>& FieldText()
+{
+    static System::Ref<System::String>* text = new System::Ref<System::String>();
+    return *text;
+}
+class TouchFieldPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(TouchFieldPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        System::Ref<GUILayoutConstraints> options = GUILayoutConstraints::New(2);
+        (*options)[0] = GUILayout::Width(100);
+        (*options)[1] = GUILayout::Height(20);
+        FieldText() = GUILayout::TextField(FieldText(), GUI::SkinSlot(GUISkin::kTextField).Get(), options.Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(TouchFieldPanel, "Assembly-CSharp.dll", "Panels", "TouchFieldPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+class DesktopFieldPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(DesktopFieldPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        const Rect rect = Rect::Make(10, 10, 100, 20);
+        const int32_t id = GUIUtility::GetControlID(0, int32_t(FocusType::Keyboard), rect);
+        System::Ref<ZorvoEngine::GUIContent> content = ZorvoEngine::GUIContent::Temp(FieldText());
+        System::Ref<TextFieldEditor> editor =
+            System::As<TextFieldEditor>(GUIUtility::FetchStateObject(TextFieldEditor::StaticClass(), id));
+        editor->content->set_text(content->get_text());
+        editor->set_position(rect);
+        editor->style = GUI::SkinSlot(GUISkin::kTextField);
+        editor->controlID = id;
+        editor->CheckFocusChange();
+        GUI::HandleTextFieldDesktop(rect, id, content.Get(), false, 5, editor->style.Get(), editor.Get());
+        FieldText() = content->get_text();
+        if (GUI::get_changed())
+            ++Panel().clicks;
+    }
+};
+ZORVO_DEFINE_CLASS_IN(DesktopFieldPanel, "Assembly-CSharp.dll", "Panels", "DesktopFieldPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
 } // namespace IMGUIDispatchScripts
 
 namespace
@@ -189,13 +308,15 @@ public:
     int GetCount() const override { return int(events.size()); }
     const InputEvent& Get(int index) const override { return events[size_t(index)]; }
     void RemoveAt(int index) override { events.erase(events.begin() + index); }
-    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0)
+    void Add(int64_t type, Vector2f mouse, uint16_t character = 0, int32_t modifiers = 0, uint16_t keyCode = 0)
     {
         InputEvent e;
         e.type = type;
         e.mousePosition = mouse;
         e.character = character;
         e.modifiers = modifiers;
+        e.keyCode = keyCode;
+        e.clickCount = type == kEventMouseDown ? 1 : 0;
         events.push_back(e);
     }
     std::vector<InputEvent> events;
@@ -208,6 +329,7 @@ protected:
     {
         IMGUIModuleStartup();
         SetGUIEventQueue(&m_Queue);
+        SetScreenManager(new ScreenManagerHeadless(640, 480));
         IMGUIDispatchScripts::Panel() = IMGUIDispatchScripts::Record();
     }
     void TearDown() override
@@ -215,6 +337,7 @@ protected:
         for (Zorvo::GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
         SetGUIEventQueue(nullptr);
+        ReleaseScreenManager();
         IMGUIModuleShutdown();
     }
     void AddPanel(System::ClassInfo* klass)
@@ -738,4 +861,166 @@ TEST(EventScript, KeyboardEventDescriptions)
     EXPECT_EQ(repaint->ToString()->ToUtf8(), "Event:Repaint");
     repaint->set_mousePosition({40, 50});
     EXPECT_FLOAT_EQ(repaint->get_mouseRay().get_origin().y, 1.0f);
+}
+
+// Automatic layout driven by queued clicks: the second button sits after the first and the space.
+TEST_F(IMGUIDispatchTest, LayoutButtonsInARow)
+{
+    AddPanel(IMGUIDispatchScripts::LayoutPanel::StaticClass());
+    m_Queue.Add(kEventMouseDown, Vector2f(95, 10));
+    m_Queue.Add(kEventMouseUp, Vector2f(95, 10));
+    m_Queue.Add(kEventMouseDown, Vector2f(85, 10)); // in the space: nothing
+    m_Queue.Add(kEventMouseUp, Vector2f(85, 10));
+    m_Queue.Add(kEventMouseDown, Vector2f(5, 5));
+    m_Queue.Add(kEventMouseUp, Vector2f(5, 5));
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{2, 1}));
+    manager.RepaintAll();
+    ASSERT_FALSE(IMGUIDispatchScripts::Panel().types.empty());
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), 0) << "the last rectangle is the row's, at x 0";
+}
+
+// A window takes the click before the behaviour's own control under it, is laid out from its
+// contents, and goes away after a layout pass that did not register it.
+TEST_F(IMGUIDispatchTest, WindowTakesClicksAndGoesWhenNotRegistered)
+{
+    IMGUIDispatchScripts::ShowWindow() = true;
+    AddPanel(IMGUIDispatchScripts::WindowPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.RepaintAll(); // the first layout pass registers the window
+    m_Queue.Add(kEventMouseDown, Vector2f(110, 100));
+    m_Queue.Add(kEventMouseUp, Vector2f(110, 100));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{7})) << "the window's button, not the one under it";
+    manager.RepaintAll();
+    ASSERT_FALSE(IMGUIDispatchScripts::Panel().types.empty());
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), 60) << "a window forces its rectangle on its layout";
+    EXPECT_EQ(GUIGetWindowRect(7).width, 150.0f);
+
+    IMGUIDispatchScripts::ShowWindow() = false;
+    manager.RepaintAll();
+    EXPECT_EQ(GUIGetWindowRect(7).width, 0.0f) << "gone after a layout pass without it";
+    IMGUIDispatchScripts::Panel().ids.clear();
+    m_Queue.Add(kEventMouseDown, Vector2f(110, 100));
+    m_Queue.Add(kEventMouseUp, Vector2f(110, 100));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{100}));
+    IMGUIDispatchScripts::ShowWindow() = true;
+}
+
+// A window laid out without a forced rectangle is held to its content's range and written back;
+// the next registration keeps the moved rectangle.
+TEST_F(IMGUIDispatchTest, WindowLayoutHeldToContentRange)
+{
+    using namespace ZorvoEngine;
+    GUIDoWindow(3, Rectf(10, 10, 500, 5), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    Ref<GUILayoutItemGroup> g = System::New<GUILayoutItemGroup>();
+    g->isWindow = true;
+    g->windowID = 3;
+    Ref<GUILayoutItem> item = System::NewUninitialized<GUILayoutItem>();
+    item->Ctor(100, 200, 10, 10, ZorvoEngine::GUIStyle::get_none().Get());
+    g->Add(item);
+    GUILayoutUtility::ArrangeTopGroup(g.Get());
+    const Rectf placed = GUIGetWindowRect(3);
+    EXPECT_EQ(placed.width, 200.0f) << "shrunk to the content's maximum";
+    EXPECT_EQ(placed.height, 10.0f) << "grown to the content's minimum";
+    const Rectf again = GUIDoWindow(3, Rectf(10, 10, 500, 5), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    EXPECT_EQ(again.width, 200.0f);
+    LogCapture log;
+    EXPECT_EQ(GUIDoWindow(4, Rectf(1, 2, 3, 4), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, true, true).width, 3.0f);
+    EXPECT_EQ(GUIDoWindow(5, Rectf(5, 6, 7, 8), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, true, true).width, 7.0f);
+    EXPECT_TRUE(log.Contains("You cannot show two modal windows at once"));
+    EXPECT_EQ(GUIGetWindowRect(5).width, 0.0f);
+}
+
+namespace
+{
+class IMGUIDispatchKeyboard : public OnScreenKeyboard
+{
+public:
+    IMGUIDispatchKeyboard(const std::string& text, int& live) : m_Text(text), m_Live(live) { ++m_Live; }
+    ~IMGUIDispatchKeyboard() override { --m_Live; }
+    std::string GetText() const override { return m_Text; }
+    void SetText(const std::string& text) override { m_Text = text; }
+    bool IsActive() const override { return true; }
+    void SetActive(bool) override {}
+    bool IsDone() const override { return done; }
+    bool WasCanceled() const override { return false; }
+    bool done = false;
+
+private:
+    std::string m_Text;
+    int& m_Live;
+};
+class IMGUIDispatchKeyboards : public KeyboardService
+{
+public:
+    std::unique_ptr<OnScreenKeyboard> Open(const OnScreenKeyboardArguments& arguments) override
+    {
+        opened.push_back(arguments.text);
+        auto keyboard = std::make_unique<IMGUIDispatchKeyboard>(arguments.text, live);
+        last = keyboard.get();
+        return keyboard;
+    }
+    void SetInputHidden(bool) override {}
+    std::vector<std::string> opened;
+    IMGUIDispatchKeyboard* last = nullptr;
+    int live = 0;
+};
+} // namespace
+
+// On this platform a press opens the on-screen keyboard; what is typed there reaches the field in
+// every repaint until the keyboard reports done.
+TEST_F(IMGUIDispatchTest, TypingIntoATextFieldThroughTheOnScreenKeyboard)
+{
+    IMGUIDispatchKeyboards keyboards;
+    SetKeyboardService(&keyboards);
+    IMGUIDispatchScripts::FieldText() = System::String::New(u"ab");
+    AddPanel(IMGUIDispatchScripts::TouchFieldPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 10));
+    manager.ProcessEvents();
+    ASSERT_EQ(keyboards.opened, (std::vector<std::string>{"ab"}));
+    EXPECT_NE(manager.GetKeyboardState().keyboardControl, 0) << "the field takes keyboard focus";
+    ASSERT_NE(keyboards.last, nullptr);
+    keyboards.last->SetText("hello");
+    manager.RepaintAll();
+    ASSERT_NE(IMGUIDispatchScripts::FieldText().Get(), nullptr);
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello");
+    keyboards.last->SetText("hello world");
+    keyboards.last->done = true;
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello world");
+    EXPECT_EQ(keyboards.live, 0) << "a done keyboard is let go";
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "hello world");
+    SetKeyboardService(nullptr);
+}
+
+// Edited in place: a click focuses the field, typed characters go in at the caret, bound keys edit,
+// the maximum length cuts, and Tab is left to focus cycling.
+TEST_F(IMGUIDispatchTest, TypingIntoATextFieldInPlace)
+{
+    IMGUIDispatchScripts::FieldText() = System::String::New(u"ab");
+    AddPanel(IMGUIDispatchScripts::DesktopFieldPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    const int32_t fn = int32_t(ZorvoEngine::EventModifiers::FunctionKey);
+    const int32_t control = int32_t(ZorvoEngine::EventModifiers::Control);
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    m_Queue.Add(kEventMouseUp, Vector2f(20, 15));
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), u'x', 0, u'x');
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 0, control | fn, 275); // to the end of the word run
+    for (char16_t c : {u'c', u'd', u'e'})
+        m_Queue.Add(kEventKeyDown, Vector2f(0, 0), c, 0, c);
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabcd") << "cut to the maximum length of 5";
+    EXPECT_TRUE(m_Queue.events.empty()) << "every event was used";
+
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 0, fn, 8); // backspace
+    m_Queue.Add(kEventKeyDown, Vector2f(0, 0), 9, 0, 9);  // tab
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabc");
+    ASSERT_EQ(m_Queue.events.size(), 1u) << "the field leaves Tab alone";
+    EXPECT_GT(IMGUIDispatchScripts::Panel().clicks, 0) << "edits set the changed flag";
 }

@@ -121,3 +121,20 @@ TEST_F(GUIStyleTest, MinMaxWidthWithWrapping)
     // Wrapped at the content width, the text takes two lines.
     EXPECT_FLOAT_EQ(m_Style.CalcHeight(Text(u"DDDDDDDD"), 30.0f + 5.0f), 32.0f + 9.0f);
 }
+
+TEST_F(GUIStyleTest, CursorPositionsAndIndexes)
+{
+    // Advances of 6 from the content rectangle's left edge (padding left 2, top 4).
+    const Rectf rect(10, 20, 100, 30);
+    const GUIContent text = Text(u"DDD");
+    const Vector2f start = m_Style.GetCursorPixelPosition(rect, text, 0);
+    EXPECT_FLOAT_EQ(start.x, 12.0f);
+    EXPECT_FLOAT_EQ(m_Style.GetCursorPixelPosition(rect, text, 2).x, 24.0f);
+    EXPECT_FLOAT_EQ(m_Style.GetCursorPixelPosition(rect, text, 99).x, 30.0f) << "past the end: the end";
+    EXPECT_EQ(m_Style.GetCursorStringIndex(rect, text, Vector2f(25, start.y + 2)), 2);
+    EXPECT_EQ(m_Style.GetCursorStringIndex(rect, text, Vector2f(500, start.y + 2)), 3);
+    // The clip offset moves both ways alike.
+    m_Style.m_ClipOffset = Vector2f(5, 0);
+    EXPECT_FLOAT_EQ(m_Style.GetCursorPixelPosition(rect, text, 2).x, 29.0f);
+    EXPECT_EQ(m_Style.GetCursorStringIndex(rect, text, Vector2f(30, start.y + 2)), 2);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The set of styles the immediate-mode GUI draws with (one per kind of control, plus custom styles
+// found by name) and the text-editing settings that travel with it.
+
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Delegate.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace ZorvoEngine
+{
+class GUIStyle;
+
+#define ZORVO_GUISETTINGS_FIELDS(F)                                                                \
+    F(bool, m_DoubleClickSelectsWord, ::System::Fields::Private)                                  \
+    F(bool, m_TripleClickSelectsLine, ::System::Fields::Private)                                  \
+    F(Color, m_CursorColor, ::System::Fields::Private)                                            \
+    F(float, m_CursorFlashSpeed, ::System::Fields::Private)                                       \
+    F(Color, m_SelectionColor, ::System::Fields::Private)
+
+class GUISettings : public System::Object
+{
+    ZORVO_CLASS(GUISettings, System::Object)
+    ZORVO_DECLARE_FIELDS(ZORVO_GUISETTINGS_FIELDS)
+
+    void Ctor();
+    bool get_doubleClickSelectsWord() { return m_DoubleClickSelectsWord; }
+    bool get_tripleClickSelectsLine() { return m_TripleClickSelectsLine; }
+    Color get_cursorColor() { return m_CursorColor; }
+    // The stored value when 0 or more, else the platform's blink length.
+    float get_cursorFlashSpeed();
+    Color get_selectionColor() { return m_SelectionColor; }
+};
+
+#define ZORVO_GUISKIN_FIELDS(F)                                                                    \
+    F(System::Ref<ZorvoEngine::Object>, m_Font, ::System::Fields::Private)                        \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_box, ::System::Fields::Private)                       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_button, ::System::Fields::Private)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_toggle, ::System::Fields::Private)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_label, ::System::Fields::Private)                     \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_textField, ::System::Fields::Private)                 \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_textArea, ::System::Fields::Private)                  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_window, ::System::Fields::Private)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSlider, ::System::Fields::Private)          \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSliderThumb, ::System::Fields::Private)     \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSlider, ::System::Fields::Private)            \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSliderThumb, ::System::Fields::Private)       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbar, ::System::Fields::Private)       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarThumb, ::System::Fields::Private)  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarLeftButton, ::System::Fields::Private)  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarRightButton, ::System::Fields::Private) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbar, ::System::Fields::Private)         \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarThumb, ::System::Fields::Private)    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarUpButton, ::System::Fields::Private) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarDownButton, ::System::Fields::Private) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_ScrollView, ::System::Fields::Private)                \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GUIStyle>>>, m_CustomStyles, ::System::Fields::Private) \
+    F(System::Ref<ZorvoEngine::GUISettings>, m_Settings, ::System::Fields::Private)
+
+class GUISkin : public ScriptableObject
+{
+    ZORVO_CLASS(GUISkin, ScriptableObject)
+    ZORVO_DECLARE_FIELDS(ZORVO_GUISKIN_FIELDS)
+
+    enum Slot : int32_t
+    {
+        kBox, kButton, kToggle, kLabel, kWindow, kTextField, kTextArea, kHorizontalSlider, kHorizontalSliderThumb,
+        kVerticalSlider, kVerticalSliderThumb, kHorizontalScrollbar, kHorizontalScrollbarThumb,
+        kHorizontalScrollbarLeftButton, kHorizontalScrollbarRightButton, kVerticalScrollbar, kVerticalScrollbarThumb,
+        kVerticalScrollbarUpButton, kVerticalScrollbarDownButton, kScrollView, kSlotCount
+    };
+
+    void Ctor();
+    void OnEnable() { Refresh(); }
+
+    System::Ref<ZorvoEngine::Object> get_font() { return m_Font; }
+    void set_font(ZorvoEngine::Object* font);
+    System::Ref<GUIStyle> GetSlot(Slot slot);
+    void SetSlot(Slot slot, GUIStyle* style);
+    System::Ref<GUIStyle> get_box() { return GetSlot(kBox); }
+    System::Ref<GUIStyle> get_button() { return GetSlot(kButton); }
+    System::Ref<GUIStyle> get_toggle() { return GetSlot(kToggle); }
+    System::Ref<GUIStyle> get_label() { return GetSlot(kLabel); }
+    System::Ref<GUIStyle> get_window() { return GetSlot(kWindow); }
+    System::Ref<GUIStyle> get_textField() { return GetSlot(kTextField); }
+    System::Ref<GUIStyle> get_textArea() { return GetSlot(kTextArea); }
+    System::Ref<GUIStyle> get_horizontalSlider() { return GetSlot(kHorizontalSlider); }
+    System::Ref<GUIStyle> get_horizontalSliderThumb() { return GetSlot(kHorizontalSliderThumb); }
+    System::Ref<GUIStyle> get_horizontalScrollbar() { return GetSlot(kHorizontalScrollbar); }
+    System::Ref<GUIStyle> get_verticalScrollbar() { return GetSlot(kVerticalScrollbar); }
+    System::Ref<GUIStyle> get_scrollView() { return GetSlot(kScrollView); }
+    System::Ref<System::Array<System::Ref<GUIStyle>>> get_customStyles() { return m_CustomStyles; }
+    void set_customStyles(const System::Ref<System::Array<System::Ref<GUIStyle>>>& styles);
+    System::Ref<GUISettings> get_settings() { return m_Settings; }
+
+    void Refresh();
+    void RebuildStyleTable();
+    // The style entered under the name (letter case ignored), or null.
+    System::Ref<GUIStyle> LookUpStyle(System::String* name);
+    // The same, with a warning and the error style when nothing has that name.
+    System::Ref<GUIStyle> StyleByName(System::String* name);
+    void Activate();
+    // The styles of the table (built first when missing), in no particular order.
+    std::vector<System::Ref<GUIStyle>> EnumerateStyles();
+    int32_t StyleTableSize() const { return int32_t(m_Styles.size()); }
+
+    static System::Ref<GUIStyle> get_errorStyle();
+    static System::Ref<GUISkin> get_activeSkin();
+    static void AddSkinChanged(const System::Ref<System::Action<>>& callback);
+    static void RemoveSkinChanged(const System::Ref<System::Action<>>& callback);
+
+    // The fixed name of a slot.
+    static const char16_t* SlotName(Slot slot);
+
+private:
+    System::Ref<GUIStyle>& SlotRef(Slot slot);
+    std::unordered_map<std::u16string, System::Ref<GUIStyle>> m_Styles;
+    bool m_HasTable = false;
+};
+
+// The built-in skin, or one made in code when the built-in resources have none.
+System::Ref<GUISkin> GetDefaultGUISkin();
+
+void RegisterGUISkinInternalCalls();
+} // namespace ZorvoEngine
