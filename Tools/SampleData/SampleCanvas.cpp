@@ -18,7 +18,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/SampleData.h"
 
 using TextRenderingPrivate::Font;
 
@@ -32,22 +32,6 @@ struct SampleCanvasObjects
     int font = 0;
     float labelX = 0, labelTop = 0;
 } gSampleCanvas;
-
-// UI shading: the texture (an alpha-only texture reads as white with its alpha) times the vertex
-// colour, cut to the clip rectangle when clipping is on, blended over the frame.
-std::string SampleUIShaderText()
-{
-    return MakeGLESShaderText(
-        "Sample/UI", "_MainTex (\"Texture\", 2D) = \"white\" {}",
-        MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
-                     "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\n",
-                     "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
-                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
-                     "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
-                     "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\nFRAG_COLOR = c;"));
-}
 
 Mesh* NewSampleMesh()
 {
@@ -145,9 +129,15 @@ void CreateSampleCanvas()
         return;
     const float w = float(screen->Width()), h = float(screen->Height());
 
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
-    shader->SetScript(SampleUIShaderText());
-    Material* material = Material::CreateFromShader(shader, 0);
+    // The canvas's default material ("UI/Default" through the script mapper); content without that entry
+    // gets a material of its own on the same shader text.
+    Material* material = UI::GetDefaultCanvasMaterial();
+    if (material == nullptr)
+    {
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        shader->SetScript(SampleUIDefaultShaderText());
+        material = Material::CreateFromShader(shader, 0);
+    }
 
     Zorvo::GameObject* canvasObject = CreateGameObjectWithComponents("Sample Canvas", "RectTransform", "Canvas", nullptr);
     UI::Canvas* canvasComponent =
