@@ -409,22 +409,28 @@ namespace
 template<class Alive>
 void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive, dynamic_array<UIDrawItem>& out)
 {
+    // Draw items are filled in place: one slot past the last valid one is always there.
     out.clear();
-    out.reserve(size_t(std::max(itemCount, 0)));
-    UIDrawItem drawItem;
+    out.reserve(size_t(std::max(itemCount, 0)) + 1);
+    size_t count = 0;
     for (int i = 0; i < itemCount; ++i)
     {
         const UIRenderItem& item = items[i];
         const int subMeshes = std::min(item.subMeshCount, kMaxCanvasSubMeshes);
         for (int k = 0; k == 0 || k < subMeshes; ++k)
         {
+            if (out.capacity() < count + 1)
+                out.reserve(out.capacity() * 2 + 16);
+            out.resize_uninitialized(count + 1);
+            UIDrawItem& drawItem = out[count];
             if (FillDrawItemWith(drawItem, item, k, alive))
             {
-                drawItem.index = int32_t(out.size());
-                out.push_back(drawItem);
+                drawItem.index = int32_t(count);
+                ++count;
             }
         }
     }
+    out.resize_uninitialized(count);
 }
 } // namespace
 
