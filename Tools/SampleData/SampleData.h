@@ -35,6 +35,9 @@ struct SampleDataOptions
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // The script mapper's "UI/Default" entry: the local ID of that shader in file 1 of "mainData" (0: no
+    // entry). The sample folder sets it to its shared-assets shader.
+    int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
@@ -76,6 +79,10 @@ class SerializedFileWriter;
 
 // Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
 // the next free local ID. For fixtures that store scenes of their own.
+// The "UI/Default" shader text of the sample content: the texture (an alpha-only texture reads as white
+// with its alpha) times the vertex colour, cut to the clip rectangle when clipping is on, blended.
+std::string SampleUIDefaultShaderText();
+
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options);
 
 // Writes the folder (created when missing). False with a reason when a file cannot be written.
