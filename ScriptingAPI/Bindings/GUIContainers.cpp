@@ -15,6 +15,7 @@
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,8 @@ bool GUIContainers::ScrollerStepButton(int32_t scrollerID, Rect rect, GUIStyle* 
         result = true;
         GUIScrollTiming::nextScrollStepTime = now + 30 * kTicksPerMs;
     }
+    if (ContainerEventType() == kEventRepaint)
+        ZORVO_ICALL(void(), "ZorvoEngine.GUI::InternalRepaintEditorWindow()")();
     return result;
 }
 

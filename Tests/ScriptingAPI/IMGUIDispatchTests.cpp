@@ -298,6 +298,31 @@ ZORVO_DEFINE_CLASS_IN(DesktopFieldPanel, "Assembly-CSharp.dll", "Panels", "Deskt
 {
     ZORVO_METHOD(OnGUI)
 }
+// A scroll view over a tall view rectangle; the position is kept between passes.
+ZorvoEngine::Vector2& ScrollPosition()
+{
+    static ZorvoEngine::Vector2 position{0, 0};
+    return position;
+}
+class ScrollPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ScrollPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        ScrollPosition() = GUIContainers::BeginScrollView(Rect::Make(0, 0, 100, 100), ScrollPosition(), Rect::Make(0, 0, 100, 400),
+                                                          false, false, GUI::SkinSlot(GUISkin::kHorizontalScrollbar).Get(),
+                                                          GUI::SkinSlot(GUISkin::kVerticalScrollbar).Get(),
+                                                          ZorvoEngine::GUIStyle::get_none().Get());
+        if (GUI::Button(Rect::Make(0, 150, 50, 20), System::String::New(u"deep")))
+            Panel().ids.push_back(int(ScrollPosition().y));
+        GUIContainers::EndScrollView();
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ScrollPanel, "Assembly-CSharp.dll", "Panels", "ScrollPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
 } // namespace IMGUIDispatchScripts
 
 namespace
@@ -1023,4 +1048,28 @@ TEST_F(IMGUIDispatchTest, TypingIntoATextFieldInPlace)
     EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabc");
     ASSERT_EQ(m_Queue.events.size(), 1u) << "the field leaves Tab alone";
     EXPECT_GT(IMGUIDispatchScripts::Panel().clicks, 0) << "edits set the changed flag";
+}
+
+// The scroll wheel over a scroll view moves its content; the next pass takes the new position, and
+// a press lands on content in the scrolled coordinates.
+TEST_F(IMGUIDispatchTest, ScrollWheelMovesAScrollView)
+{
+    IMGUIDispatchScripts::ScrollPosition() = ZorvoEngine::Vector2{0, 0};
+    AddPanel(IMGUIDispatchScripts::ScrollPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    InputEvent wheel;
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition = Vector2f(50, 50);
+    wheel.delta = Vector2f(0, 5);
+    m_Queue.events.push_back(wheel);
+    manager.ProcessEvents();
+    EXPECT_TRUE(m_Queue.events.empty()) << "the scroll view used the wheel";
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::ScrollPosition().y, 100.0f);
+    // The button at 150 in the view now shows at 50 on screen.
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 55));
+    m_Queue.Add(kEventMouseUp, Vector2f(10, 55));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{100}));
+    EXPECT_EQ(ZorvoEngine::GUIContainers::OpenScrollViews(), 0);
 }

@@ -347,3 +347,33 @@ TEST_F(IMGUILayoutTest, SkinSettingsAndActivation)
     EXPECT_NE(fallback.Get(), skin.Get());
     EXPECT_EQ(GUIUtility::GetDefaultSkin().Get(), fallback.Get()) << "made once and kept";
 }
+
+TEST_F(IMGUILayoutTest, SegmentStylesFallBackToTheMiddleAndTheBase)
+{
+    Ref<GUISkin> skin = ScriptableObject::CreateInstance<GUISkin>();
+    GUI::ApplySkin(skin.Get());
+    Ref<GUIStyle> base, first, mid, last;
+    GUI::FindSegmentStyles(base, first, mid, last, GUI::kSegmentFirst, GUI::kSegmentMid, GUI::kSegmentLast);
+    EXPECT_EQ(base.Get(), skin->get_button().Get()) << "no style: the skin's button";
+    EXPECT_EQ(first.Get(), base.Get());
+    EXPECT_EQ(mid.Get(), base.Get());
+    EXPECT_EQ(last.Get(), base.Get());
+
+    Ref<GUIStyle> middle = System::New<GUIStyle>();
+    middle->set_name(System::String::Concat(skin->get_button()->get_name(), System::String::New(GUI::kSegmentMid)).Get());
+    Ref<GUIStyle> right = System::New<GUIStyle>();
+    right->set_name(System::String::Concat(skin->get_button()->get_name(), System::String::New(GUI::kSegmentLast)).Get());
+    Ref<System::Array<Ref<GUIStyle>>> custom = System::Array<Ref<GUIStyle>>::New(2);
+    (*custom)[0] = middle;
+    (*custom)[1] = right;
+    skin->set_customStyles(custom);
+    GUI::FindSegmentStyles(base, first, mid, last, GUI::kSegmentFirst, GUI::kSegmentMid, GUI::kSegmentLast);
+    EXPECT_EQ(mid.Get(), middle.Get());
+    EXPECT_EQ(first.Get(), middle.Get()) << "a missing first segment takes the middle one";
+    EXPECT_EQ(last.Get(), right.Get());
+
+    // A style named in code is the active skin's style of that name.
+    EXPECT_EQ(GUIStyle::FromName(System::String::New(u"LABEL").Get()).Get(), skin->get_label().Get());
+    LogCapture log;
+    EXPECT_EQ(GUIStyle::FromName(System::String::New(u"nope").Get()).Get(), GUISkin::get_errorStyle().Get());
+}
