@@ -1,6 +1,7 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Core/UserAuthorization/UserAuthorization.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -1072,4 +1073,29 @@ TEST_F(IMGUIDispatchTest, ScrollWheelMovesAScrollView)
     manager.ProcessEvents();
     EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{100}));
     EXPECT_EQ(ZorvoEngine::GUIContainers::OpenScrollViews(), 0);
+}
+
+// While a user-authorization request is pending, the dialog's behaviour is the only GUI target.
+TEST_F(IMGUIDispatchTest, AuthorizationDialogTakesAllGUIInput)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    UserAuthorizationState& authorization = GetUserAuthorizationState();
+    authorization.requestPending = true;
+    UpdateUserAuthorizationDialog(authorization);
+    Zorvo::GameObject* dialog = authorization.dialog;
+    ASSERT_NE(dialog, nullptr);
+    if (FindMonoScriptForClass(IMGUIDispatchScripts::EventPanel::StaticClass()) == nullptr)
+        CreateMonoScriptForClass(IMGUIDispatchScripts::EventPanel::StaticClass());
+    ASSERT_NE(AddComponent(*dialog, ClassID_MonoBehaviour, IMGUIDispatchScripts::EventPanel::StaticClass()), nullptr);
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().calls, 0) << "the other behaviour sees nothing";
+    EXPECT_FALSE(IMGUIDispatchScripts::Panel().types.empty()) << "the dialog's behaviour runs";
+
+    authorization.requestPending = false;
+    m_Queue.events.clear();
+    manager.RepaintAll();
+    EXPECT_EQ(static_cast<Zorvo::GameObject*>(authorization.dialog), nullptr);
+    EXPECT_GT(IMGUIDispatchScripts::Panel().calls, 0);
 }
