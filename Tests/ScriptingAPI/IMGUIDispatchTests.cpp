@@ -324,6 +324,27 @@ ZORVO_DEFINE_CLASS_IN(ScrollPanel, "Assembly-CSharp.dll", "Panels", "ScrollPanel
 {
     ZORVO_METHOD(OnGUI)
 }
+// A button of the behaviour's own and a modal window elsewhere.
+class ModalPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ModalPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        if (GUI::Button(Rect::Make(0, 0, 50, 50), System::String::New(u"behind")))
+            Panel().ids.push_back(100);
+        System::Ref<WindowFunction> contents = WindowFunction::New([](int32_t id) {
+            if (GUI::Button(Rect::Make(0, 0, 100, 100), System::String::New(u"ok")))
+                Panel().ids.push_back(id);
+        });
+        GUI::ModalWindow(9, Rect::Make(200, 200, 100, 100), contents, System::String::New(u"Sure?"),
+                         GUI::SkinSlot(GUISkin::kWindow).Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ModalPanel, "Assembly-CSharp.dll", "Panels", "ModalPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
 } // namespace IMGUIDispatchScripts
 
 namespace
@@ -1098,4 +1119,24 @@ TEST_F(IMGUIDispatchTest, AuthorizationDialogTakesAllGUIInput)
     manager.RepaintAll();
     EXPECT_EQ(static_cast<Zorvo::GameObject*>(authorization.dialog), nullptr);
     EXPECT_GT(IMGUIDispatchScripts::Panel().calls, 0);
+}
+
+// A modal window takes every press: the control behind it never sees one, its own button does.
+TEST_F(IMGUIDispatchTest, ModalWindowTakesAllPresses)
+{
+    AddPanel(IMGUIDispatchScripts::ModalPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.RepaintAll();
+    ASSERT_TRUE(GUIHasModalWindow());
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 10));
+    m_Queue.Add(kEventMouseUp, Vector2f(10, 10));
+    manager.ProcessEvents();
+    EXPECT_TRUE(IMGUIDispatchScripts::Panel().ids.empty()) << "nothing behind the modal window reacts";
+    ASSERT_NE(GUIFindFocusedWindow(), nullptr);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 9);
+    m_Queue.events.clear();
+    m_Queue.Add(kEventMouseDown, Vector2f(250, 250));
+    m_Queue.Add(kEventMouseUp, Vector2f(250, 250));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{9}));
 }
