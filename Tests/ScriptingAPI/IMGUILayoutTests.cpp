@@ -208,6 +208,27 @@ TEST_F(IMGUILayoutTest, ScrollGroupAsksLittleAndScrollsWideContent)
     EXPECT_EQ(plain->minHeight, 25.0f) << "the horizontal bar's height is added";
 }
 
+TEST_F(IMGUILayoutTest, TallContentIsReLaidBesideAVerticalScrollbar)
+{
+    Ref<GUILayoutScrollGroup> g = System::New<GUILayoutScrollGroup>();
+    Ref<GUIStyle> bar = System::New<GUIStyle>();
+    bar->get_margin()->set_left(16); // the bar's room: its fixed width (0 here) and its left margin
+    g->horizontalScrollbar = bar;
+    g->verticalScrollbar = bar;
+    Ref<GUILayoutItem> tall = Item(50, 50, 0, 0, 1);
+    tall->minHeight = tall->maxHeight = 400;
+    g->Add(tall);
+    g->ComputeWidth();
+    g->ArrangeHorizontally(0, 100);
+    EXPECT_EQ(tall->rect.m_Width, 100.0f);
+    g->ComputeHeight();
+    g->ArrangeVertically(0, 100);
+    EXPECT_EQ(tall->rect.m_Width, 84.0f) << "the width left beside the scrollbar and its margin";
+    EXPECT_EQ(g->rect.m_Width, 100.0f) << "the group keeps its full width";
+    EXPECT_EQ(g->clientHeight, 400.0f);
+    EXPECT_EQ(g->rect.m_Height, 100.0f);
+}
+
 TEST_F(IMGUILayoutTest, WrapItemKeepsAFixedHeight)
 {
     Ref<GUIStyle> style = System::New<GUIStyle>();
