@@ -398,3 +398,17 @@ TEST_F(IMGUILayoutTest, SegmentStylesFallBackToTheMiddleAndTheBase)
     LogCapture log;
     EXPECT_EQ(GUIStyle::FromName(System::String::New(u"nope").Get()).Get(), GUISkin::get_errorStyle().Get());
 }
+
+TEST_F(IMGUILayoutTest, PassFramesSelectTheSkinAndTheOwnersLayout)
+{
+    SetEventType(kEventRepaint);
+    GUIUtility::BeginGUI(0, 77, 1);
+    ASSERT_NE(GUI::s_Skin.Get(), nullptr) << "every pass starts with the default skin";
+    Ref<GUILayoutItemGroup> ownerRoot = GUILayoutUtility::Current().topLevel;
+    Ref<GUIContent> scratch = GUIContent::Temp(System::String::New(u"x"));
+    GUILayoutUtility::SelectCache(3, true);
+    EXPECT_NE(GUILayoutUtility::Current().topLevel.Get(), ownerRoot.Get());
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(GUILayoutUtility::Current().topLevel.Get(), ownerRoot.Get()) << "the owner's cache again, without a layout";
+    EXPECT_EQ(scratch->get_text().Get(), nullptr) << "the scratch contents are cleared";
+}
