@@ -1140,3 +1140,27 @@ TEST_F(IMGUIDispatchTest, ModalWindowTakesAllPresses)
     manager.ProcessEvents();
     EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{9}));
 }
+
+// A press on a window brings it to the front and focuses it; a press on no window clears the focus.
+TEST_F(IMGUIDispatchTest, PressFocusesAndRaisesAWindow)
+{
+    GUIDoWindow(1, Rectf(0, 0, 100, 100), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    GUIDoWindow(2, Rectf(50, 50, 100, 100), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    GUIState& state = GetGUIState();
+    InputEvent press;
+    press.type = kEventMouseDown;
+    press.mousePosition = Vector2f(120, 120); // only the second window
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    ASSERT_NE(GUIFindFocusedWindow(), nullptr);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 2);
+    EXPECT_EQ(state.windows->windows.front()->id, 2) << "brought to the front";
+    press.mousePosition = Vector2f(75, 75); // both: the front one
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 2);
+    press.mousePosition = Vector2f(500, 500);
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    EXPECT_EQ(GUIFindFocusedWindow(), nullptr);
+}
