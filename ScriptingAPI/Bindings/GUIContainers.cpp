@@ -616,7 +616,7 @@ void GUI::CallWindowDelegate(const Ref<System::Object>& func, int32_t id, const 
 
 // ---- Automatic-layout windows ----
 
-ZORVO_DEFINE_CLASS_IN(LayoutWindowCallback, "ZorvoEngine.dll", "ZorvoEngine", "GUILayout/LayoutedWindow") {}
+ZORVO_DEFINE_CLASS_IN(LayoutWindowCallback, "ZorvoEngine.dll", "ZorvoEngine", "GUILayout/LayoutWindowCallback") {}
 
 void LayoutWindowCallback::Ctor(const Ref<WindowFunction>& function, Rect screenRect, GUIContent*, GUILayoutConstraints* options,
                                 GUIStyle* style)

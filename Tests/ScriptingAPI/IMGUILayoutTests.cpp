@@ -342,7 +342,7 @@ TEST_F(IMGUILayoutTest, SkinTableIgnoresCaseAndLetsCustomStylesWin)
     Ref<GUIStyle> missing = skin->StyleByName(System::String::New(u"nothing").Get());
     EXPECT_EQ(missing.Get(), GUISkin::get_errorStyle().Get());
     EXPECT_TRUE(missing->get_stretchHeight());
-    EXPECT_TRUE(log.ContainsSubstring("Unable to find style 'nothing'"));
+    EXPECT_TRUE(log.ContainsSubstring("No style named 'nothing'"));
 }
 
 TEST_F(IMGUILayoutTest, SkinSettingsAndActivation)
