@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -61,6 +66,16 @@ struct CullingWorld
     }
 };
 
+// The job queue, with ZORVO_BENCH_WORKERS worker threads when that is set (the machine may be shared).
+void EnsureBenchJobQueue()
+{
+    if (JobQueueExists())
+        return;
+    if (const char* workers = std::getenv("ZORVO_BENCH_WORKERS"))
+        SetProcessorCountOverride(std::atoi(workers) + 1);
+    CreateJobQueue();
+}
+
 CullingWorld& GetCullingWorld()
 {
     static CullingWorld world;
@@ -102,8 +117,7 @@ BENCHMARK(BM_CullNodesSingleThread);
 // The same split over the worker threads and joined.
 void BM_CullNodesJobs(benchmark::State& state)
 {
-    if (!JobQueueExists())
-        CreateJobQueue();
+    EnsureBenchJobQueue();
     CullingWorld& world = GetCullingWorld();
     dynamic_array<int32_t> visible;
     for (auto _ : state)
@@ -114,6 +128,87 @@ void BM_CullNodesJobs(benchmark::State& state)
     state.counters["workers"] = GetJobWorkerThreadCount();
 }
 BENCHMARK(BM_CullNodesJobs)->UseRealTime();
+
+// What a round of jobs costs with no work in them: scheduling, waking the workers, waiting.
+void BM_JobRoundTripEmpty(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    const int jobs = int(state.range(0));
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, [](void*, unsigned) {}, nullptr, jobs);
+        CompleteJob(fence);
+    }
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_JobRoundTripEmpty)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
+
+// The node culling split into a given number of equal jobs (the join left out).
+struct BenchCullSplit
+{
+    const CullingWorld* world;
+    int32_t* out;
+    int perJob;
+    std::thread::id mainThread;
+    std::atomic<int> onMain{0};
+    // Per round: when the jobs were scheduled; summed over rounds: nanoseconds of job work on the
+    // main thread and on workers, and how long after scheduling the first worker job began.
+    std::chrono::steady_clock::time_point scheduled;
+    std::atomic<int64_t> mainNs{0}, workerNs{0}, workerNodes{0}, mainNodes{0}, firstWorkerDelayNs{0};
+    std::atomic<bool> workerStarted{false};
+};
+void BenchCullSplitJob(void* userData, unsigned index)
+{
+    BenchCullSplit& data = *static_cast<BenchCullSplit*>(userData);
+    const auto start = std::chrono::steady_clock::now();
+    const bool onMain = std::this_thread::get_id() == data.mainThread;
+    if (onMain)
+        data.onMain.fetch_add(1, std::memory_order_relaxed);
+    else if (!data.workerStarted.exchange(true))
+        data.firstWorkerDelayNs.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(start - data.scheduled).count());
+    const int first = int(index) * data.perJob;
+    const int end = std::min(kNodes, first + data.perJob);
+    IndexList list{data.out + first, 0, end - first};
+    CullNodeRange(data.world->parameters, data.world->scene.GetNodes(), data.world->scene.GetBoxes(), first, end, list);
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    (onMain ? data.mainNs : data.workerNs).fetch_add(ns, std::memory_order_relaxed);
+    (onMain ? data.mainNodes : data.workerNodes).fetch_add(end - first, std::memory_order_relaxed);
+}
+void BM_CullNodesJobCount(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    const int jobs = int(state.range(0));
+    const int flags = int(state.range(1));
+    BenchCullSplit data;
+    data.world = &world;
+    data.out = out.data();
+    data.perJob = (kNodes + jobs - 1) / jobs;
+    data.mainThread = std::this_thread::get_id();
+    int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        JobFence fence;
+        data.workerStarted.store(false);
+        data.scheduled = std::chrono::steady_clock::now();
+        ScheduleJobForEach(fence, &BenchCullSplitJob, &data, jobs, nullptr, flags);
+        CompleteJob(fence);
+        benchmark::ClobberMemory();
+        ++rounds;
+    }
+    state.counters["workers"] = GetJobWorkerThreadCount();
+    // Share of the jobs the waiting main thread ran itself.
+    state.counters["onMain"] = rounds > 0 ? double(data.onMain.load()) / double(rounds * jobs) : 0.0;
+    // Work per node where it ran, and the wake-up delay of the first worker (per round it woke).
+    state.counters["nsPerNodeMain"] = data.mainNodes.load() > 0 ? double(data.mainNs.load()) / double(data.mainNodes.load()) : 0.0;
+    state.counters["nsPerNodeWorker"] = data.workerNodes.load() > 0 ? double(data.workerNs.load()) / double(data.workerNodes.load()) : 0.0;
+    state.counters["workerDelayUs"] = rounds > 0 ? double(data.firstWorkerDelayNs.load()) / 1000.0 / double(rounds) : 0.0;
+}
+// Second argument: the schedule flags (0 the group waits for a worker to expand it, 1 its jobs are
+// ready at once).
+BENCHMARK(BM_CullNodesJobCount)->ArgsProduct({{1, 2, 4, 8, 16}, {0, 1}})->UseRealTime();
 
 struct SortWorld
 {

@@ -51,6 +51,11 @@ public:
         return std::make_unique<ShellKeyboard>(arguments);
     }
     void SetInputHidden(bool hidden) override { KeyboardOnScreen::setInputHidden(hidden); }
+    void HideIfShown() override
+    {
+        if (IsKeyboardActive())
+            HideKeyboard();
+    }
 };
 
 class ShellMovieService final : public MovieService

@@ -1,11 +1,22 @@
 #include "Game/Assets/PathUtil.h"
 
+#include "Game/Assets/GameSettings.h"
+#include "Game/Foundation/Crc32.h"
+#include "Game/Log/GameLog.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Number.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fnmatch.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -157,9 +168,242 @@ std::string PathUtil::PersistentFilePath(const std::string& fileName) { return J
 
 std::string PathUtil::PersistentFileUrl(const std::string& fileName) { return FileUrl(PersistentFilePath(fileName)); }
 
-std::string PathUtil::DownloadBaseUrl()
+std::string PathUtil::DownloadRootUrl()
 {
     const std::string& base = Folders().downloadBase;
     return base.empty() || base.back() == '/' ? base : base + "/";
+}
+
+// Downloads of the game go to the edition's folder once the folder list chose it.
+std::string PathUtil::DownloadBaseUrl() { return GetBaseUrl(); }
+
+// ---- The resource server ------------------------------------------------------------------------
+
+namespace
+{
+struct ServerFolder
+{
+    std::string name;
+    std::string path;
+};
+ServerFolder& Folder()
+{
+    static ServerFolder* s = new ServerFolder();
+    return *s;
+}
+} // namespace
+
+void PathUtil::ApplyServerSettings()
+{
+    if (GameSettings::serverAddress.empty())
+        return;
+    Folders().downloadBase = "http://" + GameSettings::serverAddress + "/" + GameSettings::serverPath + "/";
+}
+
+const std::string& PathUtil::FolderName() { return Folder().name; }
+const std::string& PathUtil::FolderPath() { return Folder().path; }
+void PathUtil::SetFolder(const std::string& folderName) { Folder() = ServerFolder{folderName, folderName + "/"}; }
+void PathUtil::ClearFolder() { Folder() = ServerFolder{}; }
+
+std::string PathUtil::GetBaseUrl()
+{
+    System::Ref<System::String> page = ZorvoEngine::Application::get_absoluteURL();
+    if (page.Get() != nullptr && page->Length() > 0)
+    {
+        const std::string text = page->ToUtf8();
+        const size_t slash = text.rfind('/');
+        return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+    }
+    return DownloadRootUrl() + Folder().path;
+}
+
+std::string PathUtil::TimeStamp() { return System::Number::FormatDouble(System::DateTime::get_Now().ToOADate(), "G"); }
+
+std::string PathUtil::RemoteUrl(const std::string& relativePath) { return GetBaseUrl() + relativePath + kTimeStampSeparator + TimeStamp(); }
+std::string PathUtil::ResourceUrl(const std::string& fileName) { return RemoteUrl(kResourceFolder + fileName); }
+std::string PathUtil::PatchFileUrl(const std::string& fileName) { return RemoteUrl(kPatchFolder + fileName); }
+std::string PathUtil::FullFileUrl(const std::string& fileName) { return RemoteUrl(kFullFolder + fileName); }
+std::string PathUtil::FolderListUrl() { return DownloadRootUrl() + kFolderListFile + kTimeStampSeparator + TimeStamp(); }
+
+bool PathUtil::PackageFileExists(const std::string& fileName)
+{
+    if (!IsSafeFileName(fileName))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Join(Folders().packaged, fileName), ec);
+}
+
+std::string PathUtil::BundleUrl(const std::string& bundleName)
+{
+    const std::string file = bundleName + kBundleExtension;
+    if (PersistentFileExists(file))
+        return PersistentFileUrl(file);
+    if (PackageFileExists(file))
+        return PackageFileUrl(file);
+    return ResourceUrl(file);
+}
+
+// ---- The game's own files -----------------------------------------------------------------------
+
+namespace
+{
+void PathUtilExcludeFromBackup(const std::string& path) { ZorvoEngine::iOS::Device::SetNoBackupFlag(System::String::New(path)); }
+
+void PathUtilLogFailure(const char* what, const std::string& name, const std::string& message)
+{
+    GAME_LOG2(System::String::New(std::string(what) + name + ": " + message));
+    (void)what;
+    (void)name;
+    (void)message;
+}
+} // namespace
+
+void PathUtil::SaveText(const std::string& name, const std::string& text, bool encipher)
+{
+    // The names are the game's own; one that leaves the persistent folder is refused.
+    if (!IsSafeFileName(name + kTextExtension))
+        System::ThrowArgumentException("The file name is not a plain relative name.", "name");
+    const std::string path = PersistentFilePath(name + kTextExtension);
+    const std::string content = encipher ? EncryptText(text) : text;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        System::ThrowInvalidOperationException(("Could not open " + path).c_str());
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    PathUtilExcludeFromBackup(path);
+    if (!out)
+        System::ThrowInvalidOperationException(("Could not write " + path).c_str());
+}
+
+bool PathUtil::SaveBytes(const System::Ref<System::Array<uint8_t>>& bytes, const std::string& name)
+{
+    if (bytes.Get() == nullptr || !IsSafeFileName(name))
+    {
+        PathUtilLogFailure("Saving failed: ", name, bytes.Get() == nullptr ? "no bytes" : "not a plain relative name");
+        return false;
+    }
+    const std::string path = PersistentFilePath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(reinterpret_cast<const char*>(bytes->Data()), bytes->GetLength());
+    out.close();
+    if (!out)
+    {
+        PathUtilLogFailure("Saving failed: ", name, "the file could not be written");
+        return false;
+    }
+    PathUtilExcludeFromBackup(path);
+    return true;
+}
+
+System::Ref<System::Array<uint8_t>> PathUtil::LoadBytes(const std::string& name)
+{
+    if (!IsSafeFileName(name))
+    {
+        PathUtilLogFailure("Loading failed: ", name, "not a plain relative name");
+        return nullptr;
+    }
+    std::ifstream in(PersistentFilePath(name), std::ios::binary);
+    if (!in)
+    {
+        PathUtilLogFailure("Loading failed: ", name, "the file could not be opened");
+        return nullptr;
+    }
+    const std::vector<char> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    System::Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(content.size()));
+    std::copy(content.begin(), content.end(), reinterpret_cast<char*>(bytes->Data()));
+    return bytes;
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------
+
+namespace
+{
+bool PathUtilReadFile(const std::string& path, std::vector<unsigned char>& content)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+} // namespace
+
+std::string PathUtil::FileMd5(const std::string& path)
+{
+    std::vector<unsigned char> content;
+    if (!PathUtilReadFile(path, content))
+        return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        return {};
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 15];
+    }
+    return text;
+}
+
+uint32_t PathUtil::FileCrc32(const std::string& path)
+{
+    std::vector<unsigned char> content;
+    if (!PathUtilReadFile(path, content))
+        return 0;
+    return Crc32::Compute(content.data(), content.size());
+}
+
+std::string PathUtil::PadNumber(int32_t value, int32_t width)
+{
+    std::string text = std::to_string(value);
+    if (static_cast<int32_t>(text.size()) < width)
+        text.insert(0, static_cast<size_t>(width) - text.size(), '0');
+    return text;
+}
+
+void PathUtil::RenameExtension(const std::string& folder, const std::string& pattern, bool allFolders,
+                               const std::string& extension)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> matches;
+    auto consider = [&](const std::filesystem::directory_entry& entry) {
+        if (entry.is_regular_file(ec) && fnmatch(pattern.c_str(), entry.path().filename().c_str(), 0) == 0)
+            matches.push_back(entry.path());
+    };
+    if (allFolders)
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+            consider(entry);
+    else
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            consider(entry);
+    for (std::filesystem::path path : matches)
+    {
+        std::filesystem::path target = path;
+        target.replace_extension(extension);
+        std::filesystem::rename(path, target, ec);
+    }
+}
+
+void PathUtil::CopyStream(const System::Ref<System::IO::Stream>& from, const System::Ref<System::IO::Stream>& to)
+{
+    try
+    {
+        System::Ref<System::Array<uint8_t>> block = System::Array<uint8_t>::New(2048);
+        for (;;)
+        {
+            const int32_t n = from->Read(block, 0, 2048);
+            if (n < 1)
+                break;
+            to->Write(block, 0, n);
+        }
+        to->Flush();
+    }
+    catch (const System::ManagedException& e)
+    {
+        ZorvoEngine::Debug::LogException(e.Get());
+    }
 }
 } // namespace Game

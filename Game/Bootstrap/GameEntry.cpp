@@ -11,6 +11,7 @@
 #include "Game/Loading/EngineAssetSource.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/ServerFolders.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -56,7 +57,7 @@ void GameEntry::UseEngineFolders()
         return;
     const bool hasPersistent = persistent.Get() != nullptr && persistent->Length() > 0;
     PathUtil::SetFolders(packaged->ToUtf8(), hasPersistent ? persistent->ToUtf8() : PathUtil::PersistentFolder(),
-                         PathUtil::DownloadBaseUrl());
+                         PathUtil::ServerRoot());
 }
 
 void GameEntry::InitGame()
@@ -126,8 +127,19 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         EntryShowNoNetwork();
         co_return;
     }
-    // The start-up checks begin: nothing to report yet (a retry starts from here).
-    BundleManager::SetStatus(0);
+    // The folder list clears the failure value (a retry starts from here) and selects this
+    // edition's folder on the resource server. A list that cannot be used stops the start-up: it
+    // would otherwise go on downloading from outside the edition's folder.
+    PathUtil::ApplyServerSettings();
+    {
+        CoroutineHandle folders = CoroutineMgr::Start(ServerFolders::CreateFolderListRoutine(), [](CoroutineEx&, EndState end) {
+            if (end != EndState::Finished && AppFlow::HasFailed() == 0)
+                AppFlow::SetFailure(AppFlow::kFolderListFailed);
+        });
+        co_yield folders.Coroutine();
+    }
+    if (AppFlow::HasFailed() != 0)
+        co_return;
     StartupState::loadStage = 3;
     // The update check: the catalogues are read and changed bundles brought up to date; the bundle
     // manager counts as ready however it ends, so that no load waits for it forever.

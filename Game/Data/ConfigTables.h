@@ -36,6 +36,7 @@ struct TextRow;
 struct ServerRow;
 struct TextListRow;
 struct IdMapRow;
+struct TaskRow;
 struct MapSettingsRow;
 struct RolePictureRow;
 struct BattleSetupRow;
@@ -223,6 +224,10 @@ public:
     static System::Ref<System::List<TextListRow>> ByteTextRows();
     static void FillIdMapRows(const System::Ref<System::Array<IdMapRow>>& rows);
     static bool TryGetIdMapRow(int32_t id, IdMapRow& row);
+    // The task table by id. TryGetTaskRow copies the row of an id; a missing id is logged and
+    // answers false with the row left empty.
+    static void FillTaskRows(const System::Ref<System::Array<TaskRow>>& rows);
+    static bool TryGetTaskRow(int32_t id, TaskRow& row);
     // The text table from its rows (the first row of an id wins).
     static void FillTextRows(const System::Ref<System::Array<TextRow>>& rows);
     // The map table and its lookup: a copy of the map's row, or the all-zero row.
@@ -412,6 +417,8 @@ public:
     static bool TryGetItemRow(uint16_t id, ItemRow& row); // a miss is logged
     static bool HasItemRow(uint16_t id);                  // a miss is logged
     static System::Ref<UnitEntry> GetUnitEntry(int32_t id); // null when missing or never filled
+    // The object of the id in the table of class rows (the unit entries); null when missing.
+    static System::Ref<UnitEntry> FindRowById(int32_t id);
     static System::Ref<System::String> GetUnitEntryName(int32_t id);
     static BattleSceneRow GetBattleSceneRow(uint32_t id); // else id 1, else the default record
     static MapSettingsRow GetMapDetailRow(uint32_t id);   // else id 99, else the all-zero row

@@ -628,4 +628,15 @@ Ref<List<uint32_t>> ConfigTables::CollectMappedTextIds()
         }
     return ids;
 }
+
+Ref<UnitEntry> ConfigTables::FindRowById(int32_t id) { return GetUnitEntry(id); }
+
+uint16_t MemberGroupRow::LookupValue(int32_t kind) const
+{
+    const uint16_t id = FirstId(kind);
+    if (id == 0)
+        return 0;
+    const Ref<UnitEntry> entry = ConfigTables::FindRowById(id);
+    return entry.Get() ? entry->Id : 0;
+}
 } // namespace Game

@@ -31,6 +31,28 @@ Ref<Array<uint32_t>> TextIdsOf(const Win777Row& row)
     return ReferencedIds({item.nameTextId, item.descTextId, item.textId3, item.textId4}, false);
 }
 
+// A battle unit stands in lists under the name of its role: that role's name text; null for an
+// unknown role.
+Ref<Array<uint32_t>> TextIdsOf(const BattleUnitRow& row)
+{
+    RoleRow role{};
+    const TableOf<uint16_t, RoleRow>& roles = Tables().roles;
+    if (!roles.Get() || !roles->TryGetValue(row.roleId, role))
+        return nullptr;
+    return ReferencedIds({role.nameTextId}, false);
+}
+
+// A goods row names its note text (the u32 at offset 31) and, through the item it offers, that
+// item's four text ids (left out for an unknown item).
+Ref<Array<uint32_t>> TextIdsOf(const GoodsRow& row)
+{
+    ItemRow item{};
+    const TableOf<uint16_t, ItemRow>& items = Tables().items;
+    if (!items.Get() || !items->TryGetValue(row.itemId, item))
+        return ReferencedIds({row.value19}, false);
+    return ReferencedIds({row.value19, item.nameTextId, item.descTextId, item.textId3, item.textId4}, false);
+}
+
 // The stage, scene point and equipment set rows name their texts directly (the u16 fields of a
 // stage row after its name are not texts).
 Ref<Array<uint32_t>> TextIdsOf(const StageRow& row) { return ReferencedIds({row.nameTextId}, false); }

@@ -33,6 +33,8 @@ constexpr const char* kBodies[] = {
     "The update could not be stored. Please free some space on the device.",
     "The update failed. Please try again.",
     "The version list could not be downloaded. Please check the connection and try again.",
+    "The server list could not be downloaded. Please check the connection and try again.",
+    "The game has been updated. Please start it again.",
 };
 
 constexpr int32_t kContentMode = 4;
@@ -67,6 +69,15 @@ void BundleManager::NoticeUpdateAborted() { Show(3, &BundleManager::Quit); }
 void BundleManager::NoticeStorageFailed() { Show(4, &BundleManager::Quit); }
 void BundleManager::NoticeUpdateFailed() { Show(5, &BundleManager::Restart); }
 void BundleManager::NoticeRetry() { Show(6, &BundleManager::Restart); }
+
+void AppFlow::ShowFolderListErrorDialog()
+{
+    // The start-up checks its failure value next; without one it would go on without a folder.
+    SetFailure(kFolderListFailed);
+    Show(7, &BundleManager::Restart);
+}
+
+void AppFlow::ShowVersionChangedDialog() { Show(8, &BundleManager::Quit); }
 
 void BundleManager::NoticeDisconnected(const Ref<String>& text)
 {

@@ -47,6 +47,24 @@ public:
     static Hooks& GetHooks();
 };
 
+// The start-up flow's failure value and its dialogs. The failure value is the update status above
+// (0: no failure; 1 new client needed; 2 the folder list could not be read; 4-6 the update failed).
+struct AppFlow
+{
+    static constexpr int32_t kFolderListFailed = 2;
+
+    static int32_t HasFailed() { return BundleManager::Status(); }
+    static void SetFailure(int32_t value) { BundleManager::SetStatus(value); }
+    static void Quit() { BundleManager::Quit(); }
+    static void RestartStartup() { BundleManager::Restart(); }
+    // The folder list could not be read: the start-up stops (failure 2) and the button retries it.
+    static void ShowFolderListErrorDialog();
+    // The folder list has no folder for this edition: failure 1, the button opens the store and quits.
+    static void ShowFolderMissingDialog() { BundleManager::NoticeNewClient(); }
+    // The server moved this edition to another folder since start-up: the button quits.
+    static void ShowVersionChangedDialog();
+};
+
 class UpdateUtil
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Loading/AssetPaths.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
@@ -60,6 +61,11 @@ void LoginCtrl::Init()
     NetManager::SetCloseListener([](bool) {
         if (LoginCtrl::HasInstance())
             LoginCtrl::Instance()->SetLoginSent(false);
+    });
+    // A client the version list does not accept loses its account fields.
+    AssetPaths::SetVersionRefusedHook([] {
+        if (LoginCtrl::HasInstance())
+            LoginCtrl::Instance()->Logout(false);
     });
 }
 

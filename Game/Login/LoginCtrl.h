@@ -57,6 +57,9 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void OnLoginSuccess(const PlayerProfile& profile);
     void ApplyAccount(const PlayerProfile& profile) { OnLoginSuccess(profile); }
     void Logout(bool full);
+    // Forgets the session: the credentials, the pending login and the in-game state; with full also
+    // the probe results.
+    void ClearSession(bool full) { Logout(full); }
 
     // The server probe.
     void ProbeServers(const std::string& account, std::function<void()> onDone);

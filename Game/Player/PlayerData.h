@@ -17,10 +17,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Game
 {
+struct PendingQuery;
+struct PendingStep;
+
 // The stored login account of the device: a byte, the account name, a second text and the server
 // ids used with the account (the first is the default server).
 class AccountEntry final : public System::Object
@@ -444,6 +448,11 @@ class PlayerData final : public Singleton<PlayerData>
     void OnSceneReady();
     void GoToDestination(uint16_t destId, std::function<void()> onStart, std::function<void()> onFail);
     void SendTeleportRequest(uint16_t destId);
+    // The way to a destination as a step to run later (kinds 0-4 at once; 5-7 after entry 136's
+    // query says yes; none for kind 8 and above, or kind 7 without a return scene).
+    void BuildDestinationAction(uint16_t destId, std::function<void(std::shared_ptr<PendingStep>)> callback);
+    // The travel of an order, after entry 139's query says yes.
+    void BuildTargetAction(const WrappedEntry& order, std::function<void(std::shared_ptr<PendingQuery>)> callback);
     static constexpr float kWalkRange = 2.5f;
 
 private:

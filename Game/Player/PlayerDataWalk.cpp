@@ -1,7 +1,9 @@
 // Walk orders of the player's character and the destinations that start them.
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/PendingActions.h"
 #include "Game/UI/GameUi.h"
 
+#include <climits>
 #include <utility>
 
 namespace Game
@@ -259,5 +261,164 @@ void PlayerData::GoToDestination(uint16_t destId, std::function<void()> onStart,
     }
     default: break;
     }
+}
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+constexpr uint8_t kTravelEntry = 136;
+constexpr uint8_t kOrderTravelEntry = 139;
+
+void QueryTravelEntry(uint8_t entryId, int32_t value, std::function<void(bool)> answer)
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    if (h.QueryCounter)
+        h.QueryCounter(entryId, std::move(answer), 1, value);
+}
+
+int32_t TravelEntryCount(uint8_t entryId)
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    return h.CounterCount ? h.CounterCount(entryId) : 0;
+}
+
+void UseTravelEntry(uint16_t destId)
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    if (h.UseCounterSimple)
+        h.UseCounterSimple(kTravelEntry, destId);
+}
+
+bool IsGroupSceneNow(uint16_t sceneId)
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    return h.IsGroupScene && h.IsGroupScene(sceneId);
+}
+
+bool FitsIn32Bits(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+} // namespace
+
+void PlayerData::BuildDestinationAction(uint16_t destId, std::function<void(std::shared_ptr<PendingStep>)> callback)
+{
+    const DestinationEntry row = Tables().Destination ? Tables().Destination(destId) : DestinationEntry{};
+    const uint16_t current = Scene().CurrentSceneId ? Scene().CurrentSceneId() : 0;
+    auto step = std::make_shared<PendingStep>();
+    step->DestId = destId;
+    InitRecord(step->Place);
+    step->Place.SceneId = row.scene1;
+    step->Place.X = row.x1;
+    step->Place.Z = row.z1;
+    step->Place.TargetType = row.targetType;
+    step->Place.TargetId = row.targetId;
+    const auto walkToPlace = [this, row](int32_t place) {
+        if (place == 1)
+            WalkTo(row.scene1, row.targetType, row.targetId, nullptr, true, 0, row.x1, row.z1, kWalkRange);
+        else
+            WalkTo(row.scene2, row.targetType, row.targetId, nullptr, true, 0, row.x2, row.z2, kWalkRange);
+    };
+    const auto request = [this, destId] { SendTeleportRequest(destId); };
+    // The place chosen now (1 or 2), or 0 for the request.
+    int32_t place = -1;
+    switch (row.kind)
+    {
+    case 0: place = 1; break;
+    case 1:
+    case 3: place = 0; break;
+    case 2: place = row.scene1 == current ? 1 : 0; break;
+    case 4:
+        place = GetSide() == 1 && row.scene1 == current ? 1 : GetSide() == 2 && row.scene2 == current ? 2 : 0;
+        break;
+    default: break;
+    }
+    if (place >= 0)
+    {
+        step->Action = [walkToPlace, request, place](int64_t, bool, std::function<void()> after) {
+            if (place == 0)
+                request();
+            else
+                walkToPlace(place);
+            RunIfGiven(after);
+        };
+        if (callback)
+            callback(step);
+        return;
+    }
+    if (row.kind == 5)
+        step->Action = [destId](int64_t, bool, std::function<void()> after) {
+            UseTravelEntry(destId);
+            RunIfGiven(after);
+        };
+    else if (row.kind == 6)
+        step->Action = [this, row, destId, walkToPlace](int64_t value, bool walk, std::function<void()> after) {
+            if (walk)
+                walkToPlace(1);
+            else if (!FitsIn32Bits(value) || (IsGroupSceneNow(row.scene1) && CurrentMapId != row.scene1))
+                UseTravelEntry(destId);
+            else
+                WalkTo(row.scene1, row.targetType, row.targetId, nullptr, true, 0, 0, 0, kWalkRange);
+            RunIfGiven(after);
+        };
+    else if (row.kind == 7)
+    {
+        // The return scene and whether it is a group scene are taken now.
+        const uint16_t back = Tables().MapReturnScene ? Tables().MapReturnScene(CurrentMapId) : 0;
+        if (back == 0)
+        {
+            if (callback)
+                callback(nullptr);
+            return;
+        }
+        const bool group = IsGroupSceneNow(back);
+        step->Action = [this, row, destId, back, group](int64_t value, bool walk, std::function<void()> after) {
+            if (!walk && (!FitsIn32Bits(value) || (group && CurrentMapId != back)))
+                UseTravelEntry(destId);
+            else
+                WalkTo(back, row.targetType, row.targetId, nullptr, true, 0, 0, 0, kWalkRange);
+            RunIfGiven(after);
+        };
+    }
+    else
+    {
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    QueryTravelEntry(kTravelEntry, destId, [step, callback](bool yes) {
+        if (!yes)
+            return;
+        step->Count = TravelEntryCount(kTravelEntry);
+        if (callback)
+            callback(step);
+    });
+}
+
+void PlayerData::BuildTargetAction(const WrappedEntry& order, std::function<void(std::shared_ptr<PendingQuery>)> callback)
+{
+    QueryTravelEntry(kOrderTravelEntry, 0, [this, order, callback](bool yes) {
+        if (!yes)
+            return;
+        auto query = std::make_shared<PendingQuery>();
+        query->Order = order;
+        query->Count = TravelEntryCount(kOrderTravelEntry);
+        query->Action = [this, order](std::function<void()> after) {
+            if (order.Flag)
+                WalkToTarget(order.Target, nullptr, true);
+            else
+            {
+                const WalkTarget& t = order.Target;
+                const std::vector<uint8_t> payload = {static_cast<uint8_t>(t.SceneId & 0xFF),
+                                                      static_cast<uint8_t>(t.SceneId >> 8), t.TargetType,
+                                                      static_cast<uint8_t>(t.TargetId & 0xFF),
+                                                      static_cast<uint8_t>(t.TargetId >> 8)};
+                if (Hooks().UseCounter)
+                    Hooks().UseCounter(kOrderTravelEntry, payload);
+            }
+            RunIfGiven(after);
+        };
+        if (callback)
+            callback(query);
+    });
 }
 } // namespace Game

@@ -211,6 +211,13 @@ struct PlayerHooks
     std::function<void(int32_t oldPower, int32_t newPower)> PowerChanged;
     // The settings store's account entry at index 0 (it sets the server id too).
     std::function<System::Ref<AccountEntry>()> StoredAccountEntry;
+    // The entry counters of the module-3 controller: the query (answer yes or no; force; value),
+    // an entry's count, its use with a payload, its use without one, and the group scenes.
+    std::function<void(uint8_t entryId, std::function<void(bool)> answer, uint8_t force, int32_t value)> QueryCounter;
+    std::function<int32_t(uint8_t entryId)> CounterCount;
+    std::function<void(uint8_t entryId, const std::vector<uint8_t>& payload)> UseCounter;
+    std::function<void(uint8_t entryId, int32_t value)> UseCounterSimple;
+    std::function<bool(uint16_t sceneId)> IsGroupScene;
     // Logout resets of other controllers.
     std::function<void()> ResetSceneController;
     std::function<void()> ResetLinkController;

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -12,6 +13,17 @@
 namespace Game
 {
 using namespace System;
+
+namespace
+{
+std::vector<BonusPair> PlayerBonusPairs(const Ref<Array<AttrValue>>& bonuses)
+{
+    std::vector<BonusPair> pairs;
+    for (int32_t i = 0; bonuses.Get() && i < bonuses->GetLength(); ++i)
+        pairs.push_back(BonusPair{(*bonuses)[i].attr, (*bonuses)[i].value});
+    return pairs;
+}
+} // namespace
 
 PlayerTables TableBackedPlayerTables()
 {
@@ -68,6 +80,51 @@ PlayerTables TableBackedPlayerTables()
         def.kindByte = row.slotValue;
         def.buffRowId = row.slotValue2;
         return def;
+    };
+    // The collection tiers are the count-bonus rows by position: the required count and the
+    // three bonuses.
+    t.CollectionTiers = [] {
+        std::vector<CollectionTier> tiers;
+        if (Ref<Dictionary<int32_t, CountBonusRow>> table = ConfigTables::Win89Rows())
+            for (auto entry : *table)
+                tiers.push_back(CollectionTier{entry.Value.required, PlayerBonusPairs(entry.Value.bonuses)});
+        return tiers;
+    };
+    // The role collections are the window-127 entry rows: entry id, role and the two bonuses of
+    // each of the four stages.
+    t.RoleCollections = [] {
+        std::vector<RoleCollectionEntry> entries;
+        if (Ref<Dictionary<uint8_t, Win127Row>> table = ConfigTables::Win127Rows())
+            for (auto entry : *table)
+            {
+                const Win127Row& r = entry.Value;
+                RoleCollectionEntry e;
+                e.entryId = r.id;
+                e.roleId = r.roleId;
+                for (int32_t i = 0; r.stages.Get() && i < r.stages->GetLength(); ++i)
+                    e.tiers.push_back(PlayerBonusPairs((*r.stages)[i].bonuses));
+                entries.push_back(std::move(e));
+            }
+        return entries;
+    };
+    // The category bonuses are the window-127 set rows: the role group (10: all) and four bonuses.
+    t.CategoryBonus = [](uint8_t id) {
+        Win127AttrRow row{};
+        if (Ref<Dictionary<uint8_t, Win127AttrRow>> table = ConfigTables::Win127DetailRows())
+            table->TryGetValue(id, row);
+        return CategoryBonusEntry{row.roleGroup, PlayerBonusPairs(row.bonuses)};
+    };
+    // The partner bonuses are the places of the scene placement feature: boost grade, the two
+    // per-mille shares and what a role must be to match the place.
+    t.PartnerBonus = [](uint8_t id) {
+        const PlacementRow row = ConfigTables::GetPlacementRow(id);
+        PartnerBonusEntry e;
+        e.id = row.id;
+        e.grade = row.boost;
+        e.pairs = PlayerBonusPairs(row.bonuses);
+        e.conditionType = row.kind;
+        e.conditionValue = row.matchId;
+        return e;
     };
     t.AddStatBonus = [](int32_t kind, int32_t value, StatBonusSet& set) { RoleCalc::AddToBlock(kind, value, set); };
     t.Destination = [](uint16_t id) {

@@ -3,10 +3,13 @@
 // tags between at-signs, integer arithmetic between hash signs, formatted tags between per-cent
 // signs), and the number, time and size layouts shown everywhere.
 
+#include "Game/Data/GameConstants.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,12 +54,12 @@ System::Ref<System::String> FormatBytePairC(uint8_t a, uint8_t b);
 int32_t ParseSuffixNumber(const System::Ref<System::String>& text, int32_t base);
 
 // The time layouts: {0}.. are the placeholders in the order the operations name them.
-inline constexpr const char16_t* kTimeExpiredText = u"Expired";
-inline constexpr const char16_t* kSecondsFormat = u"{0}s";
-inline constexpr const char16_t* kMinutesFormat = u"{0}m {1}s";
-inline constexpr const char16_t* kHoursFormat = u"{0}h {1}m {2}s";
-inline constexpr const char16_t* kClockFormat = u"{0}:{1}:{2}";
-inline constexpr const char16_t* kDateFormat = u"{0}-{1} {2}:{3}";
+inline constexpr const char16_t* kTimeExpiredText = GameConstants::kTimeExpiredText;
+inline constexpr const char16_t* kSecondsFormat = GameConstants::kSecondsFormat;
+inline constexpr const char16_t* kMinutesFormat = GameConstants::kMinutesFormat;
+inline constexpr const char16_t* kHoursFormat = GameConstants::kHoursFormat;
+inline constexpr const char16_t* kClockFormat = GameConstants::kClockFormat;
+inline constexpr const char16_t* kDateFormat = GameConstants::kDateFormat;
 inline constexpr int32_t kDaysLeftText = 38057;
 
 // Small lookups from a number to a text id or text (texts fetched without arguments).
@@ -203,8 +206,27 @@ System::Ref<System::String> WrapInRoleGradeColor(const System::Ref<System::Strin
 System::Ref<System::String> RewardLine(uint16_t itemId, int32_t amount);
 // Text 20109 and every shown line, each after a line break, as one notice.
 void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries);
+// The floating texts that rise over the screen (window 9) and the condition watcher, as the reward
+// display uses them; installed by their owners.
+struct RewardDisplayHooks
+{
+    // Queues a text in a colour at the default position and duration.
+    std::function<void(const System::Ref<System::String>& text, const ZorvoEngine::Color& colour)> EnqueueFloatText;
+    std::function<void()> OpenFloatTextWindow;
+    std::function<void(int32_t kind, int32_t value)> CheckCondition;
+};
+RewardDisplayHooks& GetRewardDisplayHooks();
+// Text 20109 and every shown line as floating texts in the light colour, then the window; with
+// checkConditions the watcher of condition kind 16 with value 1.
+void ShowRewardsGained(const std::vector<std::pair<uint16_t, int32_t>>& entries, bool checkConditions);
 // Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
 System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
+// The reward a reward reference names: its packed value holds an item id (bits 0-15) and an
+// amount (bits 16-23); a pack (item kind 194) stands for the entries of the reward group its first
+// item part names, anything else for the one entry. The packed value of an id comes from the lookup
+// the owner of the reference table installs; without one, or for an unknown id, it is 0.
+std::vector<std::pair<uint16_t, int32_t>> GetRewardEntries(int32_t id);
+void SetPackedRewardLookup(std::function<uint32_t(int32_t id)> lookup);
 
 // The most substitutions one pass makes; a text that needs more is returned as far as it got.
 inline constexpr int32_t kMaxFormulaSteps = 4096;

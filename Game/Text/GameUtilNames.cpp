@@ -446,6 +446,29 @@ void GameUtil::ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>
     ShowMessage(String::New(text), kMessageNotice);
 }
 
+GameUtil::RewardDisplayHooks& GameUtil::GetRewardDisplayHooks()
+{
+    static RewardDisplayHooks* hooks = new RewardDisplayHooks();
+    return *hooks;
+}
+
+void GameUtil::ShowRewardsGained(const std::vector<std::pair<uint16_t, int32_t>>& entries, bool checkConditions)
+{
+    const RewardDisplayHooks& h = GetRewardDisplayHooks();
+    const ZorvoEngine::Color light = UIPalette::Entry(1);
+    if (h.EnqueueFloatText)
+    {
+        h.EnqueueFloatText(GameText::GetText(20109), light);
+        for (const auto& [itemId, amount] : entries)
+            if (const Ref<String> line = RewardLine(itemId, amount))
+                h.EnqueueFloatText(line, light);
+    }
+    if (h.OpenFloatTextWindow)
+        h.OpenFloatTextWindow();
+    if (checkConditions && h.CheckCondition)
+        h.CheckCondition(16, 1);
+}
+
 Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
 {
     Ref<String> name;
@@ -499,5 +522,35 @@ Ref<String> GameUtil::GetGradeSpriteName(bool alt, int32_t value)
 {
     const int32_t grade = value >= 1 && value <= 4 ? value : 5;
     return String::New(std::string(alt ? "grade_b_" : "grade_a_") + std::to_string(grade));
+}
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+std::function<uint32_t(int32_t)>& PackedRewardLookup()
+{
+    static std::function<uint32_t(int32_t)> lookup;
+    return lookup;
+}
+} // namespace
+
+void GameUtil::SetPackedRewardLookup(std::function<uint32_t(int32_t id)> lookup) { PackedRewardLookup() = std::move(lookup); }
+
+std::vector<std::pair<uint16_t, int32_t>> GameUtil::GetRewardEntries(int32_t id)
+{
+    const uint32_t packed = PackedRewardLookup() ? PackedRewardLookup()(id) : 0;
+    const uint16_t itemId = static_cast<uint16_t>(packed & 0xFFFF);
+    const int32_t amount = static_cast<int32_t>((packed >> 16) & 0xFF);
+    const ItemRow item = ConfigTables::GetItemRow(itemId);
+    if (item.kind != 194)
+        return {{itemId, amount}};
+    const uint16_t groupId = item.mainAttrs.Get() && item.mainAttrs->GetLength() > 0 ? (*item.mainAttrs)[0].value : 0;
+    const RewardGroupRow group = ConfigTables::GetRewardGroup(groupId);
+    std::vector<std::pair<uint16_t, int32_t>> entries;
+    for (int32_t i = 0; group.entries.Get() && i < group.entries->GetLength(); ++i)
+        entries.emplace_back((*group.entries)[i].itemId, static_cast<int32_t>((*group.entries)[i].amount));
+    return entries;
 }
 } // namespace Game

@@ -1,8 +1,10 @@
 #include "Game/WebApi/WebApiTask.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Loading/AssetSource.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/ClassInfo.h"
 
@@ -57,6 +59,28 @@ Ref<IEnumerator> WebApiTask::Request(int32_t argument)
     self->OnMessage(text);
 }
 
+void TableApiTask::Start(int32_t rowId)
+{
+    if (!ConfigTables::TryGetTaskRow(rowId, m_Row))
+        return;
+    ShowWaitWindow();
+    m_Busy = true;
+    Send(static_cast<int32_t>(m_Row.param));
+}
+
+void TableApiTask::OnFailed()
+{
+    HideWaitWindow();
+    GameUtil::ShowDialog(GameText::GetText(kFailureTitleText), GameText::GetText(kFailureBodyText), String::Empty(), nullptr,
+                         kFailureContentMode);
+}
+
+void TableApiTask::OnMessage(const Ref<String>& text)
+{
+    HideWaitWindow();
+    GameUtil::ShowMessage(text, kMessageNotice);
+}
+
 void WebApiManager::OnTextResult(const Ref<String>& text)
 {
     s_State = 3;
@@ -80,6 +104,7 @@ void WebApiManager::ResetForTests()
 }
 
 ZORVO_DEFINE_CLASS_IN(WebApiTask, "Assembly-CSharp.dll", "", "WebApiTask") {}
+ZORVO_DEFINE_CLASS_IN(TableApiTask, "Assembly-CSharp.dll", "", "TableApiTask") {}
 ZORVO_DEFINE_CLASS_IN(WebApiCallbackReceiver, "Assembly-CSharp.dll", "", "WebApiCallbackReceiver")
 {
     ZORVO_METHOD(OnTextResult);

@@ -5,6 +5,7 @@
 // task in progress; results the platform side produces reach it through the callback receiver.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Data/Rows/TaskRows.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
@@ -46,6 +47,28 @@ class WebApiTask : public System::Object
 
 private:
     static inline std::string s_Endpoint;
+};
+
+// A task whose argument comes from the task table: Start reads the row and sends its condition
+// value; a failure shows the message box, an answer the text as a notice.
+class TableApiTask : public WebApiTask
+{
+    ZORVO_CLASS(TableApiTask, WebApiTask)
+
+    static constexpr int32_t kFailureTitleText = 980008;
+    static constexpr int32_t kFailureBodyText = 21247;
+    static constexpr int32_t kFailureContentMode = 4;
+
+    bool IsBusy() const { return m_Busy; }
+    void ClearBusy() { m_Busy = false; }
+    // Nothing happens when the row is missing (the table lookup logs it).
+    void Start(int32_t rowId);
+    void OnFailed() override;
+    void OnMessage(const System::Ref<System::String>& text) override;
+
+private:
+    bool m_Busy = false;
+    TaskRow m_Row{};
 };
 
 // Holds the task in progress. State: 0 idle, 1 request running, 2 request ended, 3 result handed

@@ -351,6 +351,10 @@ void RenderCommandEncoder::SetVertexBuffer(const Buffer*, size_t offset, uint32_
 {
     Record("RenderEncoder.SetVertexBuffer(offset=" + std::to_string(offset) + " index=" + std::to_string(index) + ")");
 }
+void RenderCommandEncoder::SetFragmentBuffer(const Buffer*, size_t offset, uint32_t index)
+{
+    Record("RenderEncoder.SetFragmentBuffer(offset=" + std::to_string(offset) + " index=" + std::to_string(index) + ")");
+}
 void RenderCommandEncoder::SetFragmentTexture(const Texture*, uint32_t index) { Record("RenderEncoder.SetFragmentTexture(" + std::to_string(index) + ")"); }
 void RenderCommandEncoder::SetFragmentSamplerState(const SamplerState* s, uint32_t index)
 {

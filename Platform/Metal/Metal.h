@@ -224,6 +224,7 @@ public:
     void SetDepthBias(float bias, float slopeScale, float clamp);
     void SetTriangleFillMode(int mode);
     void SetVertexBuffer(const Buffer* buffer, size_t offset, uint32_t index);
+    void SetFragmentBuffer(const Buffer* buffer, size_t offset, uint32_t index);
     void SetFragmentTexture(const Texture* texture, uint32_t index);
     void SetFragmentSamplerState(const SamplerState* sampler, uint32_t index);
     void SetVertexTexture(const Texture* texture, uint32_t index);

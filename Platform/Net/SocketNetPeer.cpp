@@ -53,9 +53,24 @@ SocketNetPeer::~SocketNetPeer()
         delete packet;
 }
 
+namespace
+{
+std::string& SocketNetPeerBindAddressSetting()
+{
+    static std::string address = "127.0.0.1";
+    return address;
+}
+} // namespace
+
+void SetSocketNetPeerBindAddress(const std::string& dottedAddress) { SocketNetPeerBindAddressSetting() = dottedAddress; }
+const std::string& GetSocketNetPeerBindAddress() { return SocketNetPeerBindAddressSetting(); }
+
 bool SocketNetPeer::Startup(uint16_t maxConnections, uint16_t port)
 {
     if (m_Listener >= 0)
+        return false;
+    in_addr bindAddress = {};
+    if (inet_pton(AF_INET, GetSocketNetPeerBindAddress().c_str(), &bindAddress) != 1)
         return false;
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -65,7 +80,7 @@ bool SocketNetPeer::Startup(uint16_t maxConnections, uint16_t port)
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr = bindAddress;
     socklen_t length = sizeof(address);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0 || !SocketSetNonBlocking(fd) ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)

@@ -1,6 +1,6 @@
 #pragma once
-// Peers over TCP on the loopback interface: each started peer listens on 127.0.0.1 (port 0 takes a
-// free port), connections carry length-prefixed frames, and a short hello names the caller's own
+// Peers over TCP: each started peer listens on the bind address (a setting, 127.0.0.1 by default, so
+// that only this device reaches it until a server is meant to be reachable; port 0 takes a free port), connections carry length-prefixed frames, and a short hello names the caller's own
 // listening address (its identity in packets) and the password. Everything runs on the caller's
 // thread: Receive polls the sockets without blocking.
 
@@ -58,3 +58,8 @@ private:
 
 // Makes socket peers the transport of every peer created from now on (the players' transport).
 void InstallSocketNetPeerFactory();
+
+// The dotted IPv4 address peers started from now on listen on: "127.0.0.1" by default; "0.0.0.0"
+// makes a server player reachable from other devices. Startup fails for text that is no address.
+void SetSocketNetPeerBindAddress(const std::string& dottedAddress);
+const std::string& GetSocketNetPeerBindAddress();

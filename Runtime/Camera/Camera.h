@@ -199,6 +199,7 @@ public:
     void CullDefault(CullingOutput& output);
     void CullWithReplacement(Shader* replacement, const std::string& tagName, CullingOutput& output);
     void Cull(int flags, Shader* replacement, int replacementTag, CullingOutput& output);
+    void CullLights(CullingOutput& output);
     void CalculateCullingParameters(CullingOutput& output);
 
     // ---- Rendering (CameraRender.cpp) ----

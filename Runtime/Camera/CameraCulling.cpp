@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -12,6 +13,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -23,6 +25,8 @@ void CullingOutput::WaitForJobs()
 {
     if (!cullingFence.IsEmpty())
         CompleteJob(cullingFence);
+    if (!perObjectLightsFence.IsEmpty())
+        CompleteJob(perObjectLightsFence);
 }
 
 namespace
@@ -104,6 +108,7 @@ void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
     object.transformType = info.transformType;
     object.renderer = renderer;
     object.lodFade = 0.0f;
+    object.receivedOffScreenLights = 0;
     output.visibleObjects.push_back(object);
 }
 } // namespace
@@ -117,6 +122,32 @@ void Camera::CullWithReplacement(Shader* replacement, const std::string& tagName
 {
     const int tag = tagName.empty() ? -1 : Quillon::GetShaderTagID(tagName.c_str());
     Cull(5 | (m_OcclusionCulling ? 2 : 0), replacement, tag, output);
+}
+
+void Camera::CullLights(CullingOutput& output)
+{
+    if (!output.perObjectLightsFence.IsEmpty())
+        CompleteJob(output.perObjectLightsFence);
+    LightCullCameraData& data = output.lightCamera;
+    data.cullingMask = m_CullingMask;
+    data.worldToClip = output.worldToClip;
+    data.eyePosition = GetPosition();
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    Vector3f forward(-cameraToWorld.Get(0, 2), -cameraToWorld.Get(1, 2), -cameraToWorld.Get(2, 2));
+    data.viewDirection = Magnitude(forward) >= 1e-5f ? Normalize(forward) : Vector3f(0, 0, 1);
+    data.nearClip = m_NearClip;
+    data.farClip = m_FarClip;
+    data.projectionNear = m_NearClip;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    data.shadowDistance = std::min(quality != nullptr ? quality->GetShadowDistance() : 0.0f, m_FarClip);
+    data.useShadowSphere = false;
+    FindActiveLights(output.parameters.planes, output.parameters.planeCount, data, output.lightWork, output.activeLights);
+    // The deferred paths draw through the forward path here, so every object is lit per object.
+    const int path = output.renderingPath == kRenderPathVertexLit ? 0 : 1;
+    output.perObjectLightIndices.resize_uninitialized(0);
+    output.perObjectLightOffsets.resize_uninitialized(0);
+    CullPerObjectLights(output.perObjectLightsFence, path, output.visibleObjects.data(), int(output.visibleObjects.size()),
+                        output.activeLights, output.perObjectLightIndices, output.perObjectLightOffsets);
 }
 
 void Camera::CalculateCullingParameters(CullingOutput& output)
@@ -178,6 +209,7 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         // A handler that culls this camera again meets the recursion check.
         m_IsCulling = true;
         SendMessage(kOnPreCull, MessageData::None());
+        NotifyCameraScripts(*this, kCameraScriptPreCull);
         m_IsCulling = false;
     }
     if ((flags & 1) == 0 && (go == nullptr || !go->IsActive() || !GetEnabled()))
@@ -259,6 +291,16 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
             if (object.renderer->GetRendererType() == kind)
                 list.push_back(&object);
         callbacks.Invoke((const VisibleObject* const*)list.data(), int(list.size()), this);
+    }
+    if (output.cullLights)
+        CullLights(output);
+    else
+    {
+        // A reused output must not keep the lights of an earlier cull.
+        output.WaitForJobs();
+        output.activeLights.Clear();
+        output.perObjectLightIndices.resize_uninitialized(0);
+        output.perObjectLightOffsets.resize_uninitialized(0);
     }
     output.valid = true;
     m_IsCulling = false;

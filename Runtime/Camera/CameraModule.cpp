@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -206,6 +207,7 @@ void RegisterCameraModule()
                            &GraphicsSettingsInit, nullptr, &GraphicsSettingsCleanup);
     RegisterRenderSettingsClass();
     RegisterLightClass();
+    RegisterLightmapSettingsClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();
 }

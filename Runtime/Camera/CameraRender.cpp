@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -295,7 +296,10 @@ void Camera::RenderScene(CullingOutput& output, int flags)
         return;
     RunRenderLoop(*m_RenderLoop, output.renderingPath, output);
     if ((flags & kRenderFlagReplacement) == 0)
+    {
         SendMessage(kOnPostRender, MessageData::None());
+        NotifyCameraScripts(*this, kCameraScriptPostRender);
+    }
     GetGfxDevice().SetInvertWinding(false);
 }
 
@@ -325,7 +329,10 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
         manager->SetCurrentCamera(this);
     GetGlobalCallbacks()[kCallbackBeforeCameraRender].Invoke(this);
     if ((flags & kRenderFlagReplacement) == 0)
+    {
         SendMessage(kOnPreRender, MessageData::None());
+        NotifyCameraScripts(*this, kCameraScriptPreRender);
+    }
 
     CameraRenderMatrices own;
     if (matrices == nullptr)
@@ -409,6 +416,8 @@ bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& t
         manager->SetCurrentCamera(this);
     if (m_AspectFromViewport)
         ResetAspect();
+    // Canvases hand this camera their batches before it culls.
+    GetGlobalCallbacks()[kCallbackBeforeCanvasRender].Invoke(this);
     CullingOutput output;
     CullWithReplacement(replacement, tagName, output);
     const bool begun = !device.IsInsideFrame();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/PerObjectLights.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -24,6 +26,8 @@ struct VisibleObject
     uint32_t transformType;
     BaseRenderer* renderer;
     float lodFade;
+    // Set by per-object light culling: some light of the run is an off-screen one.
+    uint8_t receivedOffScreenLights;
 };
 
 // Culling callback of cubemap renders: called instead of the scene cull when set.
@@ -59,6 +63,15 @@ struct CullingOutput
     int replacementTag = -1;
     CullingCallback callback = nullptr;
     void* callbackData = nullptr;
+
+    // Lights of the frame (filled when the cull asks for lights) and each visible object's run of
+    // them; complete perObjectLightsFence before reading the runs.
+    LightCullCameraData lightCamera;
+    LightCullWorkspace lightWork;
+    ActiveLights activeLights;
+    dynamic_array<LightIndexWeight> perObjectLightIndices{kMemTempAlloc};
+    dynamic_array<int32_t> perObjectLightOffsets{kMemTempAlloc};
+    JobFence perObjectLightsFence;
 
     JobFence cullingFence;
     bool valid = false;

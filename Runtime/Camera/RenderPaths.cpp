@@ -2,6 +2,7 @@
 // sorted, then drawn in order through the batcher with the per-draw state keys deciding where a
 // batch ends and when a pass must be set again.
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,8 +13,10 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -44,7 +47,8 @@ struct RenderPathScratch
 {
     dynamic_array<RenderPassSortRecord> records{kMemRenderer};
     dynamic_array<uint8_t> vertexMode{kMemRenderer};
-    dynamic_array<ForwardLightBlock> lightBlocks{kMemRenderer};
+    dynamic_array<ForwardLightsBlock> lightBlocks{kMemRenderer};
+    dynamic_array<const ActiveLight*> lightPool{kMemRenderer};
     dynamic_array<BatchItem> batchItems{kMemRenderer};
 };
 
@@ -59,18 +63,20 @@ struct PathState
 {
     PathState(RenderLoopContext& c, RenderQueueList& l)
         : context(c), list(l), scratch(c.scratch != nullptr ? *c.scratch : *(c.scratch = new RenderPathScratch())),
-          records(scratch.records), vertexMode(scratch.vertexMode), lightBlocks(scratch.lightBlocks)
+          records(scratch.records), vertexMode(scratch.vertexMode), lightBlocks(scratch.lightBlocks), lightPool(scratch.lightPool)
     {
         records.resize_uninitialized(0);
         vertexMode.resize_uninitialized(0);
         lightBlocks.resize_uninitialized(0);
+        lightPool.resize_uninitialized(0);
     }
     RenderLoopContext& context;
     RenderQueueList& list;
     RenderPathScratch& scratch;
     dynamic_array<RenderPassSortRecord>& records;
     dynamic_array<uint8_t>& vertexMode;
-    dynamic_array<ForwardLightBlock>& lightBlocks;
+    dynamic_array<ForwardLightsBlock>& lightBlocks;
+    dynamic_array<const ActiveLight*>& lightPool;
 };
 
 bool SoftVegetationEnabled()
@@ -126,41 +132,72 @@ int ResolveSubShader(RenderQueueEntry& entry, PathMode mode, bool lightmapped, b
     return index;
 }
 
+bool SubShaderHasPassType(const Quillon::SubShader& sub, int type)
+{
+    for (const Quillon::Pass* pass : sub.passes)
+        if (pass->type == Quillon::kPassNormal && pass->state.lightMode == type)
+            return true;
+    return false;
+}
+
 void BuildRecords(PathState& state, PathMode mode)
 {
     const bool softVegetation = SoftVegetationEnabled();
     const size_t count = state.list.size();
     state.records.reserve(count);
     state.vertexMode.resize_initialized(count, 0);
-    if (mode == kPathForward)
-        state.lightBlocks.resize_uninitialized(count);
+    state.lightBlocks.reserve(count);
     const uint32_t firstBit = mode == kPathForward ? kForwardFirstPassBit : kVertexLitFirstPassBit;
     const uint32_t multiBit = mode == kPathForward ? kForwardMultiPassBit : (kVertexLitFirstPassBit << 1);
-    const Light* mainLight = mode == kPathForward ? FindMainDirectionalLight(state.context.camera->GetCullingMask()) : nullptr;
+
+    CullingOutput& output = *state.context.cullingOutput;
+    if (!output.perObjectLightsFence.IsEmpty())
+        CompleteJob(output.perObjectLightsFence);
+    const bool haveRuns = !output.perObjectLightOffsets.empty();
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ForwardLightsSettings settings = {};
+    settings.maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    settings.ambientSH = GetRenderSettingsAmbientProbe().sh;
     for (size_t i = 0; i < count; ++i)
     {
         RenderQueueEntry& entry = state.list[i];
         const bool lightmapped = (entry.lightmapIndices & 0xFFFF) < 0xFFFE;
         bool vertexMode = false;
         const int subShader = ResolveSubShader(entry, mode, lightmapped, vertexMode);
-        if (subShader < 0)
+        const VisibleObject& object = *entry.visibleObject;
+        const Quillon::SubShader* sub = subShader >= 0 ? entry.shader->GetParsedForm()->subShaders[size_t(subShader)] : nullptr;
+
+        // The object's lights: its run of the per-object culling, split for this shader.
+        const LightIndexWeight* run = nullptr;
+        int runCount = 0;
+        const ptrdiff_t objectIndex = &object - output.visibleObjects.data();
+        if (haveRuns && objectIndex >= 0 && size_t(objectIndex) < output.visibleObjects.size())
+        {
+            const int32_t begin = output.perObjectLightOffsets[size_t(objectIndex)];
+            run = output.perObjectLightIndices.data() + begin;
+            runCount = output.perObjectLightOffsets[size_t(objectIndex) + 1] - begin;
+        }
+        settings.flags = (lightmapped ? uint32_t(kForwardLightsLightmapped) : 0u) | (vertexMode ? uint32_t(kForwardLightsVertexLit) : 0u);
+        if (sub != nullptr && !vertexMode && !SubShaderHasPassType(*sub, kPassForwardAdd))
+            settings.flags |= kForwardLightsNoAdditionalPixelLights;
+        settings.layer = object.renderer->GetLayer();
+        settings.lightProbeUsage = object.renderer->GetLightProbeUsage();
+        settings.lightmapIndices = entry.lightmapIndices;
+        settings.worldBounds = &object.worldAABB;
+        settings.receivedOffScreenLights = object.receivedOffScreenLights != 0;
+        ComputeForwardLightsForObject(state.lightBlocks, state.lightPool, run, runCount, output.activeLights, settings);
+        if (sub == nullptr)
             continue;
         state.vertexMode[i] = vertexMode ? 1 : 0;
-        bool hasPixelLights = false;
-        if (mode == kPathForward)
-        {
-            BuildForwardLightBlock(state.lightBlocks[i], lightmapped, mainLight, entry.visibleObject->renderer->GetLayer());
-            hasPixelLights = state.lightBlocks[i].pixelLightCount > 0;
-        }
-        const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
+        const bool hasPixelLights = state.lightBlocks[i].pixelLightCount > 0;
         int accepted = 0;
-        for (const Quillon::Pass* pass : sub.passes)
+        for (const Quillon::Pass* pass : sub->passes)
             if (AcceptPass(*pass, vertexMode, lightmapped, hasPixelLights, softVegetation) && ++accepted == 2)
                 break;
         bool first = true;
-        for (size_t p = 0; p < sub.passes.size(); ++p)
+        for (size_t p = 0; p < sub->passes.size(); ++p)
         {
-            Quillon::Pass* pass = sub.passes[p];
+            Quillon::Pass* pass = sub->passes[p];
             if (!AcceptPass(*pass, vertexMode, lightmapped, hasPixelLights, softVegetation))
                 continue;
             uint32_t packed = uint32_t(p & 0xFF);
@@ -173,6 +210,52 @@ void BuildRecords(PathState& state, PathMode mode)
             first = false;
             state.records.push_back(RenderPassSortRecord{pass, int32_t(i), packed});
         }
+    }
+}
+
+bool SameForwardLights(const PathState& state, const ForwardLightsBlock* a, const ForwardLightsBlock* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->pixelLightCount != b->pixelLightCount || a->vertexLightCount != b->vertexLightCount ||
+        a->pixelFade != b->pixelFade || a->vertexFade != b->vertexFade || std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+        return false;
+    const int n = a->pixelLightCount + a->vertexLightCount;
+    for (int k = 0; k < n; ++k)
+        if (state.lightPool[a->firstLight + size_t(k)] != state.lightPool[b->firstLight + size_t(k)])
+            return false;
+    return true;
+}
+
+// Per-pass light set-up before the pass is applied.
+void SetupPassLights(const PathState& state, int passType, const ForwardLightsBlock& lights, uint32_t lightmapIndices)
+{
+    const ActiveLight* const* pool = state.lightPool.data();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    switch (passType)
+    {
+    case kPassForwardBase:
+        SetObjectSphericalHarmonics(lights.sh);
+        SetupForwardBaseLights(lights, pool);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
+        break;
+    case kPassAlways:
+        SetObjectSphericalHarmonics(nullptr);
+        SetupVertexLights(0, nullptr);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
+        break;
+    case kPassVertex:
+    case kPassVertexLM:
+    case kPassVertexLMRGBM:
+        SetObjectSphericalHarmonics(nullptr);
+        SetupObjectLightmaps(lightmaps, lightmapIndices & 0xFFFF, lightmapIndices >> 16);
+        SetupVertexLightsFromActiveLights(lights.vertexLightCount, pool + lights.firstLight + size_t(lights.pixelLightCount));
+        break;
+    default:
+        SetObjectSphericalHarmonics(nullptr);
+        break;
     }
 }
 
@@ -191,19 +274,23 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     if (clear)
         camera.ClearNoSkybox(false);
     ApplyRenderSettingsAmbient();
+    SetLightmapDecodeValues(GetLightmapSettings());
     camera.GetCommandBuffers().Execute(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, context);
 
     BatchRenderer batch(&state.scratch.batchItems);
     ResetObjectSphericalHarmonics();
-    ResetForwardBaseLight();
     CompleteJob(sortFence);
+    const bool scissorWasEnabled = device.IsScissorEnabled();
+    const RectInt savedScissor = device.GetScissorRect();
+    const Rectf pixelRect = camera.ComputePixelRect();
+    const float cameraPixelRect[4] = {pixelRect.x, pixelRect.y, pixelRect.width, pixelRect.height};
 
     RenderableCursor renderables(*context.cullingOutput, context.queueRange.first, context.queueRange.last);
     int lastQueue = context.queueRange.first;
     BatchStateKey currentKey;
     const Quillon::Pass* currentPass = nullptr;
     const Quillon::ChannelAssigns* channels = nullptr;
-    const ForwardLightBlock* currentLights = nullptr;
+    const ForwardLightsBlock* currentLights = nullptr;
     bool haveKey = false;
     const uint32_t multiBit = mode == kPathForward ? kForwardMultiPassBit : (kVertexLitFirstPassBit << 1);
     for (const RenderPassSortRecord& record : state.records)
@@ -217,9 +304,38 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         }
         const BatchStateKey key = MakeBatchStateKey(entry);
         const bool forceBreak = entry.staticBatchIndex == 0 && ((record.packed & multiBit) != 0 || leftovers);
-        const ForwardLightBlock* lights = mode == kPathForward ? &state.lightBlocks[size_t(record.entryIndex)] : nullptr;
-        const bool sameLights = lights == currentLights || (lights != nullptr && currentLights != nullptr && *lights == *currentLights);
+        const ForwardLightsBlock* lights = &state.lightBlocks[size_t(record.entryIndex)];
         const float fade = entry.visibleObject->lodFade;
+        if (record.pass->state.lightMode == kPassForwardAdd && mode == kPathForward)
+        {
+            // One draw per additional pixel light, each with its own light values, scissored to
+            // the light's screen rectangle unless it is directional.
+            batch.Flush();
+            haveKey = false;
+            currentPass = nullptr;
+            const ActiveLight* const* pixel = state.lightPool.data() + lights->firstLight;
+            for (int k = 0; k < lights->pixelLightCount; ++k)
+            {
+                const ActiveLight& light = *pixel[k];
+                SetupForwardAddLight(*light.light, k == lights->pixelLightCount - 1 ? lights->pixelFade : 1.0f);
+                SetObjectSphericalHarmonics(nullptr);
+                SetBatchLODFade(device, fade);
+                SetOddNegativeScale(entry.IsMirrored());
+                const bool scissor = light.type != kLightDirectional;
+                if (scissor)
+                    SetLightScissorRect(light.screenRect, cameraPixelRect);
+                channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
+                if (channels != nullptr)
+                {
+                    batch.Add(entry.visibleObject->renderer, *entry.visibleObject, entry.subMesh, record.pass, channels, false);
+                    batch.Flush();
+                }
+                if (scissor)
+                    RestoreScissorRect(scissorWasEnabled, savedScissor);
+            }
+            continue;
+        }
+        const bool sameLights = SameForwardLights(state, lights, currentLights);
         if (haveKey && record.pass == currentPass && sameLights && !BatchStateKeyChanged(key, currentKey))
         {
             if (forceBreak || (entry.shader != nullptr && entry.shader->IsBatchingDisabled(fade != 0.0f ? 1 : 0)))
@@ -234,13 +350,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             haveKey = true;
             SetBatchLODFade(device, fade);
             SetOddNegativeScale(entry.IsMirrored());
-            const int passType = record.pass->state.lightMode;
-            if (lights != nullptr)
-            {
-                SetObjectSphericalHarmonics(passType == kPassForwardBase ? lights->sh : nullptr);
-                if (passType == kPassForwardBase)
-                    SetForwardBaseLight(lights->mainLight);
-            }
+            SetupPassLights(state, record.pass->state.lightMode, *lights, entry.lightmapIndices);
             channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
         }
         if (channels == nullptr)

@@ -1,8 +1,11 @@
 #include "Runtime/Canvas/Canvas.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -85,9 +88,14 @@ Canvas::Canvas(int memLabel)
     , m_NeedsRectUpdate(false)
     , m_SortingLayerValue(0)
 {
+    m_Data.m_Owner = this;
+    m_Data.m_CompleteJobs = [](void* owner) { static_cast<Canvas*>(owner)->CompleteJobs(); };
 }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas()
+{
+    ReleaseBatches();
+}
 
 namespace
 {
@@ -149,10 +157,38 @@ static void CanvasFrameRectUpdate()
         gCanvasManager->UpdateCanvasRectTransforms();
 }
 
+static void CanvasFramePlaceCameraCanvases()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->PlaceCameraCanvases();
+}
+
 static void CanvasFrameWillRender()
 {
     if (gCanvasManager != nullptr)
         gCanvasManager->WillRenderCanvases();
+}
+
+static void CanvasFrameSubmitWorld()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->SubmitWorldCanvases();
+}
+
+static void CanvasFrameSubmitCamera()
+{
+    if (gCanvasManager != nullptr)
+        gCanvasManager->SubmitCameraCanvases();
+}
+
+// An explicit render of one camera: the canvases are placed and built, then handed to that camera.
+static void CanvasExplicitCameraRender(Camera* camera)
+{
+    if (gCanvasManager == nullptr || camera == nullptr)
+        return;
+    gCanvasManager->PlaceCameraCanvases();
+    gCanvasManager->WillRenderCanvases();
+    gCanvasManager->SubmitCanvasesForCamera(*camera);
 }
 
 static void CanvasFrameDrawOverlays()
@@ -169,10 +205,19 @@ void Canvas::InitializeClass()
         gCanvasManager = ZORVO_NEW(CanvasManager, kMemRenderer)();
     // The frame hooks: the rect update at the start of the frame and after the late update, the
     // will-render step with the batch builds, the overlay drawing after the cameras.
+    // The camera canvas placement follows the rect update; world and camera canvases are handed to the
+    // cameras after the update manager, before the cameras render.
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.canvasUpdateBatches = &CanvasFrameRectUpdate;
+    hooks.canvasUpdateRenderers = &CanvasFramePlaceCameraCanvases;
     hooks.canvasWillRender = &CanvasFrameWillRender;
+    hooks.canvasAfterUpdateManager = &CanvasFrameSubmitWorld;
+    hooks.canvasAfterJobSync = &CanvasFrameSubmitCamera;
     hooks.canvasRenderOverlays = &CanvasFrameDrawOverlays;
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks[kCallbackBeforeCanvasRender].Register(&CanvasExplicitCameraRender);
+    // Buffers made before the graphics (re)initialisation are dropped and rebuilt.
+    callbacks[kCallbackInitializedEngineGraphics].Register(&ReleaseAllCanvasBatches);
 }
 
 void Canvas::CleanupClass()
@@ -184,6 +229,15 @@ void Canvas::CleanupClass()
         hooks.canvasWillRender = nullptr;
     if (hooks.canvasRenderOverlays == &CanvasFrameDrawOverlays)
         hooks.canvasRenderOverlays = nullptr;
+    if (hooks.canvasUpdateRenderers == &CanvasFramePlaceCameraCanvases)
+        hooks.canvasUpdateRenderers = nullptr;
+    if (hooks.canvasAfterUpdateManager == &CanvasFrameSubmitWorld)
+        hooks.canvasAfterUpdateManager = nullptr;
+    if (hooks.canvasAfterJobSync == &CanvasFrameSubmitCamera)
+        hooks.canvasAfterJobSync = nullptr;
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks[kCallbackBeforeCanvasRender].Unregister(&CanvasExplicitCameraRender);
+    callbacks[kCallbackInitializedEngineGraphics].Unregister(&ReleaseAllCanvasBatches);
     if (gCanvasManager != nullptr)
         ZORVO_DELETE(gCanvasManager, kMemRenderer);
     gCanvasManager = nullptr;
@@ -257,6 +311,7 @@ void Canvas::RemoveFromManager()
     }
     SendToHierarchy(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
+    CompleteJobs();
     m_Data.Destroy();
 }
 
@@ -289,7 +344,7 @@ void Canvas::CleanupBeforeDestroy()
     m_NestedCanvases.clear();
     m_ParentCanvas = nullptr;
     m_Data.Clear();
-    ReleaseDeviceBuffers();
+    ReleaseBatches();
 }
 
 // ---- Derived notions ----------------------------------------------------------------------------
@@ -320,15 +375,20 @@ const Canvas* Canvas::GetSortingCanvas() const
     return const_cast<Canvas*>(this)->GetSortingCanvas();
 }
 
+Camera* Canvas::GetLiveCamera() const
+{
+    const Canvas* root = GetRootCanvas();
+    if (root->m_RenderMode != kRenderModeScreenSpaceCamera)
+        return nullptr;
+    Object* camera = FindObjectInRegistry(root->m_Camera.GetInstanceID());
+    return camera != nullptr && camera->IsDerivedFrom(ClassID_Camera) ? static_cast<Camera*>(camera) : nullptr;
+}
+
 int Canvas::GetRenderMode() const
 {
     const Canvas* root = GetRootCanvas();
-    if (root->m_RenderMode == kRenderModeScreenSpaceCamera)
-    {
-        Object* camera = FindObjectInRegistry(root->m_Camera.GetInstanceID());
-        if (camera == nullptr || !camera->IsDerivedFrom(ClassID_Camera))
-            return kRenderModeScreenSpaceOverlay;
-    }
+    if (root->m_RenderMode == kRenderModeScreenSpaceCamera && GetLiveCamera() == nullptr)
+        return kRenderModeScreenSpaceOverlay;
     return root->m_RenderMode;
 }
 
@@ -435,6 +495,9 @@ void Canvas::SetCamera(int instanceID)
 
 void Canvas::SetPlaneDistance(float distance)
 {
+    // NaN would leave the camera canvases without an order.
+    if (std::isnan(distance))
+        return;
     m_PlaneDistance = distance;
     if (m_ParentCanvas == nullptr)
     {
@@ -594,42 +657,98 @@ void Canvas::OnCanvasHierarchyChanged()
 
 void Canvas::UpdateCanvasRectTransform(bool placeCamera)
 {
-    (void)placeCamera;
     Zorvo::GameObject* go = GetGameObjectPtr();
     RectTransform* r = go != nullptr ? dynamic_object_cast<RectTransform>(go->GetTransform()) : nullptr;
-    if (r != nullptr && m_ParentCanvas == nullptr && GetRenderMode() == kRenderModeScreenSpaceOverlay &&
+    if (r != nullptr && m_ParentCanvas == nullptr &&
         (m_RenderMode == kRenderModeScreenSpaceOverlay || m_RenderMode == kRenderModeScreenSpaceCamera))
     {
         r->SetAnchorMin(Vector2f(0.0f, 0.0f));
         r->SetAnchorMax(Vector2f(0.0f, 0.0f));
         r->SetPivot(Vector2f(0.5f, 0.5f));
-        ScreenManager* screen = GetScreenManagerPtr();
-        const float w = screen != nullptr ? float(screen->Width()) : 0.0f;
-        const float h = screen != nullptr ? float(screen->Height()) : 0.0f;
         const float s = m_ScaleFactor;
+        Camera* camera = GetLiveCamera();
+        float w = 0.0f, h = 0.0f, k = s;
+        if (camera != nullptr)
+        {
+            const Rectf pixels = camera->ComputePixelRect();
+            w = pixels.width;
+            h = pixels.height;
+            float unitsPerPixel = 1.0f;
+            if (h != 0.0f && !std::isnan(h))
+            {
+                const float extent = camera->GetOrthographic()
+                                         ? 2.0f * camera->GetOrthographicSize()
+                                         : 2.0f * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f);
+                unitsPerPixel = extent / h;
+            }
+            k = unitsPerPixel * s;
+        }
+        else
+        {
+            ScreenManager* screen = GetScreenManagerPtr();
+            w = screen != nullptr ? float(screen->Width()) : 0.0f;
+            h = screen != nullptr ? float(screen->Height()) : 0.0f;
+        }
         const Vector2f size(w / s, h / s);
         if (!(r->GetSizeDelta() == size))
             r->SetSizeDelta(size);
         int mask = 0;
-        const Vector3f scale(s, s, s);
+        const Vector3f scale(k, k, k);
         if (!(r->GetLocalScale() == scale))
         {
             r->SetLocalScale(scale);
             mask |= kTransformScaleChanged;
         }
-        const Vector2f centre(w / 2.0f, h / 2.0f);
-        if (!(r->GetAnchoredPosition() == centre))
-            r->SetAnchoredPosition(centre);
-        if (!(r->GetLocalRotation() == Quaternionf::identity()))
+        if (camera == nullptr)
         {
-            r->SetLocalRotation(Quaternionf::identity());
-            mask |= kTransformRotationChanged;
+            const Vector2f centre(w / 2.0f, h / 2.0f);
+            if (!(r->GetAnchoredPosition() == centre))
+                r->SetAnchoredPosition(centre);
+            if (!(r->GetLocalRotation() == Quaternionf::identity()))
+            {
+                r->SetLocalRotation(Quaternionf::identity());
+                mask |= kTransformRotationChanged;
+            }
+        }
+        else if (placeCamera)
+        {
+            mask |= PlaceInFrontOfCamera();
         }
         if (mask != 0)
             r->MarkChanged(mask);
     }
     for (Canvas* nested : m_NestedCanvases)
         nested->UpdateCanvasRectTransform(true);
+}
+
+int Canvas::PlaceInFrontOfCamera()
+{
+    if (m_ParentCanvas != nullptr || GetRenderMode() != kRenderModeScreenSpaceCamera)
+        return 0;
+    Camera* camera = GetLiveCamera();
+    Transform* own = GetTransform();
+    Zorvo::GameObject* cameraObject = camera != nullptr ? camera->GetGameObjectPtr() : nullptr;
+    Transform* c = cameraObject != nullptr ? static_cast<Transform*>(cameraObject->GetTransform()) : nullptr;
+    if (own == nullptr || c == nullptr)
+        return 0;
+    // A canvas above its own camera would move the camera with it.
+    for (Transform* walk = c; walk != nullptr; walk = walk->GetParent())
+        if (walk == own)
+            return 0;
+    const Quaternionf rotation = c->GetRotation();
+    const Vector3f position = c->GetPosition() + RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, m_PlaneDistance));
+    int mask = 0;
+    if (!(own->GetPosition() == position))
+    {
+        own->SetPosition(position);
+        mask |= kTransformPositionChanged;
+    }
+    if (!(own->GetRotation() == rotation))
+    {
+        own->SetRotation(rotation);
+        mask |= kTransformRotationChanged;
+    }
+    return mask;
 }
 
 // ---- Render order -------------------------------------------------------------------------------
@@ -746,39 +865,24 @@ void Canvas::UpdateBatches(bool force)
         forceNested = true;
     }
     if ((m_Data.m_Flags & kCanvasDirtyOrder) != 0 || (gCanvasManager != nullptr && gCanvasManager->HasDirtyRenderers(this)))
+    {
+        // The build in flight reads the render items the order rebuild and the renderers change.
+        CompleteJobs();
         UpdateRenderOrder();
+    }
     const float alpha = GetCanvasGroupAlpha();
     if (gCanvasManager != nullptr)
         gCanvasManager->SyncDirtyRenderers(this);
     if ((m_Data.m_Flags & kCanvasDirtyBatches) != 0)
     {
-        BuildBatches(alpha);
+        CompleteJobs();
+        ScheduleBuild(alpha);
         m_Data.m_Flags = uint16_t(m_Data.m_Flags & ~kCanvasDirtyBatches);
         SetHierarchyBoundsDirtyUpwards();
     }
     const std::vector<Canvas*> nested = m_NestedCanvases;
     for (Canvas* child : nested)
         child->UpdateBatches(forceNested);
-}
-
-static bool CanvasMaterialIsAlive(int32_t instanceID)
-{
-    return FindObjectInRegistry(instanceID) != nullptr;
-}
-
-void Canvas::BuildBatches(float alpha)
-{
-    const int itemCount = alpha > 0.0f ? int(m_Data.m_RenderItems.size()) : 0;
-    const double tint = std::floor(double(std::clamp(alpha, 0.0f, 1.0f)) * 255.0 + 0.5);
-    const bool linear = GetActiveColorSpace() == 1;
-    dynamic_array<UIDrawItem> items(kMemTempAlloc), sorted(kMemTempAlloc);
-    GatherDrawItems(m_Data.m_RenderItems.data(), itemCount, &CanvasMaterialIsAlive, items);
-    SortDrawItems(items, sorted, nullptr);
-    ::BuildBatches(sorted, uint8_t(tint), linear, m_Batches);
-    m_BatchVertices.resize_uninitialized(size_t(m_Batches.vertexTotal));
-    m_BatchIndices.resize_uninitialized(size_t(m_Batches.indexTotal));
-    WriteCanvasGeometry(m_Batches, m_BatchVertices.data(), m_BatchIndices.data(), linear);
-    UploadBatches();
 }
 
 // ---- Canvas manager -----------------------------------------------------------------------------
@@ -824,8 +928,15 @@ void CanvasManager::SortCanvases()
             std::stable_sort(members.begin(), members.end(),
                              [](const Canvas* a, const Canvas* b) { return a->GetSortingOrder() < b->GetSortingOrder(); });
         else
+        {
+            // A stored NaN distance sorts as the nearest, so the order stays well-defined.
+            auto distance = [](const Canvas* c) {
+                const float d = c->GetPlaneDistance();
+                return std::isnan(d) ? -INFINITY : d;
+            };
             std::stable_sort(members.begin(), members.end(),
-                             [](const Canvas* a, const Canvas* b) { return a->GetPlaneDistance() > b->GetPlaneDistance(); });
+                             [&distance](const Canvas* a, const Canvas* b) { return distance(a) > distance(b); });
+        }
         for (size_t k = 0; k < slots.size(); ++k)
             m_Canvases[slots[k]] = members[k];
     }
@@ -882,6 +993,20 @@ void CanvasManager::UpdateCanvasRectTransforms()
     const std::vector<Canvas*> canvases = m_Canvases;
     for (Canvas* canvas : canvases)
         canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::PlaceCameraCanvases()
+{
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+    {
+        if (canvas->GetRenderMode() != kRenderModeScreenSpaceCamera)
+            continue;
+        const int mask = canvas->PlaceInFrontOfCamera();
+        Zorvo::GameObject* go = canvas->GetGameObjectPtr();
+        if (mask != 0 && go != nullptr)
+            static_cast<Transform*>(go->GetTransform())->MarkChanged(mask);
+    }
 }
 
 void CanvasManager::WillRenderCanvases()

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Threads/JobQueue.h"
 
 #include <cstdint>
 #include <map>
@@ -17,6 +18,8 @@
 
 class Transform;
 class Material;
+class Camera;
+class MaterialPropertyBlock;
 
 namespace UI
 {
@@ -80,6 +83,10 @@ public:
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
 
     void UpdateCanvasRectTransform(bool placeCamera);
+    // Puts a root camera canvas in front of its camera; the transform change mask (0 when nothing moved).
+    int PlaceInFrontOfCamera();
+    // The live camera of a root camera canvas, else null.
+    Camera* GetLiveCamera() const;
     void UpdateParentCanvas();
     void UpdateRootTransform();
     void AddNestedCanvas(Canvas* child);
@@ -105,12 +112,16 @@ public:
     void UpdateRenderOrder();
     void UpdateBatches(bool force);
     bool IsHierarchyBoundsDirty() const { return m_HierarchyBoundsDirty; }
-    // The draw ranges, batches, vertices and indices of the last build.
-    const CanvasBatchOutput& GetBatches() const { return m_Batches; }
-    const dynamic_array<UIVertex>& GetBatchVertices() const { return m_BatchVertices; }
-    const dynamic_array<uint16_t>& GetBatchIndices() const { return m_BatchIndices; }
-    // Builds the batches of the render items with the canvas group alpha.
-    void BuildBatches(float alpha);
+    // The draw ranges, batches, vertices and indices of the last build (finished first).
+    const CanvasBatchOutput& GetBatches() const;
+    const dynamic_array<UIVertex>& GetBatchVertices() const;
+    const dynamic_array<uint16_t>& GetBatchIndices() const;
+    // Starts the build of the render items' batches with the canvas group alpha: on the job threads when
+    // there are any, the vertices and indices written straight into the device buffers when there is a
+    // device. CompleteJobs waits for it; every reader of the batches calls it first.
+    void ScheduleBuild(float alpha);
+    void CompleteJobs();
+    bool IsBuildInFlight() const { return m_Build != nullptr; }
 
     // Drawing of overlay canvases straight through the graphics device.
     void DrawOverlay();
@@ -118,6 +129,17 @@ public:
     void DrawRange(const CanvasDrawRange& range);
     // Drops the device buffers (they are made again by the next build).
     void ReleaseDeviceBuffers();
+    // Drops the batches with their buffers and property blocks; the next update rebuilds everything.
+    void ReleaseBatches();
+    // The UI material properties of a batch of the last build (texture, alpha-texture add, clipping).
+    const MaterialPropertyBlock* GetBatchProperties(int batch) const;
+
+    // Hands the draw ranges to the cameras: camera null is every camera; restricted submits even while
+    // the camera is disabled. The counter numbers the submitted draws of one pass.
+    void SubmitForCamera(Camera* camera, int16_t& counter, bool restricted);
+    void SubmitRange(const CanvasDrawRange& range, const Matrix4x4f& matrix, int layer, Camera* camera, int16_t& counter);
+    // The 32-bit sorting key of the sorting canvas's layer and order.
+    uint32_t GetSortingKey() const;
     bool HasDeviceBuffers() const { return m_VertexBuffer != nullptr && m_IndexBuffer != nullptr; }
     void SetHierarchyBoundsDirtyUpwards();
 
@@ -149,11 +171,20 @@ private:
     CanvasBatchOutput m_Batches;
     MinMaxBounds m_HierarchyBounds;
     dynamic_array<UIVertex> m_BatchVertices{kMemRenderer};
-    dynamic_array<uint16_t> m_BatchIndices{kMemRenderer};
+    // Parentheses: braces would pick the element-list constructor for an integer element type.
+    dynamic_array<uint16_t> m_BatchIndices = dynamic_array<uint16_t>(kMemRenderer);
     class VertexBuffer* m_VertexBuffer = nullptr;
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
-    void UploadBatches();
+    std::vector<MaterialPropertyBlock*> m_BatchProperties;
+    struct CanvasBuild* m_Build = nullptr;
+    JobFence m_BatchFence;
+    JobFence m_WriteFence;
+    uint32_t m_GeometryJob = 0;
+    int64_t m_VertexBufferBytes = 0;
+    int64_t m_IndexBufferBytes = 0;
+    void EnsureBuffers(int vertices, int indices);
+    void FillBatchProperties();
 };
 
 class CanvasManager
@@ -173,7 +204,13 @@ public:
 
     // Frame operations.
     void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
     void WillRenderCanvases();
+    // World canvases for every camera; camera canvases for their own cameras; for an explicit render of
+    // one camera, the world canvases and the camera canvases of that camera.
+    void SubmitWorldCanvases();
+    void SubmitCameraCanvases();
+    void SubmitCanvasesForCamera(Camera& camera);
     // Draws every overlay canvas in list order over the whole screen.
     void DrawOverlayCanvases();
 
@@ -188,6 +225,12 @@ CanvasManager* GetCanvasManagerPtr();
 // The material UI elements draw with when they name none: made once from the shader "UI/Default"
 // found through the script mapper, hidden, kept for the process's lifetime. Null without that shader.
 Material* GetDefaultCanvasMaterial();
+
+// The sorting key of a layer value and an order: layer first, then order, both signed.
+uint32_t ComputeCanvasSortingKey(int layerValue, int order);
+
+// Drops every loaded canvas's batches and device buffers and marks each for a full rebuild.
+void ReleaseAllCanvasBatches();
 
 // The scripting will-render event ("SendWillRenderCanvases"); installed by the scripting side.
 typedef void (*CanvasWillRenderHook)();

@@ -16,22 +16,17 @@ namespace
 {
 constexpr float kDepthCellSize = 120.0f;
 constexpr uint32_t kMaxBatchVertices = 0xFFFF;
+// The most vertices one canvas build writes: its buffers stay far below 2^31 bytes.
+constexpr int64_t kMaxCanvasVertices = 16 * 1024 * 1024;
 
-// The sort key packed into two words that compare as (depth, material, texture, index).
-struct CanvasDrawKey
-{
-    uint64_t high; // depth, then material with its sign bit flipped
-    uint64_t low;  // texture, then the item's index
-    int32_t Index() const { return int32_t(uint32_t(low)); }
-    int32_t Depth() const { return int32_t(high >> 32); }
-};
-
-// The draw items recorded in each 120 x 120 cell, as linked entries in one array.
+// The draw items recorded in each 120 x 120 cell, as linked entries in one array. An entry keeps its
+// draw item's rect so that the overlap test stays in the entry.
 struct CanvasDepthEntry
 {
-    const UIDrawItem* item;
+    float rect[4];
     int depth;
     int next; // the cell's previously recorded entry, -1 at the end
+    const UIDrawItem* item;
 };
 
 // Cell heads in a dense array over the cells the items cover when that array is small, else in a
@@ -39,12 +34,13 @@ struct CanvasDepthEntry
 struct CanvasDepthGrid
 {
     std::unordered_map<uint64_t, int> heads; // cell -> its last recorded entry
-    std::vector<int> denseHeads;
-    std::vector<uint32_t> denseStamps;
+    // Scratch of the build: the thread's temporary allocator keeps it cheap.
+    dynamic_array<int> denseHeads = dynamic_array<int>(kMemTempAlloc);
+    dynamic_array<uint32_t> denseStamps = dynamic_array<uint32_t>(kMemTempAlloc);
     uint32_t stamp = 1;
     bool dense = false;
     int minX = 0, minY = 0, width = 0, height = 0;
-    std::vector<CanvasDepthEntry> entries;
+    dynamic_array<CanvasDepthEntry> entries = dynamic_array<CanvasDepthEntry>(kMemTempAlloc);
     int baseDepth = 0;
 
     void Clear()
@@ -55,21 +51,9 @@ struct CanvasDepthGrid
             heads.clear();
         entries.clear();
     }
-    // The head of a cell, -1 when nothing was recorded in it.
-    int Head(int x, int y) const
+    // The head slot of a cell, created empty on first use.
+    int& HeadSlot(int x, int y)
     {
-        if (dense)
-        {
-            const size_t at = size_t(x - minX) * size_t(height) + size_t(y - minY);
-            return denseStamps[at] == stamp ? denseHeads[at] : -1;
-        }
-        auto it = heads.find(Key(x, y));
-        return it != heads.end() ? it->second : -1;
-    }
-    // Records an entry at the front of a cell's list.
-    void Push(int x, int y, const UIDrawItem* item, int depth)
-    {
-        int* head;
         if (dense)
         {
             const size_t at = size_t(x - minX) * size_t(height) + size_t(y - minY);
@@ -78,42 +62,16 @@ struct CanvasDepthGrid
                 denseStamps[at] = stamp;
                 denseHeads[at] = -1;
             }
-            head = &denseHeads[at];
+            return denseHeads[at];
         }
-        else
-        {
-            head = &heads.emplace(Key(x, y), -1).first->second;
-        }
-        entries.push_back(CanvasDepthEntry{item, depth, *head});
-        *head = int(entries.size()) - 1;
+        return heads.emplace(Key(x, y), -1).first->second;
     }
     static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
 };
 
-bool CanvasRectsOverlap(const UIDrawItem& b, const UIDrawItem& e)
+inline bool CanvasRectsOverlap(const float* b, const float* e)
 {
-    // overlapRects[1] holds (max.x, max.y, ...), overlapRects[0] (min.x, min.y, ...).
-    return b.overlapRects[1][0] > e.overlapRects[0][0] && b.overlapRects[1][1] > e.overlapRects[0][1] &&
-           b.overlapRects[0][0] < e.overlapRects[1][0] && b.overlapRects[0][1] < e.overlapRects[1][1];
-}
-
-int CanvasCellDepth(const CanvasDepthGrid& grid, int head, const UIDrawItem& b)
-{
-    // Entries run from the latest to the earliest: the earliest of equal depths wins.
-    int best = -1;
-    const UIDrawItem* bestItem = nullptr;
-    for (int at = head; at >= 0; at = grid.entries[size_t(at)].next)
-    {
-        const CanvasDepthEntry& entry = grid.entries[size_t(at)];
-        if (entry.depth >= best && CanvasRectsOverlap(b, *entry.item))
-        {
-            best = entry.depth;
-            bestItem = entry.item;
-        }
-    }
-    if (bestItem == nullptr)
-        return 0;
-    return best + (BreaksBatch(*bestItem, b) ? 1 : 0);
+    return b[2] > e[0] && b[3] > e[1] && b[0] < e[2] && b[1] < e[3];
 }
 
 int CanvasCellIndex(float v)
@@ -136,24 +94,55 @@ struct CanvasCellRange
 
 CanvasCellRange CanvasCellsOf(const UIDrawItem& b)
 {
-    return CanvasCellRange{CanvasCellIndex(b.overlapRects[0][0]), CanvasCellIndex(b.overlapRects[0][1]),
-                           CanvasCellEnd(b.overlapRects[1][0]), CanvasCellEnd(b.overlapRects[1][1])};
+    return CanvasCellRange{CanvasCellIndex(b.rect[0]), CanvasCellIndex(b.rect[1]), CanvasCellEnd(b.rect[2]), CanvasCellEnd(b.rect[3])};
 }
 
 int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b, const CanvasCellRange& cells)
 {
-    const int x0 = cells.x0, x1 = cells.x1, y0 = cells.y0, y1 = cells.y1;
+    // The head slots of the covered cells, looked up once for the walk and the recording.
+    int* smallSlots[16];
+    std::vector<int*> manySlots;
+    const int64_t cellCount = (int64_t(cells.x1) - cells.x0 + 1) * (int64_t(cells.y1) - cells.y0 + 1);
+    int** slots = smallSlots;
+    if (cellCount > 16)
+    {
+        manySlots.resize(size_t(std::max<int64_t>(cellCount, 0)));
+        slots = manySlots.data();
+    }
+    int n = 0;
+    for (int x = cells.x0; x <= cells.x1; ++x)
+        for (int y = cells.y0; y <= cells.y1; ++y)
+            slots[n++] = &grid.HeadSlot(x, y);
     int d = 0;
-    for (int x = x0; x <= x1; ++x)
-        for (int y = y0; y <= y1; ++y)
+    for (int c = 0; c < n; ++c)
+    {
+        // Entries run from the latest to the earliest: the earliest of equal depths wins.
+        int best = -1;
+        const UIDrawItem* bestItem = nullptr;
+        for (int at = *slots[c]; at >= 0;)
         {
-            const int head = grid.Head(x, y);
-            if (head >= 0)
-                d = std::max(d, CanvasCellDepth(grid, head, b));
+            const CanvasDepthEntry& entry = grid.entries[size_t(at)];
+            if (entry.depth >= best && CanvasRectsOverlap(b.rect, entry.rect))
+            {
+                best = entry.depth;
+                bestItem = entry.item;
+            }
+            at = entry.next;
         }
-    for (int x = x0; x <= x1; ++x)
-        for (int y = y0; y <= y1; ++y)
-            grid.Push(x, y, &b, d);
+        if (bestItem != nullptr)
+            d = std::max(d, best + (BreaksBatch(*bestItem, b) ? 1 : 0));
+    }
+    // Recording may move the entries, not the head slots (the dense array and the map keep theirs).
+    for (int c = 0; c < n; ++c)
+    {
+        CanvasDepthEntry entry;
+        std::memcpy(entry.rect, b.rect, sizeof(entry.rect));
+        entry.depth = d;
+        entry.next = *slots[c];
+        entry.item = &b;
+        grid.entries.push_back(entry);
+        *slots[c] = int(grid.entries.size()) - 1;
+    }
     return grid.baseDepth + d;
 }
 
@@ -185,8 +174,10 @@ void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& it
     grid.minY = minY;
     grid.width = int(w);
     grid.height = int(h);
-    grid.denseHeads.assign(size_t(w * h), -1);
-    grid.denseStamps.assign(size_t(w * h), 0);
+    grid.denseHeads.clear();
+    grid.denseHeads.resize_initialized(size_t(w * h), -1);
+    grid.denseStamps.clear();
+    grid.denseStamps.resize_initialized(size_t(w * h), 0u);
     grid.stamp = 1;
 }
 
@@ -196,8 +187,10 @@ bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
         return false;
     if (!a.clipEnabled)
         return true;
+    const float* ca = a.source->clipRect;
+    const float* cb = b.source->clipRect;
     for (int i = 0; i < 4; ++i)
-        if (std::fabs(a.clipRect[i] - b.clipRect[i]) > 1e-6f)
+        if (std::fabs(ca[i] - cb[i]) > 1e-6f)
             return false;
     return true;
 }
@@ -219,6 +212,86 @@ uint8_t ToColorByte(float v)
         return 255;
     return uint8_t(std::floor(v * 255.0f + 0.5f));
 }
+
+// The draw order key: depth, then material (signed), then texture (unsigned). Draw items with equal
+// keys keep their build order.
+struct CanvasGroupKey
+{
+    int32_t depth;
+    int32_t material;
+    uint32_t texture;
+    bool operator==(const CanvasGroupKey& o) const { return depth == o.depth && material == o.material && texture == o.texture; }
+    bool operator<(const CanvasGroupKey& o) const
+    {
+        if (depth != o.depth)
+            return depth < o.depth;
+        if (material != o.material)
+            return material < o.material;
+        return texture < o.texture;
+    }
+    uint32_t Hash() const
+    {
+        uint32_t h = uint32_t(depth) * 0x9E3779B1u;
+        h ^= uint32_t(material) * 0x85EBCA77u + (h << 6) + (h >> 2);
+        h ^= texture * 0xC2B2AE3Du + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+// Groups keys with an open-addressing table; neighbours usually share a key, so the last one is tried
+// first.
+class CanvasKeyGroups
+{
+public:
+    explicit CanvasKeyGroups(size_t expected)
+    {
+        size_t size = 64;
+        while (size < expected * 2 && size < (size_t(1) << 24))
+            size *= 2;
+        m_Table.resize_initialized(size, -1);
+    }
+    int GroupOf(const CanvasGroupKey& key)
+    {
+        if (m_Last >= 0 && m_Keys[size_t(m_Last)] == key)
+            return m_Last;
+        const size_t mask = m_Table.size() - 1;
+        for (size_t at = key.Hash() & mask;; at = (at + 1) & mask)
+        {
+            const int g = m_Table[at];
+            if (g < 0)
+            {
+                m_Table[at] = int(m_Keys.size());
+                m_Keys.push_back(key);
+                m_Last = int(m_Keys.size()) - 1;
+                if (m_Keys.size() * 2 > m_Table.size())
+                    Grow();
+                return m_Last;
+            }
+            if (m_Keys[size_t(g)] == key)
+                return m_Last = g;
+        }
+    }
+    const dynamic_array<CanvasGroupKey>& Keys() const { return m_Keys; }
+
+private:
+    void Grow()
+    {
+        const size_t size = m_Table.size() * 2;
+        m_Table.clear();
+        m_Table.resize_initialized(size, -1);
+        const size_t mask = m_Table.size() - 1;
+        for (size_t g = 0; g < m_Keys.size(); ++g)
+        {
+            size_t at = m_Keys[g].Hash() & mask;
+            while (m_Table[at] >= 0)
+                at = (at + 1) & mask;
+            m_Table[at] = int(g);
+        }
+    }
+    dynamic_array<int> m_Table = dynamic_array<int>(kMemTempAlloc);
+    dynamic_array<CanvasGroupKey> m_Keys = dynamic_array<CanvasGroupKey>(kMemTempAlloc);
+    int m_Last = -1;
+};
 } // namespace
 
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b)
@@ -229,36 +302,64 @@ bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b)
            e.isAlphaTexture != b.isAlphaTexture || !SameClip(e, b);
 }
 
-bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive)
+namespace
 {
-    out.material = k < item.subMeshCount ? item.materials[k] : 0;
-    out.texture = item.texture;
-    out.geometry = item.geometry;
-    out.subMesh = k < item.subMeshCount ? item.subMeshes[k] : SubMesh();
-    if (k >= item.subMeshCount)
+// Neighbouring items mostly share a material: its liveness is asked once per run.
+struct CanvasMaterialCache
+{
+    CanvasMaterialAlive alive;
+    int32_t last = 0;
+    bool lastAlive = false;
+    bool operator()(int32_t material)
     {
-        out.subMesh.indexCount = 0;
-        out.subMesh.vertexCount = 0;
+        if (material == 0 || alive == nullptr)
+            return false;
+        if (material != last)
+        {
+            last = material;
+            lastAlive = alive(material);
+        }
+        return lastAlive;
     }
-    out.matrix = item.matrix;
-    std::memcpy(out.overlapRects, item.overlapRects, sizeof(out.overlapRects));
-    out.canvasBounds = item.canvasBounds;
-    std::memcpy(out.color, item.color, sizeof(out.color));
-    out.groupAlpha = item.groupAlpha;
-    std::memcpy(out.clipRect, item.clipRect, sizeof(out.clipRect));
+};
+
+template<class Alive>
+bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
+{
+    const bool hasSubMesh = k < item.subMeshCount;
+    out.source = &item;
+    out.geometry = item.geometry;
+    out.material = hasSubMesh ? item.materials[k] : 0;
+    out.texture = item.texture;
+    out.index = 0;
+    if (hasSubMesh)
+    {
+        const UISubMesh& subMesh = item.subMeshes[k];
+        out.firstIndexByte = subMesh.firstByte;
+        out.indexCount = subMesh.indexCount;
+        out.firstVertex = subMesh.firstVertex;
+        out.vertexCount = subMesh.vertexCount;
+    }
+    else
+    {
+        out.firstIndexByte = out.indexCount = out.firstVertex = out.vertexCount = 0;
+    }
+    // overlapRects[0] holds (min.x, min.y, ...), overlapRects[1] (max.x, max.y, ...).
+    out.rect[0] = item.overlapRects[0][0];
+    out.rect[1] = item.overlapRects[0][1];
+    out.rect[2] = item.overlapRects[1][0];
+    out.rect[3] = item.overlapRects[1][1];
     out.isAlphaTexture = item.isAlphaTexture;
     out.clipEnabled = item.clipEnabled;
     out.isCanvas = item.isCanvas;
     out.isFlat = item.isFlat;
-    out.cull = item.cull;
     out.valid = 1;
     if (item.isCanvas)
         return true;
-    const bool rect = item.overlapRects[0][0] < item.overlapRects[1][0] && item.overlapRects[0][1] < item.overlapRects[1][1];
-    const bool geometry = out.geometry != nullptr && out.subMesh.vertexCount != 0 && out.subMesh.indexCount != 0;
+    const bool rect = out.rect[0] < out.rect[2] && out.rect[1] < out.rect[3];
+    const bool geometry = out.geometry != nullptr && out.vertexCount != 0 && out.indexCount != 0;
     const bool visible = item.groupAlpha > 0.0f && item.color[3] > 0.0f && !item.cull;
-    const bool material = materialAlive != nullptr && out.material != 0 && materialAlive(out.material);
-    if (!(rect && geometry && visible && material))
+    if (!(rect && geometry && visible && materialAlive(out.material)))
     {
         out.valid = 0;
         return false;
@@ -266,18 +367,28 @@ bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMateri
     out.geometry->Retain();
     return true;
 }
+} // namespace
 
-void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
-                     dynamic_array<UIDrawItem>& out)
+bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive)
+{
+    return FillDrawItemWith(out, item, k, CanvasMaterialCache{materialAlive});
+}
+
+namespace
+{
+template<class Alive>
+void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive, dynamic_array<UIDrawItem>& out)
 {
     out.clear();
+    out.reserve(size_t(std::max(itemCount, 0)));
+    UIDrawItem drawItem;
     for (int i = 0; i < itemCount; ++i)
     {
         const UIRenderItem& item = items[i];
-        for (int k = 0; k == 0 || k < std::min(item.subMeshCount, kMaxCanvasSubMeshes); ++k)
+        const int subMeshes = std::min(item.subMeshCount, kMaxCanvasSubMeshes);
+        for (int k = 0; k == 0 || k < subMeshes; ++k)
         {
-            UIDrawItem drawItem;
-            if (FillDrawItem(drawItem, item, k, materialAlive))
+            if (FillDrawItemWith(drawItem, item, k, alive))
             {
                 drawItem.index = int32_t(out.size());
                 out.push_back(drawItem);
@@ -285,26 +396,53 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
         }
     }
 }
+} // namespace
+
+void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
+                         dynamic_array<UIDrawItem>& out)
+{
+    int32_t last = 0;
+    bool lastAlive = false;
+    auto alive = [&](int32_t material) {
+        if (material == 0)
+            return false;
+        if (material != last)
+        {
+            last = material;
+            lastAlive = std::binary_search(liveMaterials, liveMaterials + liveCount, material);
+        }
+        return lastAlive;
+    };
+    GatherDrawItemsWith(items, itemCount, alive, out);
+}
+
+void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
+                     dynamic_array<UIDrawItem>& out)
+{
+    CanvasMaterialCache alive{materialAlive};
+    GatherDrawItemsWith(items, itemCount, alive, out);
+}
 
 void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths)
 {
     const size_t n = items.size();
-    dynamic_array<CanvasDrawKey> keys(kMemTempAlloc);
-    keys.resize_uninitialized(n);
     CanvasDepthGrid grid;
     dynamic_array<CanvasCellRange> cells(kMemTempAlloc);
     PrepareDepthGrid(grid, items, cells);
     if (!grid.dense)
         grid.heads.reserve(n / 4 + 16);
     grid.entries.reserve(n * 2 + 16);
+    CanvasKeyGroups groups(std::min<size_t>(n, 4096));
+    dynamic_array<int32_t> groupOf(kMemTempAlloc);
+    groupOf.resize_uninitialized(n);
+    if (depths != nullptr)
+        depths->resize_initialized(n, 0);
     int maxDepth = 0;
     bool afterBarrier = false;
     for (size_t i = 0; i < n; ++i)
     {
         const UIDrawItem& item = items[i];
-        int depth;
-        int32_t material = 0;
-        uint32_t texture = 0;
+        CanvasGroupKey key{0, 0, 0};
         if (item.isFlat && !item.isCanvas)
         {
             if (afterBarrier)
@@ -313,33 +451,41 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
                 grid.baseDepth = maxDepth + 1;
                 afterBarrier = false;
             }
-            depth = ComputeItemDepth(grid, item, cells[i]);
-            material = item.material;
-            texture = uint32_t(item.texture);
-            maxDepth = std::max(maxDepth, depth);
+            key.depth = ComputeItemDepth(grid, item, cells[i]);
+            key.material = item.material;
+            key.texture = uint32_t(item.texture);
+            maxDepth = std::max(maxDepth, key.depth);
         }
         else
         {
             // A barrier: nothing before it shares a depth with anything after it.
-            depth = maxDepth + 1;
-            maxDepth = depth;
+            key.depth = maxDepth + 1;
+            maxDepth = key.depth;
             afterBarrier = true;
         }
-        keys[i].high = (uint64_t(uint32_t(depth)) << 32) | uint64_t(uint32_t(material) ^ 0x80000000u);
-        keys[i].low = (uint64_t(texture) << 32) | uint64_t(uint32_t(i));
+        groupOf[i] = groups.GroupOf(key);
+        if (depths != nullptr)
+            (*depths)[i] = key.depth;
     }
-    std::sort(keys.begin(), keys.end(), [](const CanvasDrawKey& a, const CanvasDrawKey& b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
+    // The groups in key order; each group's draw items in build order (the index breaks ties).
+    const dynamic_array<CanvasGroupKey>& keys = groups.Keys();
+    dynamic_array<int> order(keys.size(), kMemTempAlloc);
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = int(g);
+    std::sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    dynamic_array<uint32_t> offsets(keys.size(), 0u, kMemTempAlloc);
+    for (size_t i = 0; i < n; ++i)
+        ++offsets[size_t(groupOf[i])];
+    uint32_t at = 0;
+    for (int g : order)
+    {
+        const uint32_t count = offsets[size_t(g)];
+        offsets[size_t(g)] = at;
+        at += count;
+    }
     sorted.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[i] = items[size_t(keys[i].Index())];
-    if (depths != nullptr)
-    {
-        depths->resize_initialized(n, 0);
-        for (const CanvasDrawKey& key : keys)
-            (*depths)[size_t(key.Index())] = key.Depth();
-    }
+        sorted[offsets[size_t(groupOf[i])]++] = items[i];
 }
 
 void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bool linear, CanvasBatchOutput& out)
@@ -347,13 +493,25 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
     out.ranges.clear();
     out.batches.clear();
     out.records.clear();
+    out.records.reserve(sorted.size());
     out.bounds = MinMaxBounds();
     out.vertexTotal = 0;
     out.indexTotal = 0;
     const float tint = float(tintAlpha) / 255.0f;
-    bool warned = false;
+    // The tint's colour part is white: 1 in gamma space and after the linear conversion.
+    const float tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
+    bool warnedElement = false, warnedCanvas = false;
+    const int64_t vertexLimit = out.vertexCapacity >= 0 ? std::min(out.vertexCapacity, kMaxCanvasVertices) : kMaxCanvasVertices;
+    const int64_t indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
     size_t at = 0;
     const size_t n = sorted.size();
+    Vector3f boundsMin = out.bounds.min, boundsMax = out.bounds.max;
+    // Gives back the reference of a draw item that gets no record.
+    auto skip = [&sorted, &at]() {
+        if (SharedMeshData* geometry = sorted[at].geometry)
+            geometry->Release(kMemVertexData);
+        ++at;
+    };
     while (at < n)
     {
         const UIDrawItem& first = sorted[at];
@@ -371,15 +529,21 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
         while (at < n && !sorted[at].isCanvas && sorted[at].material == first.material)
         {
             const UIDrawItem& head = sorted[at];
-            if (head.subMesh.vertexCount > kMaxBatchVertices)
+            if (head.vertexCount > kMaxBatchVertices)
             {
                 // More vertices than 16-bit indices reach: left out of the build.
-                if (!warned)
+                if (!warnedElement)
                     WarningString("A canvas element has more than 65535 vertices and is not drawn.");
-                warned = true;
-                if (head.geometry != nullptr)
-                    head.geometry->Release(kMemVertexData);
-                ++at;
+                warnedElement = true;
+                skip();
+                continue;
+            }
+            if (int64_t(out.vertexTotal) + head.vertexCount > vertexLimit || int64_t(out.indexTotal) + head.indexCount > indexLimit)
+            {
+                if (!warnedCanvas)
+                    WarningString("A canvas has more vertices than its buffers hold; the rest is not drawn.");
+                warnedCanvas = true;
+                skip();
                 continue;
             }
             CanvasBatch batch;
@@ -387,10 +551,11 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
             const float add = head.isAlphaTexture ? 1.0f : 0.0f;
             batch.textureSampleAdd[0] = batch.textureSampleAdd[1] = batch.textureSampleAdd[2] = add;
             batch.useClipRect = head.clipEnabled ? 1.0f : 0.0f;
-            batch.clipRect[0] = head.clipRect[0];
-            batch.clipRect[1] = head.clipRect[1];
-            batch.clipRect[2] = head.clipRect[0] + head.clipRect[2];
-            batch.clipRect[3] = head.clipRect[1] + head.clipRect[3];
+            const float* clip = head.source->clipRect;
+            batch.clipRect[0] = clip[0];
+            batch.clipRect[1] = clip[1];
+            batch.clipRect[2] = clip[0] + clip[2];
+            batch.clipRect[3] = clip[1] + clip[3];
             batch.topology = 0;
             batch.firstIndexByte = out.indexTotal * 2;
             batch.baseVertex = out.vertexTotal;
@@ -401,34 +566,28 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
                 if (&item != &head && (item.isCanvas || item.material != head.material || item.texture != head.texture ||
                                        item.isAlphaTexture != head.isAlphaTexture || !SameClip(item, head)))
                     break;
-                if (item.subMesh.vertexCount > kMaxBatchVertices ||
-                    uint32_t(out.vertexTotal - batch.baseVertex) + item.subMesh.vertexCount > kMaxBatchVertices)
+                if (item.vertexCount > kMaxBatchVertices ||
+                    uint32_t(out.vertexTotal - batch.baseVertex) + item.vertexCount > kMaxBatchVertices ||
+                    int64_t(out.vertexTotal) + item.vertexCount > vertexLimit || int64_t(out.indexTotal) + item.indexCount > indexLimit)
                     break;
-                UIGeometryRecord record;
+                const UIRenderItem& source = *item.source;
+                UIGeometryRecord& record = out.records.push_back();
                 record.geometry = item.geometry;
-                record.firstVertex = int32_t(item.subMesh.firstVertex);
-                record.vertexCount = int32_t(item.subMesh.vertexCount);
-                record.firstIndexByte = int32_t(item.subMesh.firstByte);
-                record.indexCount = int32_t(item.subMesh.indexCount);
-                record.matrix = item.matrix;
-                const uint8_t tintBytes[4] = {255, 255, 255, tintAlpha};
+                record.matrix = &source.matrix;
+                record.firstVertex = int32_t(item.firstVertex);
+                record.vertexCount = int32_t(item.vertexCount);
+                record.firstIndexByte = int32_t(item.firstIndexByte);
+                record.indexCount = int32_t(item.indexCount);
                 for (int c = 0; c < 3; ++c)
-                {
-                    const float t = float(tintBytes[c]) / 255.0f;
-                    record.color[c] = linear ? SrgbToLinear(t) * SrgbToLinear(item.color[c]) : t * item.color[c];
-                }
-                record.color[3] = tint * item.color[3] * item.groupAlpha;
+                    record.color[c] = linear ? tintRGB * SrgbToLinear(source.color[c]) : source.color[c];
+                record.color[3] = tint * source.color[3] * source.groupAlpha;
                 record.baseVertex = batch.baseVertex;
                 record.valid = 1;
-                out.records.push_back(record);
                 out.vertexTotal += record.vertexCount;
                 out.indexTotal += record.indexCount;
-                out.bounds.min = Vector3f(std::min(out.bounds.min.x, item.canvasBounds.min.x),
-                                          std::min(out.bounds.min.y, item.canvasBounds.min.y),
-                                          std::min(out.bounds.min.z, item.canvasBounds.min.z));
-                out.bounds.max = Vector3f(std::max(out.bounds.max.x, item.canvasBounds.max.x),
-                                          std::max(out.bounds.max.y, item.canvasBounds.max.y),
-                                          std::max(out.bounds.max.z, item.canvasBounds.max.z));
+                const MinMaxBounds& b = source.canvasBounds;
+                boundsMin = Vector3f(std::min(boundsMin.x, b.min.x), std::min(boundsMin.y, b.min.y), std::min(boundsMin.z, b.min.z));
+                boundsMax = Vector3f(std::max(boundsMax.x, b.max.x), std::max(boundsMax.y, b.max.y), std::max(boundsMax.z, b.max.z));
                 ++at;
             }
             batch.vertexCount = out.vertexTotal - batch.baseVertex;
@@ -439,133 +598,251 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
         if (range.batchCount > 0)
             out.ranges.push_back(range);
     }
+    out.bounds.min = boundsMin;
+    out.bounds.max = boundsMax;
 }
+
+namespace
+{
+// A channel of a geometry: its data at vertex 0, stride and float count; null when the layout lacks it.
+struct CanvasChannelCursor
+{
+    const uint8_t* base = nullptr;
+    uint32_t stride = 0;
+    int dimension = 0;
+};
+
+// The six channels the canvas reads, taken from a geometry's layout once and reused while neighbouring
+// records share the geometry.
+struct CanvasGeometryLayout
+{
+    const SharedMeshData* geometry = nullptr;
+    uint32_t vertexCount = 0;
+    CanvasChannelCursor position, normal, color, uv0, uv1, tangent;
+
+    void Take(const SharedMeshData& g)
+    {
+        geometry = &g;
+        const VertexData& data = g.m_VertexData;
+        vertexCount = data.GetVertexCount();
+        position = Channel(data, kShaderChannelVertex, kChannelFormatFloat32);
+        normal = Channel(data, kShaderChannelNormal, kChannelFormatFloat32);
+        color = Channel(data, kShaderChannelColor, kChannelFormatUNorm8);
+        uv0 = Channel(data, kShaderChannelTexCoord0, kChannelFormatFloat32);
+        uv1 = Channel(data, kShaderChannelTexCoord1, kChannelFormatFloat32);
+        tangent = Channel(data, kShaderChannelTangent, kChannelFormatFloat32);
+    }
+    static CanvasChannelCursor Channel(const VertexData& data, int channel, uint8_t format)
+    {
+        CanvasChannelCursor c;
+        const ChannelInfo& info = data.GetChannel(channel);
+        if (!info.IsValid() || info.format != format)
+            return c;
+        c.base = data.ChannelAt(channel, 0, &c.stride);
+        c.dimension = info.dimension;
+        return c;
+    }
+};
+
+// The cursor moved to a record's first vertex; null when the record's vertices lie beyond the data.
+inline CanvasChannelCursor CanvasAt(const CanvasChannelCursor& c, uint32_t firstVertex, bool inside)
+{
+    CanvasChannelCursor moved = c;
+    if (c.base == nullptr || !inside)
+        moved.base = nullptr;
+    else
+        moved.base = c.base + size_t(firstVertex) * c.stride;
+    return moved;
+}
+
+// Reads up to `count` floats of a vertex; components the channel lacks keep what `out` holds.
+inline void CanvasReadFloats(const CanvasChannelCursor& c, int32_t i, float* out, int count)
+{
+    if (c.base == nullptr)
+        return;
+    std::memcpy(out, c.base + size_t(i) * c.stride, size_t(std::min(c.dimension, count)) * sizeof(float));
+}
+
+// What a record's matrix gives every vertex: the scale taken out of normals and tangents and the
+// transformed defaults of missing normals and tangents. Reused while the 3 x 3 part stays the same.
+struct CanvasMatrixTerms
+{
+    float linear[9] = {};
+    bool valid = false;
+    float inverseScale = 1.0f;
+    Vector3f fixedNormal;
+    Vector4f fixedTangent;
+
+    void Take(const Matrix4x4f& m)
+    {
+        const float part[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+        if (valid && std::memcmp(part, linear, sizeof(part)) == 0)
+            return;
+        std::memcpy(linear, part, sizeof(part));
+        valid = true;
+        float scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        if (scale <= 1e-6f)
+            scale = 1.0f;
+        inverseScale = 1.0f / scale;
+        const Vector3f n = m.MultiplyVector3(Vector3f(0, 0, -1));
+        const Vector3f t = m.MultiplyVector3(Vector3f(1, 0, 0));
+        fixedNormal = Vector3f(n.x * inverseScale, n.y * inverseScale, n.z * inverseScale);
+        fixedTangent = Vector4f(t.x * inverseScale, t.y * inverseScale, t.z * inverseScale, -1.0f);
+    }
+};
+
+void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLayout& layout, const CanvasMatrixTerms& terms,
+                         ColorRGBA32 recordColor, bool linear, UIVertex* target)
+{
+    const Matrix4x4f& m = *record.matrix;
+    const uint32_t first = uint32_t(record.firstVertex);
+    const bool inside = uint64_t(first) + uint64_t(uint32_t(record.vertexCount)) <= layout.vertexCount;
+    const CanvasChannelCursor position = CanvasAt(layout.position, first, inside);
+    const CanvasChannelCursor normal = CanvasAt(layout.normal, first, inside);
+    const CanvasChannelCursor color = CanvasAt(layout.color, first, inside);
+    const CanvasChannelCursor uv0 = CanvasAt(layout.uv0, first, inside);
+    const CanvasChannelCursor uv1 = CanvasAt(layout.uv1, first, inside);
+    const CanvasChannelCursor tangent = CanvasAt(layout.tangent, first, inside);
+    const int32_t count = record.vertexCount;
+
+    // The usual UI mesh: whole positions, no normals, tangents or colours, whole or missing uvs.
+    const bool plain = position.base != nullptr && position.dimension >= 3 && normal.base == nullptr && tangent.base == nullptr &&
+                       color.base == nullptr && (uv0.base == nullptr || uv0.dimension >= 2) &&
+                       (uv1.base == nullptr || uv1.dimension >= 2);
+    if (plain)
+    {
+        const Vector2f zero(0, 0);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            UIVertex& o = target[i];
+            float p[3];
+            std::memcpy(p, position.base + size_t(i) * position.stride, sizeof(p));
+            o.position = Vector3f(m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+                                  m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+            o.normal = terms.fixedNormal;
+            o.color = recordColor;
+            if (uv0.base != nullptr)
+                std::memcpy(&o.uv0, uv0.base + size_t(i) * uv0.stride, sizeof(Vector2f));
+            else
+                o.uv0 = zero;
+            if (uv1.base != nullptr)
+                std::memcpy(&o.uv1, uv1.base + size_t(i) * uv1.stride, sizeof(Vector2f));
+            else
+                o.uv1 = zero;
+            o.tangent = terms.fixedTangent;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        UIVertex& o = target[i];
+        float p[3] = {0, 0, 0};
+        CanvasReadFloats(position, i, p, 3);
+        o.position = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+        if (normal.base != nullptr)
+        {
+            float nv[3] = {0, 0, -1};
+            CanvasReadFloats(normal, i, nv, 3);
+            const Vector3f t = m.MultiplyVector3(Vector3f(nv[0], nv[1], nv[2]));
+            o.normal = Vector3f(t.x * terms.inverseScale, t.y * terms.inverseScale, t.z * terms.inverseScale);
+        }
+        else
+        {
+            o.normal = terms.fixedNormal;
+        }
+        if (tangent.base != nullptr)
+        {
+            float tv[4] = {1, 0, 0, -1};
+            CanvasReadFloats(tangent, i, tv, 4);
+            const Vector3f t = m.MultiplyVector3(Vector3f(tv[0], tv[1], tv[2]));
+            o.tangent = Vector4f(t.x * terms.inverseScale, t.y * terms.inverseScale, t.z * terms.inverseScale, tv[3]);
+        }
+        else
+        {
+            o.tangent = terms.fixedTangent;
+        }
+        if (color.base == nullptr)
+        {
+            // White times the record colour.
+            o.color = recordColor;
+        }
+        else
+        {
+            const uint8_t* c = color.base + size_t(i) * color.stride;
+            uint8_t bytes[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                float value = float(c[k]) / 255.0f;
+                if (linear && k < 3)
+                    value = SrgbToLinear(value);
+                bytes[k] = ToColorByte(value * record.color[k]);
+            }
+            o.color = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
+        }
+        float a[2] = {0, 0}, b[2] = {0, 0};
+        CanvasReadFloats(uv0, i, a, 2);
+        CanvasReadFloats(uv1, i, b, 2);
+        o.uv0 = Vector2f(a[0], a[1]);
+        o.uv1 = Vector2f(b[0], b[1]);
+    }
+}
+
+void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16_t* target)
+{
+    const SharedMeshData& geometry = *record.geometry;
+    const size_t byteOffset = size_t(uint32_t(record.firstIndexByte));
+    const size_t available = geometry.m_IndexBuffer.size();
+    const uint8_t* source = geometry.m_IndexBuffer.data();
+    const int32_t rebase = v - record.firstVertex - record.baseVertex;
+    if (byteOffset + size_t(record.indexCount) * 2 <= available)
+    {
+        const uint8_t* from = source + byteOffset;
+        for (int32_t j = 0; j < record.indexCount; ++j)
+        {
+            uint16_t sourceIndex;
+            std::memcpy(&sourceIndex, from + size_t(j) * 2, 2);
+            target[j] = uint16_t(int32_t(sourceIndex) + rebase);
+        }
+        return;
+    }
+    // Indices beyond the mesh's index data read as 0.
+    for (int32_t j = 0; j < record.indexCount; ++j)
+    {
+        const size_t at = byteOffset + size_t(j) * 2;
+        uint16_t sourceIndex = 0;
+        if (at + 2 <= available)
+            std::memcpy(&sourceIndex, source + at, 2);
+        target[j] = uint16_t(int32_t(sourceIndex) + rebase);
+    }
+}
+} // namespace
 
 void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* indices, bool linear)
 {
     int32_t v = 0, x = 0;
+    CanvasGeometryLayout layout;
+    CanvasMatrixTerms terms;
+    float lastColor[4] = {-1, -1, -1, -1};
+    ColorRGBA32 recordColor(0, 0, 0, 0);
     for (UIGeometryRecord& record : out.records)
     {
-        if (!record.valid || record.geometry == nullptr)
+        if (!record.valid || record.geometry == nullptr || record.matrix == nullptr)
             continue;
-        const SharedMeshData& geometry = *record.geometry;
-        const VertexData& data = geometry.m_VertexData;
-        float scale = std::sqrt(record.matrix[0] * record.matrix[0] + record.matrix[1] * record.matrix[1] +
-                                record.matrix[2] * record.matrix[2]);
-        if (scale <= 1e-6f)
-            scale = 1.0f;
-        // Each channel's first vertex and stride, once per record; null for a channel the layout lacks.
-        struct ChannelCursor
-        {
-            const uint8_t* base = nullptr;
-            uint32_t stride = 0;
-            int dimension = 0;
-        };
-        auto cursor = [&data, &record](int channel, uint8_t format) {
-            ChannelCursor c;
-            const ChannelInfo& info = data.GetChannel(channel);
-            if (!info.IsValid() || info.format != format || uint32_t(record.firstVertex) + uint32_t(record.vertexCount) > data.GetVertexCount())
-                return c;
-            c.base = data.ChannelAt(channel, uint32_t(record.firstVertex), &c.stride);
-            c.dimension = info.dimension;
-            return c;
-        };
-        const ChannelCursor positionCursor = cursor(kShaderChannelVertex, kChannelFormatFloat32);
-        const ChannelCursor normalCursor = cursor(kShaderChannelNormal, kChannelFormatFloat32);
-        const ChannelCursor colorCursor = cursor(kShaderChannelColor, kChannelFormatUNorm8);
-        const ChannelCursor uv0Cursor = cursor(kShaderChannelTexCoord0, kChannelFormatFloat32);
-        const ChannelCursor uv1Cursor = cursor(kShaderChannelTexCoord1, kChannelFormatFloat32);
-        const ChannelCursor tangentCursor = cursor(kShaderChannelTangent, kChannelFormatFloat32);
-        // Whole components copied with a fixed size when the channel has them all (the usual case).
-        auto read = [](const ChannelCursor& c, int32_t i, float* out, auto count) {
-            constexpr int kCount = decltype(count)::value;
-            if (c.base == nullptr)
-                return;
-            const uint8_t* at = c.base + size_t(i) * c.stride;
-            if (c.dimension >= kCount)
-                std::memcpy(out, at, kCount * sizeof(float));
-            else
-                std::memcpy(out, at, size_t(c.dimension) * sizeof(float));
-        };
-        using Two = std::integral_constant<int, 2>;
-        using Three = std::integral_constant<int, 3>;
-        using Four = std::integral_constant<int, 4>;
-        // A channel the layout lacks gives every vertex the same transformed default.
-        const Vector3f defaultNormal = record.matrix.MultiplyVector3(Vector3f(0, 0, -1));
-        const Vector3f defaultTangent = record.matrix.MultiplyVector3(Vector3f(1, 0, 0));
-        const Vector3f fixedNormal(defaultNormal.x / scale, defaultNormal.y / scale, defaultNormal.z / scale);
-        const Vector4f fixedTangent(defaultTangent.x / scale, defaultTangent.y / scale, defaultTangent.z / scale, -1.0f);
-        const uint8_t* colorBase = colorCursor.base;
-        const bool plainColor = colorBase == nullptr;
-        uint8_t recordColor[4];
-        for (int c = 0; c < 4; ++c)
-            recordColor[c] = ToColorByte(record.color[c]);
         if (vertices != nullptr)
         {
-            for (int32_t i = 0; i < record.vertexCount; ++i)
+            if (layout.geometry != record.geometry)
+                layout.Take(*record.geometry);
+            terms.Take(*record.matrix);
+            if (std::memcmp(lastColor, record.color, sizeof(lastColor)) != 0)
             {
-                UIVertex& out = vertices[v + i];
-                float position[3] = {0, 0, 0}, uv0[2] = {0, 0}, uv1[2] = {0, 0};
-                read(positionCursor, i, position, Three());
-                read(uv0Cursor, i, uv0, Two());
-                read(uv1Cursor, i, uv1, Two());
-                out.position = record.matrix.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
-                if (normalCursor.base != nullptr)
-                {
-                    float normal[3] = {0, 0, -1};
-                    read(normalCursor, i, normal, Three());
-                    const Vector3f n = record.matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
-                    out.normal = Vector3f(n.x / scale, n.y / scale, n.z / scale);
-                }
-                else
-                {
-                    out.normal = fixedNormal;
-                }
-                if (tangentCursor.base != nullptr)
-                {
-                    float tangent[4] = {1, 0, 0, -1};
-                    read(tangentCursor, i, tangent, Four());
-                    const Vector3f t = record.matrix.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]));
-                    out.tangent = Vector4f(t.x / scale, t.y / scale, t.z / scale, tangent[3]);
-                }
-                else
-                {
-                    out.tangent = fixedTangent;
-                }
-                if (plainColor)
-                {
-                    // White times the record colour.
-                    out.color = ColorRGBA32(recordColor[0], recordColor[1], recordColor[2], recordColor[3]);
-                }
-                else
-                {
-                    const uint8_t* color = colorBase + size_t(i) * colorCursor.stride;
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        float value = float(color[c]) / 255.0f;
-                        if (linear && c < 3)
-                            value = SrgbToLinear(value);
-                        value *= record.color[c];
-                        (&out.color.r)[c] = ToColorByte(value);
-                    }
-                }
-                out.uv0 = Vector2f(uv0[0], uv0[1]);
-                out.uv1 = Vector2f(uv1[0], uv1[1]);
+                std::memcpy(lastColor, record.color, sizeof(lastColor));
+                recordColor = ColorRGBA32(ToColorByte(record.color[0]), ToColorByte(record.color[1]), ToColorByte(record.color[2]),
+                                          ToColorByte(record.color[3]));
             }
+            WriteRecordVertices(record, layout, terms, recordColor, linear, vertices + v);
         }
         if (indices != nullptr)
-        {
-            const size_t byteOffset = size_t(record.firstIndexByte);
-            const size_t available = geometry.m_IndexBuffer.size();
-            for (int32_t j = 0; j < record.indexCount; ++j)
-            {
-                const size_t at = byteOffset + size_t(j) * 2;
-                uint16_t sourceIndex = 0;
-                if (at + 2 <= available)
-                    std::memcpy(&sourceIndex, geometry.m_IndexBuffer.data() + at, 2);
-                indices[x + j] = uint16_t(v + int32_t(sourceIndex) - record.firstVertex - record.baseVertex);
-            }
-        }
+            WriteRecordIndices(record, v, indices + x);
         v += record.vertexCount;
         x += record.indexCount;
     }

@@ -10,20 +10,20 @@
 
 #include <cstdint>
 
+// One render item's sub-mesh. The draw item points back at its render item for the matrix, colours,
+// bounds and clip rect: the render items stay unchanged while a build of their canvas runs.
 struct UIDrawItem
 {
+    const UIRenderItem* source = nullptr;
+    SharedMeshData* geometry = nullptr;
     int32_t material = 0;
     int32_t texture = 0;
-    SharedMeshData* geometry = nullptr;
-    SubMesh subMesh;
     int32_t index = 0;
-    Matrix4x4f matrix;
-    float overlapRects[2][4] = {};
-    MinMaxBounds canvasBounds;
-    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float groupAlpha = 1.0f;
-    float clipRect[4] = {};
-    uint8_t isAlphaTexture = 0, clipEnabled = 0, isCanvas = 0, isFlat = 1, cull = 0;
+    // The sub-mesh fields the build reads.
+    uint32_t firstIndexByte = 0, indexCount = 0, firstVertex = 0, vertexCount = 0;
+    // The canvas-space rect of the overlap test: min x, min y, max x, max y.
+    float rect[4] = {};
+    uint8_t isAlphaTexture = 0, clipEnabled = 0, isCanvas = 0, isFlat = 1;
     uint8_t valid = 0;
 };
 
@@ -53,11 +53,12 @@ struct CanvasBatch
 struct UIGeometryRecord
 {
     SharedMeshData* geometry = nullptr;
+    // The render item's matrix (item space to canvas space).
+    const Matrix4x4f* matrix = nullptr;
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
     int32_t firstIndexByte = 0;
     int32_t indexCount = 0;
-    Matrix4x4f matrix;
     float color[4] = {};
     int32_t baseVertex = 0;
     uint8_t valid = 0;
@@ -67,11 +68,15 @@ struct UIGeometryRecord
 typedef bool (*CanvasMaterialAlive)(int32_t instanceID);
 
 // Fills the draw item of sub-mesh k of a render item; false when it draws nothing. A valid draw item
-// that is not a nested-canvas placeholder holds a reference on the geometry.
+// that is not a nested-canvas placeholder holds a reference on the geometry. The draw item refers to
+// the render item, which must outlive the build.
 bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive);
 // Every valid draw item of the render items, in order, indexed 0 .. n-1.
 void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
                      dynamic_array<UIDrawItem>& out);
+// The same with the live material instance IDs resolved beforehand (sorted ascending): safe on any thread.
+void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
+                         dynamic_array<UIDrawItem>& out);
 // The draw items in draw order; depths[i] is the depth of the i-th draw item of the input.
 void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths);
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
@@ -84,6 +89,9 @@ struct CanvasBatchOutput
     MinMaxBounds bounds;
     int32_t vertexTotal = 0;
     int32_t indexTotal = 0;
+    // What the target buffers hold: the build writes no more (negative: no limit of the caller's).
+    int64_t vertexCapacity = -1;
+    int64_t indexCapacity = -1;
 };
 
 // Batches and draw ranges of the sorted draw items; tintAlpha is the canvas's group alpha byte. A draw

@@ -63,6 +63,7 @@ CanvasData::~CanvasData()
 
 void CanvasData::AddLink(CanvasRendererLink& link)
 {
+    CompleteJobs();
     link.data = this;
     link.itemIndex = int32_t(m_RenderItems.size());
     link.slotIndex = int32_t(m_Renderers.size());
@@ -74,6 +75,7 @@ void CanvasData::AddLink(CanvasRendererLink& link)
 
 void CanvasData::RemoveLink(CanvasRendererLink& link)
 {
+    CompleteJobs();
     if (link.data == this)
     {
         if (size_t(link.itemIndex) < m_RenderItems.size())
@@ -87,6 +89,7 @@ void CanvasData::RemoveLink(CanvasRendererLink& link)
 
 void CanvasData::Clear()
 {
+    CompleteJobs();
     for (CanvasRendererLink* link : m_Renderers)
         if (link != nullptr && link->data == this)
             link->Detach();

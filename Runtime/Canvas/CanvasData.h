@@ -42,26 +42,39 @@ struct MinMaxBounds
     Vector3f max = Vector3f(-INFINITY, -INFINITY, -INFINITY);
 };
 
+// The fields of a mesh's sub-mesh record that the canvas reads.
+struct UISubMesh
+{
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+
+    UISubMesh() = default;
+    UISubMesh(const SubMesh& s) : firstByte(s.firstByte), indexCount(s.indexCount), firstVertex(s.firstVertex), vertexCount(s.vertexCount) {}
+};
+
+// Fields the batch build reads for every item come first, the rest after.
 struct UIRenderItem
 {
     int32_t materials[kMaxCanvasSubMeshes] = {};
-    SubMesh subMeshes[kMaxCanvasSubMeshes];
     int32_t subMeshCount = 0;
     int32_t texture = 0;
     SharedMeshData* geometry = nullptr;
-    int32_t index = 0;
-    Matrix4x4f matrix;
-    MinMaxBounds localBounds;
-    MinMaxBounds canvasBounds;
+    UISubMesh subMeshes[kMaxCanvasSubMeshes];
     float overlapRects[2][4] = {};
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float groupAlpha = 1.0f;
-    float clipRect[4] = {};
     uint8_t isAlphaTexture = 0;
     uint8_t clipEnabled = 0;
     uint8_t isCanvas = 0;
     uint8_t isFlat = 1;
     uint8_t cull = 0;
+    int32_t index = 0;
+    Matrix4x4f matrix;
+    float clipRect[4] = {};
+    MinMaxBounds canvasBounds;
+    MinMaxBounds localBounds;
 
     UIRenderItem();
     // Drops the item's geometry reference.
@@ -84,6 +97,15 @@ struct CanvasData
     ~CanvasData();
     CanvasData(const CanvasData&) = delete;
     CanvasData& operator=(const CanvasData&) = delete;
+
+    // The canvas whose batch build may still read the render items: every change below waits for it.
+    void* m_Owner = nullptr;
+    void (*m_CompleteJobs)(void* owner) = nullptr;
+    void CompleteJobs()
+    {
+        if (m_CompleteJobs != nullptr)
+            m_CompleteJobs(m_Owner);
+    }
 
     void AddLink(CanvasRendererLink& link);
     void RemoveLink(CanvasRendererLink& link);

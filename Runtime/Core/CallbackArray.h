@@ -60,6 +60,8 @@ enum GlobalCallbackArrayIndex
     kCallbackBeforeGraphicsDevice = 10,       // just before the graphics device is created
     kCallbackInitializedEngineGraphics = 11,  // end of graphics initialisation
     kCallbackDestroyAllLoadedObjects = 12,    // first step of destroying all loaded objects
+    kCallbackAfterSceneTeardown = 13,         // after the open scene was torn down for a replacing load
+    kCallbackAfterSceneLoadCleanup = 14,      // first step of the clean-up after a replacing load
     kCallbackPlayerShutdown = 17,             // first step of player shutdown
     kCallbackGraphicsRegistrations20 = 20,    // filled, never walked
     kCallbackCameraRender = 21,               // while a camera renders

@@ -118,6 +118,7 @@
     X(glGetQueryObjectuiv) \
     X(glBindVertexArray) \
     X(glDeleteVertexArrays) \
+    X(glIsVertexArray) \
     X(glGenVertexArrays) \
     X(glBeginTransformFeedback) \
     X(glEndTransformFeedback) \

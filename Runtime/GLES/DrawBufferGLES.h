@@ -40,7 +40,7 @@ public:
     DrawBufferGLES& operator=(const DrawBufferGLES&) = delete;
 
     // The buffer itself: what a wrapping device answers with its own device-side buffer.
-    DrawBufferGLES* GetRealBuffer() { return this; }
+    DrawBufferGLES* GetRealBuffer() override { return this; }
 
     // Replaces the contents: size bytes from data (uninitialised storage when data is null).
     void Update(int mode, int label, int size, const void* data);

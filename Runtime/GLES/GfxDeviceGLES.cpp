@@ -54,6 +54,55 @@ bool IsFloatColorFormatGL(GLenum f)
            f == GL_RGBA16F || f == GL_RGB16F;
 }
 
+bool IsIntegerColorFormatGL(GLenum f)
+{
+    switch (f)
+    {
+        case GL_R8I: case GL_R8UI: case GL_R16I: case GL_R16UI: case GL_R32I: case GL_R32UI:
+        case GL_RG8I: case GL_RG8UI: case GL_RG16I: case GL_RG16UI: case GL_RG32I: case GL_RG32UI:
+        case GL_RGB8I: case GL_RGB8UI: case GL_RGB16I: case GL_RGB16UI: case GL_RGB32I: case GL_RGB32UI:
+        case GL_RGBA8I: case GL_RGBA8UI: case GL_RGBA16I: case GL_RGBA16UI: case GL_RGBA32I: case GL_RGBA32UI:
+        case GL_RGB10_A2UI: return true;
+        default: return false;
+    }
+}
+
+// The channels a copy can carry out of a format: {colour class, alpha}: 3 = red, green and blue;
+// 0 = none (or red and green alone); alpha 1 when the format has it. {-1, -1}: no class.
+struct ChannelClassGL
+{
+    int color, alpha;
+};
+ChannelClassGL ChannelClassOfGL(GLenum f)
+{
+    switch (f)
+    {
+        case GL_DEPTH_COMPONENT16: case GL_DEPTH_COMPONENT24: case GL_DEPTH_COMPONENT32F: case GL_DEPTH24_STENCIL8:
+        case GL_DEPTH32F_STENCIL8: return {0, 0};
+        case GL_ALPHA: case GL_ALPHA8_EXT: return {0, 1};
+        case GL_RGB8: case GL_RGB565: case GL_SRGB8: case GL_R11F_G11F_B10F: case GL_RGB16F: case GL_RGB32F:
+        case GL_RGB8I: case GL_RGB8UI: case GL_RGB16I: case GL_RGB16UI: case GL_RGB32I: case GL_RGB32UI: return {3, 0};
+        case GL_RGBA8: case GL_RGBA4: case GL_RGB5_A1: case GL_RGB10_A2: case GL_SRGB8_ALPHA8: case GL_RGBA16F:
+        case GL_RGBA32F: case GL_BGRA8_EXT: case GL_RGBA8I: case GL_RGBA8UI: case GL_RGBA16I: case GL_RGBA16UI:
+        case GL_RGBA32I: case GL_RGBA32UI: case GL_RGB10_A2UI: return {3, 1};
+        case GL_R8: case GL_R16F: case GL_R32F: case GL_RG8: case GL_RG16F: case GL_RG32F: case GL_R8I: case GL_R8UI:
+        case GL_R16I: case GL_R16UI: case GL_R32I: case GL_R32UI: case GL_RG8I: case GL_RG8UI: case GL_RG16I:
+        case GL_RG16UI: case GL_RG32I: case GL_RG32UI: return {0, 1};
+        default: return {-1, -1};
+    }
+}
+
+// Whether a texture copy out of one format can fill the other: both have a class and the source
+// carries at least the channels of the destination.
+bool CopyConvertsGL(GLenum source, GLenum destination)
+{
+    const ChannelClassGL from = ChannelClassOfGL(source);
+    const ChannelClassGL to = ChannelClassOfGL(destination);
+    if (from.color < 0 || to.color < 0)
+        return false;
+    return from.color >= to.color && from.alpha >= to.alpha;
+}
+
 bool IsDepthStencilFormatGL(GLenum f) { return f == GL_DEPTH_STENCIL || f == GL_DEPTH24_STENCIL8 || f == GL_DEPTH32F_STENCIL8; }
 
 GfxDevice* CreateGLESDeviceForRenderer(int renderer)
@@ -202,21 +251,22 @@ GfxDeviceGLES::~GfxDeviceGLES()
         DeleteVertexBuffer(static_cast<VertexBuffer*>(static_cast<GfxBuffer*>(m_VertexBufferList.next)));
     while (m_IndexBufferList.next != &m_IndexBufferList)
         DeleteIndexBuffer(static_cast<IndexBuffer*>(static_cast<GfxBuffer*>(m_IndexBufferList.next)));
+    // Compute and constant buffers go back to the pool before it frees everything it holds.
+    for (auto& entry : m_ComputeBuffers)
+        DataBufferGLES::Release(entry.second.buffer);
+    m_ComputeBuffers.clear();
+    if (m_ConstantBuffers != nullptr)
+        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
+    m_ConstantBuffers = nullptr;
     DestroyBufferPool();
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
     DeleteAll(m_RasterStates);
     DeleteAll(m_VertexDecls);
-    for (auto& entry : m_ComputeBuffers)
-        m_Api.glDeleteBuffers(1, &entry.second.buffer);
     for (GLuint& counter : m_CounterBuffers)
         if (counter != 0)
             m_Api.glDeleteBuffers(1, &counter);
-    m_ComputeBuffers.clear();
-    if (m_ConstantBuffers != nullptr)
-        ZORVO_DELETE(m_ConstantBuffers, kMemGfxDevice);
-    m_ConstantBuffers = nullptr;
     for (auto& entry : m_Framebuffers)
     {
         m_Api.ForgetFramebuffer(entry.second);
@@ -533,10 +583,16 @@ void GfxDeviceGLES::BeforeDrawCall()
                 auto it = m_ComputeBuffers.find(m_RandomWriteBuffers[i]);
                 if (it == m_ComputeBuffers.end())
                     continue;
-                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer);
-                // A buffer with a counter gets it at its own index, cleared for this draw.
-                if (it->second.counterIndex >= 0)
-                    BindBufferCounter(it->second, it->second.counterIndex, it->second.counterOffset, true);
+                m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(i), it->second.buffer->GetName());
+                it->second.buffer->MarkUsed();
+                // The counter the pixel program declares for this index, cleared for this draw.
+                int counterBinding = -1, counterOffset = 0;
+                const GlslGpuProgramGLES* program = nullptr;
+                for (int stage = 0; stage < kShaderStageCount && program == nullptr; ++stage)
+                    program = m_Programs[stage];
+                if (program != nullptr && program->GetStorageCounter(i, counterBinding, counterOffset) &&
+                    counterBinding >= 0)
+                    BindBufferCounter(it->second, counterBinding, counterOffset, true);
                 m_Barriers.Mark(BarriersGLES::kShaderStorage, it->second.writeTime);
                 it->second.writeTime = m_Barriers.NextWriteTime();
             }
@@ -683,6 +739,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
         if (m_Programs[stage] != nullptr && m_ProgramParams[stage] != nullptr)
             m_Programs[stage]->ApplyValues(*this, *m_ProgramParams[stage], paramBuffers != nullptr ? paramBuffers[stage] : nullptr);
     }
+}
+
+void GfxDeviceGLES::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
+{
+    // A GLSL program holds every stage; the first bound stage is the program in use.
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_ProgramParams[stage] != nullptr)
+        {
+            m_Programs[stage]->ApplyPropertyBlock(*this, *m_ProgramParams[stage], block);
+            return;
+        }
 }
 
 bool GfxDeviceGLES::IsShaderActive(int stage) const
@@ -914,7 +981,8 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeB
     m_Barriers.Mark(BarriersGLES::kCommand, it->second.writeTime);
     m_Barriers.SetApplicable(BarriersGLES::kIndirectDrawSet);
     BeforeDrawCall();
-    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer);
+    m_Api.glBindBuffer(GL_DRAW_INDIRECT_BUFFER, it->second.buffer->GetName());
+    it->second.buffer->MarkUsed();
     m_Api.DrawArraysIndirect(topology, byteOffset);
 }
 
@@ -1262,10 +1330,45 @@ GLuint GfxDeviceGLES::GetOrCreateFramebuffer(const FramebufferKeyGLES& key)
         else
             m_Api.glDrawBuffers(key.colorCount, drawBuffers);
     }
+    if (gGraphicsCaps.gles.hasDebugLabel)
+        LabelFramebuffer(key, framebuffer);
     m_Api.CheckFramebufferStatus(framebuffer, 1);
     m_Api.BindFramebuffer(0, previous);
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GfxDeviceGLES::LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer)
+{
+    // The framebuffer takes the label its attachments share, if they all carry the same one.
+    constexpr int kLabelSize = 129;
+    std::string shared;
+    bool first = true;
+    auto agrees = [&](const RenderSurfaceGLES* rs) {
+        char label[kLabelSize] = {};
+        int length = 0;
+        const TextureGLES* record = rs->textureID != 0 ? FindTextureGLES(rs->textureID) : nullptr;
+        if (record != nullptr && record->name != 0)
+            m_Api.GetObjectLabel(8, record->name, kLabelSize, &length, label);
+        else if (rs->renderbuffer != 0)
+            m_Api.GetObjectLabel(9, rs->renderbuffer, kLabelSize, &length, label);
+        const std::string text(label, size_t(std::clamp(length, 0, kLabelSize - 1)));
+        if (first)
+        {
+            shared = text;
+            first = false;
+            return true;
+        }
+        return text == shared;
+    };
+    for (int i = 0; i < key.colorCount; ++i)
+        if (key.color[i] != nullptr && (key.color[i]->flags & kSurfaceFlagPlaceholder) == 0 && !agrees(key.color[i]))
+            return;
+    if (key.depth != nullptr && !key.depth->backBuffer && (key.depth->flags & kSurfaceFlagPlaceholder) == 0 &&
+        !agrees(key.depth))
+        return;
+    if (!shared.empty())
+        m_Api.SetObjectLabel(10, framebuffer, int(shared.size()), shared.c_str());
 }
 
 FramebufferKeyGLES GfxDeviceGLES::KeyOfSetup(const RenderSurfaceSetup& setup) const
@@ -1360,11 +1463,20 @@ void GfxDeviceGLES::ApplyPending()
     m_Applied = m_Current;
     m_AppliedFramebuffer = m_TargetFramebuffer;
     m_FramebufferApplied = true;
-    if (!changed)
-        return;
-    // A target whose old contents are not needed is invalidated or cleared instead of loaded.
     RenderSurfaceGLES* color = m_Current.colorCount > 0 ? const_cast<RenderSurfaceGLES*>(m_Current.color[0]) : nullptr;
     RenderSurfaceGLES* depth = const_cast<RenderSurfaceGLES*>(m_Current.depth);
+    if (!changed)
+    {
+        // The target stayed bound: what it holds now is what later loads must keep, so a "not needed"
+        // mark from before (the back buffer's, set as the frame began) ends here, else coming back to
+        // the target later in the frame would throw away what was drawn into it.
+        if (color != nullptr)
+            color->loadAction = 0;
+        if (depth != nullptr)
+            depth->loadAction = 0;
+        return;
+    }
+    // A target whose old contents are not needed is invalidated or cleared instead of loaded.
     const bool colorDontCare = color != nullptr && color->loadAction == kRenderLoadActionDontCare &&
                                (color->flags & kSurfaceFlagPlaceholder) == 0;
     const bool depthDontCare = depth != nullptr && depth->loadAction == kRenderLoadActionDontCare &&
@@ -1635,9 +1747,18 @@ void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const 
     record->depth = depth;
     record->format = format;
     record->mipCount = mipCount;
+    FinishBeforeFirstUpload();
     m_Barriers.Mark(BarriersGLES::kTextureUpdate, record->computeWriteTime);
     UploadTextureGLES(m_Api, record->name, dimension, format, data, dataSize, faceDataSize, width, height, depth, mipCount,
                       colorSpace != 0);
+}
+
+void GfxDeviceGLES::FinishBeforeFirstUpload()
+{
+    if (!gGraphicsCaps.gles.finishBeforeFirstUpload || m_FinishedForUpload)
+        return;
+    m_Api.glFinish();
+    m_FinishedForUpload = true;
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int dataSize, int width,
@@ -1653,6 +1774,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const TextureGLES* record = FindTextureGLES(texture);
     if (record == nullptr || record->name == 0 || record->target != GL_TEXTURE_2D)
         return;
+    FinishBeforeFirstUpload();
     UploadTextureSubImageGLES(m_Api, record->name, format, data, dataSize, mipLevel, x, y, width, height, colorSpace != 0);
 }
 
@@ -1757,26 +1879,49 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 // ---- Frame -------------------------------------------------------------------------------------
 
-void GfxDeviceGLES::BeginFrame()
+void GfxDeviceGLES::PrepareBackBuffer()
 {
-    m_InsideFrame = true;
-    m_Api.RefreshFramebufferBindings();
     RenderSurfaceSetup setup;
     setup.color[0] = m_BackBufferColor;
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
     SetRenderTargets(setup);
-    // Code outside the device may have bound other framebuffers since the last frame.
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_Api.RefreshFramebufferBindings();
+    // What the presented frame left in the back buffer is not needed: a tiler clears or invalidates it
+    // when the frame first binds it instead of loading it, unless a whole-target clear comes first.
+    if (m_BackBufferColor != nullptr)
+        m_BackBufferColor->loadAction = kRenderLoadActionDontCare;
+    if (m_BackBufferDepth != nullptr)
+        m_BackBufferDepth->loadAction = kRenderLoadActionDontCare;
+    PrepareBackBuffer();
+    // Code outside the device may have bound other framebuffers since the last frame: the first use
+    // binds again.
     m_TargetFramebuffer = m_BackBufferFramebuffer;
     m_FramebufferApplied = false;
-    ApplyPending();
     SetViewport(RectInt{0, 0, m_BackBufferColor->width, m_BackBufferColor->height});
 }
 
 void GfxDeviceGLES::EndFrame()
 {
+    // The back buffer's depth and stencil are not presented: dropping them spares a tiler the store.
+    if (gGraphicsCaps.gles.hasInvalidateFramebuffer && m_Api.glInvalidateFramebuffer != nullptr)
+    {
+        PrepareBackBuffer();
+        ApplyPending();
+        const bool defaultFramebuffer = m_AppliedFramebuffer == 0;
+        const GLenum attachments[2] = {defaultFramebuffer ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT),
+                                       defaultFramebuffer ? GLenum(GL_STENCIL) : GLenum(GL_STENCIL_ATTACHMENT)};
+        m_Api.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, attachments);
+    }
+    PrepareBackBuffer();
     if (HasBufferPool())
         GetBufferPool().AdvanceFrame();
+    m_FinishedForUpload = false;
     m_InsideFrame = false;
 }
 
@@ -1801,15 +1946,46 @@ void GfxDeviceGLES::CreateDefaultVertexArray()
 
 void GfxDeviceGLES::ReloadResources()
 {
-    // The vertex array died with the context.
+    // A vertex array that outlived the context (a reload without a loss) is deleted; a dead one is only forgotten.
+    if (m_VertexArray != 0 && m_Api.glIsVertexArray != nullptr && m_Api.glIsVertexArray(m_VertexArray))
+    {
+        m_Api.BindVertexArray(0);
+        m_Api.glDeleteVertexArrays(1, &m_VertexArray);
+    }
     m_VertexArray = 0;
     CreateDefaultVertexArray();
     if (HasBufferPool())
         GetBufferPool().OnContextLost();
+    // Buffers held outside the pool lost their storage too: they take new, zero-filled storage.
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->OnContextLost();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& record = entry.second;
+        record.buffer->ForgetName();
+        ZORVO_DELETE(record.buffer, kMemGfxDevice);
+        record.buffer = GetBufferPool().Acquire(int32_t(record.size), kBufferUsageCompute);
+        const std::vector<uint8_t> zeros(size_t(record.size), 0);
+        record.buffer->RecreateStorage(int32_t(record.size), zeros.data());
+        record.writeTime = 0;
+    }
+    for (GLuint& counter : m_CounterBuffers)
+        counter = 0;
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
     ReloadGraphicsResources(kReloadAllGraphicsResources);
+    // The context's framebuffers and the blitter's objects died with it: forgotten, not deleted. The
+    // current target gets a new framebuffer when it is next applied.
+    for (auto& entry : m_Framebuffers)
+        m_Api.ForgetFramebuffer(entry.second);
+    m_Framebuffers.clear();
+    if (m_Blitter != nullptr)
+        ZORVO_DELETE(m_Blitter, kMemGfxDevice);
+    m_Blitter = nullptr;
+    if (m_CurrentValid)
+        m_TargetFramebuffer = GetOrCreateFramebuffer(m_Current);
+    m_FramebufferApplied = false;
     InvalidateState();
 }
 
@@ -1843,21 +2019,56 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
                                   RectInt{0, 0, width, height});
         m_Api.BindFramebuffer(0, m_TargetFramebuffer);
     }
-    else if (floats && sourceFormat != color->glFormat)
+    else
     {
-        // A float target and a fixed-point texture do not copy; a blit converts.
-        if (gGraphicsCaps.gles.hasFramebufferBlit)
+        const GLenum destinationFormat = color->glFormat == 0 ? GL_RGBA8 : color->glFormat;
+        const bool integerDestination = IsIntegerColorFormatGL(destinationFormat);
+        const bool integerAny = IsIntegerColorFormatGL(sourceFormat);
+        if (sourceFormat == destinationFormat ||
+            (!floats && !(integerAny != integerDestination) && CopyConvertsGL(sourceFormat, destinationFormat)))
+        {
+            m_Api.BindFramebuffer(1, read);
+            BindTextureUnit(record->name, GL_TEXTURE_2D, 0, kBuiltinSamplerNone);
+            m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+        }
+        else if (gGraphicsCaps.gles.hasFramebufferBlit && m_Api.glBlitFramebuffer != nullptr &&
+                 integerAny == integerDestination)
             BlitBetween(read, FramebufferForColor(color), RectInt{x, y, width, height}, RectInt{0, 0, width, height},
                         GL_COLOR_BUFFER_BIT);
+        else if (destinationFormat == GL_RGBA8 && !integerAny)
+        {
+            // Read back and upload. GL ES reads a float target only as floats: those become bytes here.
+            const int readFormat = floats ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(GetBytesPerPixel(readFormat)));
+            m_Api.BindFramebuffer(1, read);
+            m_Api.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            m_Api.glReadPixels(x, y, width, height, GL_RGBA, floats ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+            std::vector<uint8_t> bytes;
+            const uint8_t* upload = pixels.data();
+            if (floats)
+            {
+                bytes.resize(size_t(width) * size_t(height) * 4u);
+                ImageDescriptor from;
+                from.format = kTexFormatRGBAFloat;
+                from.width = width;
+                from.height = height;
+                from.rowBytes = width * GetBytesPerPixel(kTexFormatRGBAFloat);
+                from.data = pixels.data();
+                ImageDescriptor to;
+                to.format = kTexFormatRGBA32;
+                to.width = width;
+                to.height = height;
+                to.rowBytes = width * 4;
+                to.data = bytes.data();
+                BlitImageDirect(to, from, 0);
+                upload = bytes.data();
+            }
+            UploadTextureSubImageGLES(m_Api, record->name, kTexFormatRGBA32, upload, int64_t(width) * height * 4, 0, 0, 0,
+                                      width, height, false);
+        }
         else
             LogMessage(FormatString("Unsupported render texture format :%d", int(color->glFormat)).c_str(), 0, __FILE__,
                        __LINE__, kModeError, 0);
-    }
-    else
-    {
-        m_Api.BindFramebuffer(1, read);
-        BindTextureUnit(record->name, GL_TEXTURE_2D, 0, kBuiltinSamplerNone);
-        m_Api.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     }
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
     if (temporary != nullptr)
@@ -2120,18 +2331,7 @@ bool GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle program, ComputeP
                          [](const ComputeProgramReflection::Value& a, const ComputeProgramReflection::Value& b) {
                              return a.location < b.location;
                          });
-    count = 0;
-    m_Api.glGetProgramInterfaceiv(gl, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        const GLenum prop = GL_BUFFER_BINDING;
-        GLint binding = -1;
-        m_Api.glGetProgramResourceiv(gl, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
-        ComputeProgramReflection::Resource r;
-        r.name = ReflectNameGL(m_Api, gl, GL_SHADER_STORAGE_BLOCK, GLuint(i));
-        r.binding = binding;
-        out.storageBuffers.push_back(std::move(r));
-    }
+    ReflectStorageBuffersGLES(m_Api, gl, out.storageBuffers);
     return true;
 }
 
@@ -2146,10 +2346,22 @@ void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int count, int strid
     ComputeBufferGLES record;
     record.size = size;
     record.flags = flags;
-    std::vector<uint8_t> zeros(size_t(size), 0);
-    m_Api.glGenBuffers(1, &record.buffer);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
-    m_Api.glBufferData(GL_SHADER_STORAGE_BUFFER, GLsizeiptr(size), zeros.data(), GL_DYNAMIC_COPY);
+    record.buffer = GetBufferPool().Acquire(int32_t(size), kBufferUsageCompute);
+    // Zero-filled through a write mapping; without mappings through an upload.
+    record.buffer->EnsureStorage(int32_t(size));
+    void* mapped = gGraphicsCaps.gles.hasMapBufferRange
+                       ? record.buffer->Map(0, int32_t(size), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)
+                       : nullptr;
+    if (mapped != nullptr)
+    {
+        std::memset(mapped, 0, size_t(size));
+        record.buffer->Unmap();
+    }
+    else
+    {
+        const std::vector<uint8_t> zeros(size_t(size), 0);
+        record.buffer->Upload(0, int32_t(size), zeros.data());
+    }
     m_ComputeBuffers[id] = record;
 }
 
@@ -2158,7 +2370,7 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
     auto it = m_ComputeBuffers.find(id);
     if (it == m_ComputeBuffers.end())
         return;
-    m_Api.glDeleteBuffers(1, &it->second.buffer);
+    DataBufferGLES::Release(it->second.buffer);
     m_ComputeBuffers.erase(it);
 }
 
@@ -2168,9 +2380,21 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     if (it == m_ComputeBuffers.end() || data == nullptr || size <= 0)
         return;
     ComputeBufferGLES& record = it->second;
-    m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, record.buffer);
-    m_Api.glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, std::min<int64_t>(size, record.size), data);
+    const int32_t bytes = int32_t(std::min<int64_t>(size, record.size));
+    if (record.buffer->IsInFlight())
+    {
+        // The GPU may still read the old storage: the data goes into another buffer. What lies past
+        // the written bytes is carried over, so a partial write keeps the rest of the contents.
+        DataBufferGLES* fresh = GetBufferPool().Acquire(int32_t(record.size), kBufferUsageCompute);
+        fresh->EnsureStorage(int32_t(record.size));
+        if (bytes < record.size)
+            fresh->CopyFrom(*record.buffer, bytes, bytes, int32_t(record.size) - bytes);
+        DataBufferGLES::Release(record.buffer);
+        record.buffer = fresh;
+    }
+    else
+        m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, record.writeTime);
+    record.buffer->Upload(0, bytes, data);
     record.writeTime = m_Barriers.Time();
     m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
@@ -2213,7 +2437,7 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID sourceID, ComputeBuff
     m_Barriers.BarrierNow(BarriersGLES::kAtomicCounter, source->second.writeTime);
     m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, destination->second.writeTime);
     m_Api.glBindBuffer(GL_COPY_READ_BUFFER, m_CounterBuffers[source->second.counterIndex]);
-    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer);
+    m_Api.glBindBuffer(GL_COPY_WRITE_BUFFER, destination->second.buffer->GetName());
     m_Api.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, source->second.counterOffset, destinationOffset, 4);
 }
 
@@ -2223,13 +2447,12 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* dest, int siz
     if (it == m_ComputeBuffers.end() || dest == nullptr || size <= 0)
         return;
     m_Barriers.BarrierNow(BarriersGLES::kBufferUpdate, it->second.writeTime);
-    const int64_t bytes = std::min<int64_t>(size, it->second.size);
-    m_Api.glBindBuffer(GL_SHADER_STORAGE_BUFFER, it->second.buffer);
-    const void* mapped = m_Api.glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    const int32_t bytes = int32_t(std::min<int64_t>(size, it->second.size));
+    const void* mapped = it->second.buffer->Map(0, bytes, GL_MAP_READ_BIT);
     if (mapped != nullptr)
     {
         std::memcpy(dest, mapped, size_t(bytes));
-        m_Api.glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+        it->second.buffer->Unmap();
     }
 }
 
@@ -2254,7 +2477,8 @@ void GfxDeviceGLES::UpdateComputeResources(int count, const ComputeResourceBindi
             if (it == m_ComputeBuffers.end())
                 continue;
             ComputeBufferGLES& record = it->second;
-            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer);
+            m_Api.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLuint(r.bindPoint), record.buffer->GetName());
+            record.buffer->MarkUsed();
             if (r.counterIndex >= 0)
                 BindBufferCounter(record, r.counterIndex, r.counterOffset, false);
             m_Barriers.Mark(BarriersGLES::kShaderStorage, record.writeTime);

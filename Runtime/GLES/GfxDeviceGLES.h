@@ -14,6 +14,7 @@
 
 class GlslGpuProgramGLES;
 class ConstantBufferSetGLES;
+class DataBufferGLES;
 class SkinningGLES;
 class TextureBlitterGLES;
 
@@ -138,7 +139,7 @@ public:
     void SetTextures(int stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int anisoLevel,
                           float mipBias, bool hasMipMap, int colorSpace) override;
-    void SetShaderPropertyBlock(const MaterialPropertyBlock&) override {}
+    void SetShaderPropertyBlock(const MaterialPropertyBlock& block) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],
                               const uint8_t* const paramBuffers[kShaderStageCount]) override;
@@ -296,7 +297,13 @@ private:
                                const VertexStreamSource* streams, int firstVertex, int streamCount, int defaultVertexCount);
     void ApplyFrontFace();
     FramebufferKeyGLES KeyOfSetup(const RenderSurfaceSetup& setup) const;
+    // Makes the back buffer the pending target.
+    void PrepareBackBuffer();
+    // The driver workaround: one glFinish before the frame's first texture upload.
+    void FinishBeforeFirstUpload();
+    bool m_FinishedForUpload = false;
     GLuint GetOrCreateFramebuffer(const FramebufferKeyGLES& key);
+    void LabelFramebuffer(const FramebufferKeyGLES& key, GLuint framebuffer);
     GLuint FramebufferForColor(RenderSurfaceGLES* color);
     void ForgetFramebuffersOf(const RenderSurfaceGLES* rs);
     // The GL clear of the bound target, with the write masks it needs.
@@ -364,7 +371,7 @@ private:
 
     struct ComputeBufferGLES
     {
-        GLuint buffer = 0;
+        DataBufferGLES* buffer = nullptr;
         int64_t size = 0;
         uint32_t flags = 0;
         // Barrier clock value of the last GPU write (0 never).

@@ -1,5 +1,8 @@
 #include "Runtime/GLES/GpuProgramGLES.h"
 
+#include "Runtime/GLES/BufferPoolGLES.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+
 #include "Runtime/GLES/GfxDeviceGLES.h"
 
 #include <algorithm>
@@ -422,12 +425,93 @@ void FillGpuProgramParamsGLES(ApiGLES& api, GLuint program, GpuProgramParameters
     }
 }
 
+void ReflectStorageBuffersGLES(ApiGLES& api, GLuint program, std::vector<ComputeProgramReflection::Resource>& out)
+{
+    out.clear();
+    if (!gGraphicsCaps.gles.hasComputeShaders || api.glGetProgramInterfaceiv == nullptr ||
+        api.glGetProgramResourceiv == nullptr || api.glGetProgramResourceName == nullptr)
+        return;
+    auto nameOf = [&](GLenum kind, GLuint index) {
+        GLint length = 0;
+        const GLenum prop = GL_NAME_LENGTH;
+        api.glGetProgramResourceiv(program, kind, index, 1, &prop, 1, nullptr, &length);
+        std::string name(size_t(std::max(length, 1)), '\0');
+        GLsizei written = 0;
+        api.glGetProgramResourceName(program, kind, index, GLsizei(name.size()), &written, name.data());
+        name.resize(size_t(std::max(written, 0)));
+        return name;
+    };
+    GLint count = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &prop, 1, nullptr, &binding);
+        ComputeProgramReflection::Resource r;
+        r.name = nameOf(GL_SHADER_STORAGE_BLOCK, GLuint(i));
+        r.binding = binding;
+        out.push_back(std::move(r));
+    }
+    if (out.empty())
+        return;
+    // Atomic counters named "<block>_counter" belong to that block.
+    count = 0;
+    api.glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &count);
+    static const char kSuffix[] = "_counter";
+    const size_t suffixLength = sizeof(kSuffix) - 1;
+    for (GLint i = 0; i < count; ++i)
+    {
+        const GLenum props[3] = {GL_TYPE, GL_ATOMIC_COUNTER_BUFFER_INDEX, GL_OFFSET};
+        GLint values[3] = {0, -1, 0};
+        api.glGetProgramResourceiv(program, GL_UNIFORM, GLuint(i), 3, props, 3, nullptr, values);
+        if (GLenum(values[0]) != GL_UNSIGNED_INT_ATOMIC_COUNTER || values[1] < 0)
+            continue;
+        std::string name = nameOf(GL_UNIFORM, GLuint(i));
+        if (name.size() < suffixLength + 1 || name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+            continue;
+        name.resize(name.size() - suffixLength);
+        const GLenum bindingProp = GL_BUFFER_BINDING;
+        GLint counterBinding = -1;
+        api.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(values[1]), 1, &bindingProp, 1, nullptr,
+                                   &counterBinding);
+        for (ComputeProgramReflection::Resource& r : out)
+            if (r.name == name)
+            {
+                r.counterBinding = counterBinding;
+                r.counterOffset = values[2];
+            }
+    }
+}
+
+bool GlslGpuProgramGLES::GetStorageCounter(int binding, int& counterBinding, int& counterOffset) const
+{
+    for (const StorageCounter& c : m_StorageCounters)
+        if (c.binding == binding)
+        {
+            counterBinding = c.counterBinding;
+            counterOffset = c.counterOffset;
+            return true;
+        }
+    return false;
+}
+
 // ---- Constant buffers --------------------------------------------------------------------------
 
 ConstantBufferSetGLES::~ConstantBufferSetGLES()
 {
     for (Entry& e : m_Entries)
-        m_Api.DeleteBuffer(e.buffer);
+        DataBufferGLES::Release(e.buffer);
+}
+
+namespace
+{
+DataBufferGLES* AcquireConstantBufferGLES(int size)
+{
+    DataBufferGLES* buffer = GetBufferPool().Acquire(size, kBufferUsageConstant);
+    buffer->EnsureStorage(size);
+    return buffer;
+}
 }
 
 void ConstantBufferSetGLES::Register(int name, int size)
@@ -437,12 +521,27 @@ void ConstantBufferSetGLES::Register(int name, int size)
         return;
     Entry e;
     e.copy.assign(size_t(size), 0);
-    m_Api.glGenBuffers(1, &e.buffer);
-    m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e.buffer);
-    m_Api.glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    e.buffer = AcquireConstantBufferGLES(size);
     e.dirty = true;
     m_Keys.push_back(key);
     m_Entries.push_back(std::move(e));
+}
+
+void ConstantBufferSetGLES::OnContextLost()
+{
+    for (Entry& e : m_Entries)
+    {
+        e.buffer->ForgetName();
+        ZORVO_DELETE(e.buffer, kMemGfxDevice);
+        e.buffer = AcquireConstantBufferGLES(int(e.copy.size()));
+        e.dirty = true;
+    }
+}
+
+const DataBufferGLES* ConstantBufferSetGLES::GetBuffer(int name, int size)
+{
+    const Entry* e = Find(Key(name, size));
+    return e != nullptr ? e->buffer : nullptr;
 }
 
 ConstantBufferSetGLES::Entry* ConstantBufferSetGLES::Find(uint32_t key)
@@ -471,12 +570,12 @@ void ConstantBufferSetGLES::Bind(uint32_t key, GLuint bindPoint)
         return;
     if (e->dirty)
     {
-        m_Api.glBindBuffer(GL_UNIFORM_BUFFER, e->buffer);
-        m_Api.glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(e->copy.size()), e->copy.data());
+        e->buffer->Upload(0, int32_t(e->copy.size()), e->copy.data());
         e->dirty = false;
         ++m_Uploads;
     }
-    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, bindPoint, e->buffer);
+    m_Api.glBindBufferBase(GL_UNIFORM_BUFFER, bindPoint, e->buffer->GetName());
+    e->buffer->MarkUsed();
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, CreateGpuProgramOutput& output) : m_Api(api)
@@ -499,6 +598,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, 
         GetRealGfxDevice().RegisterConstantBuffer(cb.name, cb.size);
     params.MakeReady();
     CreateUniformCache(params);
+    // Storage buffers a pixel program writes as random-write targets count through their counters.
+    std::vector<ComputeProgramReflection::Resource> storage;
+    ReflectStorageBuffersGLES(api, m_Program, storage);
+    for (const ComputeProgramReflection::Resource& r : storage)
+        if (r.counterBinding >= 0)
+            m_StorageCounters.push_back(StorageCounter{r.binding, r.counterBinding, r.counterOffset});
     if (int(params.GetTextureParams().size()) > gGraphicsCaps.gles.maxTexUnits)
     {
         ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shaderName);
@@ -626,4 +731,62 @@ void GlslGpuProgramGLES::ApplyValues(GfxDevice& device, const GpuProgramParamete
     }
     if (!params.GetTextureParams().empty())
         device.SetTextures(2, int(params.GetTextureParams().size()), reinterpret_cast<const GfxTextureParam*>(p));
+}
+
+void GlslGpuProgramGLES::ApplyPropertyBlock(GfxDevice& device, const GpuProgramParameters& params,
+                                            const MaterialPropertyBlock& block)
+{
+    if (m_Program == 0 || block.GetPropertyCount() == 0)
+        return;
+    m_Api.BindProgram(m_Program);
+    const uint32_t* words = block.GetValueWords();
+    const size_t wordCount = block.GetValueWordCount();
+    for (size_t i = 0; i < block.GetPropertyCount(); ++i)
+    {
+        const MaterialPropertyBlock::Property& p = block.GetProperty(i);
+        const size_t count = size_t(p.rows) * p.columns * size_t(std::max(p.arraySize, 0));
+        if (p.offset < 0 || size_t(p.offset) + count > wordCount || count == 0)
+            continue;
+        const uint32_t* value = words + p.offset;
+        if (p.texDim != 0)
+        {
+            for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
+                if (t.name == p.name)
+                {
+                    GfxTextureParam binding;
+                    binding.textureUnit = t.unit;
+                    binding.samplerIndex = t.sampler;
+                    int32_t id;
+                    std::memcpy(&id, value, 4);
+                    binding.textureID = TextureID(id);
+                    device.SetTextures(2, 1, &binding);
+                    break;
+                }
+            continue;
+        }
+        for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
+        {
+            if (v.name != p.name)
+                continue;
+            // Kind 1 is a vector (or float), kind 4 a matrix; it must match the parameter's rows.
+            if (p.rows != v.rows || (p.rows != 1 && p.rows != 4))
+                break;
+            if (p.rows == 4)
+            {
+                if (v.columns == 4 && p.columns == 4)
+                {
+                    float m[16];
+                    std::memcpy(m, value, 64);
+                    m_Api.glUniformMatrix4fv(v.index, 1, GL_FALSE, m);
+                }
+                break;
+            }
+            // A value shorter than the parameter is widened with zeros.
+            float vec[4] = {};
+            std::memcpy(vec, value, std::min<size_t>(count, 4) * 4);
+            if (v.columns >= 1 && v.columns <= 4)
+                SetUniform(v.index, v.columns, v.type == kShaderParamInt || v.type == kShaderParamBool, vec);
+            break;
+        }
+    }
 }

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "Runtime/GLES/ApiGLES.h"
+#include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/GpuProgram.h"
 
 class GfxDevice;
+class MaterialPropertyBlock;
 
 // The uniform buffers that hold shader constant buffers, one per (name, size): a CPU copy that
 // values are written into and a GL buffer it is uploaded to when it changed.
+class DataBufferGLES;
+
 class ConstantBufferSetGLES
 {
 public:
@@ -29,6 +33,10 @@ public:
     // Uploads the entry when it changed and binds it at the bind point.
     void Bind(uint32_t key, GLuint bindPoint);
     size_t Count() const { return m_Keys.size(); }
+    // The context died with the buffers' GL names: every entry takes new storage and is uploaded again.
+    void OnContextLost();
+    // The pooled buffer of an entry (null when the key is unknown).
+    const DataBufferGLES* GetBuffer(int name, int size);
     // Uploads so far (the redundant-write rule is checked through it).
     int GetUploadCount() const { return m_Uploads; }
 
@@ -36,7 +44,7 @@ private:
     struct Entry
     {
         std::vector<uint8_t> copy;
-        GLuint buffer = 0;
+        DataBufferGLES* buffer = nullptr;
         bool dirty = false;
     };
     Entry* Find(uint32_t key);
@@ -45,6 +53,10 @@ private:
     std::vector<Entry> m_Entries;
     int m_Uploads = 0;
 };
+
+// The storage blocks of a linked program with their bindings; a block's counter is the atomic counter
+// named after it with "_counter" appended (binding of its counter buffer, byte offset there).
+void ReflectStorageBuffersGLES(ApiGLES& api, GLuint program, std::vector<ComputeProgramReflection::Resource>& out);
 
 class GlslGpuProgramGLES : public GpuProgram
 {
@@ -58,6 +70,11 @@ public:
     // Binds the program and sends the values of a parameter buffer; texture bindings go to the device.
     void ApplyValues(GfxDevice& device, const GpuProgramParameters& params, const uint8_t* buffer);
     GLuint GetGLProgram() const { return m_Program; }
+    // The counter the program declares for the storage buffer at a binding: false when it declares none.
+    bool GetStorageCounter(int binding, int& counterBinding, int& counterOffset) const;
+    // A renderer's per-object values over the current ones: textures by parameter name to the
+    // device, vectors and 4 x 4 matrices by name to their uniforms; other shapes are ignored.
+    void ApplyPropertyBlock(GfxDevice& device, const GpuProgramParameters& params, const MaterialPropertyBlock& block);
 
     // Sends one vector through the uniform cache: nothing when the location already holds it.
     void SetUniform(int location, int components, bool isInteger, const float* value);
@@ -74,6 +91,12 @@ private:
     GLuint m_Shaders[6] = {};
     GLuint m_Program = 0;
     std::vector<uint32_t> m_UniformCache; // four words per location
+    // Storage buffers that come with a counter: {binding, counter binding, counter offset}.
+    struct StorageCounter
+    {
+        int32_t binding, counterBinding, counterOffset;
+    };
+    std::vector<StorageCounter> m_StorageCounters;
 };
 
 // Reads the program interface back into the parameters.

@@ -22,7 +22,7 @@ void FreeRecordsLocked(bool all)
         DynamicVBOChunkRecord* r = *link;
         // Records stamped in an earlier frame are done with; a record that never got memory
         // (stamp still 0xFFFFFFFF) recorded nothing and is done with too, so none outlive a frame.
-        if (all || r->frameStamp <= gFrame || r->frameStamp == 0xFFFFFFFFu)
+        if (all || (!r->pending && (r->frameStamp <= gFrame || r->frameStamp == 0xFFFFFFFFu)))
         {
             *link = r->next;
             ZORVO_DELETE(r, kMemGfxDevice);
@@ -179,10 +179,22 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t
                                  DynamicVBOChunk* handle)
 {
     if (!DynamicVBO::GetChunk(stride, vertexCount, indexCount, topology, handle))
+    {
+        SetRecordPending(handle->record, false);
         return false;
+    }
     std::lock_guard<std::mutex> lock(gRecordLock);
     handle->record->frameStamp = gFrame;
+    handle->record->pending = false;
     return true;
+}
+
+void GenericDynamicVBO::SetRecordPending(DynamicVBOChunkRecord* record, bool pending)
+{
+    if (record == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    record->pending = pending;
 }
 
 void GenericDynamicVBO::NewFrame()

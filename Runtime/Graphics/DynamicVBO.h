@@ -26,6 +26,8 @@ struct DynamicVBOChunk
 struct DynamicVBOChunkRecord
 {
     bool indexed = false;
+    // Handed to another thread that has not filled it yet (the threaded front end): kept by NewFrame.
+    bool pending = false;
     int32_t stride = 0;
     int32_t vertexCount = 0;
     int32_t indexCount = 0;
@@ -93,6 +95,9 @@ public:
     int64_t GetCurrentVertexBufferIndex() const { return m_CurrentVertexBuffer; }
     // Live chunk records of every dynamic buffer.
     static int GetLiveRecordCount();
+    // Marks a record made by CreateChunkRecord as waiting for its GetChunk on another thread (kept
+    // by NewFrame until then) or gives it up (freed by the next NewFrame).
+    static void SetRecordPending(DynamicVBOChunkRecord* record, bool pending);
     static uint32_t GetFrameCounter();
 
 protected:

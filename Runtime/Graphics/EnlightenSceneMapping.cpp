@@ -36,8 +36,27 @@ int EnlightenSceneMapping::FindSceneRangeIndex(int32_t sceneHandle) const
     return ::FindSceneRangeIndex(m_SceneRanges, sceneHandle);
 }
 
+namespace
+{
+template<class T>
+void EnlightenOwnArray(dynamic_array<T>& array)
+{
+    if (!array.owns_data())
+        array.assign(array.begin(), array.end());
+}
+} // namespace
+
+void EnlightenSceneMapping::OwnArrays()
+{
+    EnlightenOwnArray(m_Renderers);
+    EnlightenOwnArray(m_Systems);
+    EnlightenOwnArray(m_SystemAtlases);
+    EnlightenOwnArray(m_TerrainChunks);
+}
+
 void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other)
 {
+    OwnArrays();
     const size_t renderers = m_Renderers.size();
     const size_t systems = m_Systems.size();
     const size_t atlases = m_SystemAtlases.size();
@@ -66,6 +85,7 @@ std::pair<int32_t, int32_t> EnlightenSceneMapping::RemoveSceneRange(int rangeInd
 {
     if (rangeIndex < 0 || size_t(rangeIndex) >= m_SceneRanges.size())
         return {-1, 0};
+    OwnArrays();
     const SceneRange range = m_SceneRanges[rangeIndex];
     const bool wasLast = size_t(rangeIndex) + 1 == m_SceneRanges.size();
     const int32_t f = range.first, n = range.count;

@@ -40,7 +40,8 @@ struct EnlightenSystemInformation
     Hash128 inputSystemHash;
     Hash128 radiositySystemHash;
 
-    DECLARE_SERIALIZE(EnlightenSystemInformation)
+    // In memory exactly as stored: arrays of it move as one block, or stay in a resource image.
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(EnlightenSystemInformation)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -60,7 +61,8 @@ struct EnlightenSystemAtlasInformation
     Hash128 atlasHash;
     int32_t firstSystemId = 0;
 
-    DECLARE_SERIALIZE(EnlightenSystemAtlasInformation)
+    // In memory exactly as stored: arrays of it move as one block, or stay in a resource image.
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(EnlightenSystemAtlasInformation)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -76,7 +78,8 @@ struct EnlightenTerrainChunksInformation
     int32_t numChunksInX = 0;
     int32_t numChunksInY = 0;
 
-    DECLARE_SERIALIZE(EnlightenTerrainChunksInformation)
+    // In memory exactly as stored: arrays of it move as one block, or stay in a resource image.
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(EnlightenTerrainChunksInformation)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -109,6 +112,33 @@ struct GISettings
     uint32_t m_EnvironmentLightingMode = 0;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_BounceScale, "m_BounceScale");
+        transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+        transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+        transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
+        transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
+        transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+        transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+        transfer.Align();
+        // Older data had a dynamic-environment flag instead of the mode.
+        if constexpr (requires { transfer.IsOldVersion(1); })
+        {
+            if (transfer.IsOldVersion(1))
+            {
+                bool dynamicEnvironment = true;
+                transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+                m_EnvironmentLightingMode = dynamicEnvironment ? 0u : 1u;
+            }
+        }
+    }
 };
 
 class EnlightenSceneMapping
@@ -159,6 +189,8 @@ public:
     const SceneRangeList& GetSceneRanges() const { return m_SceneRanges; }
 
 private:
+    // Arrays read from a resource image point into it; they are copied before they change.
+    void OwnArrays();
     dynamic_array<EnlightenRendererInformation> m_Renderers;
     dynamic_array<EnlightenSystemInformation> m_Systems;
     SceneRangeList m_SceneRanges;
@@ -170,3 +202,7 @@ private:
 // A renderer's realtime lightmap scale and offset within its system. `batched` says the renderer sits
 // in a static batch; `tilingOffset` is then its own realtime lightmap scale and offset.
 Vector4f GetRendererSTInSystem(bool batched, const Vector4f& tilingOffset, const EnlightenRendererInformation& info);
+
+static_assert(sizeof(EnlightenSystemInformation) == 52, "stored layout");
+static_assert(sizeof(EnlightenSystemAtlasInformation) == 24, "stored layout");
+static_assert(sizeof(EnlightenTerrainChunksInformation) == 12, "stored layout");

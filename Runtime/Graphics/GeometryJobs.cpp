@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -194,8 +195,14 @@ void GfxDevice::ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobDat
     const uint32_t chunkVertices = s0 != 0 ? uint32_t((totalBytes + s0 - 1) / s0) : 0;
     GeometryJobTable::Entry& first = m_GeometryJobs->At(jobs[0].handle & 0xFFFFFFu);
     DynamicVBOChunk chunk;
+    // A record handed over by the threaded front end (waiting for this call) is the one to fill.
+    if (outChunk != nullptr && outChunk->record != nullptr && outChunk->record->pending)
+        chunk.record = outChunk->record;
     if (chunkVertices == 0 && totalIndices == 0)
+    {
+        GenericDynamicVBO::SetRecordPending(chunk.record, false);
         return;
+    }
     if (!GetDynamicVBO().GetChunk(s0, chunkVertices, totalIndices, topology, &chunk))
         return;
     m_GeometryJobs->chunk = chunk;

@@ -254,6 +254,8 @@ class GfxBuffer : public ListElement
 {
 public:
     virtual ~GfxBuffer() = default;
+    // The buffer that holds the storage: the buffer itself; a wrapper answers with the one it forwards to.
+    virtual GfxBuffer* GetRealBuffer() { return this; }
     // Bytes of storage and the usage mode of its last UpdateIndexBuffer / UpdateVertexBuffer.
     int64_t size = 0;
     int32_t usageMode = 0;

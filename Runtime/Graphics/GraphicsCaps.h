@@ -37,6 +37,8 @@ struct GraphicsCapsGLES
     bool hasDrawBaseVertex = false;
     bool hasMapBufferRange = false;
     bool hasInvalidateFramebuffer = false;
+    // Drivers that need a glFinish before the first texture upload of a frame (detection leaves it off).
+    bool finishBeforeFirstUpload = false;
     bool hasFramebufferBlit = false;
     bool hasDebugLabel = false;
     bool hasDebugMarker = false;

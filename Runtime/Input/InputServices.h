@@ -71,6 +71,9 @@ public:
     virtual std::unique_ptr<OnScreenKeyboard> Open(const OnScreenKeyboardArguments& arguments) = 0;
     // Hides or shows the text field above the keyboard, for every keyboard.
     virtual void SetInputHidden(bool hidden) = 0;
+    // Hides the on-screen keyboard when one is shown (a scene that replaces the open one starts
+    // without it).
+    virtual void HideIfShown() {}
 };
 
 class MovieService

@@ -14,7 +14,12 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 
 IMPLEMENT_OBJECT_CLASS(Light)
 
@@ -88,12 +93,126 @@ void Light::PostLoad(int mode)
 {
     Super::PostLoad(mode);
     SetSpotAngle(m_SpotAngle);
+    if ((mode & 1) == 0 && m_Listed)
+        UpdateCachedTransform();
+    m_VertexCacheDirty = true;
+}
+
+void Light::SetCookie(Texture* cookie)
+{
+    m_Cookie = PPtr<Texture>(cookie);
+    m_VertexCacheDirty = true;
+}
+
+Texture* Light::GetCookie() const
+{
+    return m_Cookie;
+}
+
+float Light::GetMainLightWeight() const
+{
+    return GetBrightness() * (m_Shadows.m_Type != 0 ? 16.0f : 1.0f);
+}
+
+int Light::GetBakeMode() const
+{
+    if (m_Type == kLightArea)
+        return 2;
+    if (!m_ActuallyLightmapped)
+        return 0;
+    return m_Lightmapping == 1 ? 1 : 2;
+}
+
+void Light::UpdateCachedTransform()
+{
+    Transform* t = LightTransformOf(*this);
+    const Vector3f position = t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
+    Matrix4x4f worldToLight;
+    if (t != nullptr)
+        worldToLight.SetTRInverse(position, t->GetRotation());
+    else
+        worldToLight.SetIdentity();
+    if (!(position == m_CachedPosition) || !CompareApproximately(worldToLight, m_WorldToLight, 0.0f))
+        m_VertexCacheDirty = true;
+    m_CachedPosition = position;
+    m_WorldToLight = worldToLight;
+}
+
+Matrix4x4f Light::GetLightToWorldMatrix() const
+{
+    Matrix4x4f out;
+    Matrix4x4f::InvertAffine(m_WorldToLight, out);
+    return out;
+}
+
+Texture* Light::GetLightTexture(int* kind, int* keyword) const
+{
+    Texture* cookie = GetCookie();
+    Texture* texture = nullptr;
+    int k = 3, w = 1;
+    switch (m_Type)
+    {
+    case kLightPoint:
+        texture = cookie != nullptr ? cookie : static_cast<Texture*>(reinterpret_cast<Object*>(BuiltinTextures::GetAttenuation()));
+        k = 1;
+        w = cookie != nullptr ? 4 : 3;
+        break;
+    case kLightDirectional:
+        texture = cookie;
+        k = cookie != nullptr ? 2 : 3;
+        w = cookie != nullptr ? 2 : 1;
+        break;
+    case kLightSpot:
+        texture = cookie;
+        if (texture == nullptr && GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+            texture = GetRenderSettingsSpotCookie();
+        k = 0;
+        w = 0;
+        break;
+    default:
+        break;
+    }
+    if (kind != nullptr)
+        *kind = k;
+    if (keyword != nullptr)
+        *keyword = w;
+    return texture;
+}
+
+const Light::VertexLightCache& Light::GetVertexLightCache()
+{
+    if (!m_VertexCacheDirty)
+        return m_VertexCache;
+    m_VertexCacheDirty = false;
+    const ColorRGBAf color = GetFinalColor();
+    if (m_Type == kLightArea)
+    {
+        m_VertexCache.color = color;
+        m_VertexCache.attenuation.x = m_Range;
+        return m_VertexCache;
+    }
+    if (m_Type != kLightSpot && m_Type != kLightDirectional && m_Type != kLightPoint)
+    {
+        LogMessage("Unsupported light type", 0, __FILE__, __LINE__, kModeError, GetInstanceID());
+        return m_VertexCache;
+    }
+    const Vector3f forward = GetWorldForward();
+    if (m_Type == kLightDirectional)
+        m_VertexCache.position = Vector4f(forward, 0.0f);
+    else
+        m_VertexCache.position = Vector4f(GetWorldPosition(), 1.0f);
+    m_VertexCache.direction = Vector4f(forward, 0.0f);
+    m_VertexCache.color = color;
+    const float q = m_Type == kLightDirectional ? 0.0f : 25.0f / (m_Range * m_Range);
+    m_VertexCache.attenuation = Vector4f(m_Range, q, m_Type == kLightSpot ? m_SpotAngle : -1.0f, float(m_Type));
+    return m_VertexCache;
 }
 
 void Light::AddToManager()
 {
     if (m_Listed)
         return;
+    UpdateCachedTransform();
     m_Prev = gLightListLast;
     m_Next = nullptr;
     if (gLightListLast != nullptr)
@@ -145,12 +264,53 @@ Vector3f Light::GetWorldPosition() const
     return t != nullptr ? t->GetPosition() : Vector3f(0, 0, 0);
 }
 
+bool Light::HasValidExtent() const
+{
+    if (m_Type == kLightPoint)
+        return m_Range >= 1e-8f;
+    if (m_Type == kLightSpot)
+        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+    return true;
+}
+
 bool Light::IsRenderable(uint32_t cameraCullingMask) const
 {
-    if (m_Type == kLightArea || m_Intensity <= 0.0f || (m_CullingMask & cameraCullingMask) == 0)
+    if (m_Type == kLightArea || m_Intensity < 0.001f || (m_CullingMask & cameraCullingMask) == 0)
         return false;
     // A baked light still lights in real time only in mode 1.
-    return !m_ActuallyLightmapped || m_Lightmapping == 1;
+    if (m_ActuallyLightmapped && m_Lightmapping != 1)
+        return false;
+    return HasValidExtent();
+}
+
+void Light::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (Texture* cookie = GetCookie())
+    {
+        const bool cube = cookie->GetClassID() == ClassID_Cubemap;
+        if (m_Type == kLightPoint ? !cube : cube)
+            m_Cookie = PPtr<Texture>();
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            LogMessage("Spotlight cookies must be square (width and height must be equal)", 0, __FILE__, __LINE__, kModeError,
+                       GetInstanceID());
+            m_Cookie = PPtr<Texture>();
+        }
+    }
+    m_Type = m_Type < 0 ? 0 : m_Type > 3 ? 3 : m_Type;
+    const int bits = m_Lightmapping & 7;
+    if (bits == 0 || (m_Lightmapping & (m_Lightmapping - 1)) != 0 || (m_Lightmapping & ~7) != 0)
+        m_Lightmapping = 4;
+    if (m_Range < 0.0f)
+        m_Range = 0.0f;
+    m_SpotAngle = m_SpotAngle < 1.0f ? 1.0f : m_SpotAngle > 179.0f ? 179.0f : m_SpotAngle;
+    if (m_CookieSize < 0.0f)
+        m_CookieSize = 0.0f;
+    m_Shadows.m_Bias = m_Shadows.m_Bias < 0.0f ? 0.0f : m_Shadows.m_Bias > 10.0f ? 10.0f : m_Shadows.m_Bias;
+    m_Shadows.m_NormalBias = m_Shadows.m_NormalBias < 0.0f ? 0.0f : m_Shadows.m_NormalBias > 3.0f ? 3.0f : m_Shadows.m_NormalBias;
+    SetSpotAngle(m_SpotAngle);
+    m_VertexCacheDirty = true;
 }
 
 template<class TransferFunction>
@@ -189,6 +349,15 @@ template void Light::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
 Light* GetFirstListedLight() { return gLightListFirst; }
 int GetListedLightCount() { return gLightListCount; }
 
+void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out)
+{
+    out.clear();
+    const uint32_t layerBit = 1u << (uint32_t(layer) & 31u);
+    for (Light* l = gLightListFirst; l != nullptr; l = l->GetNextListed())
+        if (l->GetType() == type && (l->GetCullingMask() & layerBit) != 0)
+            out.push_back(l);
+}
+
 const Light* FindMainDirectionalLight(uint32_t cameraCullingMask)
 {
     const Light* best = nullptr;
@@ -207,8 +376,20 @@ const Light* FindMainDirectionalLight(uint32_t cameraCullingMask)
     return best;
 }
 
+namespace
+{
+void LightTransformChanged(Zorvo::Component& receiver, int, MessageData&)
+{
+    Light& light = static_cast<Light&>(receiver);
+    if (light.GetNextListed() != nullptr || GetFirstListedLight() == &light)
+        light.UpdateCachedTransform();
+    light.MarkVertexCacheDirty();
+}
+} // namespace
+
 void RegisterLightClass()
 {
+    RegisterMessageHandler(ClassID_Light, kOnTransformChanged, &LightTransformChanged, 0);
     SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)));
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
 }

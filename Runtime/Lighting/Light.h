@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
@@ -43,17 +46,45 @@ public:
     explicit Light(int memLabel);
     void ResetToDefaults() override;
     void PostLoad(int mode) override;
+    void CheckConsistency() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
     int GetType() const { return m_Type; }
-    void SetType(int type) { m_Type = type; }
+    void SetType(int type)
+    {
+        m_Type = type;
+        m_VertexCacheDirty = true;
+    }
     const ColorRGBAf& GetColor() const { return m_Color; }
-    void SetColor(const ColorRGBAf& color) { m_Color = color; }
+    void SetColor(const ColorRGBAf& color)
+    {
+        m_Color = color;
+        m_VertexCacheDirty = true;
+    }
     float GetIntensity() const { return m_Intensity; }
-    void SetIntensity(float intensity) { m_Intensity = intensity; }
+    // Clamped to 0..8.
+    void SetIntensity(float intensity)
+    {
+        m_Intensity = intensity < 0.0f ? 0.0f : intensity > 8.0f ? 8.0f : intensity;
+        m_VertexCacheDirty = true;
+    }
     float GetRange() const { return m_Range; }
-    void SetRange(float range) { m_Range = range; }
+    void SetRange(float range)
+    {
+        m_Range = range;
+        m_VertexCacheDirty = true;
+    }
+    float GetSpotCotangent() const { return m_SpotCotangent; }
+    float GetSpotSecant() const { return m_SpotSecant; }
+    float GetCookieSize() const { return m_CookieSize; }
+    void SetCookieSize(float size) { m_CookieSize = size; }
+    int GetLightmapping() const { return m_Lightmapping; }
+    void SetLightmapping(int mode) { m_Lightmapping = mode; }
+    bool IsActuallyLightmapped() const { return m_ActuallyLightmapped; }
+    void SetActuallyLightmapped(bool baked) { m_ActuallyLightmapped = baked; }
+    void SetCookie(Texture* cookie);
+    Texture* GetCookie() const;
     float GetSpotAngle() const { return m_SpotAngle; }
     void SetSpotAngle(float angle);
     int GetRenderMode() const { return m_RenderMode; }
@@ -75,10 +106,46 @@ public:
     // Local +Z turned by the world rotation.
     Vector3f GetWorldForward() const;
     Vector3f GetWorldPosition() const;
-    // Lights of type area never light in real time; the others need a layer in common with the mask.
+    // 2 for area lights, else m_Lightmapping.
+    int GetEffectiveLightmapping() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
+    // Point lights need a range, spot lights a range and an angle.
+    bool HasValidExtent() const;
+    // Lights of type area never light in real time; the others need a layer in common with the mask,
+    // some intensity and a valid extent.
     bool IsRenderable(uint32_t cameraCullingMask) const;
 
     Light* GetNextListed() const { return m_Next; }
+
+    // Brightness times 16 when the light casts shadows: the measure of the main-light choice.
+    float GetMainLightWeight() const;
+    // Bake mode of the frame's light records: 2 for area lights; for baked lights 1 in mixed mode
+    // (m_Lightmapping 1), else 2; 0 for real-time lights.
+    int GetBakeMode() const;
+
+    // World position and world-to-light matrix (position and rotation, scale ignored), refreshed
+    // on the main thread by UpdateCachedTransform; read by culling jobs.
+    void UpdateCachedTransform();
+    const Vector3f& GetCachedPosition() const { return m_CachedPosition; }
+    const Matrix4x4f& GetWorldToLightMatrix() const { return m_WorldToLight; }
+    // Light-to-world (the inverse of the cached matrix).
+    Matrix4x4f GetLightToWorldMatrix() const;
+
+    // The texture shaders sample as "_LightTexture0" and its kind: 0 spot, 1 point, 2
+    // directional with cookie, 3 none; the light keyword index: 0 "SPOT", 1 "DIRECTIONAL",
+    // 2 "DIRECTIONAL_COOKIE", 3 "POINT", 4 "POINT_COOKIE". Types outside 0..2 answer kind 3 and
+    // keyword 1.
+    Texture* GetLightTexture(int* kind, int* keyword) const;
+
+    // Per-vertex lighting values, rebuilt when a setter or a move marked them stale.
+    struct VertexLightCache
+    {
+        Vector4f position;
+        Vector4f direction;
+        ColorRGBAf color;
+        Vector4f attenuation;
+    };
+    const VertexLightCache& GetVertexLightCache();
+    void MarkVertexCacheDirty() { m_VertexCacheDirty = true; }
 
 private:
     friend Light* GetFirstListedLight();
@@ -100,6 +167,10 @@ private:
 
     float m_SpotCotangent;
     float m_SpotSecant;
+    Vector3f m_CachedPosition = Vector3f(0, 0, 0);
+    Matrix4x4f m_WorldToLight = Matrix4x4f(Matrix4x4f::kIdentity);
+    VertexLightCache m_VertexCache = {};
+    bool m_VertexCacheDirty = true;
     Light* m_Prev = nullptr;
     Light* m_Next = nullptr;
     bool m_Listed = false;
@@ -108,6 +179,8 @@ private:
 // The enabled lights of active game objects, in the order they were enabled.
 Light* GetFirstListedLight();
 int GetListedLightCount();
+// The listed lights of a type whose culling mask holds the layer, in list order.
+void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out);
 
 // The directional light that lights the forward base pass of objects on layers in the mask: the
 // brightest renderable directional light whose render mode is not 2 (first in list order among

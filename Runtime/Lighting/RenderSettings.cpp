@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -292,4 +293,12 @@ const SphericalHarmonicsL2& GetRenderSettingsAmbientProbe()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
     return settings != nullptr ? settings->GetAmbientProbe() : kZeroProbe;
+}
+
+Texture* GetRenderSettingsSpotCookie()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr || settings->GetSpotCookieInstanceID() == 0)
+        return nullptr;
+    return PPtr<Texture>(settings->GetSpotCookieInstanceID());
 }

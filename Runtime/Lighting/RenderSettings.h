@@ -64,6 +64,7 @@ public:
     float GetFlareStrength() const { return m_FlareStrength; }
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     int GetReflectionBounces() const { return m_ReflectionBounces; }
+    int GetSpotCookieInstanceID() const { return m_SpotCookie.GetInstanceID(); }
 
 private:
     bool m_Fog;
@@ -100,5 +101,8 @@ RenderSettings* GetRenderSettingsPtr();
 void RegisterRenderSettingsClass();
 // The render paths: the ambient values of the scene's settings (nothing without settings).
 void ApplyRenderSettingsAmbient();
+// The settings' spot-light cookie, or null.
+class Texture;
+Texture* GetRenderSettingsSpotCookie();
 // The scene's ambient probe; zero without settings.
 const SphericalHarmonicsL2& GetRenderSettingsAmbientProbe();

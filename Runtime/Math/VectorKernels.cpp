@@ -209,7 +209,52 @@ void SpriteKernel(const void* srcStart, const void* srcEnd, const float* matrix,
     } while (src < end);
 }
 
-// The blended bone matrix of one vertex; advances the influence pointer.
+// Eight lanes: two matrix columns side by side. Each lane still computes exactly what the four-lane
+// form computes for its column; the wider registers only halve the instruction count where the CPU
+// has them.
+typedef float KernelLanes8 __attribute__((vector_size(32)));
+
+// (Eight-lane values pass by reference only: by value they would change the calling convention
+// between the two builds of a kernel.)
+ZORVO_KERNEL_INLINE void Load8(KernelLanes8& r, const float* p)
+{
+    std::memcpy(&r, p, sizeof(r));
+}
+
+ZORVO_KERNEL_INLINE void Fma8(KernelLanes8& acc, const float* p, float s)
+{
+    KernelLanes8 c;
+    Load8(c, p);
+    for (int i = 0; i < 8; ++i)
+        acc[i] = std::fmaf(c[i], s, acc[i]);
+}
+
+ZORVO_KERNEL_INLINE void Split8(const KernelLanes8& v, V4& low, V4& high)
+{
+    low.v = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    high.v = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
+ZORVO_KERNEL_INLINE float ReadFloat(const unsigned char* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+// Three lanes stored straight from the register: two as one 8-byte move, the third on its own.
+ZORVO_KERNEL_INLINE unsigned char* Store3(unsigned char* dst, const V4& r)
+{
+    typedef double KernelPair __attribute__((vector_size(16)));
+    const double low = ((KernelPair)r.v)[0];
+    const float z = r.v[2];
+    std::memcpy(dst, &low, 8);
+    std::memcpy(dst + 8, &z, 4);
+    return dst + 12;
+}
+
+// The blended bone matrix of one vertex; advances the influence pointer. Columns are blended two
+// at a time (each bone matrix is 16 contiguous floats).
 template <int Bones>
 ZORVO_KERNEL_INLINE M4 BlendBones(const float* bones, const unsigned char*& influence)
 {
@@ -222,19 +267,31 @@ ZORVO_KERNEL_INLINE M4 BlendBones(const float* bones, const unsigned char*& infl
     }
     else
     {
+        const float* m[Bones];
         float w[Bones];
-        uint32_t idx[Bones];
-        std::memcpy(w, influence, 4 * Bones);
-        std::memcpy(idx, influence + 4 * Bones, 4 * Bones);
-        influence += 8 * Bones;
-        M4 b;
-        for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+        for (int n = 0; n < Bones; ++n)
         {
-            V4 acc = Mul(Load(bones + 16 * static_cast<uint64_t>(idx[0]) + 4 * k), w[0]);
-            for (int n = 1; n < Bones; ++n)
-                acc = Fma(acc, Load(bones + 16 * static_cast<uint64_t>(idx[n]) + 4 * k), w[n]);
-            b.c[k] = acc;
+            uint32_t index;
+            std::memcpy(&index, influence + 4 * Bones + 4 * n, 4);
+            m[n] = bones + 16 * static_cast<uint64_t>(index);
+            w[n] = ReadFloat(influence + 4 * n);
         }
+        influence += 8 * Bones;
+        KernelLanes8 low, high;
+        Load8(low, m[0]);
+        Load8(high, m[0] + 8);
+        low *= w[0];
+        high *= w[0];
+#pragma GCC unroll 4
+        for (int n = 1; n < Bones; ++n)
+        {
+            Fma8(low, m[n], w[n]);
+            Fma8(high, m[n] + 8, w[n]);
+        }
+        M4 b;
+        Split8(low, b.c[0], b.c[1]);
+        Split8(high, b.c[2], b.c[3]);
         return b;
     }
 }
@@ -250,21 +307,20 @@ ZORVO_KERNEL_INLINE void SkinKernel(const float* bones, const void* srcStart, co
     do
     {
         const M4 b = BlendBones<Bones>(bones, influence);
-        float x, y, z;
-        Read3(src, x, y, z);
-        V4 r = Mul(b.c[0], x);
-        r = Fma(r, b.c[1], y);
-        r = Fma(r, b.c[2], z);
+        V4 r = Mul(b.c[0], ReadFloat(src));
+        r = Fma(r, b.c[1], ReadFloat(src + 4));
+        r = Fma(r, b.c[2], ReadFloat(src + 8));
         r = Add(r, b.c[3]); // translation last, with its own rounding
-        out = Write3(out, r);
+        out = Store3(out, r);
         if constexpr (Channels >= 1)
-        {
-            float nx, ny, nz;
-            Read3(src + 12, nx, ny, nz);
-            out = Write3(out, Direction(b, nx, ny, nz));
-        }
+            out = Store3(out, Direction(b, ReadFloat(src + 12), ReadFloat(src + 16), ReadFloat(src + 20)));
         if constexpr (Channels == 2)
-            out = WriteTangent(out, b, src + 24);
+        {
+            V4 t = Direction(b, ReadFloat(src + 24), ReadFloat(src + 28), ReadFloat(src + 32));
+            t.v[3] = ReadFloat(src + 36);
+            std::memcpy(out, &t.v, 16);
+            out += 16;
+        }
         src += stride;
     } while (src < end);
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Mesh/CompressedMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -156,6 +158,92 @@ void LogCorrupt()
 // Every vector's bytes must hold what its count and bit size announce before anything is decoded.
 bool BytesCover(const PackedFloatVector& v) { return v.bitSize <= 32 && v.data.size() >= PackedByteCount(v.numItems, v.bitSize); }
 bool BytesCover(const PackedIntVector& v) { return v.bitSize <= 32 && v.data.size() >= PackedByteCount(v.numItems, v.bitSize); }
+// Rebuilds z of unit vectors stored as x and y (with the sign of z, and for tangents the sign of w,
+// as one value each per vertex). x and y are read from and written back to the channel.
+template<bool Tangent>
+inline void RebuildOneUnitZ(uint8_t* p, const uint16_t* sign, uint32_t v)
+{
+    float xy[2];
+    std::memcpy(xy, p, 8);
+    float x = xy[0], y = xy[1], z;
+    float zz = (1.0f - x * x) - y * y;
+    if (zz >= 0.0f)
+        z = std::sqrt(zz);
+    else
+    {
+        z = 0.0f;
+        float length = std::sqrt(x * x + y * y);
+        x /= length;
+        y /= length;
+    }
+    if constexpr (Tangent)
+    {
+        if (sign[v * 2] == 0)
+            z = -z;
+        float out[4] = {x, y, z, sign[v * 2 + 1] != 0 ? 1.0f : -1.0f};
+        std::memcpy(p, out, 16);
+    }
+    else
+    {
+        if (sign[v] == 0)
+            z = -z;
+        float out[3] = {x, y, z};
+        std::memcpy(p, out, 12);
+    }
+}
+
+template<bool Tangent>
+void RebuildUnitZ(uint8_t* p, uint32_t stride, const uint16_t* sign, uint32_t count)
+{
+    uint32_t v = 0;
+#if defined(__SSE__)
+    // Four vertices at a time where all four lie inside the unit circle (the vector square root
+    // rounds exactly as the scalar one); a group with a longer x, y goes the scalar way.
+    typedef float Lanes __attribute__((vector_size(16)));
+    for (; v + 4 <= count; v += 4, p += 4 * size_t(stride))
+    {
+        // x, y pairs of four vertices gathered in registers as two 64-bit lanes each.
+        typedef double PairLanes __attribute__((vector_size(16)));
+        double pair0, pair1, pair2, pair3;
+        std::memcpy(&pair0, p, 8);
+        std::memcpy(&pair1, p + stride, 8);
+        std::memcpy(&pair2, p + 2 * size_t(stride), 8);
+        std::memcpy(&pair3, p + 3 * size_t(stride), 8);
+        const Lanes low = (Lanes)PairLanes{pair0, pair1};
+        const Lanes high = (Lanes)PairLanes{pair2, pair3};
+        const Lanes x = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        const Lanes y = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+        const Lanes zz = (1.0f - x * x) - y * y;
+        if (!(zz[0] >= 0.0f && zz[1] >= 0.0f && zz[2] >= 0.0f && zz[3] >= 0.0f))
+        {
+            for (uint32_t k = 0; k < 4; ++k)
+                RebuildOneUnitZ<Tangent>(p + size_t(k) * stride, sign, v + k);
+            continue;
+        }
+        const Lanes z = __builtin_ia32_sqrtps(zz);
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint32_t i = v + uint32_t(k);
+            float out[4] = {x[k], y[k], z[k], 0.0f};
+            if constexpr (Tangent)
+            {
+                if (sign[i * 2] == 0)
+                    out[2] = -out[2];
+                out[3] = sign[i * 2 + 1] != 0 ? 1.0f : -1.0f;
+                std::memcpy(p + size_t(k) * stride, out, 16);
+            }
+            else
+            {
+                if (sign[i] == 0)
+                    out[2] = -out[2];
+                std::memcpy(p + size_t(k) * stride + 8, &out[2], 4);
+            }
+        }
+    }
+#endif
+    for (; v < count; ++v, p += stride)
+        RebuildOneUnitZ<Tangent>(p, sign, v);
+}
 } // namespace
 
 void CompressedMesh::Decompress(Mesh& mesh) const
@@ -214,7 +302,9 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         LogCorrupt();
         return;
     }
-    std::vector<uint32_t> weights(m_Weights.numItems), bones(m_BoneIndices.numItems);
+    dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+    weights.resize_uninitialized(m_Weights.numItems);
+    bones.resize_uninitialized(m_BoneIndices.numItems);
     if (m_Weights.numItems != 0)
     {
         m_Weights.UnpackInts(weights.data());
@@ -259,10 +349,6 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         }
     }
 
-    // Index bytes.
-    std::vector<uint16_t> indices(m_Triangles.numItems);
-    m_Triangles.UnpackInts(indices.data());
-
     uint32_t mask = 0;
     ChannelFormat formats[kShaderChannelCount];
     std::memcpy(formats, kDefaultChannelFormats, sizeof(formats));
@@ -285,9 +371,10 @@ void CompressedMesh::Decompress(Mesh& mesh) const
 
     mesh.UnshareMeshData();
     SharedMeshData& shared = mesh.GetSharedDataForWriting();
-    shared.m_IndexBuffer.resize(indices.size() * 2);
-    if (!indices.empty())
-        std::memcpy(shared.m_IndexBuffer.data(), indices.data(), indices.size() * 2);
+    // Index bytes, decoded in place (the buffer's storage is aligned for 16-bit values).
+    shared.m_IndexBuffer.resize(size_t(m_Triangles.numItems) * 2);
+    if (m_Triangles.numItems != 0)
+        m_Triangles.UnpackInts(reinterpret_cast<uint16_t*>(shared.m_IndexBuffer.data()));
 
     // Exactly this channel set, each channel (re)created in the chosen format.
     {
@@ -300,67 +387,62 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     mesh.RestoreColorOrder(false);
     VertexData& vd = mesh.GetVertexDataForWriting();
 
-    uint32_t stride = 0;
-    if (uint8_t* p = vd.ChannelAt(kShaderChannelVertex, 0, &stride))
-        m_Vertices.UnpackFloats(reinterpret_cast<float*>(p), 3, int(stride), 0, int(n));
-
-    uint32_t s = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        int channel = kShaderChannelTexCoord0 + i;
-        if ((mask & (1u << channel)) == 0)
-            continue;
-        if (uint8_t* p = vd.ChannelAt(channel, 0, &stride))
-            m_UV.UnpackFloats(reinterpret_cast<float*>(p), uvDimension[i], int(stride), int(s), int(n));
-        s += n * uvDimension[i];
-    }
-
-    auto rebuildZ = [](float& x, float& y, float& z) {
-        float zz = (1.0f - x * x) - y * y;
-        if (zz >= 0.0f)
-            z = std::sqrt(zz);
-        else
-        {
-            z = 0.0f;
-            float length = std::sqrt(x * x + y * y);
-            x /= length;
-            y /= length;
-        }
+    // Sign bits of normals and tangents (zeros past what a vector holds).
+    auto unpackSigns = [](const PackedIntVector& packed, size_t count, dynamic_array<uint16_t>& signs) {
+        signs.resize_uninitialized(std::max<size_t>(count, packed.numItems));
+        size_t decoded = packed.UnpackInts(signs.data()) ? packed.numItems : 0;
+        std::fill(signs.begin() + decoded, signs.end(), uint16_t(0));
     };
-    if (m_Normals.numItems != 0 && n != 0)
+    dynamic_array<uint16_t> normalSigns(kMemTempAlloc), tangentSigns(kMemTempAlloc);
+    uint32_t positionStride = 0, normalStride = 0, tangentStride = 0;
+    uint32_t uvStride[4] = {0, 0, 0, 0};
+    uint8_t* positions = vd.ChannelAt(kShaderChannelVertex, 0, &positionStride);
+    uint8_t* uvs[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1u << (kShaderChannelTexCoord0 + i)))
+            uvs[i] = vd.ChannelAt(kShaderChannelTexCoord0 + i, 0, &uvStride[i]);
+    uint8_t* normals = m_Normals.numItems != 0 ? vd.ChannelAt(kShaderChannelNormal, 0, &normalStride) : nullptr;
+    uint8_t* tangents = m_Tangents.numItems != 0 ? vd.ChannelAt(kShaderChannelTangent, 0, &tangentStride) : nullptr;
+    if (normals != nullptr)
+        unpackSigns(m_NormalSigns, n, normalSigns);
+    if (tangents != nullptr)
+        unpackSigns(m_TangentSigns, size_t(n) * 2, tangentSigns);
+
+    // Every channel of a run of vertices is decoded before the next run, so that the run's part of
+    // the vertex block is written while it is still in the cache. Normals and tangents: x and y are
+    // decoded straight into the channel (zeros stay where the vector holds too few), z is rebuilt in
+    // place.
+    constexpr uint32_t kVertexRun = 1024;
+    for (uint32_t first = 0; first < n; first += kVertexRun)
     {
-        std::vector<float> xy(size_t(n) * 2);
-        std::vector<uint32_t> signs(n);
-        m_Normals.UnpackFloats(xy.data(), 2, 8, 0, int(n));
-        m_NormalSigns.UnpackInts(signs.data());
-        uint8_t* p = vd.ChannelAt(kShaderChannelNormal, 0, &stride);
-        for (uint32_t v = 0; p != nullptr && v < n; ++v)
+        const uint32_t count = n - first < kVertexRun ? n - first : kVertexRun;
+        if (positions != nullptr)
+            m_Vertices.UnpackFloats(reinterpret_cast<float*>(positions + size_t(first) * positionStride), 3, int(positionStride),
+                                    int(first * 3), int(count));
+        uint32_t s = 0;
+        for (int i = 0; i < 4; ++i)
         {
-            float x = xy[v * 2], y = xy[v * 2 + 1], z;
-            rebuildZ(x, y, z);
-            if (signs[v] == 0)
-                z = -z;
-            float out[3] = {x, y, z};
-            std::memcpy(p + size_t(v) * stride, out, 12);
+            if ((mask & (1u << (kShaderChannelTexCoord0 + i))) == 0)
+                continue;
+            if (uvs[i] != nullptr)
+                m_UV.UnpackFloats(reinterpret_cast<float*>(uvs[i] + size_t(first) * uvStride[i]), uvDimension[i], int(uvStride[i]),
+                                  int(s + first * uvDimension[i]), int(count));
+            s += n * uvDimension[i];
+        }
+        if (normals != nullptr)
+        {
+            uint8_t* p = normals + size_t(first) * normalStride;
+            m_Normals.UnpackFloats(reinterpret_cast<float*>(p), 2, int(normalStride), int(first * 2), int(count));
+            RebuildUnitZ<false>(p, normalStride, normalSigns.data() + first, count);
+        }
+        if (tangents != nullptr)
+        {
+            uint8_t* p = tangents + size_t(first) * tangentStride;
+            m_Tangents.UnpackFloats(reinterpret_cast<float*>(p), 2, int(tangentStride), int(first * 2), int(count));
+            RebuildUnitZ<true>(p, tangentStride, tangentSigns.data() + size_t(first) * 2, count);
         }
     }
-    if (m_Tangents.numItems != 0 && n != 0)
-    {
-        std::vector<float> xy(size_t(n) * 2);
-        std::vector<uint32_t> signs(size_t(n) * 2);
-        m_Tangents.UnpackFloats(xy.data(), 2, 8, 0, int(n));
-        m_TangentSigns.UnpackInts(signs.data());
-        uint8_t* p = vd.ChannelAt(kShaderChannelTangent, 0, &stride);
-        for (uint32_t v = 0; p != nullptr && v < n; ++v)
-        {
-            float x = xy[v * 2], y = xy[v * 2 + 1], z;
-            rebuildZ(x, y, z);
-            if (signs[v * 2] == 0)
-                z = -z;
-            float out[4] = {x, y, z, signs[v * 2 + 1] != 0 ? 1.0f : -1.0f};
-            std::memcpy(p + size_t(v) * stride, out, 16);
-        }
-    }
+    uint32_t stride = 0;
     if (m_FloatColors.numItems != 0)
     {
         std::vector<float> colors(size_t(n) * 4);

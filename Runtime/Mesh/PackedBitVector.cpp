@@ -1,8 +1,10 @@
 #include "Runtime/Mesh/PackedBitVector.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -79,6 +81,107 @@ private:
     uint32_t m_Bit;
 };
 
+// Eight values of B bits fill exactly B bytes, so from a group boundary on, value j of a group sits
+// at bit j x B of the group's first byte: each is one 8-byte load, shift and mask, with offsets known
+// when compiled and no value depending on the one before.
+template<uint32_t B, class T>
+void ReadPackedGroups(const uint8_t* bytes, uint64_t groupCount, T* out)
+{
+    constexpr uint64_t mask = B >= 32 ? 0xFFFFFFFFull : (uint64_t(1) << B) - 1;
+    for (uint64_t g = 0; g < groupCount; ++g, bytes += B, out += 8)
+    {
+#pragma GCC unroll 8
+        for (uint32_t j = 0; j < 8; ++j)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + j * B / 8, 8);
+            out[j] = T((word >> (j * B % 8)) & mask);
+        }
+    }
+}
+
+template<class T, size_t... Widths>
+constexpr auto MakePackedGroupReaders(std::index_sequence<Widths...>)
+{
+    typedef void (*Reader)(const uint8_t*, uint64_t, T*);
+    return std::array<Reader, sizeof...(Widths)>{{&ReadPackedGroups<uint32_t(Widths + 1), T>...}};
+}
+
+// Reads count values of the given width (1 to 32) starting at item firstItem into out. Values
+// before the first group boundary, and those whose 8-byte load would pass the end of the bytes, go
+// through the byte reader. The caller checks that the bytes hold every value asked for.
+template<class T>
+void ReadPackedRun(const uint8_t* bytes, size_t byteCount, uint64_t firstItem, uint32_t count, uint32_t bits, T* out)
+{
+    uint32_t done = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t head = uint32_t((8 - firstItem % 8) % 8);
+    if (head > count)
+        head = count;
+    if (head != 0)
+    {
+        BitReader reader(bytes, byteCount, firstItem * bits);
+        for (; done < head; ++done)
+            out[done] = T(reader.Read(bits));
+    }
+    // A group starting at byte g loads up to byte g + (7 x bits) / 8 + 7.
+    const size_t lastLoad = size_t(7 * bits / 8) + 8;
+    const uint64_t group = (firstItem + done) / 8;
+    uint64_t groups = (count - done) / 8;
+    if (byteCount < lastLoad)
+        groups = 0;
+    else if (groups != 0 && (group + groups - 1) * bits > byteCount - lastLoad)
+        groups = (byteCount - lastLoad) / bits >= group ? (byteCount - lastLoad) / bits - group + 1 : 0;
+    if (groups != 0)
+    {
+        static constexpr auto kReaders = MakePackedGroupReaders<T>(std::make_index_sequence<32>());
+        kReaders[bits - 1](bytes + group * bits, groups, out + done);
+        done += uint32_t(groups * 8);
+    }
+#endif
+    if (done < count)
+    {
+        BitReader reader(bytes, byteCount, (firstItem + done) * bits);
+        for (; done < count; ++done)
+            out[done] = T(reader.Read(bits));
+    }
+}
+
+// Values are decoded in blocks of this many through a buffer on the stack.
+constexpr uint32_t kPackedBlock = 512;
+
+// value = float(scale x code + offset) in double precision, four codes at a time where the codes
+// fit a signed 32-bit lane (each lane rounds as the single conversion does).
+void ScalePackedCodes(const uint32_t* codes, uint32_t count, uint32_t bits, double scale, double offset, float* out)
+{
+    uint32_t i = 0;
+    if (bits < 32)
+    {
+        typedef int32_t CodeLanes __attribute__((vector_size(16)));
+        typedef double WideLanes __attribute__((vector_size(32)));
+        typedef float ValueLanes __attribute__((vector_size(16)));
+        for (; i + 4 <= count; i += 4)
+        {
+            CodeLanes q;
+            std::memcpy(&q, codes + i, 16);
+            WideLanes d = __builtin_convertvector(q, WideLanes);
+            d = d * scale;
+            d = d + offset;
+            ValueLanes v = __builtin_convertvector(d, ValueLanes);
+            std::memcpy(out + i, &v, 16);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = float(scale * double(codes[i]) + offset);
+}
+
+template<int Items>
+void ScatterPackedChunks(const float* values, uint32_t chunks, uint8_t* out, int stride)
+{
+    for (uint32_t k = 0; k < chunks; ++k)
+        std::memcpy(out + size_t(k) * size_t(stride), values + size_t(k) * Items, Items * 4);
+}
+
 uint32_t MaxForBits(uint32_t bits)
 {
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
@@ -115,9 +218,7 @@ bool UnpackIntsImpl(const PackedIntVector& vector, T* destination)
             destination[i] = 0;
         return true;
     }
-    BitReader reader(vector.data.data(), vector.data.size(), 0);
-    for (uint32_t i = 0; i < vector.numItems; ++i)
-        destination[i] = T(reader.Read(bits));
+    ReadPackedRun(vector.data.data(), vector.data.size(), 0, vector.numItems, bits, destination);
     return true;
 }
 } // namespace
@@ -200,21 +301,56 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     if (wanted > numItems || data.size() < PackedByteCount(numItems, bitSize))
         return false;
     uint32_t b = bitSize;
-    double scale = b != 0 ? double(range) / double(MaxForBits(b)) : 0.0;
-    BitReader reader(data.data(), data.size(), uint64_t(firstItem) * b);
-    for (int c = 0; c < chunkCount; ++c)
+    const float startValue = start;
+    if (b == 0)
     {
-        float* chunk = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(destination) + size_t(c) * chunkStride);
-        for (int i = 0; i < itemsPerChunk; ++i)
+        for (int c = 0; c < chunkCount; ++c)
         {
-            if (b == 0)
-            {
-                chunk[i] = start;
-                continue;
-            }
-            uint32_t q = reader.Read(b);
-            chunk[i] = float(scale * double(q) + double(start));
+            float* chunk = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(destination) + size_t(c) * chunkStride);
+            for (int i = 0; i < itemsPerChunk; ++i)
+                chunk[i] = startValue;
         }
+        return true;
+    }
+    const double scale = double(range) / double(MaxForBits(b));
+    const double offset = double(startValue);
+    // Codes are read a block at a time and then turned into floats chunk by chunk; a block ends on
+    // a chunk boundary.
+    uint32_t block[kPackedBlock];
+    float values[kPackedBlock];
+    const uint32_t chunksPerBlock = uint32_t(itemsPerChunk) <= kPackedBlock ? kPackedBlock / uint32_t(itemsPerChunk) : 0;
+    uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+    uint64_t item = uint64_t(firstItem);
+    int c = 0;
+    if (chunksPerBlock != 0)
+    {
+        while (c < chunkCount)
+        {
+            uint32_t chunks = uint32_t(chunkCount - c) < chunksPerBlock ? uint32_t(chunkCount - c) : chunksPerBlock;
+            uint32_t n = chunks * uint32_t(itemsPerChunk);
+            ReadPackedRun(data.data(), data.size(), item, n, b, block);
+            ScalePackedCodes(block, n, b, scale, offset, values);
+            uint8_t* first = out + size_t(c) * chunkStride;
+            switch (itemsPerChunk)
+            {
+                case 2: ScatterPackedChunks<2>(values, chunks, first, chunkStride); break;
+                case 3: ScatterPackedChunks<3>(values, chunks, first, chunkStride); break;
+                case 4: ScatterPackedChunks<4>(values, chunks, first, chunkStride); break;
+                default:
+                    for (uint32_t k = 0; k < chunks; ++k)
+                        std::memcpy(first + size_t(k) * chunkStride, values + size_t(k) * itemsPerChunk, size_t(itemsPerChunk) * 4);
+            }
+            c += int(chunks);
+            item += n;
+        }
+        return true;
+    }
+    BitReader reader(data.data(), data.size(), item * b);
+    for (; c < chunkCount; ++c)
+    {
+        float* chunk = reinterpret_cast<float*>(out + size_t(c) * chunkStride);
+        for (int i = 0; i < itemsPerChunk; ++i)
+            chunk[i] = float(scale * double(reader.Read(b)) + offset);
     }
     return true;
 }

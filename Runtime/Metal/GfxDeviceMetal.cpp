@@ -10,9 +10,13 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatToHalf.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Metal/GpuProgramMetal.h"
+#include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -254,11 +258,15 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::Command
     m_BackBufferDepth = &m_BackDepth;
     const float ones[4] = {1, 1, 1, 1};
     m_DefaultVertexData = m_Device->NewBuffer(ones, sizeof(ones));
+    ConstantRingNextBuffer();
     InvalidateState();
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    for (auto& entry : m_Textures)
+        TextureEntryPoolMTL::Get().Free(entry.second);
+    m_Textures.clear();
     m_Samplers.clear();
     m_Declarations.clear();
     ReleaseDeviceResources();
@@ -861,6 +869,12 @@ void GfxDeviceMetal::SetVertexBufferName(VertexBuffer* buffer, const char* name)
         b->label = name ? name : "";
 }
 
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && program->m_ProgramKind == GpuProgramMetal::kProgramKindMetal)
+        static_cast<GpuProgramMetal*>(program)->label = name ? name : "";
+}
+
 VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& layout)
 {
     std::unique_ptr<VertexDeclaration>& slot = m_Declarations[MtlKeyBytes(layout)];
@@ -881,9 +895,32 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 // ---------------------------------------------------------------------------------------------------
 // Textures and samplers
 
+TextureEntryMTL* GfxDeviceMetal::FindEntry(TextureID texture) const
+{
+    auto found = m_Textures.find(texture);
+    return found != m_Textures.end() ? found->second : nullptr;
+}
+
+TextureEntryMTL& GfxDeviceMetal::EntryFor(TextureID texture)
+{
+    TextureEntryMTL*& slot = m_Textures[texture];
+    if (slot == nullptr)
+        slot = TextureEntryPoolMTL::Get().Allocate();
+    return *slot;
+}
+
+void GfxDeviceMetal::RemoveEntry(TextureID texture)
+{
+    auto found = m_Textures.find(texture);
+    if (found == m_Textures.end())
+        return;
+    TextureEntryPoolMTL::Get().Free(found->second);
+    m_Textures.erase(found);
+}
+
 void GfxDeviceMetal::RegisterTexture(TextureID texture, std::shared_ptr<mtl::Texture> metalTexture)
 {
-    m_Textures[texture].texture = std::move(metalTexture);
+    EntryFor(texture).texture = std::move(metalTexture);
 }
 
 TextureID GfxDeviceMetal::SetSurfaceTexture(RenderSurfaceMTL& surface, std::shared_ptr<mtl::Texture> texture)
@@ -912,13 +949,13 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTex
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
-    m_Textures.erase(texture);
+    RemoveEntry(texture);
 }
 
 const std::shared_ptr<mtl::Texture>* GfxDeviceMetal::FindTexture(TextureID texture) const
 {
-    auto found = m_Textures.find(texture);
-    return found != m_Textures.end() ? &found->second.texture : nullptr;
+    TextureEntryMTL* entry = FindEntry(texture);
+    return entry != nullptr ? &entry->texture : nullptr;
 }
 
 intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
@@ -929,9 +966,9 @@ intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 {
-    auto found = m_Textures.find(texture);
-    if (found != m_Textures.end() && found->second.texture)
-        found->second.texture->label = name ? name : "";
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry != nullptr && entry->texture)
+        entry->texture->label = name ? name : "";
 }
 
 void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
@@ -963,7 +1000,7 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
     int uploadFormat = format;
     const uint32_t pixelFormat = MetalPixelFormatForTexture(format, sRGB, &uploadFormat);
     const int levels = UploadLevelCount(dimension, uploadFormat, mipCount);
-    TextureEntryMTL& entry = m_Textures[texture];
+    TextureEntryMTL& entry = EntryFor(texture);
     if (!entry.texture)
     {
         mtl::TextureDescriptor d = mtl::TextureDescriptor::Texture2D(pixelFormat, uint32_t(width), uint32_t(height), false);
@@ -975,7 +1012,7 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
         entry.texture = m_Device->NewTexture(d);
         if (!entry.texture)
         {
-            m_Textures.erase(texture);
+            RemoveEntry(texture);
             return;
         }
     }
@@ -1045,20 +1082,20 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int
 void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int, int x, int y, int width,
                                             int height, int format, int)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end() || !found->second.texture || data == nullptr)
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr || !entry->texture || data == nullptr)
         return;
-    found->second.texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
+    entry->texture->ReplaceRegion(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height), 0, 0, data,
                                          uint32_t(GetRowBytes(width, format)));
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension, int filterMode, int wrapMode, int anisoLevel,
                                       float, bool hasMipMap, int)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr)
         return;
-    uint8_t* key = found->second.samplerKey;
+    uint8_t* key = entry->samplerKey;
     std::memset(key, 0, 4);
     key[4] = uint8_t(filterMode);
     key[5] = uint8_t(wrapMode);
@@ -1086,19 +1123,19 @@ mtl::SamplerState* GfxDeviceMetal::GetSampler(const uint8_t (&key)[8])
 
 bool GfxDeviceMetal::BindTexture(int stage, int textureUnit, int samplerUnit, TextureID texture)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    TextureEntryMTL* entry = FindEntry(texture);
+    if (entry == nullptr)
         return false;
-    mtl::SamplerState* sampler = GetSampler(found->second.samplerKey);
+    mtl::SamplerState* sampler = GetSampler(entry->samplerKey);
     EnsureRenderPass();
     if (stage == 2)
     {
-        m_Encoder->SetFragmentTexture(found->second.texture.get(), uint32_t(textureUnit));
+        m_Encoder->SetFragmentTexture(entry->texture.get(), uint32_t(textureUnit));
         m_Encoder->SetFragmentSamplerState(sampler, uint32_t(samplerUnit));
     }
     else if (stage == 1)
     {
-        m_Encoder->SetVertexTexture(found->second.texture.get(), uint32_t(textureUnit));
+        m_Encoder->SetVertexTexture(entry->texture.get(), uint32_t(textureUnit));
         m_Encoder->SetVertexSamplerState(sampler, uint32_t(samplerUnit));
     }
     return true;
@@ -1123,14 +1160,265 @@ void GfxDeviceMetal::SetTextures(int stage, int count, const GfxTextureParam* te
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                           const GpuProgramParameters* const params[kShaderStageCount],
-                                          const uint8_t* const[kShaderStageCount])
+                                          const uint8_t* const valueBuffers[kShaderStageCount])
 {
     EnsureRenderPass();
+    ConstantRingBeginBlock();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         m_Programs[stage] = programs[stage];
         m_Params[stage] = params[stage];
+        if (m_Programs[stage] != nullptr && m_Params[stage] != nullptr && !m_Params[stage]->GetConstantBuffers().empty())
+            ConstantRingReserveStage(stage, m_Params[stage]->GetConstantBuffers()[0].size);
     }
+    ConstantRingAlignBlock();
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_Params[stage] != nullptr && valueBuffers[stage] != nullptr &&
+            m_Programs[stage]->m_ProgramKind == GpuProgramMetal::kProgramKindMetal)
+            static_cast<GpuProgramMetal*>(m_Programs[stage])->WriteParameters(*this, *m_Params[stage], valueBuffers[stage]);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shader constants
+
+void GfxDeviceMetal::ConstantRingNextBuffer()
+{
+    ConstantRingMTL& r = m_Ring;
+    r.index = (r.index + 1) % 4;
+    std::shared_ptr<mtl::Buffer>& slot = r.buffers[r.index];
+    if (!slot || r.framesUsed[r.index] > m_LastCompletedFrame)
+    {
+        // The old buffer stays alive as long as a command buffer holds it.
+        slot = m_Device->NewBuffer(size_t(ConstantRingMTL::kBufferSize));
+        if (slot)
+            slot->label = "ConstBuffer_" + std::to_string(m_FrameCounter);
+    }
+    r.framesUsed[r.index] = m_FrameCounter;
+    r.contents = slot ? slot->Contents() : nullptr;
+    r.blockOffset = 0;
+}
+
+void GfxDeviceMetal::ConstantRingBeginBlock()
+{
+    m_Ring.blockOffset += m_Ring.blockSize;
+    m_Ring.blockSize = 0;
+    std::memset(m_Ring.stageOffsets, 0, sizeof(m_Ring.stageOffsets));
+    std::memset(m_Ring.stageSizes, 0, sizeof(m_Ring.stageSizes));
+}
+
+void GfxDeviceMetal::ConstantRingReserveStage(int stage, int32_t bytes)
+{
+    if (stage < 0 || stage >= kShaderStageCount || bytes <= 0)
+        return;
+    // An area larger than a ring buffer could never be placed.
+    bytes = std::min(bytes, ConstantRingMTL::kBufferSize - m_Ring.blockSize);
+    m_Ring.stageOffsets[stage] = m_Ring.blockSize;
+    m_Ring.stageSizes[stage] = bytes;
+    m_Ring.blockSize += bytes;
+}
+
+void GfxDeviceMetal::ConstantRingAlignBlock()
+{
+    m_Ring.blockSize = (m_Ring.blockSize + 63) / 64 * 64;
+    if (m_Ring.blockOffset + m_Ring.blockSize > ConstantRingMTL::kBufferSize)
+        ConstantRingNextBuffer();
+}
+
+uint8_t* GfxDeviceMetal::ConstantRingStageAddress(int stage) const
+{
+    if (m_Ring.contents == nullptr || stage < 0 || stage >= kShaderStageCount)
+        return nullptr;
+    return m_Ring.contents + m_Ring.blockOffset + m_Ring.stageOffsets[stage];
+}
+
+void GfxDeviceMetal::ConstantRingBindStage(int stage)
+{
+    if (!m_Encoder || m_Ring.contents == nullptr)
+        return;
+    const mtl::Buffer* buffer = m_Ring.buffers[m_Ring.index].get();
+    const size_t offset = size_t(m_Ring.blockOffset + m_Ring.stageOffsets[stage]);
+    if (stage == 1)
+        m_Encoder->SetVertexBuffer(buffer, offset, 0);
+    else
+        m_Encoder->SetFragmentBuffer(buffer, offset, 0);
+}
+
+void GfxDeviceMetal::ConstantRingCommitDraw()
+{
+    ConstantRingMTL& r = m_Ring;
+    if (r.blockSize < 1 || r.contents == nullptr)
+        return;
+    // The next draw starts from this draw's constants: the block is carried forward.
+    const int32_t oldOffset = r.blockOffset;
+    const int32_t newOffset = r.blockOffset + r.blockSize;
+    r.blockOffset = newOffset;
+    if (newOffset + r.blockSize <= ConstantRingMTL::kBufferSize)
+    {
+        std::memmove(r.contents + newOffset, r.contents + oldOffset, size_t(r.blockSize));
+        return;
+    }
+    std::shared_ptr<mtl::Buffer> old = r.buffers[r.index];
+    const uint8_t* from = r.contents + oldOffset;
+    ConstantRingNextBuffer();
+    if (r.contents != nullptr)
+        std::memcpy(r.contents, from, size_t(r.blockSize));
+}
+
+namespace
+{
+uint16_t MtlHalf(float value)
+{
+    static FloatToHalfTables tables = [] {
+        FloatToHalfTables t{};
+        BuildFloatToHalfTables(t);
+        return t;
+    }();
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t exponent = (bits >> 23) & 0xFF;
+    return uint16_t(((bits >> 16) & 0x8000) | (tables.base[exponent] + ((bits & 0x7FFFFF) >> tables.shift[exponent])));
+}
+
+// A value as the parameter's type stores it: floats, halves, 16-bit or 32-bit integers.
+void MtlWriteConverted(uint8_t* out, const float* values, int count, int type)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = values[i];
+        switch (type)
+        {
+        case 0: std::memcpy(out + 4 * i, &v, 4); break;
+        case 3:
+        {
+            const uint16_t h = MtlHalf(v);
+            std::memcpy(out + 2 * i, &h, 2);
+            break;
+        }
+        case 4:
+        {
+            const int16_t n = int16_t(std::trunc(std::clamp(v, -32768.0f, 32767.0f)));
+            std::memcpy(out + 2 * i, &n, 2);
+            break;
+        }
+        default:
+        {
+            const int32_t n = int32_t(std::trunc(std::clamp(v, -2147483648.0f, 2147483520.0f)));
+            std::memcpy(out + 4 * i, &n, 4);
+            break;
+        }
+        }
+    }
+}
+
+const GpuProgramParameters::ValueParameter* MtlFindValue(const GpuProgramParameters& params, int32_t name)
+{
+    for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
+        if (v.name == name)
+            return &v;
+    if (!params.GetConstantBuffers().empty())
+        for (const GpuProgramParameters::ValueParameter& v : params.GetConstantBuffers()[0].values)
+            if (v.name == name)
+                return &v;
+    return nullptr;
+}
+}
+
+void GfxDeviceMetal::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
+{
+    const uint32_t* words = block.GetValueWords();
+    const size_t wordCount = block.GetValueWordCount();
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    {
+        if (m_Programs[stage] == nullptr || m_Params[stage] == nullptr)
+            continue;
+        const GpuProgramParameters& params = *m_Params[stage];
+        uint8_t* area = ConstantRingStageAddress(stage);
+        const int32_t areaSize = m_Ring.stageSizes[stage];
+        for (size_t i = 0; i < block.GetPropertyCount(); ++i)
+        {
+            const MaterialPropertyBlock::Property& p = block.GetProperty(i);
+            const size_t count = size_t(p.rows) * p.columns * size_t(std::max(p.arraySize, 0));
+            if (p.offset < 0 || count == 0 || size_t(p.offset) + count > wordCount)
+                continue;
+            const uint32_t* value = words + p.offset;
+            if (p.texDim != 0)
+            {
+                for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
+                    if (t.name == p.name && t.dimension == p.texDim)
+                    {
+                        GfxTextureParam binding;
+                        binding.textureUnit = t.unit;
+                        binding.samplerIndex = t.sampler;
+                        int32_t id;
+                        std::memcpy(&id, value, 4);
+                        binding.textureID = TextureID(id);
+                        SetTextures(stage, 1, &binding);
+                        break;
+                    }
+                continue;
+            }
+            const GpuProgramParameters::ValueParameter* v = MtlFindValue(params, p.name);
+            if (v == nullptr || area == nullptr)
+                continue;
+            const bool matrix = p.rows == 4 && p.columns == 4;
+            const int n = std::clamp(int(v->columns), 1, 4);
+            const int32_t bytes = matrix ? (v->type != 0 ? 32 : 64) : n * (v->type == 3 || v->type == 4 ? 2 : 4);
+            // Writes stay inside the stage's area of the block.
+            if (v->index < 0 || v->index + bytes > areaSize)
+                continue;
+            uint8_t* out = area + v->index;
+            if (matrix)
+            {
+                float m[16];
+                std::memcpy(m, value, 64);
+                MtlWriteConverted(out, m, 16, v->type != 0 ? 3 : 0);
+                continue;
+            }
+            float vec[4] = {};
+            std::memcpy(vec, value, std::min<size_t>(count, 4) * 4);
+            MtlWriteConverted(out, vec, n, v->type);
+        }
+    }
+}
+
+uint16_t GfxDeviceMetal::FloatToHalf(float value)
+{
+    return MtlHalf(value);
+}
+
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    {
+        if (m_Programs[stage] == nullptr || m_Params[stage] == nullptr)
+            continue;
+        const BuiltinInstanceMatrixBinding* slots = m_Params[stage]->GetBuiltinMatrixBindings();
+        SetBuiltinMatrixBindings(stage, slots);
+        uint8_t* area = ConstantRingStageAddress(stage);
+        if (area != nullptr && slots != nullptr)
+        {
+            for (int slot = 0; slot < kInstanceMatrixBindingCount; ++slot)
+            {
+                const int32_t offset = slots[slot].index;
+                if (offset < 0 || offset + 64 > m_Ring.stageSizes[stage])
+                    continue;
+                Matrix4x4f m;
+                switch (slot)
+                {
+                case 0: MultiplyMatrices4x4(m_DeviceProjection, worldView, m); break;
+                case 1: m = worldView; break;
+                case 2: m = m_World; break;
+                case 3: Matrix4x4f::InvertAffine(m_World, m); break;
+                case 4: m = worldView; m.Transpose(); break;
+                default: Matrix4x4f::InvertAffine(worldView, m); m.Transpose(); break;
+                }
+                std::memcpy(area + offset, m.GetPtr(), 64);
+            }
+        }
+        ConstantRingBindStage(stage);
+    }
+    ConstantRingCommitDraw();
 }
 
 bool GfxDeviceMetal::IsShaderActive(int stage) const
@@ -1280,6 +1568,7 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     GetWorldViewMatrix();
     EnsureRenderPass();
+    WriteBuiltinMatrices();
 }
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* streams, int streamCount,
@@ -1387,6 +1676,10 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* stre
 void GfxDeviceMetal::StartFrameOnDisplay(const RenderSurfaceMTL& color, const RenderSurfaceMTL& depth)
 {
     ++m_FrameCounter;
+    ConstantRingNextBuffer();
+    std::memset(m_Ring.stageOffsets, 0, sizeof(m_Ring.stageOffsets));
+    std::memset(m_Ring.stageSizes, 0, sizeof(m_Ring.stageSizes));
+    m_Ring.blockSize = 0;
     CommandBufferForFrame();
     RebindDisplay(color, depth);
     m_BackColor.loadAction = 1;

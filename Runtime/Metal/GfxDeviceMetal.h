@@ -51,6 +51,22 @@ struct TextureEntryMTL
     uint8_t samplerKey[8] = {}; // 4 zero bytes, filter, wrap, anisotropy, flags
 };
 
+// Shader constants: four 512 KiB buffers receiving, draw after draw, one block per draw with an
+// area per shader stage. A buffer the GPU may still read is never written again; a new one takes
+// its slot.
+struct ConstantRingMTL
+{
+    static constexpr int32_t kBufferSize = 0x80000;
+    int32_t blockOffset = 0;
+    int32_t stageOffsets[kShaderStageCount] = {};
+    int32_t stageSizes[kShaderStageCount] = {};
+    int32_t blockSize = 0;
+    std::shared_ptr<mtl::Buffer> buffers[4];
+    uint8_t* contents = nullptr;
+    int32_t index = 3; // the first move takes buffer 0
+    int32_t framesUsed[4] = {};
+};
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -81,6 +97,11 @@ public:
     size_t GetPipelineCount() const { return m_Pipelines.size(); }
     // The Metal buffer draws read from now, and the copy index.
     mtl::Buffer* GetCurrentBuffer(GfxBuffer* buffer) const;
+    const ConstantRingMTL& GetConstantRing() const { return m_Ring; }
+    // The engine's table-driven float to 16-bit float conversion (the mantissa is cut, not rounded).
+    static uint16_t FloatToHalf(float value);
+    // CPU address of a stage's area in the current block.
+    uint8_t* ConstantRingStageAddress(int stage) const;
 
     void InvalidateState() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
@@ -117,7 +138,7 @@ public:
     void SetTextures(int stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int anisoLevel,
                           float mipBias, bool hasMipMap, int colorSpace) override;
-    void SetShaderPropertyBlock(const MaterialPropertyBlock&) override {}
+    void SetShaderPropertyBlock(const MaterialPropertyBlock& block) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],
                               const uint8_t* const paramBuffers[kShaderStageCount]) override;
@@ -198,12 +219,23 @@ public:
     void SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name) override;
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void ReloadResources() override {}
     void* GetNativeGfxDevice() override { return m_Device; }
     intptr_t GetNativeTexturePointer(TextureID texture) override;
     DynamicVBO* CreateDynamicVBO() override;
 
 private:
+    void ConstantRingNextBuffer();
+    void ConstantRingBeginBlock();
+    void ConstantRingReserveStage(int stage, int32_t bytes);
+    void ConstantRingAlignBlock();
+    void ConstantRingBindStage(int stage);
+    void ConstantRingCommitDraw();
+    // The six built-in matrices into each bound stage's area, then the areas bound and the block
+    // carried forward.
+    void WriteBuiltinMatrices();
+
     struct BufferState;
     void UpdateBuffer(GfxBuffer* buffer, int usageMode, int size, const void* data);
     void* MapBuffer(GfxBuffer* buffer, int offset);
@@ -214,6 +246,9 @@ private:
     RectInt FlipForBackBuffer(const RectInt& rect) const;
     bool BindTexture(int stage, int textureUnit, int samplerUnit, TextureID texture);
     mtl::SamplerState* GetSampler(const uint8_t (&key)[8]);
+    TextureEntryMTL* FindEntry(TextureID texture) const;
+    TextureEntryMTL& EntryFor(TextureID texture);
+    void RemoveEntry(TextureID texture);
     mtl::RenderPipelineState* GetPipeline(const struct PipelineKeyMTL& key, const VertexChannelsInfo* channels);
     void ApplyDepthStencilAndRaster();
     void Upload(TextureID texture, int dimension, int format, const uint8_t* data, int faceBytes, int width, int height,
@@ -257,6 +292,7 @@ private:
     bool m_OddNegativeScale = false;
     bool m_Wireframe = false;
     std::shared_ptr<mtl::Buffer> m_DefaultVertexData;
+    ConstantRingMTL m_Ring;
 
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceBlendState>> m_BlendStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceDepthState>> m_DepthStates;
@@ -266,7 +302,8 @@ private:
     std::map<std::vector<uint8_t>, std::shared_ptr<mtl::DepthStencilState>> m_DepthStencilStates;
     std::map<std::vector<uint8_t>, std::shared_ptr<mtl::SamplerState>> m_Samplers;
     std::map<std::vector<uint8_t>, std::unique_ptr<VertexDeclaration>> m_Declarations;
-    std::unordered_map<TextureID, TextureEntryMTL> m_Textures;
+    // Texture ids to their entries, which come from the process's entry pool.
+    std::unordered_map<TextureID, TextureEntryMTL*> m_Textures;
     std::function<void(const GfxDeviceStats&)> m_FramePresented;
     std::shared_ptr<mtl::Texture> m_Placeholder;
     std::function<void(RenderSurfaceMTL&, RenderSurfaceMTL&)> m_DisplayFrame;

@@ -378,12 +378,17 @@ void NetworkManager::NetworkUpdate()
         m_ConnectionTestResult = m_ConnectionTester->Update();
     StartQueuedPing();
 
+    DispatchNatResults();
     while (m_Packet != nullptr)
     {
         NetPacket& packet = *m_Packet;
-        // The punch-through client turns the facilitator's answer into its result.
-        if (m_NatEnabled)
-            m_NatClient.TranslateAnswer(packet);
+        // The facilitator's answers and announcements start the punch-through client's punches.
+        if (m_NatEnabled && m_NatClient.TakeFacilitatorMessage(packet, m_FacilitatorAddress))
+        {
+            m_Peer->DeallocatePacket(m_Packet);
+            m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+            continue;
+        }
         uint8_t id = packet.data.empty() ? 0 : packet.data[0];
         if (id == kNetTimestamp && packet.data.size() >= 10)
             id = packet.data[9];
@@ -396,6 +401,7 @@ void NetworkManager::NetworkUpdate()
         m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
     m_Packet = nullptr;
+    DispatchNatResults();
     if (!m_Peer->IsActive())
         return;
     if (TimeManager* time = GetTimeManagerPtr())
@@ -678,12 +684,30 @@ void NetworkManager::ConnectTo(const char* host, uint16_t port)
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
 }
 
+// Finished punches are this peer's own results, dispatched as the packets they stand for.
+void NetworkManager::DispatchNatResults()
+{
+    if (!m_NatEnabled)
+        return;
+    NetPacket result;
+    while (m_NatClient.PollResult(result))
+    {
+        m_PacketIsNatResult = true;
+        DispatchPacket(result, result.data[0]);
+    }
+    m_PacketIsNatResult = false;
+}
+
 void NetworkManager::HandleNatResult(NetPacket& packet, uint8_t id)
 {
     const std::string sender = packet.systemAddress.ToString();
     // The punch-through results are the punch-through client's; without it attached they come from a
     // peer, which may not redirect this one's connection.
-    if (!m_NatEnabled)
+    // Failures that name a target (69, 71) are the facilitator's to report; the outcomes of an attempt
+    // (73, 74) are only taken as this peer's punch-through client produced them from its answer.
+    const bool fromFacilitator = packet.systemAddress == m_FacilitatorAddress;
+    const bool accepted = m_NatEnabled && ((id == 69 || id == 71) ? fromFacilitator : m_PacketIsNatResult);
+    if (!accepted)
     {
         NetworkError("Unhandled message %d from %s", int(id), sender.c_str());
         return;

@@ -260,6 +260,7 @@ public:
 
 private:
     void DispatchPacket(NetPacket& packet, uint8_t id);
+    void DispatchNatResults();
     void HandleDisconnection(NetPacket& packet, uint8_t id);
     void StartQueuedPing();
     void SendClientInitializationRequest(NetPacket& packet);
@@ -290,6 +291,7 @@ private:
     std::string m_ConnectPassword;
     bool m_NatEnabled = false;
     NatPunchthroughClient m_NatClient;
+    bool m_PacketIsNatResult = false; // the packet being dispatched was made by m_NatClient
     uint64_t m_NatTarget = 0; // the server's system GUID to punch through to
     SystemAddress m_FacilitatorAddress;
     SystemAddress m_PreviousFacilitatorAddress;

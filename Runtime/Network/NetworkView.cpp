@@ -223,6 +223,10 @@ bool NetworkView::PackState(BitStream& stream, std::vector<uint8_t>* newState, c
         return SerializeTransformState(*transform, packer);
     if (observed->IsDerivedFrom(ClassID_MonoBehaviour))
         return SerializeScriptState(*reinterpret_cast<MonoBehaviour*>(observed), packer, info);
+    if (IsDerivedFromClassID(observed->GetClassID(), ClassID_Rigidbody))
+        return SerializeRigidbodyState(*observed, packer);
+    if (IsDerivedFromClassID(observed->GetClassID(), ClassID_Animation))
+        return SerializeAnimationState(*observed, packer);
     if (manager != nullptr)
         manager->NetworkErrorWithContext(GetInstanceID(), "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
                                          observed->GetClassName());
@@ -324,6 +328,10 @@ void NetworkView::UnpackState(BitStream& stream, const NetworkMessageInfo& info,
         SerializeTransformState(*transform, packer);
     else if (observed->IsDerivedFrom(ClassID_MonoBehaviour))
         SerializeScriptState(*reinterpret_cast<MonoBehaviour*>(observed), packer, info);
+    else if (IsDerivedFromClassID(observed->GetClassID(), ClassID_Rigidbody))
+        SerializeRigidbodyState(*observed, packer);
+    else if (IsDerivedFromClassID(observed->GetClassID(), ClassID_Animation))
+        SerializeAnimationState(*observed, packer);
     else
         ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported as a synchronization type",
                           GetInstanceID());

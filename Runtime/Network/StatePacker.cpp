@@ -347,6 +347,61 @@ bool SerializeTransformState(Transform& transform, StatePacker& packer)
     return packer.HasWritten();
 }
 
+namespace
+{
+IRigidbodyNetworkProvider* gRigidbodyNetworkProvider = nullptr;
+IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
+} // namespace
+
+void SetRigidbodyNetworkProvider(IRigidbodyNetworkProvider* provider) { gRigidbodyNetworkProvider = provider; }
+
+bool SerializeRigidbodyState(Zorvo::Component& rigidbody, StatePacker& packer)
+{
+    if (gRigidbodyNetworkProvider == nullptr)
+        return false;
+    RigidbodyNetworkState state;
+    if (packer.IsWriting())
+        gRigidbodyNetworkProvider->GetState(rigidbody, state);
+    Vector3f position(state.position[0], state.position[1], state.position[2]);
+    Quaternionf rotation(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]);
+    Vector3f velocity(state.velocity[0], state.velocity[1], state.velocity[2]);
+    Vector3f angular(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]);
+    packer.SerializeVector3(position, 0.00001f);
+    packer.SerializeQuaternion(rotation, 0.0001f);
+    packer.SerializeVector3(velocity, 0.00001f);
+    packer.SerializeVector3(angular, 0.00001f);
+    if (packer.IsReading())
+    {
+        state = RigidbodyNetworkState{{position.x, position.y, position.z},
+                                      {rotation.x, rotation.y, rotation.z, rotation.w},
+                                      {velocity.x, velocity.y, velocity.z},
+                                      {angular.x, angular.y, angular.z}};
+        gRigidbodyNetworkProvider->SetState(rigidbody, state);
+    }
+    return packer.HasWritten();
+}
+
+void SetAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider) { gAnimationStateNetworkProvider = provider; }
+
+bool SerializeAnimationState(Zorvo::Component& animation, StatePacker& packer)
+{
+    if (gAnimationStateNetworkProvider == nullptr)
+        return false;
+    const int count = std::max(0, gAnimationStateNetworkProvider->GetStateCount(animation));
+    std::vector<AnimationStateNetworkValues> states(static_cast<size_t>(count));
+    if (packer.IsWriting() && count > 0)
+        gAnimationStateNetworkProvider->GetStates(animation, states.data(), count);
+    for (AnimationStateNetworkValues& state : states)
+    {
+        packer.SerializeBool(state.enabled);
+        packer.SerializeFloat(state.weight, 0.01f);
+        packer.SerializeFloat(state.time, 0.01f);
+    }
+    if (packer.IsReading() && count > 0)
+        gAnimationStateNetworkProvider->SetStates(animation, states.data(), count);
+    return packer.HasWritten();
+}
+
 void SetScriptStateSerializer(ScriptStateSerializer serializer) { gScriptStateSerializer = serializer; }
 
 bool SerializeScriptState(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info)

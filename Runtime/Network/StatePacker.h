@@ -15,6 +15,10 @@ struct Vector3f;
 struct Quaternionf;
 class Transform;
 class MonoBehaviour;
+namespace Zorvo
+{
+class Component;
+}
 
 class StatePacker
 {
@@ -71,6 +75,47 @@ struct NetworkMessageInfo
 
 // The observed-component serializers; each answers whether the packer wrote anything the receiver needs.
 bool SerializeTransformState(Transform& transform, StatePacker& packer);
+
+// Rigidbodies go through the 3D physics module, which installs its view of a body's state when it
+// exists; without one nothing is serialized (false). Order on the wire: position, rotation,
+// velocity, angular velocity.
+struct RigidbodyNetworkState
+{
+    float position[3] = {0, 0, 0};
+    float rotation[4] = {0, 0, 0, 1}; // x, y, z, w
+    float velocity[3] = {0, 0, 0};
+    float angularVelocity[3] = {0, 0, 0};
+};
+class IRigidbodyNetworkProvider
+{
+public:
+    virtual ~IRigidbodyNetworkProvider() = default;
+    virtual void GetState(Zorvo::Component& rigidbody, RigidbodyNetworkState& state) = 0;
+    virtual void SetState(Zorvo::Component& rigidbody, const RigidbodyNetworkState& state) = 0;
+};
+void SetRigidbodyNetworkProvider(IRigidbodyNetworkProvider* provider);
+bool SerializeRigidbodyState(Zorvo::Component& rigidbody, StatePacker& packer);
+
+// Animations go through the animation module's provider; without one nothing is serialized (false).
+// Per state, in the animation's order (both peers hold the same states): enabled, weight, time.
+struct AnimationStateNetworkValues
+{
+    bool enabled = false;
+    float weight = 0.0f;
+    float time = 0.0f;
+};
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() = default;
+    virtual int GetStateCount(Zorvo::Component& animation) = 0;
+    virtual void GetStates(Zorvo::Component& animation, AnimationStateNetworkValues* states, int count) = 0;
+    // Setting a time applies the state's wrap mode.
+    virtual void SetStates(Zorvo::Component& animation, const AnimationStateNetworkValues* states, int count) = 0;
+};
+void SetAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+bool SerializeAnimationState(Zorvo::Component& animation, StatePacker& packer);
+
 // Scripts serialize themselves through their state callback; the scripting layer installs the call
 // (none: nothing is serialized).
 typedef bool (*ScriptStateSerializer)(MonoBehaviour& script, StatePacker& packer, const NetworkMessageInfo& info);

@@ -229,10 +229,9 @@ MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, 
     return renderer;
 }
 
-CanvasBatchIntermediateRenderer* AddCanvasBatchIntermediateRenderer(
+CanvasBatchIntermediateRenderer* CreateCanvasBatchIntermediateRenderer(
     VertexBuffer* vertices, VertexDeclaration* declaration, int stride, IndexBuffer* indices, const Matrix4x4f& matrix,
-    uint16_t customSortKey, const AABB& localBounds, int materialID, int layer, uint8_t castShadows,
-    bool receiveShadows, IntermediateRendererList* list)
+    uint16_t customSortKey, const AABB& localBounds, int materialID, int layer, uint8_t castShadows, bool receiveShadows)
 {
     CanvasBatchIntermediateRenderer* renderer =
         ConstructFromPool<CanvasBatchIntermediateRenderer>(gCanvasIntermediatePool);
@@ -240,6 +239,17 @@ CanvasBatchIntermediateRenderer* AddCanvasBatchIntermediateRenderer(
         return nullptr;
     renderer->SetBuffers(vertices, declaration, stride, indices, customSortKey);
     renderer->Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
-    AddToListOrScene(renderer, list);
+    return renderer;
+}
+
+CanvasBatchIntermediateRenderer* AddCanvasBatchIntermediateRenderer(
+    VertexBuffer* vertices, VertexDeclaration* declaration, int stride, IndexBuffer* indices, const Matrix4x4f& matrix,
+    uint16_t customSortKey, const AABB& localBounds, int materialID, int layer, uint8_t castShadows,
+    bool receiveShadows, IntermediateRendererList* list)
+{
+    CanvasBatchIntermediateRenderer* renderer = CreateCanvasBatchIntermediateRenderer(
+        vertices, declaration, stride, indices, matrix, customSortKey, localBounds, materialID, layer, castShadows, receiveShadows);
+    if (renderer != nullptr)
+        AddToListOrScene(renderer, list);
     return renderer;
 }

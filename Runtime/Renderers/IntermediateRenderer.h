@@ -130,6 +130,11 @@ private:
 MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
                                                       uint8_t castShadows, bool receiveShadows, int subMesh,
                                                       IntermediateRendererList* list = nullptr);
+// The same without joining a list: the caller hands it to one camera (Camera::AddIntermediateRenderer),
+// which destroys it with the camera's other one-frame renderers.
+CanvasBatchIntermediateRenderer* CreateCanvasBatchIntermediateRenderer(
+    VertexBuffer* vertices, VertexDeclaration* declaration, int stride, IndexBuffer* indices, const Matrix4x4f& matrix,
+    uint16_t customSortKey, const AABB& localBounds, int materialID, int layer, uint8_t castShadows, bool receiveShadows);
 CanvasBatchIntermediateRenderer* AddCanvasBatchIntermediateRenderer(
     VertexBuffer* vertices, VertexDeclaration* declaration, int stride, IndexBuffer* indices, const Matrix4x4f& matrix,
     uint16_t customSortKey, const AABB& localBounds, int materialID, int layer, uint8_t castShadows,

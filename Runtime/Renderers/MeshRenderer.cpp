@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderNodeRuns.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -214,6 +215,23 @@ void MeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& channe
     if (m_PropertyBlock != nullptr)
         device->SetShaderPropertyBlock(*m_PropertyBlock);
     DrawUtil::DrawMeshRaw(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
+}
+
+namespace
+{
+void MeshRendererRunDrawData(BaseRenderer& renderer, RendererDrawData& out)
+{
+    const MeshRenderer& r = static_cast<const MeshRenderer&>(static_cast<const Renderer&>(renderer));
+    out.mesh = r.GetCachedMesh();
+    out.staticBatchKey = r.GetStaticBatchIndex();
+    out.additionalStreams = r.GetAdditionalVertexStreams();
+}
+} // namespace
+
+void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels,
+                                  bool allowDynamicBatching)
+{
+    DrawRenderNodeRun(items, count, channels, allowDynamicBatching, MeshRendererRunDrawData);
 }
 
 int MeshRenderer::GetStaticBatchIndex() const

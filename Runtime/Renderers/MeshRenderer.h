@@ -43,6 +43,9 @@ public:
 
     void Render(int subsetIndex, const Quillon::ChannelAssigns& channels) override;
     bool CanBatch() const override { return m_TreeFlag == 0; }
+    // Static batch groups and small meshes of the run are merged (RenderNodeRuns).
+    void RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels,
+                        bool allowDynamicBatching) override;
     int GetStaticBatchIndex() const override;
     uint32_t GetMeshSortKey() const override;
 

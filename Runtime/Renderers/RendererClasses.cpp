@@ -8,6 +8,7 @@
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -47,6 +48,7 @@ void InitializeRendererClass()
 {
     Renderer::InitializeClass();
     SetRendererBoundsAccess(&gBoundsAccess);
+    RegisterRendererAnimationBindings();
 }
 
 void CleanupRendererClass()
@@ -55,6 +57,7 @@ void CleanupRendererClass()
         SetRendererBoundsAccess(nullptr);
     Renderer::CleanupClass();
     DestroyIntermediateRendererPools();
+    UnregisterRendererAnimationBindings();
 }
 } // namespace
 

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/MeshSkinning.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -23,11 +26,22 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
 {
 QualityBlendWeightsQuery gQualityBlendWeights = nullptr;
+
+// A CPU skin run as one of the device's geometry jobs: into the skinned buffer the device mapped for
+// it, or, when the device could not map it, into the renderer's CPU vertex array (uploaded when the
+// job is ended).
+void SkinnedMeshGeometryJob(GeometryJobOutput* output, void* userData)
+{
+    SkinMeshInfo* info = static_cast<SkinMeshInfo*>(userData);
+    info->outputOverride = output != nullptr ? output->vertices : nullptr;
+    SkinMeshJob(info);
+}
 
 void HandleSkinnedMeshDeleted(Zorvo::Component& receiver, int, MessageData&)
 {
@@ -102,6 +116,10 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(int memLabel)
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    EndPendingSkinJob();
+    ClearBoneMapping();
+    if (m_SkinJobOutput != nullptr)
+        ZORVO_DELETE(m_SkinJobOutput, kMemRenderer);
     UnlinkVisible();
     Mesh::RemoveObjectUser(m_MeshNode);
 }
@@ -154,6 +172,7 @@ void SkinnedMeshRenderer::UpdateVisibleList(bool active)
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
+    EndPendingSkinJob();
     Mesh::RemoveObjectUser(m_MeshNode);
     UnlinkVisible();
     if (GfxDevice* device = GetGfxDevicePtr())
@@ -192,6 +211,7 @@ void SkinnedMeshRenderer::Deactivate(int mode)
 {
     Super::Deactivate(mode);
     UpdateVisibleList(false);
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
@@ -212,8 +232,11 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         Mesh::RemoveObjectUser(m_MeshNode);
         if (mesh != nullptr)
             mesh->AddObjectUser(m_MeshNode, this);
+        if (m_Cloth != nullptr)
+            SkinForCloth();
     }
     m_BlendShapeCount = m_CachedMesh != nullptr ? uint32_t(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -227,6 +250,8 @@ void SkinnedMeshRenderer::SetBones(const std::vector<int>& boneInstanceIDs)
     m_Bones.clear();
     for (int id : boneInstanceIDs)
         m_Bones.push_back(PPtr<Transform>(id));
+    if (!m_Bones.empty())
+        ClearBoneMapping();
     m_DirtyAABB = true;
     m_TransformDirty = true;
     BoundsChanged();
@@ -293,9 +318,100 @@ int SkinnedMeshRenderer::BonesPerVertex() const
     return gQualityBlendWeights != nullptr ? gQualityBlendWeights() : 4;
 }
 
+void SkinnedMeshRenderer::AnimatorEventReceived(void* userData, int eventKind)
+{
+    if (eventKind == kAnimatorEventSkeletonChanged)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearBoneMapping();
+}
+
+void SkinnedMeshRenderer::ClearBoneMapping() const
+{
+    if (m_AnimatorID != 0)
+    {
+        IAnimationSkinningModule* module = GetAnimationSkinningModule();
+        Object* animator = FindObjectInRegistry(m_AnimatorID);
+        if (module != nullptr && animator != nullptr)
+            module->RemoveAnimatorEvent(*animator, &AnimatorEventReceived, const_cast<SkinnedMeshRenderer*>(this));
+    }
+    m_BoneMapping.clear();
+    m_RootSkeletonIndex = 0;
+    m_AnimatorID = 0;
+}
+
+void SkinnedMeshRenderer::BuildBoneMapping() const
+{
+    ClearBoneMapping();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetBindposes().size())
+    {
+        LogMessage("Bones do not match bindpose.", 0, "", 0, kModeError, mesh->GetInstanceID());
+        return;
+    }
+    // The nearest Animator on this game object or above it.
+    Transform* own = GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObject().GetTransform()) : nullptr;
+    Object* animator = nullptr;
+    Transform* animatorTransform = nullptr;
+    for (Transform* t = own; t != nullptr && animator == nullptr; t = t->GetParent())
+    {
+        Zorvo::GameObject* go = t->GetGameObjectPtr();
+        animator = go != nullptr ? go->GetComponentDerivedFrom(ClassID_Animator) : nullptr;
+        animatorTransform = t;
+    }
+    IAnimationSkinningModule* module = GetAnimationSkinningModule();
+    if (animator == nullptr || module == nullptr)
+        return;
+    uint16_t rootIndex = 0;
+    if (animatorTransform != own)
+    {
+        uint32_t rootHash = mesh->GetRootBoneNameHash();
+        if (rootHash == 0)
+        {
+            // The path of this renderer's transform below the animator's, names joined by "/".
+            std::string path;
+            for (Transform* t = own; t != nullptr && t != animatorTransform; t = t->GetParent())
+                path = path.empty() ? std::string(t->GetName()) : std::string(t->GetName()) + "/" + path;
+            rootHash = Crc32Finish(Crc32Update(Crc32Begin(), path.data(), path.size()));
+        }
+        if (rootHash == 0 || !module->MapBonesToSkeleton(*animator, &rootHash, 1, &rootIndex))
+            return;
+    }
+    m_BoneMapping.resize(hashes.size());
+    if (!hashes.empty() && !module->MapBonesToSkeleton(*animator, hashes.data(), int(hashes.size()), m_BoneMapping.data()))
+    {
+        m_BoneMapping.clear();
+        return;
+    }
+    m_RootSkeletonIndex = rootIndex;
+    m_AnimatorID = animator->GetInstanceID();
+    module->AddAnimatorEvent(*animator, &AnimatorEventReceived, const_cast<SkinnedMeshRenderer*>(this));
+}
+
+bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count) const
+{
+    if (m_BoneMapping.empty())
+        BuildBoneMapping();
+    IAnimationSkinningModule* module = GetAnimationSkinningModule();
+    SkinPoseFunction skinPoses = module != nullptr ? module->GetSkinPoseFunction() : nullptr;
+    Object* animator = m_AnimatorID != 0 ? FindObjectInRegistry(m_AnimatorID) : nullptr;
+    if (m_BoneMapping.empty() || skinPoses == nullptr || animator == nullptr || size_t(count) > m_BoneMapping.size())
+        return false;
+    AnimatorPoseJob job;
+    job.animator = animator;
+    job.boneMapping = m_BoneMapping.data();
+    job.rootSkeletonIndex = m_RootSkeletonIndex;
+    job.poseCount = uint32_t(count);
+    job.poses = poses;
+    skinPoses(&job);
+    return true;
+}
+
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
-    // Poses from an animator need the animation module, which this build does not have.
+    if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty())
+        return RunAnimatorPoseJob(out, count);
     if (m_Bones.empty() || count == 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -327,10 +443,13 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
         LogMessage("Bone influences do not match bones.", 0, "", 0, kModeError, GetInstanceID());
         return nullptr;
     }
-    const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && !m_Bones.empty();
+    if (boneCount > 0 && m_Bones.empty() && m_BoneMapping.empty())
+        BuildBoneMapping();
+    const bool skinning = boneCount > 0 && !mesh->GetBoneWeights().empty() && (!m_Bones.empty() || !m_BoneMapping.empty());
     const bool blend = skinning ? active > 0 : m_BlendShapeCount != 0;
     const int blendCount = blend ? active : 0;
-    SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : 0, blendCount);
+    // Unskinned under a cloth, the first matrix slot carries the root's world scale.
+    SkinMeshInfo* info = CreateSkinMeshInfo(skinning ? boneCount : (m_Cloth != nullptr ? 1 : 0), blendCount);
     if (info == nullptr)
         return nullptr;
     info->boneCount = skinning ? boneCount : 0;
@@ -348,12 +467,21 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
         info->influences = mesh->GetSkin(info->bonesPerVertex);
         Transform* root = GetRootBoneTransform();
         const Matrix4x4f rootMatrix = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f(Matrix4x4f::kIdentity);
-        if (info->influences == nullptr || !GetBoneMatrices(info->boneMatrices, boneCount))
+        if (m_Bones.empty())
+        {
+            // Poses from the animator's skeleton come bind-pose relative from the animation module.
+            if (info->influences == nullptr || !RunAnimatorPoseJob(info->boneMatrices, boneCount))
+            {
+                DestroySkinMeshInfo(info);
+                return nullptr;
+            }
+        }
+        else if (info->influences == nullptr || !GetBoneMatrices(info->boneMatrices, boneCount))
         {
             DestroySkinMeshInfo(info);
             return nullptr;
         }
-        for (int i = 0; i < boneCount; ++i)
+        for (int i = 0; i < boneCount && !m_Bones.empty(); ++i)
         {
             Matrix4x4f pose = rootMatrix;
             pose *= info->boneMatrices[i];
@@ -365,7 +493,27 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
     {
         info->bonesPerVertex = 0;
         info->influences = nullptr;
-        info->boneMatrices = nullptr;
+        Transform* root = m_Cloth != nullptr ? GetRootBoneTransform() : nullptr;
+        if (root != nullptr)
+        {
+            // The world rotation and scale with the world rotation taken out again: scale only.
+            Matrix3x3f rotation;
+            QuaternionToMatrix(Inverse(root->GetRotation()), rotation);
+            const Matrix3x3f rotationAndScale = root->GetWorldRotationAndScale();
+            Matrix4x4f scale(Matrix4x4f::kIdentity);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 3; ++k)
+                        sum += rotation.Get(r, k) * rotationAndScale.Get(k, c);
+                    scale.m_Data[r + c * 4] = sum;
+                }
+            info->boneMatrices[0] = scale;
+        }
+        else
+            info->boneMatrices = nullptr;
+        info->boneCount = 0;
     }
     if (blendCount > 0)
     {
@@ -395,7 +543,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
 
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const
 {
-    return m_PoseBuffer != nullptr && gGPUSkinningSetting != nullptr && gGPUSkinningSetting() &&
+    return m_Cloth == nullptr && m_PoseBuffer != nullptr && gGPUSkinningSetting != nullptr && gGPUSkinningSetting() &&
            gGraphicsCaps.hasTransformFeedback;
 }
 
@@ -427,44 +575,184 @@ bool SkinnedMeshRenderer::IssueGPUSkinning(const SkinMeshInfo& info)
     return true;
 }
 
-bool SkinnedMeshRenderer::SkinNow()
+void SkinnedMeshRenderer::EndPendingSkinJob()
 {
+    if (m_DeviceJobHandle == 0)
+        return;
     GfxDevice* device = GetGfxDevicePtr();
+    const uint32_t handle = m_DeviceJobHandle;
+    m_DeviceJobHandle = 0;
+    if (device == nullptr)
+        return;
+    device->WaitOnGeometryJob(handle);
+    // The device could not map the buffer: the job skinned into the CPU array instead.
+    if (m_SkinJobOutput->vertices == nullptr && m_SkinnedBuffer != nullptr && !m_CPUVertices.empty())
+        device->UpdateVertexBuffer(m_SkinnedBuffer, m_SkinnedBufferUsage, kMemGeometry, int(m_CPUVertices.size()),
+                                   m_CPUVertices.data(), 0);
+}
+
+bool SkinnedMeshRenderer::PrepareAndIssueSkin(GfxDevice* device, GeometryJobData& job, bool& scheduled)
+{
+    scheduled = false;
+    // A pending skin still writes into this renderer's buffers: it ends before anything is prepared.
+    EndPendingSkinJob();
     if (m_PoseBuffer == nullptr && device != nullptr)
         m_PoseBuffer = device->CreateGPUSkinPoseBuffer();
     SkinMeshInfo* info = PrepareSkin();
     if (info == nullptr)
         return false;
     m_LastSkinOnGPU = info->boneCount > 0 && info->blendShapeCount == 0 && CanUseGPUSkinning() && IssueGPUSkinning(*info);
-    if (m_LastSkinOnGPU)
+    if (m_LastSkinOnGPU || device == nullptr)
     {
+        if (!m_LastSkinOnGPU)
+            DeformSkinnedMesh(*info);
         DestroySkinMeshInfo(info);
         return true;
     }
-    DeformSkinnedMesh(*info);
-    DestroySkinMeshInfo(info);
-    if (device != nullptr)
+    const int size = int(m_CPUVertices.size());
+    if (m_SkinnedBuffer == nullptr)
+        m_SkinnedBuffer = device->CreateVertexBuffer();
+    if (m_SkinnedBuffer == nullptr)
     {
-        if (m_SkinnedBuffer == nullptr)
-            m_SkinnedBuffer = device->CreateVertexBuffer();
-        if (m_SkinnedBuffer != nullptr)
-        {
-            m_SkinnedBufferSize = int(m_CPUVertices.size());
-            m_SkinnedBufferUsage = 1;
-            device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, m_SkinnedBufferSize, m_CPUVertices.data(), 0);
-        }
+        DestroySkinMeshInfo(info);
+        return false;
     }
+    if (m_SkinnedBufferUsage != 1 || m_SkinnedBufferSize != size)
+    {
+        device->UpdateVertexBuffer(m_SkinnedBuffer, 1, kMemGeometry, size, nullptr, 0);
+        m_SkinnedBufferUsage = 1;
+        m_SkinnedBufferSize = size;
+    }
+    // The job reads the mesh's shared data, held until the info is freed at the job's end.
+    info->sharedMeshData = m_CachedMesh->AcquireSharedMeshData();
+    info->freeWhenDone = 1;
+    m_DeviceJobHandle = device->AllocateGeometryJobHandle();
+    job = GeometryJobData();
+    job.handle = m_DeviceJobHandle;
+    if (m_SkinJobOutput == nullptr)
+        m_SkinJobOutput = ZORVO_NEW(GeometryJobOutput, kMemRenderer)();
+    job.output = m_SkinJobOutput;
+    job.userData = info;
+    job.vertexStride = uint32_t(info->outputStride);
+    job.vertexCount = uint32_t(info->vertexCount);
+    job.vertexBuffer = m_SkinnedBuffer;
+    job.vertexOffset = 0;
+    job.vertexSize = size;
+    scheduled = true;
     return true;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+bool SkinnedMeshRenderer::SkinNow()
 {
+    GfxDevice* device = GetGfxDevicePtr();
+    GeometryJobData job;
+    bool scheduled = false;
+    if (!PrepareAndIssueSkin(device, job, scheduled))
+        return false;
+    if (scheduled)
+        device->ScheduleGeometryJobs(&SkinnedMeshGeometryJob, &job, 1);
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool renderPass, std::vector<SkinnedMeshRenderer*>* processed)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    std::vector<GeometryJobData> jobs;
     VisibleNode& head = VisibleHead();
     for (VisibleNode* node = head.next; node != &head;)
     {
         VisibleNode* next = node->next;
-        node->owner->SkinNow();
+        SkinnedMeshRenderer& renderer = *node->owner;
         node = next;
+        if ((renderer.m_Cloth == nullptr) != renderPass)
+            continue;
+        if (processed != nullptr)
+            processed->push_back(&renderer);
+        if (renderPass)
+        {
+            // One device call schedules every CPU skin of the frame.
+            GeometryJobData job;
+            bool scheduled = false;
+            if (renderer.PrepareAndIssueSkin(device, job, scheduled) && scheduled)
+                jobs.push_back(job);
+            continue;
+        }
+        renderer.EndPendingSkinJob();
+        if (SkinMeshInfo* info = renderer.PrepareSkin())
+        {
+            DeformSkinnedMesh(*info);
+            renderer.SendVerticesToCloth(*info, 0);
+            DestroySkinMeshInfo(info);
+        }
+    }
+    if (!jobs.empty())
+        device->ScheduleGeometryJobs(&SkinnedMeshGeometryJob, jobs.data(), int(jobs.size()));
+}
+
+void SkinnedMeshRenderer::SendVerticesToCloth(const SkinMeshInfo& info, int flag)
+{
+    if (m_Cloth == nullptr || info.outputVertices == nullptr)
+        return;
+    const uint8_t* out = static_cast<const uint8_t*>(info.outputVertices);
+    m_Cloth->UpdateCloth(out, info.hasNormals ? out + info.normalOffset : nullptr,
+                         info.hasTangents ? out + info.tangentOffset : nullptr, int(info.outputStride), flag);
+}
+
+void SkinnedMeshRenderer::SkinForCloth()
+{
+    if (m_Cloth == nullptr)
+        return;
+    EndPendingSkinJob();
+    SkinMeshInfo* info = PrepareSkin();
+    if (info == nullptr)
+        return;
+    DeformSkinnedMesh(*info);
+    SendVerticesToCloth(*info, 1);
+    DestroySkinMeshInfo(info);
+}
+
+void SkinnedMeshRenderer::UploadClothResults(const std::vector<SkinnedMeshRenderer*>& renderers)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (renderer == nullptr || renderer->m_CPUVertices.empty())
+            continue;
+        renderer->EndPendingSkinJob();
+        const int size = int(renderer->m_CPUVertices.size());
+        if (device != nullptr)
+        {
+            if (renderer->m_SkinnedBuffer == nullptr)
+                renderer->m_SkinnedBuffer = device->CreateVertexBuffer();
+            if (renderer->m_SkinnedBuffer != nullptr)
+            {
+                if (renderer->m_SkinnedBufferUsage != 1 || renderer->m_SkinnedBufferSize != size)
+                {
+                    device->UpdateVertexBuffer(renderer->m_SkinnedBuffer, 1, kMemGeometry, size, nullptr, 0);
+                    renderer->m_SkinnedBufferUsage = 1;
+                    renderer->m_SkinnedBufferSize = size;
+                }
+                if (void* mapped = device->BeginVertexBufferWrite(renderer->m_SkinnedBuffer, 0, size))
+                {
+                    std::memcpy(mapped, renderer->m_CPUVertices.data(), size_t(size));
+                    device->EndVertexBufferWrite(renderer->m_SkinnedBuffer, size);
+                }
+                else
+                    device->UpdateVertexBuffer(renderer->m_SkinnedBuffer, 1, kMemGeometry, size,
+                                               renderer->m_CPUVertices.data(), 0);
+            }
+        }
+        if (renderer->m_Cloth != nullptr)
+        {
+            Transform* root = renderer->GetRootBoneTransform();
+            const AABB world = renderer->m_Cloth->GetWorldBounds();
+            if (root != nullptr)
+                TransformAABBByMatrix(world, root->GetWorldToLocalMatrix(), renderer->m_AABB);
+            else
+                renderer->m_AABB = world;
+            renderer->m_DirtyAABB = false;
+        }
+        renderer->BoundsChanged();
     }
 }
 
@@ -475,6 +763,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns&
         return;
     if ((m_SkinNeeded || m_SkinnedBuffer == nullptr) && !SkinNow())
         return;
+    EndPendingSkinJob();
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr || m_SkinnedBuffer == nullptr)
         return;
@@ -580,7 +869,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         flags = root->GetWorldMatrix(rootWorld);
     }
     const bool skinned = m_CachedMesh == nullptr || !m_CachedMesh->GetBoneWeights().empty();
-    if (skinned || flags == 0)
+    if (skinned || flags == 0 || m_Cloth != nullptr)
     {
         m_TransformInfo.worldMatrix = TRMatrix(position, rotation);
         m_TransformInfo.transformType = uint32_t(flags & 4);

@@ -12,6 +12,22 @@
 class Transform;
 struct SkinMeshInfo;
 class GPUSkinPoseBuffer;
+class GfxDevice;
+struct GeometryJobData;
+struct GeometryJobOutput;
+
+// The simulation of a cloth component as a skinned renderer feeds it: the skinned vertices go in
+// (flag 1 when they are the cloth's first, from a mesh change; 0 from the frame's cloth pass) and the
+// simulated ones come back in the renderer's CPU vertex array, with the cloth's world box.
+class ISkinnedCloth
+{
+public:
+    virtual void UpdateCloth(const void* positions, const void* normals, const void* tangents, int stride, int flag) = 0;
+    virtual AABB GetWorldBounds() const = 0;
+
+protected:
+    ~ISkinnedCloth() = default;
+};
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -64,9 +80,32 @@ public:
     bool CanUseGPUSkinning() const;
     // Whether the last skin ran on the GPU.
     bool LastSkinOnGPU() const { return m_LastSkinOnGPU; }
-    // The frame's pass over the visible skinned renderers (before the cameras render).
-    static void UpdateAllSkinnedMeshes();
+    // A CPU skin handed to the device's geometry jobs and not yet ended (the next skin, draw or
+    // destruction ends it).
+    bool HasPendingSkinJob() const { return m_DeviceJobHandle != 0; }
+    // The frame's pass over the visible skinned renderers: the render pass (before the cameras render)
+    // takes those without a cloth, the cloth pass (before the cloth simulation) those with one. The
+    // renderers processed go to processed when given.
+    static void UpdateAllSkinnedMeshes(bool renderPass = true, std::vector<SkinnedMeshRenderer*>* processed = nullptr);
+    // After the cloth simulation: the simulated vertices go into each renderer's skinned buffer and
+    // its bounds become the cloth's.
+    static void UploadClothResults(const std::vector<SkinnedMeshRenderer*>& renderers);
+    // Set and cleared by the cloth component.
+    void SetCloth(ISkinnedCloth* cloth) { m_Cloth = cloth; }
+    ISkinnedCloth* GetCloth() const { return m_Cloth; }
+    // Skins at once and hands the result to the cloth (cloth attached only).
+    void SkinForCloth();
+    const std::vector<uint8_t>& GetCPUVertices() const { return m_CPUVertices; }
     bool GetBoneMatrices(Matrix4x4f* out, int count) const;
+    // Bones from the nearest Animator's skeleton (used while m_Bones is empty): the skeleton index of
+    // each bind pose through the animation module. Cleared when the mesh changes, bones are set, the
+    // renderer is deactivated or the animator's skeleton changes.
+    void BuildBoneMapping() const;
+    void ClearBoneMapping() const;
+    const std::vector<uint16_t>& GetBoneMapping() const { return m_BoneMapping; }
+    uint16_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
+    // What an animator event does to the renderer it was added for.
+    static void AnimatorEventForTests(SkinnedMeshRenderer* renderer, int eventKind) { AnimatorEventReceived(renderer, eventKind); }
 
     void OnMeshDeleted();
 
@@ -83,6 +122,15 @@ private:
     int BonesPerVertex() const;
     SkinMeshInfo* PrepareSkin();
     bool IssueGPUSkinning(const SkinMeshInfo& info);
+    // Prepares a skin and runs it on the GPU, or at once without a device, or fills job with a CPU
+    // skin for the device's geometry jobs (scheduled set). False when nothing could be prepared.
+    bool PrepareAndIssueSkin(GfxDevice* device, GeometryJobData& job, bool& scheduled);
+    // Waits for this renderer's pending CPU skin job and lets the device commit its output.
+    void EndPendingSkinJob();
+    // Poses from the animator's current skeleton pose through the animation module, computed now.
+    bool RunAnimatorPoseJob(Matrix4x4f* poses, int count) const;
+    static void AnimatorEventReceived(void* userData, int eventKind);
+    void SendVerticesToCloth(const SkinMeshInfo& info, int flag);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
     bool CalculateLocalBoneBounds(AABB& out) const;
 
@@ -104,6 +152,12 @@ private:
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
     bool m_LastSkinOnGPU = false;
     std::vector<uint8_t> m_CPUVertices;
+    uint32_t m_DeviceJobHandle = 0;
+    ISkinnedCloth* m_Cloth = nullptr;
+    mutable std::vector<uint16_t> m_BoneMapping;
+    mutable uint16_t m_RootSkeletonIndex = 0;
+    mutable int m_AnimatorID = 0; // the Animator the mapping was made for
+    GeometryJobOutput* m_SkinJobOutput = nullptr; // what the device mapped for the pending job
     MeshUserNode m_MeshNode;
     VisibleNode m_VisibleNode;
 };

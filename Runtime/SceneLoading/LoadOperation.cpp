@@ -5,6 +5,11 @@
 
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputServices.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -18,6 +23,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/SceneLoading/EngineTeardown.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/ResourceManager.h"
@@ -109,11 +115,18 @@ void LoadOperation::Perform()
     m_Progress = 1.0f;
 }
 
-bool LoadOperation::IntegrateTimeSliced(int budgetMs) { return IntegrateQueuedObjects(m_IntegrationQueue, budgetMs); }
+bool LoadOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (!IntegrateQueuedObjects(m_IntegrationQueue, budgetMs))
+        return false;
+    // Procedural materials among the loaded objects finish generating before the load counts as done.
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        return !substances->IsBusy();
+    return true;
+}
 
-// Texture data left pending by loading threads and blocks owned by the operation would be finished
-// here; nothing in this build leaves either.
-void LoadOperation::IntegrateMainThread() {}
+// Texture data left pending by loading threads is uploaded here; the operation owns no other blocks.
+void LoadOperation::IntegrateMainThread() { Texture2D::UploadPendingTextures(); }
 
 // ---- LoadSceneOperation ------------------------------------------------------------------------------
 
@@ -265,6 +278,7 @@ void LoadSceneOperation::IntegrateMainThread()
     }
     else if (m_LoadMode == kSceneLoadModeSingle)
     {
+        GetKeyboardService().HideIfShown();
         // What is kept across loads, with everything it references, carries hide flag 4 while the
         // open scene is torn down; objects that had the flag before keep it.
         std::set<int> keep;
@@ -309,6 +323,7 @@ void LoadSceneOperation::IntegrateMainThread()
                 delayed->Update(kDelayedCallAfterLoading);
             if (QualitySettings* quality = GetQualitySettingsPtr())
                 quality->ApplySettings(quality->GetQualityLevel(), true);
+            UpdateDirtyRenderers();
         }
     }
 
@@ -365,15 +380,23 @@ void DestroyCurrentScene()
             DestroyObjectChecked(object, false);
 
     DestroyLevelManagers();
+    GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Invoke();
     const double seconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()) * 1e-9;
     ConsolePrintf("UnloadTime: %f ms\n", float(seconds) * 1000.0f);
 }
 
 void CleanupAfterSceneLoad()
 {
-    // Once-only messages may appear again for the new scene.
+    GetGlobalCallbacks()[kCallbackAfterSceneLoadCleanup].Invoke();
+    // Temporary render textures the old scene left unused go now; the device forgets its cached
+    // state, and once-only messages may appear again for the new scene.
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Update(1);
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
     ClearLogMessagesOnce();
     ScriptingCollectGarbage();
+    UpdateDirtyRenderers();
     if (DelayedCallManager* delayed = dynamic_object_cast<DelayedCallManager>(GetManagerPtrFromSlot(kDelayedCallManager)))
         delayed->Update(kDelayedCallAfterLoading);
     if (QualitySettings* quality = GetQualitySettingsPtr())

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Platform/Managed/Object.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Mono/ResourcePathLookup.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -115,6 +116,16 @@ Object* FittingObject(Object& asset, ScriptingClass klass)
 }
 } // namespace
 
+namespace
+{
+// Procedural materials among the loaded assets are generated before the caller gets them.
+void ResourcesWaitForProceduralMaterials()
+{
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->WaitForCompletion(nullptr);
+}
+} // namespace
+
 ScriptingObjectPtr ResourcesLoad(const std::string& path, ScriptingClass klass)
 {
     ResourceManager* manager = GetResourceManagerPtr();
@@ -128,8 +139,12 @@ ScriptingObjectPtr ResourcesLoad(const std::string& path, ScriptingClass klass)
             continue;
         manager->PreloadDependencies(asset->GetInstanceID());
         if (Object* result = FittingObject(*asset, klass))
+        {
+            ResourcesWaitForProceduralMaterials();
             return InstanceIDToScriptingObject(result->GetInstanceID());
+        }
     }
+    ResourcesWaitForProceduralMaterials();
     return nullptr;
 }
 
@@ -171,6 +186,7 @@ void ResourcesLoadAll(const std::string& path, ScriptingClass klass, std::vector
         if (Object* result = FittingObject(*asset, klass))
             instanceIDs.push_back(result->GetInstanceID());
     }
+    ResourcesWaitForProceduralMaterials();
 }
 
 void ResourcesUnloadAsset(Object* object)

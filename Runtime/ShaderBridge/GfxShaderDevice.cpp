@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -19,6 +20,25 @@
 
 namespace
 {
+// While a device client records a display list, the stage whose value buffer is being prepared:
+// each value taken from a property is reported to the client, which refreshes it when the list is
+// played again.
+struct GfxShaderPatchRecorder
+{
+    GfxDeviceClient* client = nullptr;
+    int stage = 0;
+    const uint8_t* base = nullptr;
+};
+thread_local GfxShaderPatchRecorder tGfxShaderPatchRecorder;
+
+void GfxShaderReportPatch(int kind, int32_t cachedOffset, int32_t name, const uint8_t* at, int32_t extra0 = 0,
+                          int32_t extra1 = 0)
+{
+    const GfxShaderPatchRecorder& r = tGfxShaderPatchRecorder;
+    if (r.client != nullptr)
+        r.client->RecordValuePatch(r.stage, kind, cachedOffset, name, uint32_t(at - r.base), extra0, extra1);
+}
+
 class GfxShaderProgram : public Quillon::ShaderGpuProgram
 {
 public:
@@ -51,6 +71,8 @@ public:
                     const float* m = Quillon::GetMatrixProperty(material, globals, v.name);
                     if (m != nullptr)
                         std::memcpy(out + 4, m, 64);
+                    if (v.isMatrix && v.arraySize == 1 && v.rows == 4 && v.columns == 4)
+                        GfxShaderReportPatch(kDisplayListPatchMatrix, -1, v.name, out + 4);
                     out += 68;
                     continue;
                 }
@@ -60,6 +82,7 @@ public:
                 else if (const float* vec = Quillon::GetVectorProperty(material, globals, v.name))
                     std::memcpy(value, vec, 16);
                 std::memcpy(out, value, 16);
+                GfxShaderReportPatch(v.columns == 1 ? kDisplayListPatchFloat : kDisplayListPatchVector, -1, v.name, out);
                 out += 16;
             }
         };
@@ -71,9 +94,20 @@ public:
             GfxTextureParam binding;
             binding.textureUnit = t.unit;
             binding.samplerIndex = t.sampler;
-            if (const Quillon::TexEnv* env = Quillon::GetTextureProperty(material, globals, t.name, t.dimension))
+            const Quillon::TexEnv* env = Quillon::GetTextureProperty(material, globals, t.name, t.dimension);
+            if (env != nullptr)
                 binding.textureID = TextureID(env->textureID);
             std::memcpy(out, &binding, sizeof(binding));
+            if (tGfxShaderPatchRecorder.client != nullptr)
+            {
+                // Textures are refreshed only from the material's own slot; one found nowhere means
+                // the recording cannot stand for later calls.
+                const int slot = material != nullptr ? material->FindTexture(t.name) : -1;
+                if (env == nullptr)
+                    tGfxShaderPatchRecorder.client->MarkRecordingFailed();
+                else if (slot >= 0)
+                    GfxShaderReportPatch(kDisplayListPatchTexture, slot, t.name, out, t.unit, t.sampler);
+            }
             out += sizeof(binding);
         }
     }
@@ -423,6 +457,10 @@ public:
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* params[kShaderStageCount] = {};
         const uint8_t* buffers[kShaderStageCount] = {};
+        // A device client recording a display list takes note of where each value came from.
+        GfxDeviceClient* recordingClient = dynamic_cast<GfxDeviceClient*>(GetGfxDevicePtr());
+        if (recordingClient != nullptr && !recordingClient->IsRecordingList())
+            recordingClient = nullptr;
         for (int stage = 0; stage < kShaderStageCount; ++stage)
         {
             GfxShaderProgram* wrapper = m_Bound[stage];
@@ -430,7 +468,10 @@ public:
                 continue;
             std::vector<uint8_t>& buffer = m_Buffers[stage];
             buffer.assign(size_t(wrapper->GetValueBufferSize()) + 16, 0);
+            if (recordingClient != nullptr)
+                tGfxShaderPatchRecorder = {recordingClient, stage, buffer.data()};
             wrapper->PrepareValues(material, globals, buffer.data());
+            tGfxShaderPatchRecorder = {};
             programs[stage] = wrapper->program;
             params[stage] = wrapper->output.GetParams();
             buffers[stage] = buffer.data();

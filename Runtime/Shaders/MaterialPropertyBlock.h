@@ -49,6 +49,10 @@ public:
     size_t GetPropertyCount() const { return m_Owned ? m_Properties.size() : m_BorrowedPropertyCount; }
     const Property& GetProperty(size_t i) const { return PropertiesData()[i]; }
     bool IsOwned() const { return m_Owned; }
+    // The entries and the value words they index (by Property::offset), for code that copies a block.
+    const Property* GetProperties() const { return PropertiesData(); }
+    const uint32_t* GetValueWords() const { return ValuesData(); }
+    size_t GetValueWordCount() const { return ValueCount(); }
     void Clear();
 
 private:

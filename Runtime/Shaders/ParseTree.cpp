@@ -87,9 +87,20 @@ bool ParserChannelAssigns::operator==(const ParserChannelAssigns& o) const
 
 int ParserChannelSourceFromName(const char* name)
 {
-    static const char* const kSources[] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
+    static const char* const kSources[] = {"vertex", "normal", "color", "texcoord", "texcoord1", "texcoord2", "texcoord3", "tangent"};
+    // Lowered once (no name is longer than nine letters), then compared as plain bytes.
+    char lowered[12];
+    size_t length = 0;
+    for (; name[length] != 0; ++length)
+    {
+        if (length >= 10)
+            return -1;
+        const char c = name[length];
+        lowered[length] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    lowered[length] = 0;
     for (int i = 0; i < 8; ++i)
-        if (StrICmp(name, kSources[i]) == 0)
+        if (lowered[0] == kSources[i][0] && std::strcmp(lowered, kSources[i]) == 0)
             return i;
     return -1;
 }

@@ -73,6 +73,18 @@ public:
     {
     }
 
+    ~ShaderParser()
+    {
+        // Programs read outside a pass, or before the parse ended early, that no pass took over.
+        for (ParserProgram*& slot : m_Programs)
+        {
+            delete slot;
+            slot = nullptr;
+        }
+    }
+    ShaderParser(const ShaderParser&) = delete;
+    ShaderParser& operator=(const ShaderParser&) = delete;
+
     int Run()
     {
         try
@@ -398,8 +410,12 @@ private:
         if (m_Tok != '{')
             SyntaxError();
         BlockScope scope(*this, 4);
+        // Programs read outside a pass belong to no pass: they are dropped.
         for (ParserProgram*& slot : m_Programs)
+        {
+            delete slot;
             slot = nullptr;
+        }
         struct SlotGuard
         {
             ParserProgram** slots;
@@ -1029,14 +1045,19 @@ private:
             switch (token)
             {
             case kTokString:
-                TakeTextInto(kTokString, sp.text);
+                // The program text changes places with the scanner's buffer instead of being copied.
+                sp.text.swap(m_Val.text);
+                Next();
                 break;
             case kTokBind:
             {
                 Next();
-                std::string source = TakeText(kTokString);
+                if (m_Tok != kTokString)
+                    SyntaxError();
+                const int source = ParserChannelSourceFromName(m_Val.text.c_str());
+                Next();
                 int target = TakeInt(kTokChannel);
-                sp.channels.Bind(ParserChannelSourceFromName(source.c_str()), target, true, &m_Errors);
+                sp.channels.Bind(source, target, true, &m_Errors);
                 break;
             }
             case kTokFloat:

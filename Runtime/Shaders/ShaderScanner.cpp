@@ -53,13 +53,34 @@ public:
                 return &slot.keyword;
         }
     }
+    // The same for a word of at most kPaddedLength characters held zero-padded in kPaddedLength bytes:
+    // three word compares instead of a byte compare.
+    static constexpr size_t kPaddedLength = 24;
+    const Keyword* FindPadded(const char* padded, size_t length, uint32_t h) const
+    {
+        uint64_t key[3];
+        std::memcpy(key, padded, sizeof(key));
+        for (size_t i = h & kMask;; i = (i + 1) & kMask)
+        {
+            const Slot& slot = m_Slots[i];
+            if (slot.length == 0)
+                return nullptr;
+            if (slot.length == length)
+            {
+                uint64_t text[3];
+                std::memcpy(text, slot.text, sizeof(text));
+                if (((text[0] ^ key[0]) | (text[1] ^ key[1]) | (text[2] ^ key[2])) == 0)
+                    return &slot.keyword;
+            }
+        }
+    }
 
 private:
     static constexpr size_t kSlots = 512; // at most about 200 keywords per state
     static constexpr size_t kMask = kSlots - 1;
     struct Slot
     {
-        char text[31];
+        char text[31] = {}; // zero-padded
         uint8_t length = 0;
         Keyword keyword{0, 0, -1};
     };
@@ -225,9 +246,23 @@ const Tables& GetTables()
     return tables;
 }
 
+// Character classes: bit 1 starts an identifier, bit 2 continues one.
+constexpr struct CharClassTable
+{
+    uint8_t bits[256] = {};
+    constexpr CharClassTable()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            bits[c] = bits[c - 32] = 3;
+        bits[(unsigned char)'_'] = bits[(unsigned char)'#'] = 3;
+        for (int c = '0'; c <= '9'; ++c)
+            bits[c] = 2;
+    }
+} kCharClass;
+
 inline bool IsIdentStart(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#';
+    return (kCharClass.bits[c] & 1) != 0;
 }
 inline bool IsDigit(unsigned char c)
 {
@@ -235,7 +270,7 @@ inline bool IsDigit(unsigned char c)
 }
 inline bool IsIdentChar(unsigned char c)
 {
-    return IsIdentStart(c) || IsDigit(c);
+    return (kCharClass.bits[c] & 2) != 0;
 }
 inline char Lower(char c)
 {
@@ -262,6 +297,15 @@ constexpr struct StringStopTable
     }
     constexpr bool operator[](unsigned char c) const { return stop[c]; }
 } kStringStop;
+
+// Whether any byte of the word is a quote, a line end or a zero.
+inline bool StringStopInWord(uint64_t w)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    return (zeroByte(w) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\r')) | zeroByte(w ^ (kOnes * '\n'))) != 0;
+}
 
 // Length of a NUMBER at p (0 when none).
 size_t NumberLength(const char* p)
@@ -337,9 +381,10 @@ size_t BracketedLength(const char* p)
 
 void ShaderScanner::Begin(const char* text, size_t length, ShaderErrors* errors)
 {
+    // Eight zeros after the text: the end of input, and room for the string scan's eight-byte reads.
+    m_Text.reserve(length + kTextPadding);
     m_Text.assign(text, length);
-    m_Text.push_back('\0');
-    m_Text.push_back('\0');
+    m_Text.append(kTextPadding, '\0');
     m_Pos = 0;
     m_Line = 1;
     m_State = LexGeneral;
@@ -579,6 +624,15 @@ int ShaderScanner::NextToken(ShaderTokenValue& value)
             int lines = 0;
             for (;;)
             {
+                // Eight characters at a time while none of them stops the plain part.
+                for (;;)
+                {
+                    uint64_t w;
+                    std::memcpy(&w, q, 8);
+                    if (StringStopInWord(w))
+                        break;
+                    q += 8;
+                }
                 while (!kStringStop[(unsigned char)*q])
                     ++q;
                 const char d = *q;
@@ -631,6 +685,41 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
     const Tables& tables = GetTables();
     const char* p = m_Text.data() + m_Pos;
     unsigned char c = (unsigned char)*p;
+    // The common word: starts with a letter or underscore, in a state without masks or two-word
+    // keywords. It is a whole-word keyword or an identifier, found in one pass over its characters.
+    if ((kCharClass.bits[c] & 1) != 0 && c != '#' && m_State != LexColorMask && m_State != LexTextureStage)
+    {
+        char lowered[KeywordTable::kPaddedLength] = {};
+        uint32_t h = 2166136261u;
+        bool lookup = true;
+        size_t n = 0;
+        for (;; ++n)
+        {
+            const unsigned char d = (unsigned char)p[n];
+            if ((kCharClass.bits[d] & 2) == 0)
+                break;
+            if (d == '_' || d == '#')
+                lookup = false;
+            if (n < KeywordTable::kPaddedLength)
+            {
+                const char l = Lower(char(d));
+                lowered[n] = l;
+                h = (h ^ uint8_t(l)) * 16777619u;
+            }
+        }
+        if (lookup && n <= KeywordTable::kPaddedLength)
+            if (const Keyword* keyword = tables.states[m_State].FindPadded(lowered, n, h))
+            {
+                m_Pos += n;
+                value.intValue = keyword->value;
+                if (keyword->next >= 0)
+                    m_State = keyword->next;
+                return keyword->token;
+            }
+        value.text.assign(p, n);
+        m_Pos += n;
+        return kTokIdentifier;
+    }
     size_t identLength = 0;
     if (IsIdentStart(c))
     {
@@ -654,6 +743,7 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
         char lowered[40];
         if (IsIdentStart(c))
         {
+            std::memset(lowered, 0, KeywordTable::kPaddedLength);
             // No keyword is longer than 24 characters or holds an underscore or #, so such words
             // are identifiers without a lookup.
             size_t n = run <= 24 ? run : 0;
@@ -671,7 +761,7 @@ int ShaderScanner::ScanWord(ShaderTokenValue& value)
             }
             if (n != 0)
             {
-                if (const Keyword* found = table.Find(lowered, n, h))
+                if (const Keyword* found = table.FindPadded(lowered, n, h))
                 {
                     keyword = found;
                     keywordLength = n;

@@ -164,6 +164,8 @@ private:
     void ReportError(const char* message);
     int LineEnd(); // consumes one line end at m_Pos if present; returns 1 if consumed
 
+    static constexpr size_t kTextPadding = 8;
+
     std::string m_Text;
     size_t m_Pos = 0;
     int m_Line = 1;

@@ -1,5 +1,9 @@
 #include "Runtime/Textures/ProceduralMaterial.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/CommonStrings.h"
@@ -117,6 +121,126 @@ SubstanceInput* ProceduralMaterial::FindInput(const std::string& name)
         if (input.name == name)
             return &input;
     return nullptr;
+}
+
+namespace
+{
+// Halves round up (2.5 gives 3, -2.5 gives -2); whole numbers stay as they are, negative ones
+// included (taking the integer part of v + 0.5 toward zero would turn -5 into -4).
+float ProceduralRoundedComponent(float v)
+{
+    return std::floor(v + 0.5f);
+}
+
+bool ProceduralIsBuiltInSizeOrSeed(const std::string& name)
+{
+    return name == "$outputsize" || name == "$randomseed";
+}
+} // namespace
+
+void ProceduralMaterial::SetInputValue(SubstanceInput* input, const SubstanceValue& given)
+{
+    if (input == nullptr)
+        return;
+    SubstanceValue value = given;
+    const int components = GetSubstanceInputComponentCount(input->internalType);
+    const bool integer = IsSubstanceIntegerType(input->internalType);
+    if (input->type == kSubstanceInputEnum && !input->enumValues.empty())
+    {
+        const int32_t wanted = int32_t(value.scalar[0]);
+        bool found = false;
+        for (const SubstanceEnumItem& item : input->enumValues)
+            found = found || item.value == wanted;
+        if (!found)
+            value.scalar[0] = float(input->enumValues[0].value);
+    }
+    else if ((input->flags & kSubstanceInputClamp) != 0)
+    {
+        for (int i = 0; i < components; ++i)
+        {
+            float v = value.scalar[i];
+            float lo = input->minimum, hi = input->maximum;
+            if (integer)
+            {
+                v = ProceduralRoundedComponent(v);
+                lo = std::trunc(lo);
+                hi = std::trunc(hi);
+            }
+            if (v < lo)
+                v = lo;
+            else if (v > hi)
+                v = hi;
+            value.scalar[i] = v;
+        }
+    }
+    else if (integer)
+    {
+        for (int i = 0; i < components; ++i)
+            value.scalar[i] = ProceduralRoundedComponent(value.scalar[i]);
+    }
+
+    bool changed = false;
+    if (input->type == kSubstanceInputTexture)
+    {
+        if (input->value.texture.GetInstanceID() != value.texture.GetInstanceID())
+            input->value.texture = value.texture;
+        changed = true;
+    }
+    else if (std::memcmp(input->value.scalar, value.scalar, sizeof(float) * size_t(components)) != 0)
+    {
+        std::memcpy(input->value.scalar, value.scalar, sizeof(float) * size_t(components));
+        changed = true;
+    }
+    if (changed)
+    {
+        input->flags |= kSubstanceInputChanged;
+        if (m_Data.loadingBehavior == 4 || m_Data.loadingBehavior == 5)
+            m_Data.flags |= kProceduralCacheStale;
+    }
+    if ((m_Data.flags & kProceduralConstSizeAndSeed) != 0 && ProceduralIsBuiltInSizeOrSeed(input->name))
+    {
+        // The size and seed are built into the linked graph: a new value needs a new link.
+        m_Data.flags &= ~uint32_t(kProceduralConstSizeAndSeed);
+        InvalidateSubstance();
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->QueueMaterial(*this);
+    }
+}
+
+void ProceduralMaterial::SetInputValueByName(const std::string& name, const SubstanceValue& value)
+{
+    if ((m_Data.flags & kProceduralBroken) != 0)
+        return;
+    SetInputValue(FindInput(name), value);
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (m_Data.animationUpdateRate <= 0)
+        return;
+    if (time < m_LastAnimationTime || time > m_LastAnimationTime + float(m_Data.animationUpdateRate) / 1000.0f)
+    {
+        m_LastAnimationTime = time;
+        SubstanceValue value;
+        value.scalar[0] = time;
+        SetInputValueByName("$time", value);
+        RebuildTextures();
+    }
+}
+
+void ProceduralMaterial::RebuildTextures()
+{
+    ++m_PendingGenerations;
+    if (m_Data.loadingBehavior == 3)
+        return;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueRebuild(*this, kSubstanceRebuildModeGeneration);
+}
+
+void ProceduralMaterial::InvalidateSubstance()
+{
+    for (SubstanceInput& input : m_Data.inputs)
+        input.flags |= kSubstanceInputPush;
 }
 
 void ProceduralMaterial::ApplyPrototypeNameRule()

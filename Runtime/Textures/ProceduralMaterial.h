@@ -129,6 +129,24 @@ public:
     const ProceduralMaterialData& GetData() const { return m_Data; }
     SubstanceInput* FindInput(const std::string& name);
 
+    // Stores a new value into an input (null: nothing): an enumeration not holding the value takes
+    // its first item's, clamped inputs are clamped (integer types rounded first), integer types are
+    // rounded, and a value that differs (any texture input) marks the input changed. Changing
+    // "$outputsize" or "$randomseed" of a material that has them built in asks for a new link. No
+    // computation starts: the caller follows with RebuildTextures.
+    void SetInputValue(SubstanceInput* input, const SubstanceValue& value);
+    // The input of that name; unknown names and unusable materials are ignored.
+    void SetInputValueByName(const std::string& name, const SubstanceValue& value);
+    // Pushes "$time" at most once per animation update rate (milliseconds) of game time; a time
+    // before the last push (the clock was reset) pushes at once.
+    void UpdateAnimation(float time);
+    float GetLastAnimationTime() const { return m_LastAnimationTime; }
+    // Requests a new computation from the procedural-material system.
+    void RebuildTextures();
+    int32_t GetPendingGenerations() const { return m_PendingGenerations; }
+    // Drops the material's hold on its linked data; every input is pushed again next time.
+    void InvalidateSubstance();
+
 private:
     void ApplyPrototypeNameRule();
 
@@ -138,6 +156,8 @@ private:
     std::vector<PPtr<ProceduralTextureReference>> m_Textures;
     PPtr<SubstanceArchive> m_SubstancePackage;
     ProceduralMaterialData m_Data;
+    int32_t m_PendingGenerations = 0;
+    float m_LastAnimationTime = 0.0f;
 };
 
 void RegisterProceduralMaterialClass();

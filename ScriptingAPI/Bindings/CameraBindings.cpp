@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
@@ -297,8 +298,26 @@ Ref<Object> Camera_INTERNAL_CALL_RaycastTry2D(Object* self, const Ray*, float, i
 }
 } // namespace
 
+namespace
+{
+// Cameras tell scripts about themselves through the managed camera's static notification methods.
+void CameraBindingsNotifyScripts(::Camera& native, CameraScriptNotification moment)
+{
+    Ref<ZorvoEngine::Camera> camera = ZorvoEngine::CheckedCast<ZorvoEngine::Camera>(Ref<System::Object>(GetScriptingObjectOf(&native)));
+    if (camera.Get() == nullptr)
+        return;
+    switch (moment)
+    {
+        case kCameraScriptPreCull: ZorvoEngine::Camera::FireOnPreCull(camera); break;
+        case kCameraScriptPreRender: ZorvoEngine::Camera::FireOnPreRender(camera); break;
+        case kCameraScriptPostRender: ZorvoEngine::Camera::FireOnPostRender(camera); break;
+    }
+}
+} // namespace
+
 void RegisterCameraInternalCalls()
 {
+    SetCameraScriptNotificationHook(&CameraBindingsNotifyScripts);
     RegisterTypedInternalCall("ZorvoEngine.Camera::get_fieldOfView", &Camera_get_fieldOfView);
     RegisterTypedInternalCall("ZorvoEngine.Camera::set_fieldOfView", &Camera_set_fieldOfView);
     RegisterTypedInternalCall("ZorvoEngine.Camera::get_nearClipPlane", &Camera_get_nearClipPlane);

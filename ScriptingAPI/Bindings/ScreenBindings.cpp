@@ -23,24 +23,31 @@ void Screen::set_sleepTimeout(int32_t value)
 
 namespace
 {
-int32_t Screen_get_width() { return GetScreenManager().Width(); }
-int32_t Screen_get_height() { return GetScreenManager().Height(); }
-float Screen_get_dpi() { return GetScreenManager().Dpi(); }
-int32_t Screen_get_fullScreen() { return GetScreenManager().FullscreenState() ? 1 : 0; }
+// Without a screen (a player started without one) the screen reads as empty and requests go nowhere.
+int32_t Screen_get_width() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().Width() : 0; }
+int32_t Screen_get_height() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().Height() : 0; }
+float Screen_get_dpi() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().Dpi() : 0.0f; }
+int32_t Screen_get_fullScreen() { return GetScreenManagerPtr() != nullptr && GetScreenManager().FullscreenState() ? 1 : 0; }
 
 // A new request is queued only when it differs from the pending one, or from the state when none is pending.
 void Screen_set_fullScreen(int32_t value)
 {
-    ScreenManager& screen = GetScreenManager();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return;
     const int flag = value != 0 ? 1 : 0;
-    const int requested = screen.GetRequestedFullscreen();
-    const int current = requested != -1 ? requested : (screen.FullscreenState() ? 1 : 0);
+    const int requested = screen->GetRequestedFullscreen();
+    const int current = requested != -1 ? requested : (screen->FullscreenState() ? 1 : 0);
     if (flag != current)
-        screen.QueueFullscreen(flag);
+        screen->QueueFullscreen(flag);
 }
 
-int32_t Screen_get_orientation() { return GetScreenManager().Orientation(); }
-void Screen_set_sleepTimeout(int32_t value) { GetScreenManager().ChangeSleepTimeout(value); }
+int32_t Screen_get_orientation() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().Orientation() : 0; }
+void Screen_set_sleepTimeout(int32_t value)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ChangeSleepTimeout(value);
+}
 } // namespace
 
 void RegisterScreenInternalCalls()

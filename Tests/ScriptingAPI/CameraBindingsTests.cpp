@@ -1,6 +1,8 @@
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptNotifications.h"
+#include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using System::Ref;
@@ -109,5 +112,36 @@ TEST(CameraBindings, NotificationDelegatesCallEverySubscriberInOrderWithTheCamer
         EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
         *n.field = Ref<CameraCallback>();
     }
+    DestroyGameObjectHierarchy(*go);
+}
+
+// A camera about to cull tells onPreCull; the render moments, as the camera reports them, reach
+// onPreRender and onPostRender. Each goes to its own delegate only.
+TEST(CameraBindings, CameraMomentsReachTheNotificationDelegates)
+{
+    using ZorvoEngine::Camera;
+    using ZorvoEngine::CameraCallback;
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
+    Ref<Camera> camera = ZorvoEngine::CheckedCast<Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_TRUE(camera.Get() != nullptr);
+    std::vector<std::string> calls;
+    auto subscribe = [&](Ref<CameraCallback>& field, const char* name) {
+        field = CameraCallback::New([&calls, &camera, name](Ref<Camera> c) {
+            EXPECT_EQ(c.Get(), camera.Get());
+            calls.push_back(name);
+        });
+    };
+    subscribe(Camera::onPreCull, "cull");
+    subscribe(Camera::onPreRender, "render");
+    subscribe(Camera::onPostRender, "rendered");
+    CullingOutput output;
+    native->Cull(0, nullptr, 0, output);
+    EXPECT_EQ(calls, (std::vector<std::string>{"cull"}));
+    NotifyCameraScripts(*native, kCameraScriptPreRender);
+    NotifyCameraScripts(*native, kCameraScriptPostRender);
+    Camera::onPreCull = Camera::onPreRender = Camera::onPostRender = Ref<CameraCallback>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"cull", "render", "rendered"}));
     DestroyGameObjectHierarchy(*go);
 }

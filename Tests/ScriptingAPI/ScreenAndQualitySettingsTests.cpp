@@ -31,6 +31,19 @@ TEST(ScreenBindings, SizeDpiAndFullScreenRequests)
     SetScreenManager(nullptr);
 }
 
+// A player without a screen: the calls answer an empty screen and requests are dropped.
+TEST(ScreenBindings, WithoutAScreenNothingFails)
+{
+    SetScreenManager(nullptr);
+    Screen::set_sleepTimeout(-1);
+    Screen::set_fullScreen(true);
+    EXPECT_EQ(Screen::get_width(), 0);
+    EXPECT_EQ(Screen::get_height(), 0);
+    EXPECT_EQ(Screen::get_dpi(), 0.0f);
+    EXPECT_FALSE(Screen::get_fullScreen());
+    EXPECT_EQ(Screen::get_orientation(), 0);
+}
+
 TEST(QualityBindings, NamesAndLevelSteps)
 {
     ::QualitySettings& q = GetQualitySettings();

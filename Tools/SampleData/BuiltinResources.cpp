@@ -1,6 +1,7 @@
 #include "Tools/SampleData/BuiltinResources.h"
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
@@ -163,6 +164,100 @@ std::string SpritesDefaultShaderText()
                                            "FRAG_COLOR = TEX2D(_MainTex, uv) * color;"));
 }
 
+// Immediate-mode GUI drawing: positions are in the GUI's drawing coordinates; the clip texture
+// matrix maps them into the clip texture, whose transparent frame hides what lies outside the clip.
+const char kGUIClipUniforms[] = "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _GUIClipTexture;\n"
+                                "uniform highp mat4 _Object2World;\nuniform highp mat4 _GUIClipTextureMatrix;\n";
+const char kGUIClipVaryings[] = "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 clipUV;\n";
+const char kGUIClipVertex[] = "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;\n"
+                              "clipUV = (_GUIClipTextureMatrix * (_Object2World * POSITION)).xy;";
+const char kGUIState[] = "Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha";
+
+// Textures and backgrounds: the texture times the vertex colour, alpha cut by the clip.
+std::string GUITextureClipShaderText()
+{
+    return MakeGLESShaderText(
+        "Hidden/Internal-GUITextureClip", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+        MakeGLESPass(kGUIState, kGUIClipUniforms, kGUIClipVaryings, kGUIClipVertex,
+                     "lowp vec4 c = TEX2D(_MainTex, uv) * color; c.a *= TEX2D(_GUIClipTexture, clipUV).a; FRAG_COLOR = c;"));
+}
+
+// Text: the vertex colour (rich-text colours included) with the glyph coverage of the font texture's
+// alpha, cut by the clip.
+std::string GUITextureClipTextShaderText()
+{
+    return MakeGLESShaderText(
+        "Hidden/Internal-GUITextureClipText", "_MainTex (\"Font Texture\", 2D) = \"white\" {}",
+        MakeGLESPass(kGUIState, kGUIClipUniforms, kGUIClipVaryings, kGUIClipVertex,
+                     "lowp vec4 c = color; c.a *= TEX2D(_MainTex, uv).a * TEX2D(_GUIClipTexture, clipUV).a; FRAG_COLOR = c;"));
+}
+
+// Textures drawn without blending: the texture times the vertex colour, nothing outside the clip.
+std::string GUITextureBlitShaderText()
+{
+    return MakeGLESShaderText(
+        "Hidden/Internal-GUITextureBlit", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+        MakeGLESPass("Cull Off ZTest Always ZWrite Off", kGUIClipUniforms, kGUIClipVaryings, kGUIClipVertex,
+                     "if (TEX2D(_GUIClipTexture, clipUV).a < 0.5) discard; FRAG_COLOR = TEX2D(_MainTex, uv) * color;"));
+}
+
+// Font materials (text meshes, GUI text): the vertex colour times the material's colour, alpha the glyph
+// coverage of the font texture.
+std::string FontShaderText()
+{
+    return MakeGLESShaderText("GUI/Text Shader",
+                              "_MainTex (\"Font Texture\", 2D) = \"white\" {} _Color (\"Text Color\", Color) = (1,1,1,1)",
+                              MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                                           "uniform lowp sampler2D _MainTex;\nuniform lowp vec4 _Color;\n",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR * _Color; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = vec4(color.rgb, color.a * TEX2D(_MainTex, uv).a);"));
+}
+
+// The built-in font "Arial.ttf": a dynamic font over the bytes of a metric-compatible installed font,
+// with its glyph texture and its material on the font shader.
+bool AddBuiltinFont(SerializedFileWriter& writer, std::string* error)
+{
+    std::ifstream in(kBuiltinFontSourcePath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        bytes.clear();
+    if (bytes.empty())
+    {
+        if (error != nullptr)
+            *error = std::string("cannot read ") + kBuiltinFontSourcePath;
+        return false;
+    }
+    AddShader(writer, BuiltinResourceIDs::kFontShader, "Font", FontShaderText());
+
+    // The glyph texture starts empty; the font sizes and fills it when it loads.
+    Texture2DRecord texture;
+    texture.name = "Font Texture";
+    texture.width = 1;
+    texture.height = 1;
+    texture.format = 1; // Alpha8
+    texture.colorSpace = 0;
+    texture.pixels = {0};
+    writer.AddObject(BuiltinResourceIDs::kFontTexture, int16_t(ClassID_Texture2D), texture, ClassID_Texture2D);
+
+    MaterialRecord material;
+    material.name = "Font Material";
+    material.shader = StoredReference<ClassID_Shader>{0, BuiltinResourceIDs::kFontShader};
+    PropertyNameRecord mainTex;
+    mainTex.name = "_MainTex";
+    material.savedProperties.texEnvs[mainTex].texture = StoredReference<ClassID_Texture>{0, BuiltinResourceIDs::kFontTexture};
+    writer.AddObject(BuiltinResourceIDs::kFontMaterial, int16_t(ClassID_Material), material, ClassID_Material);
+
+    FontRecord font;
+    font.name = "Arial";
+    font.defaultMaterial = StoredReference<ClassID_Material>{0, BuiltinResourceIDs::kFontMaterial};
+    font.texture = StoredReference<ClassID_Texture>{0, BuiltinResourceIDs::kFontTexture};
+    font.fontData = std::move(bytes);
+    font.fontNames = {"Arial"};
+    writer.AddObject(BuiltinResourceIDs::kFont, int16_t(ClassID_Font), font, ClassID_Font);
+    return true;
+}
+
 // Copies a texture over the target (blits).
 std::string BlitCopyShaderText()
 {
@@ -200,6 +295,11 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kBlitCopyShader, "Internal-BlitCopy", BlitCopyShaderText());
     AddShader(writer, BuiltinResourceIDs::kClearShader, "Internal-Clear", ClearShaderText());
     AddShader(writer, BuiltinResourceIDs::kGUITextureShader, "Internal-GUITexture", GUITextureShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGUITextureClipShader, "Internal-GUITextureClip", GUITextureClipShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGUITextureClipTextShader, "Internal-GUITextureClipText", GUITextureClipTextShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGUITextureBlitShader, "Internal-GUITextureBlit", GUITextureBlitShaderText());
+    if (!AddBuiltinFont(writer, error))
+        return false;
     AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

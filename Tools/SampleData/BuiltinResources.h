@@ -1,10 +1,14 @@
 #pragma once
 // The engine's built-in resource file ("zorvo default resources" in the application's data folder):
-// the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture) and the
+// the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture, the
+// immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf" and the
 // primitive meshes (quad, cube) and the default sprite shader and material, each at the local identifier the engine's table gives it. Shader
 // texts carry programs for OpenGL ES 2 and 3.
 
 #include <string>
+
+// The installed font the built-in font "Arial.ttf" is made from (metric-compatible with Arial).
+inline constexpr const char kBuiltinFontSourcePath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // The file's name in the data folder.
 inline constexpr const char kBuiltinResourcesFileName[] = "zorvo default resources";
@@ -15,7 +19,14 @@ namespace BuiltinResourceIDs
 inline constexpr long long kErrorShader = 17;
 inline constexpr long long kBlitCopyShader = 66;
 inline constexpr long long kClearShader = 68;
+inline constexpr long long kGUITextureClipShader = 9000;
+inline constexpr long long kGUITextureClipTextShader = 9001;
 inline constexpr long long kGUITextureShader = 9002;
+inline constexpr long long kGUITextureBlitShader = 9003;
+inline constexpr long long kFontMaterial = 10100;
+inline constexpr long long kFontShader = 10101;
+inline constexpr long long kFont = 10102;
+inline constexpr long long kFontTexture = 10103;
 inline constexpr long long kCubeMesh = 10202;
 inline constexpr long long kQuadMesh = 10210;
 inline constexpr long long kSpritesDefaultShader = 10753;

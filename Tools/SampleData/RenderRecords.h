@@ -211,17 +211,51 @@ struct PropertyNameRecord
     bool operator<(const PropertyNameRecord& other) const { return name < other.name; }
 };
 
-// A material's saved properties: only numbers and colours are written (no textures).
+struct Vector2Record
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kAllowTransferOptimization = true;
+    static constexpr bool kMightContainPPtr = false;
+    float x = 0, y = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
+// A texture slot of a material: the texture and its scale and offset.
+struct TexEnvRecord
+{
+    static const char* GetTypeString() { return "ZorvoTexEnv"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Texture> texture;
+    Vector2Record scale{1, 1};
+    Vector2Record offset;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(texture, "m_Texture");
+        transfer.Transfer(scale, "m_Scale");
+        transfer.Transfer(offset, "m_Offset");
+    }
+};
+
+// A material's saved properties: textures, numbers and colours.
 struct SavedPropertiesRecord
 {
     static const char* GetTypeString() { return "ZorvoPropertySheet"; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
+    std::map<PropertyNameRecord, TexEnvRecord> texEnvs;
     std::map<PropertyNameRecord, float> floats;
     std::map<PropertyNameRecord, ColorRecord> colors;
     template<class TF>
     void Transfer(TF& transfer)
     {
+        transfer.Transfer(texEnvs, "m_TexEnvs");
         transfer.Transfer(floats, "m_Floats");
         transfer.Transfer(colors, "m_Colors");
     }
@@ -354,6 +388,56 @@ struct Texture2DRecord
     }
 };
 
+// A dynamic font: the font file's bytes, rasterised at run time into its glyph texture. Fields the
+// record leaves out (glyph rectangles, kerning pairs, fallback fonts) keep the class defaults.
+struct FontRecord
+{
+    static const char* GetTypeString() { return "Font"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    int32_t asciiStartOffset = 0;
+    float kerning = 1.0f;
+    float lineSpacing = 0.1f;
+    int32_t characterSpacing = 0;
+    int32_t characterPadding = 1;
+    int32_t convertCase = -2; // dynamic
+    StoredReference<ClassID_Material> defaultMaterial;
+    StoredReference<ClassID_Texture> texture;
+    float pixelScale = 1.0f;
+    std::vector<uint8_t> fontData;
+    float fontSize = 16.0f;
+    float ascent = 0.0f;
+    uint32_t defaultStyle = 0;
+    std::vector<std::string> fontNames;
+    int32_t renderingMode = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(asciiStartOffset, "m_AsciiStartOffset");
+        transfer.Transfer(kerning, "m_Kerning");
+        transfer.Transfer(lineSpacing, "m_LineSpacing");
+        transfer.Transfer(characterSpacing, "m_CharacterSpacing");
+        transfer.Transfer(characterPadding, "m_CharacterPadding");
+        transfer.Transfer(convertCase, "m_ConvertCase");
+        transfer.Transfer(defaultMaterial, "m_DefaultMaterial");
+        transfer.Transfer(texture, "m_Texture");
+        transfer.Transfer(pixelScale, "m_PixelScale");
+        transfer.Align();
+        transfer.Transfer(fontData, "m_FontData");
+        transfer.Align();
+        transfer.Transfer(fontSize, "m_FontSize");
+        transfer.Transfer(ascent, "m_Ascent");
+        transfer.Transfer(defaultStyle, "m_DefaultStyle");
+        transfer.Transfer(fontNames, "m_FontNames");
+        transfer.Align();
+        transfer.Transfer(renderingMode, "m_FontRenderingMode");
+    }
+};
+
 // A GUI layer: a Behaviour of the camera's game object that draws the GUI elements.
 struct GUILayerRecord
 {
@@ -397,19 +481,6 @@ struct GUITextureRecord
         transfer.Transfer(rightBorder, "m_RightBorder");
         transfer.Transfer(topBorder, "m_TopBorder");
         transfer.Transfer(bottomBorder, "m_BottomBorder");
-    }
-};
-struct Vector2Record
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
     }
 };
 

@@ -11,4 +11,7 @@ constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";
 constexpr const char* kGameEntryClass = "GameEntry";
+// The sample bundle beside the data, and the file that names a server for it (one address line).
+constexpr const char* kSampleBundleFile = "sample.zorvo3d";
+constexpr const char* kSampleBundleUrlFile = "sample-bundle-url.txt";
 } // namespace ZorvoSample

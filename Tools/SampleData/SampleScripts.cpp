@@ -67,9 +67,48 @@ void QuitAfterSeconds::Start()
     Log(text);
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
+    // A server for the bundle, when one was started for the run, is named in a file beside it.
+    const std::string urlPath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/" + kSampleBundleUrlFile;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(bundlePath, ec))
+    std::string url;
+    if (std::filesystem::is_regular_file(urlPath, ec))
+    {
+        std::ifstream in(urlPath);
+        std::getline(in, url);
+    }
+    if (!url.empty())
+        StartCoroutine(DownloadSampleBundle(url));
+    else if (std::filesystem::is_regular_file(bundlePath, ec))
         StartCoroutine(LoadSampleBundle(bundlePath));
+}
+
+Ref<IEnumerator> QuitAfterSeconds::DownloadSampleBundle(std::string url)
+{
+    Ref<ZorvoEngine::WWW> download = ZorvoEngine::WWW::New(String::New(url.c_str()));
+    co_yield download;
+    Ref<String> error = download->get_error();
+    if (error.Get() != nullptr && error->Length() > 0)
+    {
+        ZorvoEngine::Debug::LogError(String::New(("The sample bundle could not be downloaded: " + error->ToUtf8()).c_str()));
+        co_return;
+    }
+    Ref<ZorvoEngine::AssetBundle> bundle = download->get_assetBundle();
+    if (bundle.Get() == nullptr)
+    {
+        ZorvoEngine::Debug::LogError(String::New("The downloaded sample bundle could not be loaded."));
+        co_return;
+    }
+    Ref<ZorvoEngine::AssetBundleRequest> request = bundle->LoadAssetAsync(String::New("marker"), Type::Of(ZorvoEngine::GameObject::StaticClass()));
+    co_yield request;
+    Ref<ZorvoEngine::Object> marker = request->get_asset();
+    if (marker.Get() == nullptr)
+    {
+        ZorvoEngine::Debug::LogError(String::New("The sample bundle has no prefab \"marker\"."));
+        co_return;
+    }
+    ZorvoEngine::Object::Instantiate(marker);
+    Log(("The sample bundle's prefab \"marker\" was downloaded from " + url + " and instantiated.").c_str());
+    download->Dispose();
 }
 
 Ref<IEnumerator> QuitAfterSeconds::LoadSampleBundle(std::string path)

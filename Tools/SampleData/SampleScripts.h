@@ -30,6 +30,7 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
     // Loads the prefab "marker" from "sample.zorvo3d" beside the scene's data, when that file is there,
     // and instantiates it.
     System::Ref<System::IEnumerator> LoadSampleBundle(std::string path);
+    System::Ref<System::IEnumerator> DownloadSampleBundle(std::string url);
 };
 
 } // namespace ZorvoSample

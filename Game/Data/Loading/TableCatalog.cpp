@@ -12,6 +12,7 @@
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetPaths.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
@@ -269,6 +270,8 @@ Ref<IEnumerator> LoadAllTablesRoutine()
 Ref<IEnumerator> LoadCoreTablesRoutine()
 {
     AssetMgr::KeepBundle(TableNames::kTablesBundle);
+    // The version check first; the loads follow whatever it found.
+    co_yield CoroutineMgr::Start(AssetPaths::CheckVersion()).Coroutine();
     for (int32_t number : {1, 4, 5, 13, 24, 14, 27, 26, 3, 19, 35})
         co_yield StartLoad(number).handle.Coroutine();
     AssetMgr::ReleaseKeptBundle(TableNames::kTablesBundle);

@@ -63,6 +63,9 @@ struct MemberGroupRow
     void Init() { *this = Create(); }
     // The first id of the kind-1 or kind-2 list; 0 for an empty list or another kind.
     uint16_t FirstId(int32_t kind) const;
+    // The 16-bit id of the unit entry that FirstId names; 0 when the list is empty, the kind is
+    // not 1 or 2 or the unit entry table does not hold the id. Defined with the store it reads.
+    uint16_t LookupValue(int32_t kind) const;
 };
 using IdGroupRecord = MemberGroupRow;
 

@@ -1,5 +1,6 @@
 #include "Game/Text/Misc/MiscUtil.h"
 
+#include "Game/Config/BuildSymbols.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Text.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
@@ -209,5 +210,32 @@ void MiscUtil::ResetDeviceIdForTests()
 {
     s_DeviceId = nullptr;
     s_DeviceIdRead = false;
+}
+
+Ref<String> DeviceIdProvider::Id()
+{
+    if (!s_Filled)
+    {
+        s_Filled = true;
+        ZORVO_IF_ANDROID(ReadIdAndroid());
+        ZORVO_IF_IOS(ReadIdIOS());
+        ZORVO_IF_EDITOR_OR_STANDALONE_WIN(ReadIdDesktop());
+    }
+    return s_Id ? s_Id : String::Empty();
+}
+
+void DeviceIdProvider::ReadIdIOS()
+{
+    const char* id = ZorvoEngine::GetScriptingShellServices().GetAdvertisingIdentifier();
+    if (id)
+        s_Id = String::New(std::string(id));
+}
+
+void DeviceIdProvider::ReadIdDesktop() { s_Id = String::New(MiscUtil::MacDeviceIdFrom(MiscUtil::ListNetworkInterfaces())); }
+
+void DeviceIdProvider::ResetForTests()
+{
+    s_Id = nullptr;
+    s_Filled = false;
 }
 } // namespace Game

@@ -68,4 +68,22 @@ private:
     static inline System::Ref<System::String> s_DeviceId;
     static inline bool s_DeviceIdRead = false;
 };
+
+// The device identifier by platform. Filling it calls all three variants; the build's platform
+// symbol keeps one call (iOS: the advertising identifier; the editor and Windows standalone: a
+// wired network interface; Android: nothing), the others are compiled away.
+class DeviceIdProvider
+{
+public:
+    // Filled once, on first use; empty when the kept variant found nothing.
+    static System::Ref<System::String> Id();
+    static void ReadIdAndroid() {}
+    static void ReadIdIOS();
+    static void ReadIdDesktop();
+    static void ResetForTests();
+
+private:
+    static inline System::Ref<System::String> s_Id;
+    static inline bool s_Filled = false;
+};
 } // namespace Game

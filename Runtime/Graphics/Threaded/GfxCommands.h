@@ -330,6 +330,36 @@ constexpr size_t kGfxCmdGeometryJobRecordSize = 80;
 // 10040
 constexpr size_t kGfxCmdBillboardShapeRecordSize = 80;
 
+// 10106, 8-aligned: then the vertex bytes and (when indexed) the index bytes, each streamed in
+// chunks (a leading length word, 4096-byte chunks each followed by the marker).
+struct GfxCmdDynamicVBOReleaseChunk
+{
+    int32_t stride;
+    int32_t vertexCount;
+    int32_t indexCount;
+    int32_t topology;
+    void* record; // the real dynamic buffer's chunk record
+};
+static_assert(sizeof(GfxCmdDynamicVBOReleaseChunk) == 24);
+static_assert(offsetof(GfxCmdDynamicVBOReleaseChunk, topology) == 12 && offsetof(GfxCmdDynamicVBOReleaseChunk, record) == 16);
+
+// 10107, 8-aligned.
+struct GfxCmdDynamicVBODrawChunk
+{
+    GfxCmdChannelAssigns channels;
+    VertexDeclaration* declaration; // the client's declaration entry
+    GfxCmdDynamicChunkRecord chunk; // vertex pointer, index pointer, chunk record
+    int32_t strideOverride;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    int32_t firstIndexByte;
+    int32_t indexCount;
+};
+static_assert(sizeof(GfxCmdDynamicVBODrawChunk) == 96);
+static_assert(offsetof(GfxCmdDynamicVBODrawChunk, declaration) == 40 && offsetof(GfxCmdDynamicVBODrawChunk, chunk) == 48 &&
+              offsetof(GfxCmdDynamicVBODrawChunk, strideOverride) == 72 &&
+              offsetof(GfxCmdDynamicVBODrawChunk, vertexCount) == 80 && offsetof(GfxCmdDynamicVBODrawChunk, indexCount) == 88);
+
 // 10037, 8-aligned
 struct GfxCmdBeginDynamicBatching
 {

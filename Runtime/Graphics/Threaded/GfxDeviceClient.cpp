@@ -5,12 +5,15 @@
 #include <cstring>
 
 #include "Runtime/Graphics/BillboardShape.h"
+#include "Runtime/Graphics/ComputeProgramReflection.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CommandRingBuffer.h"
@@ -151,6 +154,14 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
     m_RenderTargetPoolKey = device->GetRenderTargetPoolKey();
     static_cast<ClientRenderSurface*>(m_BackBufferColor)->real = device->GetBackBufferColorSurface();
     static_cast<ClientRenderSurface*>(m_BackBufferDepth)->real = device->GetBackBufferDepthSurface();
+    // The real dynamic buffer exists before any command can reach the render thread, so both threads
+    // only read the device's pointer to it.
+    device->GetDynamicVBO();
+}
+
+VertexDeclaration* GfxDeviceClient::RealVertexDeclaration(VertexDeclaration* decl)
+{
+    return decl != nullptr ? static_cast<ThreadedVertexDeclaration*>(decl)->real : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -599,10 +610,21 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, 
 
 void GfxDeviceClient::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
 {
-    // The block's values reach the device through the prepared value buffers of SetShadersMainThread;
-    // a recording carries those.
-    if (!m_Serialize && m_RealDevice)
-        m_RealDevice->SetShaderPropertyBlock(block);
+    if (!m_Serialize)
+    {
+        if (m_RealDevice)
+            m_RealDevice->SetShaderPropertyBlock(block);
+        return;
+    }
+    static_assert(sizeof(MaterialPropertyBlock::Property) == kGfxCmdPropertyBlockEntrySize);
+    const uint32_t entryCount = uint32_t(block.GetPropertyCount());
+    const uint32_t wordCount = uint32_t(block.GetValueWordCount());
+    WriteId(kGfxCmd_SetShaderPropertyBlock);
+    Write(GfxCmdPropertyBlockHeader{entryCount, wordCount});
+    if (entryCount > 0)
+        WriteBytes(block.GetProperties(), size_t(entryCount) * kGfxCmdPropertyBlockEntrySize);
+    if (wordCount > 0)
+        WriteBytes(block.GetValueWords(), size_t(wordCount) * 4);
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
@@ -1002,6 +1024,42 @@ void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData
     std::memset(block, 0, size_t(count) * kGfxCmdGeometryJobRecordSize);
     for (int i = 0; i < count; ++i)
         std::memcpy(block + size_t(i) * kGfxCmdGeometryJobRecordSize, &jobs[i], sizeof(GeometryJobData));
+    Submit();
+}
+
+void GfxDeviceClient::ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count,
+                                                  GfxPrimitiveType topology, DynamicVBOChunk* outChunk)
+{
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->ScheduleDynamicGeometryJobs(func, jobs, count, topology, outChunk);
+        return;
+    }
+    if (jobs == nullptr || count <= 0)
+        return;
+    // The chunk is made on the render thread; its record is taken from the real buffer now so that
+    // the caller's later draw of the chunk names it.
+    DynamicVBOChunk chunk;
+    if (m_RealDevice != nullptr)
+    {
+        chunk.record = m_RealDevice->GetDynamicVBO().CreateChunkRecord();
+        if (m_RecordingDepth == 0)
+            GenericDynamicVBO::SetRecordPending(chunk.record, true);
+    }
+    if (outChunk != nullptr)
+        *outChunk = chunk;
+    WriteId(kGfxCmd_ScheduleDynamicGeometryJobs);
+    WritePointer(reinterpret_cast<const void*>(func));
+    Write(int32_t(count));
+    uint8_t* block = (uint8_t*)m_CurrentBuffer->ReserveWriteBlock(size_t(count) * kGfxCmdGeometryJobRecordSize, 8);
+    std::memset(block, 0, size_t(count) * kGfxCmdGeometryJobRecordSize);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(block + size_t(i) * kGfxCmdGeometryJobRecordSize, &jobs[i], sizeof(GeometryJobData));
+    Write(int32_t(topology));
+    GfxCmdDynamicChunkRecord record{};
+    std::memcpy(&record, &chunk, sizeof(record));
+    Write(record);
     Submit();
 }
 
@@ -2416,6 +2474,28 @@ void GfxDeviceClient::UpdateComputeUniform(ComputeProgramHandle program, const C
         m_RealDevice->UpdateComputeUniform(cell->real, param, byteSize, data);
 }
 
+bool GfxDeviceClient::ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out)
+{
+    ClientComputeProgramCell* cell = ClientProgramCell(program);
+    if (cell == nullptr)
+        return false;
+    if (!m_Serialize)
+        return m_RealDevice != nullptr && m_RealDevice->ReflectComputeProgram(cell->real, out);
+    if (RefuseWhileRecording("ResolveComputeProgramResources"))
+        return false;
+    // The render thread fills the caller's record and the result byte; the wait orders the reads.
+    uint8_t result = 0;
+    WriteId(kGfxCmd_ResolveComputeProgramResources);
+    GfxCmdResolveComputeProgramResources payload{};
+    payload.handleCell = cell;
+    payload.kernel = uint64_t(reinterpret_cast<uintptr_t>(&out));
+    payload.constantBuffers = uint64_t(reinterpret_cast<uintptr_t>(&result));
+    Write(payload);
+    SubmitAndWait();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return result != 0;
+}
+
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z)
 {
     ClientComputeProgramCell* cell = ClientProgramCell(program);
@@ -2587,9 +2667,7 @@ bool GfxDeviceClient::SetDisplayTarget(int display)
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // Chunks are written through the client's own buffer operations, so they reach the render thread
-    // as buffer updates in command order.
-    return ZORVO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 1);
+    return ZORVO_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
 }
 
 // ---------------------------------------------------------------------------------------------------

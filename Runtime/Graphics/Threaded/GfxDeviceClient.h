@@ -71,6 +71,11 @@ public:
     CommandRingBuffer& GetMainCommandBuffer() const { return *m_Contexts[0].buffer; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
 
+    // For the threaded dynamic buffer: writes a command id into the current buffer, and the real
+    // declaration behind a client declaration entry.
+    void WriteCommandId(GfxCommand id) { WriteId(id); }
+    static VertexDeclaration* RealVertexDeclaration(VertexDeclaration* decl);
+
     // Display lists. A second BeginRecording while one records is refused (logged, false).
     bool BeginRecording();
     // The recorded list (one reference for the caller) or null when the recording failed; the
@@ -162,6 +167,8 @@ public:
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& layout) override;
     void ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count) override;
+    void ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count, GfxPrimitiveType topology,
+                                     DynamicVBOChunk* outChunk) override;
     void WaitOnGeometryJob(uint32_t handle) override;
     void SyncAllGeometryJobs() override;
     void BeginDynamicBatching(const Quillon::ChannelAssigns& channels, uint32_t availableChannels, uint32_t stride,
@@ -304,6 +311,7 @@ public:
     void UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
                               const void* data) override;
     void SetComputeProgram(ComputeProgramHandle program) override;
+    bool ReflectComputeProgram(ComputeProgramHandle program, ComputeProgramReflection& out) override;
     void DispatchComputeProgram(ComputeProgramHandle program, int x, int y, int z) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int offset) override;

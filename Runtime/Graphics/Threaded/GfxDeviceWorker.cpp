@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Runtime/Graphics/BillboardShape.h"
+#include "Runtime/Graphics/ComputeProgramReflection.h"
+#include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Graphics/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/Threaded/ThreadedObjects.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Threads/CommandRingBuffer.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
@@ -197,6 +200,8 @@ void GfxDeviceWorker::PopDisplayList()
     if (list != nullptr)
         list->Release();
     m_CurrentReader = m_ListDepth > 0 ? m_ListReaders[size_t(m_ListDepth - 1)] : m_MainStream;
+    if (m_ListDepth == 0)
+        m_ListChunkRecords.clear();
 }
 
 namespace
@@ -279,6 +284,41 @@ const void* GfxDeviceWorker::ReadData(size_t size, bool byPointer)
     const void* data = in.Block(GfxCommandStream::Align4(size), 4);
     m_ReadFailed = in.failed;
     return data;
+}
+
+bool GfxDeviceWorker::ReadChunked(void* destination, size_t size)
+{
+    CommandRingBuffer* stream = m_CurrentReader;
+    const void* sizeWord = stream->ReadBlock(4, 4);
+    uint32_t written = 0;
+    if (sizeWord == nullptr)
+        return false;
+    std::memcpy(&written, sizeWord, 4);
+    if (written != size)
+        return false;
+    // The writer's chunk size: 4096 bytes, or less than half of a small ring.
+    size_t chunk = GfxCommandStream::kStreamChunkSize;
+    if (stream->GetMode() == CommandRingBuffer::kModeThreaded && stream->GetHalfSize() >= 8 &&
+        chunk > stream->GetHalfSize() - 8)
+        chunk = stream->GetHalfSize() - 8;
+    uint8_t* target = static_cast<uint8_t*>(destination);
+    size_t left = size;
+    while (left > 0)
+    {
+        const size_t length = std::min(chunk, left);
+        const void* block = stream->ReadBlock(GfxCommandStream::Align4(length), 4);
+        const void* marker = block != nullptr ? stream->ReadBlock(4, 4) : nullptr;
+        if (marker == nullptr)
+            return false;
+        if (target != nullptr)
+        {
+            std::memcpy(target, block, length);
+            target += length;
+        }
+        stream->ReleaseReadData();
+        left -= length;
+    }
+    return true;
 }
 
 bool GfxDeviceWorker::ExecuteCommand()
@@ -502,6 +542,39 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 device.SetTextureParams(TextureID(p.textureID), TextureDimension(p.dimension), p.filterMode, p.wrapMode,
                                         p.anisoLevel, p.mipBias, p.hasMipMap != 0, p.colorSpace);
             release();
+            break;
+        }
+        case kGfxCmd_SetShaderPropertyBlock:
+        {
+            const GfxCmdPropertyBlockHeader h = in.Get<GfxCmdPropertyBlockHeader>();
+            if (in.failed || !fits(int64_t(h.entryCount), kGfxCmdPropertyBlockEntrySize) || !fits(int64_t(h.valueWordCount), 4) ||
+                uint64_t(h.entryCount) * kGfxCmdPropertyBlockEntrySize + uint64_t(h.valueWordCount) * 4 > limit)
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const void* entries = in.Block(size_t(h.entryCount) * kGfxCmdPropertyBlockEntrySize, 4);
+            const void* words = in.Block(size_t(h.valueWordCount) * 4, 4);
+            if (in.failed)
+                break;
+            // Entries are copied so that each can be checked against the value words it indexes; one
+            // that reaches outside them is dropped.
+            std::vector<MaterialPropertyBlock::Property> properties(h.entryCount);
+            if (h.entryCount > 0)
+                std::memcpy(properties.data(), entries, properties.size() * sizeof(MaterialPropertyBlock::Property));
+            std::vector<uint32_t> values(h.valueWordCount);
+            if (h.valueWordCount > 0)
+                std::memcpy(values.data(), words, values.size() * 4);
+            properties.erase(std::remove_if(properties.begin(), properties.end(),
+                                            [&](const MaterialPropertyBlock::Property& p) {
+                                                const int64_t words = int64_t(p.rows) * p.columns * p.arraySize;
+                                                return p.offset < 0 || p.arraySize <= 0 ||
+                                                       int64_t(p.offset) + words > int64_t(values.size());
+                                            }),
+                             properties.end());
+            release();
+            const MaterialPropertyBlock block(properties.data(), properties.size(), values.data(), values.size());
+            device.SetShaderPropertyBlock(block);
             break;
         }
         case kGfxCmd_CreateGpuProgram:
@@ -1166,6 +1239,113 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             device.ScheduleGeometryJobs(func, jobs.data(), count);
             break;
         }
+        case kGfxCmd_ScheduleDynamicGeometryJobs:
+        {
+            const GeometryJobFunc func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
+            const int32_t count = in.Get<int32_t>();
+            if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            const uint8_t* records =
+                count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8)) : nullptr;
+            const int32_t topology = in.Get<int32_t>();
+            const GfxCmdDynamicChunkRecord carried = in.Get<GfxCmdDynamicChunkRecord>();
+            if (in.failed)
+                break;
+            DynamicVBOChunk chunk;
+            std::memcpy(&chunk, &carried, sizeof(chunk));
+            chunk.vertices = nullptr;
+            chunk.indices = nullptr;
+            if (PlayingList())
+                chunk.record = nullptr; // a recorded record is not this play's
+            if (records == nullptr || func == nullptr)
+            {
+                GenericDynamicVBO::SetRecordPending(chunk.record, false);
+                release();
+                break;
+            }
+            std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GeometryJobData& job = jobs[size_t(i)];
+                std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
+                job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
+                job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
+                const uint32_t slot = job.handle & 0xFFFFFFu;
+                auto found = m_GeometryJobHandles.find(slot);
+                if (found == m_GeometryJobHandles.end())
+                    found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
+                job.handle = found->second;
+            }
+            release();
+            device.ScheduleDynamicGeometryJobs(func, jobs.data(), count, GfxPrimitiveType(topology), &chunk);
+            if (PlayingList() && carried.words[2] != 0)
+                m_ListChunkRecords[reinterpret_cast<const void*>(carried.words[2])] = chunk.record;
+            break;
+        }
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            const GfxCmdDynamicVBOReleaseChunk h = in.Get<GfxCmdDynamicVBOReleaseChunk>();
+            if (in.failed || h.stride < 0 || h.vertexCount < 0 || h.indexCount < 0 ||
+                uint64_t(h.vertexCount) * uint64_t(h.stride) > uint64_t(GenericDynamicVBO::kMaxChunkBytes))
+            {
+                m_ReadFailed = true;
+                break;
+            }
+            DynamicVBO& vbo = device.GetDynamicVBO();
+            DynamicVBOChunk handle;
+            handle.record = static_cast<DynamicVBOChunkRecord*>(h.record);
+            if (PlayingList() && h.record != nullptr)
+            {
+                handle.record = vbo.CreateChunkRecord();
+                m_ListChunkRecords[h.record] = handle.record;
+            }
+            const bool ok = handle.record != nullptr &&
+                            vbo.GetChunk(uint32_t(h.stride), uint32_t(h.vertexCount), uint32_t(h.indexCount),
+                                         GfxPrimitiveType(h.topology), &handle);
+            if (!ok)
+            {
+                handle.vertices = nullptr;
+                handle.indices = nullptr;
+            }
+            const size_t vertexBytes = size_t(h.vertexCount) * size_t(h.stride);
+            bool read = ReadChunked(handle.vertices, vertexBytes);
+            if (read && h.indexCount != 0)
+                read = ReadChunked(handle.indices, size_t(h.indexCount) * 2);
+            if (!read)
+                m_ReadFailed = true;
+            if (ok)
+                vbo.ReleaseChunk(handle, uint32_t(h.vertexCount), read ? uint32_t(h.indexCount) : 0);
+            release();
+            break;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            const GfxCmdDynamicVBODrawChunk r = in.Get<GfxCmdDynamicVBODrawChunk>();
+            if (in.failed)
+                break;
+            DynamicVBOChunk handle;
+            std::memcpy(&handle, &r.chunk, sizeof(handle));
+            if (PlayingList())
+            {
+                auto found = m_ListChunkRecords.find(handle.record);
+                handle.record = found != m_ListChunkRecords.end() ? found->second : nullptr;
+            }
+            if (handle.record != nullptr)
+            {
+                Quillon::ChannelAssigns channels;
+                std::memcpy(&channels, &r.channels, sizeof(r.channels));
+                VertexDeclaration* decl =
+                    r.declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(r.declaration)->real : nullptr;
+                device.GetDynamicVBO().DrawChunk(handle, channels, decl, uint32_t(r.strideOverride),
+                                                 uint32_t(r.firstVertex), uint32_t(r.vertexCount),
+                                                 uint32_t(r.firstIndexByte), uint32_t(r.indexCount));
+            }
+            release();
+            break;
+        }
         case kGfxCmd_WaitOnGeometryJob:
         {
             const uint32_t slot = in.Get<uint32_t>() & 0xFFFFFFu;
@@ -1507,6 +1687,21 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             const ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
             if (cell != nullptr)
                 device.SetComputeProgram(cell->real);
+            break;
+        }
+        case kGfxCmd_ResolveComputeProgramResources:
+        {
+            const GfxCmdResolveComputeProgramResources p = in.Get<GfxCmdResolveComputeProgramResources>();
+            release();
+            if (!in.failed && p.handleCell != nullptr && p.kernel != 0 && p.constantBuffers != 0)
+            {
+                const ClientComputeProgramCell* cell = static_cast<const ClientComputeProgramCell*>(p.handleCell);
+                ComputeProgramReflection& out = *reinterpret_cast<ComputeProgramReflection*>(uintptr_t(p.kernel));
+                *reinterpret_cast<uint8_t*>(uintptr_t(p.constantBuffers)) =
+                    device.ReflectComputeProgram(cell->real, out) ? 1 : 0;
+            }
+            std::atomic_thread_fence(std::memory_order_release);
+            m_ReplySemaphore.Signal();
             break;
         }
         case kGfxCmd_DispatchComputeProgram:

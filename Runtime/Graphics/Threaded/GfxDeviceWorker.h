@@ -63,6 +63,9 @@ private:
     bool PlayCommand(uint32_t id);
     // Bulk data by the data rule; null when it cannot be read (logged).
     const void* ReadData(size_t size, bool byPointer);
+    // Reads a chunked stream of exactly size bytes into destination (null: dropped), releasing each
+    // chunk's space at once; false when the stream does not carry that many bytes.
+    bool ReadChunked(void* destination, size_t size);
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
     // A payload the stream cannot hold: logged; a display list being played is abandoned.
@@ -72,6 +75,9 @@ private:
     std::vector<uint8_t> m_Scratch;
     // Geometry-job handles of the client (by slot) and the real device's handles for them.
     std::map<uint32_t, uint32_t> m_GeometryJobHandles;
+    // Chunk records of the dynamic buffer met while display lists play: the recorded record stands
+    // for a fresh one of this play (the recorded one belongs to the frame it was recorded in).
+    std::map<const void*, struct DynamicVBOChunkRecord*> m_ListChunkRecords;
     Semaphore m_PresentSemaphore;
     Semaphore m_StartSemaphore;
     Semaphore m_FenceSemaphore;

@@ -15,7 +15,9 @@
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
+#include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleScriptNames.h"
 
 namespace
 {
@@ -123,6 +125,31 @@ TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
         << outcome.output;
+}
+
+// As scripts/run has it: the sample bundle written by the tools is served over loopback HTTP, and the
+// sample script downloads it (the web stream decoded as it arrives), loads its prefab and
+// instantiates it.
+TEST_F(PlayerProgram, SampleBundleIsDownloadedFromTheLoopbackServer)
+{
+    SampleDataOptions options;
+    options.sampleBundle = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    std::ifstream in(root + "/Data/" + ZorvoSample::kSampleBundleFile, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    LoopbackHttpServer web;
+    web.AddFile("/bundles/sample.zorvo3d", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const std::string url = web.URL("/bundles/sample.zorvo3d");
+    std::ofstream(root + "/Data/" + ZorvoSample::kSampleBundleUrlFile) << url << "\n";
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 200");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The sample bundle's prefab \"marker\" was downloaded from " + url + " and instantiated."),
+              std::string::npos)
+        << outcome.output;
+    bool requested = false;
+    for (const CapturedHttpRequest& request : web.Requests())
+        requested = requested || request.path == "/bundles/sample.zorvo3d";
+    EXPECT_TRUE(requested);
 }
 
 TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)

@@ -1,5 +1,6 @@
 // The entry behaviour: the edition set up on wake, the engine's clock driving routine deadlines,
 // the start-up routine started on start and again through the restart notice.
+#include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -12,6 +13,8 @@
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Login/ServerFolders.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -160,6 +163,13 @@ protected:
         BundleManager::GetHooks().quit = [this] { ++quits; };
         BundleManager::GetHooks().restartStartup = [] { GameEntry::RestartStartup(); };
         GameEntry::SetStartupRoutine(nullptr);
+        // The resource server's folder list names this edition's folder.
+        GameSettings::editionKey = "test";
+        ServeFolderList(R"([{"key": "test", "folder": "v1"}])");
+    }
+    void ServeFolderList(const std::string& json)
+    {
+        LoadingTest::TheSource().served[std::string("http://127.0.0.1/") + PathUtil::kFolderListFile] = LoadingTest::Body(json);
     }
     void TearDown() override
     {
@@ -172,6 +182,8 @@ protected:
         AssetMgr::ResetForTests();
         BundleManager::SetStatus(0);
         StartupState::ResetForTests();
+        GameSettings::editionKey.clear();
+        PathUtil::ClearFolder();
         std::filesystem::remove_all(root);
     }
     void PackageCatalogue()
@@ -237,5 +249,111 @@ TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
     EXPECT_EQ(ui.dialogs[0].body, "The network cannot be reached.");
     ui.PressDialogButton();
     EXPECT_EQ(quits, 1);
+}
+} // namespace
+
+namespace
+{
+// Runs a routine of the game to its end.
+bool StartupTestRun(const Ref<System::IEnumerator>& routine)
+{
+    CoroutineHandle run = CoroutineMgr::Start(routine);
+    for (int i = 0; i < 200 && run.IsRunning(); ++i)
+        BehaviourTest::Frame();
+    return !run.IsRunning();
+}
+
+// The folder list: the first folder of the edition's key is chosen and downloads go below it; the
+// recheck passes when any element of the key names that folder, and otherwise ends the session.
+TEST_F(StartupTest, TheFolderListChoosesTheEditionsFolderAndTheRecheckHoldsTheServerToIt)
+{
+    ServeFolderList(R"([{"key": "other", "folder": "x"}, {"key": "test", "folder": "v1"}, {"key": "test", "folder": "v2"}])");
+    BundleManager::SetStatus(5);
+    ASSERT_TRUE(StartupTestRun(ServerFolders::CreateFolderListRoutine()));
+    EXPECT_EQ(AppFlow::HasFailed(), 0);
+    EXPECT_EQ(PathUtil::FolderName(), "v1");
+    EXPECT_EQ(PathUtil::DownloadBaseUrl(), "http://127.0.0.1/v1/");
+    ASSERT_FALSE(LoadingTest::TheSource().requested.empty());
+    EXPECT_EQ(LoadingTest::TheSource().requested.back().rfind("http://127.0.0.1/folders.json?t=", 0), 0u);
+    EXPECT_TRUE(ui.dialogs.empty());
+
+    int continued = 0;
+    ServeFolderList(R"([{"key": "test", "folder": "v2"}, {"key": "test", "folder": "v1"}])");
+    ASSERT_TRUE(StartupTestRun(ServerFolders::CreateFolderRecheckRoutine([&] { ++continued; })));
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(ui.dialogs.empty());
+
+    LoginCtrl::Instance()->SetLoginState(true);
+    for (const char* list : std::initializer_list<const char*>{R"([{"key": "test", "folder": "v2"}])", "[]", nullptr})
+    {
+        ui.Clear();
+        if (list != nullptr)
+            ServeFolderList(list);
+        else
+            LoadingTest::TheSource().served.clear();
+        ASSERT_TRUE(StartupTestRun(ServerFolders::CreateFolderRecheckRoutine([&] { ++continued; })));
+        EXPECT_EQ(continued, 1);
+        EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
+        ASSERT_EQ(ui.dialogs.size(), 1u);
+        EXPECT_EQ(ui.dialogs[0].body, "The game has been updated. Please start it again.");
+        ui.PressDialogButton();
+    }
+    EXPECT_EQ(quits, 3);
+}
+
+// Start-up stops after a folder list that cannot be used: no folder for the edition (the store
+// dialog, failure 1), no list (the retry dialog) and a malformed list (no dialog); the update
+// check never starts.
+TEST_F(StartupTest, AFolderListThatCannotBeUsedStopsTheStartup)
+{
+    struct Case
+    {
+        const char* name;
+        const char* list; // null: not served
+        int32_t failure;
+        const char* dialog; // null: none
+    } cases[] = {
+        {"no folder for the edition", R"([{"key": "other", "folder": "x"}])", 1,
+         "A new version of the game is available. Please update to continue."},
+        {"no list", nullptr, AppFlow::kFolderListFailed,
+         "The server list could not be downloaded. Please check the connection and try again."},
+        {"malformed list", "[{\"key\": ", AppFlow::kFolderListFailed, nullptr},
+    };
+    PackageCatalogue();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        StartupState::ResetForTests();
+        LoadingTest::TheSource().served.erase(std::string("http://127.0.0.1/") + PathUtil::kFolderListFile);
+        if (c.list != nullptr)
+            ServeFolderList(c.list);
+        ASSERT_TRUE(RunStartup());
+        EXPECT_EQ(AppFlow::HasFailed(), c.failure);
+        EXPECT_EQ(StartupState::loadStage, 0);
+        EXPECT_EQ(PathUtil::FolderName(), "");
+        if (c.dialog != nullptr)
+        {
+            ASSERT_EQ(ui.dialogs.size(), 1u);
+            EXPECT_EQ(ui.dialogs[0].body, c.dialog);
+        }
+        else
+            EXPECT_TRUE(ui.dialogs.empty());
+    }
+
+    // The retry of the list dialog goes on to the login window once the list is there.
+    ui.Clear();
+    StartupState::ResetForTests();
+    LoadingTest::TheSource().served.erase(std::string("http://127.0.0.1/") + PathUtil::kFolderListFile);
+    ASSERT_TRUE(RunStartup());
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    ServeFolderList(R"([{"key": "test", "folder": "v1"}])");
+    ui.PressDialogButton();
+    for (int i = 0; i < 200 && StartupState::loadStage != 11; ++i)
+        BehaviourTest::Frame();
+    BehaviourTest::Frames(2);
+    EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_EQ(AppFlow::HasFailed(), 0);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, kWindowLogin), 1);
 }
 } // namespace

@@ -26,6 +26,7 @@
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
+#include "Game/Assets/GameSettings.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
@@ -102,6 +103,12 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
         out << Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog));
     }
     ios::SetApplicationHome(root + "/home");
+
+    // The resource server's folder list names this edition's folder.
+    LoopbackHttpServer web;
+    web.AddFile("/content/folders.json", R"([{"key": "test", "folder": "game"}])");
+    Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
+    Game::GameSettings::editionKey = "test";
 
     TestGameServer server;
     ASSERT_TRUE(server.Start(0));
@@ -216,7 +223,9 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     }
     // The download server has the bundle (and no catalogue of its own).
     LoopbackHttpServer web;
-    web.AddFile("/content/config.bundle", GamePlayerBundle());
+    web.AddFile("/content/folders.json", R"([{"key": "test", "folder": "game"}])");
+    web.AddFile("/content/game/config.bundle", GamePlayerBundle());
+    Game::GameSettings::editionKey = "test";
     std::filesystem::create_directories(root + "/persistent");
     Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
     Game::EngineAssetSource::Shared().SetUsesBundles(true);
@@ -248,7 +257,7 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     // The update fetched the changed bundle once and kept it, with the catalogue, on the device.
     int bundleRequests = 0;
     for (const CapturedHttpRequest& request : web.Requests())
-        bundleRequests += request.path == "/content/config.bundle";
+        bundleRequests += request.path == "/content/game/config.bundle";
     EXPECT_EQ(bundleRequests, 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(root + "/persistent/config.bundle"));
     // The load read the device's copy of the bundle and took the asset from it.

@@ -93,6 +93,54 @@ TEST_F(PlayerTableSourceTest, DestinationsMapsAndFlagBonuses)
     EXPECT_EQ(bonuses[0].valueB, 7);
 }
 
+TEST_F(PlayerTableSourceTest, CollectionCategoryAndPartnerBonusesComeFromTheirTables)
+{
+    PlayerTables& t = PlayerData::Tables();
+    ConfigTables::BuildWin89Table(Rows<CountBonusRow>("CountBonusRow", R"([
+        {"required":5,"bonuses":[{"attr":1,"value":10},{"attr":2,"value":20},{"attr":0,"value":0}]},
+        {"required":0}])"));
+    const std::vector<CollectionTier> tiers = t.CollectionTiers();
+    ASSERT_EQ(tiers.size(), 2u); // by position, the unused row included
+    EXPECT_EQ(tiers[0].threshold, 5);
+    ASSERT_EQ(tiers[0].pairs.size(), 3u);
+    EXPECT_EQ(tiers[0].pairs[1].kind, 2);
+    EXPECT_EQ(tiers[0].pairs[1].value, 20);
+    EXPECT_EQ(tiers[1].threshold, 0);
+
+    ConfigTables::BuildWin127Table(Rows<Win127Row>("Win127Row", R"([
+        {"id":3,"roleId":41,"stages":[{"bonuses":[{"attr":4,"value":40},{"attr":5,"value":50}]},{},{},
+                                      {"bonuses":[{"attr":7,"value":70},{"attr":0,"value":0}]}]}])"));
+    const std::vector<RoleCollectionEntry> entries = t.RoleCollections();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].entryId, 3);
+    EXPECT_EQ(entries[0].roleId, 41);
+    ASSERT_EQ(entries[0].tiers.size(), 4u);
+    EXPECT_EQ(entries[0].tiers[0][1].value, 50);
+    EXPECT_EQ(entries[0].tiers[3][0].kind, 7);
+
+    // Never filled, the set table answers an empty row; filled, the group and four bonuses.
+    EXPECT_EQ(t.CategoryBonus(2).pairs.size(), 0u);
+    ConfigTables::BuildWin127DetailTable(Rows<Win127AttrRow>(
+        "Win127AttrRow", R"([{"id":2,"roleGroup":10,"bonuses":[{"attr":9,"value":90},{},{},{}]}])"));
+    const CategoryBonusEntry category = t.CategoryBonus(2);
+    EXPECT_EQ(category.category, 10);
+    ASSERT_EQ(category.pairs.size(), 4u);
+    EXPECT_EQ(category.pairs[0].value, 90);
+    EXPECT_EQ(t.CategoryBonus(9).category, 0);
+
+    ConfigTables::BuildPlacementTable(Rows<PlacementRow>("PlacementRow", R"([
+        {"id":6,"boost":3,"bonuses":[{"attr":30,"value":100},{"attr":31,"value":250}],"kind":2,"matchId":77}])"));
+    const PartnerBonusEntry partner = t.PartnerBonus(6);
+    EXPECT_EQ(partner.id, 6);
+    EXPECT_EQ(partner.grade, 3);
+    ASSERT_EQ(partner.pairs.size(), 2u);
+    EXPECT_EQ(partner.pairs[1].kind, 31);
+    EXPECT_EQ(partner.pairs[1].value, 250);
+    EXPECT_EQ(partner.conditionType, 2);
+    EXPECT_EQ(partner.conditionValue, 77);
+    EXPECT_EQ(t.PartnerBonus(7).id, 0); // absent
+}
+
 TEST_F(PlayerTableSourceTest, SkillsComeFromTheActionSlotTable)
 {
     // Class, page and position from the bytes at 2, 3 and 8; the action is the row's action id,

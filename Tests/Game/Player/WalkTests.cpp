@@ -1,9 +1,11 @@
+#include "Game/Player/PendingActions.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace System;
@@ -177,6 +179,178 @@ TEST_F(WalkTest, Destinations)
     hasModel = false;
     p->GoToDestination(10, start, fail);
     EXPECT_EQ(events.back(), -1);
+}
+
+TEST_F(WalkTest, DestinationStepsChooseNowAndRunLater)
+{
+    // Destination id d: kind d % 10, scene 1 = 5 at (1, 2), scene 2 = 6 at (7, 8), no target
+    // (the walk goes to the position).
+    PlayerData::Tables().Destination = [](uint16_t id) {
+        DestinationEntry d;
+        d.kind = static_cast<uint8_t>(id % 10);
+        d.scene1 = 5;
+        d.x1 = 1;
+        d.z1 = 2;
+        d.scene2 = 6;
+        d.x2 = 7;
+        d.z2 = 8;
+        d.targetType = 0;
+        d.targetId = 0;
+        return d;
+    };
+    PlayerData::Tables().MapReturnScene = [](uint16_t mapId) { return static_cast<uint16_t>(mapId == 3 ? 44 : 0); };
+    // The travel entries: the answer is kept until the test gives it.
+    std::vector<std::function<void(bool)>> answers;
+    std::vector<int32_t> queried, used;
+    std::vector<std::vector<uint8_t>> payloads;
+    std::set<uint16_t> groupScenes;
+    PlayerHooks& h = PlayerData::Hooks();
+    h.QueryCounter = [&](uint8_t entry, std::function<void(bool)> answer, uint8_t force, int32_t value) {
+        EXPECT_EQ(force, 1);
+        queried.push_back(entry * 100000 + value);
+        answers.push_back(std::move(answer));
+    };
+    h.CounterCount = [](uint8_t entry) { return entry == 136 ? 4 : 2; };
+    h.UseCounterSimple = [&](uint8_t entry, int32_t value) { used.push_back(entry * 100000 + value); };
+    h.UseCounter = [&](uint8_t entry, const std::vector<uint8_t>& payload) {
+        used.push_back(entry * 100000);
+        payloads.push_back(payload);
+    };
+    h.IsGroupScene = [&](uint16_t sceneId) { return groupScenes.count(sceneId) != 0; };
+    std::vector<std::shared_ptr<PendingStep>> steps;
+    int handed = 0;
+    const auto keep = [&](std::shared_ptr<PendingStep> step) {
+        ++handed;
+        steps.push_back(std::move(step));
+    };
+    int afters = 0;
+    const auto after = [&] { ++afters; };
+
+    // Kinds 0-4 are handed over at once; the choice is made at build time.
+    p->BuildDestinationAction(10, keep); // walk to place 1
+    p->BuildDestinationAction(12, keep); // scene 5 is current: walk
+    scene = 6;
+    p->BuildDestinationAction(22, keep); // built in scene 6: request
+    p->BuildDestinationAction(13, keep); // request
+    ASSERT_EQ(handed, 4);
+    EXPECT_TRUE(moves.empty() && requests.empty()); // nothing runs before Run
+    scene = 5;
+    for (const auto& step : steps)
+        step->Run(0, false, after);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].x, 1);
+    EXPECT_EQ(requests, (std::vector<int32_t>{22, 13}));
+    EXPECT_EQ(afters, 4);
+    EXPECT_EQ(steps[0]->Place.SceneId, 5);
+    EXPECT_EQ(steps[0]->DestId, 10);
+
+    // Kind 5: only after the query says yes, with entry 136's count; its run uses the entry.
+    steps.clear();
+    p->BuildDestinationAction(15, keep);
+    EXPECT_EQ(queried, std::vector<int32_t>{13600015});
+    EXPECT_TRUE(steps.empty());
+    answers.back()(false);
+    EXPECT_TRUE(steps.empty());
+    p->BuildDestinationAction(15, keep);
+    answers.back()(true);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0]->Count, 4);
+    steps[0]->Run(0, false, after);
+    EXPECT_EQ(used, std::vector<int32_t>{13600015});
+
+    // Kind 6: the walk flag walks to place 1; a value beyond 32 bits, or a group scene 1 that is
+    // not the current map, uses the entry; otherwise a walk to scene 1 without a position.
+    steps.clear();
+    used.clear();
+    p->BuildDestinationAction(16, keep);
+    answers.back()(true);
+    ASSERT_EQ(steps.size(), 1u);
+    const size_t movesBefore = moves.size();
+    steps[0]->Run(0, true, nullptr);
+    ASSERT_EQ(moves.size(), movesBefore + 1);
+    EXPECT_EQ(moves.back().x, 1);
+    steps[0]->Run(int64_t(1) << 40, false, nullptr);
+    groupScenes.insert(5);
+    steps[0]->Run(0, false, nullptr); // asked when the step runs
+    EXPECT_EQ(used, (std::vector<int32_t>{13600016, 13600016}));
+    groupScenes.clear();
+    steps[0]->Run(0, false, nullptr);
+    EXPECT_EQ(moves.size(), movesBefore + 2);
+
+    // Kind 7: the return scene of the current map, taken at build time; none: no step at once.
+    steps.clear();
+    used.clear();
+    p->SetCurrentMapId(2);
+    handed = 0;
+    p->BuildDestinationAction(17, keep);
+    ASSERT_EQ(handed, 1);
+    EXPECT_EQ(steps[0], nullptr);
+    steps.clear();
+    p->SetCurrentMapId(3);
+    groupScenes.insert(44);
+    p->BuildDestinationAction(17, keep);
+    answers.back()(true);
+    groupScenes.clear(); // taken at build time: still a group scene for the step
+    ASSERT_EQ(steps.size(), 1u);
+    steps[0]->Run(0, false, nullptr);
+    EXPECT_EQ(used, std::vector<int32_t>{13600017});
+    p->SetCurrentMapId(44);
+    steps[0]->Run(0, false, nullptr); // now on the return map: walk there
+    EXPECT_EQ(moves.back().scene, 44);
+
+    // Kind 8 and above: no step at once.
+    handed = 0;
+    steps.clear();
+    p->BuildDestinationAction(18, keep);
+    EXPECT_EQ(handed, 1);
+    EXPECT_EQ(steps[0], nullptr);
+}
+
+TEST_F(WalkTest, TargetActionsTravelByWalkingOrThroughTheEntry)
+{
+    std::function<void(bool)> answer;
+    std::vector<int32_t> used;
+    std::vector<std::vector<uint8_t>> payloads;
+    PlayerHooks& h = PlayerData::Hooks();
+    h.QueryCounter = [&](uint8_t entry, std::function<void(bool)> a, uint8_t, int32_t value) {
+        EXPECT_EQ(entry, 139);
+        EXPECT_EQ(value, 0);
+        answer = std::move(a);
+    };
+    h.CounterCount = [](uint8_t) { return 3; };
+    h.UseCounter = [&](uint8_t entry, const std::vector<uint8_t>& payload) {
+        used.push_back(entry);
+        payloads.push_back(payload);
+    };
+    WrappedEntry order{};
+    InitRecord(order);
+    order.Target.SceneId = 0x0102;
+    order.Target.TargetType = 3;
+    order.Target.TargetId = 0x0405;
+    std::shared_ptr<PendingQuery> query;
+    p->BuildTargetAction(order, [&](std::shared_ptr<PendingQuery> q) { query = std::move(q); });
+    answer(false);
+    EXPECT_EQ(query, nullptr);
+    p->BuildTargetAction(order, [&](std::shared_ptr<PendingQuery> q) { query = std::move(q); });
+    answer(true);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->Count, 3);
+    int afters = 0;
+    query->Run([&] { ++afters; });
+    EXPECT_EQ(used, std::vector<int32_t>{139});
+    EXPECT_EQ(payloads[0], (std::vector<uint8_t>{0x02, 0x01, 3, 0x05, 0x04})); // scene, type, target
+    EXPECT_EQ(afters, 1);
+
+    // A walking order walks to its target instead (another scene: the target's position).
+    order.Flag = true;
+    order.Target.X = 11;
+    p->BuildTargetAction(order, [&](std::shared_ptr<PendingQuery> q) { query = std::move(q); });
+    answer(true);
+    query->Run(nullptr);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].scene, 0x0102);
+    EXPECT_EQ(moves[0].x, 11);
+    EXPECT_EQ(used.size(), 1u);
 }
 
 TEST_F(WalkTest, SceneReady)

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/GameDelegates.h"
+#include "Game/Records/SupportRecords.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
@@ -328,4 +329,26 @@ TEST(RecordBehaviour, CallbackChainsRunOldestFirst)
                                   }));
     chain->Invoke(nullptr, 42);
     EXPECT_EQ(calls, (std::vector<std::pair<int, int32_t>>{{1, 42}, {2, 42}, {3, 42}}));
+}
+
+TEST(RecordBehaviour, SupportObjectsStartEmptyAndNamedListsShareTheirList)
+{
+    const System::Ref<PlayerSideObject> side = PlayerSideObject::Create();
+    EXPECT_EQ(side->Value0, 0);
+    EXPECT_EQ(side->Ref3.Get(), nullptr);
+    const System::Ref<EmptyMarker> marker = EmptyMarker::Create();
+    EXPECT_EQ(marker->Value0 + marker->Value1 + marker->Value2, 0);
+
+    NamedValueList list{};
+    list.InitDefaults();
+    ASSERT_NE(list.Name.Get(), nullptr);
+    EXPECT_EQ(list.Name->Length(), 0);
+    EXPECT_EQ(list.Values->Count(), 0);
+    NamedValueList copy = list;
+    copy.Values->Add(NamedValue{});
+    EXPECT_EQ(list.Values->Count(), 1); // a copy shares the list
+
+    LinkTextsEx ex{};
+    EXPECT_EQ(ex.Base.Text0.Get(), nullptr);
+    EXPECT_EQ(ex.Value92, 0);
 }

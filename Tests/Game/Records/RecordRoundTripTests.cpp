@@ -7,6 +7,7 @@
 #include "Game/Records/ConfigRowsC.h"
 #include "Game/Records/ConfigRowsB.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Player/PlayerHooks.h"
 #include "Tests/Game/Records/RecordFill.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,8 @@ protected:
         ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow,      \
         QuadPairRow, ThreeListRow, TextIdEntry, TextIdListRow, MaskPair, MaskQuad, ByteMaskRow,         \
         FiveIdRow, BytePairListRow, QuadByteListRow, DualIntRow, ShortIdRow, SmallListRow, WideIdRow,    \
-        EffectTimingRow, DoubleListRow
+        EffectTimingRow, DoubleListRow, AttachedEffect, KeyedEntry, LastCounterChange, LastFlagChange,      \
+        TierValue, StatBonusSet, SecondaryAttrs, RoleSkill, RoleCalcInput, BuffRecord
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {

@@ -101,3 +101,23 @@ TEST(MiscUtil, NetworkDeviceIdChoosesTheFirstEthernetAddress)
     for (const auto& c : cases)
         EXPECT_EQ(MiscUtil::MacDeviceIdFrom(c.interfaces), c.id);
 }
+
+TEST(MiscUtil, DeviceIdProviderKeepsTheBuildsPlatformVariant)
+{
+    MiscUtilShell shell;
+    shell.id = "IOS-AD-ID";
+    ZorvoEngine::SetScriptingShellServices(&shell);
+    Game::DeviceIdProvider::ResetForTests();
+#if defined(ZORVO_SYMBOL_ZORVO_IOS)
+    EXPECT_EQ(Game::DeviceIdProvider::Id()->ToUtf8(), "IOS-AD-ID"); // the advertising identifier
+#elif defined(ZORVO_SYMBOL_ZORVO_EDITOR) || defined(ZORVO_SYMBOL_ZORVO_STANDALONE_WIN)
+    EXPECT_FALSE(Game::DeviceIdProvider::Id()->ToUtf8().empty()); // a network interface
+#else
+    EXPECT_EQ(Game::DeviceIdProvider::Id()->ToUtf8(), ""); // no variant kept
+#endif
+    shell.id = "CHANGED";
+    const std::string first = Game::DeviceIdProvider::Id()->ToUtf8();
+    EXPECT_NE(first, "CHANGED"); // filled once
+    ZorvoEngine::SetScriptingShellServices(nullptr);
+    Game::DeviceIdProvider::ResetForTests();
+}

@@ -311,6 +311,64 @@ TEST_F(NamesTest, RewardLines)
     EXPECT_EQ(ui.messages[0].text, "gained:");
     GameUtil::ShowRewardsMessage({{37, 3}});
     EXPECT_EQ(ui.messages[1].text.substr(0, 8), "gained:\n");
+
+    // As floating texts: the header, every shown line, the window; the watcher only when asked.
+    std::vector<std::string> floated;
+    int windows = 0;
+    std::vector<int32_t> checks;
+    GameUtil::RewardDisplayHooks& h = GameUtil::GetRewardDisplayHooks();
+    h.EnqueueFloatText = [&](const Ref<String>& text, const ZorvoEngine::Color& c) {
+        EXPECT_EQ(c.r, 245.0f / 255.0f);
+        floated.push_back(S(text));
+    };
+    h.OpenFloatTextWindow = [&] { ++windows; };
+    h.CheckCondition = [&](int32_t kind, int32_t value) { checks.push_back(kind * 10 + value); };
+    GameUtil::ShowRewardsGained({{0, 1}, {29, 1}, {30, 1}, {50, 1}}, false);
+    EXPECT_EQ(floated, std::vector<std::string>{"gained:"});
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(checks.empty());
+    floated.clear();
+    GameUtil::ShowRewardsGained({{37, 3}, {15, 17}}, true);
+    ASSERT_EQ(floated.size(), 3u);
+    EXPECT_NE(floated[1].find("[30001]</color> x3"), std::string::npos) << floated[1];
+    EXPECT_NE(floated[2].find("[30002]</color> x1"), std::string::npos) << floated[2];
+    EXPECT_EQ(checks, std::vector<int32_t>{161});
+    h = GameUtil::RewardDisplayHooks{};
+}
+
+TEST_F(NamesTest, RewardReferencesExpandPacksIntoTheirGroups)
+{
+    // Item 37 is a plain item; item 40 a pack whose first part names reward group 6.
+    auto items = Array<Game::ItemRow>::New(2);
+    (*items)[0] = Game::NewRecord<Game::ItemRow>();
+    (*items)[0].id = 37;
+    (*items)[1] = Game::NewRecord<Game::ItemRow>();
+    (*items)[1].id = 40;
+    (*items)[1].kind = 194;
+    (*(*items)[1].mainAttrs)[0].value = 6;
+    ConfigTables::FillItemRows(items);
+    auto groups = Array<Game::RewardGroupRow>::New(1);
+    (*groups)[0] = Game::NewRecord<Game::RewardGroupRow>();
+    (*groups)[0].id = 6;
+    (*(*groups)[0].entries)[0].itemId = 3;
+    (*(*groups)[0].entries)[0].amount = 500;
+    (*(*groups)[0].entries)[1].itemId = 37;
+    (*(*groups)[0].entries)[1].amount = 2;
+    ConfigTables::BuildRewardGroupTable(groups);
+
+    using Entries = std::vector<std::pair<uint16_t, int32_t>>;
+    EXPECT_EQ(GameUtil::GetRewardEntries(1), (Entries{{0, 0}})); // no lookup installed: the zero row
+    // Item id in bits 0-15, amount in bits 16-23 (bits 24-31 are not part of it).
+    GameUtil::SetPackedRewardLookup([](int32_t id) -> uint32_t {
+        return id == 1 ? (37u | (10u << 16) | (0x7Fu << 24)) : id == 2 ? (40u | (1u << 16)) : 0u;
+    });
+    EXPECT_EQ(GameUtil::GetRewardEntries(1), (Entries{{37, 10}}));
+    const Entries pack = GameUtil::GetRewardEntries(2);
+    ASSERT_EQ(pack.size(), 20u); // the whole group, empty entries included
+    EXPECT_EQ(pack[0], (std::pair<uint16_t, int32_t>{3, 500}));
+    EXPECT_EQ(pack[1], (std::pair<uint16_t, int32_t>{37, 2}));
+    EXPECT_EQ(pack[2], (std::pair<uint16_t, int32_t>{0, 0}));
+    GameUtil::SetPackedRewardLookup(nullptr);
 }
 
 TEST_F(NamesTest, KindValuesAndSpriteNames)

@@ -1,5 +1,8 @@
 // Web service tasks: the request against a loopback server (answer and failure), the waiting-window
 // hooks, and results handed over by the platform side through the receiver.
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/TaskRows.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Loading/EngineAssetSource.h"
 #include "Game/WebApi/WebApiTask.h"
@@ -151,6 +154,57 @@ TEST_F(WebApiTaskTest, ResultsFromThePlatformSideReachTheTaskInProgress)
     EXPECT_FALSE(ui.IsShown(WebApiTask::kWaitWindow));
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
     BehaviourTest::Frame();
+}
+
+// A table-driven task sends the condition value of its task row: the answer shows as a notice, a
+// failure as the message box, and a missing row does nothing at all.
+TEST_F(WebApiTaskTest, TableTasksSendTheirRowsValue)
+{
+    server.AddHandler("/api", [](const CapturedHttpRequest& r) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = "done " + r.query;
+        return reply;
+    });
+    Ref<System::Array<TaskRow>> rows = System::Array<TaskRow>::New(1);
+    rows->Data()[0].id = 12;
+    rows->Data()[0].param = 3456;
+    ConfigTables::FillTaskRows(rows);
+    Ref<System::Array<TextRow>> texts = System::Array<TextRow>::New(2);
+    texts->Data()[0] = TextRow{TableApiTask::kFailureTitleText, System::String::New("Title")};
+    texts->Data()[1] = TextRow{TableApiTask::kFailureBodyText, System::String::New("Try later")};
+    ConfigTables::FillTextRows(texts);
+
+    Ref<TableApiTask> task = System::New<TableApiTask>();
+    task->Start(99);
+    BehaviourTest::Frame();
+    EXPECT_FALSE(task->IsBusy());
+    EXPECT_EQ(WebApiManager::State(), 0);
+    EXPECT_TRUE(ui.events.empty());
+
+    task->Start(12);
+    EXPECT_TRUE(task->IsBusy());
+    EXPECT_TRUE(ui.IsShown(WebApiTask::kWaitWindow));
+    WebApiTaskRunRequest();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "done arg=3456");
+    EXPECT_EQ(ui.messages[0].type, kMessageNotice);
+    EXPECT_FALSE(ui.IsShown(WebApiTask::kWaitWindow));
+    task->ClearBusy();
+    EXPECT_FALSE(task->IsBusy());
+
+    WebApiManager::ResetForTests();
+    WebApiTask::SetEndpoint(server.URL("/missing"));
+    server.AddStatus("/missing", 500, "broken");
+    task->Start(12);
+    WebApiTaskRunRequest();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "Title");
+    EXPECT_EQ(ui.dialogs[0].body, "Try later");
+    EXPECT_EQ(ui.dialogs[0].button, "");
+    EXPECT_FALSE(ui.dialogs[0].onButton);
+    EXPECT_EQ(ui.dialogs[0].mode, TableApiTask::kFailureContentMode);
+    EXPECT_FALSE(ui.IsShown(WebApiTask::kWaitWindow));
+    ConfigTables::FillTaskRows(nullptr);
 }
 
 const bool gWebApiTaskTestRegistered = BehaviourTest::AddClassRegistration([] { RegisterWebApiScripts(); });

@@ -8,6 +8,8 @@
 
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
@@ -130,3 +132,46 @@ TEST_F(BuiltinResourceFile, ErrorShaderDrawsMagenta)
     EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 255));
     EXPECT_EQ(At(0, 0), CameraTestRGBA(49, 77, 121, 5));
 }
+
+// A cube render texture takes each rendered face through the blit copy: the +Z face shows the quad,
+// the -Z face the background, and faces left out of the mask keep what they held.
+TEST_F(BuiltinResourceFile, RenderToCubemapIntoACubeRenderTexture)
+{
+    // The copy into the cube goes through the engine's built-in blit-copy shader.
+    GetBuiltinResourceManager().InitializeResources();
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    AddRenderer("quad", Vector3f(0, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    RenderTexture* cube = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(kTexDimCube);
+    cube->SetDepthFormat(0);
+    cube->PostLoad(kPostLoadCreated);
+    ASSERT_TRUE(cube->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(cube, 0, 0));
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    RenderTexture::SetActive(nullptr);
+
+    // Faces 1 to 5: +X is left as it was.
+    EXPECT_TRUE(camera.RenderToCubemap(cube, 0x3E));
+    auto facePixel = [&](int face) {
+        EXPECT_TRUE(RenderTexture::SetActive(cube, 0, face));
+        const uint32_t pixel = At(8, 8);
+        RenderTexture::SetActive(nullptr);
+        return pixel;
+    };
+    EXPECT_EQ(facePixel(4) & 0xFFFFFF, CameraTestRGBA(255, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(facePixel(5) & 0xFFFFFF, CameraTestRGBA(49, 77, 121) & 0xFFFFFF);
+    EXPECT_EQ(facePixel(0) & 0xFFFFFF, CameraTestRGBA(0, 255, 0) & 0xFFFFFF);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    DeleteObject(cube);
+    // The pooled temporary belongs to this test's device.
+    GetTempRenderTexturePool()->DestroyAll();
+    // Back to a manager that knows no table, as the other tests of this program expect.
+    GetBuiltinResourceManager().UnloadAllResources();
+    GetBuiltinResourceManager() = BuiltinResourceManager();
+}
+

@@ -240,3 +240,20 @@ TEST_F(CanvasBatchBuilderTest, TintAndVertexColours)
     EXPECT_EQ(m_Vertices[0].normal, Vector3f(0, 0, -1));
     EXPECT_EQ(m_Vertices[4].color.r, 128) << "the mesh's own colour times white";
 }
+
+// A build never writes more than its buffers hold (the renderers' totals can be stale): what does not
+// fit is left out with one warning and its geometry reference given back.
+TEST_F(CanvasBatchBuilderTest, BuildStaysWithinTheBufferCapacity)
+{
+    SharedMeshData* quad = Geometry();
+    const int before = quad->RefCount();
+    CanvasBatchOutput out;
+    out.vertexCapacity = 6;
+    out.indexCapacity = 100;
+    LogCapture log;
+    Build({Item(0, 0, 10, 10, 1, 1, quad), Item(20, 0, 30, 10, 1, 1, quad), Item(40, 0, 50, 10, 1, 1, quad)}, out);
+    EXPECT_EQ(out.vertexTotal, 4);
+    EXPECT_EQ(out.records.size(), 1u);
+    EXPECT_EQ(log.Count("A canvas has more vertices than its buffers hold; the rest is not drawn."), 1);
+    EXPECT_EQ(quad->RefCount(), before) << "every reference the gather took is given back";
+}

@@ -106,6 +106,9 @@ TEST_F(CanvasTest, FrameHooksAreInstalled)
     EXPECT_NE(hooks.canvasUpdateBatches, nullptr) << "the rect update";
     EXPECT_NE(hooks.canvasWillRender, nullptr);
     EXPECT_NE(hooks.canvasRenderOverlays, nullptr);
+    EXPECT_NE(hooks.canvasUpdateRenderers, nullptr) << "the camera canvas placement";
+    EXPECT_NE(hooks.canvasAfterUpdateManager, nullptr) << "the world submission";
+    EXPECT_NE(hooks.canvasAfterJobSync, nullptr) << "the camera submission";
 }
 
 TEST_F(CanvasTest, NewCanvasDefaultsAndStoredForm)
@@ -145,6 +148,10 @@ TEST_F(CanvasTest, SetterRules)
     canvas.SetScaleFactor(1.0f);
     canvas.SetReferencePixelsPerUnit(-5.0f);
     EXPECT_FLOAT_EQ(canvas.GetReferencePixelsPerUnit(), 0.0001f);
+    canvas.SetReferencePixelsPerUnit(NAN);
+    EXPECT_FLOAT_EQ(canvas.GetReferencePixelsPerUnit(), 0.0001f);
+    canvas.SetPlaneDistance(NAN);
+    EXPECT_FLOAT_EQ(canvas.GetPlaneDistance(), 100.0f) << "NaN is ignored";
     canvas.SetOverrideSorting(true);
     EXPECT_FALSE(canvas.GetOverrideSorting()) << "a root canvas is always sorted on its own";
 

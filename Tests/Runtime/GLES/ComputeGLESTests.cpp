@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/GLES/TexturesGLES.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -218,4 +219,105 @@ TEST_F(ComputeGLESTest, NullGeometryDrawsDirectlyAndFromArgumentsAKernelWrote)
     m_Device->DestroyComputeBuffer(args);
     m_Device->DestroyComputeProgram(kernel);
     m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(ComputeGLESTest, ARandomWriteBufferCountsThroughTheCounterTheDrawingProgramDeclares)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const char* const writer =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 310 es\nin highp vec4 in_POSITION0;\n"
+        "void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 310 es\n"
+        "layout(std430, binding = 1) buffer Hits { uint v[]; };\n"
+        "layout(binding = 2, offset = 4) uniform atomic_uint Hits_counter;\n"
+        "out lowp vec4 c;\n"
+        "void main() { uint i = atomicCounterIncrement(Hits_counter); v[i] = 7u; c = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(writer, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const ComputeBufferID hits = m_Device->CreateComputeBufferID();
+    const ComputeBufferID counts = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(hits, 8, 4, 0);
+    m_Device->CreateComputeBuffer(counts, 1, 4, 0);
+    // A counter recorded for the buffer by an earlier kernel binding is not the one the draw uses.
+    ComputeResourceBinding earlier;
+    earlier.buffer = hits;
+    earlier.bindPoint = 0;
+    earlier.counterIndex = 5;
+    earlier.counterOffset = 0;
+    m_Device->UpdateComputeResources(1, &earlier);
+
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_Device->SetViewport(RectInt{0, 0, 2, 2});
+    m_Device->SetRandomWriteTargetBuffer(1, hits);
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        SCOPED_TRACE(draw);
+        BindProgram(program, *output.GetParams(), {});
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        m_Device->CopyComputeBufferCount(hits, counts, 0);
+        uint32_t count = 0;
+        m_Device->GetComputeBufferData(counts, &count, sizeof(count));
+        EXPECT_EQ(count, 4u) << "four fragments, counted from zero at every draw";
+    }
+    m_Device->ClearRandomWriteTargets();
+    uint32_t values[8] = {};
+    m_Device->GetComputeBufferData(hits, values, sizeof(values));
+    EXPECT_EQ(values[0], 7u);
+    EXPECT_EQ(values[3], 7u);
+    EXPECT_EQ(values[4], 0u);
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    m_Device->DestroyComputeBuffer(hits);
+    m_Device->DestroyComputeBuffer(counts);
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(ComputeGLESTest, ComputeBuffersLiveOnTheBufferPoolAndAWriteNeverTouchesOneTheGPUMayRead)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders);
+    const std::string code = "#version 310 es\nlayout(local_size_x = 4) in;\n"
+                             "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
+                             "void main() { v[gl_LocalInvocationIndex] = 50u + gl_LocalInvocationIndex; }\n";
+    ComputeProgramHandle kernel = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ASSERT_NE(kernel, nullptr);
+    DataBufferPoolGLES& pool = GetBufferPool();
+    const size_t inFlight = pool.GetInFlightCount();
+    const ComputeBufferID id = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(id, 4, 4, 0);
+    uint32_t values[4] = {1, 1, 1, 1};
+    m_Device->GetComputeBufferData(id, values, sizeof(values));
+    EXPECT_EQ(values[0], 0u) << "created zero-filled";
+    EXPECT_EQ(values[3], 0u);
+
+    // Not used by the GPU yet: written in place.
+    const uint32_t first[4] = {9, 9, 9, 9};
+    m_Device->SetComputeBufferData(id, first, sizeof(first));
+    EXPECT_EQ(pool.GetInFlightCount(), inFlight);
+
+    // A kernel wrote it this frame: half of it written again goes into another buffer, and the other
+    // half carries over.
+    ComputeResourceBinding binding;
+    binding.buffer = id;
+    binding.bindPoint = 0;
+    binding.written = true;
+    m_Device->UpdateComputeResources(1, &binding);
+    m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
+    const uint32_t half[2] = {1, 2};
+    m_Device->SetComputeBufferData(id, half, sizeof(half));
+    EXPECT_EQ(pool.GetInFlightCount(), inFlight + 1) << "the old storage waits for the GPU";
+    m_Device->GetComputeBufferData(id, values, sizeof(values));
+    EXPECT_EQ(values[0], 1u);
+    EXPECT_EQ(values[1], 2u);
+    EXPECT_EQ(values[2], 52u);
+    EXPECT_EQ(values[3], 53u);
+
+    const size_t free = pool.GetFreeCount(kBufferUsageCompute);
+    m_Device->DestroyComputeBuffer(id);
+    EXPECT_EQ(pool.GetInFlightCount() + pool.GetFreeCount(kBufferUsageCompute), inFlight + 1 + free + 1)
+        << "destroying gives the storage back to the pool";
+    m_Device->DestroyComputeProgram(kernel);
 }

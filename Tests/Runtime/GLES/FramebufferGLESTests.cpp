@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
@@ -10,12 +11,14 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Math/Color.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
 constexpr uint32_t kFbRed = 0xFF0000FFu;
 constexpr uint32_t kFbGreen = 0xFF00FF00u;
 constexpr uint32_t kFbBlack = 0xFF000000u;
+constexpr uint32_t kFbBlue = 0xFFFF0000u;
 
 // Counting shims around the clear and invalidate entries.
 int gFbClears = 0;
@@ -298,4 +301,194 @@ TEST_F(FramebufferGLESTest, CapsBindTargetsAtOnceAndLetSRGBWriteFollowTheTargets
     }
     gGraphicsCaps = saved;
     EXPECT_FALSE(m_Device->GetSRGBWrite());
+}
+
+TEST_F(FramebufferGLESTest, ThePresentedBackBufferIsClearedNotLoadedWhenTheFrameFirstBindsIt)
+{
+    GraphicsCaps saved = gGraphicsCaps;
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    // A frame that ends on a render texture: the back buffer is bound again only in the next frame.
+    gGraphicsCaps.gles.hasInvalidateFramebuffer = false;
+    BackBuffer();
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->loadAction, kRenderLoadActionDontCare);
+    InstallCounters();
+    m_Device->SetViewport(RectInt{0, 0, 4, 4});
+    m_Device->SetScissorRect(RectInt{0, 0, 4, 4});
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->DisableScissor();
+    EXPECT_EQ(gFbClears, 2) << "the don't-care load, then the requested clear";
+    EXPECT_EQ(Pixel(1, 1), kFbGreen);
+    EXPECT_EQ(Pixel(20, 20), kFbBlack) << "last frame's red is not loaded";
+
+    // A whole-target clear replaces the load.
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    gFbClears = 0;
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(gFbClears, 1);
+    EXPECT_EQ(Pixel(20, 20), kFbRed);
+
+    // A frame that draws into the back buffer while it is still bound keeps what it drew when it leaves
+    // the back buffer and comes back later in the frame.
+    m_Device->EndFrame();
+    BackBuffer();
+    m_Device->ApplyPending();
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt{0, 0, 4, 4});
+    m_Device->SetScissorRect(RectInt{0, 0, 4, 4});
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    m_Device->DisableScissor();
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    BackBuffer();
+    m_Device->ApplyPending();
+    EXPECT_EQ(Pixel(1, 1), kFbGreen);
+    EXPECT_EQ(Pixel(20, 20), kFbRed);
+    gGraphicsCaps = saved;
+    m_Device->DestroyRenderSurface(rt);
+}
+
+TEST_F(FramebufferGLESTest, EndingAFrameDropsTheBackBuffersDepthAndStencilAndLeavesItPending)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasInvalidateFramebuffer);
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    BackBuffer();
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    InstallCounters();
+    m_Device->EndFrame();
+    EXPECT_EQ(gFbInvalidates, 1);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0), m_Device->GetBackBufferColorSurface());
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), m_Framebuffer);
+    EXPECT_EQ(Pixel(20, 20), kFbGreen) << "the colour stays for the present";
+    m_Device->BeginFrame();
+    m_Device->DestroyRenderSurface(rt);
+}
+
+TEST_F(FramebufferGLESTest, GrabsFromSurfacesWithoutTexturesCopyBlitOrReadBackByFormat)
+{
+    GraphicsCaps saved = gGraphicsCaps;
+    const struct
+    {
+        int sourceFormat;
+        bool blit;
+        ColorRGBAf clear;
+        uint32_t expected;
+        bool refused;
+    } cases[] = {
+        {0, false, ColorRGBAf(0, 1, 0, 1), kFbGreen, false},   // equal formats copy
+        {2, true, ColorRGBAf(0, 1, 0, 1), kFbGreen, false},    // float into bytes: a framebuffer blit
+        {2, false, ColorRGBAf(0, 1, 0, 1), kFbGreen, false},   // no blit: read back as floats, uploaded as bytes
+        {16, false, ColorRGBAf(1, 0, 0, 1), kFbRed, false},    // one channel into four: read back as bytes
+        {19, false, ColorRGBAf(0, 0, 0, 1), kFbBlue, true},    // integer into bytes: refused
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sourceFormat);
+        gGraphicsCaps.gles.hasFramebufferBlit = c.blit;
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(0, 8, 8, 1, 1, kTexDim2D, c.sourceFormat, 0);
+        RenderSurfaceHandle destination = MakeTarget(8, 8);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->textureID, 0u) << "a renderbuffer surface";
+        Target(destination);
+        m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        Target(source);
+        if (!c.refused)
+            m_Device->Clear(1, c.clear, 1.0f, 0);
+        else
+            m_Device->ApplyPending();
+        LogCapture capture;
+        m_Device->GrabIntoRenderTexture(destination, nullptr, 2, 2, 4, 4);
+        EXPECT_EQ(capture.Contains("Unsupported render texture format :32856"), c.refused);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 0, 0), c.expected);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 3, 3), c.expected);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 6, 6), kFbBlue) << "outside the grabbed rectangle";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        BackBuffer();
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+    gGraphicsCaps = saved;
+}
+
+TEST_F(FramebufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
+{
+    GraphicsCaps saved = gGraphicsCaps;
+    // The driver labels objects only through the core entry points: let the device use them.
+    gGraphicsCaps.gles.hasDebugLabel = true;
+    gGraphicsCaps.gles.hasKHRDebug = true;
+    ASSERT_NE(m_Device->GetApi().glObjectLabel, nullptr);
+    const auto labelOfBound = [] {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        char label[64] = {};
+        GLsizei length = 0;
+        glGetObjectLabel(GL_FRAMEBUFFER, GLuint(bound), sizeof(label), &length, label);
+        return std::string(label, size_t(length));
+    };
+    RenderSurfaceHandle color = MakeTarget(8, 8);
+    RenderSurfaceHandle other = MakeTarget(8, 8);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 8, 8, 1, kTexDim2D, 2, 0);
+    ASSERT_NE(depth, nullptr);
+    m_Device->SetRenderSurfaceName(color, "Shadows");
+    m_Device->SetRenderSurfaceName(depth, "Shadows");
+    m_Device->SetRenderSurfaceName(other, "Reflection");
+    const struct
+    {
+        RenderSurfaceHandle color, depth;
+        const char* expected;
+    } cases[] = {
+        {color, depth, "Shadows"},  // colour texture and depth renderbuffer agree
+        {other, nullptr, "Reflection"},
+        {other, depth, ""},  // they differ: no label
+    };
+    for (const auto& c : cases)
+    {
+        RenderSurfaceSetup setup;
+        setup.color[0] = c.color;
+        setup.colorCount = 1;
+        setup.depth = c.depth;
+        m_Device->SetRenderTargets(setup);
+        m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        EXPECT_EQ(labelOfBound(), c.expected);
+        EXPECT_EQ(FbTexel(NameOf(c.color), 0, 2, 2), kFbGreen);
+    }
+    BackBuffer();
+    gGraphicsCaps = saved;
+    for (RenderSurfaceHandle rs : {color, other, depth})
+        m_Device->DestroyRenderSurface(rs);
+}
+
+TEST_F(FramebufferGLESTest, AfterAContextLossTargetsGetNewFramebuffers)
+{
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    GLint lost = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lost);
+    ASSERT_NE(GLuint(lost), m_Framebuffer);
+    // The framebuffer dies as it would with its context; the device is told to reload.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glDeleteFramebuffers(1, reinterpret_cast<const GLuint*>(&lost));
+    m_Device->ReloadResources();
+    BackBuffer();
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLuint(attached), NameOf(rt)) << "a framebuffer of its own again";
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 3, 3), kFbGreen) << "the clear reached the target";
+    BackBuffer();
+    m_Device->DestroyRenderSurface(rt);
 }

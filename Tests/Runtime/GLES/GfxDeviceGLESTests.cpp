@@ -658,3 +658,43 @@ TEST_F(GLESDeviceTest, GpuSkinningRequestsWaitForOneThatExecutesAndShareAProgram
     m_Device->DeleteVertexBuffer(outs[0]);
     m_Device->DeleteVertexBuffer(outs[1]);
 }
+
+namespace
+{
+int gUploadFinishes = 0;
+decltype(&::glFinish) gUploadRealFinish = nullptr;
+void UploadCountFinish()
+{
+    ++gUploadFinishes;
+    gUploadRealFinish();
+}
+}
+
+TEST_F(GLESDeviceTest, TheUploadWorkaroundFinishesOnceBeforeTheFramesFirstUpload)
+{
+    GraphicsCaps saved = gGraphicsCaps;
+    ApiGLES& api = m_Device->GetApi();
+    gUploadRealFinish = api.glFinish;
+    api.glFinish = UploadCountFinish;
+    gUploadFinishes = 0;
+    const uint8_t texels[4] = {255, 0, 0, 255};
+    const TextureID texture = m_Device->CreateTextureID();
+    const struct
+    {
+        bool workaround;
+        int finishes;
+    } cases[] = {{false, 0}, {true, 1}, {true, 1}}; // per frame: none without the workaround, else one
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.gles.finishBeforeFirstUpload = c.workaround;
+        gUploadFinishes = 0;
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 1, 1, 4, 1, 0, 0, 0);
+        m_Device->UploadTextureSubData2D(texture, texels, sizeof(texels), 0, 0, 0, 1, 1, 4, 0);
+        m_Device->UploadTexture2D(m_Device->CreateTextureID(), kTexDim2D, texels, sizeof(texels), 1, 1, 4, 1, 0, 0, 0);
+        EXPECT_EQ(gUploadFinishes, c.finishes);
+        m_Device->EndFrame();
+        m_Device->BeginFrame();
+    }
+    api.glFinish = gUploadRealFinish;
+    gGraphicsCaps = saved;
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/GLES/BufferPoolGLES.h"
 #include "Runtime/GLES/GpuProgramGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Math/Color.h"
@@ -259,5 +260,27 @@ TEST_F(GLESDeviceTest, UniformBlocksAreConstantBuffersFedFromTheValueBuffer)
     DrawBlockQuad(output);
     EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu);
     EXPECT_EQ(set->GetUploadCount(), uploads + 1);
+
+    // The block's storage is a pooled constant buffer. A reload after a context loss gives it new
+    // storage that is filled again before the next draw, and replaces the device's vertex array.
+    const int blockName = params.GetConstantBuffers()[0].name;
+    const DataBufferGLES* before = set->GetBuffer(blockName, 32);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetUsage(), kBufferUsageConstant);
+    const GLuint oldName = before->GetName();
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    ASSERT_NE(vertexArray, 0);
+    m_Device->ReloadResources();
+    EXPECT_FALSE(glIsVertexArray(GLuint(vertexArray))) << "the old vertex array is deleted, not leaked";
+    GLint newVertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &newVertexArray);
+    EXPECT_NE(newVertexArray, 0);
+    ASSERT_NE(set->GetBuffer(blockName, 32), nullptr);
+    EXPECT_NE(set->GetBuffer(blockName, 32)->GetName(), oldName);
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    BindProgram(program, params, {{"_Color", {1, 0, 0, 1}}, {"_Unused", {0, 0, 0, 0}}});
+    DrawBlockQuad(output);
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu) << "the unchanged values reach the new storage";
     m_Device->DestroyGpuProgram(program);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
@@ -178,4 +180,91 @@ TEST(EnlightenSceneMapping, StoredFormRoundTripsAndRebuildsTheIndexMap)
     EXPECT_FLOAT_EQ(st.y, 0.0625f);
     EXPECT_FLOAT_EQ(st.z, 0.125f - 0.5f * 0.5f);
     EXPECT_FLOAT_EQ(st.w, 1.0f - 0.25f * 0.5f);
+}
+
+namespace
+{
+// A systems array whose reader is sent to the resource image for it.
+struct GIMappingImageSystems
+{
+    dynamic_array<EnlightenSystemInformation> systems;
+    DECLARE_SERIALIZE(GIMappingImageSystems)
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        if constexpr (TF::IsReading())
+        {
+            t.SetResourceImagePending(true);
+            t.GetCache().SetActiveResourceImage(t.GetCache().GetResourceImage(0));
+        }
+        t.Transfer(systems, "systems");
+    }
+};
+} // namespace
+
+// Systems, atlases and terrain records are stored as they lie in memory, so a resource image can hold
+// them: the array points into the image, and the mapping copies it before changing anything.
+TEST(EnlightenSceneMapping, ResourceImageRecordsAreBorrowedAndCopiedBeforeAChange)
+{
+    EnlightenSceneMapping source = GIMappingScene({1, 1}, 5, 20);
+    dynamic_array<uint8_t> image(kMemTempAlloc);
+    image.resize_initialized(8 + 2 * sizeof(EnlightenSystemInformation), 0);
+    std::memcpy(image.data() + 8, source.GetSystems().data(), 2 * sizeof(EnlightenSystemInformation));
+
+    ResourceImage resource;
+    resource.data = image.data();
+    resource.size = image.size();
+    ResourceImage* images[kResourceImageCount] = {&resource, nullptr, nullptr};
+    const dynamic_array<uint8_t> bytes({2, 0, 0, 0, 8, 0, 0, 0}, kMemTempAlloc); // count 2 at offset 8
+    MemoryCacheReader reader(bytes);
+    ReadTransfer transfer;
+    transfer.GetCache().Init(&reader, 0, bytes.size());
+    transfer.GetCache().SetResourceImages(images);
+    GIMappingImageSystems read;
+    transfer.Transfer(read, "Base");
+    ASSERT_EQ(read.systems.size(), 2u);
+    EXPECT_FALSE(read.systems.owns_data());
+    EXPECT_EQ(static_cast<const void*>(read.systems.data()), image.data() + 8);
+    EXPECT_EQ(read.systems[1].inputSystemHash, GIMappingHash(21));
+
+    // A mapping of two scenes whose systems lie in an image: removing the first scene rebases a copy.
+    EnlightenSceneMapping mapping = GIMappingScene({1, 1}, 5, 20);
+    mapping.ResetSceneRanges(1);
+    mapping.AppendScene(2, GIMappingScene({1}, 9, 40));
+    ASSERT_EQ(mapping.GetSystems().size(), 3u);
+    EnlightenSystemInformation stored[3], storedBefore[3];
+    std::memcpy(stored, mapping.GetSystems().data(), sizeof(stored));
+    std::memcpy(storedBefore, stored, sizeof(stored));
+    mapping.GetSystems().assign_external(stored, stored + 3);
+    mapping.RemoveSceneRange(0);
+    ASSERT_EQ(mapping.GetSystems().size(), 1u);
+    EXPECT_TRUE(mapping.GetSystems().owns_data());
+    EXPECT_EQ(mapping.GetSystems()[0].inputSystemHash, GIMappingHash(40));
+    EXPECT_EQ(mapping.GetSystems()[0].rendererIndex, 0u);
+    EXPECT_EQ(std::memcmp(stored, storedBefore, sizeof(stored)), 0);
+}
+
+TEST(EnlightenSceneMapping, GISettingsDefaultsAndStoredForm)
+{
+    GISettings settings;
+    EXPECT_EQ(settings.m_BounceScale, 1.0f);
+    EXPECT_EQ(settings.m_IndirectOutputScale, 1.0f);
+    EXPECT_EQ(settings.m_AlbedoBoost, 1.0f);
+    EXPECT_EQ(settings.m_TemporalCoherenceThreshold, 1.0f);
+    EXPECT_EQ(settings.m_EnvironmentLightingMode, 0u);
+    EXPECT_TRUE(settings.m_EnableBakedLightmaps);
+    EXPECT_TRUE(settings.m_EnableRealtimeLightmaps);
+
+    settings.m_IndirectOutputScale = 2.5f;
+    settings.m_EnvironmentLightingMode = 1;
+    settings.m_EnableRealtimeLightmaps = false;
+    const dynamic_array<uint8_t> bytes = WriteFields(settings);
+    // Four floats, the mode and two flags aligned to 4.
+    EXPECT_EQ(bytes.size(), 4u * 4 + 4 + 4);
+    GISettings read;
+    ReadFields(read, bytes);
+    EXPECT_EQ(read.m_IndirectOutputScale, 2.5f);
+    EXPECT_EQ(read.m_EnvironmentLightingMode, 1u);
+    EXPECT_TRUE(read.m_EnableBakedLightmaps);
+    EXPECT_FALSE(read.m_EnableRealtimeLightmaps);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -329,4 +330,127 @@ TEST_F(ProceduralTextureTest, CloneShowsThePlaceholderAndReplacesItsSource)
     texture->ReleaseGpuTexture(false);
     EXPECT_EQ(texture->GetOutput().uploadState, kProceduralUploadNone);
     EXPECT_EQ(device.deleted.back(), texture->GetTextureID());
+}
+
+TEST(ProceduralMaterialTest, SettingInputsClampsRoundsAndMarksChanges)
+{
+    ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+    auto addInput = [&](const char* name, int type, int internalType, uint32_t flags, float lo, float hi) {
+        SubstanceInput input;
+        input.name = name;
+        input.type = type;
+        input.internalType = internalType;
+        input.flags = flags;
+        input.minimum = lo;
+        input.maximum = hi;
+        m->GetData().inputs.push_back(input);
+    };
+    addInput("count", 1, 4, kSubstanceInputClamp, -5.7f, 5.7f);     // integer, clamped
+    addInput("steps", 1, 8, 0, 0, 0);                                 // integer2, not clamped
+    addInput("gain", 1, 1, kSubstanceInputClamp, 0.0f, 1.0f);        // float2, clamped
+    addInput("mode", kSubstanceInputEnum, 4, kSubstanceInputClamp, 0, 1);
+    addInput("picture", kSubstanceInputTexture, 5, 0, 0, 0);
+    SubstanceEnumItem a, b;
+    a.value = 3;
+    b.value = 7;
+    m->GetData().inputs[3].enumValues = {a, b};
+
+    const struct
+    {
+        const char* input;
+        float given[2];
+        float expected[2];
+    } cases[] = {
+        {"count", {2.5f, 0}, {3, 0}},   {"count", {-2.5f, 0}, {-2, 0}}, {"count", {9.0f, 0}, {5, 0}},
+        {"count", {-9.0f, 0}, {-5, 0}}, {"count", {-5.0f, 0}, {-5, 0}}, {"steps", {2.5f, -2.5f}, {3, -2}},
+        {"steps", {99.4f, 0}, {99, 0}}, {"steps", {-4.0f, -2.9f}, {-4, -3}}, // whole negatives stay whole
+        {"gain", {-0.5f, 0.25f}, {0, 0.25f}}, {"gain", {1.5f, 2.5f}, {1, 1}},
+        {"mode", {7.9f, 0}, {7.9f, 0}}, // a matching item keeps the value as given
+        {"mode", {5.0f, 0}, {3, 0}},    // no match: the first item's value
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.given[0]));
+        SubstanceInput* input = m->FindInput(c.input);
+        ASSERT_NE(input, nullptr);
+        input->flags &= ~uint32_t(kSubstanceInputChanged);
+        SubstanceValue v;
+        v.scalar[0] = c.given[0];
+        v.scalar[1] = c.given[1];
+        m->SetInputValueByName(c.input, v);
+        EXPECT_EQ(input->value.scalar[0], c.expected[0]);
+        if (GetSubstanceInputComponentCount(input->internalType) > 1)
+            EXPECT_EQ(input->value.scalar[1], c.expected[1]);
+    }
+
+    // The same value again changes nothing; a texture input is marked changed every time.
+    SubstanceInput* count = m->FindInput("count");
+    count->flags &= ~uint32_t(kSubstanceInputChanged);
+    SubstanceValue same;
+    same.scalar[0] = -5.0f;
+    m->SetInputValue(count, same);
+    EXPECT_EQ(count->flags & kSubstanceInputChanged, 0u);
+    SubstanceInput* picture = m->FindInput("picture");
+    m->SetInputValue(picture, SubstanceValue());
+    EXPECT_NE(picture->flags & kSubstanceInputChanged, 0u);
+    EXPECT_EQ(m->GetData().flags & kProceduralCacheStale, 0u); // loading behaviour 1 uses no cache
+
+    // With the disk cache in use a change makes the cache stale; unknown names and null inputs are ignored.
+    m->GetData().loadingBehavior = 4;
+    same.scalar[0] = 1.0f;
+    m->SetInputValueByName("count", same);
+    EXPECT_NE(m->GetData().flags & kProceduralCacheStale, 0u);
+    m->SetInputValueByName("nothing", same);
+    m->SetInputValue(nullptr, same);
+
+    // An unusable material takes no value by name.
+    m->GetData().flags |= kProceduralBroken;
+    same.scalar[0] = 2.0f;
+    m->SetInputValueByName("count", same);
+    EXPECT_EQ(count->value.scalar[0], 1.0f);
+    DeleteObject(m);
+}
+
+TEST(ProceduralMaterialTest, BuiltInSizeOrSeedAsksForANewLinkAndTimeFollowsTheUpdateRate)
+{
+    ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+    for (const char* name : {"$outputsize", "$randomseed", "$time", "tint"})
+    {
+        SubstanceInput input;
+        input.name = name;
+        input.internalType = name[0] == '$' && name[1] != 't' ? 9 : 0;
+        input.flags = 0;
+        m->GetData().inputs.push_back(input);
+    }
+    m->GetData().flags = kProceduralConstSizeAndSeed;
+    SubstanceValue size;
+    size.scalar[0] = size.scalar[1] = 0; // unchanged value: still relinked
+    m->SetInputValueByName("$outputsize", size);
+    EXPECT_EQ(m->GetData().flags & kProceduralConstSizeAndSeed, 0u);
+    for (const SubstanceInput& input : m->GetData().inputs)
+        EXPECT_NE(input.flags & kSubstanceInputPush, 0u) << input.name;
+
+    // "$time" at most once per 42 ms of game time; going back in time pushes at once.
+    const struct
+    {
+        float time;
+        bool pushed;
+    } times[] = {{0.01f, false}, {0.05f, true}, {0.08f, false}, {0.1f, true}, {0.02f, true}};
+    int rebuilds = m->GetPendingGenerations();
+    for (const auto& t : times)
+    {
+        SCOPED_TRACE(t.time);
+        m->UpdateAnimation(t.time);
+        EXPECT_EQ(m->GetPendingGenerations() - rebuilds, t.pushed ? 1 : 0);
+        rebuilds = m->GetPendingGenerations();
+        if (t.pushed)
+        {
+            EXPECT_EQ(m->FindInput("$time")->value.scalar[0], t.time);
+            EXPECT_EQ(m->GetLastAnimationTime(), t.time);
+        }
+    }
+    m->GetData().animationUpdateRate = 0;
+    m->UpdateAnimation(5.0f);
+    EXPECT_EQ(m->GetPendingGenerations(), rebuilds);
+    DeleteObject(m);
 }

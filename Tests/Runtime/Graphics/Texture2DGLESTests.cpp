@@ -160,6 +160,59 @@ TEST_F(TextureToPixels, APNGReadFromDiskIsUploadedAndSampledExactly)
             EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
 }
 
+// The whole way: a PNG file read from disk, uploaded, drawn into a render texture, and the render
+// texture drawn to the back buffer gives back the file's texels.
+TEST_F(TextureToPixels, APNGFromDiskDrawnThroughARenderTextureReachesTheBackBufferUnchanged)
+{
+    std::vector<ColorRGBA32> colors;
+    for (int i = 0; i < 8; ++i)
+        colors.push_back(ColorRGBA32(uint8_t(25 * i + 5), uint8_t(240 - 30 * i), uint8_t(i & 1 ? 60 : 190), 255));
+    dynamic_array<uint8_t> png(kMemTexture);
+    ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
+    const std::string path = ::testing::TempDir() + "texture2d-through-target.png";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size(), false, false));
+    texture->SetFilterMode(0);
+    {
+        LogCapture capture;
+        texture->UploadTexture(false);
+        if (capture.Contains("Unsupported texture format for upload"))
+            GTEST_SKIP() << "this device build does not upload ARGB32 textures";
+    }
+
+    RenderTexture* target =
+        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kWidth);
+    target->SetHeight(kHeight);
+    target->SetDepthFormat(0);
+    target->PostLoad(kPostLoadCreated);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    DrawTexture();
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
+    RectInt full;
+    full.x = full.y = 0;
+    full.width = kWidth;
+    full.height = kHeight;
+    m_Device->SetViewport(full);
+    m_Device->Clear(7, ColorRGBAf(1, 0, 1, 1), 1.0f, 0);
+    target->SetFilterMode(0);
+    DrawTexture(target);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
+    DeleteObject(material);
+    material = nullptr;
+    DeleteObject(target);
+}
+
 TEST_F(TextureToPixels, ApplyPushesPixelChangesAndTheUnscaledCopyKeepsItsOwnSize)
 {
     ASSERT_TRUE(texture->InitTexture(3, 1, kTexFormatRGBA32, 0));

@@ -369,6 +369,69 @@ TEST(Mesh, DamagedCompressedRecordsChangeNothing)
     }
 }
 
+// Normals and tangents of a mesh longer than one decoding run, pointing every way (quantised x, y
+// outside the unit circle included), decode to exactly what the one-vertex rule gives from the
+// stored vectors, whichever vertex of a run of four they fall on.
+TEST(Mesh, CompressedNormalsAndTangentsDecodeByTheOneVertexRule)
+{
+    const int count = 1500;
+    MeshHolder mesh;
+    std::vector<Vector3f> positions(count), normals(count);
+    std::vector<Vector4f> tangents(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = float(i) * 0.7331f, b = float(i % 97) * 0.0331f - 1.6f;
+        positions[size_t(i)] = Vector3f(float(i), 0, 0);
+        normals[size_t(i)] = Vector3f(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b));
+        tangents[size_t(i)] = Vector4f(std::cos(b), std::sin(b) * std::sin(a), -std::sin(b) * std::cos(a), i % 3 == 0 ? -1.0f : 1.0f);
+    }
+    mesh->SetVertices(positions.data(), count);
+    mesh->SetNormals(normals.data(), count);
+    mesh->SetTangents(tangents.data(), count);
+    CompressedMesh compressed;
+    compressed.Compress(*mesh, GetMeshCompressionBits(3));
+    MeshHolder back;
+    compressed.Decompress(*back);
+    ASSERT_EQ(back->GetVertexCount(), uint32_t(count));
+
+    auto expected = [](const PackedFloatVector& xy, const PackedIntVector& signs, int signStep, int v, float out[4]) {
+        float pair[2];
+        ASSERT_TRUE(xy.UnpackFloats(pair, 2, 8, v * 2, 1));
+        std::vector<uint32_t> s(signs.numItems);
+        ASSERT_TRUE(signs.UnpackInts(s.data()));
+        float x = pair[0], y = pair[1], z;
+        float zz = (1.0f - x * x) - y * y;
+        if (zz >= 0.0f)
+            z = std::sqrt(zz);
+        else
+        {
+            z = 0.0f;
+            float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+        }
+        out[0] = x;
+        out[1] = y;
+        out[2] = s[size_t(v * signStep)] == 0 ? -z : z;
+        out[3] = signStep == 2 ? (s[size_t(v * 2 + 1)] != 0 ? 1.0f : -1.0f) : 0.0f;
+    };
+    Mesh::ChannelIterator<Vector3f> n = back->GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3);
+    Mesh::ChannelIterator<Vector4f> t = back->GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
+    ASSERT_TRUE(bool(n));
+    ASSERT_TRUE(bool(t));
+    int outside = 0;
+    for (int v = 0; v < count; ++v)
+    {
+        float want[4];
+        expected(compressed.m_Normals, compressed.m_NormalSigns, 1, v, want);
+        ASSERT_EQ(std::memcmp(&n[v], want, 12), 0) << v;
+        expected(compressed.m_Tangents, compressed.m_TangentSigns, 2, v, want);
+        ASSERT_EQ(std::memcmp(&t[v], want, 16), 0) << v;
+        outside += want[2] == 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(outside, 0); // some x, y were rescaled
+}
+
 TEST(Mesh, CompressionLevelAboveThreeIsWrittenUncompressed)
 {
     MeshHolder mesh;

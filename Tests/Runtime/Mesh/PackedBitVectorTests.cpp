@@ -172,3 +172,62 @@ TEST(PackedIntVector, EveryWidthRoundTripsUpToTheLastByte)
         EXPECT_EQ(out, values);
     }
 }
+
+// Float runs of every width read from an item that is not on an eight-item boundary, across more
+// than one decoding block and up to the last byte, equal a bit-by-bit decode of the same data.
+TEST(PackedFloatVector, EveryWidthFromAnyStartItemMatchesBitByBitDecode)
+{
+    const uint32_t items = 1203;
+    std::vector<float> source(items);
+    for (uint32_t i = 0; i < items; ++i)
+        source[i] = float((i * 2654435761u) % 10007u) * 0.37f - 900.0f;
+    for (int bits = 1; bits <= 32; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        PackedFloatVector v;
+        v.PackFloats(source.data(), 3, 12, int(items / 3), bits, false);
+        ASSERT_EQ(v.bitSize, bits);
+        const double scale = double(v.range) / (bits == 32 ? 4294967295.0 : double((1u << bits) - 1u));
+        auto bitByBit = [&](uint32_t item) {
+            uint64_t code = 0;
+            for (int k = 0; k < bits; ++k)
+            {
+                const uint64_t bit = uint64_t(item) * uint64_t(bits) + uint64_t(k);
+                code |= uint64_t((v.data[size_t(bit / 8)] >> (bit % 8)) & 1u) << k;
+            }
+            return float(scale * double(code) + double(v.start));
+        };
+        for (int first : {0, 3, 5, 1197})
+        {
+            SCOPED_TRACE(first);
+            const int chunks = (int(items) - first) / 2;
+            // Chunks of two values 12 bytes apart; the third float of each chunk stays untouched.
+            std::vector<float> out(size_t(chunks) * 3, -1.0f);
+            ASSERT_TRUE(v.UnpackFloats(out.data(), 2, 12, first, chunks));
+            for (int c = 0; c < chunks; ++c)
+            {
+                ASSERT_EQ(out[size_t(c) * 3], bitByBit(uint32_t(first + 2 * c)));
+                ASSERT_EQ(out[size_t(c) * 3 + 1], bitByBit(uint32_t(first + 2 * c + 1)));
+                ASSERT_EQ(out[size_t(c) * 3 + 2], -1.0f);
+            }
+        }
+    }
+}
+
+// Sixteen-bit destinations take every width up to 16 through the same grouped reads.
+TEST(PackedIntVector, SixteenBitDestinationsRoundTripEveryWidth)
+{
+    for (uint32_t bits = 1; bits <= 16; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        const uint16_t largest = uint16_t((1u << bits) - 1u);
+        std::vector<uint16_t> values;
+        for (uint32_t i = 0; i < 1027; ++i)
+            values.push_back(i == 1026 ? largest : uint16_t((i * 40503u) & largest));
+        PackedIntVector v;
+        v.PackInts(values.data(), uint32_t(values.size()));
+        std::vector<uint16_t> out(values.size(), 7);
+        ASSERT_TRUE(v.UnpackInts(out.data()));
+        EXPECT_EQ(out, values);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,12 @@
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Runtime/Metal/GpuProgramMetal.h"
+#include "Runtime/Metal/TextureEntryPoolMTL.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -399,4 +405,203 @@ TEST_F(MetalDeviceTest, ARefusedPipelineIsLoggedOnceAndItsDrawsSkipped)
     EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 0u);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
     device->DeleteVertexBuffer(vb);
+}
+
+namespace
+{
+class MtlStubProgram : public GpuProgram
+{
+public:
+    const uint8_t* ApplyGpuProgram(const GpuProgramParameters&, const uint8_t* valueBuffer) override { return valueBuffer; }
+};
+
+int MtlBuiltinOfName(int name)
+{
+    return name == 900 ? 0 : name == 902 ? 2 : -1;
+}
+
+template<class T>
+T MtlAt(const uint8_t* area, int offset)
+{
+    T value;
+    std::memcpy(&value, area + offset, sizeof(T));
+    return value;
+}
+}
+
+TEST_F(MetalDeviceTest, ConstantsGoIntoRingBlocksThatCarryForward)
+{
+    // A vertex stage with one 200-byte constant buffer: a float vector, a half vector, a 16-bit
+    // integer vector, a vector placed past the buffer's end, and two built-in matrices.
+    GpuProgramParameters params;
+    GpuProgramParameters::s_BuiltinInstanceMatrixOfName = &MtlBuiltinOfName;
+    const int cb = params.AddConstantBuffer(1, 200);
+    params.AddVectorParam(10, 0, 0, 4, cb, nullptr);
+    params.AddVectorParam(11, 16, 3, 4, cb, nullptr);
+    params.AddVectorParam(12, 24, 4, 4, cb, nullptr);
+    params.AddVectorParam(13, 196, 0, 4, cb, nullptr);
+    params.AddMatrixParam(900, 64, 0, 4, 4, cb, nullptr);
+    params.AddMatrixParam(902, 128, 0, 4, 4, cb, nullptr);
+    GpuProgramParameters::s_BuiltinInstanceMatrixOfName = nullptr;
+    MtlStubProgram program;
+    GpuProgram* programs[kShaderStageCount] = {nullptr, &program};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {nullptr, &params};
+    const uint8_t* buffers[kShaderStageCount] = {};
+    device->SetShadersThreadable(programs, stageParams, buffers);
+    const ConstantRingMTL& ring = device->GetConstantRing();
+    EXPECT_EQ(ring.stageOffsets[1], 0);
+    EXPECT_EQ(ring.blockSize, 256) << "blocks are multiples of 64 bytes";
+
+    MaterialPropertyBlock block;
+    const float color[4] = {1, 2, 3, 4};
+    const float halves[4] = {1, -2, 0.5f, 65504};
+    const float shorts[4] = {1.9f, -2.9f, 3, 4};
+    const float outside[4] = {9, 9, 9, 9};
+    block.AddVector(10, color);
+    block.AddVector(11, halves);
+    block.AddVector(12, shorts);
+    block.AddVector(13, outside);
+    device->SetShaderPropertyBlock(block);
+    const uint8_t* area = device->ConstantRingStageAddress(1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(MtlAt<float>(area, 12), 4.0f);
+    const uint16_t expectedHalves[4] = {0x3C00, 0xC000, 0x3800, 0x7BFF};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(MtlAt<uint16_t>(area, 16 + 2 * i), expectedHalves[i]) << i;
+    const int16_t expectedShorts[4] = {1, -2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(MtlAt<int16_t>(area, 24 + 2 * i), expectedShorts[i]) << "truncated toward zero " << i;
+    EXPECT_EQ(MtlAt<float>(area, 196), 0.0f) << "a value reaching past the stage's area is not written";
+
+    Matrix4x4f world(Matrix4x4f::kIdentity);
+    world.SetPosition(Vector3f(5, 6, 7));
+    device->SetWorldMatrix(world);
+    mtl::ClearRecordedCalls();
+    device->BeforeDrawCall();
+    EXPECT_EQ(MtlAt<float>(area, 128 + 48), 5.0f) << "object-to-world";
+    EXPECT_EQ(MtlAt<float>(area, 64 + 52), 6.0f) << "MVP with identity view and projection";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=0)"), 1u);
+    EXPECT_EQ(ring.blockOffset, 256) << "the next draw starts from a copy of this block";
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
+
+    // Draws fill the buffer; the block that does not fit moves to the next buffer with its values.
+    const int firstIndex = ring.index;
+    for (int i = 0; i < ConstantRingMTL::kBufferSize / 256; ++i)
+        device->BeforeDrawCall();
+    EXPECT_EQ(ring.index, (firstIndex + 1) % 4);
+    EXPECT_LT(ring.blockOffset, ConstantRingMTL::kBufferSize);
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
+    EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 128 + 48), 5.0f);
+}
+
+TEST(TextureEntryPoolMTL, PagesOfFourKilobytesReuseFreedEntries)
+{
+    TextureEntryPoolMTL pool;
+    const int perPage = TextureEntryPoolMTL::EntriesPerPage();
+    EXPECT_GE(perPage, 100);
+    EXPECT_LE(perPage, 255) << "free indices fit a byte";
+    std::vector<TextureEntryMTL*> entries;
+    for (int i = 0; i < perPage; ++i)
+        entries.push_back(pool.Allocate());
+    EXPECT_EQ(pool.GetPageCount(), 1);
+    EXPECT_EQ(entries[1], entries[0] + 1) << "a fresh page hands out its entries in order";
+    TextureEntryMTL* spill = pool.Allocate();
+    EXPECT_EQ(pool.GetPageCount(), 2);
+
+    // Allocation keeps to the page used last while it has room, then finds the freed entry on the
+    // first page; it comes back value-initialised.
+    entries[7]->samplerKey[4] = 2;
+    pool.Free(entries[7]);
+    std::vector<TextureEntryMTL*> second{spill};
+    for (int i = 1; i < perPage; ++i)
+        second.push_back(pool.Allocate());
+    EXPECT_EQ(second.back(), spill + (perPage - 1)) << "the second page filled up first";
+    TextureEntryMTL* again = pool.Allocate();
+    EXPECT_EQ(again, entries[7]);
+    EXPECT_EQ(again->samplerKey[4], 0);
+    EXPECT_FALSE(again->texture);
+    EXPECT_EQ(pool.GetPageCount(), 2);
+
+    TextureEntryMTL outside;
+    pool.Free(&outside); // not from the pool: ignored
+    pool.Free(nullptr);
+    EXPECT_EQ(pool.GetLiveCount(), 2 * perPage);
+    for (TextureEntryMTL* e : entries)
+        pool.Free(e);
+    for (TextureEntryMTL* e : second)
+        pool.Free(e);
+    EXPECT_EQ(pool.GetLiveCount(), 0);
+    EXPECT_EQ(pool.GetPageCount(), 2) << "pages stay until the pool goes";
+}
+
+TEST_F(MetalDeviceTest, TextureIdsKeepTheirEntriesUntilDeleted)
+{
+    TextureEntryPoolMTL& pool = TextureEntryPoolMTL::Get();
+    const int live = pool.GetLiveCount();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(TextureID(501), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    device->UploadTexture2D(TextureID(502), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    EXPECT_EQ(pool.GetLiveCount(), live + 2);
+    device->SetTextureParams(TextureID(501), kTexDim2D, 1, 1, 1, 0.0f, false, 0);
+    device->DeleteTexture(TextureID(501));
+    EXPECT_EQ(device->FindTexture(TextureID(501)), nullptr);
+    EXPECT_NE(device->FindTexture(TextureID(502)), nullptr);
+    EXPECT_EQ(pool.GetLiveCount(), live + 1);
+    device->DeleteTexture(TextureID(501)); // twice: nothing
+    EXPECT_EQ(pool.GetLiveCount(), live + 1);
+}
+
+TEST_F(MetalDeviceTest, ABoundProgramWritesItsValuesConvertedAndBindsItsTextures)
+{
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer(1, 128);
+    params.AddVectorParam(10, 0, 0, 4, cb, nullptr);
+    params.AddVectorParam(11, 16, 2, 3, cb, nullptr);
+    params.AddMatrixParam(12, 32, 4, 4, 4, cb, nullptr);
+    params.AddVectorParam(13, 120, 0, 4, cb, nullptr); // would reach past the 128-byte area
+    params.AddTextureParam(14, 3, 3, 2, nullptr);
+    const uint8_t pixel[4] = {9, 9, 9, 9};
+    device->UploadTexture2D(TextureID(77), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+
+    // The value buffer as the shader side lays it out.
+    std::vector<uint8_t> values;
+    auto put = [&](const void* data, size_t size) {
+        const uint8_t* b = static_cast<const uint8_t*>(data);
+        values.insert(values.end(), b, b + size);
+    };
+    const float color[4] = {1.5f, -2.5f, 3, 4};
+    const float flags[4] = {0, 2, -1, 7};
+    const int32_t sixteen = 16;
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(i) + 0.75f;
+    const float past[4] = {5, 5, 5, 5};
+    const int32_t texture[3] = {3, 3, 77};
+    put(color, 16);
+    put(flags, 16);
+    put(&sixteen, 4);
+    put(matrix, 64);
+    put(past, 16);
+    put(texture, 12);
+
+    GpuProgramMetal program(1);
+    device->SetGpuProgramName(&program, "Vertex");
+    EXPECT_EQ(program.label, "Vertex");
+    GpuProgram* programs[kShaderStageCount] = {nullptr, &program};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {nullptr, &params};
+    const uint8_t* buffers[kShaderStageCount] = {nullptr, values.data()};
+    mtl::ClearRecordedCalls();
+    device->SetShadersThreadable(programs, stageParams, buffers);
+
+    const uint8_t* area = device->ConstantRingStageAddress(1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(MtlAt<float>(area, 4), -2.5f);
+    EXPECT_EQ(area[16], 0);
+    EXPECT_EQ(area[17], 1);
+    EXPECT_EQ(area[18], 1) << "a bool vector is one byte per column";
+    EXPECT_EQ(area[19], 0) << "three columns only";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(MtlAt<uint16_t>(area, 32 + 2 * i), uint16_t(i)) << "a matrix of 16-bit integers, truncated " << i;
+    EXPECT_EQ(MtlAt<float>(area, 120), 0.0f) << "a value that would leave the area is not written";
+    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexTexture(3)"), 1u);
 }

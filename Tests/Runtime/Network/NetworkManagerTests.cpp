@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NatPunchthroughClient.h"
 #include "Platform/Net/NetPeer.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -180,43 +187,152 @@ TEST_F(NetworkManagerTest, PrefabTableIsOrderedByWords)
 TEST_F(NetworkManagerTest, PunchThroughResults)
 {
     manager->SetDebugLevel(1);
+    auto refused = [this](std::vector<uint8_t> bytes) {
+        LogCapture log;
+        Deliver(bytes);
+        manager->NetworkUpdate();
+        return log.Contains("Unhandled message " + std::to_string(bytes[0]) + " from 127.0.0.1:7300");
+    };
+    const std::vector<uint8_t> targetMissing = {69, 0, 0, 0, 0, 0, 0, 0, 42};
+    const std::vector<uint8_t> targetLost = {71, 0, 0, 0, 0, 0, 0, 1, 0};
+    // Without NAT nothing is taken; with it, a peer cannot pass off results (73, 74) or the
+    // facilitator's reports (69, 71) as its own.
+    for (bool nat : {false, true})
+    {
+        manager->SetNatEnabled(nat);
+        for (const std::vector<uint8_t>& packet : {std::vector<uint8_t>{74, 1}, std::vector<uint8_t>{74, 0}, std::vector<uint8_t>{73, 0x80},
+                                                   targetMissing, targetLost})
+            EXPECT_TRUE(refused(packet)) << int(packet[0]) << (nat ? " with NAT" : "");
+    }
+    EXPECT_FALSE(manager->GetServerAddress().IsAssigned());
+
+    // The facilitator's own reports.
+    manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7300));
+    for (const auto& [packet, message] : {std::pair{targetMissing, "NAT target 42 not connected to NAT facilitator 127.0.0.1:7300\n"},
+                                          std::pair{targetLost, "Connection to target 256 lost\n"}})
     {
         LogCapture log;
-        Deliver({74, 1});
+        Deliver(packet);
         manager->NetworkUpdate();
-        EXPECT_TRUE(log.Contains("Unhandled message 74 from 127.0.0.1:7300"));
-        EXPECT_FALSE(manager->GetServerAddress().IsAssigned());
+        EXPECT_TRUE(log.Contains(message)) << message;
     }
+    EXPECT_TRUE(refused({74, 1})); // still not a result of this peer's client
+}
+
+// A TCP listener on the loopback at a free port (the punch's other side), or with listen false a
+// port where nothing listens.
+static uint16_t PunchTestPort(bool listening, int& fd)
+{
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || (listening && listen(fd, 4) != 0) ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    const uint16_t port = ntohs(address.sin_port);
+    if (!listening)
+    {
+        close(fd);
+        fd = -1;
+    }
+    return port;
+}
+
+// The punch-through client punches towards what the facilitator names: towards the target for its
+// own request (initiator), towards an announced client otherwise. Reaching the address is success;
+// a refused punch or an answer without an address is a failure; announcements only from the
+// facilitator.
+TEST_F(NetworkManagerTest, PunchThroughAnswersBecomeResults)
+{
+    manager->SetDebugLevel(1);
     manager->SetNatEnabled(true);
+    manager->SetNatTarget(99);
+    MemoryNetPeer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 7360));
+    const SystemAddress facilitatorAddress = facilitator.GetInternalID();
+    manager->SetFacilitatorAddress(facilitatorAddress);
+    int listener = -1, unused = -1;
+    const SystemAddress reachable = SystemAddress::FromText("127.0.0.1", PunchTestPort(true, listener));
+    const SystemAddress refused = SystemAddress::FromText("127.0.0.1", PunchTestPort(false, unused));
+    ASSERT_NE(reachable.port, 0);
+    ASSERT_NE(refused.port, 0);
+    auto connectToFacilitator = [&] {
+        LogCapture log;
+        if (peer->IsConnectedTo(facilitatorAddress))
+        {
+            peer->CloseConnection(facilitatorAddress, false, 0, 0);
+            manager->NetworkUpdate();
+        }
+        EXPECT_TRUE(peer->Connect("127.0.0.1", facilitatorAddress.port, ""));
+        manager->NetworkUpdate();
+        EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using " + facilitatorAddress.ToString() + "\n"));
+        bool requested = false;
+        while (NetPacket* packet = facilitator.Receive())
+        {
+            requested = requested || (!packet->data.empty() && packet->data[0] == kNetNatPunchthroughRequest);
+            facilitator.DeallocatePacket(packet);
+        }
+        EXPECT_TRUE(requested);
+    };
+    auto tell = [&](uint8_t id, uint64_t guid, const SystemAddress& address) {
+        BitStream out;
+        out.Write(id);
+        out.WriteBigEndian64(guid);
+        WriteSystemAddress(out, address);
+        ASSERT_TRUE(facilitator.Send(out.GetData(), out.GetNumberOfBytesUsed(), 1, 3, 0, peer->GetInternalID(), false));
+    };
+    auto untilLogged = [&](LogCapture& log, const std::string& text) {
+        for (int i = 0; i < 500 && !log.Contains(text); ++i)
+        {
+            manager->NetworkUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return log.Contains(text);
+    };
+
     struct Case
     {
-        std::vector<uint8_t> packet;
-        const char* message;
+        const char* name;
+        SystemAddress target;
+        std::string line;
+    } initiated[] = {
+        {"no address", SystemAddress(), "Initiating NAT punchthrough attempt to target 99 failed\n"},
+        {"refused", refused, "Initiating NAT punchthrough attempt to target 99 failed\n"},
+        {"reached", reachable, "Successfully performed NAT punchthrough to " + reachable.ToString() + "\n"},
     };
-    const Case cases[] = {
-        {{69, 0, 0, 0, 0, 0, 0, 0, 42}, "NAT target 42 not connected to NAT facilitator 127.0.0.1:7300\n"},
-        {{71, 0, 0, 0, 0, 0, 0, 1, 0}, "Connection to target 256 lost\n"},
-        {{73, 0x80}, "Initiating NAT punchthrough attempt to target "},
-        {{73, 0x00}, "Receiving NAT punchthrough attempt from target "},
-        {{74, 0}, "Successfully accepted NAT punchthrough connection from 127.0.0.1:7300\n"},
-        {{74, 1}, "Successfully performed NAT punchthrough to 127.0.0.1:7300\n"},
-    };
-    for (const Case& c : cases)
+    for (const Case& c : initiated)
+    {
+        SCOPED_TRACE(c.name);
+        connectToFacilitator();
+        LogCapture log;
+        tell(kNetNatOpenAt, 99, c.target);
+        EXPECT_TRUE(untilLogged(log, c.line)) << log.ConsoleText();
+    }
+    EXPECT_EQ(manager->GetServerAddress(), reachable);
+
+    // A client the facilitator announces.
     {
         LogCapture log;
-        Deliver(c.packet);
-        manager->NetworkUpdate();
-        EXPECT_TRUE(log.ContainsSubstring(c.message)) << c.message;
+        tell(kNetNatIncomingAttempt, 7, reachable);
+        EXPECT_TRUE(untilLogged(log, "Successfully accepted NAT punchthrough connection from " + reachable.ToString() + "\n"))
+            << log.ConsoleText();
     }
-    EXPECT_EQ(manager->GetServerAddress().ToString(), "127.0.0.1:7300");
-
-    // Connected to the facilitator as a client: the punch-through to the target begins.
-    manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7300));
-    manager->SetNatTarget(99);
-    LogCapture log;
-    Deliver({kNetConnectionRequestAccepted});
-    manager->NetworkUpdate();
-    EXPECT_TRUE(log.Contains("Doing NAT punch through to 99 using 127.0.0.1:7300\n"));
+    {
+        LogCapture log;
+        tell(kNetNatIncomingAttempt, 8, refused);
+        EXPECT_TRUE(untilLogged(log, "Receiving NAT punchthrough attempt from target 8 failed\n")) << log.ConsoleText();
+    }
+    // From anyone else an announcement is not taken.
+    {
+        LogCapture log;
+        manager->SetFacilitatorAddress(SystemAddress::FromText("127.0.0.1", 7999));
+        tell(kNetNatIncomingAttempt, 9, reachable);
+        EXPECT_TRUE(untilLogged(log, "Unhandled message 66 from " + facilitatorAddress.ToString()));
+        EXPECT_FALSE(log.ContainsSubstring("Successfully accepted"));
+    }
+    close(listener);
 }
 
 // The relay proxy's framing on a server that uses it: the relay-port reply, a proxied client's

@@ -684,6 +684,24 @@ TEST_F(NetworkProtocolTest, PunchThroughClientReachesTheServerTheFacilitatorName
     EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"));
     EXPECT_EQ(client.manager->GetServerAddress(), serverAddress);
     EXPECT_EQ(server.manager->GetPlayerCount(), 1);
+
+    // The server's side: the facilitator announces the client, and the server punches back to it.
+    server.manager->SetDebugLevel(1);
+    server.manager->SetNatEnabled(true);
+    server.manager->SetFacilitatorAddress(facilitatorAddress);
+    ASSERT_TRUE(server.manager->GetPeer().Connect("127.0.0.1", facilitatorAddress.port, ""));
+    ASSERT_TRUE(pumpUntil([&] { return log.Contains("Connected to facilitator at " + facilitatorAddress.ToString() + "\n"); }))
+        << log.ConsoleText();
+    const SystemAddress clientAddress = SystemAddress::FromText("127.0.0.1", client.manager->GetPeer().GetInternalID().port);
+    BitStream announce;
+    announce.Write(uint8_t(kNetNatIncomingAttempt));
+    announce.WriteBigEndian64(77);
+    WriteSystemAddress(announce, clientAddress);
+    ASSERT_TRUE(pumpUntil([&] { return facilitator.IsConnectedTo(serverAddress); }));
+    ASSERT_TRUE(facilitator.Send(announce.GetData(), announce.GetNumberOfBytesUsed(), 1, 3, 0, serverAddress, false));
+    EXPECT_TRUE(pumpUntil([&] {
+        return log.Contains("Successfully accepted NAT punchthrough connection from " + clientAddress.ToString() + "\n");
+    })) << log.ConsoleText();
 }
 
 // The players' transport: once installed, every new peer is a socket peer that listens on the
@@ -715,4 +733,115 @@ TEST_F(NetworkProtocolTest, InstalledSocketTransportMakesConnectablePeers)
     EXPECT_TRUE(accepted);
     calling->Shutdown(0, 0, 0);
     listening->Shutdown(0, 0, 0);
+}
+
+// The listening address is a setting: the loopback by default, and text that is no address makes
+// start-up fail instead of listening somewhere else.
+TEST_F(NetworkProtocolTest, SocketPeersListenOnTheBindAddressSetting)
+{
+    EXPECT_EQ(GetSocketNetPeerBindAddress(), "127.0.0.1");
+    for (const char* text : {"", "localhost", "127.0.0.300"})
+    {
+        SetSocketNetPeerBindAddress(text);
+        SocketNetPeer peer;
+        EXPECT_FALSE(peer.Startup(2, 0)) << text;
+        EXPECT_FALSE(peer.IsActive());
+    }
+    SetSocketNetPeerBindAddress("127.0.0.1");
+    SocketNetPeer peer;
+    ASSERT_TRUE(peer.Startup(2, 0));
+    EXPECT_EQ(peer.GetInternalID().binaryAddress, SystemAddress::FromText("127.0.0.1", 0).binaryAddress);
+    peer.Shutdown(0, 0, 0);
+}
+
+namespace
+{
+// Stand-ins for the physics and animation modules: they hand out and take the states.
+class NetProtoBodies final : public IRigidbodyNetworkProvider
+{
+public:
+    void GetState(Zorvo::Component&, RigidbodyNetworkState& out) override { out = state; }
+    void SetState(Zorvo::Component&, const RigidbodyNetworkState& in) override
+    {
+        state = in;
+        ++sets;
+    }
+    RigidbodyNetworkState state;
+    int sets = 0;
+};
+class NetProtoAnimations final : public IAnimationStateNetworkProvider
+{
+public:
+    int GetStateCount(Zorvo::Component&) override { return int(states.size()); }
+    void GetStates(Zorvo::Component&, AnimationStateNetworkValues* out, int count) override
+    {
+        std::copy(states.begin(), states.begin() + count, out);
+    }
+    void SetStates(Zorvo::Component&, const AnimationStateNetworkValues* in, int count) override
+    {
+        states.assign(in, in + count);
+        ++sets;
+    }
+    std::vector<AnimationStateNetworkValues> states;
+    int sets = 0;
+};
+} // namespace
+
+// Rigidbody and Animation states travel through their modules' providers: without a provider
+// nothing is written; with one the receiver gets the sender's values, and an unchanged delta send
+// writes nothing the receiver needs.
+TEST_F(NetworkProtocolTest, RigidbodyAndAnimationStatesGoThroughTheirModules)
+{
+    Zorvo::GameObject* gameObject = CreateGameObjectWithComponents("Body", "Transform", nullptr);
+    m_Objects.push_back(gameObject);
+    Zorvo::Component& component = *gameObject->GetTransform();
+    {
+        BitStream stream;
+        StatePacker packer(stream, false);
+        EXPECT_FALSE(SerializeRigidbodyState(component, packer));
+        EXPECT_FALSE(SerializeAnimationState(component, packer));
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), 0u);
+    }
+
+    NetProtoBodies sender, receiver;
+    sender.state = RigidbodyNetworkState{{1, 2, 3}, {0, 0, 0.6f, 0.8f}, {4, 5, 6}, {0.5f, 0, -0.5f}};
+    NetProtoAnimations animSender, animReceiver;
+    animSender.states = {{true, 1.0f, 0.25f}, {false, 0.5f, 2.0f}};
+    animReceiver.states.resize(2);
+
+    std::vector<uint8_t> sentRecord, heldRecord;
+    for (int round = 0; round < 2; ++round)
+    {
+        BitStream stream;
+        std::vector<uint8_t> newRecord;
+        SetRigidbodyNetworkProvider(&sender);
+        SetAnimationStateNetworkProvider(&animSender);
+        StatePacker writer(stream, &newRecord, &sentRecord, false);
+        const bool bodyWritten = SerializeRigidbodyState(component, writer);
+        const bool animWritten = SerializeAnimationState(component, writer);
+        EXPECT_EQ(bodyWritten, round == 0);
+        EXPECT_EQ(animWritten, round == 0);
+        sentRecord = newRecord;
+
+        SetRigidbodyNetworkProvider(&receiver);
+        SetAnimationStateNetworkProvider(&animReceiver);
+        std::vector<uint8_t> readRecord;
+        StatePacker reader(stream, &readRecord, &heldRecord, true);
+        SerializeRigidbodyState(component, reader);
+        SerializeAnimationState(component, reader);
+        EXPECT_TRUE(reader.IsOk());
+        heldRecord = readRecord;
+    }
+    SetRigidbodyNetworkProvider(nullptr);
+    SetAnimationStateNetworkProvider(nullptr);
+    EXPECT_EQ(receiver.sets, 2);
+    EXPECT_EQ(receiver.state.position[2], 3.0f);
+    EXPECT_EQ(receiver.state.rotation[3], 0.8f);
+    EXPECT_EQ(receiver.state.velocity[1], 5.0f);
+    EXPECT_EQ(receiver.state.angularVelocity[2], -0.5f);
+    ASSERT_EQ(animReceiver.states.size(), 2u);
+    EXPECT_TRUE(animReceiver.states[0].enabled);
+    EXPECT_EQ(animReceiver.states[0].time, 0.25f);
+    EXPECT_FALSE(animReceiver.states[1].enabled);
+    EXPECT_EQ(animReceiver.states[1].weight, 0.5f);
 }

@@ -14,6 +14,7 @@
 
 IMPLEMENT_OBJECT_CLASS(HookedTestRenderer)
 IMPLEMENT_OBJECT_CLASS(VisibilityRecorder)
+IMPLEMENT_OBJECT_CLASS(TestAnimator)
 
 void HookedTestRenderer::UpdateLocalAABB()
 {
@@ -63,6 +64,7 @@ void StartRendererTestEngine()
                                    int(sizeof(HookedTestRenderer)));
             SetClassImplementation(VisibilityRecorder::kClassID, &VisibilityRecorder::ProduceInstance,
                                    int(sizeof(VisibilityRecorder)), &VisibilityRecorder::InitializeClass);
+            SetClassImplementation(TestAnimator::kClassID, &TestAnimator::ProduceInstance, int(sizeof(TestAnimator)));
         },
     };
     StartEngine(startup);

@@ -30,6 +30,15 @@ public:
     static std::vector<std::string>& Messages();
 };
 
+// Stands in for the animator component (its class ID) for skinned renderers that take their bones
+// from an animator's skeleton.
+class TestAnimator : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(TestAnimator, Zorvo::Component, ClassID_Animator)
+public:
+    explicit TestAnimator(int memLabel) : Zorvo::Component(memLabel) {}
+};
+
 void StartRendererTestEngine();
 // An active game object with a Transform and the given components (class IDs), added in order.
 Zorvo::GameObject& MakeRendererObject(const char* name, std::initializer_list<int> components);

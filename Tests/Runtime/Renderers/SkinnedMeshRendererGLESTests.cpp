@@ -96,9 +96,12 @@ TEST_F(SkinnedGLESTest, QuadBentByTwoBones)
     static_cast<Transform*>(b1.GetTransform())->SetPosition(Vector3f(0, 0.5f, 0));
 
     ASSERT_TRUE(r.SkinNow());
+    // The CPU skin runs as a device geometry job into the mapped buffer; the draw ends it.
+    EXPECT_TRUE(r.HasPendingSkinJob());
     const TransformInfo& info = r.GetTransformInfo();
     m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
     r.Render(0, *m_Output.GetChannelAssigns());
+    EXPECT_FALSE(r.HasPendingSkinJob());
     const uint32_t green = 0xFF00FF00u, black = 0xFF000000u;
     // Left edge unmoved: from y = -0.5 to 0.5 at x just right of -0.5.
     EXPECT_EQ(Pixel(kWidth / 4 + 1, kHeight / 4 + 1), green);

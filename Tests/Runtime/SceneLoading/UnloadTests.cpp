@@ -12,6 +12,8 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Input/InputServices.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -346,6 +348,21 @@ TEST(Resources, LoadLoadAllAndUnloadAsset)
     std::filesystem::remove_all(folder);
 }
 
+// Order of the hooks a scene replacement runs.
+std::vector<std::string> gUnloadTestsHooks;
+void UnloadTestsAfterTeardown() { gUnloadTestsHooks.push_back("teardown"); }
+void UnloadTestsAfterLoadCleanup() { gUnloadTestsHooks.push_back("cleanup"); }
+
+// Counts the hide requests a scene replacement makes of the on-screen keyboard.
+class UnloadTestsKeyboard final : public KeyboardService
+{
+public:
+    std::unique_ptr<OnScreenKeyboard> Open(const OnScreenKeyboardArguments&) override { return nullptr; }
+    void SetInputHidden(bool) override {}
+    void HideIfShown() override { ++hideRequests; }
+    int hideRequests = 0;
+};
+
 // A single-mode load tears the open scene down (except what is kept across loads, with what it
 // references, and prefabs), finishes the new scene, sends "OnLevelWasLoaded" and then collects.
 TEST(SceneLoad, SingleModeReplacesTheOpenScene)
@@ -377,10 +394,17 @@ TEST(SceneLoad, SingleModeReplacesTheOpenScene)
             flagged->SetHideFlags(kHideFlagDontSave);
             const int loose = NewTextAsset();
 
+            UnloadTestsKeyboard keyboard;
+            SetKeyboardService(&keyboard);
+            GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Register(&UnloadTestsAfterTeardown);
+            GetGlobalCallbacks()[kCallbackAfterSceneLoadCleanup].Register(&UnloadTestsAfterLoadCleanup);
             LogCapture capture;
             SceneInfo* scene = GetSceneManager().LoadScene(folder + "/level1", "", 0, kSceneLoadModeSingle);
             WaitForBatchDeletes();
+            SetKeyboardService(nullptr);
             CHILD_CHECK(scene != nullptr && scene->loaded);
+            CHILD_CHECK(keyboard.hideRequests == 1);
+            CHILD_CHECK((gUnloadTestsHooks == std::vector<std::string>{"teardown", "cleanup"}));
             CHILD_CHECK(!Alive(firstSceneObject));
             CHILD_CHECK(Alive(keeperObject->GetInstanceID()) && Alive(keeper->GetInstanceID()) && Alive(keptText));
             CHILD_CHECK((keeperObject->GetHideFlags() & kHideFlagDontSave) == 0);
@@ -425,8 +449,12 @@ TEST(SceneLoad, ModeThreeKeepsTheOpenSceneAndCollects)
             const int firstSceneObject = before.front()->GetInstanceID();
             const int loose = NewTextAsset();
             LogCapture capture;
+            UnloadTestsKeyboard keyboard;
+            SetKeyboardService(&keyboard);
             SceneInfo* scene = GetSceneManager().LoadScene(folder + "/level3", "", 0, 3);
             WaitForBatchDeletes();
+            SetKeyboardService(nullptr);
+            CHILD_CHECK(keyboard.hideRequests == 0);
             CHILD_CHECK(scene != nullptr && scene->loaded && scene->roots.size() == 1);
             CHILD_CHECK(Alive(firstSceneObject));
             CHILD_CHECK(!Alive(loose));

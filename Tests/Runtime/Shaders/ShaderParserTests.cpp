@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
 
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Shaders/ParseTree.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -500,4 +503,31 @@ TEST(ShaderParser, RecycledRecordsStartClean)
     ASSERT_NE(again.shader, nullptr);
     EXPECT_EQ(GetParserSubProgramPoolSize(), pooled - 1) << "the next parse took it";
     EXPECT_EQ(snapshot(again), fresh);
+}
+
+TEST(ShaderParser, ProgramsThatNoPassTakesOverAreFreed)
+{
+    const char* const texts[] = {
+        // a program block at sub-shader level, before the pass
+        R"(Shader "L" { SubShader { Program "vp" { SubProgram "gles3 " { "a" } } Pass { } } })",
+        // a syntax error after the program, inside the pass
+        R"(Shader "L" { SubShader { Pass { Program "vp" { SubProgram "gles3 " { "a" } } ; } } })",
+        // the text ends after the program
+        R"(Shader "L" { SubShader { Pass { Program "fp" { SubProgram "gles3 " { "a" } })",
+    };
+    BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(kMemNewDelete);
+    ASSERT_NE(allocator, nullptr);
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        auto parseOnce = [text] {
+            ShaderErrors errors;
+            DestroyParserShader(ParseShaderText(text, std::strlen(text), 11, errors));
+        };
+        parseOnce(); // pools of reused records fill on the first parse
+        const int before = allocator->GetAllocationCount();
+        for (int i = 0; i < 5; ++i)
+            parseOnce();
+        EXPECT_EQ(allocator->GetAllocationCount(), before);
+    }
 }

@@ -67,6 +67,8 @@ void GLESDeviceTest::SetUp()
     m_Device->SetBackBufferFramebuffer(m_Framebuffer, kWidth, kHeight);
     SetGfxDevice(m_Device);
     m_Device->BeginFrame();
+    // Bound now: the frame's first binding of the back buffer clears it (its old contents are not needed).
+    m_Device->ApplyPending();
 }
 
 void GLESDeviceTest::TearDown()

@@ -13,6 +13,7 @@
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetPaths.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/PacketIO.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -257,6 +258,16 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
 {
     TheSource().usesBundles = true;
     PackageToolTables(6);
+    // The same tool-written files are also the tables of map 2.
+    std::map<std::string, std::string> mapTables;
+    for (int32_t entry = 1; entry <= 7; ++entry)
+    {
+        std::ifstream f(root / "written" / (TableNames::MapRowTypes()[entry - 1] + ".bytes"), std::ios::binary);
+        ASSERT_TRUE(f) << TableNames::MapRowTypes()[entry - 1];
+        mapTables[TableNames::MapTable(entry, 2)].assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    mapTables[TableNames::NavGraph(2)] = "graph of two";
+    Package(mapTables, TableNames::MapBundle(2));
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
@@ -296,6 +307,71 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
+
+    // The map sequence over the same tool-written files.
+    class FullSetGraphKit : public NavGraphKit
+    {
+    public:
+        void DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes) override { graphs.push_back(TableBytes(bytes)); }
+        std::vector<std::string> graphs;
+    } kit;
+    NavGraphKit::SetActive(&kit);
+    ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
+    NavGraphKit::SetActive(nullptr);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 96.0f);
+    for (const std::string& rowType : TableNames::MapRowTypes())
+        EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
+    EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of two"});
+}
+
+TEST_F(TableLoadingTest, TheCoreSequenceChecksTheVersionFirstAndLoadsWhateverItFound)
+{
+    PackageToolTables(4);
+    int refused = 0;
+    AssetPaths::ResetForTests();
+    AssetPaths::SetVersionCheck("", "1.2.0", "HK");
+    AssetPaths::SetVersionRefusedHook([&refused] { ++refused; });
+    const std::string listAddress = "http://127.0.0.1/" + std::string(AssetPaths::kVersionListName);
+    struct VersionCase
+    {
+        const char* what;
+        std::string body, error;
+        int refusedCalls;
+        int32_t status;
+        const char* logged;
+    };
+    const VersionCase cases[] = {
+        {"accepted", R"([["1.1.0","HK"],["1.2.0","HK"]])", "", 0, 0, nullptr},
+        {"not listed", R"([["1.2.0","TW"],["1.1.0","HK"]])", "", 1, 1, nullptr},
+        {"empty list", "[]", "", 1, 1, nullptr},
+        {"not pairs", R"([["1.2.0"]])", "", 0, 0, "The version list cannot be read: "},
+        {"not JSON", "{", "", 0, 0, "The version list cannot be read: "},
+        {"download failed", "", "404 Not Found", 0, 0, "The version list cannot be downloaded."},
+    };
+    for (const VersionCase& c : cases)
+    {
+        refused = 0;
+        BundleManager::SetStatus(0);
+        TheSource().served[listAddress] = LoadingTest::Body(c.body, c.error);
+        const size_t asked = TheSource().requested.size();
+        const float before = ConfigTables::LoadedTableCount();
+        LogCapture log;
+        ASSERT_TRUE(Run(ConfigTables::LoadCoreTables())) << c.what;
+        // The list is asked for before any table, with a fresh time stamp.
+        ASSERT_GT(TheSource().requested.size(), asked) << c.what;
+        EXPECT_EQ(TheSource().requested[asked].rfind(listAddress + "?t=", 0), 0u) << c.what;
+        EXPECT_EQ(refused, c.refusedCalls) << c.what;
+        EXPECT_EQ(BundleManager::Status(), c.status) << c.what; // the new-client notice sets 1
+        if (c.logged)
+            EXPECT_TRUE(log.ContainsSubstring(c.logged)) << c.what;
+        EXPECT_EQ(ConfigTables::LoadedTableCount() - before, 11.0f) << c.what; // the loads go on
+    }
+    // Accepted, the routine calls its continuation.
+    TheSource().served[listAddress] = LoadingTest::Body(R"([["1.2.0","HK"]])");
+    bool continued = false;
+    ASSERT_TRUE(Run(AssetPaths::CheckVersion([&continued] { continued = true; })));
+    EXPECT_TRUE(continued);
+    AssetPaths::ResetForTests();
 }
 
 TEST_F(TableLoadingTest, TheDirectLoadersReadTableFilesWithinOneCall)

@@ -231,10 +231,17 @@ TEST_F(ConfigTablesBuildTest, MemberGroupsListMembersByTheirEntryKind)
         uint16_t first;
     } firsts[] = {{1, 7}, {2, 9}, {3, 0}, {0, 0}};
     for (const auto& c : firsts)
+    {
         EXPECT_EQ(two.FirstId(c.kind), c.first) << c.kind;
+        EXPECT_EQ(two.LookupValue(c.kind), c.first) << c.kind; // the unit entry's own id
+    }
     IdGroupRecord fresh{};
     fresh.Init();
     EXPECT_EQ(fresh.FirstId(1), 0);
+    EXPECT_EQ(fresh.LookupValue(1), 0);
+    fresh.KindOne->Add(8); // an id the unit entry table does not hold
+    EXPECT_EQ(fresh.FirstId(1), 8);
+    EXPECT_EQ(fresh.LookupValue(1), 0);
     EXPECT_EQ(ConfigTables::FindMemberGroup(2, 9), 2); // the group that appeared first
     EXPECT_EQ(ConfigTables::FindMemberGroup(1, 9), 0);
     EXPECT_EQ(ConfigTables::FindMemberIndex(2, 9), 0);

@@ -187,6 +187,21 @@ TEST_F(RowTextIdTest, CollectsEveryTableAfreshWithoutSortingOrMerging)
     EXPECT_EQ((std::vector<uint32_t>{(*with777)[n - 4], (*with777)[n - 3], (*with777)[n - 2], (*with777)[n - 1]}),
               (std::vector<uint32_t>{40001, 0, 0, 40004}));
 
+    // A battle unit names its role's name; a goods row its note and its item's four texts; an
+    // unknown role adds nothing and an unknown item leaves only the note.
+    ConfigTables::BuildRoleTable(Rows<RoleRow>("RoleRow", R"([{"id":31,"nameTextId":50031,"titleTextId":50032}])"));
+    ConfigTables::BuildBattleUnitTable(
+        Rows<BattleUnitRow>("BattleUnitRow", R"([{"id":1,"roleId":31},{"id":2,"roleId":32,"value13":7777}])"));
+    ConfigTables::BuildGoodsTable(Rows<GoodsRow>(
+        "GoodsRow", R"([{"id":1,"itemId":8,"value19":60001},{"id":2,"itemId":9,"value19":60002}])"));
+    const Ref<System::List<uint32_t>> through = ConfigTables::CollectRowTextIds();
+    const std::vector<uint32_t> throughIds(&(*through)[0], &(*through)[0] + through->Count());
+    const std::vector<uint32_t> goodsIds{60001, 40001, 0, 0, 40004, 60002};
+    EXPECT_EQ(std::count(throughIds.begin(), throughIds.end(), 50031u), 2); // the role table's and the unit's
+    EXPECT_EQ(std::count(throughIds.begin(), throughIds.end(), 50032u), 1); // the title is the role's own
+    EXPECT_NE(std::search(throughIds.begin(), throughIds.end(), goodsIds.begin(), goodsIds.end()), throughIds.end());
+    EXPECT_EQ(std::count(throughIds.begin(), throughIds.end(), 7777u), 0);
+
     // A table the collector walks that was never filled stops it.
     ConfigTables::DropHomeObjectTable();
     ConfigTables::ResetTablesForTests();

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace
@@ -128,4 +129,65 @@ TEST_F(GLESDeviceTest, AFrameThroughTheRenderThreadMatchesTheDirectFrame)
         for (int x = 0; x < kWidth; ++x)
             red += at(x, y) == 0xFF0000FFu;
     EXPECT_GT(red, 0);
+}
+
+TEST_F(GLESDeviceTest, APropertyBlockOverridesTheBoundValuesDirectAndThroughTheRenderThread)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+    ThrFrameInputs in{program, output.GetParams(), output.GetChannelAssigns(), m_ValueBuffer, {}};
+    MaterialPropertyBlock block;
+    const float red[4] = {1, 0, 0, 1};
+    block.AddVector(GetGpuPropertyID("_Color"), red);
+    MaterialPropertyBlock unrelated;
+    unrelated.AddVector(GetGpuPropertyID("_NotInTheProgram"), red);
+
+    // Left half with the bound green; right half after the block, which turns it red. A block whose
+    // names the program does not use changes nothing.
+    auto frame = [&](GfxDevice& device) {
+        device.SetViewport(RectInt{0, 0, kWidth, kHeight});
+        device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        Matrix4x4f identity(Matrix4x4f::kIdentity);
+        device.SetProjectionMatrix(identity);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        device.SetRasterState(device.CreateRasterState(noCull));
+        ThrBind(device, in, in.green);
+        device.SetShaderPropertyBlock(unrelated);
+        ThrQuad(device, in.channels, -1, -1, 0, 1);
+        device.SetShaderPropertyBlock(block);
+        ThrQuad(device, in.channels, 0, -1, 1, 1);
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
+        ImageDescriptor image;
+        image.format = 4;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.rowBytes = kWidth * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        return pixels;
+    };
+    const std::vector<uint8_t> direct = frame(*m_Device);
+    auto at = [&](const std::vector<uint8_t>& p, int x, int y) {
+        const uint8_t* q = &p[(size_t(y) * kWidth + size_t(x)) * 4];
+        return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+    };
+    EXPECT_EQ(at(direct, 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(at(direct, kWidth - 4, 4), 0xFF0000FFu);
+
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(m_Device, kGfxClientThreaded);
+    ASSERT_NE(client, nullptr);
+    SetGfxDevice(client);
+    const std::vector<uint8_t> threaded = frame(*client);
+    client->FinishRendering();
+    SetGfxDevice(nullptr);
+    client->DestroyGpuProgram(program);
+    ZORVO_DELETE(client, kMemGfxDevice);
+    m_Device = nullptr;
+    ios::GLContext::SetCurrent(m_Context.get());
+    EXPECT_TRUE(direct == threaded) << "the block travels with the frame";
 }

@@ -1,0 +1,307 @@
+#include "Game/Collection/Win127Ctrl.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/ClassInfo.h"
+
+#include <algorithm>
+
+namespace Game
+{
+using namespace System;
+
+namespace
+{
+uint16_t s_EntryValues[256] = {};
+bool s_Initialised = false;
+
+constexpr int32_t kEntryUnlockedText = 21568;
+constexpr int32_t kSetPlacedText = 21594;
+constexpr int32_t kSlotReplyText = 69875;
+constexpr int32_t kPointsGainedText = 21585;
+
+// The entry row; an all-zero row when absent (also before the table is filled).
+Win127Row CollectionEntryRow(uint8_t entryId)
+{
+    Win127Row row{};
+    if (Ref<Dictionary<uint8_t, Win127Row>> table = ConfigTables::Win127Rows())
+        table->TryGetValue(entryId, row);
+    return row;
+}
+
+Win127AttrRow CollectionSetRow(uint8_t setId)
+{
+    Win127AttrRow row{};
+    if (Ref<Dictionary<uint8_t, Win127AttrRow>> table = ConfigTables::Win127DetailRows())
+        table->TryGetValue(setId, row);
+    return row;
+}
+
+void CollectionMessage(int32_t textId, const Ref<String>& argument)
+{
+    Ref<String> text = GameText::GetText(textId);
+    if (argument.Get())
+        text = String::Format(text, argument);
+    GameUtil::ShowMessage(text, kMessageNotice);
+}
+} // namespace
+
+uint16_t Win127Ctrl::GetEntryValue(uint8_t entryId)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    return row.id == 0 ? 0 : s_EntryValues[row.id];
+}
+
+void Win127Ctrl::SetEntryValue(uint8_t entryId, uint16_t value)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    if (row.id != 0)
+        s_EntryValues[row.id] = value;
+}
+
+bool Win127Ctrl::ComputeLevel(uint8_t entryId, uint16_t value, uint8_t& level, uint16_t& progress, uint16_t& need)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    if (row.id == 0 || !row.stages.Get())
+        return false;
+    uint16_t remaining = value;
+    const int32_t levels = std::min(row.stages->GetLength(), 4);
+    for (int32_t i = 0; i < levels; ++i)
+    {
+        const uint16_t levelNeed = (*row.stages)[i].points;
+        if (remaining < levelNeed)
+        {
+            level = static_cast<uint8_t>(i);
+            progress = remaining;
+            need = levelNeed;
+            return true;
+        }
+        remaining = static_cast<uint16_t>(remaining - levelNeed);
+    }
+    level = static_cast<uint8_t>(levels);
+    progress = need = levels > 0 ? (*row.stages)[levels - 1].points : 0;
+    return true;
+}
+
+bool Win127Ctrl::GetEntryLevel(uint8_t entryId, uint8_t& level)
+{
+    uint16_t progress = 0, need = 0;
+    return ComputeLevel(entryId, GetEntryValue(entryId), level, progress, need);
+}
+
+bool Win127Ctrl::IsEntryOwned(uint8_t entryId)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    return PlayerData::Instance()->HasFlag(row.flagId);
+}
+
+bool Win127Ctrl::EntryExists(uint8_t entryId) { return entryId != 0 && CollectionEntryRow(entryId).id != 0; }
+
+uint16_t Win127Ctrl::GetMaxValue(uint8_t entryId)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    uint16_t sum = 0;
+    for (int32_t i = 0; row.id != 0 && row.stages.Get() && i < row.stages->GetLength(); ++i)
+        sum = static_cast<uint16_t>(sum + (*row.stages)[i].points);
+    return sum;
+}
+
+uint16_t Win127Ctrl::CountMarkedEntries()
+{
+    uint16_t points = 0;
+    for (int32_t id = 1; id <= 255; ++id)
+    {
+        const Win127Row row = CollectionEntryRow(static_cast<uint8_t>(id));
+        uint8_t level = 0;
+        if (!IsEntryOwned(row.id) || !GetEntryLevel(row.id, level))
+            continue;
+        for (int32_t j = 0; j < level; ++j)
+            points = static_cast<uint16_t>(points + (*row.stages)[j].count);
+    }
+    return points;
+}
+
+bool Win127Ctrl::IsInitialised() { return s_Initialised; }
+
+std::vector<uint16_t> Win127Ctrl::GetMissingMembers(uint8_t setId) const
+{
+    auto it = m_MissingMembers.find(setId);
+    return it == m_MissingMembers.end() ? std::vector<uint16_t>{} : it->second;
+}
+
+int32_t Win127Ctrl::GetSlotOfSet(uint8_t setId) const
+{
+    for (int32_t i = 0; i < 3; ++i)
+        if (m_SetSlots[i] == setId)
+            return i;
+    return -1;
+}
+
+bool Win127Ctrl::IsSlotUnlocked(int32_t slot) const
+{
+    if (slot == 0)
+        return true;
+    if (slot == 1 || slot == 2)
+        return PlayerData::Instance()->HasFlag(kSlotUnlockFlags[slot]);
+    return false;
+}
+
+int32_t Win127Ctrl::IndexOfOwned(uint8_t entryId) const
+{
+    auto it = std::find(m_OwnedEntries.begin(), m_OwnedEntries.end(), entryId);
+    return it == m_OwnedEntries.end() ? -1 : static_cast<int32_t>(it - m_OwnedEntries.begin());
+}
+
+uint8_t Win127Ctrl::GetOwnedAt(int32_t index) const
+{
+    return index >= 0 && index < OwnedCount() ? m_OwnedEntries[static_cast<size_t>(index)] : 0;
+}
+
+void Win127Ctrl::InitFromTables()
+{
+    if (Ref<Dictionary<uint8_t, Win127AttrRow>> sets = ConfigTables::Win127DetailRows())
+        for (auto entry : *sets)
+        {
+            std::vector<uint16_t>& missing = m_MissingMembers[entry.Value.id];
+            for (int32_t i = 0; entry.Value.values.Get() && i < entry.Value.values->GetLength(); ++i)
+                if ((*entry.Value.values)[i] != 0)
+                    missing.push_back((*entry.Value.values)[i]);
+        }
+    if (Ref<Dictionary<uint8_t, Win127Row>> entries = ConfigTables::Win127Rows())
+        for (auto entry : *entries)
+            if (PlayerData::Instance()->HasFlag(entry.Value.flagId))
+            {
+                m_OwnedEntries.push_back(entry.Value.id);
+                RemoveFromMissing(entry.Value.id);
+            }
+    s_Initialised = true;
+}
+
+void Win127Ctrl::Reset()
+{
+    m_OwnedEntries.clear();
+    m_MissingMembers.clear();
+    std::fill(std::begin(s_EntryValues), std::end(s_EntryValues), uint16_t(0));
+    s_Initialised = false;
+}
+
+void Win127Ctrl::SortOwned()
+{
+    std::stable_sort(m_OwnedEntries.begin(), m_OwnedEntries.end(), [](uint8_t a, uint8_t b) {
+        return CollectionEntryRow(a).value1 < CollectionEntryRow(b).value1;
+    });
+}
+
+int32_t Win127Ctrl::AddOwnedEntry(uint8_t entryId)
+{
+    if (!EntryExists(entryId))
+        return -1;
+    const int32_t index = IndexOfOwned(entryId);
+    if (index >= 0)
+        return index;
+    m_OwnedEntries.push_back(entryId);
+    SortOwned();
+    return IndexOfOwned(entryId);
+}
+
+void Win127Ctrl::RemoveFromMissing(uint16_t entryId)
+{
+    for (auto it = m_MissingMembers.begin(); it != m_MissingMembers.end();)
+    {
+        std::vector<uint16_t>& members = it->second;
+        auto found = std::find(members.begin(), members.end(), entryId);
+        if (found != members.end())
+        {
+            members.erase(found);
+            if (members.empty())
+            {
+                it = m_MissingMembers.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
+void Win127Ctrl::OnEntryUnlocked(uint8_t entryId)
+{
+    const Win127Row row = CollectionEntryRow(entryId);
+    if (row.id == 0)
+        return;
+    CollectionMessage(kEntryUnlockedText, GameUtil::GetRoleName(row.roleId));
+    RemoveFromMissing(entryId);
+    AddOwnedEntry(entryId);
+}
+
+bool Win127Ctrl::ApplyValueUpdate(uint8_t entryId, uint16_t newValue)
+{
+    if (m_PendingFeeds == 0 || !EntryExists(entryId))
+        return false;
+    const uint16_t oldValue = GetEntryValue(entryId);
+    if (oldValue >= newValue)
+        return false;
+    uint8_t oldLevel = 0, newLevel = 0;
+    uint16_t progress = 0, need = 0;
+    ComputeLevel(entryId, oldValue, oldLevel, progress, need);
+    ComputeLevel(entryId, newValue, newLevel, progress, need);
+    const bool levelUp = newLevel > oldLevel;
+    if (!levelUp)
+        CollectionMessage(kPointsGainedText, String::New(std::to_string(newValue - oldValue)));
+    --m_PendingFeeds;
+    return levelUp;
+}
+
+bool Win127Ctrl::OnValuesUpdated(const std::vector<std::pair<uint8_t, uint16_t>>& records)
+{
+    bool levelUp = false;
+    for (const auto& [entryId, value] : records)
+    {
+        levelUp = ApplyValueUpdate(entryId, value) || levelUp;
+        SetEntryValue(entryId, value);
+    }
+    return levelUp;
+}
+
+void Win127Ctrl::OnSlotsUpdated(uint8_t slotNumber, const uint8_t sets[3])
+{
+    std::copy(sets, sets + 3, m_SetSlots);
+    if (slotNumber >= 1 && slotNumber <= 3)
+    {
+        const Win127AttrRow set = CollectionSetRow(m_SetSlots[slotNumber - 1]);
+        if (set.id != 0)
+            CollectionMessage(kSetPlacedText, GameText::GetText(static_cast<int32_t>(set.nameTextId)));
+    }
+}
+
+void Win127Ctrl::OnSlotReply() { CollectionMessage(kSlotReplyText, nullptr); }
+
+void Win127Ctrl::InstallHooks()
+{
+    ConfigTables::Hooks().CountWin127Row = [] { ++Instance()->RowCount; };
+    PlayerHooks& h = PlayerData::Hooks();
+    h.CountMarkedEntries = [] { return static_cast<int32_t>(CountMarkedEntries()); };
+    h.IsEntryOpen = [](uint8_t entryId) { return IsEntryOwned(entryId); };
+    h.GetEntryTier = [](uint8_t entryId) {
+        uint8_t level = 0;
+        return GetEntryLevel(entryId, level) ? static_cast<int32_t>(level) : 0;
+    };
+    h.CollectedEntries = [] {
+        const uint8_t* slots = Instance()->SetSlots();
+        return std::vector<uint8_t>(slots, slots + 3);
+    };
+}
+
+void Win127Ctrl::ResetForTests()
+{
+    Release();
+    std::fill(std::begin(s_EntryValues), std::end(s_EntryValues), uint16_t(0));
+    s_Initialised = false;
+}
+
+ZORVO_DEFINE_CLASS_IN(Win127Ctrl, "Assembly-CSharp.dll", "", "Win127Ctrl") {}
+} // namespace Game

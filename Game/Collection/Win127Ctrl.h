@@ -1,0 +1,82 @@
+#pragma once
+// The collection of window 127: up to 255 entries, each standing for one role, owned once a player
+// flag is set and raised through four levels by experience; sets of entries placed in three
+// slots. This is the state and its rules (levels, collection points, owned and missing members,
+// the reply steps); the window and the feed requests belong to the window.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Game
+{
+class Win127Ctrl final : public Singleton<Win127Ctrl>
+{
+    ZORVO_CLASS(Win127Ctrl, Singleton<Win127Ctrl>)
+
+    // Player flags that open slots 1-3 (slot 1 needs none) and the levels the slots need.
+    static constexpr uint16_t kSlotUnlockFlags[3] = {0, 142, 143};
+    static constexpr uint8_t kSlotMinLevels[3] = {1, 20, 50};
+
+    // Experience of each entry by entry id (class-wide, index 0 unused).
+    static uint16_t GetEntryValue(uint8_t entryId);
+    static void SetEntryValue(uint8_t entryId, uint16_t value);
+    // Level 0-4 reached by the value, with progress and need of the level being worked on (a
+    // full bar at level 4); false for an absent entry.
+    static bool ComputeLevel(uint8_t entryId, uint16_t value, uint8_t& level, uint16_t& progress, uint16_t& need);
+    static bool GetEntryLevel(uint8_t entryId, uint8_t& level);
+    static bool IsEntryOwned(uint8_t entryId);
+    static bool EntryExists(uint8_t entryId);
+    static uint16_t GetMaxValue(uint8_t entryId);
+    // The collection points: over the owned entries, the points of every level reached (wraps at
+    // 65536).
+    static uint16_t CountMarkedEntries();
+    static bool IsInitialised();
+
+    bool IsSetComplete(uint8_t setId) const { return m_MissingMembers.count(setId) == 0; }
+    std::vector<uint16_t> GetMissingMembers(uint8_t setId) const;
+    int32_t GetSlotOfSet(uint8_t setId) const;
+    bool IsSlotUnlocked(int32_t slot) const;
+    const uint8_t* SetSlots() const { return m_SetSlots; }
+    const std::vector<uint8_t>& OwnedEntries() const { return m_OwnedEntries; }
+    int32_t IndexOfOwned(uint8_t entryId) const;
+    uint8_t GetOwnedAt(int32_t index) const;
+    int32_t OwnedCount() const { return static_cast<int32_t>(m_OwnedEntries.size()); }
+    uint8_t PendingFeeds() const { return m_PendingFeeds; }
+    void AddPendingFeeds(uint8_t count) { m_PendingFeeds = static_cast<uint8_t>(m_PendingFeeds + count); }
+
+    // After login: the missing members of every set, then the owned entries.
+    void InitFromTables();
+    // Back to the login screen.
+    void Reset();
+    int32_t AddOwnedEntry(uint8_t entryId);
+    void RemoveFromMissing(uint16_t entryId);
+
+    // The steps of the collection replies (the handler reads the payload).
+    void OnEntryUnlocked(uint8_t entryId);
+    // Answers whether any record raised an entry's level.
+    bool OnValuesUpdated(const std::vector<std::pair<uint8_t, uint16_t>>& records);
+    bool ApplyValueUpdate(uint8_t entryId, uint16_t newValue);
+    void OnSlotsUpdated(uint8_t slotNumber, const uint8_t sets[3]);
+    void OnSlotReply();
+
+    // Rows of the entry table counted while it was filled.
+    int32_t RowCount = 0;
+
+    // Hands the store its row count and the player state its collection answers (points, open
+    // entries, their levels, the placed sets). Run once at start-up.
+    static void InstallHooks();
+    static void ResetForTests();
+
+private:
+    void SortOwned();
+
+    uint8_t m_SetSlots[3] = {};
+    std::vector<uint8_t> m_OwnedEntries;
+    std::map<uint8_t, std::vector<uint16_t>> m_MissingMembers;
+    uint8_t m_PendingFeeds = 0;
+};
+} // namespace Game

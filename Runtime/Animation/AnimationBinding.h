@@ -1,0 +1,46 @@
+#pragma once
+// Custom animation bindings: objects through which animation curves read and write state that is
+// not a plain serialized field. Each is registered for a component class and a binding kind.
+#include <cstdint>
+#include <string>
+
+class Object;
+
+// What a binding fills from a curve's path.
+struct GenericBinding
+{
+    uint32_t attribute = 0;
+};
+
+// A curve bound to one object.
+struct BoundCurve
+{
+    uint32_t attribute = 0;
+    Object* targetObject = nullptr;
+};
+
+// Value types BindValue answers besides class IDs of referenced objects.
+constexpr int kAnimationBindingFloatValue = 100002;
+constexpr int kAnimationBindingUnbound = int(0xFFFFFFFFu);
+
+class IAnimationBinding
+{
+public:
+    virtual float GetFloatValue(const BoundCurve& curve) const = 0;
+    virtual void SetFloatValue(const BoundCurve& curve, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const BoundCurve& curve) const = 0;
+    virtual bool GenerateBinding(const std::string& path, bool isObjectReference, GenericBinding& binding) const = 0;
+    // The value type (see above); the attribute of the bound curve goes to boundAttribute.
+    virtual int BindValue(Object& target, const GenericBinding& binding, uint32_t& boundAttribute) const = 0;
+    virtual std::string PropertyPathToCurveAttribute(Object& target, const std::string& propertyPath) const = 0;
+    virtual std::string CurveAttributeToPropertyPath(uint32_t attribute) const = 0;
+
+protected:
+    ~IAnimationBinding() = default;
+};
+
+// One binding per (class ID, kind); registering again replaces it, null removes it.
+void RegisterCustomAnimationBinding(int classID, int kind, IAnimationBinding* binding);
+// The binding registered for exactly that class and kind; null when none.
+IAnimationBinding* FindCustomAnimationBinding(int classID, int kind);

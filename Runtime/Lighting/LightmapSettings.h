@@ -1,0 +1,73 @@
+#pragma once
+// The per-scene lightmap record: the baked lightmaps renderers index into, the light-probe asset, the
+// global-illumination settings and the realtime-GI scene mapping. Published in manager slot 23.
+
+#include <cstdint>
+
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/PPtr.h"
+
+struct LightmapTextureRef { static constexpr int kClassID = ClassID_Texture2D; };
+struct LightProbesRef { static constexpr int kClassID = ClassID_LightProbes; };
+
+struct LightmapData
+{
+    PPtr<LightmapTextureRef> m_Lightmap;
+    PPtr<LightmapTextureRef> m_IndirectLightmap;
+    DECLARE_SERIALIZE(LightmapData)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Lightmap, "m_Lightmap");
+        transfer.Transfer(m_IndirectLightmap, "m_IndirectLightmap");
+    }
+};
+
+class LightmapSettings : public LevelGameManager
+{
+    DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager, ClassID_LightmapSettings)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit LightmapSettings(int memLabel);
+    void ResetToDefaults();
+    void PostLoad(int mode) override;
+
+    EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
+    const GISettings& GetGISettings() const { return m_GISettings; }
+    GISettings& GetGISettingsForEdit() { return m_GISettings; }
+    int GetLightmapsMode() const { return m_LightmapsMode; }
+    void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
+    int GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    void SetLightmaps(const LightmapData* lightmaps, size_t count);
+
+    // Per lightmap the texture IDs of its lightmap and indirect lightmap (black for missing ones).
+    void RebuildLightmapTextureIDs();
+    // The two IDs of lightmap index; false beyond the cache.
+    bool GetLightmapTextureIDs(int index, int32_t ids[2]) const;
+    // Per realtime atlas three IDs: lightmap, directionality, normal.
+    void SetRealtimeLightmapTextures(const int32_t (*records)[3], size_t count);
+    bool GetRealtimeLightmapTextureIDs(int index, int32_t ids[3]) const;
+    void GetLightmapDecodeValues(float out[4]) const;
+    void GetRealtimeLightmapDecodeValues(float out[4]) const;
+
+private:
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    PPtr<LightProbesRef> m_LightProbes;
+    dynamic_array<LightmapData> m_Lightmaps;
+    int m_LightmapsMode;
+    GISettings m_GISettings;
+    int m_RuntimeCPUUsage;
+
+    dynamic_array<int32_t> m_LightmapTextureIDs;
+    dynamic_array<int32_t> m_RealtimeTextureIDs;
+};
+
+// The manager of slot 23, or null.
+LightmapSettings* GetLightmapSettings();
+// The GI settings of the scene's lightmap settings (the defaults without them).
+const GISettings& GetGISettings();
+void RegisterLightmapSettingsClass();

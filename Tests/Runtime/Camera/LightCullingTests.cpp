@@ -1,0 +1,662 @@
+// The frame's light records: which lights a camera keeps and how (groups, fades, screen rectangles),
+// which of them reach each object and with what weight, how an object's run splits into main,
+// per-pixel, vertex and spherical-harmonics lights, and point lights drawn by the additional pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/PerObjectLights.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+class LightRecords : public CameraGLESTest
+{
+protected:
+    Camera& NewCamera()
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        return camera;
+    }
+
+    Light& NewLight(int type, const Vector3f& position, float range = 10.0f, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1))
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        Light& light = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+        light.SetType(type);
+        light.SetRange(range);
+        light.SetColor(color);
+        return light;
+    }
+
+    void Cull(Camera& camera, CullingOutput& output) { camera.CullDefault(output); }
+};
+
+TEST_F(LightRecords, DirectionalLightsAndTheMainLight)
+{
+    Camera& camera = NewCamera();
+    {
+        CullingOutput output;
+        Cull(camera, output);
+        EXPECT_TRUE(output.activeLights.lights.empty());
+        EXPECT_FALSE(output.activeLights.hasMainLight);
+        EXPECT_FALSE(output.activeLights.hasDirectionalShadows);
+    }
+    // Equal brightness: the first listed wins; render mode 2 is never the main light but is kept.
+    Light& notImportant = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    notImportant.SetIntensity(4.0f);
+    notImportant.SetRenderMode(2);
+    Light& first = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    Light& second = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    second.SetShadowType(0);
+    CullingOutput output;
+    Cull(camera, output);
+    const ActiveLights& active = output.activeLights;
+    ASSERT_EQ(active.lights.size(), 3u);
+    EXPECT_EQ(active.counts[kActiveDirectional], 3u);
+    EXPECT_TRUE(active.hasMainLight);
+    EXPECT_EQ(active.lights[0].light, &first);
+    EXPECT_EQ(active.lights[1].light, &notImportant);
+    EXPECT_EQ(active.lights[2].light, &second);
+    EXPECT_FALSE(active.hasDirectionalShadows);
+    EXPECT_EQ(active.lights[0].screenRect[2], 1.0f);
+    EXPECT_TRUE(std::isinf(active.lights[0].worldBox.m_Extent.x));
+
+    // A shadowed light weighs 16 times its brightness in the choice.
+    second.SetShadowType(1);
+    CullingOutput shadowed;
+    Cull(camera, shadowed);
+    EXPECT_EQ(shadowed.activeLights.lights[0].light, &second);
+    EXPECT_TRUE(shadowed.activeLights.hasDirectionalShadows);
+}
+
+TEST_F(LightRecords, LocalLightGroupsFadesAndRectangles)
+{
+    // The camera looks along +Z with 60 degrees on both axes: the right plane has the unit normal
+    // (-cos 30, 0, sin 30) through the origin, so (x, 0, 10) lies 0.866 x - 5 outside it.
+    struct Case
+    {
+        const char* name;
+        int type;
+        Vector3f position;
+        float range;
+        int group; // -1: dropped
+        float fade;
+    };
+    const float outside3 = 8.0f / 0.8660254f;  // 3 outside: 1.5 radii of range 2
+    const float outside4 = 9.0f / 0.8660254f;  // 4 outside: 2 radii
+    const Case cases[] = {
+        {"point in view", kLightPoint, Vector3f(0, 0, 10), 1.0f, kActiveVisiblePoint, 1.0f},
+        {"point 1.5 radii outside", kLightPoint, Vector3f(outside3, 0, 10), 2.0f, kActiveOffScreenPoint, 0.5f},
+        {"point 2 radii outside", kLightPoint, Vector3f(outside4, 0, 10), 2.0f, -1, 0.0f},
+        {"point behind the near plane", kLightPoint, Vector3f(0, 0, -1), 1.2f, kActiveOffScreenPoint, 1.0f},
+        {"spot in view", kLightSpot, Vector3f(0, 0, 10), 3.0f, kActiveVisibleSpot, 1.0f},
+    };
+    Camera& camera = NewCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewLight(c.type, c.position, c.range);
+        CullingOutput output;
+        Cull(camera, output);
+        const ActiveLights& active = output.activeLights;
+        for (int g = 0; g < kActiveLightGroupCount; ++g)
+            EXPECT_EQ(active.counts[g], g == c.group ? 1u : 0u) << "group " << g;
+        if (c.group >= 0)
+        {
+            ASSERT_EQ(active.lights.size(), 1u);
+            const ActiveLight& e = active.lights[0];
+            EXPECT_NEAR(e.fade, c.fade, 1e-4f);
+            EXPECT_EQ(e.onScreen, c.group == kActiveVisiblePoint || c.group == kActiveVisibleSpot ? 1 : 0);
+            EXPECT_EQ(e.offScreen, e.onScreen ? 0 : 1);
+        }
+        DestroyTestObject(*m_Objects.back());
+        m_Objects.pop_back();
+    }
+
+    // A point light of range 1 at z = 10 straight ahead: a centred square whose half size is the
+    // cube's nearest face (z = 9) projected, 1 / (9 tan 30).
+    NewLight(kLightPoint, Vector3f(0, 0, 10), 1.0f);
+    CullingOutput output;
+    Cull(camera, output);
+    ASSERT_EQ(output.activeLights.lights.size(), 1u);
+    const ActiveLight& e = output.activeLights.lights[0];
+    const float half = 1.0f / (9.0f * std::tan(3.14159265f / 6.0f)) * 0.5f;
+    EXPECT_NEAR(e.screenRect[0], 0.5f - half, 1e-3f);
+    EXPECT_NEAR(e.screenRect[1], 0.5f - half, 1e-3f);
+    EXPECT_NEAR(e.screenRect[2], 2.0f * half, 1e-3f);
+    EXPECT_NEAR(e.screenRect[3], 2.0f * half, 1e-3f);
+    EXPECT_FLOAT_EQ(e.worldBox.m_Extent.x, 1.0f);
+    EXPECT_EQ(e.crossesNearPlane, 0);
+}
+
+TEST_F(LightRecords, UnsupportedLightTypeIsLoggedAndSkipped)
+{
+    Camera& camera = NewCamera();
+    NewLight(7, Vector3f(0, 0, 10));
+    LogCapture log;
+    CullingOutput output;
+    Cull(camera, output);
+    EXPECT_EQ(log.Count("Unsupported light type"), 1);
+    EXPECT_TRUE(output.activeLights.lights.empty());
+}
+
+TEST_F(LightRecords, ObjectLightWeights)
+{
+    struct Case
+    {
+        const char* name;
+        int type, shadowType, renderMode;
+        float brightness, range, d2, weight;
+    };
+    const Case cases[] = {
+        {"shadowed directional", kLightDirectional, 1, 0, 1.0f, 10.0f, 0.0f, 16.0f},
+        {"point at distance 0", kLightPoint, 0, 0, 15.0f, 10.0f, 0.0f, 15.0f},
+        {"point at distance range / 5", kLightPoint, 0, 0, 2.0f, 10.0f, 4.0f, 1.0f},
+        {"important point of brightness 0", kLightPoint, 0, 1, 0.0f, 10.0f, 50.0f, 1000.0f},
+        {"not-important directional", kLightDirectional, 1, 2, 0.5f, 10.0f, 0.0f, 8.0f - 1000.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ComputeObjectLightWeight(c.type, c.shadowType, c.renderMode, c.brightness, c.range, c.d2), c.weight) << c.name;
+}
+
+TEST_F(LightRecords, ObjectRunsFollowLayersRangesAndCones)
+{
+    Camera& camera = NewCamera();
+    Material* material = MakeMaterial(MakeColorShader(1, 1, 1));
+    AddRenderer("Near", Vector3f(0, 0, 5), material, 0);
+    AddRenderer("Masked", Vector3f(3, 0, 5), material, 4);
+    AddRenderer("Far", Vector3f(0, 0, 40), material, 0);
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun.SetCullingMask(~(1u << 4));
+    Light& point = NewLight(kLightPoint, Vector3f(0, 0, 3), 5.0f);
+    // A spot at (0, 1.5, 3) looking along +Z: its box reaches the quad at z = 5 but its cone (half
+    // width 0.35 there) passes above it.
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 1.5f, 3), 6.0f);
+    spot.SetSpotAngle(20.0f);
+    CullingOutput output;
+    Cull(camera, output);
+    output.WaitForJobs();
+    ASSERT_EQ(output.visibleObjects.size(), 3u);
+    ASSERT_EQ(output.perObjectLightOffsets.size(), 4u);
+    EXPECT_EQ(output.perObjectLightOffsets[0], 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_LE(output.perObjectLightOffsets[i], output.perObjectLightOffsets[i + 1]);
+    EXPECT_EQ(size_t(output.perObjectLightOffsets[3]), output.perObjectLightIndices.size());
+    for (size_t i = 0; i < output.visibleObjects.size(); ++i)
+    {
+        const VisibleObject& object = output.visibleObjects[i];
+        std::vector<const Light*> lights;
+        float previous = 1e30f;
+        for (int32_t k = output.perObjectLightOffsets[i]; k < output.perObjectLightOffsets[i + 1]; ++k)
+        {
+            const LightIndexWeight& r = output.perObjectLightIndices[size_t(k)];
+            lights.push_back(output.activeLights.lights[size_t(r.index)].light);
+            EXPECT_LE(r.weight, previous);
+            previous = r.weight;
+        }
+        const float z = object.worldAABB.m_Center.z;
+        const bool masked = object.renderer->GetLayer() == 4;
+        SCOPED_TRACE(masked ? "masked" : z > 20 ? "far" : "near");
+        const bool hasSun = std::find(lights.begin(), lights.end(), &sun) != lights.end();
+        const bool hasPoint = std::find(lights.begin(), lights.end(), &point) != lights.end();
+        const bool hasSpot = std::find(lights.begin(), lights.end(), &spot) != lights.end();
+        EXPECT_EQ(hasSun, !masked);
+        EXPECT_EQ(hasPoint, z < 20);
+        EXPECT_FALSE(hasSpot);
+    }
+
+    // Lowered to y = 0.5 its cone meets the quad.
+    static_cast<Transform*>(spot.GetGameObjectPtr()->GetTransform())->SetPosition(Vector3f(0, 0.5f, 3));
+    CullingOutput turned;
+    Cull(camera, turned);
+    turned.WaitForJobs();
+    bool spotReachesNear = false;
+    for (size_t i = 0; i < turned.visibleObjects.size(); ++i)
+        if (turned.visibleObjects[i].worldAABB.m_Center.z < 20 && turned.visibleObjects[i].worldAABB.m_Center.x == 0)
+            for (int32_t k = turned.perObjectLightOffsets[i]; k < turned.perObjectLightOffsets[i + 1]; ++k)
+                spotReachesNear |= turned.activeLights.lights[size_t(turned.perObjectLightIndices[size_t(k)].index)].light == &spot;
+    EXPECT_TRUE(spotReachesNear);
+}
+
+// The split of a hand-made run of six point lights over one object.
+TEST_F(LightRecords, ForwardSplitPixelVertexAndFades)
+{
+    Light* lights[10];
+    ActiveLights active;
+    for (int i = 0; i < 10; ++i)
+    {
+        lights[i] = &NewLight(kLightPoint, Vector3f(float(i), 0, 0), 10.0f);
+        ActiveLight& e = active.lights.emplace_back();
+        e = ActiveLight{};
+        e.light = lights[i];
+        e.type = kLightPoint;
+        e.fade = 1.0f;
+    }
+    active.counts[kActiveVisiblePoint] = 10;
+    const float w[6] = {6.0f, 5.5f, 5.2f, 5.0f, 4.6f, 4.5f};
+    LightIndexWeight run[10];
+    for (int i = 0; i < 10; ++i)
+        run[i] = LightIndexWeight{i, i < 6 ? w[i] : 1.0f};
+    const AABB bounds(Vector3f(0, 0, 5), Vector3f(1, 1, 0));
+    ForwardLightsSettings settings = {};
+    settings.layer = 0;
+    settings.lightmapIndices = 0xFFFFFFFFu;
+    settings.worldBounds = &bounds;
+
+    dynamic_array<ForwardLightsBlock> blocks(kMemTempAlloc);
+    dynamic_array<const ActiveLight*> pool(kMemTempAlloc);
+    auto lightAt = [&](const ForwardLightsBlock& b, int k) { return pool[b.firstLight + size_t(k)]->light; };
+
+    // Two pixel lights: 1 and 2, light 2 faded; vertex lights 2 (again), 3, 4, 5; light 6 unused.
+    settings.maxPixelLights = 2;
+    ComputeForwardLightsForObject(blocks, pool, run, 6, active, settings);
+    {
+        const ForwardLightsBlock& b = blocks.back();
+        EXPECT_EQ(b.mainLight, nullptr);
+        ASSERT_EQ(b.pixelLightCount, 2);
+        ASSERT_EQ(b.vertexLightCount, 4);
+        EXPECT_EQ(lightAt(b, 0), lights[0]);
+        EXPECT_EQ(lightAt(b, 1), lights[1]);
+        EXPECT_NEAR(b.pixelFade, (w[1] - w[2]) / (w[0] - w[2] + 0.001f), 1e-5f);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(lightAt(b, 2 + k), lights[1 + k]) << k;
+        EXPECT_NEAR(b.vertexFade, (w[4] - w[5]) / (w[3] - w[5] + 0.001f), 1e-5f);
+    }
+    // One pixel light: the cut-off is the first light, so no fade and no repeat.
+    settings.maxPixelLights = 1;
+    ComputeForwardLightsForObject(blocks, pool, run, 6, active, settings);
+    {
+        const ForwardLightsBlock& b = blocks.back();
+        EXPECT_EQ(b.pixelLightCount, 1);
+        EXPECT_EQ(b.pixelFade, 1.0f);
+        ASSERT_EQ(b.vertexLightCount, 4);
+        EXPECT_EQ(lightAt(b, 1), lights[1]);
+    }
+    // Lightmapped: lights that are not per-pixel add nothing.
+    settings.flags = kForwardLightsLightmapped;
+    settings.ambientSH = nullptr;
+    ComputeForwardLightsForObject(blocks, pool, run, 6, active, settings);
+    {
+        const ForwardLightsBlock& b = blocks.back();
+        EXPECT_EQ(b.pixelLightCount, 1);
+        EXPECT_EQ(b.vertexLightCount, 0);
+        for (float c : b.sh)
+            EXPECT_EQ(c, 0.0f);
+    }
+    // Quality count 0: automatic lights stay off the pixel list, an important one does not.
+    settings.flags = 0;
+    settings.maxPixelLights = 0;
+    active.lights[2].renderMode = 1;
+    LightIndexWeight important[3] = {{2, 1001.0f}, {0, 6.0f}, {1, 5.0f}};
+    ComputeForwardLightsForObject(blocks, pool, important, 3, active, settings);
+    {
+        const ForwardLightsBlock& b = blocks.back();
+        ASSERT_EQ(b.pixelLightCount, 1);
+        EXPECT_EQ(lightAt(b, 0), lights[2]);
+        EXPECT_EQ(b.vertexLightCount, 2);
+    }
+    // Vertex-lit passes take the first eight of ten.
+    settings.flags = kForwardLightsVertexLit;
+    ComputeForwardLightsForObject(blocks, pool, run, 10, active, settings);
+    EXPECT_EQ(blocks.back().vertexLightCount, 8);
+    EXPECT_EQ(blocks.back().pixelLightCount, 0);
+}
+
+class PointLightDraw : public LightRecords
+{
+protected:
+    // A base pass that writes black and an additional pass that adds colour (0.8, 0.4, 0.2) times
+    // the light's colour, the cosine towards the light and an attenuation of 1 - (d / range)^2
+    // through the light matrix.
+    Shader* MakePointLitShader()
+    {
+        const std::string base = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
+#endif
+")";
+        const std::string add = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+in highp vec4 in_POSITION0;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform mediump vec4 _Color;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 worldPos;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec3 toLight = normalize(_WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w);
+    highp vec3 lightCoord = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float atten = max(0.0, 1.0 - dot(lightCoord, lightCoord));
+    mediump float diffuse = max(0.0, dot(vec3(0.0, 0.0, -1.0), toLight));
+    fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * atten, 1.0);
+}
+#endif
+")";
+        const std::string text = "Shader \"Test/PointLit\" {\n  Properties { _Color (\"Color\", Color) = (0.8, 0.4, 0.2, 1) }\n"
+                                 "  SubShader {\n    Pass {\n      Tags { \"LightMode\"=\"ForwardBase\" }\n"
+                                 "      Cull Off ZTest LEqual ZWrite On\n"
+                                 "      Program \"vp\" { SubProgram \"gles3 \" { " + base + " } }\n"
+                                 "      Program \"fp\" { SubProgram \"gles3 \" { " + base + " } }\n    }\n"
+                                 "    Pass {\n      Tags { \"LightMode\"=\"ForwardAdd\" }\n"
+                                 "      Cull Off ZTest LEqual ZWrite Off Blend One One\n"
+                                 "      Program \"vp\" { SubProgram \"gles3 \" { " + add + " } }\n"
+                                 "      Program \"fp\" { SubProgram \"gles3 \" { " + add + " } }\n    }\n  }\n}";
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+
+    void ExpectCentre(int r, int g, int b)
+    {
+        const uint32_t p = At(kSize / 2, kSize / 2);
+        const int got[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+        const int want[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
+    }
+};
+
+TEST_F(PointLightDraw, AdditionalPassAddsEachPixelLight)
+{
+    Camera& camera = NewCamera();
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(MakePointLitShader()));
+    RenderCamera(camera);
+    ExpectCentre(0, 0, 0);
+
+    // A point light 2 in front of the quad with range 10: attenuation 0.96. No quality settings
+    // means no automatic pixel lights, so it is marked important.
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    light.SetRenderMode(1);
+    RenderCamera(camera);
+    ExpectCentre(196, 98, 49);
+    const ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    EXPECT_TRUE(keywords.IsEnabled(ShaderKeywordMap::Find("POINT")));
+    EXPECT_FALSE(keywords.IsEnabled(ShaderKeywordMap::Find("DIRECTIONAL")));
+
+    // A second, green light of range 4 at the same place adds 0.4 x 0.75 to green.
+    Light& green = NewLight(kLightPoint, Vector3f(0, 0, 3), 4.0f, ColorRGBAf(0, 1, 0, 1));
+    green.SetRenderMode(1);
+    RenderCamera(camera);
+    ExpectCentre(196, 174, 49);
+
+    // Out of reach (range 1.5 at distance 2) a light is not in the object's run at all.
+    green.SetRange(1.5f);
+    RenderCamera(camera);
+    ExpectCentre(196, 98, 49);
+}
+
+// The scene's lightmap settings: GI settings for everyone, and the lightmaps and keywords an object's
+// passes get from its two lightmap indices.
+TEST_F(LightRecords, LightmapSettingsAndObjectLightmaps)
+{
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 1.0f);
+    EXPECT_TRUE(GetGISettings().m_EnableRealtimeLightmaps);
+
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    SetManagerInSlot(kLightmapSettings, settings);
+    settings->GetGISettingsForEdit().m_IndirectOutputScale = 3.0f;
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 3.0f);
+    EXPECT_EQ(settings->GetLightmapsMode(), 1);
+    EXPECT_EQ(settings->GetRuntimeCPUUsage(), 25);
+
+    Texture2D* lightmap = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    lightmap->InitTexture(4, 4, kTexFormatRGBA32, 0);
+    LightmapData data[2];
+    data[0].m_Lightmap = PPtr<LightmapTextureRef>(lightmap->GetInstanceID());
+    data[1].m_IndirectLightmap = PPtr<LightmapTextureRef>(lightmap->GetInstanceID());
+    settings->SetLightmaps(data, 2);
+    const int32_t realtime[1][3] = {{71, 72, 73}};
+    settings->SetRealtimeLightmapTextures(realtime, 1);
+
+    const ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    auto on = [&](const char* name) { return keywords.IsEnabled(ShaderKeywordMap::Find(name)); };
+    auto bound = [&](const char* name) {
+        int index = -1;
+        EXPECT_TRUE(BuiltinShaderParamNames::FindTexture(name, index));
+        return int32_t(m_Device->GetBuiltinParamValues().texEnvs[index].textureID);
+    };
+    const int32_t lightmapID = int32_t(lightmap->GetTextureID());
+    const int32_t blackID = int32_t(BuiltinTextures::GetBlackTextureID());
+
+    SetupObjectLightmaps(settings, 0, 0xFFFF);
+    EXPECT_TRUE(on("LIGHTMAP_ON"));
+    EXPECT_TRUE(on("DIRLIGHTMAP_COMBINED"));
+    EXPECT_TRUE(on("DYNAMICLIGHTMAP_OFF"));
+    EXPECT_EQ(bound("zorvo_Lightmap"), lightmapID);
+    EXPECT_EQ(bound("zorvo_LightmapInd"), blackID);
+
+    SetupObjectLightmaps(settings, 5, 0);
+    EXPECT_EQ(bound("zorvo_Lightmap"), 0);
+    EXPECT_TRUE(on("DYNAMICLIGHTMAP_ON"));
+    EXPECT_EQ(bound("zorvo_DynamicLightmap"), 71);
+    EXPECT_EQ(bound("zorvo_DynamicDirectionality"), 72);
+
+    SetupObjectLightmaps(settings, 0xFFFE, 0xFFFF);
+    EXPECT_TRUE(on("LIGHTMAP_OFF"));
+    EXPECT_TRUE(on("DIRLIGHTMAP_OFF"));
+    EXPECT_FALSE(on("DIRLIGHTMAP_COMBINED"));
+    EXPECT_FALSE(on("LIGHTMAP_ON"));
+
+    float decode[4];
+    Quillon::SetActiveColorSpace(0);
+    settings->GetRealtimeLightmapDecodeValues(decode);
+    EXPECT_FLOAT_EQ(decode[0], 5.0f);
+    EXPECT_FLOAT_EQ(decode[1], 0.45454547f);
+    Quillon::SetActiveColorSpace(1);
+    settings->GetRealtimeLightmapDecodeValues(decode);
+    EXPECT_FLOAT_EQ(decode[1], 1.0f);
+    Quillon::SetActiveColorSpace(0);
+
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+    DeleteObject(lightmap);
+    EXPECT_EQ(GetGISettings().m_IndirectOutputScale, 1.0f);
+}
+
+// The vertex-lit path hands each object's lights to its vertex passes: colour, position in view
+// space and the light count.
+TEST_F(PointLightDraw, VertexLitPassesGetTheObjectLights)
+{
+    const std::string program = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform mediump vec4 _Color;
+uniform mediump vec4 zorvo_LightColor0;
+uniform highp vec4 zorvo_LightPosition0;
+uniform highp vec4 zorvo_VertexLightParams;
+in highp vec4 in_POSITION0;
+out mediump vec3 lit;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // The light 2 in front of the camera sits at view-space z = -3 (the view looks along -z).
+    mediump float placed = abs(zorvo_LightPosition0.z + 3.0) < 0.01 && zorvo_LightPosition0.w == 1.0 ? 1.0 : 0.0;
+    lit = _Color.rgb * zorvo_LightColor0.rgb * zorvo_VertexLightParams.x * 0.5 * placed;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+in mediump vec3 lit;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(lit, 1.0); }
+#endif
+")";
+    const std::string text = "Shader \"Test/VertexLit\" {\n  Properties { _Color (\"Color\", Color) = (0.8, 0.4, 0.2, 1) }\n"
+                             "  SubShader {\n    Pass {\n      Tags { \"LightMode\"=\"Vertex\" }\n"
+                             "      Cull Off ZTest LEqual ZWrite On\n"
+                             "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
+                             "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    m_Shaders.push_back(shader);
+
+    Camera& camera = NewCamera();
+    camera.SetRenderingPathValue(kRenderPathVertexLit);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(shader));
+    RenderCamera(camera);
+    ExpectCentre(0, 0, 0);
+
+    NewLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    RenderCamera(camera);
+    ExpectCentre(102, 51, 25);
+    EXPECT_TRUE(Quillon::GetGlobalShaderProperties().keywords.IsEnabled(ShaderKeywordMap::Find("POINT")));
+
+    // A second light doubles the count the pass sees.
+    NewLight(kLightPoint, Vector3f(0, 0, 3), 8.0f);
+    RenderCamera(camera);
+    ExpectCentre(204, 102, 51);
+}
+
+// The light matrix by light kind, and the scissor rectangle of an additional light.
+TEST_F(LightRecords, LightMatrixAndScissorRectangle)
+{
+    auto lightMatrix = []() {
+        const int32_t index = PropertyNameToIndex("_LightMatrix0");
+        return Matrix4x4f(Quillon::GetBuiltinParamValues().matrices[uint32_t(index) & kShaderPropIndexMask]);
+    };
+    // A point light of range 4 at (1, 2, 3): the matrix maps (1, 2, 7) to (0, 0, 1).
+    Light& point = NewLight(kLightPoint, Vector3f(1, 2, 3), 4.0f);
+    point.UpdateCachedTransform();
+    ComputeLightMatrix(point, point.GetWorldToLightMatrix());
+    Vector3f p = lightMatrix().MultiplyPoint3(Vector3f(1, 2, 7));
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-5f);
+
+    // A spot light of 90 degrees: w = z x 2 tan 45 = 2z, so a point at the cone's edge projects to 0.5.
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 0), 10.0f);
+    spot.SetSpotAngle(90.0f);
+    spot.UpdateCachedTransform();
+    ComputeLightMatrix(spot, spot.GetWorldToLightMatrix());
+    const Vector4f h = lightMatrix().MultiplyVector4(Vector4f(5, 0, 5, 1));
+    EXPECT_NEAR(h.x / h.w, 0.5f, 1e-4f);
+    EXPECT_NEAR(h.w, 1.0f, 1e-4f);
+
+    // A plain directional light leaves the matrix as it was.
+    const Matrix4x4f before = lightMatrix();
+    Light& sun = NewLight(kLightDirectional, Vector3f(5, 5, 5));
+    sun.UpdateCachedTransform();
+    ComputeLightMatrix(sun, sun.GetWorldToLightMatrix());
+    EXPECT_TRUE(CompareApproximately(lightMatrix(), before, 0.0f));
+
+    // Quarter of a 64 x 64 camera starting at (8, 8): the rectangle rounds to whole pixels.
+    const bool wasEnabled = m_Device->IsScissorEnabled();
+    const RectInt saved = m_Device->GetScissorRect();
+    const float rect[4] = {0.25f, 0.5f, 0.26f, 0.25f};
+    const float camera[4] = {8, 8, 64, 64};
+    SetLightScissorRect(rect, camera);
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    const RectInt r = m_Device->GetScissorRect();
+    EXPECT_EQ(r.x, 24);
+    EXPECT_EQ(r.y, 40);
+    EXPECT_EQ(r.width, 17); // far edge 8 + 0.51 x 64 = 40.64 -> 41
+    EXPECT_EQ(r.height, 16);
+    RestoreScissorRect(wasEnabled, saved);
+    EXPECT_EQ(m_Device->IsScissorEnabled(), wasEnabled);
+}
+
+// Loaded values are brought into range, cookies of the wrong kind are dropped, and a light needs
+// intensity and extent to light anything.
+TEST_F(LightRecords, ConsistencyAndRenderable)
+{
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    light.SetIntensity(12.0f);
+    EXPECT_EQ(light.GetIntensity(), 8.0f);
+    light.SetIntensity(-1.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+    light.SetIntensity(1.0f);
+    EXPECT_TRUE(light.IsRenderable(~0u));
+    light.SetRange(0.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+    light.SetRange(5.0f);
+    light.SetType(kLightSpot);
+    light.SetSpotAngle(0.0f);
+    EXPECT_FALSE(light.IsRenderable(~0u));
+
+    light.SetType(9);
+    light.SetSpotAngle(200.0f);
+    light.SetRange(-2.0f);
+    light.SetLightmapping(3);
+    light.CheckConsistency();
+    EXPECT_EQ(light.GetType(), kLightArea);
+    EXPECT_EQ(light.GetSpotAngle(), 179.0f);
+    EXPECT_EQ(light.GetRange(), 0.0f);
+    EXPECT_EQ(light.GetLightmapping(), 4);
+
+    Texture2D* flat = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    flat->InitTexture(4, 2, kTexFormatRGBA32, 0);
+    light.SetCookie(flat);
+    light.SetType(kLightPoint);
+    light.CheckConsistency();
+    EXPECT_FALSE(light.HasCookie()); // a point light takes cube maps only
+    light.SetCookie(flat);
+    light.SetType(kLightSpot);
+    {
+        LogCapture log;
+        light.CheckConsistency();
+        EXPECT_TRUE(log.Contains("Spotlight cookies must be square (width and height must be equal)"));
+    }
+    EXPECT_FALSE(light.HasCookie());
+    DeleteObject(flat);
+}
+
+TEST_F(LightRecords, ListedLightsOfTypeByLayer)
+{
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    Light& masked = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    masked.SetCullingMask(~(1u << 8));
+    NewLight(kLightPoint, Vector3f(0, 0, 0));
+    dynamic_array<Light*> found(kMemTempAlloc);
+    GetListedLightsOfType(kLightDirectional, 8, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], &sun);
+    GetListedLightsOfType(kLightDirectional, 40, found); // only the low 5 bits of the layer count
+    EXPECT_EQ(found.size(), 1u);
+    GetListedLightsOfType(kLightDirectional, 0, found);
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(sun.GetEffectiveLightmapping(), 4);
+    sun.SetType(kLightArea);
+    EXPECT_EQ(sun.GetEffectiveLightmapping(), 2);
+}
