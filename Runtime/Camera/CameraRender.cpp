@@ -503,6 +503,8 @@ void RestoreDeviceRenderState(const SavedDeviceRenderState& state)
 
 bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& tagName)
 {
+    if (GetGfxDevicePtr() == nullptr)
+        return false;
     GfxDevice& device = GetGfxDevice();
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateDirtyBounds();

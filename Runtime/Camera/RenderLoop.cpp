@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -211,7 +212,14 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     device.SetSRGBWrite(Quillon::GetActiveColorSpace() == 1);
 
     context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
-    if (renderingPath == kRenderPathForward)
+    RenderQueueList leftovers(kMemRenderer);
+    if (renderingPath == kRenderPathDeferredShading && CanRenderDeferredShading(*context.camera))
+    {
+        // Objects the G-buffer cannot take are drawn by the forward opaque pass afterwards.
+        if (RenderDeferredShading(context, context.opaque, leftovers) && !leftovers.empty())
+            RenderForwardPath(context, leftovers, true, true, false);
+    }
+    else if (renderingPath != kRenderPathVertexLit)
         RenderForwardPath(context, context.opaque, true, false, true);
     else
         RenderVertexLitPath(context, context.opaque, true, true);
