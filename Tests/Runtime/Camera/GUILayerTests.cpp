@@ -97,6 +97,27 @@ TEST(GUILayer, MouseEventsSeeTheCamerasAndTheirLayers)
     EXPECT_EQ(events.GetPixelRect(id), Rectf(0, 0, 640, 480));
 }
 
+// The frame's mouse events go through the camera module's scene: the element under the pointer is
+// the GUI hit of the camera that shows it; where no element is, there is none. (This program has no
+// input manager, so the pointer stays at the bottom-left corner.)
+TEST(GUILayer, MouseEventsHitTheElementUnderThePointer)
+{
+    GUITestScene scene;
+    GUITexture& element = scene.Add(0, 0, 0.25f, 0.25f, 0);
+    GetGUIElementManager().ApplyPending();
+    SendMouseEvents::ResetForTests();
+    SendMouseEvents::DoSendMouseEvents(0);
+    const MouseHit& hit = SendMouseEvents::GetCurrentHit(SendMouseEvents::kGUISlot);
+    EXPECT_EQ(hit.target, element.GetGameObjectPtr()->GetInstanceID());
+    EXPECT_EQ(hit.camera, scene.camera.GetInstanceID());
+
+    static_cast<Transform*>(element.GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f(0.6f, 0.6f, 0));
+    GetGUIElementManager().ApplyPending();
+    SendMouseEvents::DoSendMouseEvents(0);
+    EXPECT_EQ(SendMouseEvents::GetCurrentHit(SendMouseEvents::kGUISlot).target, 0);
+    SendMouseEvents::ResetForTests();
+}
+
 TEST(GUILayer, DrawGUITextureWithoutATextureReportsIt)
 {
     LogCapture log;
