@@ -150,12 +150,16 @@ bool CameraRenderMSAAOnlyOnScreen()
 
 bool Camera::NeedsIntermediateTarget() const
 {
+    // A deferred camera without image effects draws its result straight into its target: going through
+    // a temporary would only add a copy.
+    if (m_RenderLoop == nullptr || m_RenderLoop->GetImageEffects().IsEmpty())
+        return false;
     const int path = GetRenderingPath();
     if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
         return true;
     if (CameraRenderMSAAOnlyOnScreen())
         return false;
-    return m_RenderLoop != nullptr && m_RenderLoop->GetImageEffects().HasOpaqueFilters();
+    return m_RenderLoop->GetImageEffects().HasOpaqueFilters();
 }
 
 bool Camera::GrabsBackBufferForEffects(bool intermediate) const
