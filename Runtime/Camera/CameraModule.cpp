@@ -5,9 +5,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Mono/ImageEffectHooks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderingServices.h"
@@ -170,6 +175,53 @@ private:
 
 CameraMouseEventScene gMouseScene;
 
+// Script image effects: "OnRenderImage"(source, destination) of a behaviour on the camera's object.
+void CameraScriptImageEffect(Zorvo::Component* object, RenderTexture* source, RenderTexture* destination)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+    ScriptingMethod method = behaviour->GetMethod(kSlotOnRenderImage);
+    if (method == nullptr || behaviour->GetInstance() == nullptr)
+        return;
+    ScriptingInvocation invocation(method, behaviour->GetInstance());
+    invocation.logContextInstanceID = behaviour->GetInstanceID();
+    invocation.AddObject(source != nullptr ? GetScriptingObjectOf(source) : nullptr);
+    invocation.AddObject(destination != nullptr ? GetScriptingObjectOf(destination) : nullptr);
+    invocation.Invoke();
+}
+
+Camera* CameraOfBehaviour(MonoBehaviour& behaviour)
+{
+    Zorvo::GameObject* go = behaviour.GetGameObjectPtr();
+    return go != nullptr ? static_cast<Camera*>(go->GetComponentExactClassID(ClassID_Camera)) : nullptr;
+}
+
+void CameraAddScriptImageEffect(MonoBehaviour& behaviour, bool opaque, bool transformsToLDR)
+{
+    Camera* camera = CameraOfBehaviour(behaviour);
+    if (camera == nullptr)
+        return;
+    camera->RemoveImageFilter(&behaviour, &CameraScriptImageEffect);
+    ImageFilter filter;
+    filter.object = &behaviour;
+    filter.callback = &CameraScriptImageEffect;
+    filter.opaque = opaque;
+    filter.transformsToLDR = transformsToLDR;
+    camera->AddImageFilter(filter);
+}
+
+void CameraRemoveScriptImageEffect(MonoBehaviour& behaviour)
+{
+    if (Camera* camera = CameraOfBehaviour(behaviour))
+        camera->RemoveImageFilter(&behaviour, &CameraScriptImageEffect);
+}
+
+const MonoBehaviourImageEffectHooks gImageEffectHooks = [] {
+    MonoBehaviourImageEffectHooks hooks;
+    hooks.add = &CameraAddScriptImageEffect;
+    hooks.remove = &CameraRemoveScriptImageEffect;
+    return hooks;
+}();
+
 void CameraClassInit()
 {
     CameraStaticInit();
@@ -180,6 +232,7 @@ void GraphicsSettingsInit()
     CreateCameraManager();
     SetRenderingServices(&gServices);
     SetMouseEventScene(&gMouseScene);
+    SetMonoBehaviourImageEffectHooks(&gImageEffectHooks);
 }
 
 void GraphicsSettingsCleanup()
@@ -189,6 +242,7 @@ void GraphicsSettingsCleanup()
         SetRenderingServices(nullptr);
     if (&GetMouseEventScene() == &gMouseScene)
         SetMouseEventScene(nullptr);
+    SetMonoBehaviourImageEffectHooks(nullptr);
     DestroyCameraManager();
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ImageEffectHooks.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cstdlib>
@@ -650,6 +651,16 @@ void MonoBehaviour::PostLoad(int mode)
     Behaviour::PostLoad(mode);
 }
 
+namespace
+{
+const MonoBehaviourImageEffectHooks* gImageEffectHooks = nullptr;
+}
+
+void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks* hooks)
+{
+    gImageEffectHooks = hooks;
+}
+
 void MonoBehaviour::AddToManagers()
 {
     MonoScript* script = GetScript();
@@ -666,6 +677,15 @@ void MonoBehaviour::AddToManagers()
     if (GetMethod(kSlotOnGUI))
         if (IIMGUI* gui = GetIIMGUI())
             gui->AddGUIBehaviour(m_GUINode);
+    if (GetMethod(kSlotOnRenderImage) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
+    {
+        ScriptingClass klass = script != nullptr ? script->GetClass() : nullptr;
+        const KnownScriptingClasses& known = GetKnownScriptingClasses();
+        const bool opaque = klass != nullptr && known.imageEffectOpaque != nullptr && klass->HasAttribute(known.imageEffectOpaque);
+        const bool toLDR = klass != nullptr && known.imageEffectTransformsToLDR != nullptr &&
+                           klass->HasAttribute(known.imageEffectTransformsToLDR);
+        gImageEffectHooks->add(*this, opaque, toLDR);
+    }
 }
 
 void MonoBehaviour::AddToManager()
@@ -699,6 +719,8 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
+    if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
+        gImageEffectHooks->remove(*this);
     if (IsTemplate() || GetInstance() == nullptr)
         return;
     Ref<System::Object> wrapper(GetInstance());

@@ -1,0 +1,13 @@
+#pragma once
+// The rendering module's side of script image effects: a behaviour with an "OnRenderImage" method
+// registers with the camera on its game object when it is enabled and leaves it when disabled.
+class MonoBehaviour;
+
+struct MonoBehaviourImageEffectHooks
+{
+    void (*add)(MonoBehaviour& behaviour, bool opaque, bool transformsToLDR) = nullptr;
+    void (*remove)(MonoBehaviour& behaviour) = nullptr;
+};
+
+// Null removes the hooks.
+void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks* hooks);
