@@ -704,3 +704,23 @@ void SetLightmapDecodeValues(const LightmapSettings* settings)
     }
     globals.sheet->SetVector(PropertyNameToIndex("zorvo_DynamicLightmap_HDR"), values);
 }
+
+void WriteVertexLightList(dynamic_array<uint8_t>& buffer, const LightIndexWeight* lights, int count, const ActiveLights& active)
+{
+    int32_t n = std::clamp(count, 0, 8);
+    // Entries whose index is outside the frame's lights end the list.
+    for (int32_t i = 0; i < n; ++i)
+        if (lights[i].index < 0 || size_t(lights[i].index) >= active.lights.size())
+        {
+            n = i;
+            break;
+        }
+    const size_t start = buffer.size();
+    buffer.resize_uninitialized(start + sizeof(int32_t) + size_t(n) * sizeof(const ActiveLight*));
+    std::memcpy(buffer.data() + start, &n, sizeof(n));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const ActiveLight* light = &active.lights[size_t(lights[i].index)];
+        std::memcpy(buffer.data() + start + sizeof(int32_t) + size_t(i) * sizeof(light), &light, sizeof(light));
+    }
+}

@@ -76,6 +76,9 @@ struct VertexLightInput
 };
 void SetupVertexLights(int count, const VertexLightInput* lights);
 void SetupVertexLightsFromActiveLights(int count, const ActiveLight* const* lights);
+// Appends a vertex-lit light list to the buffer: a 32-bit count (at most 8), then that many pointers to
+// the active lights of the first entries of the weighted list.
+void WriteVertexLightList(dynamic_array<uint8_t>& buffer, const LightIndexWeight* lights, int count, const ActiveLights& active);
 
 // "_LightMatrix0" for the light (left alone for a directional light without cookie).
 void ComputeLightMatrix(const Light& light, const Matrix4x4f& worldToLight);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Camera/CullingOutput.h"
@@ -802,4 +803,44 @@ TEST_F(LightRecords, MixedBakedLightBeyondTheShadowDistanceLeavesTheScreen)
     CullingOutput baked;
     Cull(camera, baked);
     EXPECT_TRUE(baked.activeLights.lights.empty());
+}
+
+// The vertex-lit light list: a count of at most 8, then pointers to the active lights the weighted
+// entries name, appended after what the buffer already holds; an index outside the frame's lights
+// ends the list.
+TEST(VertexLightList, CountAndPointersAreAppended)
+{
+    ActiveLights active;
+    active.lights.resize_initialized(10);
+    LightIndexWeight weighted[10];
+    for (int i = 0; i < 10; ++i)
+        weighted[i] = LightIndexWeight{9 - i, float(10 - i)};
+    struct Case
+    {
+        int count;
+        int written;
+        int badIndexAt; // -1: none
+    };
+    const Case cases[] = {{0, 0, -1}, {3, 3, -1}, {8, 8, -1}, {10, 8, -1}, {5, 2, 2}};
+    for (const Case& c : cases)
+    {
+        LightIndexWeight list[10];
+        std::copy(std::begin(weighted), std::end(weighted), list);
+        if (c.badIndexAt >= 0)
+            list[c.badIndexAt].index = 10;
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        buffer.push_back(0xAB);
+        WriteVertexLightList(buffer, list, c.count, active);
+        ASSERT_EQ(buffer.size(), 1 + sizeof(int32_t) + size_t(c.written) * sizeof(void*)) << c.count;
+        EXPECT_EQ(buffer[0], 0xAB);
+        int32_t count = -1;
+        std::memcpy(&count, buffer.data() + 1, sizeof(count));
+        EXPECT_EQ(count, c.written);
+        for (int i = 0; i < c.written; ++i)
+        {
+            const ActiveLight* p = nullptr;
+            std::memcpy(&p, buffer.data() + 1 + sizeof(int32_t) + size_t(i) * sizeof(p), sizeof(p));
+            EXPECT_EQ(p, &active.lights[size_t(9 - i)]) << c.count << " entry " << i;
+        }
+    }
 }
