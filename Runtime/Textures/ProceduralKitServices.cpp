@@ -1,5 +1,6 @@
 #include "Runtime/Textures/ProceduralKitServices.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -42,6 +44,11 @@ struct KitServicesSnapshot : ProceduralMaterialSnapshot
 };
 
 int gKitServicesContextToken = 0;
+ProceduralCacheFolderProvider gKitServicesCacheFolders = nullptr;
+
+// The size of every output buffer handed to the procedural-material system, until its texture takes it.
+Mutex gKitServicesSizeMutex;
+std::map<const void*, std::pair<int, int>> gKitServicesBufferSizes;
 
 KitServicesHandle* KitServicesHandleOf(SubstanceHandle handle) { return static_cast<KitServicesHandle*>(handle); }
 
@@ -87,6 +94,10 @@ int KitServicesGetOutputsByUID(SubstanceHandle handle, int, uint32_t uid, int co
         if (buffer == nullptr)
             return 2;
         std::memcpy(buffer, output.pixels.data(), output.pixels.size());
+        {
+            Mutex::AutoLock lock(gKitServicesSizeMutex);
+            gKitServicesBufferSizes[buffer] = {output.width, output.height};
+        }
         data->buffer = buffer;
         data->bytes = uint32_t(output.pixels.size());
         data->format = kTexFormatRGBA32;
@@ -195,6 +206,14 @@ public:
         KitServicesHandle& state = *KitServicesHandleOf(snapshot.record->handle);
         system->SetBudgetOwner(snapshot.record);
 
+        std::set<uint32_t> cached;
+        if (ReadCache(snapshot, state, cached))
+        {
+            for (SubstanceInput& input : data.inputs)
+                input.flags &= ~uint32_t(kSubstanceInputPush);
+            return true;
+        }
+
         std::set<uint32_t> wanted;
         bool pushed = false;
         for (SubstanceInput& input : data.inputs)
@@ -222,10 +241,11 @@ public:
         int width = 0, height = 0;
         state.instance.GetOutputSize(width, height);
         state.outputs.clear();
+        std::vector<size_t> generated;
         for (const ProceduralTextureOutput& output : data.outputs)
         {
             const uint32_t uid = uint32_t(output.substanceTextureUID);
-            if (output.textureID == 0 || wanted.count(uid) == 0)
+            if (output.textureID == 0 || wanted.count(uid) == 0 || cached.count(uid) != 0)
                 continue;
             KitServicesHandle::Output computed{uid, width, height, {}};
             computed.pixels.resize(size_t(width) * size_t(height) * 4);
@@ -234,11 +254,11 @@ public:
                 system->ReportError("Failed to apply substance texture outputs", data.materialID, 1);
                 continue;
             }
-            system->RegisterOutput(uid, SubstanceOutputRecord{output.textureID, uid});
             state.outputs.push_back(std::move(computed));
-            SubstanceSystem::OnOutputCompleted(snapshot.record->handle, uint32_t(state.outputs.size() - 1));
-            system->UnregisterOutput(uid);
+            generated.push_back(state.outputs.size() - 1);
+            Deliver(*system, snapshot.record->handle, output.textureID, state.outputs.size() - 1);
         }
+        WriteCache(data, state, generated);
         return true;
     }
 
@@ -265,7 +285,17 @@ public:
         if (texture == nullptr || data.buffer == nullptr)
             return;
         int width = 0, height = 0;
-        if (!GetOutputSize(texture->GetOwner(), width, height) || uint64_t(width) * uint64_t(height) * 4 != data.bytes)
+        {
+            Mutex::AutoLock lock(gKitServicesSizeMutex);
+            auto found = gKitServicesBufferSizes.find(data.buffer);
+            if (found != gKitServicesBufferSizes.end())
+            {
+                width = found->second.first;
+                height = found->second.second;
+                gKitServicesBufferSizes.erase(found);
+            }
+        }
+        if (uint64_t(width) * uint64_t(height) * 4 != data.bytes || width == 0)
         {
             ErrorStringObject("Generated output does not match its texture", texture->GetInstanceID());
             return;
@@ -340,16 +370,82 @@ private:
         return state.instance.SetInput(input.linkedIdentifier, input.value.scalar);
     }
 
-    bool GetOutputSize(ProceduralMaterial* material, int& width, int& height)
+    // Hands one computed output to the procedural-material system as the kit's output callback would.
+    static void Deliver(SubstanceSystem& system, SubstanceHandle handle, int textureID, size_t index)
     {
-        if (material == nullptr)
+        KitServicesHandle& state = *KitServicesHandleOf(handle);
+        const uint32_t uid = state.outputs[index].uid;
+        system.RegisterOutput(uid, SubstanceOutputRecord{textureID, uid});
+        SubstanceSystem::OnOutputCompleted(handle, uint32_t(index));
+        system.UnregisterOutput(uid);
+    }
+
+    // Loading behaviours 4 and 5 keep generated outputs on disk while no input changed.
+    static bool UsesCache(const ProceduralMaterialData& data)
+    {
+        return gKitServicesCacheFolders != nullptr && (data.loadingBehavior == 4 || data.loadingBehavior == 5) &&
+               (data.flags & kProceduralCacheStale) == 0;
+    }
+
+    // Hands over every output found in the cache (their graph UIDs go into cached); true when every
+    // output came from there.
+    static bool ReadCache(KitServicesSnapshot& snapshot, KitServicesHandle& state, std::set<uint32_t>& cached)
+    {
+        const ProceduralMaterialData& data = snapshot.data;
+        SubstanceSystem* system = GetSubstanceSystem();
+        if (!UsesCache(data) || system == nullptr)
             return false;
-        Mutex::AutoLock lock(m_Mutex);
-        auto found = m_Records.find(material->GetInstanceID());
-        if (found == m_Records.end() || found->second.handle == nullptr)
+        const std::string folder = gKitServicesCacheFolders(ProceduralCacheFolderName(data.hash), false);
+        if (folder.empty())
             return false;
-        KitServicesHandleOf(found->second.handle)->instance.GetOutputSize(width, height);
-        return true;
+        bool all = true;
+        state.outputs.clear();
+        for (const ProceduralTextureOutput& output : data.outputs)
+        {
+            if (output.textureID == 0)
+                continue;
+            const uint32_t uid = uint32_t(output.substanceTextureUID);
+            const std::string path = folder + "/" + ProceduralCacheFileName(uid);
+            ProceduralCacheEntry entry;
+            if (!ReadProceduralCacheFile(path, entry))
+            {
+                all = false;
+                continue;
+            }
+            if (entry.pixels.size() != size_t(entry.width) * size_t(entry.height) * 4 || entry.width == 0)
+            {
+                std::remove(path.c_str());
+                all = false;
+                continue;
+            }
+            state.outputs.push_back(KitServicesHandle::Output{uid, entry.width, entry.height, std::move(entry.pixels)});
+            cached.insert(uid);
+            Deliver(*system, snapshot.record->handle, output.textureID, state.outputs.size() - 1);
+        }
+        return all && !cached.empty();
+    }
+
+    static void WriteCache(ProceduralMaterialData& data, const KitServicesHandle& state,
+                           const std::vector<size_t>& generated)
+    {
+        if (!UsesCache(data) || (data.flags & kProceduralCacheWritten) != 0 || generated.empty())
+            return;
+        const std::string folder = gKitServicesCacheFolders(ProceduralCacheFolderName(data.hash), true);
+        if (folder.empty())
+            return;
+        bool written = false;
+        for (size_t index : generated)
+        {
+            const KitServicesHandle::Output& output = state.outputs[index];
+            ProceduralCacheEntry entry;
+            entry.width = uint16_t(output.width);
+            entry.height = uint16_t(output.height);
+            entry.mipCount = 1;
+            entry.pixels = output.pixels;
+            written |= WriteProceduralCacheFile(folder + "/" + ProceduralCacheFileName(output.uid), entry);
+        }
+        if (written)
+            data.flags |= kProceduralCacheWritten;
     }
 
     Mutex m_Mutex;
@@ -359,6 +455,8 @@ private:
 
 KitProceduralMaterialServices* gKitServices = nullptr;
 } // namespace
+
+void SetProceduralCacheFolderProvider(ProceduralCacheFolderProvider provider) { gKitServicesCacheFolders = provider; }
 
 void InstallProceduralKitServices()
 {

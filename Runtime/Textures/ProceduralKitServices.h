@@ -3,5 +3,12 @@
 // operations and the procedural-material services that the procedural-material system drives.
 // Install before SubstanceSystem::Create; uninstall after SubstanceSystem::Destroy.
 
+#include <string>
+
 void InstallProceduralKitServices();
+// The disk cache of generated outputs (materials with loading behaviour 4 or 5): the provider
+// answers the folder of a cache entry name, made when create is set; empty when there is none.
+// Without a provider nothing is cached.
+typedef std::string (*ProceduralCacheFolderProvider)(const std::string& name, bool create);
+void SetProceduralCacheFolderProvider(ProceduralCacheFolderProvider provider);
 void UninstallProceduralKitServices();

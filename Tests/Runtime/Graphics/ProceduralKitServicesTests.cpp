@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Textures/Image/ImageDescriptor.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralKitServices.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
@@ -168,4 +170,68 @@ TEST_F(ProceduralKitServicesTest, AnInputTheKitDoesNotKnowFailsTheLink)
     system->WaitForCompletion(nullptr);
     EXPECT_TRUE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
     EXPECT_NE(material->GetData().flags & kProceduralBroken, 0u);
+}
+
+namespace
+{
+std::string KitServicesCacheFolder(const std::string& name, bool create)
+{
+    const std::string folder = testing::TempDir() + "procedural_kit_cache/" + name;
+    if (create)
+        std::filesystem::create_directories(folder);
+    return std::filesystem::is_directory(folder) ? folder : std::string();
+}
+} // namespace
+
+TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
+{
+    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
+    SetProceduralCacheFolderProvider(&KitServicesCacheFolder);
+    AddInput("$outputsize", 8, {2, 1});
+    AddInput("colour", 3, {1, 0, 0, 1});
+    ProceduralMaterialData& data = material->GetData();
+    data.flags |= kProceduralReadable;
+    data.loadingBehavior = 4;
+    data.hash.bytes[0] = 1;
+    data.hash.bytes[2] = 255;
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+
+    const std::string folder = KitServicesCacheFolder("001000255" + std::string(39, '0'), false);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(material->GetData().flags & kProceduralCacheWritten, 0u);
+    const std::string constantFile = folder + "/1.cache", gradientFile = folder + "/2.cache";
+    ProceduralCacheEntry entry;
+    ASSERT_TRUE(ReadProceduralCacheFile(constantFile, entry));
+    EXPECT_EQ(entry.width, 4);
+    EXPECT_EQ(entry.height, 2);
+    EXPECT_EQ(entry.pixels, ReadBack(textures[0]));
+
+    // A hand-made blue constant is taken from the cache; the gradient's file is a byte short, so it
+    // is deleted and generated.
+    entry.pixels.assign(entry.pixels.size(), 0);
+    for (size_t i = 2; i < entry.pixels.size(); i += 4)
+        entry.pixels[i] = entry.pixels[i + 1] = 255;
+    ASSERT_TRUE(WriteProceduralCacheFile(constantFile, entry));
+    std::filesystem::resize_file(gradientFile, std::filesystem::file_size(gradientFile) - 1);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(ReadBack(textures[0]), entry.pixels);
+    const std::vector<uint8_t> gradient = ReadBack(textures[1]);
+    EXPECT_EQ(std::vector<uint8_t>(gradient.begin(), gradient.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_FALSE(std::filesystem::exists(gradientFile));
+
+    // An input changed: the cache is neither read nor written.
+    SubstanceValue red;
+    red.scalar[0] = red.scalar[3] = 1;
+    red.scalar[1] = 0.5f;
+    material->SetInputValueByName("colour", red);
+    EXPECT_NE(material->GetData().flags & kProceduralCacheStale, 0u);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    const std::vector<uint8_t> constant = ReadBack(textures[0]);
+    EXPECT_EQ(std::vector<uint8_t>(constant.begin(), constant.begin() + 4), (std::vector<uint8_t>{255, 128, 0, 255}));
+    EXPECT_FALSE(std::filesystem::exists(gradientFile));
+    SetProceduralCacheFolderProvider(nullptr);
+    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
 }
