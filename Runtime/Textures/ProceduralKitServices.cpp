@@ -1,5 +1,7 @@
 #include "Runtime/Textures/ProceduralKitServices.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -363,8 +365,12 @@ private:
             return false;
         if (IsSubstanceIntegerType(input.internalType))
         {
-            const int32_t values[4] = {int32_t(input.value.scalar[0]), int32_t(input.value.scalar[1]),
-                                       int32_t(input.value.scalar[2]), int32_t(input.value.scalar[3])};
+            int32_t values[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const float v = input.value.scalar[i];
+                values[i] = !(v == v) ? 0 : v <= -2147483648.0f ? INT32_MIN : v >= 2147483647.0f ? INT32_MAX : int32_t(v);
+            }
             return state.instance.SetInputIntegers(input.linkedIdentifier, values);
         }
         return state.instance.SetInput(input.linkedIdentifier, input.value.scalar);

@@ -235,3 +235,36 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     SetProceduralCacheFolderProvider(nullptr);
     std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
 }
+
+TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPushed)
+{
+    // "$outputsize" holds log2 sides: 2.9 x 1.9 pushes 2 x 1 (4 x 2 pixels); with the size built into
+    // the link it is not pushed and the package's 2 x 2 (4 x 4 pixels) stays.
+    AddInput("$outputsize", 8, {2.9f, 1.9f});
+    AddInput("colour", 3, {1, 0, 0, 1});
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(textures[0]->GetDataWidth(), 4);
+    EXPECT_EQ(textures[0]->GetDataHeight(), 2);
+
+    ProceduralMaterial* builtIn = KitServicesMake<ProceduralMaterial>();
+    ProceduralTexture* output = KitServicesMake<ProceduralTexture>();
+    output->GetOutput().format = 1;
+    output->GetOutput().substanceTextureUID = KitFixture::kConstantOutput;
+    output->PostLoadThreaded();
+    output->PostLoad(kPostLoadCreated);
+    builtIn->SetSubstancePackageID(archive->GetInstanceID());
+    builtIn->GetTextures().push_back(PPtr<ProceduralTextureReference>(output->GetInstanceID()));
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 8;
+    size.value.scalar[0] = size.value.scalar[1] = 1;
+    builtIn->GetData().inputs.push_back(size);
+    builtIn->GetData().flags |= kProceduralConstSizeAndSeed;
+    builtIn->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(output->GetDataWidth(), 4);
+    EXPECT_EQ(output->GetDataHeight(), 4);
+    DeleteObject(builtIn);
+    DeleteObject(output);
+}
