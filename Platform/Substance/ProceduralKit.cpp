@@ -1,6 +1,8 @@
 #include "Platform/Substance/ProceduralKit.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ProceduralKit
@@ -56,6 +58,18 @@ bool KitFail(std::string* error, const char* text)
     if (error != nullptr)
         *error = text;
     return false;
+}
+
+// Toward zero, saturating at the int32 range; NaN gives 0.
+int32_t KitTruncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    return int32_t(value);
 }
 
 uint32_t KitHash(uint32_t x)
@@ -189,8 +203,7 @@ void Instance::GetOutputSize(int& width, int& height) const
         if (m_Package.inputs[i].name != "$outputsize")
             continue;
         const auto side = [](float log2) {
-            int shift = int(log2);
-            shift = shift < 0 ? 0 : shift > 12 ? 12 : shift;
+            const int shift = !(log2 >= 0.0f) ? 0 : log2 >= 12.0f ? 12 : int(log2);
             return 1 << shift;
         };
         width = side(m_Values[4 * i]);
@@ -222,7 +235,7 @@ bool Instance::ComputeOutput(uint32_t identifier, int width, int height, uint8_t
     uint32_t seed = 0;
     for (size_t i = 0; i < m_Package.inputs.size(); ++i)
         if (m_Package.inputs[i].name == "$randomseed")
-            seed = uint32_t(int32_t(m_Values[4 * i]));
+            seed = uint32_t(KitTruncate(m_Values[4 * i]));
 
     for (int y = 0; y < height; ++y)
     {

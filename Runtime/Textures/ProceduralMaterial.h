@@ -208,6 +208,7 @@ public:
     // Requests a new computation from the procedural-material system.
     void RebuildTextures();
     int32_t GetPendingGenerations() const { return m_PendingGenerations; }
+    void AddPendingGenerations(int delta) { m_PendingGenerations += delta; }
     // Drops the material's hold on its linked data; every input is pushed again next time.
     void InvalidateSubstance();
 

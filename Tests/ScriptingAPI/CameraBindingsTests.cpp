@@ -51,6 +51,8 @@ TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
     EXPECT_EQ(toWorld.m23, 3.0f);
     // No physics: rays hit nothing.
     EXPECT_TRUE(camera->RaycastTry(ZorvoEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 10, -1).Get() == nullptr);
+    // No graphics device in this program: rendering on demand does nothing.
+    camera->Render();
 
     DestroyGameObjectHierarchy(*go);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Platform/Substance/ProceduralKit.h"
 #include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
 
@@ -61,6 +63,21 @@ TEST(ProceduralKitTest, OutputsFollowTheirColourInputAndSize)
     instance.GetOutputSize(width, height);
     EXPECT_EQ(width, 8);
     EXPECT_EQ(height, 2);
+
+    // Sizes out of any range clamp to 1 .. 4096 pixels a side.
+    const float extreme[4] = {-1.7e38f, std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    ASSERT_TRUE(instance.SetInput(Fixture::kOutputSizeInput, extreme));
+    instance.GetOutputSize(width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    const float huge[4] = {1e30f, 12.5f, 0, 0};
+    ASSERT_TRUE(instance.SetInput(Fixture::kOutputSizeInput, huge));
+    instance.GetOutputSize(width, height);
+    EXPECT_EQ(width, 4096);
+    EXPECT_EQ(height, 4096);
+    const float seed[4] = {3e9f, 0, 0, 0};
+    ASSERT_TRUE(instance.SetInput(Fixture::kRandomSeedInput, seed));
+    EXPECT_TRUE(instance.ComputeOutput(Fixture::kNoiseOutput, 2, 2, pixels.data()));
 
     EXPECT_FALSE(instance.SetInput(999, blue));
     EXPECT_FALSE(instance.ComputeOutput(999, 4, 4, pixels.data()));

@@ -1,0 +1,29 @@
+// Reads any bytes as a procedural package; what reads is computed at a small size for every output,
+// then written back and read again, which must give the same package.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/Substance/ProceduralKit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ProceduralKit::Package package;
+    if (!ProceduralKit::ReadPackage(data, size, package, nullptr))
+        return 0;
+    ProceduralKit::Instance instance(package);
+    int width = 0, height = 0;
+    instance.GetOutputSize(width, height);
+    if (width > 64 || height > 64)
+        width = height = 8;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (const ProceduralKit::OutputDesc& output : package.outputs)
+        instance.ComputeOutput(output.identifier, width, height, pixels.data());
+    const std::vector<uint8_t> written = ProceduralKit::WritePackage(package);
+    ProceduralKit::Package again;
+    if (!ProceduralKit::ReadPackage(written.data(), written.size(), again, nullptr) ||
+        ProceduralKit::WritePackage(again) != written)
+        std::abort();
+    return 0;
+}
