@@ -175,11 +175,59 @@ void ScalePackedCodes(const uint32_t* codes, uint32_t count, uint32_t bits, doub
         out[i] = float(scale * double(codes[i]) + offset);
 }
 
+// The same conversion written straight into chunks of Items floats, stride bytes apart: four codes
+// are converted at a time and each chunk's values stored from the lanes, with no intermediate
+// buffer. Chunks of three convert four codes and keep three, so the codes must be readable one
+// past the last chunk (the caller pads its block). Each lane rounds as the single conversion does;
+// the wider build used where the processor has it runs the same double operations (no fused
+// multiply-add), so both give the same bits.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORVO_PACKED_SCALE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVO_PACKED_SCALE_CLONES
+#endif
 template<int Items>
-void ScatterPackedChunks(const float* values, uint32_t chunks, uint8_t* out, int stride)
+ZORVO_PACKED_SCALE_CLONES void ScalePackedChunks(const uint32_t* codes, uint32_t chunks, double scale, double offset, uint8_t* out, size_t stride)
 {
-    for (uint32_t k = 0; k < chunks; ++k)
-        std::memcpy(out + size_t(k) * size_t(stride), values + size_t(k) * Items, Items * 4);
+    typedef int32_t CodeLanes __attribute__((vector_size(16)));
+    typedef double WideLanes __attribute__((vector_size(32)));
+    typedef float ValueLanes __attribute__((vector_size(16)));
+    const WideLanes scaleLanes = {scale, scale, scale, scale};
+    const WideLanes offsetLanes = {offset, offset, offset, offset};
+    auto convert = [&](const uint32_t* c) {
+        CodeLanes q;
+        std::memcpy(&q, c, 16);
+        WideLanes d = __builtin_convertvector(q, WideLanes);
+        d = d * scaleLanes;
+        d = d + offsetLanes;
+        return __builtin_convertvector(d, ValueLanes);
+    };
+    uint32_t k = 0;
+    if (Items == 2)
+    {
+        for (; k + 2 <= chunks; k += 2)
+        {
+            ValueLanes v = convert(codes + k * 2);
+            std::memcpy(out + k * stride, &v, 8);
+            std::memcpy(out + (k + 1) * stride, reinterpret_cast<const float*>(&v) + 2, 8);
+        }
+    }
+    for (; k < chunks; ++k)
+    {
+        if (Items == 4 || Items == 3)
+        {
+            ValueLanes v = convert(codes + k * Items);
+            std::memcpy(out + k * stride, &v, size_t(Items) * 4);
+        }
+        else
+        {
+            for (int i = 0; i < Items; ++i)
+            {
+                float value = float(scale * double(codes[k * Items + uint32_t(i)]) + offset);
+                std::memcpy(out + k * stride + size_t(i) * 4, &value, 4);
+            }
+        }
+    }
 }
 
 uint32_t MaxForBits(uint32_t bits)
@@ -315,8 +363,8 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     const double scale = double(range) / double(MaxForBits(b));
     const double offset = double(startValue);
     // Codes are read a block at a time and then turned into floats chunk by chunk; a block ends on
-    // a chunk boundary.
-    uint32_t block[kPackedBlock];
+    // a chunk boundary. The spare code past the block is the lane chunks of three convert and drop.
+    uint32_t block[kPackedBlock + 1];
     float values[kPackedBlock];
     const uint32_t chunksPerBlock = uint32_t(itemsPerChunk) <= kPackedBlock ? kPackedBlock / uint32_t(itemsPerChunk) : 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(destination);
@@ -324,21 +372,29 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     int c = 0;
     if (chunksPerBlock != 0)
     {
+        // The lanes hold codes as signed 32-bit values, so the direct forms serve widths below 32.
+        const bool direct = b < 32 && itemsPerChunk >= 2 && itemsPerChunk <= 4;
         while (c < chunkCount)
         {
             uint32_t chunks = uint32_t(chunkCount - c) < chunksPerBlock ? uint32_t(chunkCount - c) : chunksPerBlock;
             uint32_t n = chunks * uint32_t(itemsPerChunk);
             ReadPackedRun(data.data(), data.size(), item, n, b, block);
-            ScalePackedCodes(block, n, b, scale, offset, values);
             uint8_t* first = out + size_t(c) * chunkStride;
-            switch (itemsPerChunk)
+            if (direct)
             {
-                case 2: ScatterPackedChunks<2>(values, chunks, first, chunkStride); break;
-                case 3: ScatterPackedChunks<3>(values, chunks, first, chunkStride); break;
-                case 4: ScatterPackedChunks<4>(values, chunks, first, chunkStride); break;
-                default:
-                    for (uint32_t k = 0; k < chunks; ++k)
-                        std::memcpy(first + size_t(k) * chunkStride, values + size_t(k) * itemsPerChunk, size_t(itemsPerChunk) * 4);
+                block[n] = 0;
+                switch (itemsPerChunk)
+                {
+                    case 2: ScalePackedChunks<2>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                    case 3: ScalePackedChunks<3>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                    default: ScalePackedChunks<4>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                }
+            }
+            else
+            {
+                ScalePackedCodes(block, n, b, scale, offset, values);
+                for (uint32_t k = 0; k < chunks; ++k)
+                    std::memcpy(first + size_t(k) * chunkStride, values + size_t(k) * itemsPerChunk, size_t(itemsPerChunk) * 4);
             }
             c += int(chunks);
             item += n;
