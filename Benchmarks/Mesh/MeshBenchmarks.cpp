@@ -1,6 +1,7 @@
 // CPU skinning of 65,535 vertices with four bones (position, normal, tangent) beside a plain
 // matrix-times-position loop over the same vertices; reading a stored 65,535-vertex mesh, plain and
-// compressed, beside a memcpy of its vertex data.
+// compressed, beside a memcpy of its vertex data (into a long-lived buffer and into a newly allocated
+// vertex block).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshSkinning.h"
+#include "Runtime/Mesh/VertexData.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -185,6 +187,25 @@ void BM_MemcpyVertexData(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bench.vertexBytes));
 }
 BENCHMARK(BM_MemcpyVertexData)->Unit(benchmark::kMicrosecond);
+
+// The same copy into a vertex block allocated as a read allocates its block (freed outside the
+// timing, as the read benchmarks delete their mesh outside it): a fresh block's first writes pay
+// for its pages, which the copy into the long-lived target above does not.
+void BM_MemcpyVertexDataIntoNewBlock(benchmark::State& state)
+{
+    ReadBench& bench = GetReadBench();
+    for (auto _ : state)
+    {
+        void* block = AllocateVertexBlockForRead(bench.vertexBytes);
+        std::memcpy(block, bench.copySource.data(), bench.vertexBytes);
+        benchmark::DoNotOptimize(block);
+        state.PauseTiming();
+        FreeVertexBlock(block);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bench.vertexBytes));
+}
+BENCHMARK(BM_MemcpyVertexDataIntoNewBlock)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "Runtime/Mesh/PackedBitVector.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -100,6 +101,69 @@ void ReadPackedGroups(const uint8_t* bytes, uint64_t groupCount, T* out)
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORVO_PACKED_WIDE_GROUPS 1
+// The same groups read eight 32-bit values at a time where the processor has 256-bit integer
+// lanes, for widths of 9 to 24 bits: values 0-3 of a group come from the 16 bytes at its start,
+// values 4-7 from the 16 bytes at byte B / 2; each lane takes the four bytes its value starts in,
+// shifted by the value's bit offset within the first, and masked.
+// Byte i of the shuffle: lane i / 4 takes byte i % 4 of its value's first byte.
+constexpr uint32_t PackedWideControlByte(uint32_t B, uint32_t i)
+{
+    const uint32_t j = i / 4;
+    const uint32_t bit = j * B - (j >= 4 ? B / 2 * 8 : 0);
+    return bit / 8 + i % 4 + (j >= 4 ? 16 : 0);
+}
+
+template<uint32_t B>
+__attribute__((target("avx2"))) void ReadPackedGroupsWide(const uint8_t* bytes, uint64_t groupCount, uint32_t* out)
+{
+    static_assert(B >= 9 && B <= 24, "four bytes hold each value and its offset");
+    typedef uint8_t ByteLanes __attribute__((vector_size(32)));
+    typedef uint8_t HalfLanes __attribute__((vector_size(16)));
+    typedef uint32_t WordLanes __attribute__((vector_size(32)));
+    constexpr uint32_t half = B / 2 * 8; // bit at which the upper half's bytes start
+    constexpr uint32_t C[32] = {
+        PackedWideControlByte(B, 0), PackedWideControlByte(B, 1), PackedWideControlByte(B, 2), PackedWideControlByte(B, 3),
+        PackedWideControlByte(B, 4), PackedWideControlByte(B, 5), PackedWideControlByte(B, 6), PackedWideControlByte(B, 7),
+        PackedWideControlByte(B, 8), PackedWideControlByte(B, 9), PackedWideControlByte(B, 10), PackedWideControlByte(B, 11),
+        PackedWideControlByte(B, 12), PackedWideControlByte(B, 13), PackedWideControlByte(B, 14), PackedWideControlByte(B, 15),
+        PackedWideControlByte(B, 16), PackedWideControlByte(B, 17), PackedWideControlByte(B, 18), PackedWideControlByte(B, 19),
+        PackedWideControlByte(B, 20), PackedWideControlByte(B, 21), PackedWideControlByte(B, 22), PackedWideControlByte(B, 23),
+        PackedWideControlByte(B, 24), PackedWideControlByte(B, 25), PackedWideControlByte(B, 26), PackedWideControlByte(B, 27),
+        PackedWideControlByte(B, 28), PackedWideControlByte(B, 29), PackedWideControlByte(B, 30), PackedWideControlByte(B, 31)};
+    const ByteLanes control = {C[0], C[1], C[2], C[3], C[4], C[5], C[6], C[7], C[8], C[9], C[10], C[11], C[12], C[13], C[14], C[15],
+                               C[16], C[17], C[18], C[19], C[20], C[21], C[22], C[23], C[24], C[25], C[26], C[27], C[28], C[29], C[30], C[31]};
+    constexpr WordLanes shifts = {0 * B % 8, 1 * B % 8, 2 * B % 8, 3 * B % 8, (4 * B - half) % 8, (5 * B - half) % 8, (6 * B - half) % 8, (7 * B - half) % 8};
+    constexpr uint32_t m = (1u << B) - 1u;
+    const WordLanes mask = {m, m, m, m, m, m, m, m};
+    for (uint64_t g = 0; g < groupCount; ++g, bytes += B, out += 8)
+    {
+        HalfLanes low, high;
+        std::memcpy(&low, bytes, 16);
+        std::memcpy(&high, bytes + B / 2, 16);
+        const ByteLanes raw = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                                      20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        WordLanes words = (WordLanes)__builtin_shuffle(raw, control);
+        words = (words >> shifts) & mask;
+        std::memcpy(out, &words, 32);
+    }
+}
+
+template<size_t... Widths>
+constexpr auto MakeWidePackedGroupReaders(std::index_sequence<Widths...>)
+{
+    typedef void (*Reader)(const uint8_t*, uint64_t, uint32_t*);
+    return std::array<Reader, sizeof...(Widths)>{{&ReadPackedGroupsWide<uint32_t(Widths + 9)>...}};
+}
+
+bool PackedWideGroupsAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
 template<class T, size_t... Widths>
 constexpr auto MakePackedGroupReaders(std::index_sequence<Widths...>)
 {
@@ -124,8 +188,9 @@ void ReadPackedRun(const uint8_t* bytes, size_t byteCount, uint64_t firstItem, u
         for (; done < head; ++done)
             out[done] = T(reader.Read(bits));
     }
-    // A group starting at byte g loads up to byte g + (7 x bits) / 8 + 7.
-    const size_t lastLoad = size_t(7 * bits / 8) + 8;
+    // A group starting at byte g loads up to byte g + (7 x bits) / 8 + 7 (the wide reader: up to
+    // g + bits / 2 + 15).
+    const size_t lastLoad = std::max(size_t(7 * bits / 8) + 8, size_t(bits / 2) + 16);
     const uint64_t group = (firstItem + done) / 8;
     uint64_t groups = (count - done) / 8;
     if (byteCount < lastLoad)
@@ -135,7 +200,18 @@ void ReadPackedRun(const uint8_t* bytes, size_t byteCount, uint64_t firstItem, u
     if (groups != 0)
     {
         static constexpr auto kReaders = MakePackedGroupReaders<T>(std::make_index_sequence<32>());
-        kReaders[bits - 1](bytes + group * bits, groups, out + done);
+#if defined(ZORVO_PACKED_WIDE_GROUPS)
+        if constexpr (sizeof(T) == 4)
+        {
+            static constexpr auto kWideReaders = MakeWidePackedGroupReaders(std::make_index_sequence<16>());
+            if (bits >= 9 && bits <= 24 && PackedWideGroupsAvailable())
+                kWideReaders[bits - 9](bytes + group * bits, groups, reinterpret_cast<uint32_t*>(out + done));
+            else
+                kReaders[bits - 1](bytes + group * bits, groups, out + done);
+        }
+        else
+#endif
+            kReaders[bits - 1](bytes + group * bits, groups, out + done);
         done += uint32_t(groups * 8);
     }
 #endif
@@ -175,11 +251,59 @@ void ScalePackedCodes(const uint32_t* codes, uint32_t count, uint32_t bits, doub
         out[i] = float(scale * double(codes[i]) + offset);
 }
 
+// The same conversion written straight into chunks of Items floats, stride bytes apart: four codes
+// are converted at a time and each chunk's values stored from the lanes, with no intermediate
+// buffer. Chunks of three convert four codes and keep three, so the codes must be readable one
+// past the last chunk (the caller pads its block). Each lane rounds as the single conversion does;
+// the wider build used where the processor has it runs the same double operations (no fused
+// multiply-add), so both give the same bits.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORVO_PACKED_SCALE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVO_PACKED_SCALE_CLONES
+#endif
 template<int Items>
-void ScatterPackedChunks(const float* values, uint32_t chunks, uint8_t* out, int stride)
+ZORVO_PACKED_SCALE_CLONES void ScalePackedChunks(const uint32_t* codes, uint32_t chunks, double scale, double offset, uint8_t* out, size_t stride)
 {
-    for (uint32_t k = 0; k < chunks; ++k)
-        std::memcpy(out + size_t(k) * size_t(stride), values + size_t(k) * Items, Items * 4);
+    typedef int32_t CodeLanes __attribute__((vector_size(16)));
+    typedef double WideLanes __attribute__((vector_size(32)));
+    typedef float ValueLanes __attribute__((vector_size(16)));
+    const WideLanes scaleLanes = {scale, scale, scale, scale};
+    const WideLanes offsetLanes = {offset, offset, offset, offset};
+    auto convert = [&](const uint32_t* c) {
+        CodeLanes q;
+        std::memcpy(&q, c, 16);
+        WideLanes d = __builtin_convertvector(q, WideLanes);
+        d = d * scaleLanes;
+        d = d + offsetLanes;
+        return __builtin_convertvector(d, ValueLanes);
+    };
+    uint32_t k = 0;
+    if (Items == 2)
+    {
+        for (; k + 2 <= chunks; k += 2)
+        {
+            ValueLanes v = convert(codes + k * 2);
+            std::memcpy(out + k * stride, &v, 8);
+            std::memcpy(out + (k + 1) * stride, reinterpret_cast<const float*>(&v) + 2, 8);
+        }
+    }
+    for (; k < chunks; ++k)
+    {
+        if (Items == 4 || Items == 3)
+        {
+            ValueLanes v = convert(codes + k * Items);
+            std::memcpy(out + k * stride, &v, size_t(Items) * 4);
+        }
+        else
+        {
+            for (int i = 0; i < Items; ++i)
+            {
+                float value = float(scale * double(codes[k * Items + uint32_t(i)]) + offset);
+                std::memcpy(out + k * stride + size_t(i) * 4, &value, 4);
+            }
+        }
+    }
 }
 
 uint32_t MaxForBits(uint32_t bits)
@@ -315,8 +439,8 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     const double scale = double(range) / double(MaxForBits(b));
     const double offset = double(startValue);
     // Codes are read a block at a time and then turned into floats chunk by chunk; a block ends on
-    // a chunk boundary.
-    uint32_t block[kPackedBlock];
+    // a chunk boundary. The spare code past the block is the lane chunks of three convert and drop.
+    uint32_t block[kPackedBlock + 1];
     float values[kPackedBlock];
     const uint32_t chunksPerBlock = uint32_t(itemsPerChunk) <= kPackedBlock ? kPackedBlock / uint32_t(itemsPerChunk) : 0;
     uint8_t* out = reinterpret_cast<uint8_t*>(destination);
@@ -324,21 +448,29 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     int c = 0;
     if (chunksPerBlock != 0)
     {
+        // The lanes hold codes as signed 32-bit values, so the direct forms serve widths below 32.
+        const bool direct = b < 32 && itemsPerChunk >= 2 && itemsPerChunk <= 4;
         while (c < chunkCount)
         {
             uint32_t chunks = uint32_t(chunkCount - c) < chunksPerBlock ? uint32_t(chunkCount - c) : chunksPerBlock;
             uint32_t n = chunks * uint32_t(itemsPerChunk);
             ReadPackedRun(data.data(), data.size(), item, n, b, block);
-            ScalePackedCodes(block, n, b, scale, offset, values);
             uint8_t* first = out + size_t(c) * chunkStride;
-            switch (itemsPerChunk)
+            if (direct)
             {
-                case 2: ScatterPackedChunks<2>(values, chunks, first, chunkStride); break;
-                case 3: ScatterPackedChunks<3>(values, chunks, first, chunkStride); break;
-                case 4: ScatterPackedChunks<4>(values, chunks, first, chunkStride); break;
-                default:
-                    for (uint32_t k = 0; k < chunks; ++k)
-                        std::memcpy(first + size_t(k) * chunkStride, values + size_t(k) * itemsPerChunk, size_t(itemsPerChunk) * 4);
+                block[n] = 0;
+                switch (itemsPerChunk)
+                {
+                    case 2: ScalePackedChunks<2>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                    case 3: ScalePackedChunks<3>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                    default: ScalePackedChunks<4>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
+                }
+            }
+            else
+            {
+                ScalePackedCodes(block, n, b, scale, offset, values);
+                for (uint32_t k = 0; k < chunks; ++k)
+                    std::memcpy(first + size_t(k) * chunkStride, values + size_t(k) * itemsPerChunk, size_t(itemsPerChunk) * 4);
             }
             c += int(chunks);
             item += n;

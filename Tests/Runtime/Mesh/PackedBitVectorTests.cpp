@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -211,6 +212,67 @@ TEST(PackedFloatVector, EveryWidthFromAnyStartItemMatchesBitByBitDecode)
                 ASSERT_EQ(out[size_t(c) * 3 + 2], -1.0f);
             }
         }
+    }
+}
+
+// Random codes of every width, read in chunks of one to five values, packed together or with a gap
+// float after each chunk, from start items on and off a group boundary and with odd chunk counts:
+// every value carries the same bits as the single double-precision conversion of its code, and the
+// gaps stay untouched.
+TEST(PackedFloatVector, EveryChunkSizeAndStrideMatchesSingleConversionOnRandomCodes)
+{
+    uint64_t packedTestSeed = 0x9E3779B97F4A7C15ull;
+    auto nextRandom = [&packedTestSeed]() {
+        packedTestSeed ^= packedTestSeed << 13;
+        packedTestSeed ^= packedTestSeed >> 7;
+        packedTestSeed ^= packedTestSeed << 17;
+        return packedTestSeed;
+    };
+    const uint32_t items = 2311;
+    for (uint32_t bits = 1; bits <= 32; ++bits)
+    {
+        SCOPED_TRACE(bits);
+        PackedFloatVector v;
+        v.numItems = items;
+        v.bitSize = uint8_t(bits);
+        v.start = float(int64_t(nextRandom() % 2000001u) - 1000000) * 0.001357f;
+        v.range = float(nextRandom() % 1000003u) * 0.0731f + 0.001f;
+        v.data.resize(size_t(PackedByteCount(items, bits)));
+        for (uint8_t& byte : v.data)
+            byte = uint8_t(nextRandom() >> 32);
+        const double scale = double(v.range) / (bits == 32 ? 4294967295.0 : double((1u << bits) - 1u));
+        auto expected = [&](uint32_t item) {
+            uint64_t code = 0;
+            for (uint32_t k = 0; k < bits; ++k)
+            {
+                const uint64_t bit = uint64_t(item) * bits + k;
+                code |= uint64_t((v.data[size_t(bit / 8)] >> (bit % 8)) & 1u) << k;
+            }
+            return float(scale * double(code) + double(v.start));
+        };
+        for (int perChunk = 1; perChunk <= 5; ++perChunk)
+            for (int gap : {0, 1})
+                for (int first : {0, 1, 7, 8, 13})
+                {
+                    SCOPED_TRACE(testing::Message() << "items per chunk " << perChunk << " gap " << gap << " first " << first);
+                    const int floatsPerChunk = perChunk + gap;
+                    const int chunks = (int(items) - first) / perChunk - (first & 1);
+                    std::vector<float> out(size_t(chunks) * size_t(floatsPerChunk), -7.0f);
+                    ASSERT_TRUE(v.UnpackFloats(out.data(), perChunk, floatsPerChunk * 4, first, chunks));
+                    for (int c = 0; c < chunks; ++c)
+                    {
+                        for (int i = 0; i < perChunk; ++i)
+                        {
+                            const float want = expected(uint32_t(first + c * perChunk + i));
+                            const float got = out[size_t(c * floatsPerChunk + i)];
+                            ASSERT_EQ(std::memcmp(&got, &want, 4), 0) << "chunk " << c << " value " << i << ": " << got << " vs " << want;
+                        }
+                        if (gap != 0)
+                        {
+                            ASSERT_EQ(out[size_t(c * floatsPerChunk + perChunk)], -7.0f) << "chunk " << c;
+                        }
+                    }
+                }
     }
 }
 
