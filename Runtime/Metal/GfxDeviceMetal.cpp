@@ -221,6 +221,9 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     if (device == nullptr)
         return nullptr;
     ConsolePrintf("Initializing Metal device caps\n");
+    // The record starts from its defaults: whatever a device made earlier in the process left there
+    // is not this device's.
+    ResetGraphicsCaps();
     GraphicsCaps& caps = gGraphicsCaps;
     caps.rendererString = device->name;
     caps.vendorString = "Apple";
@@ -271,6 +274,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Declarations.clear();
     ReleaseDeviceResources();
     m_BackBufferColor = m_BackBufferDepth = nullptr;
+    // The capabilities go with the device, unless a device made since has filled the record anew.
+    if (gGraphicsCaps.driverVersionString == "Metal" && gGraphicsCaps.rendererString == m_Device->name)
+        ResetGraphicsCaps();
 }
 
 mtl::CommandBuffer& GfxDeviceMetal::CommandBufferForFrame()
