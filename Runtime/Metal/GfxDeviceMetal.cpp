@@ -237,6 +237,9 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.npotSupport = 2;
     caps.hasComputeShaders = false;
     caps.usesOpenGLTextureCoords = false;
+    caps.hasMultiSample = true;
+    caps.hasDepthTexture = caps.hasNativeDepthTexture = true;
+    caps.hasNativeShadowMaps = true;
     for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63})
         caps.supportsTextureFormat[format] = true;
     caps.supportsTextureFormat[9] = false;

@@ -648,6 +648,7 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
     ASSERT_NE(device, nullptr);
     EXPECT_FALSE(gGraphicsCaps.usesOpenGLTextureCoords);
     EXPECT_EQ(gGraphicsCaps.fixedVersionString, "Metal");
+    EXPECT_TRUE(gGraphicsCaps.hasMultiSample && gGraphicsCaps.hasDepthTexture && gGraphicsCaps.hasNativeShadowMaps);
     EXPECT_EQ(gGraphicsCaps.hasInstancing, defaults.hasInstancing);
     EXPECT_EQ(gGraphicsCaps.programKinds, defaults.programKinds);
 
