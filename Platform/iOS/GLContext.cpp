@@ -23,8 +23,13 @@ bool gDisplayTried = false;
 int gNextShareGroup = 1;
 // Guards the two maps below: contexts are made current, and drawables presented, from several threads.
 std::mutex gContextsMutex;
-// Every live context by its EGL handle.
-std::map<void*, GLContext*> gContexts;
+// Every live context by its EGL handle. Never destroyed: a context that lives until exit keeps its
+// entry, and freeing it after the engine's memory manager has shut down would be reported.
+std::map<void*, GLContext*>& GLContextsByHandle()
+{
+    static auto* contexts = new std::map<void*, GLContext*>();
+    return *contexts;
+}
 // (share group, renderbuffer) -> the layer whose drawable gave it storage.
 std::map<std::pair<int, uint32_t>, GLLayer*> gDrawables;
 
@@ -37,8 +42,8 @@ GLContext* GLCurrentFromEGL()
     if (current == EGL_NO_CONTEXT)
         return nullptr;
     std::lock_guard<std::mutex> lock(gContextsMutex);
-    auto it = gContexts.find(current);
-    return it == gContexts.end() ? nullptr : it->second;
+    auto it = GLContextsByHandle().find(current);
+    return it == GLContextsByHandle().end() ? nullptr : it->second;
 }
 
 uint32_t BoundRenderbuffer()
@@ -101,7 +106,7 @@ std::shared_ptr<GLContext> GLContext::Create(int api, const GLContext* shareWith
     result->m_API = api;
     result->m_ShareGroup = shareWith != nullptr ? shareWith->m_ShareGroup : gNextShareGroup++;
     std::lock_guard<std::mutex> lock(gContextsMutex);
-    gContexts[context] = result.get();
+    GLContextsByHandle()[context] = result.get();
     return result;
 }
 
@@ -111,7 +116,7 @@ GLContext::~GLContext()
         SetCurrent(nullptr);
     {
         std::lock_guard<std::mutex> lock(gContextsMutex);
-        gContexts.erase(m_Context);
+        GLContextsByHandle().erase(m_Context);
     }
     if (m_Context != nullptr)
         eglDestroyContext(gDisplay, static_cast<EGLContext>(m_Context));
