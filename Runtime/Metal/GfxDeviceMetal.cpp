@@ -229,6 +229,7 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.vendorString = "Apple";
     caps.driverVersionString = "Metal";
     caps.fixedVersionString = "Metal";
+    caps.driverLibraryString = "Metal";
     caps.shaderLevel = 30;
     caps.maxTexUnits = 16;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
@@ -240,7 +241,14 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.hasMultiSample = true;
     caps.hasDepthTexture = caps.hasNativeDepthTexture = true;
     caps.hasNativeShadowMaps = true;
-    for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63})
+    // Per-texture maximum mip level, stencil buffers, and stencil carried by depth render textures.
+    caps.gles.hasMipMaxLevel = true;
+    caps.gles.hasStencil = true;
+    caps.gles.hasStencilInDepthTexture = true;
+    // Passes take load and store actions.
+    caps.usesLoadStoreActions = true;
+    for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63, 64, 65, 66,
+                       67, 68, 70, 73, 74, 75, 76, 77, 78, 79, 80, 81})
         caps.supportsTextureFormat[format] = true;
     caps.supportsTextureFormat[9] = false;
     return ZORVO_NEW(GfxDeviceMetal, kMemGfxDevice)(device, std::move(queue));

@@ -651,6 +651,23 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
     EXPECT_TRUE(gGraphicsCaps.hasMultiSample && gGraphicsCaps.hasDepthTexture && gGraphicsCaps.hasNativeShadowMaps);
     EXPECT_EQ(gGraphicsCaps.hasInstancing, defaults.hasInstancing);
     EXPECT_EQ(gGraphicsCaps.programKinds, defaults.programKinds);
+    EXPECT_EQ(gGraphicsCaps.driverVersionString, "Metal");
+    EXPECT_EQ(gGraphicsCaps.driverLibraryString, "Metal");
+    EXPECT_TRUE(gGraphicsCaps.gles.hasMipMaxLevel && gGraphicsCaps.gles.hasStencil &&
+                gGraphicsCaps.gles.hasStencilInDepthTexture && gGraphicsCaps.usesLoadStoreActions);
+    EXPECT_TRUE(gGraphicsCaps.hasAutoMipMapGeneration);
+    EXPECT_FALSE(gGraphicsCaps.hasMipLevelBias || gGraphicsCaps.hasTransformFeedback);
+    // Sampled formats: the 16-bit alpha-luminance format not, the listed ranges (also the numbers above the
+    // engine's own formats that the Metal format table names), nothing else.
+    {
+        bool expected[kGraphicsCapsTextureFormatCount] = {};
+        const int ranges[][2] = {{14, 20}, {30, 33}, {41, 47}, {62, 68}, {70, 70}, {73, 81}};
+        for (const auto& range : ranges)
+            for (int format = range[0]; format <= range[1]; ++format)
+                expected[format] = true;
+        for (int format = 0; format < kGraphicsCapsTextureFormatCount; ++format)
+            EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[format], expected[format]) << "format " << format;
+    }
 
     // Destroyed, it leaves the defaults for the next device of the process.
     ZORVO_DELETE(device, kMemGfxDevice);
@@ -658,7 +675,9 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
     EXPECT_EQ(gGraphicsCaps.fixedVersionString, defaults.fixedVersionString);
     EXPECT_EQ(gGraphicsCaps.maxTextureSize, defaults.maxTextureSize);
     EXPECT_EQ(gGraphicsCaps.has3DTextures, defaults.has3DTextures);
-    EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[14], defaults.supportsTextureFormat[14]);
+    for (int format : {14, 63, 81})
+        EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[format], defaults.supportsTextureFormat[format]);
+    EXPECT_EQ(gGraphicsCaps.gles.hasStencil, defaults.gles.hasStencil);
 
     // A record another device filled since is that device's, and stays.
     device = CreateGfxDeviceMetal(&metalDevice, queue, 8, 4);
