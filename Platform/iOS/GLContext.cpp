@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "Platform/iOS/Driver.h"
@@ -20,9 +21,30 @@ namespace
 EGLDisplay gDisplay = EGL_NO_DISPLAY;
 bool gDisplayTried = false;
 int gNextShareGroup = 1;
-thread_local GLContext* tCurrent = nullptr;
+// Guards the two maps below: contexts are made current, and drawables presented, from several threads.
+std::mutex gContextsMutex;
+// Every live context by its EGL handle. Never destroyed: a context that lives until exit keeps its
+// entry, and freeing it after the engine's memory manager has shut down would be reported.
+std::map<void*, GLContext*>& GLContextsByHandle()
+{
+    static auto* contexts = new std::map<void*, GLContext*>();
+    return *contexts;
+}
 // (share group, renderbuffer) -> the layer whose drawable gave it storage.
 std::map<std::pair<int, uint32_t>, GLLayer*> gDrawables;
+
+// The context current on this thread as EGL reports it (null for none, or for one made elsewhere).
+// EGL is asked every time: the graphics device hands its context between threads with EGL calls
+// of its own, so a record kept here would go stale.
+GLContext* GLCurrentFromEGL()
+{
+    EGLContext current = eglGetCurrentContext();
+    if (current == EGL_NO_CONTEXT)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    auto it = GLContextsByHandle().find(current);
+    return it == GLContextsByHandle().end() ? nullptr : it->second;
+}
 
 uint32_t BoundRenderbuffer()
 {
@@ -83,13 +105,19 @@ std::shared_ptr<GLContext> GLContext::Create(int api, const GLContext* shareWith
     result->m_Context = context;
     result->m_API = api;
     result->m_ShareGroup = shareWith != nullptr ? shareWith->m_ShareGroup : gNextShareGroup++;
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    GLContextsByHandle()[context] = result.get();
     return result;
 }
 
 GLContext::~GLContext()
 {
-    if (tCurrent == this)
+    if (GLCurrentFromEGL() == this)
         SetCurrent(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(gContextsMutex);
+        GLContextsByHandle().erase(m_Context);
+    }
     if (m_Context != nullptr)
         eglDestroyContext(gDisplay, static_cast<EGLContext>(m_Context));
 }
@@ -100,23 +128,21 @@ bool GLContext::SetCurrent(GLContext* context)
     {
         if (gDisplay != EGL_NO_DISPLAY)
             eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        tCurrent = nullptr;
         return true;
     }
     if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context->m_Context)))
         return false;
-    tCurrent = context;
     return true;
 }
 
 GLContext* GLContext::Current()
 {
-    return tCurrent;
+    return GLCurrentFromEGL();
 }
 
 bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
 {
-    if (tCurrent != this || target != GL_RENDERBUFFER)
+    if (GLCurrentFromEGL() != this || target != GL_RENDERBUFFER)
         return false;
     uint32_t renderbuffer = BoundRenderbuffer();
     if (renderbuffer == 0)
@@ -124,6 +150,7 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
     auto key = std::make_pair(m_ShareGroup, renderbuffer);
     if (layer == nullptr)
     {
+        std::lock_guard<std::mutex> lock(gContextsMutex);
         gDrawables.erase(key);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
         return true;
@@ -132,27 +159,35 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
                           static_cast<GLsizei>(layer->DrawableHeight()));
     if (glGetError() != GL_NO_ERROR)
         return false;
+    std::lock_guard<std::mutex> lock(gContextsMutex);
     gDrawables[key] = layer;
     return true;
 }
 
 bool GLContext::PresentRenderbuffer(uint32_t target)
 {
-    if (tCurrent != this || target != GL_RENDERBUFFER)
+    if (GLCurrentFromEGL() != this || target != GL_RENDERBUFFER)
         return false;
     uint32_t renderbuffer = BoundRenderbuffer();
-    auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
-    if (it == gDrawables.end())
-        return false;
-    ActiveDriver().Present(*this, *it->second, renderbuffer);
+    GLLayer* layer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gContextsMutex);
+        auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
+        if (it == gDrawables.end())
+            return false;
+        layer = it->second;
+    }
+    ActiveDriver().Present(*this, *layer, renderbuffer);
     return true;
 }
 
 GLLayer* GLDrawableOfRenderbuffer(uint32_t renderbuffer)
 {
-    if (tCurrent == nullptr)
+    GLContext* current = GLCurrentFromEGL();
+    if (current == nullptr)
         return nullptr;
-    auto it = gDrawables.find(std::make_pair(tCurrent->ShareGroup(), renderbuffer));
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    auto it = gDrawables.find(std::make_pair(current->ShareGroup(), renderbuffer));
     return it == gDrawables.end() ? nullptr : it->second;
 }
 
@@ -165,7 +200,7 @@ void* GLGetProcAddress(const char* name)
 
 bool GLHasExtension(const char* name)
 {
-    if (tCurrent == nullptr || name == nullptr || *name == 0)
+    if (GLCurrentFromEGL() == nullptr || name == nullptr || *name == 0)
         return false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (extensions == nullptr)

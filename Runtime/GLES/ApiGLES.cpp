@@ -839,7 +839,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     // Texture formats that can be sampled.
     {
         bool* f = caps.supportsTextureFormat;
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < kGraphicsCapsTextureFormatCount; ++i)
             f[i] = i <= 21;
         const bool rg = es3 || api.QueryExtension("GL_EXT_texture_rg");
         const bool floats = es3 || (!clamped && api.QueryExtension("GL_OES_texture_float"));

@@ -44,7 +44,7 @@ void EraseTextureGLES(TextureID texture)
 
 bool CheckCompressedFormatSupport(int format)
 {
-    if (format < 0 || format >= 64 || !IsCompressedTextureFormat(format) || gGraphicsCaps.supportsTextureFormat[format])
+    if (format < 0 || format >= kGraphicsCapsTextureFormatCount || !IsCompressedTextureFormat(format) || gGraphicsCaps.supportsTextureFormat[format])
         return false;
     if (format >= 30 && format <= 33)
         ConsolePrintf("WARNING: PVRTC texture format is not supported, decompressing texture\n");
@@ -63,7 +63,7 @@ bool CheckCompressedFormatSupport(int format)
 
 int GetUploadTextureFormat(int format)
 {
-    const bool supported = format >= 0 && format < 64 && gGraphicsCaps.supportsTextureFormat[format];
+    const bool supported = format >= 0 && format < kGraphicsCapsTextureFormatCount && gGraphicsCaps.supportsTextureFormat[format];
     if (IsCompressedTextureFormat(format) && !supported)
         return kTexFormatRGBA32;
     switch (format)

@@ -91,6 +91,10 @@ struct GraphicsCapsGLES
     int32_t maxUniformBlockSize = 0;
 };
 
+// Entries of the per-texture-format table: the engine's format numbers (up to 61) and the numbers
+// above them that device format tables name (up to 81).
+constexpr int kGraphicsCapsTextureFormatCount = 82;
+
 struct GraphicsCaps
 {
     std::string rendererString;
@@ -158,7 +162,7 @@ struct GraphicsCaps
     // The device clear touches only the viewport.
     bool viewportLimitedClear = false;
     bool supportsRenderTextureFormat[32] = {};
-    bool supportsTextureFormat[64] = {};
+    bool supportsTextureFormat[kGraphicsCapsTextureFormatCount] = {};
     // Per render-texture format: can be bound for random writes (as an image).
     bool supportsRandomWriteFormat[32] = {};
 

@@ -221,11 +221,15 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     if (device == nullptr)
         return nullptr;
     ConsolePrintf("Initializing Metal device caps\n");
+    // The record starts from its defaults: whatever a device made earlier in the process left there
+    // is not this device's.
+    ResetGraphicsCaps();
     GraphicsCaps& caps = gGraphicsCaps;
     caps.rendererString = device->name;
     caps.vendorString = "Apple";
     caps.driverVersionString = "Metal";
     caps.fixedVersionString = "Metal";
+    caps.driverLibraryString = "Metal";
     caps.shaderLevel = 30;
     caps.maxTexUnits = 16;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
@@ -234,7 +238,17 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.npotSupport = 2;
     caps.hasComputeShaders = false;
     caps.usesOpenGLTextureCoords = false;
-    for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63})
+    caps.hasMultiSample = true;
+    caps.hasDepthTexture = caps.hasNativeDepthTexture = true;
+    caps.hasNativeShadowMaps = true;
+    // Per-texture maximum mip level, stencil buffers, and stencil carried by depth render textures.
+    caps.gles.hasMipMaxLevel = true;
+    caps.gles.hasStencil = true;
+    caps.gles.hasStencilInDepthTexture = true;
+    // Passes take load and store actions.
+    caps.usesLoadStoreActions = true;
+    for (int format : {14, 15, 16, 17, 18, 19, 20, 30, 31, 32, 33, 41, 42, 43, 44, 45, 46, 47, 62, 63, 64, 65, 66,
+                       67, 68, 70, 73, 74, 75, 76, 77, 78, 79, 80, 81})
         caps.supportsTextureFormat[format] = true;
     caps.supportsTextureFormat[9] = false;
     return ZORVO_NEW(GfxDeviceMetal, kMemGfxDevice)(device, std::move(queue));
@@ -271,6 +285,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Declarations.clear();
     ReleaseDeviceResources();
     m_BackBufferColor = m_BackBufferDepth = nullptr;
+    // The capabilities go with the device, unless a device made since has filled the record anew.
+    if (gGraphicsCaps.driverVersionString == "Metal" && gGraphicsCaps.rendererString == m_Device->name)
+        ResetGraphicsCaps();
 }
 
 mtl::CommandBuffer& GfxDeviceMetal::CommandBufferForFrame()

@@ -7,6 +7,7 @@
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -631,4 +632,61 @@ TEST_F(MetalDeviceTest, RingBuffersTheGPUMayStillReadAreReplacedNotReused)
     const mtl::Buffer* second = ring.buffers[2].get();
     device->StartFrameOnDisplay(display, displayDepth); // frame 6: buffer 2, used in frame 2
     EXPECT_EQ(ring.buffers[2].get(), second);
+}
+
+TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
+{
+    mtl::Device metalDevice;
+    auto queue = metalDevice.NewCommandQueue();
+    const GraphicsCaps defaults;
+
+    // What an earlier device left behind is not carried into the Metal device's record.
+    ResetGraphicsCaps();
+    gGraphicsCaps.hasInstancing = true;
+    gGraphicsCaps.programKinds = "gles3 ";
+    GfxDeviceMetal* device = CreateGfxDeviceMetal(&metalDevice, queue, 8, 4);
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(gGraphicsCaps.usesOpenGLTextureCoords);
+    EXPECT_EQ(gGraphicsCaps.fixedVersionString, "Metal");
+    EXPECT_TRUE(gGraphicsCaps.hasMultiSample && gGraphicsCaps.hasDepthTexture && gGraphicsCaps.hasNativeShadowMaps);
+    EXPECT_EQ(gGraphicsCaps.hasInstancing, defaults.hasInstancing);
+    EXPECT_EQ(gGraphicsCaps.programKinds, defaults.programKinds);
+    EXPECT_EQ(gGraphicsCaps.driverVersionString, "Metal");
+    EXPECT_EQ(gGraphicsCaps.driverLibraryString, "Metal");
+    EXPECT_TRUE(gGraphicsCaps.gles.hasMipMaxLevel && gGraphicsCaps.gles.hasStencil &&
+                gGraphicsCaps.gles.hasStencilInDepthTexture && gGraphicsCaps.usesLoadStoreActions);
+    EXPECT_TRUE(gGraphicsCaps.hasAutoMipMapGeneration);
+    EXPECT_FALSE(gGraphicsCaps.hasMipLevelBias || gGraphicsCaps.hasTransformFeedback);
+    // Sampled formats: the 16-bit alpha-luminance format not, the listed ranges (also the numbers above the
+    // engine's own formats that the Metal format table names), nothing else.
+    {
+        bool expected[kGraphicsCapsTextureFormatCount] = {};
+        const int ranges[][2] = {{14, 20}, {30, 33}, {41, 47}, {62, 68}, {70, 70}, {73, 81}};
+        for (const auto& range : ranges)
+            for (int format = range[0]; format <= range[1]; ++format)
+                expected[format] = true;
+        for (int format = 0; format < kGraphicsCapsTextureFormatCount; ++format)
+            EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[format], expected[format]) << "format " << format;
+    }
+
+    // Destroyed, it leaves the defaults for the next device of the process.
+    ZORVO_DELETE(device, kMemGfxDevice);
+    EXPECT_TRUE(gGraphicsCaps.usesOpenGLTextureCoords);
+    EXPECT_EQ(gGraphicsCaps.fixedVersionString, defaults.fixedVersionString);
+    EXPECT_EQ(gGraphicsCaps.maxTextureSize, defaults.maxTextureSize);
+    EXPECT_EQ(gGraphicsCaps.has3DTextures, defaults.has3DTextures);
+    for (int format : {14, 63, 81})
+        EXPECT_EQ(gGraphicsCaps.supportsTextureFormat[format], defaults.supportsTextureFormat[format]);
+    EXPECT_EQ(gGraphicsCaps.gles.hasStencil, defaults.gles.hasStencil);
+
+    // A record another device filled since is that device's, and stays.
+    device = CreateGfxDeviceMetal(&metalDevice, queue, 8, 4);
+    ASSERT_NE(device, nullptr);
+    ResetGraphicsCaps();
+    gGraphicsCaps.driverVersionString = "OpenGL ES 3.0";
+    gGraphicsCaps.maxTextureSize = 8192;
+    ZORVO_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(gGraphicsCaps.driverVersionString, "OpenGL ES 3.0");
+    EXPECT_EQ(gGraphicsCaps.maxTextureSize, 8192);
+    ResetGraphicsCaps();
 }

@@ -191,3 +191,56 @@ TEST_F(GLESDeviceTest, APropertyBlockOverridesTheBoundValuesDirectAndThroughTheR
     ios::GLContext::SetCurrent(m_Context.get());
     EXPECT_TRUE(direct == threaded) << "the block travels with the frame";
 }
+
+namespace
+{
+// What the render thread saw when the plugin callback ran there.
+ios::GLContext* gThrSeenOnRenderThread = nullptr;
+bool gThrEGLContextOnRenderThread = false;
+
+void ThrRecordRenderThreadContext(int)
+{
+    gThrSeenOnRenderThread = ios::GLContext::Current();
+    gThrEGLContextOnRenderThread = eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
+// Runs the callback on the render thread and waits for it.
+void ThrLookFromRenderThread(GfxDeviceClient& client)
+{
+    gThrSeenOnRenderThread = reinterpret_cast<ios::GLContext*>(uintptr_t(1));
+    gThrEGLContextOnRenderThread = false;
+    client.IssuePluginEventAndCallback(ThrRecordRenderThreadContext, 0);
+    client.FinishRendering();
+}
+}
+
+TEST_F(GLESDeviceTest, TheCurrentContextRecordFollowsTheContextBetweenThreads)
+{
+    ios::GLContext* context = m_Context.get();
+    ASSERT_EQ(ios::GLContext::Current(), context);
+
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(m_Device, kGfxClientThreaded);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(client);
+    EXPECT_EQ(ios::GLContext::Current(), nullptr) << "the main thread gave the context to the render thread";
+    ThrLookFromRenderThread(*client);
+    EXPECT_TRUE(gThrEGLContextOnRenderThread);
+    EXPECT_EQ(gThrSeenOnRenderThread, context) << "the render thread holds it";
+
+    // The main thread borrows the context for a while and gives it back.
+    client->AcquireThreadOwnership();
+    EXPECT_EQ(ios::GLContext::Current(), context) << "borrowed by the main thread";
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(ios::GLContext::Current(), nullptr) << "given back";
+    ThrLookFromRenderThread(*client);
+    EXPECT_EQ(gThrSeenOnRenderThread, context) << "the render thread holds it again";
+
+    // Extension checks follow the record: the main thread has no context to ask.
+    EXPECT_FALSE(ios::GLHasExtension("GL_OES_depth24"));
+
+    SetGfxDevice(nullptr);
+    ZORVO_DELETE(client, kMemGfxDevice); // destroys the device it took over
+    m_Device = nullptr;
+    EXPECT_EQ(ios::GLContext::Current(), context) << "the context came back with the device's end";
+}
