@@ -41,7 +41,9 @@ public:
     // Wraps count elements of memory the array does not own; the memory must outlive the array or
     // be replaced (any growth copies it into an owned block).
     dynamic_array(T* external, size_t count, MemLabelIdentifier label) : dynamic_array(label) { assign_external(external, external + count); }
-    dynamic_array(std::initializer_list<T> values, MemLabelIdentifier label = kMemDynamicArray) : dynamic_array(label)
+    // The label has no default here: with one, `dynamic_array<int> a{kMemX}` of an arithmetic element type would
+    // make a one-element array holding the label's number instead of an empty array with that label.
+    dynamic_array(std::initializer_list<T> values, MemLabelIdentifier label) : dynamic_array(label)
     {
         assign(values.begin(), values.end());
     }
@@ -63,6 +65,12 @@ public:
     {
         if (this != &other)
             assign(other.begin(), other.end());
+        return *this;
+    }
+    // Takes the listed values and keeps the array's own label.
+    dynamic_array& operator=(std::initializer_list<T> values)
+    {
+        assign(values.begin(), values.end());
         return *this;
     }
     dynamic_array& operator=(dynamic_array&& other) noexcept
