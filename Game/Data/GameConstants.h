@@ -99,9 +99,17 @@ inline constexpr uint8_t kCostListLengthC = 2;
 inline constexpr uint8_t kUnusedLength4 = 4;
 inline constexpr uint8_t kUnusedLength3 = 3;
 inline constexpr uint8_t kUnusedLength6 = 6;
+// The same lengths and limits under the names the item and role records use.
+inline constexpr uint8_t kItemEffectCount = kRecordArrayLengthA;  // item extra attributes
+inline constexpr uint8_t kItemPartCount = kRecordArrayLengthB;    // item main attributes (parts)
+inline constexpr uint8_t kRoleAppearanceCount = kCostListLengthA; // role appearances
+inline constexpr uint8_t kRoleListCCount = kCostListLengthB;
+inline constexpr uint8_t kRoleListBCount = kCostListLengthC;
+inline constexpr uint8_t kResourceKindLimit = kItemTipLength; // item kinds below it are resources
 // The highest role id of the player's own character roles.
 inline constexpr uint8_t kMainRoleIdMax = 10;
 inline constexpr uint8_t kCostRecordLength = 4;
+inline constexpr uint8_t kRoleListDCount = kCostRecordLength;
 inline constexpr uint16_t kRoleWindowValue = 300;
 // Five values of the role windows.
 inline constexpr uint16_t kRoleWindowValues[5] = {10, 20, 30, 40, 50};

@@ -8,6 +8,10 @@ namespace Game
 {
 using namespace System;
 
+GAME_DEFINE_RECORD(BattleStatBlock, "", "BattleStatBlock", GAME_BATTLE_STAT_BLOCK_FIELDS)
+GAME_DEFINE_RECORD(BattleUnitEntry, "", "BattleUnitEntry", GAME_BATTLE_UNIT_ENTRY_FIELDS)
+GAME_DEFINE_RECORD(SlotUnitEntry, "", "SlotUnitEntry", GAME_SLOT_UNIT_ENTRY_FIELDS)
+GAME_DEFINE_RECORD(BattleTeamEntry, "", "BattleTeamEntry", GAME_BATTLE_TEAM_ENTRY_FIELDS)
 GAME_DEFINE_RECORD(UnitAttrBlock, "", "UnitAttrBlock", GAME_UNIT_ATTR_BLOCK_FIELDS)
 GAME_DEFINE_RECORD(BattleUnitRecord, "", "BattleUnitRecord", GAME_BATTLE_UNIT_RECORD_FIELDS)
 GAME_DEFINE_RECORD(TimedEffectHolder, "", "TimedEffectHolder", GAME_TIMED_EFFECT_HOLDER_FIELDS)
@@ -16,6 +20,18 @@ GAME_DEFINE_RECORD(RoleSnapshot, "", "RoleSnapshot", GAME_ROLE_SNAPSHOT_FIELDS)
 GAME_DEFINE_RECORD(ChatMessage, "", "ChatMessage", GAME_CHAT_MESSAGE_FIELDS)
 GAME_DEFINE_RECORD(RewardTextRecord, "", "RewardTextRecord", GAME_REWARD_TEXT_RECORD_FIELDS)
 GAME_DEFINE_RECORD(RewardGroupRecord, "", "RewardGroupRecord", GAME_REWARD_GROUP_RECORD_FIELDS)
+
+void SlotUnitEntry::InitDefaults()
+{
+    *this = NewRecord<SlotUnitEntry>();
+    Slot = 255;
+}
+
+void BattleTeamEntry::InitDefaults()
+{
+    *this = NewRecord<BattleTeamEntry>();
+    Side = 255;
+}
 
 BattleUnitRecord BattleUnitRecord::Create()
 {

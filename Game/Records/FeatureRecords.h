@@ -14,7 +14,21 @@
 
 namespace Game
 {
-using RoleAttributeBlock = SecondaryAttrs;
+// A battle unit's stat values 6 to 28 (50 bytes on the wire, 52 in memory).
+#define GAME_BATTLE_STAT_BLOCK_FIELDS(F)                                                         \
+    F(uint32_t, Stat6, Public) F(uint32_t, Stat7, Public) F(uint16_t, Stat8, Public)              \
+    F(uint32_t, Stat9, Public) F(uint32_t, Stat10, Public) F(uint16_t, Stat11, Public)            \
+    F(uint16_t, Stat12, Public) F(uint16_t, Stat13, Public) F(uint8_t, Stat14, Public)            \
+    F(uint8_t, Stat15, Public) F(uint16_t, Stat16, Public) F(uint16_t, Stat17, Public)            \
+    F(uint16_t, Stat18, Public) F(uint16_t, Stat19, Public) F(uint16_t, Stat20, Public)           \
+    F(uint16_t, Stat21, Public) F(uint16_t, Stat22, Public) F(uint16_t, Stat23, Public)           \
+    F(uint16_t, Stat24, Public) F(uint16_t, Stat25, Public) F(uint16_t, Stat26, Public)           \
+    F(uint8_t, Stat27, Public) F(uint8_t, Stat28, Public)
+struct BattleStatBlock
+{
+    GAME_RECORD(BattleStatBlock, GAME_BATTLE_STAT_BLOCK_FIELDS)
+};
+using RoleAttributeBlock = BattleStatBlock;
 
 using RewardGroup = RewardGroupRow;
 
@@ -144,7 +158,57 @@ struct RewardGroupRecord
     GAME_RECORD(RewardGroupRecord, GAME_REWARD_GROUP_RECORD_FIELDS)
 };
 
+// One unit as the server sends it in the battle replies: the role, its order key, the appearance
+// choice (1-3, else the first), its normal action, its stats and five action pairs (action id in
+// the low 16 bits, its level in the high 16 bits; entry 0 the full-energy action).
+#define GAME_BATTLE_UNIT_ENTRY_FIELDS(F)                                                         \
+    F(uint16_t, RoleId, Public)                                                                  \
+    F(uint16_t, OrderKey, Public)                                                                \
+    F(uint8_t, Value4, Public)                                                                   \
+    F(uint8_t, AppearanceChoice, Public)                                                         \
+    F(uint16_t, Value6, Public)                                                                  \
+    F(uint32_t, NormalActionId, Public)                                                          \
+    F(RoleAttributeBlock, Attributes, Public)                                                    \
+    F(System::Ref<System::Array<int32_t>>, ActionPairs, Public | FixedSize(5))
+struct BattleUnitEntry
+{
+    GAME_RECORD(BattleUnitEntry, GAME_BATTLE_UNIT_ENTRY_FIELDS)
+};
+using BattleRoleRecord = BattleUnitEntry;
+
+// A unit with its battle slot (1-9; 255 in a fresh entry).
+#define GAME_SLOT_UNIT_ENTRY_FIELDS(F)                                                           \
+    F(uint8_t, Slot, Public)                                                                     \
+    F(BattleUnitEntry, Entry, Public)
+struct SlotUnitEntry
+{
+    GAME_RECORD(SlotUnitEntry, GAME_SLOT_UNIT_ENTRY_FIELDS)
+    // Slot 255 and a fresh entry.
+    void InitDefaults();
+};
+using PartyMember = SlotUnitEntry;
+
+// A party of the battle replies: its side (255 in a fresh record), a value, its name and two members.
+#define GAME_BATTLE_TEAM_ENTRY_FIELDS(F)                                                         \
+    F(uint8_t, Side, Public)                                                                     \
+    F(int32_t, PlayerId, Public)                                                                 \
+    F(System::Ref<System::String>, Name, Public | FixedSize(16))                                 \
+    F(System::Ref<System::Array<SlotUnitEntry>>, Members, Public | FixedSize(2))
+struct BattleTeamEntry
+{
+    GAME_RECORD(BattleTeamEntry, GAME_BATTLE_TEAM_ENTRY_FIELDS)
+    // Side 255, 0, the empty name and two zero members.
+    void InitDefaults();
+};
+using PartyRecord = BattleTeamEntry;
+
 // In-memory sizes.
+static_assert(sizeof(BattleStatBlock) == 52);
+static_assert(sizeof(BattleUnitEntry) == 72 && offsetof(BattleUnitEntry, Value6) == 6 &&
+              offsetof(BattleUnitEntry, NormalActionId) == 8 && offsetof(BattleUnitEntry, Attributes) == 12 &&
+              offsetof(BattleUnitEntry, ActionPairs) == 64);
+static_assert(sizeof(SlotUnitEntry) == 80 && offsetof(SlotUnitEntry, Entry) == 8);
+static_assert(sizeof(BattleTeamEntry) == 24 && offsetof(BattleTeamEntry, Name) == 8 && offsetof(BattleTeamEntry, Members) == 16);
 static_assert(sizeof(UnitAttrBlock) == 56);
 static_assert(sizeof(BattleUnitRecord) == 176);
 static_assert(sizeof(TimedEffectHolder) == 48);

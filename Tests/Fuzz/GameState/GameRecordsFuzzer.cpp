@@ -102,7 +102,8 @@ using TableRecords =
                Win104DetailEntry, Win104NoteEntry, SlotStateRecord, IdTextPairSet, Mod6Sub6Set, Win106RecordEx,
                IdTripleRecord, WrappedEntry, ListGroupRecord, TextList, RangeValues, StoredEffectGroup, EffectGroup,
                StoredMotionRow, MotionRow, FormationRecord, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder,
-               OwnedEquipRecord, RoleSnapshot, RewardTextRecord, RewardGroupRecord>;
+               OwnedEquipRecord, RoleSnapshot, RewardTextRecord, RewardGroupRecord, BattleStatBlock, BattleUnitEntry,
+               SlotUnitEntry, BattleTeamEntry>;
 using DatedRecords = RecordList<true, Win12State, MemberRecord, DateSlots, ChatMessage>;
 } // namespace
 

@@ -128,7 +128,8 @@ protected:
         QuadPairRow, ThreeListRow, TextIdEntry, TextIdListRow, MaskPair, MaskQuad, ByteMaskRow,         \
         FiveIdRow, BytePairListRow, QuadByteListRow, DualIntRow, ShortIdRow, SmallListRow, WideIdRow,    \
         EffectTimingRow, DoubleListRow, AttachedEffect, KeyedEntry, LastCounterChange, LastFlagChange,      \
-        TierValue, StatBonusSet, SecondaryAttrs, RoleSkill, RoleCalcInput, BuffRecord
+        TierValue, StatBonusSet, SecondaryAttrs, RoleSkill, RoleCalcInput, BuffRecord, BattleStatBlock,     \
+        BattleUnitEntry, SlotUnitEntry, BattleTeamEntry
 
 TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
 {
@@ -153,6 +154,19 @@ TEST_F(RecordRoundTripTest, FixedWireWidths)
     static_assert(BattleEffectRequest::PackedSize() == 1 + 4 + 1 + 2 + 2);
     static_assert(RoleRecord::PackedSize() == 2 + 1 + 1 + 6 + 6 + 5 * 4 + 10 + 10 + 1 + 4 + 29);
     static_assert(UnitStateBlock::PackedSize() == 4 + 2 + 1 + 14 * 16);
+    // The battle replies' unit: the 50-byte stat block, 82 bytes a unit, 83 with its slot.
+    static_assert(BattleStatBlock::PackedSize() == 50);
+    static_assert(BattleUnitEntry::PackedSize() == 82 && SlotUnitEntry::PackedSize() == 83);
+    static_assert(BattleTeamEntry::PackedSize() == 1 + 4 + 32 + 2 * 83);
+    SlotUnitEntry fresh{};
+    fresh.InitDefaults();
+    EXPECT_EQ(fresh.Slot, 255);
+    ASSERT_NE(fresh.Entry.ActionPairs.Get(), nullptr);
+    EXPECT_EQ(fresh.Entry.ActionPairs->GetLength(), 5);
+    BattleTeamEntry team{};
+    team.InitDefaults();
+    EXPECT_EQ(team.Side, 255);
+    EXPECT_EQ(team.Members->GetLength(), 2);
     Mod2EntryB b = NewRecord<Mod2EntryB>();
     b.Name = String::New(u"Zhao");
     const std::vector<uint8_t> w = RtWire(b);
