@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -176,8 +175,6 @@ protected:
     void TearDown() override
     {
         ForgetDeferredShadingMaterial();
-        // Pooled targets hold this device's surfaces.
-        GetTempRenderTexturePool()->DestroyAll();
         SetManagerInSlot(kGraphicsSettings, nullptr);
         if (m_Settings != nullptr)
             DeleteObject(m_Settings);
