@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -99,7 +100,11 @@ void SetGlobalShaderVector(const char* name, const Vector4f& value)
     if (globals.sheet == nullptr)
         return;
     const float v[4] = {value.x, value.y, value.z, value.w};
-    globals.sheet->SetVector(PropertyNameToIndex(name), v);
+    const int32_t index = PropertyNameToIndex(name);
+    // Programs read built-in names from the device's built-in values, not from the sheet.
+    if (index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinVector)
+        std::memcpy(Quillon::GetBuiltinParamValues().vectors[uint32_t(index) & kShaderPropIndexMask], v, sizeof(v));
+    globals.sheet->SetVector(index, v);
 }
 
 void SetGlobalRenderTexture(int nameID, RenderTexture* texture)
@@ -124,7 +129,10 @@ void SetGlobalShaderMatrix(const char* name, const Matrix4x4f& value)
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
     if (globals.sheet == nullptr)
         return;
-    globals.sheet->SetMatrix(PropertyNameToIndex(name), value.GetPtr());
+    const int32_t index = PropertyNameToIndex(name);
+    if (index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinMatrix)
+        std::memcpy(Quillon::GetBuiltinParamValues().matrices[uint32_t(index) & kShaderPropIndexMask], value.GetPtr(), 16 * sizeof(float));
+    globals.sheet->SetMatrix(index, value.GetPtr());
 }
 
 void UpdateCameraClipPlanes(GfxDevice& device)

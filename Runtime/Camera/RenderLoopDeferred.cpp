@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -104,10 +105,13 @@ void DeferredDrawViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssi
     // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d.
     Matrix4x4f inverse;
     Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
+    const bool flip = device.GetInvertProjectionMatrix();
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
     {
-        const float ndc[4] = {2 * xs[i] - 1, 2 * ys[i] - 1, -1, 1};
+        // With the projection inverted for the target, the quad's viewport y runs the other way
+        // through the camera's own projection.
+        const float ndc[4] = {2 * xs[i] - 1, flip ? 1 - 2 * ys[i] : 2 * ys[i] - 1, -1, 1};
         float p[4];
         for (int row = 0; row < 4; ++row)
             p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
@@ -261,7 +265,7 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
 }
 
 void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredTargets& targets,
-                         const int layerMap[34])
+                         const int layerMap[34], const Vector4f& fade)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
@@ -277,7 +281,6 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     const ColorRGBAf color = light.GetFinalColor();
     SetGlobalShaderVector("_LightColor", Vector4f(color.r, color.g, color.b, color.a));
     SetGlobalShaderVector("_LightAsQuad", Vector4f(1, 1, 1, 1));
-    SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(0, 0, 0, 0));
 
     // Bound targets may have changed under a command buffer: light accumulation with camera depth.
     RenderTexture* accumulation = targets.LightBuffer();
@@ -289,23 +292,14 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     Quillon::Pass* pass = DeferredMaterialPass(material, 0);
     if (pass == nullptr)
         return;
-    const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
-    if (channels == nullptr)
-        return;
     const int bits = DeferredLightExcludeBits(light, layerMap);
-    GfxStencilState stencil;
-    stencil.stencilEnable = 1;
-    stencil.readMask = uint8_t(kDeferredLightStencilBase | bits);
-    stencil.writeMask = 255;
-    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
-    device.SetStencilState(device.CreateStencilState(stencil), kDeferredLightStencilBase);
     GfxDepthState depth;
     depth.depthWrite = 0;
     depth.depthFunc = kFuncLEqual;
-    device.SetDepthState(device.CreateDepthState(depth));
+    const DeviceDepthState* depthState = device.CreateDepthState(depth);
     GfxRasterState raster;
     raster.cullMode = kCullOff;
-    device.SetRasterState(device.CreateRasterState(raster));
+    const DeviceRasterState* rasterState = device.CreateRasterState(raster);
     float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     if (!directional)
     {
@@ -316,10 +310,33 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
         x1 = x0 + active.screenRect[2];
         y1 = y0 + active.screenRect[3];
     }
-    DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, camera.GetProjectionNear() * 1.001f);
+    // Lightmap class: 0 real-time, 1 mixed (only objects without baked lighting), 2 baked (two
+    // passes over every covered pixel with the fade values split between them).
+    const int lightmapClass = light.GetBakeMode();
+    const int passCount = lightmapClass == 2 ? 2 : 1;
+    for (int i = 0; i < passCount; ++i)
+    {
+        const bool first = lightmapClass == 0 || i == 0;
+        const int base = lightmapClass != 0 && i == 0 ? 192 : kDeferredLightStencilBase;
+        SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(fade.x, fade.y, first ? 0.0f : fade.z, first ? 0.0f : fade.w));
+        SetGlobalShaderVector("_LightShadowData", Vector4f(1.0f - light.GetShadowStrength(), fade.y, first ? fade.z : 0.0f, first ? fade.w : 0.0f));
+        const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
+        if (channels == nullptr)
+            return;
+        GfxStencilState stencil;
+        stencil.stencilEnable = 1;
+        stencil.readMask = uint8_t((lightmapClass == 1 ? 192 : kDeferredLightStencilBase) | bits);
+        stencil.writeMask = 255;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
+        device.SetStencilState(device.CreateStencilState(stencil), base);
+        device.SetDepthState(depthState);
+        device.SetRasterState(rasterState);
+        DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, camera.GetProjectionNear() * 1.001f);
+    }
 }
 
-void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const int layerMap[34])
+void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const int layerMap[34],
+                          const Vector4f& fade)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
@@ -337,9 +354,9 @@ void RenderDeferredLights(RenderLoopContext& context, Material& material, const 
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
             if (lights.lights[i].light != nullptr && lights.lights[i].onScreen)
-                RenderDeferredLight(context, lights.lights[i], material, targets, layerMap);
+                RenderDeferredLight(context, lights.lights[i], material, targets, layerMap, fade);
         if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
-            RenderDeferredLight(context, lights.lights[0], material, targets, layerMap);
+            RenderDeferredLight(context, lights.lights[0], material, targets, layerMap, fade);
     }
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
@@ -442,6 +459,10 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
         ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
     SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
 
+    // Shadow fade vector: no fade distance is reported here, so y is infinite and w 1.
+    const Vector4f fade(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+
     DeferredTargets targets;
     targets.cameraTarget = camera.GetCurrentTarget();
     targets.hdr = camera.GetUsingHDR();
@@ -463,7 +484,7 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
     for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
         SetGlobalRenderTexture(PropertyNameToIndex(kNames[i]), targets.gbuffer[i]);
 
-    RenderDeferredLights(context, *material, targets, layerMap);
+    RenderDeferredLights(context, *material, targets, layerMap, fade);
     Quillon::g_ApplyPassStencil = passStencil;
     if (targets.hdr)
     {

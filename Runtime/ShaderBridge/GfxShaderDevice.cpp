@@ -347,6 +347,8 @@ public:
     {
         m_Caps.maxTexUnits = gGraphicsCaps.maxTexUnits;
         m_Caps.hasBlendAdvanced = gGraphicsCaps.gles.hasBlendAdvanced;
+        // "DEFERRED" passes are kept when the device can draw the four G-buffer targets at once.
+        m_Caps.hasDeferredShadingPath = gGraphicsCaps.maxMRTs >= 4;
         m_Caps.hasBlendLogicOps = false;
         return m_Caps;
     }

@@ -1,5 +1,8 @@
 #include "Tools/SampleData/BuiltinResources.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -117,6 +120,137 @@ void AddCubeMesh(SerializedFileWriter& writer)
             indices.push_back(uint16_t(base + i));
     }
     AddMesh(writer, BuiltinResourceIDs::kCubeMesh, "Cube", vertices, indices);
+}
+
+// Light volumes. Each triangle is wound as the cube's faces (clockwise seen from outside) and every
+// vertex normal points away from the centre.
+using LightMeshPoint = std::array<float, 3>;
+
+LightMeshPoint LightMeshCross(const LightMeshPoint& a, const LightMeshPoint& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+LightMeshPoint LightMeshSub(const LightMeshPoint& a, const LightMeshPoint& b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+float LightMeshDot(const LightMeshPoint& a, const LightMeshPoint& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+LightMeshPoint LightMeshNormalized(const LightMeshPoint& a)
+{
+    const float length = std::sqrt(LightMeshDot(a, a));
+    return length > 0.0f ? LightMeshPoint{a[0] / length, a[1] / length, a[2] / length} : LightMeshPoint{0, 0, 0};
+}
+
+// Writes a closed convex volume whose faces all face away from `centre`.
+void AddLightVolumeMesh(SerializedFileWriter& writer, int64_t localID, const std::string& name, const std::vector<LightMeshPoint>& points,
+                        std::vector<std::array<uint16_t, 3>> triangles, const LightMeshPoint& centre)
+{
+    std::vector<MeshRecord::Vertex> vertices;
+    for (const LightMeshPoint& point : points)
+    {
+        MeshRecord::Vertex vertex{};
+        const LightMeshPoint normal = LightMeshNormalized(LightMeshSub(point, centre));
+        for (int k = 0; k < 3; ++k)
+        {
+            vertex.position[k] = point[k];
+            vertex.normal[k] = normal[k];
+        }
+        vertices.push_back(vertex);
+    }
+    std::vector<uint16_t> indices;
+    for (std::array<uint16_t, 3>& triangle : triangles)
+    {
+        const LightMeshPoint& a = points[triangle[0]];
+        const LightMeshPoint cross = LightMeshCross(LightMeshSub(points[triangle[1]], a), LightMeshSub(points[triangle[2]], a));
+        if (LightMeshDot(cross, LightMeshSub(a, centre)) < 0.0f)
+            std::swap(triangle[1], triangle[2]);
+        indices.insert(indices.end(), triangle.begin(), triangle.end());
+    }
+    AddMesh(writer, localID, name, vertices, indices);
+}
+
+// The spot light volume: apex at the origin, square base at z = 1 with corners at x, y = +-1; the
+// render path scales it by the light's range and spot angle.
+void AddPyramidMesh(SerializedFileWriter& writer)
+{
+    const std::vector<LightMeshPoint> points = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    AddLightVolumeMesh(writer, BuiltinResourceIDs::kPyramidMesh, "pyramid", points,
+                       {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 2, 3}, {1, 3, 4}}, {0, 0, 0.75f});
+}
+
+// The twelve unit corner directions and twenty faces of a regular icosahedron.
+void LightMeshIcosahedron(std::vector<LightMeshPoint>& points, std::vector<std::array<uint16_t, 3>>& triangles)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (LightMeshPoint& point : points)
+        point = LightMeshNormalized(point);
+    triangles = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                 {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+}
+
+// Scales the corners out so that every face lies at least at distance 1 from the origin: the volume
+// then holds the whole unit sphere, which the render path scales by the light's range.
+void LightMeshEncloseUnitSphere(std::vector<LightMeshPoint>& points, const std::vector<std::array<uint16_t, 3>>& triangles)
+{
+    float nearest = 1.0f;
+    for (const std::array<uint16_t, 3>& triangle : triangles)
+    {
+        const LightMeshPoint& a = points[triangle[0]];
+        const LightMeshPoint normal =
+            LightMeshNormalized(LightMeshCross(LightMeshSub(points[triangle[1]], a), LightMeshSub(points[triangle[2]], a)));
+        nearest = std::min(nearest, std::fabs(LightMeshDot(normal, a)));
+    }
+    // A hair beyond 1 so that rounding never cuts into the sphere.
+    const float scale = 1.0001f / nearest;
+    for (LightMeshPoint& point : points)
+        for (float& value : point)
+            value *= scale;
+}
+
+// The point light volumes: the icosahedron, and the icosphere made by splitting each of its faces in four.
+void AddPointLightMeshes(SerializedFileWriter& writer)
+{
+    std::vector<LightMeshPoint> points;
+    std::vector<std::array<uint16_t, 3>> triangles;
+    LightMeshIcosahedron(points, triangles);
+
+    std::vector<LightMeshPoint> spherePoints = points;
+    std::vector<std::array<uint16_t, 3>> sphereTriangles;
+    std::vector<std::array<uint16_t, 3>> edgeMidpoints; // (lower, higher, midpoint)
+    auto midpoint = [&](uint16_t a, uint16_t b) {
+        const uint16_t lo = std::min(a, b), hi = std::max(a, b);
+        for (const std::array<uint16_t, 3>& edge : edgeMidpoints)
+            if (edge[0] == lo && edge[1] == hi)
+                return edge[2];
+        const LightMeshPoint& p = spherePoints[lo];
+        const LightMeshPoint& q = spherePoints[hi];
+        spherePoints.push_back(LightMeshNormalized({p[0] + q[0], p[1] + q[1], p[2] + q[2]}));
+        const uint16_t index = uint16_t(spherePoints.size() - 1);
+        edgeMidpoints.push_back({lo, hi, index});
+        return index;
+    };
+    for (const std::array<uint16_t, 3>& t : triangles)
+    {
+        const uint16_t ab = midpoint(t[0], t[1]), bc = midpoint(t[1], t[2]), ca = midpoint(t[2], t[0]);
+        sphereTriangles.push_back({t[0], ab, ca});
+        sphereTriangles.push_back({t[1], bc, ab});
+        sphereTriangles.push_back({t[2], ca, bc});
+        sphereTriangles.push_back({ab, bc, ca});
+    }
+
+    LightMeshEncloseUnitSphere(points, triangles);
+    LightMeshEncloseUnitSphere(spherePoints, sphereTriangles);
+    AddLightVolumeMesh(writer, BuiltinResourceIDs::kIcosahedronMesh, "icosahedron", points, triangles, {0, 0, 0});
+    AddLightVolumeMesh(writer, BuiltinResourceIDs::kIcosphereMesh, "icosphere", spherePoints, sphereTriangles, {0, 0, 0});
 }
 
 std::string ErrorShaderText()
@@ -307,6 +441,8 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     writer.AddObject(BuiltinResourceIDs::kSpritesDefaultMaterial, int16_t(ClassID_Material), sprites, ClassID_Material);
     AddCubeMesh(writer);
     AddQuadMesh(writer);
+    AddPyramidMesh(writer);
+    AddPointLightMeshes(writer);
 
     const std::vector<uint8_t> bytes = writer.Finish();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

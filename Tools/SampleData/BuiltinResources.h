@@ -29,6 +29,9 @@ inline constexpr long long kFont = 10102;
 inline constexpr long long kFontTexture = 10103;
 inline constexpr long long kCubeMesh = 10202;
 inline constexpr long long kQuadMesh = 10210;
+inline constexpr long long kIcosphereMesh = 10211;
+inline constexpr long long kIcosahedronMesh = 10212;
+inline constexpr long long kPyramidMesh = 10213;
 inline constexpr long long kSpritesDefaultShader = 10753;
 inline constexpr long long kSpritesDefaultMaterial = 10754;
 }

@@ -98,9 +98,17 @@ TEST_F(BuiltinResourceFile, ShadersAndMeshesResolveByClassAndName)
         const char* name;
         int vertices;
         int indices;
+        float extentX;
         float extent;
+        float centreZ;
     };
-    const MeshCase meshes[] = {{"Quad.fbx", 4, 6, 0.0f}, {"Cube.fbx", 24, 36, 0.5f}};
+    // The light volumes: the spot pyramid runs from its apex at the origin to a 2 x 2 base at z = 1;
+    // both point volumes hold the whole unit sphere (every face at least at distance 1).
+    const MeshCase meshes[] = {{"Quad.fbx", 4, 6, 0.5f, 0.0f, 0.0f},
+                               {"Cube.fbx", 24, 36, 0.5f, 0.5f, 0.0f},
+                               {"pyramid.fbx", 5, 18, 1.0f, 0.5f, 0.5f},
+                               {"icosahedron.fbx", 12, 60, 1.0706f, 1.0706f, 0.0f},
+                               {"icosphere.fbx", 42, 240, -1.0f, -1.0f, 0.0f}};
     for (const MeshCase& c : meshes)
     {
         SCOPED_TRACE(c.name);
@@ -109,8 +117,16 @@ TEST_F(BuiltinResourceFile, ShadersAndMeshesResolveByClassAndName)
         EXPECT_EQ(int(mesh->GetVertexCount()), c.vertices);
         EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
         EXPECT_EQ(int(mesh->GetSubMesh(0).indexCount), c.indices);
-        EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.x, 0.5f);
-        EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.z, c.extent);
+        EXPECT_NEAR(mesh->GetBounds().m_Center.z, c.centreZ, 1e-4f);
+        if (c.extentX < 0.0f)
+        {
+            // The split faces sit closer to the corners: the sphere's corners lie just beyond 1.
+            EXPECT_GT(mesh->GetBounds().m_Extent.x, 1.0f);
+            EXPECT_LT(mesh->GetBounds().m_Extent.x, 1.1f);
+            continue;
+        }
+        EXPECT_NEAR(mesh->GetBounds().m_Extent.x, c.extentX, 1e-3f);
+        EXPECT_NEAR(mesh->GetBounds().m_Extent.z, c.extent, 1e-3f);
     }
     // A name the file does not hold is still reported.
     EXPECT_EQ(m_Resources.GetResource(ClassID_Mesh, "Sphere.fbx"), nullptr);

@@ -156,6 +156,9 @@ void CameraGLESTest::TearDown()
         DeleteObject(m);
     for (Shader* s : m_Shaders)
         DeleteObject(s);
+    // Pooled render textures hold this device's surfaces: none may outlive it into the next test.
+    if (GetTempRenderTexturePool() != nullptr)
+        GetTempRenderTexturePool()->DestroyAll();
     Shader::ResetStatics();
     Material::ForgetDefaults();
     GetMeshVertexFormatManager().ClearDeclarationCaches();

@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -62,7 +61,7 @@ std::string DeferredTestPass(const std::string& state, const std::string& progra
 
 // A surface of colour (0.8, 0.6, 0.4) facing -z: forward base and additional passes, a shadow caster
 // for the depth texture, and (unless left out) a deferred pass that fills the G-buffer.
-std::string DeferredTestSurfaceShader(bool withDeferredPass)
+std::string DeferredTestSurfaceShader(bool withDeferredPass, bool withForwardPasses = true)
 {
     const std::string lit = std::string(kDeferredTestLighting) + R"(
 uniform highp vec4 _WorldSpaceLightPos0;
@@ -82,8 +81,12 @@ in highp vec3 worldPos;
 void main() { gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0); gb3 = vec4(1.0); }
 )";
     std::string text = "Shader \"Test/DeferredSurface\" {\n  SubShader {\n";
-    text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(lit));
-    text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardAdd\" }\n      Cull Off ZTest LEqual ZWrite Off Blend One One", DeferredTestProgram(lit));
+    if (withForwardPasses)
+    {
+        text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(lit));
+        text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardAdd\" }\n      Cull Off ZTest LEqual ZWrite Off Blend One One",
+                                 DeferredTestProgram(lit));
+    }
     text += DeferredTestPass("      Tags { \"LightMode\"=\"ShadowCaster\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(black));
     if (withDeferredPass)
         text += DeferredTestPass("      Tags { \"LightMode\"=\"Deferred\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(gbuffer));
@@ -172,8 +175,6 @@ protected:
     void TearDown() override
     {
         ForgetDeferredShadingMaterial();
-        // Pooled targets hold this device's surfaces.
-        GetTempRenderTexturePool()->DestroyAll();
         SetManagerInSlot(kGraphicsSettings, nullptr);
         if (m_Settings != nullptr)
             DeleteObject(m_Settings);
@@ -260,6 +261,13 @@ TEST_F(DeferredShading, LitSurfaceMatchesTheForwardPath)
     RenderCamera(deferred);
     const uint32_t centre = At(32, 32);
     EXPECT_LE(std::abs(int(centre & 0xFF) - 102), 3) << "half of 0.8 x 255";
+    // The light comes through the G-buffer: a surface with nothing but a deferred pass is lit the same.
+    m_Renderers[0]->SetPosition(Vector3f(0, 0, 50));
+    AddRenderer("DeferredOnly", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true, false))));
+    RenderCamera(deferred);
+    EXPECT_EQ(At(32, 32), centre);
+    m_Renderers[1]->SetPosition(Vector3f(0, 0, 50));
+    m_Renderers[0]->SetPosition(Vector3f(0, 0, 5));
 
     // A point light 2 in front of the quad, range 4: attenuation falls off across the quad.
     sun.GetGameObjectPtr()->SetActive(false);
@@ -289,6 +297,24 @@ TEST_F(DeferredShading, ObjectsWithoutDeferredPassGoToTheForwardPath)
     ExpectSamePixels(forward, deferred, "excluded layer");
     RenderCamera(deferred);
     EXPECT_EQ(At(24, 32) & 0xFFFFFFu, 0u) << "the deferred quad is unlit";
+}
+
+// A mixed-mode baked light (lightmap class 1) lights only objects without baked lighting. (Fully baked
+// lights are not real-time lights and never reach the light pass.)
+TEST_F(DeferredShading, BakedLightsFollowTheObjectsBakedLighting)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    CameraTestRenderer& baked = AddRenderer("Baked", Vector3f(-1.0f, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    AddRenderer("Dynamic", Vector3f(1.0f, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    baked.SetLightmapIndexInt(0, 0);
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    sun.SetActuallyLightmapped(true);
+    sun.SetLightmapping(1);
+    RenderCamera(deferred);
+    EXPECT_EQ(At(20, 32) & 0xFFFFFFu, 0u) << "the baked object keeps its baked lighting alone";
+    EXPECT_LE(std::abs(int(At(44, 32) & 0xFF) - 102), 3) << "the dynamic object is lit";
 }
 
 TEST(DeferredStencilMark, BitsOfTheMark)
