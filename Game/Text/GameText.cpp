@@ -56,19 +56,11 @@ Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 
 
 void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
 {
-    if (what.empty() || s.find(what) == std::u16string::npos)
+    if (what.empty())
         return;
-    std::u16string out;
-    out.reserve(s.size());
-    size_t pos = 0;
-    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, pos))
-    {
-        out.append(s, pos, hit - pos);
-        out += with;
-        pos = hit + what.size();
-    }
-    out.append(s, pos, std::u16string::npos);
-    s = std::move(out);
+    // In place: the search goes on after the inserted text, so what it brings is never replaced.
+    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, hit + with.size()))
+        s.replace(hit, what.size(), with);
 }
 
 int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)
