@@ -3,6 +3,7 @@
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
@@ -65,6 +66,8 @@ void GameEntry::InitGame()
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
     NetManager::RegisterHandlers();
+    // The player state reads the collection's answers from here on.
+    Win127Ctrl::InstallHooks();
     RecordScreenValues();
 }
 
