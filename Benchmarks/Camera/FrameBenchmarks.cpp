@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -163,6 +164,38 @@ void BM_CameraFrame1000(benchmark::State& state)
     state.counters["visible"] = double(visible);
 }
 BENCHMARK(BM_CameraFrame1000);
+
+// The same frame with a directional and four point lights among the objects: the light culling,
+// the per-object light runs and their split are added to every frame.
+void BM_CameraFrame1000Lights(benchmark::State& state)
+{
+    FrameWorld& world = GetFrameWorld();
+    std::vector<Zorvo::GameObject*> lights;
+    for (int i = 0; i < 5; ++i)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        Light& light = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+        light.SetType(i == 0 ? kLightDirectional : kLightPoint);
+        light.SetRange(6.0f);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(float(i % 2) * 4.0f - 2.0f, float(i / 2) * 3.0f - 3.0f, 22.0f));
+        lights.push_back(go);
+    }
+    size_t visible = 0, records = 0;
+    for (auto _ : state)
+    {
+        CullingOutput output;
+        world.camera->CullDefault(output);
+        world.camera->Render(output, nullptr, kRenderFlagSetRenderTarget);
+        visible = output.visibleObjects.size();
+        records = output.perObjectLightIndices.size();
+    }
+    glFinish();
+    for (Zorvo::GameObject* go : lights)
+        DestroyGameObjectHierarchy(*go);
+    state.counters["visible"] = double(visible);
+    state.counters["lightRecords"] = double(records);
+}
+BENCHMARK(BM_CameraFrame1000Lights);
 
 void BM_PlainDrawLoop1000(benchmark::State& state)
 {

@@ -65,15 +65,18 @@ void BM_CanvasBuild10kImages(benchmark::State& s)
     std::vector<UIVertex> vertices(40000);
     std::vector<uint16_t> indices(60000);
     CanvasBatchOutput out;
+    // A canvas keeps its sort scratch between builds.
+    CanvasSortScratch* scratch = CreateCanvasSortScratch();
     for (auto _ : s)
     {
         GatherDrawItems(bench.items.data(), int(bench.items.size()), &CanvasBenchMaterialAlive, drawItems);
-        SortDrawItems(drawItems, sorted, nullptr);
+        SortDrawItems(drawItems, sorted, nullptr, scratch);
         BuildBatches(sorted, 255, false, out);
         WriteCanvasGeometry(out, vertices.data(), indices.data(), false);
         benchmark::DoNotOptimize(vertices.data());
     }
     s.counters["batches"] = double(out.batches.size());
+    DestroyCanvasSortScratch(scratch);
 }
 BENCHMARK(BM_CanvasBuild10kImages);
 
@@ -86,11 +89,12 @@ void BM_CanvasPhases(benchmark::State& s)
     std::vector<uint16_t> indices(60000);
     CanvasBatchOutput out;
     const int phase = int(s.range(0));
+    CanvasSortScratch* scratch = CreateCanvasSortScratch();
     for (auto _ : s)
     {
         GatherDrawItems(bench.items.data(), int(bench.items.size()), &CanvasBenchMaterialAlive, drawItems);
         if (phase >= 1)
-            SortDrawItems(drawItems, sorted, nullptr);
+            SortDrawItems(drawItems, sorted, nullptr, scratch);
         if (phase >= 2)
             BuildBatches(sorted, 255, false, out);
         // Whatever the phase, the geometry references the gather took are given back.
@@ -101,6 +105,7 @@ void BM_CanvasPhases(benchmark::State& s)
         else
             ReleaseDrawItems(drawItems);
     }
+    DestroyCanvasSortScratch(scratch);
 }
 BENCHMARK(BM_CanvasPhases)->DenseRange(0, 3);
 

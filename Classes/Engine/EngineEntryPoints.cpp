@@ -27,6 +27,7 @@
 #include "Classes/Zorvo/Preferences.h"
 #include "Classes/Zorvo/Sensors.h"
 #include "Classes/Zorvo/TouchInput.h"
+#include "Classes/Engine/TouchMouseEmulation.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -195,6 +196,7 @@ void EngineStartGraphics()
     {
         StartMotionSensors();
         ResetTouches();
+        GetTouchMouseEmulation().Reset();
         ClearAccelerationEvents();
     }
 }

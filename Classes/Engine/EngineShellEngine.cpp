@@ -10,11 +10,13 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Engine/ShellFrameDevice.h"
+#include "Classes/Engine/TouchMouseEmulation.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Graphics/Screenshot.h"
+#include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -24,6 +26,8 @@
 
 namespace
 {
+// The touch table's size: at most this many records are published per frame.
+constexpr unsigned kMaxTouchMouseRecords = 128;
 struct SurfaceRecord
 {
     bool isColor = false;
@@ -249,7 +253,18 @@ public:
         return settings != nullptr && settings->useOSAutorotation;
     }
 
-    void UpdateTouchMouseEmulation() override {}
+    void UpdateTouchMouseEmulation() override
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (input == nullptr)
+            return;
+        TouchRecord touches[kMaxTouchMouseRecords];
+        unsigned count = 0;
+        for (unsigned i = 0; count < kMaxTouchMouseRecords && i < ::GetTouchCount(); ++i)
+            if (::GetTouch(i, touches[count]))
+                ++count;
+        GetTouchMouseEmulation().Update(touches, count, *input, float(GetScreenState().height), GetEventQueue());
+    }
 
     void QueueAcceleration(float x, float y, float z, double timestamp) override
     {

@@ -1,7 +1,8 @@
 #pragma once
 // The edition's settings that decide where its resources live: the resource server's host and
-// path and the key under which the server's folder list names this edition's folder. Filled at
-// start-up before the first remote address is built; tests set them directly.
+// path, the key under which the server's folder list names this edition's folder and the store
+// page a too-old installation is sent to. Filled at start-up from the edition's settings file
+// before the first remote address is built; tests set them directly.
 
 #include <string>
 
@@ -12,5 +13,6 @@ struct GameSettings
     static inline std::string serverAddress;
     static inline std::string serverPath;
     static inline std::string editionKey;
+    static inline std::string storeUrl;
 };
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Assets/PathUtil.h"
+#include "Game/Bootstrap/GameSettingsFile.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Collection/Win127Ctrl.h"
@@ -39,6 +40,8 @@ void GameEntry::Awake()
         AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
         UseEngineFolders();
     }
+    // The edition's settings (resource server, edition key, store page) come with the application.
+    GameSettingsFile::LoadFromFolder(PathUtil::PackagedFolder());
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
     hooks.restartStartup = [] { GameEntry::RestartStartup(); };
     if (!hooks.quit)

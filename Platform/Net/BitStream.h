@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Net/NetContainers.h"
+
 class BitStream
 {
 public:
@@ -72,7 +74,7 @@ public:
 private:
     void EnsureBytes() { m_Data.resize((m_BitsUsed + 7) / 8, 0); }
 
-    std::vector<uint8_t> m_Data;
+    NetVector<uint8_t> m_Data;
     size_t m_BitsUsed = 0;
     size_t m_ReadBit = 0;
 };

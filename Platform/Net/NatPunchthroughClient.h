@@ -70,6 +70,6 @@ private:
     bool m_Pending = false;
     uint64_t m_Target = 0;
     SystemAddress m_Facilitator;
-    std::vector<Punch> m_Punches;
-    std::deque<NetPacket> m_Results;
+    NetVector<Punch> m_Punches;
+    NetDeque<NetPacket> m_Results;
 };

@@ -150,9 +150,9 @@ namespace
 NetPeerFactory gNetPeerFactory = nullptr;
 
 // The in-memory peers by address.
-std::map<SystemAddress, MemoryNetPeer*>& MemoryPeers()
+NetMap<SystemAddress, MemoryNetPeer*>& MemoryPeers()
 {
-    static std::map<SystemAddress, MemoryNetPeer*> peers;
+    static NetMap<SystemAddress, MemoryNetPeer*> peers;
     return peers;
 }
 } // namespace
@@ -171,7 +171,7 @@ MemoryNetPeer::~MemoryNetPeer()
 {
     Shutdown(0, 0, 0);
     for (NetPacket* packet : m_Queue)
-        delete packet;
+        ZORVO_DELETE(packet, kMemNetwork);
 }
 
 bool MemoryNetPeer::Startup(uint16_t maxConnections, uint16_t port)
@@ -237,7 +237,7 @@ void MemoryNetPeer::Shutdown(int, int, int)
 {
     if (!m_Active)
         return;
-    const std::vector<SystemAddress> connections = m_Connections;
+    const NetVector<SystemAddress> connections = m_Connections;
     for (const SystemAddress& other : connections)
         Disconnect(other, kNetDisconnectionNotification);
     MemoryPeers().erase(m_Address);
@@ -281,7 +281,7 @@ void MemoryNetPeer::CloseConnection(const SystemAddress& target, bool notify, in
 
 void MemoryNetPeer::Deliver(const SystemAddress& sender, const std::vector<uint8_t>& data)
 {
-    NetPacket* packet = new NetPacket();
+    NetPacket* packet = ZORVO_NEW(NetPacket, kMemNetwork)();
     packet->systemAddress = sender;
     packet->guid = (uint64_t(sender.binaryAddress) << 16) | sender.port;
     packet->data = data;

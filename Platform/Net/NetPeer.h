@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Net/NetContainers.h"
+
 class BitStream;
 class NetPeer;
 
@@ -122,7 +124,7 @@ public:
     const char* HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
 
 private:
-    std::map<std::string, NetRPCFunction> m_RPCs;
+    NetMap<NetString, NetRPCFunction, std::less<>> m_RPCs;
 };
 
 // The transport new peers get: the null transport unless a factory was installed (tests install the
@@ -141,7 +143,7 @@ public:
     void Shutdown(int, int, int) override {}
     bool Send(const uint8_t*, size_t, int, int, int, const SystemAddress&, bool) override { return false; }
     NetPacket* Receive() override { return nullptr; }
-    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
     void CloseConnection(const SystemAddress&, bool, int, int) override {}
     SystemAddress GetInternalID() const override { return kUnassignedSystemAddress; }
     void SetIncomingPassword(const std::string& password) override { m_Password = password; }
@@ -167,7 +169,7 @@ public:
     bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
               bool broadcast) override;
     NetPacket* Receive() override;
-    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
     void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
     SystemAddress GetInternalID() const override { return m_Address; }
     void SetIncomingPassword(const std::string& password) override { m_Password = password; }
@@ -187,6 +189,6 @@ private:
     SystemAddress m_Address;
     uint16_t m_MaxConnections = 0;
     std::string m_Password;
-    std::deque<NetPacket*> m_Queue;
-    std::vector<SystemAddress> m_Connections;
+    NetDeque<NetPacket*> m_Queue;
+    NetVector<SystemAddress> m_Connections;
 };

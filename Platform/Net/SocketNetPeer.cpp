@@ -40,8 +40,8 @@ struct SocketNetPeer::Connection
     bool connecting = false;   // outgoing, TCP connect still in progress
     bool established = false;  // hello answered with accept
     bool closing = false;      // drop once the output is flushed
-    std::vector<uint8_t> input;
-    std::vector<uint8_t> output;
+    NetVector<uint8_t> input;
+    NetVector<uint8_t> output;
 };
 
 SocketNetPeer::SocketNetPeer() = default;
@@ -50,7 +50,7 @@ SocketNetPeer::~SocketNetPeer()
 {
     Shutdown(0, 0, 0);
     for (NetPacket* packet : m_Queue)
-        delete packet;
+        ZORVO_DELETE(packet, kMemNetwork);
 }
 
 namespace
@@ -121,7 +121,7 @@ bool SocketNetPeer::Connect(const char* host, uint16_t port, const std::string& 
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = target.binaryAddress;
-    auto connection = std::make_unique<Connection>();
+    NetUniquePtr<Connection> connection(ZORVO_NEW(Connection, kMemNetwork)());
     connection->fd = fd;
     connection->remote = target;
     connection->outgoing = true;
@@ -135,7 +135,7 @@ bool SocketNetPeer::Connect(const char* host, uint16_t port, const std::string& 
         }
         connection->connecting = true;
     }
-    std::vector<uint8_t> hello = {uint8_t(m_Address.port >> 8), uint8_t(m_Address.port)};
+    NetVector<uint8_t> hello = {uint8_t(m_Address.port >> 8), uint8_t(m_Address.port)};
     hello.insert(hello.end(), password.begin(), password.end());
     SendFrame(*connection, kSocketFrameHello, hello.data(), hello.size());
     m_Connections.push_back(std::move(connection));
@@ -226,7 +226,7 @@ size_t SocketNetPeer::CountEstablished() const
 
 void SocketNetPeer::Queue(const SystemAddress& sender, std::vector<uint8_t> data)
 {
-    NetPacket* packet = new NetPacket();
+    NetPacket* packet = ZORVO_NEW(NetPacket, kMemNetwork)();
     packet->systemAddress = sender;
     packet->guid = (uint64_t(sender.binaryAddress) << 16) | sender.port;
     packet->data = std::move(data);
@@ -274,7 +274,7 @@ void SocketNetPeer::Poll()
         SocketSetNonBlocking(fd);
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        auto connection = std::make_unique<Connection>();
+        NetUniquePtr<Connection> connection(ZORVO_NEW(Connection, kMemNetwork)());
         connection->fd = fd;
         connection->remote.binaryAddress = address.sin_addr.s_addr;
         connection->remote.port = 0; // named by the hello

@@ -24,7 +24,7 @@ public:
     bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
               bool broadcast) override;
     NetPacket* Receive() override;
-    void DeallocatePacket(NetPacket* packet) override { delete packet; }
+    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
     void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
     SystemAddress GetInternalID() const override { return m_Address; }
     void SetIncomingPassword(const std::string& password) override { m_Password = password; }
@@ -52,8 +52,8 @@ private:
     SystemAddress m_Address;
     uint16_t m_MaxConnections = 0;
     std::string m_Password;
-    std::deque<NetPacket*> m_Queue;
-    std::vector<std::unique_ptr<Connection>> m_Connections;
+    NetDeque<NetPacket*> m_Queue;
+    NetVector<NetUniquePtr<Connection>> m_Connections;
 };
 
 // Makes socket peers the transport of every peer created from now on (the players' transport).

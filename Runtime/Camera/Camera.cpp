@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -771,9 +772,9 @@ int Camera::GetRenderingPath() const
     if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
     {
         const Matrix4x4f& projection = GetProjectionMatrix();
-        // This engine draws every camera with the forward or vertex-lit path: neither deferred path
-        // is available on any device here.
-        const bool supported = false;
+        // Deferred lighting is not drawn here; deferred shading needs the device's multiple targets
+        // and a deferred shader in the graphics settings.
+        const bool supported = path == kRenderPathDeferredShading && IsDeferredShadingAvailable();
         if (!supported || m_Orthographic || projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
             path = kRenderPathForward;
     }

@@ -22,6 +22,12 @@ class Shader;
 struct CullingOutput;
 struct RenderLoopContext;
 class CameraCommandBuffers;
+struct ImageFilter;
+namespace Zorvo
+{
+class Component;
+}
+typedef void (*ImageFilterCallback)(Zorvo::Component* object, RenderTexture* source, RenderTexture* destination);
 
 enum CameraClearFlags
 {
@@ -210,6 +216,17 @@ public:
     bool RenderToCubemap(Texture* texture, int faceMask);
     void SetupRender(const CameraRenderMatrices& matrices, int flags);
     void SetupRenderWithCurrentMatrices(int flags);
+    // Image effects: the camera renders into an effect temporary when it needs one (deferred path or
+    // opaque effects), or starts its effects from a copy of the screen when it draws over it.
+    bool NeedsIntermediateTarget() const;
+    bool GrabsBackBufferForEffects(bool intermediate) const;
+    int GetTargetAntiAliasing() const;
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Zorvo::Component* object, ImageFilterCallback callback);
+    // Makes the texture (null: the camera's own target) the current target and activates it.
+    void ContinueInto(RenderTexture* texture);
+    // Flares, then the render-object callbacks of the camera manager.
+    void RenderFlaresAndObjects();
     void ClearNoSkybox(bool colorOnly);
     void Clear();
     void RenderSkybox();

@@ -206,3 +206,23 @@ void RenderableCursor::DrawUpTo(int queue)
         ++m_Next;
     }
 }
+
+void CameraManager::AddRenderObjectCallback(RenderObjectCallback callback, void* userData)
+{
+    m_RenderObjectCallbacks.emplace_back(callback, userData);
+}
+
+void CameraManager::RemoveRenderObjectCallback(RenderObjectCallback callback, void* userData)
+{
+    auto same = [&](const std::pair<RenderObjectCallback, void*>& c) { return c.first == callback && c.second == userData; };
+    m_RenderObjectCallbacks.erase(std::remove_if(m_RenderObjectCallbacks.begin(), m_RenderObjectCallbacks.end(), same),
+                                  m_RenderObjectCallbacks.end());
+}
+
+void CameraManager::RunRenderObjectCallbacks(Camera& camera)
+{
+    // A callback may add or remove callbacks: run over a copy.
+    const std::vector<std::pair<RenderObjectCallback, void*>> callbacks = m_RenderObjectCallbacks;
+    for (const auto& c : callbacks)
+        c.first(camera, c.second);
+}

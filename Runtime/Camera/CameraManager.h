@@ -34,6 +34,12 @@ public:
     void OnRenderTextureReleased(int textureInstanceID);
     void OnScreenSizeChanged();
 
+    // Called for every camera after its scene and before its final image effects.
+    typedef void (*RenderObjectCallback)(Camera& camera, void* userData);
+    void AddRenderObjectCallback(RenderObjectCallback callback, void* userData);
+    void RemoveRenderObjectCallback(RenderObjectCallback callback, void* userData);
+    void RunRenderObjectCallbacks(Camera& camera);
+
     Camera* GetCurrentCamera() const;
     int GetCurrentCameraID() const { return m_CurrentCamera; }
     void SetCurrentCamera(Camera* camera);
@@ -52,6 +58,7 @@ private:
     std::vector<int> m_PendingRemovals;
     bool m_Rendering = false;
     std::multimap<int, Renderable*> m_Renderables;
+    std::vector<std::pair<RenderObjectCallback, void*>> m_RenderObjectCallbacks;
 };
 
 void CreateCameraManager();

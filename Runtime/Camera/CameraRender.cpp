@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Camera/Skybox.h"
@@ -100,7 +101,24 @@ void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
     m_UsingHDR = ComputeHDR();
     SetGlobalKeyword("ZORVO_HDR_ON", m_UsingHDR);
     SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", Quillon::GetActiveColorSpace() != 1);
-    m_CurrentTarget = GetTargetTexture();
+    const bool intermediate = NeedsIntermediateTarget();
+    ImageFilters& filters = m_RenderLoop->GetImageEffects();
+    if (flags & kRenderFlagPrepareImageFilters)
+        filters.Prepare(intermediate, m_UsingHDR, GetTargetAntiAliasing());
+    m_CurrentTarget = nullptr;
+    RenderTexture* effectTarget = nullptr;
+    if (!GrabsBackBufferForEffects(intermediate))
+        effectTarget = (flags & kRenderFlagSecondEffectTarget) ? filters.GetSecondTemporary() : filters.GetFirstTemporary();
+    if (effectTarget != nullptr)
+    {
+        // A camera that draws over its target's contents starts from a copy of them.
+        RenderTexture* target = GetTargetTexture();
+        if (target != nullptr && (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing))
+            ImageFilterBlitCopy(target, effectTarget);
+        m_CurrentTarget = effectTarget;
+    }
+    else
+        m_CurrentTarget = GetTargetTexture();
     if (flags & kRenderFlagSetRenderTarget)
     {
         // A target texture is created on first use; one that cannot be leaves the camera on its buffers.
@@ -112,6 +130,77 @@ void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
     device.SetProjectionMatrix(matrices.projection);
     device.SetViewMatrix(matrices.view);
     SetCameraShaderValues();
+}
+
+namespace
+{
+// Multisampled back buffer whose samples cannot be rendered into textures.
+bool CameraRenderMSAAOnlyOnScreen()
+{
+    int antiAliasing = 0;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        antiAliasing = quality->GetCurrent().antiAliasing;
+    if (!gGraphicsCaps.hasMultiSample || antiAliasing < 2)
+        return false;
+    GfxDevice* device = GetGfxDevicePtr();
+    const int format = device != nullptr ? device->GetDefaultRTFormat() : 0;
+    return format < 0 || format >= 22 || antiAliasing >= 32 || (gGraphicsCaps.renderTextureSampleMasks[0][format] & (1u << antiAliasing)) == 0;
+}
+} // namespace
+
+bool Camera::NeedsIntermediateTarget() const
+{
+    const int path = GetRenderingPath();
+    if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
+        return true;
+    if (CameraRenderMSAAOnlyOnScreen())
+        return false;
+    return m_RenderLoop != nullptr && m_RenderLoop->GetImageEffects().HasOpaqueFilters();
+}
+
+bool Camera::GrabsBackBufferForEffects(bool intermediate) const
+{
+    if (intermediate || GetTargetTexture() != nullptr)
+        return false;
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_TargetColorSurfaces[0] == nullptr || m_TargetColorSurfaces[0] != device->GetBackBufferColorSurface())
+        return false;
+    return CameraRenderMSAAOnlyOnScreen() || m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing;
+}
+
+int Camera::GetTargetAntiAliasing() const
+{
+    RenderTexture* target = GetTargetTexture();
+    const int path = GetRenderingPath();
+    if (target != nullptr && gGraphicsCaps.hasMultiSample && path != kRenderPathDeferredLighting && path != kRenderPathDeferredShading)
+        return std::max(1, target->GetAntiAliasing());
+    return 1;
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_RenderLoop->GetImageEffects().Add(filter);
+}
+
+void Camera::RemoveImageFilter(Zorvo::Component* object, ImageFilterCallback callback)
+{
+    m_RenderLoop->GetImageEffects().Remove(object, callback);
+}
+
+void Camera::ContinueInto(RenderTexture* texture)
+{
+    m_CurrentTarget = texture != nullptr && texture != GetTargetTexture() ? RenderTexture::PrepareForActivation(texture)
+                                                                           : RenderTexture::PrepareForActivation(GetTargetTexture());
+    const bool backBuffer = ApplyTargetBuffers();
+    if (m_TargetDisplay == 0)
+        GetGfxDevice().SetViewport(RoundRectToRectInt(backBuffer ? ComputePixelRect() : GetCurrentTargetRect()));
+}
+
+void Camera::RenderFlaresAndObjects()
+{
+    // Lens flares belong to another module, which draws them through a render-object callback.
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->RunRenderObjectCallbacks(*this);
 }
 
 void Camera::SetupRenderWithCurrentMatrices(int flags)
@@ -189,7 +278,10 @@ void Camera::ReleaseTemporaryResources()
 {
     m_CommandBuffers->ReleaseAllTemporaries();
     if (m_RenderLoop != nullptr)
+    {
         m_RenderLoop->ReleaseBuiltinTargets();
+        m_RenderLoop->GetImageEffects().ReleaseTemporaries();
+    }
     ReleaseDepthTextures();
 }
 
@@ -343,6 +435,12 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
     PrepareDepthTextures(output);
     SetupRender(*matrices, flags | kRenderFlagPrepareImageFilters);
     RenderScene(output, flags);
+    if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())
+    {
+        if (output.replacementShader == nullptr)
+            RenderFlaresAndObjects();
+        RunImageEffectsStep(*m_RenderLoop, GetTargetTexture(), false);
+    }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if ((flags & kRenderFlagExplicitShaderReplace) != 0 || GetEnabled())
@@ -405,6 +503,8 @@ void RestoreDeviceRenderState(const SavedDeviceRenderState& state)
 
 bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& tagName)
 {
+    if (GetGfxDevicePtr() == nullptr)
+        return false;
     GfxDevice& device = GetGfxDevice();
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateDirtyBounds();

@@ -95,7 +95,15 @@ bool SpotTouchesObject(const ActiveLight& e, const VisibleObject& node)
     return true;
 }
 
-bool PointTouchesObject(const ActiveLight& e, const VisibleObject& node)
+// The node's world-to-local matrix, made on first use for the node.
+struct NodeInverse
+{
+    Matrix4x4f matrix;
+    bool made = false;
+    bool valid = false;
+};
+
+bool PointTouchesObject(const ActiveLight& e, const VisibleObject& node, NodeInverse& nodeInverse)
 {
     const float range = e.light->GetRange();
     const Vector3f c = e.position;
@@ -109,10 +117,14 @@ bool PointTouchesObject(const ActiveLight& e, const VisibleObject& node)
     {
         // Uniform scale: the sphere moves into local space with its radius divided by the scale.
         const float s = lengths[0] > 0.0f ? lengths[0] : 1.0f;
-        Matrix4x4f inverse;
-        if (!Matrix4x4f::InvertAffine(w, inverse))
+        if (!nodeInverse.made)
+        {
+            nodeInverse.valid = Matrix4x4f::InvertAffine(w, nodeInverse.matrix);
+            nodeInverse.made = true;
+        }
+        if (!nodeInverse.valid)
             return true;
-        const Vector3f local = inverse.MultiplyPoint3(c);
+        const Vector3f local = nodeInverse.matrix.MultiplyPoint3(c);
         const float r = range / s;
         return PerObjectSqrDistanceToBox(local, node.localAABB) < r * r;
     }
@@ -152,6 +164,7 @@ void PerObjectLightCullingJob(void* userData, unsigned jobIndex)
         const bool bakedLit = renderer.GetLightmapIndex(0) < kLightmapIndexFirstNone;
         const size_t runStart = list.size();
         bool offScreen = false;
+        NodeInverse inverse;
         size_t index = 0;
         for (int group = 0; group < kActiveLightGroupCount; ++group)
         {
@@ -164,7 +177,7 @@ void PerObjectLightCullingJob(void* userData, unsigned jobIndex)
                 if (group == kActiveVisibleSpot || group == kActiveOffScreenSpot)
                     touches = SpotTouchesObject(e, node);
                 else if (group == kActiveVisiblePoint || group == kActiveOffScreenPoint)
-                    touches = PointTouchesObject(e, node);
+                    touches = PointTouchesObject(e, node, inverse);
                 if (!touches)
                     continue;
                 const Vector3f d = e.position - node.worldAABB.m_Center;

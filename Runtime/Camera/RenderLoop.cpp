@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -22,13 +27,17 @@ RenderLoopContext* CreateRenderLoopContext(Camera* camera)
 {
     RenderLoopContext* context = new RenderLoopContext();
     context->camera = camera;
+    context->imageEffects = new ImageFilters();
     return context;
 }
 
 void DestroyRenderLoopContext(RenderLoopContext* context)
 {
     if (context != nullptr)
+    {
         DestroyRenderPathScratch(context->scratch);
+        delete context->imageEffects;
+    }
     delete context;
 }
 
@@ -203,12 +212,20 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     device.SetSRGBWrite(Quillon::GetActiveColorSpace() == 1);
 
     context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
-    if (renderingPath == kRenderPathForward)
+    RenderQueueList leftovers(kMemRenderer);
+    if (renderingPath == kRenderPathDeferredShading && CanRenderDeferredShading(*context.camera))
+    {
+        // Objects the G-buffer cannot take are drawn by the forward opaque pass afterwards.
+        if (RenderDeferredShading(context, context.opaque, leftovers) && !leftovers.empty())
+            RenderForwardPath(context, leftovers, true, true, false);
+    }
+    else if (renderingPath != kRenderPathVertexLit)
         RenderForwardPath(context, context.opaque, true, false, true);
     else
         RenderVertexLitPath(context, context.opaque, true, true);
 
     context.camera->RenderSkybox();
+    RunImageEffectsStep(context, context.camera->GetTargetTexture(), true);
 
     context.queueRange = RenderQueueRange{kQueueTransparentFirst, kQueueLast};
     if (renderingPath == kRenderPathVertexLit)
@@ -216,6 +233,40 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     else
         RenderForwardPath(context, context.transparent, false, false, false);
     context.cullingOutput = nullptr;
+}
+
+void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* target, bool opaqueOnly)
+{
+    Camera& camera = *context.camera;
+    CameraCommandBuffers& buffers = camera.GetCommandBuffers();
+    buffers.Execute(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    ImageFilters& filters = context.GetImageEffects();
+    const bool intermediate = camera.NeedsIntermediateTarget();
+    bool resolved = false;
+    if (!filters.IsEmpty() && camera.GrabsBackBufferForEffects(intermediate))
+    {
+        // The camera drew on screen: the chain starts from a copy of its rectangle.
+        RenderTexture* source = opaqueOnly ? (filters.HasOpaqueFilters() ? filters.GetFirstTemporary() : nullptr)
+                                           : filters.GetTarget(intermediate, true);
+        if (source != nullptr)
+        {
+            const RectInt r = RoundRectToRectInt(camera.ComputePixelRect());
+            source->ResolveAntiAliasedRect(r.x, r.y, std::min(r.width, source->GetWidth()), std::min(r.height, source->GetHeight()));
+            resolved = true;
+        }
+    }
+    if (opaqueOnly)
+    {
+        // The rest of the scene is drawn where the opaque filters left the image.
+        if (filters.HasOpaqueFilters() && filters.GetFirstTemporary() != nullptr)
+        {
+            filters.Run(target, intermediate, true, resolved, camera.GetUsingHDR());
+            camera.ContinueInto(filters.GetLastDestination());
+        }
+    }
+    else if ((!filters.IsEmpty() || intermediate) && (filters.GetFirstTemporary() != nullptr || filters.GetSecondTemporary() != nullptr))
+        filters.Run(target, intermediate, false, resolved, camera.GetUsingHDR());
+    buffers.Execute(opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
 }
 
 // ---- Sort orders ----

@@ -86,6 +86,7 @@ struct RenderQueueRange
 
 // Arrays the render paths keep between frames (RenderPaths.cpp).
 struct RenderPathScratch;
+class ImageFilters;
 void DestroyRenderPathScratch(RenderPathScratch* scratch);
 
 struct RenderLoopContext
@@ -102,7 +103,9 @@ struct RenderLoopContext
     RenderQueueList transparent;
     RenderTexture* builtinTargets[kBuiltinTargetSlotCount] = {};
     RenderPathScratch* scratch = nullptr;
+    ImageFilters* imageEffects = nullptr;
 
+    ImageFilters& GetImageEffects() { return *imageEffects; }
     void PrepareForCamera();
     void SetBuiltinTarget(int slot, RenderTexture* texture);
     RenderTexture* GetBuiltinTarget(int slot);
@@ -114,6 +117,9 @@ void DestroyRenderLoopContext(RenderLoopContext* context);
 
 // Builds the two lists from the culling output and runs the path over them.
 void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput& output);
+// The image-effect step after the opaque queue (opaqueOnly) or at the end of the camera's render: the
+// camera's command buffers before and after the chain of its opaque or final image filters.
+void RunImageEffectsStep(RenderLoopContext& context, RenderTexture* target, bool opaqueOnly);
 void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output);
 
 // Which subshader of the replacement shader draws an object's shader; -1 when none.

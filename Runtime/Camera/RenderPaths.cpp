@@ -335,7 +335,11 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             }
             continue;
         }
-        const bool sameLights = SameForwardLights(state, lights, currentLights);
+        // Only the passes that read per-object lights need the same lights to share a batch.
+        const int lightMode = record.pass->state.lightMode;
+        const bool passReadsLights = lightMode == kPassForwardBase || lightMode == kPassVertex || lightMode == kPassVertexLM ||
+                                     lightMode == kPassVertexLMRGBM;
+        const bool sameLights = !passReadsLights || SameForwardLights(state, lights, currentLights);
         if (haveKey && record.pass == currentPass && sameLights && !BatchStateKeyChanged(key, currentKey))
         {
             if (forceBreak || (entry.shader != nullptr && entry.shader->IsBatchingDisabled(fade != 0.0f ? 1 : 0)))

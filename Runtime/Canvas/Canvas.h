@@ -177,7 +177,8 @@ private:
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
     std::vector<MaterialPropertyBlock*> m_BatchProperties;
-    struct CanvasBuild* m_Build = nullptr;
+    struct CanvasBuild* m_Build = nullptr;      // the build in flight, else null
+    struct CanvasBuild* m_BuildStore = nullptr; // kept between builds
     JobFence m_BatchFence;
     JobFence m_WriteFence;
     uint32_t m_GeometryJob = 0;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/VertexData.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -34,13 +35,12 @@ struct CanvasDepthEntry
 struct CanvasDepthGrid
 {
     std::unordered_map<uint64_t, int> heads; // cell -> its last recorded entry
-    // Scratch of the build: the thread's temporary allocator keeps it cheap.
-    dynamic_array<int> denseHeads = dynamic_array<int>(kMemTempAlloc);
-    dynamic_array<uint32_t> denseStamps = dynamic_array<uint32_t>(kMemTempAlloc);
+    dynamic_array<int> denseHeads = dynamic_array<int>(kMemRenderer);
+    dynamic_array<uint32_t> denseStamps = dynamic_array<uint32_t>(kMemRenderer);
     uint32_t stamp = 1;
     bool dense = false;
     int minX = 0, minY = 0, width = 0, height = 0;
-    dynamic_array<CanvasDepthEntry> entries = dynamic_array<CanvasDepthEntry>(kMemTempAlloc);
+    dynamic_array<CanvasDepthEntry> entries = dynamic_array<CanvasDepthEntry>(kMemRenderer);
     int baseDepth = 0;
 
     void Clear()
@@ -174,11 +174,17 @@ void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& it
     grid.minY = minY;
     grid.width = int(w);
     grid.height = int(h);
-    grid.denseHeads.clear();
-    grid.denseHeads.resize_initialized(size_t(w * h), -1);
-    grid.denseStamps.clear();
-    grid.denseStamps.resize_initialized(size_t(w * h), 0u);
-    grid.stamp = 1;
+    // Cells whose stamp is not the current one are empty: kept arrays need no clearing.
+    const size_t cellCount = size_t(w * h);
+    if (grid.denseStamps.size() < cellCount || grid.stamp >= UINT32_MAX - 2)
+    {
+        grid.denseStamps.clear();
+        grid.denseStamps.resize_initialized(cellCount, 0u);
+        grid.stamp = 0;
+    }
+    if (grid.denseHeads.size() < cellCount)
+        grid.denseHeads.resize_initialized(cellCount, -1);
+    ++grid.stamp;
 }
 
 bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
@@ -243,12 +249,15 @@ struct CanvasGroupKey
 class CanvasKeyGroups
 {
 public:
-    explicit CanvasKeyGroups(size_t expected)
+    void Reset(size_t expected)
     {
         size_t size = 64;
         while (size < expected * 2 && size < (size_t(1) << 24))
             size *= 2;
+        m_Table.clear();
         m_Table.resize_initialized(size, -1);
+        m_Keys.clear();
+        m_Last = -1;
     }
     int GroupOf(const CanvasGroupKey& key)
     {
@@ -288,11 +297,32 @@ private:
             m_Table[at] = int(g);
         }
     }
-    dynamic_array<int> m_Table = dynamic_array<int>(kMemTempAlloc);
-    dynamic_array<CanvasGroupKey> m_Keys = dynamic_array<CanvasGroupKey>(kMemTempAlloc);
+    dynamic_array<int> m_Table = dynamic_array<int>(kMemRenderer);
+    dynamic_array<CanvasGroupKey> m_Keys = dynamic_array<CanvasGroupKey>(kMemRenderer);
     int m_Last = -1;
 };
 } // namespace
+
+struct CanvasSortScratch
+{
+    CanvasDepthGrid grid;
+    dynamic_array<CanvasCellRange> cells = dynamic_array<CanvasCellRange>(kMemRenderer);
+    CanvasKeyGroups groups;
+    dynamic_array<int32_t> groupOf = dynamic_array<int32_t>(kMemRenderer);
+    dynamic_array<int> order = dynamic_array<int>(kMemRenderer);
+    dynamic_array<uint32_t> offsets = dynamic_array<uint32_t>(kMemRenderer);
+};
+
+CanvasSortScratch* CreateCanvasSortScratch()
+{
+    return ZORVO_NEW(CanvasSortScratch, kMemRenderer)();
+}
+
+void DestroyCanvasSortScratch(CanvasSortScratch* scratch)
+{
+    if (scratch != nullptr)
+        ZORVO_DELETE(scratch, kMemRenderer);
+}
 
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b)
 {
@@ -379,22 +409,28 @@ namespace
 template<class Alive>
 void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive, dynamic_array<UIDrawItem>& out)
 {
+    // Draw items are filled in place: one slot past the last valid one is always there.
     out.clear();
-    out.reserve(size_t(std::max(itemCount, 0)));
-    UIDrawItem drawItem;
+    out.reserve(size_t(std::max(itemCount, 0)) + 1);
+    size_t count = 0;
     for (int i = 0; i < itemCount; ++i)
     {
         const UIRenderItem& item = items[i];
         const int subMeshes = std::min(item.subMeshCount, kMaxCanvasSubMeshes);
         for (int k = 0; k == 0 || k < subMeshes; ++k)
         {
+            if (out.capacity() < count + 1)
+                out.reserve(out.capacity() * 2 + 16);
+            out.resize_uninitialized(count + 1);
+            UIDrawItem& drawItem = out[count];
             if (FillDrawItemWith(drawItem, item, k, alive))
             {
-                drawItem.index = int32_t(out.size());
-                out.push_back(drawItem);
+                drawItem.index = int32_t(count);
+                ++count;
             }
         }
     }
+    out.resize_uninitialized(count);
 }
 } // namespace
 
@@ -423,17 +459,24 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
     GatherDrawItemsWith(items, itemCount, alive, out);
 }
 
-void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths)
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths,
+                   CanvasSortScratch* scratch)
 {
+    CanvasSortScratch* own = scratch == nullptr ? CreateCanvasSortScratch() : nullptr;
+    CanvasSortScratch& work = scratch != nullptr ? *scratch : *own;
     const size_t n = items.size();
-    CanvasDepthGrid grid;
-    dynamic_array<CanvasCellRange> cells(kMemTempAlloc);
+    CanvasDepthGrid& grid = work.grid;
+    grid.heads.clear();
+    grid.entries.clear();
+    grid.baseDepth = 0;
+    dynamic_array<CanvasCellRange>& cells = work.cells;
     PrepareDepthGrid(grid, items, cells);
     if (!grid.dense)
         grid.heads.reserve(n / 4 + 16);
     grid.entries.reserve(n * 2 + 16);
-    CanvasKeyGroups groups(std::min<size_t>(n, 4096));
-    dynamic_array<int32_t> groupOf(kMemTempAlloc);
+    CanvasKeyGroups& groups = work.groups;
+    groups.Reset(std::min<size_t>(n, 4096));
+    dynamic_array<int32_t>& groupOf = work.groupOf;
     groupOf.resize_uninitialized(n);
     if (depths != nullptr)
         depths->resize_initialized(n, 0);
@@ -469,11 +512,14 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
     }
     // The groups in key order; each group's draw items in build order (the index breaks ties).
     const dynamic_array<CanvasGroupKey>& keys = groups.Keys();
-    dynamic_array<int> order(keys.size(), kMemTempAlloc);
+    dynamic_array<int>& order = work.order;
+    order.resize_uninitialized(keys.size());
     for (size_t g = 0; g < order.size(); ++g)
         order[g] = int(g);
     std::sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    dynamic_array<uint32_t> offsets(keys.size(), 0u, kMemTempAlloc);
+    dynamic_array<uint32_t>& offsets = work.offsets;
+    offsets.clear();
+    offsets.resize_initialized(keys.size(), 0u);
     for (size_t i = 0; i < n; ++i)
         ++offsets[size_t(groupOf[i])];
     uint32_t at = 0;
@@ -486,6 +532,7 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
     sorted.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
         sorted[offsets[size_t(groupOf[i])]++] = items[i];
+    DestroyCanvasSortScratch(own);
 }
 
 void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bool linear, CanvasBatchOutput& out)

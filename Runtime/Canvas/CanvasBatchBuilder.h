@@ -14,17 +14,18 @@
 // bounds and clip rect: the render items stay unchanged while a build of their canvas runs.
 struct UIDrawItem
 {
-    const UIRenderItem* source = nullptr;
-    SharedMeshData* geometry = nullptr;
-    int32_t material = 0;
-    int32_t texture = 0;
-    int32_t index = 0;
+    // Left as the memory was when made: FillDrawItem sets every field (the build makes many).
+    const UIRenderItem* source;
+    SharedMeshData* geometry;
+    int32_t material;
+    int32_t texture;
+    int32_t index;
     // The sub-mesh fields the build reads.
-    uint32_t firstIndexByte = 0, indexCount = 0, firstVertex = 0, vertexCount = 0;
+    uint32_t firstIndexByte, indexCount, firstVertex, vertexCount;
     // The canvas-space rect of the overlap test: min x, min y, max x, max y.
-    float rect[4] = {};
-    uint8_t isAlphaTexture = 0, clipEnabled = 0, isCanvas = 0, isFlat = 1;
-    uint8_t valid = 0;
+    float rect[4];
+    uint8_t isAlphaTexture, clipEnabled, isCanvas, isFlat;
+    uint8_t valid;
 };
 
 struct CanvasDrawRange
@@ -77,8 +78,15 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
 // The same with the live material instance IDs resolved beforehand (sorted ascending): safe on any thread.
 void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t* liveMaterials, size_t liveCount,
                          dynamic_array<UIDrawItem>& out);
-// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input.
-void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths);
+// Working memory of the sort, kept between builds so that a canvas rebuilt every frame does not
+// allocate it again. One build at a time uses it.
+struct CanvasSortScratch;
+CanvasSortScratch* CreateCanvasSortScratch();
+void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
+// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input. Without a
+// scratch the sort makes its own.
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths,
+                   CanvasSortScratch* scratch = nullptr);
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
 
 struct CanvasBatchOutput

@@ -98,6 +98,9 @@ const MaterialPropertyBlock* Canvas::GetBatchProperties(int batch) const
 void Canvas::ReleaseBatches()
 {
     CompleteJobs();
+    if (m_BuildStore != nullptr)
+        ZORVO_DELETE(m_BuildStore, kMemRenderer);
+    m_BuildStore = nullptr;
     for (MaterialPropertyBlock* block : m_BatchProperties)
         ZORVO_DELETE(block, kMemRenderer);
     m_BatchProperties.clear();
@@ -141,9 +144,15 @@ uint32_t Canvas::GetSortingKey() const
 // ---- The batch build on the job threads ----------------------------------------------------------
 
 // One build in flight: gather blocks, then the sort, the batches and the vertices one after the other.
-// Arrays that cross threads live on the renderer's heap.
+// Arrays that cross threads live on the renderer's heap; the canvas keeps the record and its arrays
+// between builds.
 struct CanvasBuild
 {
+    CanvasBuild() : scratch(CreateCanvasSortScratch()) {}
+    ~CanvasBuild() { DestroyCanvasSortScratch(scratch); }
+    CanvasBuild(const CanvasBuild&) = delete;
+    CanvasBuild& operator=(const CanvasBuild&) = delete;
+
     const UIRenderItem* items = nullptr;
     int itemCount = 0;
     int blockSize = 1;
@@ -161,6 +170,7 @@ struct CanvasBuild
     UIVertex* cpuVertices = nullptr;
     uint16_t* cpuIndices = nullptr;
     GeometryJobOutput geometry;
+    CanvasSortScratch* scratch;
 };
 
 namespace
@@ -190,22 +200,22 @@ void CanvasCombineJob(void* data)
             item.index = int32_t(build.drawItems.size());
             build.drawItems.push_back(item);
         }
-        block.clear_dealloc();
+        block.clear();
     }
 }
 
 void CanvasSortJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
-    SortDrawItems(build.drawItems, build.sorted, nullptr);
-    build.drawItems.clear_dealloc();
+    SortDrawItems(build.drawItems, build.sorted, nullptr, build.scratch);
+    build.drawItems.clear();
 }
 
 void CanvasBatchJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
     BuildBatches(build.sorted, build.tint, build.linear, *build.out);
-    build.sorted.clear_dealloc();
+    build.sorted.clear();
 }
 
 // The device maps the buffers and runs this; it first waits for the batches.
@@ -273,8 +283,15 @@ void Canvas::ScheduleBuild(float alpha)
         return;
     }
 
-    CanvasBuild* build = ZORVO_NEW(CanvasBuild, kMemRenderer)();
+    if (m_BuildStore == nullptr)
+        m_BuildStore = ZORVO_NEW(CanvasBuild, kMemRenderer)();
+    CanvasBuild* build = m_BuildStore;
     m_Build = build;
+    build->liveMaterials.clear();
+    build->batchFence.Clear();
+    build->cpuVertices = nullptr;
+    build->cpuIndices = nullptr;
+    build->geometry = GeometryJobOutput();
     build->items = m_Data.m_RenderItems.data();
     build->itemCount = itemCount;
     build->out = &m_Batches;
@@ -304,7 +321,8 @@ void Canvas::ScheduleBuild(float alpha)
     const int jobCount = jobs ? std::max(ComputeJobCount(itemCount, 1024), 1) : 1;
     build->blockSize = (itemCount + jobCount - 1) / jobCount;
     build->blockCount = (itemCount + build->blockSize - 1) / build->blockSize;
-    build->blocks.assign(size_t(build->blockCount), dynamic_array<UIDrawItem>(kMemRenderer));
+    if (build->blocks.size() != size_t(build->blockCount))
+        build->blocks.resize(size_t(build->blockCount), dynamic_array<UIDrawItem>(kMemRenderer));
 
     const bool device = HasDeviceBuffers() && vertices > 0 && indices > 0;
     if (!device)
@@ -376,7 +394,6 @@ void Canvas::CompleteJobs()
     // A build whose vertices were never written still gives back its geometry references.
     if (build->geometry.vertices == nullptr && build->cpuVertices == nullptr)
         WriteCanvasGeometry(m_Batches, nullptr, nullptr, build->linear);
-    ZORVO_DELETE(build, kMemRenderer);
     FillBatchProperties();
 }
 

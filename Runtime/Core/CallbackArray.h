@@ -59,9 +59,10 @@ enum GlobalCallbackArrayIndex
     kCallbackInitializedEngineNoGraphics = 9, // end of engine initialisation without graphics
     kCallbackBeforeGraphicsDevice = 10,       // just before the graphics device is created
     kCallbackInitializedEngineGraphics = 11,  // end of graphics initialisation
-    kCallbackDestroyAllLoadedObjects = 12,    // first step of destroying all loaded objects
+    kCallbackDestroyAllLoadedObjects = 12,    // before clean-up: first step of destroying all objects
     kCallbackAfterSceneTeardown = 13,         // after the open scene was torn down for a replacing load
     kCallbackAfterSceneLoadCleanup = 14,      // first step of the clean-up after a replacing load
+    kCallbackEngineObjectCleanup = 15,        // destroys every object at engine clean-up (scene loading)
     kCallbackPlayerShutdown = 17,             // first step of player shutdown
     kCallbackGraphicsRegistrations20 = 20,    // filled, never walked
     kCallbackCameraRender = 21,               // while a camera renders

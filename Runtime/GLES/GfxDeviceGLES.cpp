@@ -2001,6 +2001,19 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
     // The rectangle of the current target, clipped to the destination texture.
     width = std::min(width, color->width);
     height = std::min(height, color->height);
+    {
+        // A multisampled render texture of the destination's format resolves straight into the
+        // destination when the rectangle stays where it is (resolving blits cannot move pixels).
+        const RenderSurfaceGLES* current = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
+        if (current != nullptr && !current->backBuffer && current->samples > 1 && x == 0 && y == 0 && current->glFormat != 0 &&
+            current->glFormat == color->glFormat && gGraphicsCaps.gles.hasMultiSample && m_Api.glBlitFramebuffer != nullptr)
+        {
+            BlitBetween(m_TargetFramebuffer, FramebufferForColor(color), RectInt{0, 0, width, height}, RectInt{0, 0, width, height},
+                        GL_COLOR_BUFFER_BIT);
+            m_Api.BindFramebuffer(1, m_TargetFramebuffer);
+            return;
+        }
+    }
     RenderSurfaceGLES* temporary = nullptr;
     const GLuint read = ResolvedReadFramebuffer(RectInt{x, y, width, height}, temporary);
     const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;

@@ -178,6 +178,16 @@ void GfxDevice::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs
     }
 }
 
+namespace
+{
+thread_local DynamicVBOChunkRecord* tNextDynamicGeometryJobRecord = nullptr;
+}
+
+void SetNextDynamicGeometryJobRecord(DynamicVBOChunkRecord* record)
+{
+    tNextDynamicGeometryJobRecord = record;
+}
+
 void GfxDevice::ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count,
                                             GfxPrimitiveType topology, DynamicVBOChunk* outChunk)
 {
@@ -195,9 +205,8 @@ void GfxDevice::ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobDat
     const uint32_t chunkVertices = s0 != 0 ? uint32_t((totalBytes + s0 - 1) / s0) : 0;
     GeometryJobTable::Entry& first = m_GeometryJobs->At(jobs[0].handle & 0xFFFFFFu);
     DynamicVBOChunk chunk;
-    // A record handed over by the threaded front end (waiting for this call) is the one to fill.
-    if (outChunk != nullptr && outChunk->record != nullptr && outChunk->record->pending)
-        chunk.record = outChunk->record;
+    chunk.record = tNextDynamicGeometryJobRecord;
+    tNextDynamicGeometryJobRecord = nullptr;
     if (chunkVertices == 0 && totalIndices == 0)
     {
         GenericDynamicVBO::SetRecordPending(chunk.record, false);

@@ -64,6 +64,11 @@ private:
     std::vector<bool> m_Live;
 };
 
+// The chunk record the next ScheduleDynamicGeometryJobs on this thread fills (one taken from the
+// dynamic buffer ahead of the call by the threaded front end); consumed by that call. Null: the call
+// takes a record of its own.
+void SetNextDynamicGeometryJobRecord(DynamicVBOChunkRecord* record);
+
 // Places requests of different strides one after another, each block at the next multiple of its
 // stride; answers the total bytes and writes each request's byte offset.
 int64_t LayoutDynamicGeometryJobs(const GeometryJobData* jobs, int count, std::vector<int64_t>& offsets,

@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -46,7 +47,49 @@ ColorRGBA32 GUIColor32(const ColorRGBAf& c)
 
 Texture* GUIStyleTextureOf(int instanceID) { return instanceID != 0 ? dynamic_object_cast<Texture>(FindObjectInRegistry(instanceID)) : nullptr; }
 
-// Made on first use; a missing built-in shader is looked for (and reported) once.
+int gGUIClipTextureID = 0;
+
+// The clip texture: 16 x 16 alpha, opaque inside a one-texel transparent frame, point-filtered and
+// clamped; bound as the global "_GUIClipTexture" that the GUI shaders clip with.
+Texture2D* GUIClipTextureMake()
+{
+    if (Texture2D* existing = dynamic_object_cast<Texture2D>(FindObjectInRegistry(gGUIClipTextureID)))
+        return existing;
+    Texture2D* texture = static_cast<Texture2D*>(ProduceObject(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetHideFlags(61);
+    texture->SetName("ZorvoGUIClip");
+    gGUIClipTextureID = texture->GetInstanceID();
+    if (!texture->InitTexture(16, 16, kTexFormatAlpha8, 0))
+        return texture;
+    uint8_t* data = texture->GetRawImageData();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            data[y * 16 + x] = (x > 0 && x < 15 && y > 0 && y < 15) ? 255 : 0;
+    texture->GetSettings().filterMode = 0;
+    texture->GetSettings().wrapMode = 1;
+    texture->ApplySettings();
+    texture->ReuploadImage();
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet != nullptr)
+    {
+        Quillon::ShaderTextureInfo info;
+        info.textureID = int32_t(texture->GetTextureID());
+        info.dimension = texture->GetDimension();
+        info.texelWidth = texture->GetTexelSizeX();
+        info.texelHeight = texture->GetTexelSizeY();
+        info.width = texture->GetGLWidth();
+        info.height = texture->GetGLHeight();
+        info.usage = texture->GetUsageMode();
+        info.colorSpace = texture->GetStoredColorSpace();
+        globals.sheet->SetTextureWithScaleAndOffset(PropertyNameToIndex("_GUIClipTexture"), &info, 1.0f, 1.0f, 0.0f, 0.0f);
+    }
+    return texture;
+}
+
+// Made on first use; a missing built-in shader is looked for (and reported) once. The first attempt
+// also makes the clip texture the GUI materials sample.
 Material* GUIMaterialFromShader(int& slot, bool& looked, const char* shaderName)
 {
     if (Material* material = dynamic_object_cast<Material>(FindObjectInRegistry(slot)))
@@ -54,6 +97,7 @@ Material* GUIMaterialFromShader(int& slot, bool& looked, const char* shaderName)
     if (looked && slot == 0)
         return nullptr;
     looked = true;
+    GUIClipTextureMake();
     Shader* shader = dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, shaderName));
     Material* material = shader != nullptr ? Material::CreateFromShader(shader, 61) : nullptr;
     slot = material != nullptr ? material->GetInstanceID() : 0;
@@ -205,6 +249,7 @@ public:
 } // namespace
 
 Material* GetGUIBlendMaterial() { return GUIClipMaterial(); }
+Texture2D* GetGUIClipTexture() { return dynamic_object_cast<Texture2D>(FindObjectInRegistry(gGUIClipTextureID)); }
 Material* GetGUIBlitMaterial()
 {
     return GUIMaterialFromShader(gGUIBlitMaterialID, gGUIBlitMaterialLooked, "Internal-GUITextureBlit.shader");

@@ -103,6 +103,9 @@ class Material;
 // once) when the built-in shader is missing.
 Material* GetGUIBlendMaterial();
 Material* GetGUIBlitMaterial();
+class Texture2D;
+// The clip texture ("ZorvoGUIClip"), made with the first GUI material; null before.
+Texture2D* GetGUIClipTexture();
 
 // The font styles fall back to when their own does not resolve (0: the built-in default font).
 void SetGUIStyleDefaultFont(int fontInstanceID);

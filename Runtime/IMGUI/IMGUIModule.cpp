@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/UserAuthorization/UserAuthorization.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
@@ -274,7 +275,9 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
     InputEvent& event = state.GetEvent();
     state.CopyIn(m_Keyboard);
     state.pixelsPerPoint = 1.0f;
-    if (m_Behaviours->MemberCount() == 0)
+    // While the user-authorization dialog is up, its behaviour is the only target, laid out.
+    Zorvo::Component* dialog = UpdateUserAuthorizationDialog(GetUserAuthorizationState());
+    if (dialog == nullptr && m_Behaviours->MemberCount() == 0)
     {
         state.CopyOut(m_Keyboard);
         GUIReleaseWindowFrameReferences();
@@ -288,9 +291,12 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
 
     // The members as they stand: callbacks that enable or disable behaviours do not disturb the walk.
     std::vector<int> members;
-    for (size_t i = 0; i < m_Behaviours->EntryCount(); ++i)
-        if (Behaviour* owner = m_Behaviours->EntryAt(i).owner)
-            members.push_back(owner->GetInstanceID());
+    if (dialog != nullptr)
+        members.push_back(dialog->GetInstanceID());
+    else
+        for (size_t i = 0; i < m_Behaviours->EntryCount(); ++i)
+            if (Behaviour* owner = m_Behaviours->EntryAt(i).owner)
+                members.push_back(owner->GetInstanceID());
     std::vector<int> layoutBehaviours;
     bool usedWithoutLayout = false;
     for (int id : members)
@@ -298,7 +304,7 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
         MonoBehaviour* behaviour = dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(id));
         if (behaviour == nullptr)
             continue;
-        if (behaviour->GetUseGUILayout())
+        if (behaviour->GetUseGUILayout() || dialog != nullptr)
             layoutBehaviours.push_back(id);
         else if (!usedWithoutLayout && RunBehaviour(*behaviour, 0))
             usedWithoutLayout = true;

@@ -42,9 +42,8 @@ void ComputeSHConstants(const float sh[27], float out[7][4])
 namespace
 {
 // Built-in names are read by programs from the built-in values, the rest from the global sheet.
-void SetLightingVector(Quillon::GlobalShaderProperties& globals, const char* name, const float value[4])
+void SetLightingVectorAt(Quillon::GlobalShaderProperties& globals, int32_t index, const float value[4])
 {
-    const int32_t index = PropertyNameToIndex(name);
     if (index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinVector)
     {
         float* slot = Quillon::GetBuiltinParamValues().vectors[uint32_t(index) & kShaderPropIndexMask];
@@ -52,6 +51,11 @@ void SetLightingVector(Quillon::GlobalShaderProperties& globals, const char* nam
         return;
     }
     globals.sheet->SetVector(index, value);
+}
+
+void SetLightingVector(Quillon::GlobalShaderProperties& globals, const char* name, const float value[4])
+{
+    SetLightingVectorAt(globals, PropertyNameToIndex(name), value);
 }
 
 float gCurrentSH[27];
@@ -117,12 +121,16 @@ void SetLightingVector4(Quillon::GlobalShaderProperties& globals, const char* na
 
 const char* const kForwardLightKeywords[5] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"};
 
-// Exactly the keyword of the index on (none for -1).
+// Exactly the keyword of the index on (none for -1). The light keywords are the engine's first
+// five, so their indices never change.
 void SetOnlyLightKeyword(Quillon::GlobalShaderProperties& globals, int on)
 {
+    static int keywords[5] = {-2, -2, -2, -2, -2};
     for (int i = 0; i < 5; ++i)
     {
-        const int keyword = ShaderKeywordMap::Create(kForwardLightKeywords[i]);
+        if (keywords[i] == -2)
+            keywords[i] = ShaderKeywordMap::Create(kForwardLightKeywords[i]);
+        const int keyword = keywords[i];
         if (keyword < 0)
             continue;
         if (i == on)
@@ -132,9 +140,29 @@ void SetOnlyLightKeyword(Quillon::GlobalShaderProperties& globals, int on)
     }
 }
 
+// name is a literal of this file: its index is looked up once (the lighting keywords are built-in
+// keywords with fixed indices).
 void SetGlobalKeyword(Quillon::GlobalShaderProperties& globals, const char* name, bool on)
 {
-    const int keyword = ShaderKeywordMap::Create(name);
+    struct CachedKeyword
+    {
+        const char* name;
+        int index;
+    };
+    static CachedKeyword cache[16];
+    static int cached = 0;
+    int keyword = -1;
+    int i = 0;
+    while (i < cached && cache[i].name != name)
+        ++i;
+    if (i < cached)
+        keyword = cache[i].index;
+    else
+    {
+        keyword = ShaderKeywordMap::Create(name);
+        if (cached < 16)
+            cache[cached++] = CachedKeyword{name, keyword};
+    }
     if (keyword < 0)
         return;
     if (on)
@@ -480,12 +508,33 @@ void SetupVertexLights(int count, const VertexLightInput* lights)
     if (globals.sheet == nullptr)
         return;
     count = std::clamp(count, 0, 8);
+    // Built-in names: their indices are fixed, so they are looked up once.
+    struct VertexLightNames
+    {
+        int32_t color[8], position[8], spot[8], atten[8], params;
+    };
+    static const VertexLightNames names = [] {
+        VertexLightNames n;
+        char text[32];
+        for (int i = 0; i < 8; ++i)
+        {
+            std::snprintf(text, sizeof(text), "zorvo_LightColor%d", i);
+            n.color[i] = PropertyNameToIndex(text);
+            std::snprintf(text, sizeof(text), "zorvo_LightPosition%d", i);
+            n.position[i] = PropertyNameToIndex(text);
+            std::snprintf(text, sizeof(text), "zorvo_SpotDirection%d", i);
+            n.spot[i] = PropertyNameToIndex(text);
+            std::snprintf(text, sizeof(text), "zorvo_LightAtten%d", i);
+            n.atten[i] = PropertyNameToIndex(text);
+        }
+        n.params = PropertyNameToIndex("zorvo_VertexLightParams");
+        return n;
+    }();
     const float* view = GetLightingMatrix("zorvo_MatrixV");
     Matrix4x4f v(Matrix4x4f::kIdentity);
     if (view != nullptr)
         v = Matrix4x4f(view);
     bool anySpot = false, anyLocal = false;
-    char name[32];
     for (int i = 0; i < 8; ++i)
     {
         float color[4] = {0, 0, 0, 0}, position[4] = {0, 0, 1, 0}, spot[4] = {0, 0, 1, 0}, atten[4] = {-1, 1, 0, 0};
@@ -533,19 +582,16 @@ void SetupVertexLights(int count, const VertexLightInput* lights)
             atten[2] = q;
             atten[3] = range * range;
         }
-        std::snprintf(name, sizeof(name), "zorvo_LightColor%d", i);
-        SetLightingVector(globals, name, color);
-        std::snprintf(name, sizeof(name), "zorvo_LightPosition%d", i);
-        SetLightingVector(globals, name, position);
+        SetLightingVectorAt(globals, names.color[i], color);
+        SetLightingVectorAt(globals, names.position[i], position);
         if (i < count)
         {
-            std::snprintf(name, sizeof(name), "zorvo_SpotDirection%d", i);
-            SetLightingVector(globals, name, spot);
-            std::snprintf(name, sizeof(name), "zorvo_LightAtten%d", i);
-            SetLightingVector(globals, name, atten);
+            SetLightingVectorAt(globals, names.spot[i], spot);
+            SetLightingVectorAt(globals, names.atten[i], atten);
         }
     }
-    SetLightingVector4(globals, "zorvo_VertexLightParams", float(count), 0.0f, 1.0f, 0.0f);
+    const float params[4] = {float(count), 0.0f, 1.0f, 0.0f};
+    SetLightingVectorAt(globals, names.params, params);
     SetOnlyLightKeyword(globals, anySpot ? 0 : anyLocal ? 3 : -1);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -153,7 +154,7 @@ Texture* Light::GetLightTexture(int* kind, int* keyword) const
     switch (m_Type)
     {
     case kLightPoint:
-        texture = cookie != nullptr ? cookie : static_cast<Texture*>(reinterpret_cast<Object*>(BuiltinTextures::GetAttenuation()));
+        texture = cookie != nullptr ? cookie : static_cast<Texture*>(BuiltinTextures::GetAttenuation());
         k = 1;
         w = cookie != nullptr ? 4 : 3;
         break;

@@ -1,9 +1,17 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
+#include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -150,7 +158,158 @@ const GISettings& GetGISettings()
     return settings != nullptr ? settings->GetGISettings() : kDefaults;
 }
 
+void LightmapSettings::AppendLightmaps(int32_t sceneHandle, const LightmapData* lightmaps, int count)
+{
+    if (count <= 0)
+        return;
+    const int current = int(m_Lightmaps.size());
+    if (current + count >= 65534)
+    {
+        LogMessage(FormatString("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ", count, 65533).c_str(), 0,
+                   __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps, lightmaps + count);
+    m_LightmapRanges.push_back(LightmapSceneRange{sceneHandle, current, count});
+    RebuildLightmapTextureIDs();
+}
+
+uint64_t LightmapSettings::RemoveLightmaps(int32_t sceneHandle)
+{
+    const uint64_t none = 0xFFFFFFFFull;
+    size_t k = 0;
+    while (k < m_LightmapRanges.size() && m_LightmapRanges[k].sceneHandle != sceneHandle)
+        ++k;
+    if (k == m_LightmapRanges.size())
+        return none;
+    const LightmapSceneRange range = m_LightmapRanges[k];
+    const size_t first = std::min<size_t>(size_t(std::max(range.first, 0)), m_Lightmaps.size());
+    const size_t end = std::min<size_t>(first + size_t(std::max(range.count, 0)), m_Lightmaps.size());
+    m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + end);
+    m_LightmapRanges.erase(m_LightmapRanges.begin() + k);
+    for (size_t i = k; i < m_LightmapRanges.size(); ++i)
+        m_LightmapRanges[i].first -= range.count;
+    RebuildLightmapTextureIDs();
+    if (k == m_LightmapRanges.size())
+        return none;
+    const uint32_t threshold = uint32_t(range.first + range.count);
+    const int32_t shift = -range.count;
+    return uint64_t(threshold) | (uint64_t(uint32_t(shift)) << 32);
+}
+
+namespace
+{
+// One half of a packed lightmap index moved by an amount; the markers 0xFFFE and 0xFFFF stay.
+uint16_t ShiftLightmapIndexHalf(uint16_t value, int32_t amount)
+{
+    return value >= 0xFFFE ? value : uint16_t(int32_t(value) + amount);
+}
+} // namespace
+
+void LightmapSettings::MergeLoadedScene(int32_t sceneHandle, LoadedObjectQueue& loaded)
+{
+    LightmapSettings* other = nullptr;
+    for (int p = 0; p < LoadedObjectQueue::kPriorityCount && other == nullptr; ++p)
+        for (const LoadedObjectQueue::Entry& entry : loaded.GetPriority(p))
+            if ((other = dynamic_object_cast<LightmapSettings>(entry.object)) != nullptr)
+                break;
+    if (other == nullptr || other == this)
+        return;
+    if (!other->m_Lightmaps.empty() || !other->m_EnlightenSceneMapping.GetSystems().empty())
+    {
+        if (other->m_LightmapsMode != m_LightmapsMode)
+            LogMessage(FormatString("The loaded level has a different lightmaps mode than the current one. Current: %d. Loaded: %d. "
+                                    "Will use: %d.",
+                                    m_LightmapsMode, other->m_LightmapsMode, m_LightmapsMode)
+                           .c_str(),
+                       0, __FILE__, __LINE__, kModeWarning, 0);
+        const int32_t d = int32_t(m_Lightmaps.size());
+        const int32_t c = int32_t(m_EnlightenSceneMapping.GetSystemAtlases().size());
+        if (d != 0 || c != 0)
+        {
+            for (int p = 0; p < LoadedObjectQueue::kPriorityCount; ++p)
+                for (const LoadedObjectQueue::Entry& entry : loaded.GetPriority(p))
+                    if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(entry.object))
+                    {
+                        const uint32_t word = renderer->GetLightmapIndexWord();
+                        renderer->SetLightmapIndexInt(ShiftLightmapIndexHalf(uint16_t(word & 0xFFFF), d), 0);
+                        renderer->SetLightmapIndexInt(ShiftLightmapIndexHalf(uint16_t(word >> 16), c), 1);
+                    }
+        }
+        AppendLightmaps(sceneHandle, other->m_Lightmaps.data(), int(other->m_Lightmaps.size()));
+        if (!other->m_EnlightenSceneMapping.GetSystems().empty())
+            m_EnlightenSceneMapping.AppendScene(sceneHandle, other->m_EnlightenSceneMapping);
+    }
+    if (other->m_LightProbes.GetInstanceID() != 0 && DerefInstanceID(other->m_LightProbes.GetInstanceID()) != nullptr)
+        m_LightProbes = other->m_LightProbes;
+    DestroyObjectChecked(other, false);
+}
+
+void LightmapSettings::OnSceneLoaded(int sceneHandle, LoadedObjectQueue* loaded, int loadMode)
+{
+    LightmapSettings* current = GetLightmapSettings();
+    if (current == nullptr)
+        return;
+    if (loadMode == 1 || loadMode == 5)
+    {
+        if (loaded != nullptr)
+            current->MergeLoadedScene(sceneHandle, *loaded);
+        return;
+    }
+    current->m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
+    if (!current->m_Lightmaps.empty())
+    {
+        current->m_LightmapRanges.clear();
+        current->m_LightmapRanges.push_back(LightmapSceneRange{sceneHandle, 0, int32_t(current->m_Lightmaps.size())});
+    }
+}
+
+void LightmapSettings::OnSceneUnloaded(int sceneHandle)
+{
+    LightmapSettings* current = GetLightmapSettings();
+    if (current == nullptr)
+        return;
+    uint32_t thresholdC = 0xFFFFFFFFu;
+    int32_t shiftC = 0;
+    const int range = current->m_EnlightenSceneMapping.FindSceneRangeIndex(sceneHandle);
+    if (range >= 0)
+    {
+        const std::pair<int32_t, int32_t> moved = current->m_EnlightenSceneMapping.RemoveSceneRange(range);
+        thresholdC = uint32_t(moved.first);
+        shiftC = moved.second;
+    }
+    const uint64_t lightmaps = current->RemoveLightmaps(sceneHandle);
+    const uint32_t thresholdD = uint32_t(lightmaps & 0xFFFFFFFFu);
+    const int32_t shiftD = int32_t(uint32_t(lightmaps >> 32));
+    if (shiftC == 0 && shiftD == 0)
+        return;
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    const SceneNode* nodes = scene->GetNodes();
+    for (int i = 0; i < scene->GetNodeCount(); ++i)
+    {
+        BaseRenderer* renderer = nodes[i].renderer;
+        if (renderer == nullptr)
+            continue;
+        const uint32_t word = renderer->GetLightmapIndexWord();
+        const uint32_t b = word & 0xFFFF, r = word >> 16;
+        if (shiftD != 0 && b >= thresholdD && b < 0xFFFE)
+            renderer->SetLightmapIndexInt(int(uint16_t(int32_t(b) + shiftD)), 0);
+        if (shiftC != 0 && r < 0xFFFE && r >= thresholdC)
+            renderer->SetLightmapIndexInt(int(uint16_t(int32_t(r) + shiftC)), 1);
+    }
+}
+
 void RegisterLightmapSettingsClass()
 {
     SetClassImplementation(ClassID_LightmapSettings, &LightmapSettings::ProduceInstance, int(sizeof(LightmapSettings)));
+    // Once per process, however often the engine starts.
+    static bool hooked = false;
+    if (!hooked)
+    {
+        hooked = true;
+        GetGlobalCallbacks()[kCallbackSceneIntegrated2].Register(&LightmapSettings::OnSceneLoaded);
+        GetGlobalCallbacks()[kCallbackSceneHandle].Register(&LightmapSettings::OnSceneUnloaded);
+    }
 }

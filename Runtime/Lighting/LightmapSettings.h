@@ -10,6 +10,8 @@
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
+class LoadedObjectQueue;
+
 struct LightmapTextureRef { static constexpr int kClassID = ClassID_Texture2D; };
 struct LightProbesRef { static constexpr int kClassID = ClassID_LightProbes; };
 
@@ -54,6 +56,23 @@ public:
     void GetLightmapDecodeValues(float out[4]) const;
     void GetRealtimeLightmapDecodeValues(float out[4]) const;
 
+    // Scene bookkeeping: which run of lightmaps came from which scene.
+    struct LightmapSceneRange
+    {
+        int32_t sceneHandle;
+        int32_t first;
+        int32_t count;
+    };
+    const dynamic_array<LightmapSceneRange>& GetLightmapSceneRanges() const { return m_LightmapRanges; }
+    // Appends a scene's lightmaps with their range; refused (logged) past 65533 lightmaps in all.
+    void AppendLightmaps(int32_t sceneHandle, const LightmapData* lightmaps, int count);
+    // Cuts a scene's lightmaps out: low 32 bits the old index of the first lightmap that moved
+    // (0xFFFFFFFF when none did), high 32 bits the signed shift.
+    uint64_t RemoveLightmaps(int32_t sceneHandle);
+    // The scene loader's hooks (registered by RegisterLightmapSettingsClass).
+    static void OnSceneLoaded(int sceneHandle, LoadedObjectQueue* loaded, int loadMode);
+    static void OnSceneUnloaded(int sceneHandle);
+
 private:
     EnlightenSceneMapping m_EnlightenSceneMapping;
     PPtr<LightProbesRef> m_LightProbes;
@@ -62,6 +81,9 @@ private:
     GISettings m_GISettings;
     int m_RuntimeCPUUsage;
 
+    void MergeLoadedScene(int32_t sceneHandle, LoadedObjectQueue& loaded);
+
+    dynamic_array<LightmapSceneRange> m_LightmapRanges;
     dynamic_array<int32_t> m_LightmapTextureIDs;
     dynamic_array<int32_t> m_RealtimeTextureIDs;
 };

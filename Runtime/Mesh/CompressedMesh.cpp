@@ -380,8 +380,10 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     {
         uint32_t streams[kMaxVertexStreams];
         mesh.GetStreamsLayout(streams);
+        // Every channel of every vertex is written below (the counts were checked above), so the
+        // block is not cleared first.
         VertexData fresh;
-        fresh.Resize(n, mask, 0, streams, formats);
+        fresh.AllocateForFill(n, mask, streams, formats);
         mesh.GetVertexDataForWriting().Swap(fresh);
     }
     mesh.RestoreColorOrder(false);

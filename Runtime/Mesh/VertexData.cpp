@@ -295,6 +295,35 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     }
 }
 
+void VertexData::AllocateForFill(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                                 const ChannelFormat formats[kShaderChannelCount])
+{
+    if (m_OwnsData && m_Data != nullptr)
+        FreeVertexBlock(m_Data);
+    m_Data = nullptr;
+    m_OwnsData = true;
+    m_CurrentChannels = 0;
+    BuildLayout(vertexCount, channels, ~0u, streamMasks, formats);
+    if (vertexCount == 0)
+        return;
+    m_Data = static_cast<uint8_t*>(AllocateVertexBlockForRead(m_DataSize));
+    if (m_Data == nullptr)
+        return;
+    // Channels are packed within each stride; streams start on 16-byte boundaries.
+    uint32_t covered = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = m_Streams[s];
+        if (stream.channelMask == 0)
+            continue;
+        if (stream.offset > covered)
+            std::memset(m_Data + covered, 0, stream.offset - covered);
+        covered = stream.offset + vertexCount * stream.stride;
+    }
+    if (m_DataSize > covered)
+        std::memset(m_Data + covered, 0, m_DataSize - covered);
+}
+
 void VertexData::Swap(VertexData& other)
 {
     std::swap(m_Channels, other.m_Channels);

@@ -81,6 +81,10 @@ public:
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
                 const uint32_t streamMasks[kMaxVertexStreams], const ChannelFormat formats[kShaderChannelCount]);
     void Swap(VertexData& other);
+    // Lays out and allocates an empty record for a writer that fills every channel of every vertex:
+    // only the bytes outside the channels (between streams and past the end) are cleared.
+    void AllocateForFill(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                         const ChannelFormat formats[kShaderChannelCount]);
 
     void GetChannelFormats(ChannelFormat out[kShaderChannelCount]) const;
     void GetStreamMasks(uint32_t out[kMaxVertexStreams]) const;

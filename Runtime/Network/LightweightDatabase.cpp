@@ -30,13 +30,18 @@ LightweightCell LightweightCell::Text(const std::string& value)
     return cell;
 }
 
-LightweightCell LightweightCell::Binary(const std::vector<uint8_t>& value)
+LightweightCell LightweightCell::Binary(const NetVector<uint8_t>& value)
 {
     LightweightCell cell;
     cell.present = true;
     cell.type = kLightweightBinary;
     cell.bytes = value;
     return cell;
+}
+
+LightweightCell LightweightCell::Binary(const std::vector<uint8_t>& value)
+{
+    return Binary(NetVector<uint8_t>(value.begin(), value.end()));
 }
 
 bool LightweightCell::operator==(const LightweightCell& other) const

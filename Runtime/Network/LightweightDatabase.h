@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Net/NetContainers.h"
+
 class BitStream;
 
 enum LightweightColumnType
@@ -22,10 +24,11 @@ struct LightweightCell
     int type = kLightweightNumeric;
     double number = 0.0;
     std::string text;           // string cells
-    std::vector<uint8_t> bytes; // binary cells
+    NetVector<uint8_t> bytes; // binary cells
 
     static LightweightCell Number(double value);
     static LightweightCell Text(const std::string& value);
+    static LightweightCell Binary(const NetVector<uint8_t>& value);
     static LightweightCell Binary(const std::vector<uint8_t>& value);
     bool operator==(const LightweightCell& other) const;
 };
@@ -39,13 +42,13 @@ struct LightweightColumn
 struct LightweightRow
 {
     uint32_t rowID = 0;
-    std::vector<LightweightCell> cells; // one per column
+    NetVector<LightweightCell> cells; // one per column
 };
 
 struct LightweightTable
 {
-    std::vector<LightweightColumn> columns;
-    std::vector<LightweightRow> rows;
+    NetVector<LightweightColumn> columns;
+    NetVector<LightweightRow> rows;
 };
 
 void WriteLightweightString(BitStream& stream, const std::string& text);

@@ -154,10 +154,10 @@ bool MasterServerInterface::BuildRegistrationRow()
     const int count = GetInterfaceAddresses(slots);
     if (count == 0)
         ErrorString("Could not retrieve internal IP address. Host registration failed.");
-    std::vector<uint8_t> ip(size_t(count) * 16, 0);
+    NetVector<uint8_t> ip(size_t(count) * 16, 0);
     for (int i = 0; i < count; ++i)
         std::memcpy(ip.data() + size_t(i) * 16, slots[i], 16);
-    const std::vector<LightweightCell> cells = {
+    const NetVector<LightweightCell> cells = {
         LightweightCell::Number(network->IsNatEnabled() ? 1 : 0),
         LightweightCell::Text(m_GameName),
         LightweightCell::Number(network->GetPlayerCount() + (m_IsDedicatedServer ? 0 : 1)),

@@ -85,7 +85,7 @@ private:
     int64_t m_LastHostUpdate = 0;
     SystemAddress m_MasterServerAddress;
     int m_UpdateRate = 10;
-    std::vector<LightweightCell> m_RowCells; // the eight cells last placed in the registration row
+    NetVector<LightweightCell> m_RowCells; // the eight cells last placed in the registration row
     bool m_IsDedicatedServer = false;
     int64_t m_LastQuery = 0;
 };

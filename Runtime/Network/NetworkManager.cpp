@@ -56,9 +56,9 @@ std::string FormatNetworkMessage(const char* format, va_list args)
 constexpr int kHighPriority = 1;
 constexpr int kReliableOrdered = 3;
 
-std::map<const NetPeer*, NetworkManager*>& NetworkManagersByPeer()
+NetMap<const NetPeer*, NetworkManager*>& NetworkManagersByPeer()
 {
-    static std::map<const NetPeer*, NetworkManager*> managers;
+    static NetMap<const NetPeer*, NetworkManager*> managers;
     return managers;
 }
 
@@ -128,7 +128,7 @@ NetworkManager::~NetworkManager()
     for (PingTime* ping : m_PingQueue)
         ping->Release();
     ReleaseViews();
-    delete m_ConnectionTester;
+    ZORVO_DELETE(m_ConnectionTester, kMemNetwork);
     NetworkManagersByPeer().erase(m_Peer);
     DestroyNetPeer(m_Peer);
 }
@@ -136,7 +136,7 @@ NetworkManager::~NetworkManager()
 void NetworkManager::ReleaseViews()
 {
     // The views stay alive; they only leave this manager's lists.
-    for (std::vector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews, &m_AllViews})
+    for (NetVector<NetworkView*>* list : {&m_SyncViews, &m_NonSyncViews, &m_AllViews})
     {
         for (NetworkView* view : *list)
             view->ForgetManager(this);
@@ -144,9 +144,9 @@ void NetworkManager::ReleaseViews()
     }
 }
 
-std::vector<NetworkManager*> NetworkManager::All()
+NetVector<NetworkManager*> NetworkManager::All()
 {
-    std::vector<NetworkManager*> managers;
+    NetVector<NetworkManager*> managers;
     for (const auto& entry : NetworkManagersByPeer())
         managers.push_back(entry.second);
     return managers;
@@ -332,7 +332,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_NatClient.Reset();
     m_FacilitatorAddress = UnsetAddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = UnsetAddressWithPort(kConnectionTesterPort);
-    delete m_ConnectionTester;
+    ZORVO_DELETE(m_ConnectionTester, kMemNetwork);
     m_ConnectionTester = nullptr;
     m_ConnectionTestResult = -1;
     m_MaxConnections = 0;
@@ -420,7 +420,7 @@ void NetworkManager::SendStates()
 {
     const SystemAddress own = m_Peer->GetInternalID();
     // A view may leave the list while it sends (a failed send logs; nothing else changes it), so walk a copy.
-    const std::vector<NetworkView*> views = m_SyncViews;
+    const NetVector<NetworkView*> views = m_SyncViews;
     for (NetworkView* view : views)
     {
         if (!NetManagerGroupBit(m_SendGroupMask, view->GetGroup()))
@@ -672,9 +672,9 @@ void NetworkManager::BeginNatPingWait()
 
 ConnectionTester* NetworkManager::StartConnectionTest(const SystemAddress& service, int testKind)
 {
-    delete m_ConnectionTester;
+    ZORVO_DELETE(m_ConnectionTester, kMemNetwork);
     m_ConnectionTesterAddress = service;
-    m_ConnectionTester = new ConnectionTester(*this, service, testKind);
+    m_ConnectionTester = ZORVO_NEW(ConnectionTester, kMemNetwork)(*this, service, testKind);
     return m_ConnectionTester;
 }
 

@@ -55,12 +55,12 @@ public:
     void SetOutstandingRequests(int count) { m_OutstandingRequests = count; }
     const std::vector<int>& GetOwnBatches() const { return m_OwnBatches; }
     // (first view-ID number, count) per own batch.
-    const std::vector<std::pair<uint32_t, uint32_t>>& GetFreeRanges() const { return m_FreeRanges; }
+    const NetVector<std::pair<uint32_t, uint32_t>>& GetFreeRanges() const { return m_FreeRanges; }
 
 private:
-    std::vector<int> m_BatchOwners;
+    NetVector<int> m_BatchOwners;
     std::vector<int> m_OwnBatches;
-    std::vector<std::pair<uint32_t, uint32_t>> m_FreeRanges;
+    NetVector<std::pair<uint32_t, uint32_t>> m_FreeRanges;
     int m_BatchSize = 50;
     int m_MinimumViewIDs = 100;
     int m_OutstandingRequests = 0;
@@ -184,7 +184,7 @@ public:
     int GetConnectionTestResult() const { return m_ConnectionTestResult; }
 
     // Players (the player table).
-    const std::vector<PlayerTableEntry>& GetPlayers() const { return m_Players; }
+    const NetVector<PlayerTableEntry>& GetPlayers() const { return m_Players; }
     int GetPlayerCount() const { return int(m_Players.size()); }
     int GetPlayerID(const SystemAddress& address) const;
     SystemAddress GetPlayerAddress(int playerID) const;
@@ -211,7 +211,7 @@ public:
     void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, int group, const BitStream& payload);
     void SendRPCBuffer(const PlayerTableEntry& player);
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
-    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+    const NetVector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
 
     // Network views: joined by the views themselves.
     void AddAllViews(NetworkView& view);
@@ -220,8 +220,8 @@ public:
     void RemoveSyncView(NetworkView& view);
     // The view of an identifier (synchronizing views first); a miss logs the look-up error.
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
-    const std::vector<NetworkView*>& GetSyncViews() const { return m_SyncViews; }
-    const std::vector<NetworkView*>& GetNonSyncViews() const { return m_NonSyncViews; }
+    const NetVector<NetworkView*>& GetSyncViews() const { return m_SyncViews; }
+    const NetVector<NetworkView*>& GetNonSyncViews() const { return m_NonSyncViews; }
 
     // Network instantiation (the receiving side) and destruction.
     Zorvo::GameObject* InstantiateFromPayload(BitStream& stream, const SystemAddress& sender, uint64_t timestamp);
@@ -233,7 +233,7 @@ public:
     void RegisterRPC(const char* name, NetRPCFunction function) { m_Peer->RegisterRPC(name, function); }
     // The manager whose peer it is.
     static NetworkManager* FromPeer(const NetPeer* peer);
-    static std::vector<NetworkManager*> All();
+    static NetVector<NetworkManager*> All();
 
     // Network instantiation's prefab table.
     const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
@@ -305,19 +305,19 @@ private:
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
-    std::vector<PingTime*> m_PingQueue;
+    NetVector<PingTime*> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingThreadRunning{false};
-    std::map<int, AssetGUID> m_PrefabToAsset;
+    NetMap<int, AssetGUID> m_PrefabToAsset;
     int m_SendGroupMask = 0;
     uint16_t m_RelayPort = 0;
-    std::vector<PlayerTableEntry> m_Players;
-    std::vector<bool> m_UsedInitIndexes;
+    NetVector<PlayerTableEntry> m_Players;
+    NetVector<bool> m_UsedInitIndexes;
     ViewIDBatchAllocator m_ViewIDAllocator;
-    std::vector<BufferedRPC> m_BufferedRPCs;
-    std::vector<NetworkView*> m_SyncViews;
-    std::vector<NetworkView*> m_NonSyncViews;
-    std::vector<NetworkView*> m_AllViews;
+    NetVector<BufferedRPC> m_BufferedRPCs;
+    NetVector<NetworkView*> m_SyncViews;
+    NetVector<NetworkView*> m_NonSyncViews;
+    NetVector<NetworkView*> m_AllViews;
 };
 
 NetworkManager* GetNetworkManagerPtr();

@@ -31,7 +31,7 @@ std::string NetProtoIPText(const SystemAddress& address)
 }
 
 // The network views of a hierarchy: a game object's components in order, then each child's subtree.
-void NetProtoCollectViews(Zorvo::GameObject& gameObject, std::vector<NetworkView*>& views)
+void NetProtoCollectViews(Zorvo::GameObject& gameObject, NetVector<NetworkView*>& views)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (NetworkView* view = dynamic_object_cast<NetworkView>(&gameObject.GetComponentAtIndex(i)))
@@ -353,7 +353,7 @@ void NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& v
 void NetworkManager::SendRPCToAllExcept(const char* name, const BitStream& payload, int priority, const SystemAddress& except,
                                         const uint64_t* timestamp, int group)
 {
-    const std::vector<PlayerTableEntry> players = m_Players;
+    const NetVector<PlayerTableEntry> players = m_Players;
     for (const PlayerTableEntry& entry : players)
     {
         if (entry.address == except || !GetSendEnabled(entry.address, group) || entry.disconnected)
@@ -589,7 +589,7 @@ Zorvo::GameObject* NetworkManager::InstantiateFromPayload(BitStream& stream, con
     packer.SerializeQuaternion(rotation);
     packer.SerializeInt(count);
     // The count comes from the wire: only identifiers actually present are taken.
-    std::vector<NetworkViewID> viewIDs;
+    NetVector<NetworkViewID> viewIDs;
     for (int32_t i = 0; i < count && stream.GetNumberOfUnreadBits() >= 16; ++i)
     {
         NetworkViewID id;
@@ -633,7 +633,7 @@ Zorvo::GameObject* NetworkManager::InstantiateFromPayload(BitStream& stream, con
     if (Zorvo::Component* transform = root->GetTransform(); transform != nullptr && GetCloneTransformAccess() != nullptr)
         GetCloneTransformAccess()->PlaceClonedRoot(*transform, position, rotation);
 
-    std::vector<NetworkView*> views;
+    NetVector<NetworkView*> views;
     NetProtoCollectViews(*root, views);
     size_t assigned = 0;
     for (NetworkView* view : views)

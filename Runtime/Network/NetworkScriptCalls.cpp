@@ -16,9 +16,9 @@ namespace
 {
 NetworkScriptCallbacks gNetworkScriptCallbacks;
 
-std::set<std::string>& NetScriptKnownNames()
+NetSet<NetString>& NetScriptKnownNames()
 {
-    static std::set<std::string> names;
+    static NetSet<NetString> names;
     return names;
 }
 
@@ -58,7 +58,7 @@ const NetworkScriptCallbacks& GetNetworkScriptCallbacks() { return gNetworkScrip
 
 void RegisterKnownScriptRPCNames(NetPeer& peer)
 {
-    for (const std::string& name : NetScriptKnownNames())
+    for (const NetString& name : NetScriptKnownNames())
         peer.RegisterRPC(name.c_str(), &ReceiveScriptRPC);
 }
 

@@ -239,8 +239,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     if (manager == nullptr)
         return;
     const bool client = manager->IsClient();
-    const std::vector<PlayerTableEntry> players = manager->GetPlayers();
-    std::vector<const PlayerTableEntry*> updates, initials;
+    const NetVector<PlayerTableEntry> players = manager->GetPlayers();
+    NetVector<const PlayerTableEntry*> updates, initials;
     for (const PlayerTableEntry& player : players)
     {
         const bool addressed = broadcast ? player.address != target : player.address == target;

@@ -85,8 +85,8 @@ private:
     int m_StateSynchronization = kNetworkSyncReliableDeltaCompressed;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
-    std::vector<bool> m_InitialStateSent;
-    std::vector<bool> m_Scope;
+    NetVector<bool> m_InitialStateSent;
+    NetVector<bool> m_Scope;
     uint8_t m_InitialStateReceived = 0;
     NetworkManager* m_Manager = nullptr;
     NetworkManager* m_JoinedManager = nullptr; // whose lists hold the view

@@ -388,7 +388,7 @@ bool SerializeAnimationState(Zorvo::Component& animation, StatePacker& packer)
     if (gAnimationStateNetworkProvider == nullptr)
         return false;
     const int count = std::max(0, gAnimationStateNetworkProvider->GetStateCount(animation));
-    std::vector<AnimationStateNetworkValues> states(static_cast<size_t>(count));
+    NetVector<AnimationStateNetworkValues> states(static_cast<size_t>(count));
     if (packer.IsWriting() && count > 0)
         gAnimationStateNetworkProvider->GetStates(animation, states.data(), count);
     for (AnimationStateNetworkValues& state : states)

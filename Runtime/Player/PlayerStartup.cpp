@@ -363,7 +363,7 @@ void EngineCleanup()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ReleaseDeviceResources();
-    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
+    GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -11,6 +14,7 @@
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/SceneLoading/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Text/ITextRendering.h"
 
 namespace
 {
@@ -31,6 +35,9 @@ void MakeUnpersistent(Object& object)
 
 void DestroyAllObjects()
 {
+    // Modules that must act while every object still exists.
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Invoke();
+
     // Regular destruction, which may destroy further objects: every ID is looked up again. Game
     // objects go first and take their components; a component still on a game object is left to the
     // deletion passes, and bundles are never destroyed this way.
@@ -60,6 +67,12 @@ void DestroyAllObjects()
 
     // Deleting one object can delete others: every ID is looked up again.
     ObjectRegistryLock lock;
+    // Cached text meshes and temporary render textures own objects of their own: they let go of
+    // them here, before the deletion passes free those objects under them.
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+        text->FlushTextMeshCache();
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->DestroyAll();
     for (int id : ListAllIDs())
         if (Object* object = FindObjectInRegistry(id))
             if (!object->IsDerivedFrom(ClassID_GameManager) && (object->GetHideFlags() & kHideFlagDontSave) == 0)

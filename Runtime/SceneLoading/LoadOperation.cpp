@@ -423,6 +423,6 @@ void RegisterSceneLoading()
     SetSceneOperationFactories(&CreateLoadSceneOperation, &CreateUnloadAfterSceneLoad);
     StartBatchDeleteThread();
     // Shutdown destroys every object through this module, and ends the batch deletion thread.
-    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&CleanupEngineObjects);
-    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&CleanupEngineObjects);
+    GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Unregister(&CleanupEngineObjects);
+    GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Register(&CleanupEngineObjects);
 }

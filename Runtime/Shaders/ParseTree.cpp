@@ -179,6 +179,7 @@ namespace
 {
 std::mutex gParserSubProgramPoolLock;
 std::vector<ParserSubProgram*>* gParserSubProgramPool = nullptr;
+std::vector<ParserProgram*>* gParserProgramPool = nullptr;
 // Enough for the largest shaders; a record whose text grew past the limit gives that storage back.
 constexpr size_t kParserSubProgramPoolLimit = 1024;
 constexpr size_t kParserSubProgramKeptText = 4096;
@@ -221,10 +222,19 @@ void DeleteParserSubProgram(ParserSubProgram* sp)
 void ReleaseParserSubProgramPool()
 {
     std::vector<ParserSubProgram*>* pool = nullptr;
+    std::vector<ParserProgram*>* programs = nullptr;
     {
         std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
         pool = gParserSubProgramPool;
         gParserSubProgramPool = nullptr;
+        programs = gParserProgramPool;
+        gParserProgramPool = nullptr;
+    }
+    if (programs != nullptr)
+    {
+        for (ParserProgram* program : *programs)
+            delete program; // empty: its sub-programs went back when it was pooled
+        delete programs;
     }
     if (pool == nullptr)
         return;
@@ -245,11 +255,47 @@ ParserProgram::~ParserProgram()
         DeleteParserSubProgram(sp);
 }
 
+ParserProgram* NewParserProgram()
+{
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        if (gParserProgramPool != nullptr && !gParserProgramPool->empty())
+        {
+            ParserProgram* program = gParserProgramPool->back();
+            gParserProgramPool->pop_back();
+            return program;
+        }
+    }
+    ParserProgram* program = new ParserProgram();
+    program->subPrograms.reserve(4);
+    return program;
+}
+
+void DeleteParserProgram(ParserProgram* program)
+{
+    if (program == nullptr)
+        return;
+    for (ParserSubProgram* sp : program->subPrograms)
+        DeleteParserSubProgram(sp);
+    program->subPrograms.clear();
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        if (gParserProgramPool == nullptr)
+            gParserProgramPool = new std::vector<ParserProgram*>();
+        if (gParserProgramPool->size() < kParserSubProgramPoolLimit)
+        {
+            gParserProgramPool->push_back(program);
+            return;
+        }
+    }
+    delete program;
+}
+
 ParserPass::~ParserPass()
 {
     for (ParserProgram*& p : programs)
     {
-        delete p;
+        DeleteParserProgram(p);
         p = nullptr;
     }
 }

@@ -148,6 +148,11 @@ struct ParserProgram
     ~ParserProgram();
 };
 
+// Program records are recycled like sub-program records, with their list's storage: a pooled record
+// comes back with no sub-programs. Delete gives the sub-programs back to their pool as well.
+ParserProgram* NewParserProgram();
+void DeleteParserProgram(ParserProgram* program);
+
 enum PassType
 {
     kPassNormal = 0,

@@ -78,7 +78,7 @@ public:
         // Programs read outside a pass, or before the parse ended early, that no pass took over.
         for (ParserProgram*& slot : m_Programs)
         {
-            delete slot;
+            DeleteParserProgram(slot);
             slot = nullptr;
         }
     }
@@ -413,7 +413,7 @@ private:
         // Programs read outside a pass belong to no pass: they are dropped.
         for (ParserProgram*& slot : m_Programs)
         {
-            delete slot;
+            DeleteParserProgram(slot);
             slot = nullptr;
         }
         struct SlotGuard
@@ -423,7 +423,7 @@ private:
             {
                 for (int i = 0; i < kProgramStageCount; ++i)
                 {
-                    delete slots[i];
+                    DeleteParserProgram(slots[i]);
                     slots[i] = nullptr;
                 }
             }
@@ -998,8 +998,7 @@ private:
         Next();
         std::string type = TakeText(kTokString);
         Expect('{');
-        auto program = std::make_unique<ParserProgram>();
-        program->subPrograms.reserve(4);
+        std::unique_ptr<ParserProgram, void (*)(ParserProgram*)> program(NewParserProgram(), DeleteParserProgram);
         while (m_Tok == kTokSubProgram)
         {
             Next();
@@ -1030,7 +1029,7 @@ private:
             if (m_Programs[slot] != nullptr)
             {
                 Error(FormatString("Shader program of type '%s' already exists", type.c_str()));
-                delete m_Programs[slot];
+                DeleteParserProgram(m_Programs[slot]);
             }
             m_Programs[slot] = program.release();
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/CommonStrings.h"
@@ -138,6 +139,81 @@ bool ProceduralIsBuiltInSizeOrSeed(const std::string& name)
 }
 } // namespace
 
+void ProceduralMaterial::PostLoad(int mode)
+{
+    Material::PostLoad(mode);
+    m_Data.materialID = GetInstanceID();
+    SetupSubstanceData();
+    FixAlphaSourceUIDs();
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (m_Data.loadingBehavior != 0 && m_Data.loadingBehavior != 5)
+    {
+        m_PendingGenerations = 1;
+        if (system != nullptr && (m_Data.flags & kProceduralBroken) == 0)
+            system->QueueRebuild(*this, kSubstanceRebuildModeGeneration);
+    }
+    if (system != nullptr && (m_Data.flags & 0x4u) != 0)
+        system->RegisterAnimatedMaterial(*this);
+}
+
+void ProceduralMaterial::SetupSubstanceData()
+{
+    if (m_Textures.empty())
+    {
+        m_Data.flags |= kProceduralBroken;
+        return;
+    }
+    if (m_SubstancePackage.IsNull() && m_Data.loadingBehavior != 3)
+    {
+        m_Data.flags |= kProceduralBroken;
+        return;
+    }
+    size_t image = 0;
+    for (SubstanceInput& input : m_Data.inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            input.value.texture = PPtr<Texture2D>();
+        if (m_Data.textureInputs.size() <= image)
+            m_Data.textureInputs.push_back(SubstanceTextureInput());
+        m_Data.textureInputs[image++].textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    }
+    m_Data.outputs.resize(m_Textures.size());
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(m_Textures[i].GetInstanceID());
+        if (texture == nullptr)
+        {
+            m_Textures[i] = PPtr<ProceduralTextureReference>();
+            m_Data.outputs[i] = ProceduralTextureOutput();
+            m_Data.flags |= kProceduralBroken;
+            return;
+        }
+        m_Data.outputs[i] = texture->GetOutput();
+        if (texture->GetOwner() == nullptr)
+            texture->SetOwner(this);
+    }
+}
+
+void ProceduralMaterial::FixAlphaSourceUIDs()
+{
+    for (ProceduralTextureOutput& output : m_Data.outputs)
+    {
+        if (output.alphaSource == 0 || (output.alphaSourceUID >> 32) != 0)
+            continue;
+        for (const ProceduralTextureOutput& source : m_Data.outputs)
+        {
+            if (source.type == output.alphaSource)
+            {
+                output.alphaSourceUID |= source.substanceTextureUID & 0xFFFFFFFF00000000ull;
+                break;
+            }
+        }
+    }
+}
+
 void ProceduralMaterial::SetInputValue(SubstanceInput* input, const SubstanceValue& given)
 {
     if (input == nullptr)
@@ -231,10 +307,128 @@ void ProceduralMaterial::UpdateAnimation(float time)
 void ProceduralMaterial::RebuildTextures()
 {
     ++m_PendingGenerations;
+    if ((m_Data.flags & kProceduralRecreateTextures) != 0)
+    {
+        RecreateTextures();
+        return;
+    }
     if (m_Data.loadingBehavior == 3)
         return;
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->QueueRebuild(*this, kSubstanceRebuildModeGeneration);
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone()
+{
+    ProceduralMaterial* clone =
+        static_cast<ProceduralMaterial*>(ProduceObject(ClassID_ProceduralMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clone == nullptr)
+        return nullptr;
+    clone->ResetToDefaults();
+    clone->PostLoad(kPostLoadCreated); // no textures yet: unusable and nothing queued
+    clone->m_SubstancePackage = m_SubstancePackage;
+    clone->m_Data.prototypeName = m_Data.prototypeName;
+    clone->m_Width = m_Width;
+    clone->m_Height = m_Height;
+    clone->m_GenerateMipmaps = m_GenerateMipmaps;
+    clone->m_Textures = m_Textures;
+    clone->m_Data.animationUpdateRate = m_Data.animationUpdateRate;
+    clone->m_Data.inputs = m_Data.inputs;
+    const uint32_t dropped = kProceduralConstSizeAndSeed | kProceduralLinkedInPackage | kProceduralRecreateTextures;
+    clone->m_Data.flags = (m_Data.flags & ~dropped) | kProceduralLinkedInPackage | kProceduralRecreateTextures;
+    clone->m_Data.loadingBehavior = m_Data.loadingBehavior;
+    clone->SetupSubstanceData();
+    return clone;
+}
+
+void ProceduralMaterial::RecreateTextures()
+{
+    m_Data.flags &= ~uint32_t(kProceduralRecreateTextures);
+    if (m_Data.loadingBehavior == 3)
+        return;
+    for (PPtr<ProceduralTextureReference>& entry : m_Textures)
+    {
+        ProceduralTexture* source = PPtr<ProceduralTexture>(entry.GetInstanceID());
+        ProceduralTexture* copy = source != nullptr ? source->CloneForMaterial(this) : nullptr;
+        entry = PPtr<ProceduralTextureReference>(copy != nullptr ? copy->GetInstanceID() : 0);
+    }
+    for (SubstanceInput& input : m_Data.inputs)
+        input.flags |= kSubstanceInputPush;
+    SetupSubstanceData();
+    if (m_Data.loadingBehavior == 0 || m_Data.loadingBehavior == 5)
+        m_Data.flags |= kProceduralGenerateAnyway;
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueMaterial(*this);
+}
+
+void ProceduralMaterial::IntegrateSubstanceData(const ProceduralMaterialData& copy)
+{
+    std::vector<SubstanceValue> values;
+    values.reserve(m_Data.inputs.size());
+    for (const SubstanceInput& input : m_Data.inputs)
+        values.push_back(input.value);
+    m_Data = copy;
+    for (size_t i = 0; i < values.size() && i < m_Data.inputs.size(); ++i)
+        m_Data.inputs[i].value = values[i];
+    for (size_t i = 0; i < m_Data.outputs.size() && i < m_Textures.size(); ++i)
+    {
+        ProceduralTextureOutput& output = m_Data.outputs[i];
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(m_Textures[i].GetInstanceID());
+        if (texture == nullptr)
+            continue;
+        texture->UpdateOutput(output);
+        output.generated = texture->GetOutput().generated;
+    }
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool reload)
+{
+    std::vector<int> ids;
+    FindObjectIDsOfType(ClassID_ProceduralMaterial, ids, true);
+    if (ids.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr)
+        system->WaitForCompletion(nullptr);
+    for (int id : ids)
+    {
+        ProceduralMaterial* material = PPtr<ProceduralMaterial>(id);
+        if (material == nullptr)
+            continue;
+        bool regenerate = reload;
+        if (unload)
+        {
+            for (const PPtr<ProceduralTextureReference>& entry : material->m_Textures)
+            {
+                ProceduralTexture* texture = PPtr<ProceduralTexture>(entry.GetInstanceID());
+                if (texture == nullptr)
+                    continue;
+                const int32_t state = texture->GetOutput().uploadState;
+                if (state == kProceduralUploadBaked || state == kProceduralUploadGenerated)
+                {
+                    texture->ResetUploadedSize();
+                    texture->ReleaseGpuTexture(false);
+                }
+                else
+                    regenerate = false;
+            }
+        }
+        material->m_Data.flags |= kProceduralReloaded;
+        if (!regenerate)
+            continue;
+        if (material->m_Data.loadingBehavior == 3)
+        {
+            for (const PPtr<ProceduralTextureReference>& entry : material->m_Textures)
+                if (ProceduralTexture* texture = PPtr<ProceduralTexture>(entry.GetInstanceID()))
+                    texture->RestoreGpuTexture();
+            continue;
+        }
+        for (SubstanceInput& input : material->m_Data.inputs)
+            input.flags |= kSubstanceInputPush;
+        material->RebuildTextures();
+    }
+    if (system != nullptr)
+        system->WaitForCompletion(nullptr);
 }
 
 void ProceduralMaterial::InvalidateSubstance()

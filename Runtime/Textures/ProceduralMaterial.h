@@ -24,8 +24,11 @@ struct ProceduralTextureReference
 enum ProceduralMaterialStoredFlags : uint32_t
 {
     kProceduralLegacyLoading = 0x1,
+    kProceduralRecreateTextures = 0x8,
     kProceduralConstSizeAndSeed = 0x20,
+    kProceduralGenerateAnyway = 0x40,
     kProceduralLinkedInPackage = 0x80,
+    kProceduralReloaded = 0x200,
     kProceduralBroken = 0x800,
     kProceduralLinkedNow = 0x8000,
     kProceduralCacheWritten = 0x10000,
@@ -95,9 +98,47 @@ struct SubstanceInput
 int GetSubstanceInputComponentCount(int internalType);
 bool IsSubstanceIntegerType(int internalType);
 
+enum ProceduralUploadState : int32_t
+{
+    kProceduralUploadNone = 0,
+    kProceduralUploadPlaceholder = 1,
+    kProceduralUploadBaked = 3,
+    kProceduralUploadGenerated = 4,
+};
+
+// The description of one output of a procedural material (kept by its texture, copied by the
+// material before every generation).
+struct ProceduralTextureOutput
+{
+    int32_t textureID = 0;
+    int32_t type = 0;
+    uint32_t flags = 0;
+    int32_t alphaSource = 0;
+    uint32_t shuffleSource = 0;
+    int32_t uploadFormat = 0;
+    int32_t format = 0;
+    bool alphaSourceIsGrayscale = true;
+    bool alphaSourceIsInverted = false;
+    int32_t mipmaps = 0;
+    uint64_t substanceTextureUID = 0;
+    uint64_t alphaSourceUID = 0;
+    int32_t uploadState = kProceduralUploadNone;
+    bool generated = false;
+    int32_t usageMode = 0;
+};
+
+// The texture bound to one image input.
+struct SubstanceTextureInput
+{
+    int32_t textureID = 0;
+};
+
 // The state of a procedural material that generation and linking work on.
 struct ProceduralMaterialData
 {
+    int32_t materialID = 0;
+    std::vector<SubstanceTextureInput> textureInputs;
+    std::vector<ProceduralTextureOutput> outputs;
     std::string prototypeName;
     uint32_t flags = 0;
     std::vector<SubstanceInput> inputs;
@@ -128,6 +169,29 @@ public:
     ProceduralMaterialData& GetData() { return m_Data; }
     const ProceduralMaterialData& GetData() const { return m_Data; }
     SubstanceInput* FindInput(const std::string& name);
+
+    // After load: setup, alpha-source fix-up, the first computation requested unless the loading
+    // behaviour waits for a rebuild (0 and 5), animated materials registered for "$time".
+    void PostLoad(int mode) override;
+    // Binds the package, the image inputs' textures and the output textures into the data record; a
+    // material without textures, with an output texture missing, or (unless its loading behaviour
+    // is 3) without its package becomes unusable (0x800, never cleared).
+    void SetupSubstanceData();
+    // Alpha-source identifiers stored without their graph half take it from the output whose type
+    // is the alpha source.
+    void FixAlphaSourceUIDs();
+    // The instance material a renderer gets of a shared procedural material: the source's settings,
+    // inputs and (for now) textures; its first rebuild makes private textures and links it anew.
+    ProceduralMaterial* Clone();
+    // Private copies of every texture, then a link request (clones).
+    void RecreateTextures();
+    // Merges a copy of the data record coming back from the procedural worker: the current input
+    // values stay, everything else comes from the copy; the output textures take their records.
+    void IntegrateSubstanceData(const ProceduralMaterialData& copy);
+    // Every loaded procedural material after all textures were dropped (unload: their uploaded
+    // outputs are released) and, with reload, made again: baked textures are uploaded from their
+    // data, the others regenerated. Waits for the procedural worker before and after.
+    static void ReloadAll(bool unload, bool reload);
 
     // Stores a new value into an input (null: nothing): an enumeration not holding the value takes
     // its first item's, clamped inputs are clamped (integer types rounded first), integer types are

@@ -33,33 +33,6 @@ enum ProceduralOutputFlags : uint32_t
     kProceduralOutputReplaceSource = 0x4,
 };
 
-enum ProceduralUploadState : int32_t
-{
-    kProceduralUploadNone = 0,
-    kProceduralUploadPlaceholder = 1,
-    kProceduralUploadBaked = 3,
-    kProceduralUploadGenerated = 4,
-};
-
-struct ProceduralTextureOutput
-{
-    int32_t textureID = 0;
-    int32_t type = 0;
-    uint32_t flags = 0;
-    int32_t alphaSource = 0;
-    uint32_t shuffleSource = 0;
-    int32_t uploadFormat = 0;
-    int32_t format = 0;
-    bool alphaSourceIsGrayscale = true;
-    bool alphaSourceIsInverted = false;
-    int32_t mipmaps = 0;
-    uint64_t substanceTextureUID = 0;
-    uint64_t alphaSourceUID = 0;
-    int32_t uploadState = kProceduralUploadNone;
-    bool generated = false;
-    int32_t usageMode = 0;
-};
-
 // One generated output as the kit hands it over: pixels already in the output's upload format.
 struct ProceduralOutputRecord
 {

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/Bindings/GUISliderLogic.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,8 @@ bool GUIContainers::ScrollerStepButton(int32_t scrollerID, Rect rect, GUIStyle* 
         result = true;
         GUIScrollTiming::nextScrollStepTime = now + 30 * kTicksPerMs;
     }
+    if (ContainerEventType() == kEventRepaint)
+        ZORVO_ICALL(void(), "ZorvoEngine.GUI::InternalRepaintEditorWindow()")();
     return result;
 }
 
@@ -613,7 +616,7 @@ void GUI::CallWindowDelegate(const Ref<System::Object>& func, int32_t id, const 
 
 // ---- Automatic-layout windows ----
 
-ZORVO_DEFINE_CLASS_IN(LayoutWindowCallback, "ZorvoEngine.dll", "ZorvoEngine", "GUILayout/LayoutedWindow") {}
+ZORVO_DEFINE_CLASS_IN(LayoutWindowCallback, "ZorvoEngine.dll", "ZorvoEngine", "GUILayout/LayoutWindowCallback") {}
 
 void LayoutWindowCallback::Ctor(const Ref<WindowFunction>& function, Rect screenRect, GUIContent*, GUILayoutConstraints* options,
                                 GUIStyle* style)

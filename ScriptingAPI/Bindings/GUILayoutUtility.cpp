@@ -49,13 +49,13 @@ int32_t ConstraintInt(GUILayoutConstraint* c) { return System::Unbox<int32_t>(c-
 
 // ---- Constraints ----
 
-ZORVO_DEFINE_CLASS_IN(GUILayoutConstraint, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutOption") {}
+ZORVO_DEFINE_CLASS_IN(GUILayoutConstraint, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutConstraint") {}
 
 // ---- Items ----
 
 int32_t GUILayoutItem::s_Indent = 0;
 
-ZORVO_DEFINE_CLASS_IN(GUILayoutItem, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutEntry") {}
+ZORVO_DEFINE_CLASS_IN(GUILayoutItem, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutItem") {}
 
 void GUILayoutItem::Ctor(float minW, float maxW, float minH, float maxH, GUIStyle* style)
 {
@@ -176,7 +176,7 @@ std::string GUILayoutItem::DebugText()
 
 // ---- Groups ----
 
-ZORVO_DEFINE_CLASS_IN(GUILayoutItemGroup, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutGroup")
+ZORVO_DEFINE_CLASS_IN(GUILayoutItemGroup, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutItemGroup")
 {
     ZORVO_CTOR()
 }
@@ -234,10 +234,10 @@ Ref<GUILayoutItem> GUILayoutItemGroup::NextItem()
 {
     if (cursor < int32_t(items.size()))
         return items[size_t(cursor++)];
-    const std::string message = "Getting control " + std::to_string(cursor) + "'s position in a group with only " +
-                                std::to_string(items.size()) + " controls when doing " +
+    const std::string message = "Layout mismatch: control " + std::to_string(cursor) + " was asked for in a group of " +
+                                std::to_string(items.size()) + " controls during event " +
                                 std::to_string(Event::get_current()->get_rawType()) +
-                                "\nAborting";
+                                "; every event of a pass must make the layout calls of its layout event.";
     System::ThrowArgumentException(message.c_str(), nullptr);
 }
 
@@ -245,13 +245,13 @@ Rect GUILayoutItemGroup::LastItemRect()
 {
     if (cursor == 0)
     {
-        ErrorString("You cannot call GetLast immediately after beginning a group.");
+        ErrorString("No control of this group has been laid out yet, so there is no last rectangle.");
         return DummyRect();
     }
     if (cursor <= int32_t(items.size()))
         return items[size_t(cursor - 1)]->rect;
-    ErrorString("Getting control " + std::to_string(cursor) + "'s position in a group with only " +
-                std::to_string(items.size()) + " controls when doing " + std::to_string(Event::get_current()->get_type()));
+    ErrorString("Layout mismatch: the last rectangle of control " + std::to_string(cursor) + " was asked for in a group of " +
+                std::to_string(items.size()) + " controls during event " + std::to_string(Event::get_current()->get_type()));
     return DummyRect();
 }
 
@@ -580,7 +580,7 @@ std::string GUILayoutItemGroup::DebugText()
 
 // ---- Scroll group ----
 
-ZORVO_DEFINE_CLASS_IN(GUILayoutScrollGroup, "ZorvoEngine.dll", "ZorvoEngine", "GUIScrollGroup")
+ZORVO_DEFINE_CLASS_IN(GUILayoutScrollGroup, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutScrollGroup")
 {
     ZORVO_CTOR()
 }
@@ -711,7 +711,7 @@ void GUILayoutScrollGroup::ArrangeVertically(float y, float height)
 
 // ---- Word-wrapped item ----
 
-ZORVO_DEFINE_CLASS_IN(GUILayoutWrapItem, "ZorvoEngine.dll", "ZorvoEngine", "GUIWordWrapSizer") {}
+ZORVO_DEFINE_CLASS_IN(GUILayoutWrapItem, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutWrapItem") {}
 
 void GUILayoutWrapItem::Ctor(GUIStyle* style, GUIContent* source, GUILayoutConstraints* constraints)
 {
@@ -748,7 +748,7 @@ void GUILayoutWrapItem::ComputeHeight()
 
 // ---- Caches and the engine ----
 
-ZORVO_DEFINE_CLASS_IN(LayoutPassCache, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutUtility/LayoutCache")
+ZORVO_DEFINE_CLASS_IN(LayoutPassCache, "ZorvoEngine.dll", "ZorvoEngine", "GUILayoutUtility/LayoutPassCache")
 {
     ZORVO_CTOR()
 }
@@ -786,7 +786,7 @@ void LayoutCheckGroupKind(System::ClassInfo* kind)
 {
     if (kind == nullptr ||
         (kind != GUILayoutItemGroup::StaticClass() && !kind->IsSubclassOf(GUILayoutItemGroup::StaticClass(), false)))
-        System::ThrowArgumentException("Type passed to OpenGroup must be derived from GUILayoutGroup.", nullptr);
+        System::ThrowArgumentException("A layout group can only be made of a layout group class.", nullptr);
 }
 } // namespace
 
@@ -951,7 +951,8 @@ Ref<GUILayoutItemGroup> LayoutOpen(GUILayoutItemGroup& parent, GUIStyle* style, 
         if (g.Get() == nullptr)
         {
             const std::string message =
-                "GUILayout: Mismatched LayoutGroup." + std::to_string(Event::get_current()->get_type());
+                "Layout mismatch: a group is opened where the layout event recorded a control, during event " +
+                std::to_string(Event::get_current()->get_type());
             System::ThrowArgumentException(message.c_str(), nullptr);
         }
         g->RewindCursor();
@@ -998,8 +999,7 @@ Rect GUILayoutUtility::ReserveRect(float width, float height, GUIStyle* style, G
 
 Rect GUILayoutUtility::ReserveContentRect(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
 {
-    if (ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::Internal_GetGUIDepth()")() <= 0)
-        System::ThrowArgumentException("You can only call GUI functions from inside OnGUI.", nullptr);
+    GUIUtility::CheckInsideGUI();
     const int32_t type = LayoutEventType();
     if (type == kEventUsed)
         return GUILayoutItem::DummyRect();

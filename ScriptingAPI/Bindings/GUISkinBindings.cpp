@@ -163,7 +163,7 @@ void GUISkin::set_customStyles(const Ref<System::Array<Ref<GUIStyle>>>& styles)
 void GUISkin::Refresh()
 {
     if (m_CustomStyles.Get() == nullptr)
-        LogString("Warning: GUISkin's custom styles are null.");
+        LogString("This skin's custom style list is null; only its slot styles can be found by name.");
     RebuildStyleTable();
 }
 
@@ -197,7 +197,7 @@ Ref<GUIStyle> GUISkin::LookUpStyle(System::String* name)
 {
     if (!SkinAlive(this))
     {
-        ErrorString("GUISkin is NULL");
+        ErrorString("A style was looked up in a skin that no longer exists.");
         return nullptr;
     }
     if (!m_HasTable)
@@ -213,8 +213,8 @@ Ref<GUIStyle> GUISkin::StyleByName(System::String* name)
         return style;
     Ref<Event> current = Event::get_current();
     const std::string type = current.Get() != nullptr ? std::to_string(current->get_type()) : std::string("none");
-    WarningString("Unable to find style '" + (name != nullptr ? name->ToUtf8() : std::string()) + "' in skin '" +
-                  (SkinAlive(this) ? get_name()->ToUtf8() : std::string()) + "' " + type);
+    WarningString("No style named '" + (name != nullptr ? name->ToUtf8() : std::string()) + "' in the skin '" +
+                  (SkinAlive(this) ? get_name()->ToUtf8() : std::string()) + "' (event " + type + "); the error style is used.");
     return get_errorStyle();
 }
 

@@ -621,8 +621,7 @@ Ref<GUIStyle> GUIStyle::FromName(System::String* name)
     Ref<GUISkin> skin = GUISkin::get_activeSkin();
     if (skin.Get() == nullptr || !skin->IsAliveForEquality())
     {
-        ErrorString("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle "
-                    "initialization code to OnGUI");
+        ErrorString("A style was named while no skin is active (outside a GUI callback?); the error style is used.");
         return GUISkin::get_errorStyle();
     }
     return skin->StyleByName(name);

@@ -604,7 +604,7 @@ bool GUIUtility::EndGUIFromException(const Ref<System::Exception>& exception)
 void GUIUtility::CheckInsideGUI()
 {
     if (ZORVO_ICALL(int32_t(), "ZorvoEngine.GUIUtility::Internal_GetGUIDepth()")() <= 0)
-        System::ThrowArgumentException("You can only call GUI functions from inside OnGUI.", nullptr);
+        System::ThrowArgumentException("GUI functions can only be called while a GUI callback runs.", nullptr);
 }
 int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
 {

@@ -1,6 +1,7 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Core/UserAuthorization/UserAuthorization.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -295,6 +296,52 @@ class DesktopFieldPanel : public ZorvoEngine::MonoBehaviour
     }
 };
 ZORVO_DEFINE_CLASS_IN(DesktopFieldPanel, "Assembly-CSharp.dll", "Panels", "DesktopFieldPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// A scroll view over a tall view rectangle; the position is kept between passes.
+ZorvoEngine::Vector2& ScrollPosition()
+{
+    static ZorvoEngine::Vector2 position{0, 0};
+    return position;
+}
+class ScrollPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ScrollPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        ScrollPosition() = GUIContainers::BeginScrollView(Rect::Make(0, 0, 100, 100), ScrollPosition(), Rect::Make(0, 0, 100, 400),
+                                                          false, false, GUI::SkinSlot(GUISkin::kHorizontalScrollbar).Get(),
+                                                          GUI::SkinSlot(GUISkin::kVerticalScrollbar).Get(),
+                                                          ZorvoEngine::GUIStyle::get_none().Get());
+        if (GUI::Button(Rect::Make(0, 150, 50, 20), System::String::New(u"deep")))
+            Panel().ids.push_back(int(ScrollPosition().y));
+        GUIContainers::EndScrollView();
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ScrollPanel, "Assembly-CSharp.dll", "Panels", "ScrollPanel")
+{
+    ZORVO_METHOD(OnGUI)
+}
+// A button of the behaviour's own and a modal window elsewhere.
+class ModalPanel : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ModalPanel, ZorvoEngine::MonoBehaviour)
+    void OnGUI()
+    {
+        using namespace ZorvoEngine;
+        if (GUI::Button(Rect::Make(0, 0, 50, 50), System::String::New(u"behind")))
+            Panel().ids.push_back(100);
+        System::Ref<WindowFunction> contents = WindowFunction::New([](int32_t id) {
+            if (GUI::Button(Rect::Make(0, 0, 100, 100), System::String::New(u"ok")))
+                Panel().ids.push_back(id);
+        });
+        GUI::ModalWindow(9, Rect::Make(200, 200, 100, 100), contents, System::String::New(u"Sure?"),
+                         GUI::SkinSlot(GUISkin::kWindow).Get());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(ModalPanel, "Assembly-CSharp.dll", "Panels", "ModalPanel")
 {
     ZORVO_METHOD(OnGUI)
 }
@@ -1023,4 +1070,97 @@ TEST_F(IMGUIDispatchTest, TypingIntoATextFieldInPlace)
     EXPECT_EQ(IMGUIDispatchScripts::FieldText()->ToUtf8(), "xabc");
     ASSERT_EQ(m_Queue.events.size(), 1u) << "the field leaves Tab alone";
     EXPECT_GT(IMGUIDispatchScripts::Panel().clicks, 0) << "edits set the changed flag";
+}
+
+// The scroll wheel over a scroll view moves its content; the next pass takes the new position, and
+// a press lands on content in the scrolled coordinates.
+TEST_F(IMGUIDispatchTest, ScrollWheelMovesAScrollView)
+{
+    IMGUIDispatchScripts::ScrollPosition() = ZorvoEngine::Vector2{0, 0};
+    AddPanel(IMGUIDispatchScripts::ScrollPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    InputEvent wheel;
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition = Vector2f(50, 50);
+    wheel.delta = Vector2f(0, 5);
+    m_Queue.events.push_back(wheel);
+    manager.ProcessEvents();
+    EXPECT_TRUE(m_Queue.events.empty()) << "the scroll view used the wheel";
+    manager.RepaintAll();
+    EXPECT_EQ(IMGUIDispatchScripts::ScrollPosition().y, 100.0f);
+    // The button at 150 in the view now shows at 50 on screen.
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 55));
+    m_Queue.Add(kEventMouseUp, Vector2f(10, 55));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{100}));
+    EXPECT_EQ(ZorvoEngine::GUIContainers::OpenScrollViews(), 0);
+}
+
+// While a user-authorization request is pending, the dialog's behaviour is the only GUI target.
+TEST_F(IMGUIDispatchTest, AuthorizationDialogTakesAllGUIInput)
+{
+    AddPanel(IMGUIDispatchScripts::ClickPanel::StaticClass());
+    UserAuthorizationState& authorization = GetUserAuthorizationState();
+    authorization.requestPending = true;
+    UpdateUserAuthorizationDialog(authorization);
+    Zorvo::GameObject* dialog = authorization.dialog;
+    ASSERT_NE(dialog, nullptr);
+    if (FindMonoScriptForClass(IMGUIDispatchScripts::EventPanel::StaticClass()) == nullptr)
+        CreateMonoScriptForClass(IMGUIDispatchScripts::EventPanel::StaticClass());
+    ASSERT_NE(AddComponent(*dialog, ClassID_MonoBehaviour, IMGUIDispatchScripts::EventPanel::StaticClass()), nullptr);
+    GUIManager& manager = *GetGUIManagerPtr();
+    m_Queue.Add(kEventMouseDown, Vector2f(20, 15));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().calls, 0) << "the other behaviour sees nothing";
+    EXPECT_FALSE(IMGUIDispatchScripts::Panel().types.empty()) << "the dialog's behaviour runs";
+
+    authorization.requestPending = false;
+    m_Queue.events.clear();
+    manager.RepaintAll();
+    EXPECT_EQ(static_cast<Zorvo::GameObject*>(authorization.dialog), nullptr);
+    EXPECT_GT(IMGUIDispatchScripts::Panel().calls, 0);
+}
+
+// A modal window takes every press: the control behind it never sees one, its own button does.
+TEST_F(IMGUIDispatchTest, ModalWindowTakesAllPresses)
+{
+    AddPanel(IMGUIDispatchScripts::ModalPanel::StaticClass());
+    GUIManager& manager = *GetGUIManagerPtr();
+    manager.RepaintAll();
+    ASSERT_TRUE(GUIHasModalWindow());
+    m_Queue.Add(kEventMouseDown, Vector2f(10, 10));
+    m_Queue.Add(kEventMouseUp, Vector2f(10, 10));
+    manager.ProcessEvents();
+    EXPECT_TRUE(IMGUIDispatchScripts::Panel().ids.empty()) << "nothing behind the modal window reacts";
+    ASSERT_NE(GUIFindFocusedWindow(), nullptr);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 9);
+    m_Queue.events.clear();
+    m_Queue.Add(kEventMouseDown, Vector2f(250, 250));
+    m_Queue.Add(kEventMouseUp, Vector2f(250, 250));
+    manager.ProcessEvents();
+    EXPECT_EQ(IMGUIDispatchScripts::Panel().ids, (std::vector<int>{9}));
+}
+
+// A press on a window brings it to the front and focuses it; a press on no window clears the focus.
+TEST_F(IMGUIDispatchTest, PressFocusesAndRaisesAWindow)
+{
+    GUIDoWindow(1, Rectf(0, 0, 100, 100), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    GUIDoWindow(2, Rectf(50, 50, 100, 100), nullptr, ::GUIContent(), nullptr, nullptr, nullptr, false, false);
+    GUIState& state = GetGUIState();
+    InputEvent press;
+    press.type = kEventMouseDown;
+    press.mousePosition = Vector2f(120, 120); // only the second window
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    ASSERT_NE(GUIFindFocusedWindow(), nullptr);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 2);
+    EXPECT_EQ(state.windows->windows.front()->id, 2) << "brought to the front";
+    press.mousePosition = Vector2f(75, 75); // both: the front one
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    EXPECT_EQ(GUIFindFocusedWindow()->id, 2);
+    press.mousePosition = Vector2f(500, 500);
+    state.SetEvent(press);
+    GUIWindowPrePass(true);
+    EXPECT_EQ(GUIFindFocusedWindow(), nullptr);
 }

@@ -208,6 +208,27 @@ TEST_F(IMGUILayoutTest, ScrollGroupAsksLittleAndScrollsWideContent)
     EXPECT_EQ(plain->minHeight, 25.0f) << "the horizontal bar's height is added";
 }
 
+TEST_F(IMGUILayoutTest, TallContentIsReLaidBesideAVerticalScrollbar)
+{
+    Ref<GUILayoutScrollGroup> g = System::New<GUILayoutScrollGroup>();
+    Ref<GUIStyle> bar = System::New<GUIStyle>();
+    bar->get_margin()->set_left(16); // the bar's room: its fixed width (0 here) and its left margin
+    g->horizontalScrollbar = bar;
+    g->verticalScrollbar = bar;
+    Ref<GUILayoutItem> tall = Item(50, 50, 0, 0, 1);
+    tall->minHeight = tall->maxHeight = 400;
+    g->Add(tall);
+    g->ComputeWidth();
+    g->ArrangeHorizontally(0, 100);
+    EXPECT_EQ(tall->rect.m_Width, 100.0f);
+    g->ComputeHeight();
+    g->ArrangeVertically(0, 100);
+    EXPECT_EQ(tall->rect.m_Width, 84.0f) << "the width left beside the scrollbar and its margin";
+    EXPECT_EQ(g->rect.m_Width, 100.0f) << "the group keeps its full width";
+    EXPECT_EQ(g->clientHeight, 400.0f);
+    EXPECT_EQ(g->rect.m_Height, 100.0f);
+}
+
 TEST_F(IMGUILayoutTest, WrapItemKeepsAFixedHeight)
 {
     Ref<GUIStyle> style = System::New<GUIStyle>();
@@ -321,7 +342,7 @@ TEST_F(IMGUILayoutTest, SkinTableIgnoresCaseAndLetsCustomStylesWin)
     Ref<GUIStyle> missing = skin->StyleByName(System::String::New(u"nothing").Get());
     EXPECT_EQ(missing.Get(), GUISkin::get_errorStyle().Get());
     EXPECT_TRUE(missing->get_stretchHeight());
-    EXPECT_TRUE(log.ContainsSubstring("Unable to find style 'nothing'"));
+    EXPECT_TRUE(log.ContainsSubstring("No style named 'nothing'"));
 }
 
 TEST_F(IMGUILayoutTest, SkinSettingsAndActivation)
@@ -346,4 +367,48 @@ TEST_F(IMGUILayoutTest, SkinSettingsAndActivation)
     ASSERT_NE(fallback.Get(), nullptr) << "null selects the default skin";
     EXPECT_NE(fallback.Get(), skin.Get());
     EXPECT_EQ(GUIUtility::GetDefaultSkin().Get(), fallback.Get()) << "made once and kept";
+}
+
+TEST_F(IMGUILayoutTest, SegmentStylesFallBackToTheMiddleAndTheBase)
+{
+    Ref<GUISkin> skin = ScriptableObject::CreateInstance<GUISkin>();
+    GUI::ApplySkin(skin.Get());
+    Ref<GUIStyle> base, first, mid, last;
+    GUI::FindSegmentStyles(base, first, mid, last, GUI::kSegmentFirst, GUI::kSegmentMid, GUI::kSegmentLast);
+    EXPECT_EQ(base.Get(), skin->get_button().Get()) << "no style: the skin's button";
+    EXPECT_EQ(first.Get(), base.Get());
+    EXPECT_EQ(mid.Get(), base.Get());
+    EXPECT_EQ(last.Get(), base.Get());
+
+    Ref<GUIStyle> middle = System::New<GUIStyle>();
+    middle->set_name(System::String::Concat(skin->get_button()->get_name(), System::String::New(GUI::kSegmentMid)).Get());
+    Ref<GUIStyle> right = System::New<GUIStyle>();
+    right->set_name(System::String::Concat(skin->get_button()->get_name(), System::String::New(GUI::kSegmentLast)).Get());
+    Ref<System::Array<Ref<GUIStyle>>> custom = System::Array<Ref<GUIStyle>>::New(2);
+    (*custom)[0] = middle;
+    (*custom)[1] = right;
+    skin->set_customStyles(custom);
+    GUI::FindSegmentStyles(base, first, mid, last, GUI::kSegmentFirst, GUI::kSegmentMid, GUI::kSegmentLast);
+    EXPECT_EQ(mid.Get(), middle.Get());
+    EXPECT_EQ(first.Get(), middle.Get()) << "a missing first segment takes the middle one";
+    EXPECT_EQ(last.Get(), right.Get());
+
+    // A style named in code is the active skin's style of that name.
+    EXPECT_EQ(GUIStyle::FromName(System::String::New(u"LABEL").Get()).Get(), skin->get_label().Get());
+    LogCapture log;
+    EXPECT_EQ(GUIStyle::FromName(System::String::New(u"nope").Get()).Get(), GUISkin::get_errorStyle().Get());
+}
+
+TEST_F(IMGUILayoutTest, PassFramesSelectTheSkinAndTheOwnersLayout)
+{
+    SetEventType(kEventRepaint);
+    GUIUtility::BeginGUI(0, 77, 1);
+    ASSERT_NE(GUI::s_Skin.Get(), nullptr) << "every pass starts with the default skin";
+    Ref<GUILayoutItemGroup> ownerRoot = GUILayoutUtility::Current().topLevel;
+    Ref<GUIContent> scratch = GUIContent::Temp(System::String::New(u"x"));
+    GUILayoutUtility::SelectCache(3, true);
+    EXPECT_NE(GUILayoutUtility::Current().topLevel.Get(), ownerRoot.Get());
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(GUILayoutUtility::Current().topLevel.Get(), ownerRoot.Get()) << "the owner's cache again, without a layout";
+    EXPECT_EQ(scratch->get_text().Get(), nullptr) << "the scratch contents are cleared";
 }

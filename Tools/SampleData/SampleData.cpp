@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleData.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -137,7 +138,95 @@ bool WriteSampleBundle(const std::string& path, std::string* error)
     const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
     return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
 }
+
+// A JSON string with the characters JSON requires escaped.
+std::string SampleJsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions::GameSettings& settings, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/Raw", ec);
+    const std::string text = "{\"serverAddress\": " + SampleJsonText(settings.serverAddress) +
+                             ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
+                             ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
+                             ", \"storeUrl\": " + SampleJsonText(settings.storeUrl) + "}\n";
+    return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+// The script mapper: shader names to shaders (here only "UI/Default").
+struct ShaderNameRecord
+{
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    SceneRecords::StoredReference<ClassID_Shader> shader;
+    std::string name;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(shader, "first");
+        transfer.Transfer(name, "second");
+    }
+};
+
+struct ShaderNameMapRecord
+{
+    static const char* GetTypeString() { return "NameToObjectMap"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<ShaderNameRecord> entries;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(entries, "m_ObjectToName");
+    }
+};
+
+struct ScriptMapperRecord
+{
+    static const char* GetTypeString() { return "ScriptMapper"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    ShaderNameMapRecord shaders;
+    bool preloadShaders = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(shaders, "m_Shaders");
+        transfer.Transfer(preloadShaders, "m_PreloadShaders");
+    }
+};
 } // namespace
+
+std::string SampleUIDefaultShaderText()
+{
+    return MakeGLESShaderText(
+        "UI/Default", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+        MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                     "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
+                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\n",
+                     "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
+                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
+                     "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
+                     "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
+                     " c.a *= inside.x * inside.y; }\nFRAG_COLOR = c;"));
+}
 
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
 {
@@ -147,6 +236,13 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
         if (slot.classID == options.omitClassID)
             continue;
         const int16_t storedClassID = int16_t(slot.classID == options.damagedClassID ? ClassID_GameObject : slot.classID);
+        if (slot.classID == ClassID_ScriptMapper && options.uiDefaultShaderID != 0)
+        {
+            ScriptMapperRecord mapper;
+            mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{1, options.uiDefaultShaderID}, "UI/Default"});
+            writer.AddObject(localID++, storedClassID, mapper, slot.classID);
+            continue;
+        }
         if (slot.classID == ClassID_BuildSettings)
         {
             BuildSettingsRecord build;
@@ -200,6 +296,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kSpriteID = 8;
     constexpr int64_t kLitShaderID = 9;
     constexpr int64_t kLitMaterialID = 10;
+    constexpr int64_t kUIDefaultShaderID = 11;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -215,6 +312,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -260,6 +358,11 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         litMaterial.shader = StoredReference<ClassID_Shader>{0, kLitShaderID};
         litMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.8f, 0.6f, 0.4f, 1.0f};
         shared.AddObject(kLitMaterialID, int16_t(ClassID_Material), litMaterial, ClassID_Material);
+        // The canvas's default material is made from this shader, found through the script mapper.
+        ShaderRecord uiShader;
+        uiShader.name = "UI-Default";
+        uiShader.script = SampleUIDefaultShaderText();
+        shared.AddObject(kUIDefaultShaderID, int16_t(ClassID_Shader), uiShader, ClassID_Shader);
         if (options.gameEntry)
         {
             MonoScriptRecord entry;
@@ -279,6 +382,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     // Text resources take local IDs of their own, beyond those of the managers and the scene.
     constexpr int64_t kFirstTextResourceID = 1000;
     SampleDataOptions withTexts = options;
+    if (options.writeScene && withTexts.uiDefaultShaderID == 0)
+        withTexts.uiDefaultShaderID = kUIDefaultShaderID;
     for (size_t i = 0; i < options.textResources.size(); ++i)
         withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
     int64_t localID = AddSampleGlobalManagers(writer, withTexts);
@@ -503,6 +608,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
     if (!WriteFile(folder + "/mainData", bytes, error))
+        return false;
+    if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;
     return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
 }

@@ -35,6 +35,9 @@ struct SampleDataOptions
     float quitAfterSeconds = 3.0f;
     // Replaces the stored data of the scene's game object with bytes that are not a game object.
     bool damageScene = false;
+    // The script mapper's "UI/Default" entry: the local ID of that shader in file 1 of "mainData" (0: no
+    // entry). The sample folder sets it to its shared-assets shader.
+    int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
@@ -58,12 +61,28 @@ struct SampleDataOptions
     // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
     // "marker", an empty game object, which the sample script loads from memory and instantiates.
     bool sampleBundle = false;
+    // The game's settings file, "Raw/game-settings.json" (written when `write` is set): the
+    // resource server's address and path, the edition key of the server's folder list and the
+    // store page.
+    struct GameSettings
+    {
+        bool write = false;
+        std::string serverAddress;
+        std::string serverPath;
+        std::string editionKey;
+        std::string storeUrl;
+    };
+    GameSettings gameSettings;
 };
 
 class SerializedFileWriter;
 
 // Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
 // the next free local ID. For fixtures that store scenes of their own.
+// The "UI/Default" shader text of the sample content: the texture (an alpha-only texture reads as white
+// with its alpha) times the vertex colour, cut to the clip rectangle when clipping is on, blended.
+std::string SampleUIDefaultShaderText();
+
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options);
 
 // Writes the folder (created when missing). False with a reason when a file cannot be written.

@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleScripts.h"
+#include "Tools/SampleData/SampleCanvas.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,7 @@ void QuitAfterSeconds::Start()
     char text[128];
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
+    CreateSampleCanvas();
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
     // A server for the bundle, when one was started for the run, is named in a file beside it.
@@ -139,6 +141,7 @@ Ref<IEnumerator> QuitAfterSeconds::LoadSampleBundle(std::string path)
 
 void QuitAfterSeconds::Update()
 {
+    UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
     if (quitRequested)

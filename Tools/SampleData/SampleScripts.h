@@ -2,7 +2,8 @@
 // The sample content's script: a behaviour that counts the game time since its scene started and
 // asks the application to quit once its serialized number of seconds has passed. On its tenth frame
 // it asks for a screenshot, "Screenshot.png" beside the data folder. When the data folder holds the
-// sample bundle, it loads the bundle's prefab and instantiates it. The player program
+// sample bundle, it loads the bundle's prefab and instantiates it. It puts the sample canvas (an
+// image and a label) on the screen and keeps its label laid out. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
 #include <string>

@@ -1032,8 +1032,8 @@ void GfxDeviceClient::ScheduleDynamicGeometryJobs(GeometryJobFunc func, Geometry
 {
     if (!m_Serialize)
     {
-        if (m_RealDevice != nullptr)
-            m_RealDevice->ScheduleDynamicGeometryJobs(func, jobs, count, topology, outChunk);
+        // As the other geometry jobs: the client's job table, the chunk from its (forwarding) buffer.
+        GfxDevice::ScheduleDynamicGeometryJobs(func, jobs, count, topology, outChunk);
         return;
     }
     if (jobs == nullptr || count <= 0)

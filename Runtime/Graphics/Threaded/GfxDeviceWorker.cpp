@@ -1280,7 +1280,9 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 job.handle = found->second;
             }
             release();
+            SetNextDynamicGeometryJobRecord(chunk.record);
             device.ScheduleDynamicGeometryJobs(func, jobs.data(), count, GfxPrimitiveType(topology), &chunk);
+            SetNextDynamicGeometryJobRecord(nullptr);
             if (PlayingList() && carried.words[2] != 0)
                 m_ListChunkRecords[reinterpret_cast<const void*>(carried.words[2])] = chunk.record;
             break;

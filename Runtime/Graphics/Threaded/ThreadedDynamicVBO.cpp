@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Threaded/ThreadedDynamicVBO.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Graphics/GpuProgram.h"
@@ -28,6 +29,11 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_
         m_LastChunkValid = real->GetChunk(stride, vertexCount, indexCount, topology, handle);
         return m_LastChunkValid;
     }
+    // A chunk taken before and never released gives its record up, else it would be kept forever.
+    if (m_CurrentPending)
+        GenericDynamicVBO::SetRecordPending(m_Current, false);
+    m_Current = nullptr;
+    m_CurrentPending = false;
     m_Stride = int32_t(stride);
     m_Topology = int32_t(topology);
     const uint64_t vertexBytes = uint64_t(vertexCount) * stride;
@@ -45,8 +51,12 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_
     handle->record = real != nullptr ? real->CreateChunkRecord() : nullptr;
     // A display list names the record only to pair its release with its draws (each play takes
     // records of its own), so then it is not kept.
-    if (!m_Client.IsRecordingList())
+    m_Current = handle->record;
+    if (handle->record != nullptr && !m_Client.IsRecordingList())
+    {
         GenericDynamicVBO::SetRecordPending(handle->record, true);
+        m_CurrentPending = true;
+    }
     m_Valid = memory && handle->record != nullptr;
     m_LastChunkValid = m_Valid;
     return m_Valid;
@@ -63,12 +73,18 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunk& handle, uint32_t actualVe
     const bool wasValid = m_Valid;
     m_Valid = false;
     m_LastRecord = handle.record;
+    // Only the chunk taken last is released; another handle (released twice, or stale) is not
+    // shipped and its record, which may be gone, is not touched.
+    const bool current = handle.record != nullptr && handle.record == m_Current;
+    const bool pending = current && m_CurrentPending;
+    m_Current = nullptr;
+    m_CurrentPending = false;
     // Counts beyond what GetChunk handed out would read past the gathered data.
     const uint32_t vertexLimit = m_Stride > 0 ? uint32_t(m_VertexData.size() / size_t(m_Stride)) : 0;
     m_VertexCount = int32_t(std::min(actualVertices, vertexLimit));
     m_IndexCount = int32_t(std::min<uint64_t>(actualIndices, m_IndexData.size()));
     const bool indexed = handle.indices != nullptr && !m_IndexData.empty();
-    bool ship = wasValid && handle.record != nullptr && m_VertexCount != 0;
+    bool ship = wasValid && current && m_VertexCount != 0;
     if (m_VertexCount == 0)
         m_Drawable = false;
     else if (indexed)
@@ -82,7 +98,8 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunk& handle, uint32_t actualVe
     if (!ship)
     {
         // Nothing goes to the render thread: the record is given up.
-        GenericDynamicVBO::SetRecordPending(handle.record, false);
+        if (pending)
+            GenericDynamicVBO::SetRecordPending(handle.record, false);
         m_VertexData.clear();
         m_IndexData.clear();
         return;

@@ -43,6 +43,10 @@ private:
     int32_t m_Stride = 0;
     int32_t m_Topology = 0;
     const DynamicVBOChunkRecord* m_LastRecord = nullptr;
+    // The record of the chunk taken last, until its release; pending when it is kept for the render
+    // thread.
+    DynamicVBOChunkRecord* m_Current = nullptr;
+    bool m_CurrentPending = false;
     bool m_Valid = false;
     bool m_Drawable = false;
 };

@@ -167,7 +167,8 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
 // "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
 // built-in quad mesh from the engine's resource file, in its material's colour) in the middle, the
-// sprite at the lower left and the GUI layer's badge in the upper left.
+// sprite at the lower left, the GUI layer's badge in the upper left and the sample canvas in the lower
+// right.
 TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFolder)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
@@ -211,6 +212,21 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(int(lit[0]), 204);
     EXPECT_EQ(int(lit[1]), 153);
     EXPECT_EQ(int(lit[2]), 102);
+    // The sample canvas: its gold image (250, 200, 40) around (0.68, 0.14) of the screen, and its label
+    // of white glyphs in the built-in font to the right, between 0.76 and 0.9 across.
+    const uint8_t* image = picture.GetRow(int(picture.height * 0.14f)) + size_t(picture.width * 0.68f) * 4;
+    EXPECT_EQ(int(image[0]), 250);
+    EXPECT_EQ(int(image[1]), 200);
+    EXPECT_EQ(int(image[2]), 40);
+    int glyphPixels = 0;
+    for (int y = int(picture.height * 0.14f); y < int(picture.height * 0.22f); ++y)
+        for (int x = int(picture.width * 0.76f); x < int(picture.width * 0.9f); ++x)
+        {
+            const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                ++glyphPixels;
+        }
+    EXPECT_GT(glyphPixels, 20) << "the label's glyphs";
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;

@@ -266,4 +266,80 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     EXPECT_LT(gGamePlayerFrames, 900);
     std::filesystem::remove_all(root);
 }
+
+void GamePlayerSettingsFrame()
+{
+    if (gGamePlayerPreviousHook != nullptr)
+        gGamePlayerPreviousHook();
+    ++gGamePlayerFrames;
+    if (gGamePlayerUi->IsShown(Game::kWindowLogin) || !gGamePlayerUi->dialogs.empty())
+        gGamePlayerStop = 1;
+}
+
+TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReachesTheLogin)
+{
+    char pattern[] = "/tmp/zorvo-game-settings-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string data = root + "/Data";
+    // Nothing set beforehand: the resource server and the edition come from the data folder only.
+    Game::GameSettings::serverAddress.clear();
+    Game::GameSettings::serverPath.clear();
+    Game::GameSettings::editionKey.clear();
+    LoopbackHttpServer web;
+    web.AddFile("/content/folders.json", R"([{"key": "other", "folder": "elsewhere"}, {"key": "zv-test", "folder": "game"}])");
+    const std::string base = web.URL("/");
+    SampleDataOptions sample;
+    sample.gameEntry = true;
+    sample.quitAfterSeconds = 600.0f;
+    sample.gameSettings.write = true;
+    sample.gameSettings.serverAddress = base.substr(std::string("http://").size(), base.size() - 8);
+    sample.gameSettings.serverPath = "content";
+    sample.gameSettings.editionKey = "zv-test";
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
+    Game::BundleCatalog catalog;
+    catalog.Put("ServerList", Game::BundleCatalogEntry("ServerList", "tables/serverlist", "tables", 1, 10));
+    {
+        std::ofstream out(data + "/Raw/bundles.json", std::ios::binary);
+        out << Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog));
+    }
+    ios::SetApplicationHome(root + "/home");
+    std::filesystem::create_directories(root + "/persistent");
+    Game::PathUtil::SetFolders("unset", root + "/persistent", "");
+    RecordingGameUi ui;
+    gGamePlayerUi = &ui;
+    Game::GameEntry::SetNoNetworkAddress("no address");
+
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
+    GetPlayerLoopCallbacks().imguiRender = &GamePlayerSettingsFrame;
+    char previousFolder[4096];
+    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 900;
+    options.stop = &gGamePlayerStop;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
+    ASSERT_EQ(chdir(previousFolder), 0);
+
+    EXPECT_EQ(Game::GameSettings::editionKey, "zv-test");
+    EXPECT_EQ(Game::PathUtil::ServerRoot(), base + "content/");
+    EXPECT_EQ(Game::PathUtil::FolderName(), "game");
+    for (const RecordingGameUi::Dialog& dialog : ui.dialogs)
+        ADD_FAILURE() << "dialog: " << dialog.body;
+    EXPECT_EQ(Game::StartupState::loadStage, 11);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLogin), 1);
+    int folderListRequests = 0;
+    for (const CapturedHttpRequest& request : web.Requests())
+        folderListRequests += request.path == "/content/folders.json";
+    EXPECT_EQ(folderListRequests, 1);
+    EXPECT_LT(gGamePlayerFrames, 900);
+    std::filesystem::remove_all(root);
+}
 } // namespace

@@ -228,6 +228,16 @@ TEST_F(AssetLoadTest, FailedBundleIsNotRecordedAndAnEmptyCatalogueFailsTheUpdate
     RunUntil([&] { return done; });
     EXPECT_TRUE(done);
     EXPECT_EQ(BundleManager::Status(), 4);
+
+    // No packaged catalogue at all fails the update the same way: the manager still becomes ready.
+    AssetMgr::ResetForTests();
+    BundleManager::SetStatus(0);
+    TheSource().served.erase(PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile));
+    done = false;
+    CoroutineMgr::Start(AssetMgr::WaitReady(), [&](CoroutineEx&, EndState) { done = true; });
+    RunUntil([&] { return done; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(BundleManager::Status(), 4);
 }
 
 TEST_F(AssetLoadTest, SixtyChangedBundlesGoToTheFullDownload)

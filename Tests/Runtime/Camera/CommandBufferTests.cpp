@@ -217,3 +217,23 @@ TEST_F(CommandBufferRender, RenderTextureTargetsAndTheirRestoring)
     camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, buffer.buffer);
     DeleteObject(texture);
 }
+
+// The image-effect steps run their command buffers: the opaque-only step after the opaque objects and
+// before the transparent ones, the final step after everything the render loop draws.
+TEST_F(CommandBufferRender, ImageEffectStepsRunTheirEvents)
+{
+    Camera& camera = NewCamera();
+    AddRenderer("opaque", Vector3f(-1.5f, 0, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    AddRenderer("transparent", Vector3f(1.5f, 0, 5), MakeMaterial(MakeColorShader(1, 1, 0, "\"Queue\"=\"Transparent\"")));
+    BufferRef blue("blue"), green("green");
+    blue->ClearRenderTarget(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    green->ClearRenderTarget(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    camera.GetCommandBuffers().Add(kCameraEventAfterImageEffectsOpaque, blue.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2 - 17, kSize / 2), CameraTestRGBA(0, 0, 255));
+    EXPECT_EQ(At(kSize / 2 + 17, kSize / 2), CameraTestRGBA(255, 255, 0));
+    camera.GetCommandBuffers().Add(kCameraEventBeforeImageEffects, green.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2 + 17, kSize / 2), CameraTestRGBA(0, 255, 0));
+    EXPECT_EQ(At(0, 0), CameraTestRGBA(0, 255, 0));
+}

@@ -3,6 +3,7 @@
 // per-pixel, vertex and spherical-harmonics lights, and point lights drawn by the additional pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -659,4 +661,145 @@ TEST_F(LightRecords, ListedLightsOfTypeByLayer)
     EXPECT_EQ(sun.GetEffectiveLightmapping(), 4);
     sun.SetType(kLightArea);
     EXPECT_EQ(sun.GetEffectiveLightmapping(), 2);
+}
+
+// Objects that different lights reach still share a batch when their pass reads no per-object
+// lights; lit base passes do not.
+TEST_F(PointLightDraw, UnlitPassesBatchAcrossDifferentLights)
+{
+    Camera& camera = NewCamera();
+    Material* unlit = MakeMaterial(MakeColorShader(1, 0, 0));
+    CameraTestRenderer& a = AddRenderer("a", Vector3f(-2, 0, 10), unlit);
+    CameraTestRenderer& b = AddRenderer("b", Vector3f(2, 0, 10), unlit);
+    a.SetCanBatch(true);
+    b.SetCanBatch(true);
+    // Only a is within the light's range.
+    NewLight(kLightPoint, Vector3f(-2, 0, 9), 2.0f);
+    RenderCamera(camera);
+    EXPECT_EQ(a.multiDraws + b.multiDraws, 1);
+
+    Material* lit = MakeMaterial(MakePointLitShader());
+    CameraTestRenderer& c = AddRenderer("c", Vector3f(-2, 3, 10), lit);
+    CameraTestRenderer& d = AddRenderer("d", Vector3f(2, 3, 10), lit);
+    c.SetCanBatch(true);
+    d.SetCanBatch(true);
+    NewLight(kLightPoint, Vector3f(-2, 3, 9), 2.0f).SetRenderMode(1);
+    c.multiDraws = d.multiDraws = 0;
+    CameraTestDrawTrace().clear();
+    RenderCamera(camera);
+    // c: base pass and one additional pass, d: base pass alone, none of them batched together.
+    EXPECT_EQ(std::count(CameraTestDrawTrace().begin(), CameraTestDrawTrace().end(), "c"), 2);
+    EXPECT_EQ(std::count(CameraTestDrawTrace().begin(), CameraTestDrawTrace().end(), "d"), 1);
+    EXPECT_EQ(c.multiDraws + d.multiDraws, 0);
+}
+
+// Lightmaps of additively loaded scenes: appended with their range, refused past the limit, cut out
+// again on unload with the later renderers' indices moved down.
+TEST_F(LightRecords, SceneLightmapRangesAppendAndRemove)
+{
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInSlot(kLightmapSettings, settings);
+    std::vector<LightmapData> three(3), two(2);
+    settings->AppendLightmaps(1, three.data(), 0);
+    EXPECT_TRUE(settings->GetLightmapSceneRanges().empty());
+    settings->AppendLightmaps(1, three.data(), 3);
+    settings->AppendLightmaps(2, two.data(), 2);
+    settings->AppendLightmaps(3, two.data(), 2);
+    ASSERT_EQ(settings->GetLightmaps().size(), 7u);
+    ASSERT_EQ(settings->GetLightmapSceneRanges().size(), 3u);
+    EXPECT_EQ(settings->GetLightmapSceneRanges()[2].first, 5);
+
+    // A renderer of scene 3 (baked index 5) and one of scene 1 (index 1).
+    Material* material = MakeMaterial(MakeColorShader(1, 1, 1));
+    CameraTestRenderer& third = AddRenderer("third", Vector3f(0, 0, 5), material);
+    CameraTestRenderer& first = AddRenderer("first", Vector3f(1, 0, 5), material);
+    third.SetLightmapIndexInt(5, 0);
+    first.SetLightmapIndexInt(1, 0);
+
+    // Unloading the middle scene moves scene 3 down by two.
+    LightmapSettings::OnSceneUnloaded(2);
+    EXPECT_EQ(settings->GetLightmaps().size(), 5u);
+    ASSERT_EQ(settings->GetLightmapSceneRanges().size(), 2u);
+    EXPECT_EQ(settings->GetLightmapSceneRanges()[1].first, 3);
+    EXPECT_EQ(third.GetLightmapIndex(0), 3);
+    EXPECT_EQ(first.GetLightmapIndex(0), 1);
+    // Unloading the last scene moves nothing.
+    EXPECT_EQ(settings->RemoveLightmaps(3), 0xFFFFFFFFull);
+    EXPECT_EQ(settings->RemoveLightmaps(42), 0xFFFFFFFFull);
+
+    // 65530 present: 3 more fit, 4 do not.
+    std::vector<LightmapData> many(65530 - 3);
+    settings->AppendLightmaps(4, many.data(), int(many.size()));
+    ASSERT_EQ(settings->GetLightmaps().size(), 65530u);
+    {
+        LogCapture log;
+        settings->AppendLightmaps(5, three.data(), 3);
+        std::vector<LightmapData> four(4);
+        settings->AppendLightmaps(6, four.data(), 4);
+        EXPECT_TRUE(log.Contains("Can't append 4 lightmaps, since that would exceed the 65533 lightmaps limit. "));
+    }
+    EXPECT_EQ(settings->GetLightmaps().size(), 65533u);
+
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+}
+
+// An additively loaded scene's lightmap settings merge into the current ones and are destroyed;
+// a single load resets the ranges to the loaded scene.
+TEST_F(LightRecords, LoadedSceneLightmapsMergeIntoTheCurrentSettings)
+{
+    auto make = [] {
+        return static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    };
+    LightmapSettings* current = make();
+    SetManagerInSlot(kLightmapSettings, current);
+    std::vector<LightmapData> three(3), two(2);
+    current->SetLightmaps(three.data(), 3);
+    LightmapSettings::OnSceneLoaded(1, nullptr, 0);
+    ASSERT_EQ(current->GetLightmapSceneRanges().size(), 1u);
+    EXPECT_EQ(current->GetLightmapSceneRanges()[0].count, 3);
+
+    LightmapSettings* loaded = make();
+    loaded->SetLightmaps(two.data(), 2);
+    loaded->SetLightmapsMode(2);
+    const int loadedID = loaded->GetInstanceID();
+    LoadedObjectQueue queue;
+    queue.Add(*loaded);
+    {
+        LogCapture log;
+        LightmapSettings::OnSceneLoaded(2, &queue, 1);
+        EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: 1. Loaded: 2. Will use: 1."));
+    }
+    EXPECT_EQ(current->GetLightmaps().size(), 5u);
+    ASSERT_EQ(current->GetLightmapSceneRanges().size(), 2u);
+    EXPECT_EQ(current->GetLightmapSceneRanges()[1].first, 3);
+    EXPECT_EQ(current->GetLightmapsMode(), 1);
+    EXPECT_EQ(FindObjectInRegistry(loadedID), nullptr);
+
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(current);
+}
+
+// A mixed-mode baked light (bake mode 1) whose shadows cannot be seen keeps its entry in the visible
+// group but is taken off the screen; without quality settings the shadow distance is 0.
+TEST_F(LightRecords, MixedBakedLightBeyondTheShadowDistanceLeavesTheScreen)
+{
+    Camera& camera = NewCamera();
+    Light& light = NewLight(kLightPoint, Vector3f(0, 0, 10), 1.0f);
+    light.SetActuallyLightmapped(true);
+    light.SetLightmapping(1);
+    CullingOutput output;
+    Cull(camera, output);
+    ASSERT_EQ(output.activeLights.counts[kActiveVisiblePoint], 1u);
+    const ActiveLight& e = output.activeLights.lights[0];
+    EXPECT_EQ(e.bakeMode, 1);
+    EXPECT_EQ(e.shadowVisible, 0);
+    EXPECT_EQ(e.onScreen, 0);
+    EXPECT_EQ(e.screenRect[2], 0.0f);
+    // Fully baked (mode 2) lights do not light in real time at all.
+    light.SetLightmapping(2);
+    CullingOutput baked;
+    Cull(camera, baked);
+    EXPECT_TRUE(baked.activeLights.lights.empty());
 }

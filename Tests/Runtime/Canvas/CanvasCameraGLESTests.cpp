@@ -3,6 +3,7 @@
 // their camera, and handed to one camera by its explicit render.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -354,4 +355,22 @@ TEST_F(CanvasCameraTest, BuildOnTheJobThreadsWritesEveryImage)
     m_Roots.pop_back();
     if (ownQueue)
         DestroyJobQueue();
+}
+
+// Under a perspective camera a camera canvas is scaled so that its pixels cover the view at the plane
+// distance: 2 d tan(fov / 2) / height units per pixel.
+TEST_F(CanvasCameraTest, CameraCanvasScaleFollowsThePerspectiveView)
+{
+    Camera& camera = NewCamera();
+    camera.SetOrthographic(false);
+    camera.SetFov(60.0f);
+    Canvas& canvas = NewCanvas(kRenderModeScreenSpaceCamera);
+    canvas.SetCamera(camera.GetInstanceID());
+    canvas.SetPlaneDistance(10);
+    canvas.UpdateCanvasRectTransform(true);
+    const float unitsPerPixel = 2.0f * 10.0f * std::tan(30.0f * 3.14159265f / 180.0f) / float(kHeight);
+    const Vector3f scale = static_cast<Transform*>(canvas.GetGameObject().GetTransform())->GetLocalScale();
+    EXPECT_NEAR(scale.x, unitsPerPixel, 1e-5f);
+    EXPECT_NEAR(scale.z, unitsPerPixel, 1e-5f);
+    EXPECT_EQ(static_cast<RectTransform*>(canvas.GetGameObject().GetTransform())->GetSizeDelta(), Vector2f(float(kWidth), float(kHeight)));
 }

@@ -421,6 +421,34 @@ TEST_F(FramebufferGLESTest, GrabsFromSurfacesWithoutTexturesCopyBlitOrReadBackBy
     gGraphicsCaps = saved;
 }
 
+// A multisampled source is resolved before the grab: straight into the destination when the
+// rectangle starts at the origin and the formats agree, else through a resolved copy.
+TEST_F(FramebufferGLESTest, GrabsFromMultisampledTargetsResolveFirst)
+{
+    if (!gGraphicsCaps.gles.hasMultiSample)
+        GTEST_SKIP() << "no multisampled targets";
+    const int origins[2] = {0, 2};
+    for (int origin : origins)
+    {
+        SCOPED_TRACE(origin);
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle destination = MakeTarget(8, 8);
+        ASSERT_NE(source, nullptr);
+        Target(destination);
+        m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        Target(source);
+        m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        m_Device->GrabIntoRenderTexture(destination, nullptr, origin, origin, 4, 4);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 0, 0), kFbGreen);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 3, 3), kFbGreen);
+        EXPECT_EQ(FbTexel(NameOf(destination), 0, 6, 6), kFbBlue) << "outside the grabbed rectangle";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        BackBuffer();
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(destination);
+    }
+}
+
 TEST_F(FramebufferGLESTest, AFramebufferTakesTheLabelItsAttachmentsShare)
 {
     GraphicsCaps saved = gGraphicsCaps;

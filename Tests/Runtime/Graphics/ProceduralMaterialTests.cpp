@@ -454,3 +454,171 @@ TEST(ProceduralMaterialTest, BuiltInSizeOrSeedAsksForANewLinkAndTimeFollowsTheUp
     EXPECT_EQ(m->GetPendingGenerations(), rebuilds);
     DeleteObject(m);
 }
+
+TEST(ProceduralMaterialTest, SetupBindsTexturesAndMarksWhatCannotBeGenerated)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* diffuse = ProceduralTestMake<ProceduralTexture>();
+    ProceduralTexture* normal = ProceduralTestMake<ProceduralTexture>();
+    Texture2D* picture = ProceduralTestMake<Texture2D>();
+    diffuse->GetOutput().type = 2;
+    diffuse->GetOutput().substanceTextureUID = 0x0000000500000001ull;
+    normal->GetOutput().alphaSource = 2;
+    normal->GetOutput().alphaSourceUID = 0x7;
+
+    ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+    m->SetSubstancePackageID(archive->GetInstanceID());
+    m->GetTextures() = {PPtr<ProceduralTextureReference>(diffuse->GetInstanceID()),
+                        PPtr<ProceduralTextureReference>(normal->GetInstanceID())};
+    for (int id : {picture->GetInstanceID(), 987654})
+    {
+        SubstanceInput image;
+        image.internalType = 5;
+        image.value.texture = PPtr<Texture2D>(id);
+        m->GetData().inputs.push_back(image);
+    }
+    m->PostLoad(kPostLoadCreated);
+    const ProceduralMaterialData& data = m->GetData();
+    EXPECT_EQ(data.flags & kProceduralBroken, 0u);
+    EXPECT_EQ(data.materialID, m->GetInstanceID());
+    ASSERT_EQ(data.outputs.size(), 2u);
+    EXPECT_EQ(data.outputs[0].substanceTextureUID, 0x0000000500000001ull);
+    EXPECT_EQ(data.outputs[1].alphaSourceUID, 0x0000000500000007ull); // graph half from the type-2 output
+    EXPECT_EQ(diffuse->GetOwner(), m);
+    ASSERT_EQ(data.textureInputs.size(), 2u);
+    EXPECT_EQ(data.textureInputs[0].textureID, picture->GetInstanceID());
+    EXPECT_EQ(data.textureInputs[1].textureID, 0); // a dangling reference is cleared
+    EXPECT_EQ(data.inputs[1].value.texture.GetInstanceID(), 0);
+    EXPECT_EQ(m->GetPendingGenerations(), 1); // loading behaviour 1 generates at load
+
+    // An output texture gone: its entry is cleared and the material cannot be generated again.
+    DeleteObject(normal);
+    m->SetupSubstanceData();
+    EXPECT_NE(m->GetData().flags & kProceduralBroken, 0u);
+    EXPECT_EQ(m->GetTextures()[1].GetInstanceID(), 0);
+    m->SetupSubstanceData();
+    EXPECT_NE(m->GetData().flags & kProceduralBroken, 0u);
+
+    // No textures, or no package unless the textures are baked (loading behaviour 3).
+    const struct
+    {
+        bool textures;
+        bool package;
+        int loading;
+        bool broken;
+    } cases[] = {{false, true, 1, true}, {true, false, 1, true}, {true, false, 3, false}, {true, true, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.textures) + std::to_string(c.package) + std::to_string(c.loading));
+        ProceduralMaterial* other = ProceduralTestMake<ProceduralMaterial>();
+        if (c.textures)
+            other->GetTextures() = {PPtr<ProceduralTextureReference>(diffuse->GetInstanceID())};
+        if (c.package)
+            other->SetSubstancePackageID(archive->GetInstanceID());
+        other->GetData().loadingBehavior = c.loading;
+        other->PostLoad(kPostLoadCreated);
+        EXPECT_EQ((other->GetData().flags & kProceduralBroken) != 0, c.broken);
+        EXPECT_EQ(other->GetPendingGenerations(), c.loading == 0 ? 0 : 1);
+        DeleteObject(other);
+    }
+    DeleteObject(m);
+    DeleteObject(diffuse);
+    DeleteObject(picture);
+    DeleteObject(archive);
+}
+
+TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMergeBack)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* shared = ProceduralTestMake<ProceduralTexture>();
+    ProceduralMaterial* source = ProceduralTestMake<ProceduralMaterial>();
+    source->SetSubstancePackageID(archive->GetInstanceID());
+    source->GetTextures() = {PPtr<ProceduralTextureReference>(shared->GetInstanceID())};
+    source->SetSize(256, 128);
+    SubstanceInput tint;
+    tint.name = "tint";
+    tint.internalType = 0;
+    tint.value.scalar[0] = 0.25f;
+    tint.flags = 0;
+    source->GetData().inputs.push_back(tint);
+    source->GetData().flags = kProceduralConstSizeAndSeed | 0x4u;
+    source->GetData().prototypeName = "Bricks";
+    source->PostLoad(kPostLoadCreated);
+
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetWidth(), 256);
+    EXPECT_EQ(clone->GetData().prototypeName, "Bricks");
+    // The source's flags without the built-in size, with relinking in the package and new textures.
+    EXPECT_EQ(clone->GetData().flags, 0x4u | kProceduralLinkedInPackage | kProceduralRecreateTextures);
+    EXPECT_EQ(clone->GetTextures()[0].GetInstanceID(), shared->GetInstanceID());
+
+    // The first rebuild makes private textures; every input is pushed again.
+    clone->RebuildTextures();
+    EXPECT_EQ(clone->GetData().flags & kProceduralRecreateTextures, 0u);
+    const int privateID = clone->GetTextures()[0].GetInstanceID();
+    EXPECT_NE(privateID, shared->GetInstanceID());
+    EXPECT_NE(privateID, 0);
+    EXPECT_EQ(clone->GetData().outputs[0].textureID, privateID);
+    EXPECT_NE(clone->GetData().inputs[0].flags & kSubstanceInputPush, 0u);
+
+    // A worker copy merges back: input values set meanwhile stay, the rest comes from the copy.
+    ProceduralMaterialData copy = source->GetData();
+    copy.inputs[0].value.scalar[0] = 0.9f;
+    copy.inputs[0].flags = kSubstanceInputChanged;
+    copy.flags |= kProceduralLinkedNow;
+    copy.outputs[0].mipmaps = 5;
+    SubstanceValue newer;
+    newer.scalar[0] = 0.5f;
+    source->SetInputValueByName("tint", newer);
+    source->IntegrateSubstanceData(copy);
+    EXPECT_EQ(source->GetData().inputs[0].value.scalar[0], 0.5f);
+    EXPECT_EQ(source->GetData().inputs[0].flags, uint32_t(kSubstanceInputChanged));
+    EXPECT_NE(source->GetData().flags & kProceduralLinkedNow, 0u);
+    EXPECT_EQ(shared->GetOutput().mipmaps, 5);
+    EXPECT_FALSE(source->GetData().outputs[0].generated);
+
+    DeleteObject(PPtr<ProceduralTexture>(privateID));
+    DeleteObject(clone);
+    DeleteObject(source);
+    DeleteObject(shared);
+    DeleteObject(archive);
+}
+
+TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    auto make = [&](int loading, int textureState) {
+        ProceduralTexture* texture = ProceduralTestMake<ProceduralTexture>();
+        texture->GetOutput().uploadState = textureState;
+        ProceduralMaterial* m = ProceduralTestMake<ProceduralMaterial>();
+        m->SetSubstancePackageID(archive->GetInstanceID());
+        m->GetTextures() = {PPtr<ProceduralTextureReference>(texture->GetInstanceID())};
+        m->GetData().loadingBehavior = loading;
+        SubstanceInput input;
+        input.flags = 0;
+        m->GetData().inputs.push_back(input);
+        m->PostLoad(kPostLoadCreated);
+        return std::make_pair(m, texture);
+    };
+    auto generated = make(1, kProceduralUploadGenerated);
+    auto baked = make(3, kProceduralUploadBaked);
+    auto placeholder = make(1, kProceduralUploadPlaceholder);
+    const int before[3] = {generated.first->GetPendingGenerations(), baked.first->GetPendingGenerations(),
+                           placeholder.first->GetPendingGenerations()};
+    ProceduralMaterial::ReloadAll(true, true);
+    // A generated output is regenerated with every input pushed again.
+    EXPECT_EQ(generated.first->GetPendingGenerations(), before[0] + 1);
+    EXPECT_NE(generated.first->GetData().inputs[0].flags & kSubstanceInputPush, 0u);
+    // Baked textures come back from their data: no computation.
+    EXPECT_EQ(baked.first->GetPendingGenerations(), before[1]);
+    // A texture in another state cancels the regeneration of its material.
+    EXPECT_EQ(placeholder.first->GetPendingGenerations(), before[2]);
+    for (auto pair : {generated, baked, placeholder})
+    {
+        EXPECT_NE(pair.first->GetData().flags & kProceduralReloaded, 0u);
+        DeleteObject(pair.first);
+        DeleteObject(pair.second);
+    }
+    DeleteObject(archive);
+}

@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
@@ -137,4 +138,22 @@ TEST_F(GUIStyleTest, CursorPositionsAndIndexes)
     m_Style.m_ClipOffset = Vector2f(5, 0);
     EXPECT_FLOAT_EQ(m_Style.GetCursorPixelPosition(rect, text, 2).x, 29.0f);
     EXPECT_EQ(m_Style.GetCursorStringIndex(rect, text, Vector2f(30, start.y + 2)), 2);
+}
+
+TEST_F(GUIStyleTest, ClipTextureComesWithTheFirstGUIMaterial)
+{
+    GetGUIBlendMaterial();
+    Texture2D* clip = GetGUIClipTexture();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetName(), std::string("ZorvoGUIClip"));
+    EXPECT_EQ(clip->GetDataWidth(), 16);
+    EXPECT_EQ(clip->GetSettings().filterMode, 0);
+    const uint8_t* data = clip->GetRawImageData();
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[15], 0);
+    EXPECT_EQ(data[1 * 16 + 1], 255);
+    EXPECT_EQ(data[14 * 16 + 14], 255);
+    EXPECT_EQ(data[15 * 16 + 7], 0) << "a one-texel transparent frame";
+    GetGUIBlitMaterial();
+    EXPECT_EQ(GetGUIClipTexture(), clip) << "made once";
 }

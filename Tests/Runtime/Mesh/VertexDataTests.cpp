@@ -71,6 +71,39 @@ TEST(VertexData, TwoStreamLayoutAlignsTheSecondStream)
     EXPECT_EQ(data.GetChannelMask(), kPos | kColor | kUV0);
 }
 
+// A record allocated for a writer that fills every channel has Resize's layout, and the bytes that
+// no channel covers (the gap before an aligned stream, the padding past the end) are zero.
+TEST(VertexData, AllocatingForFillClearsOnlyWhatNoChannelCovers)
+{
+    ChannelFormat formats[kShaderChannelCount];
+    std::memcpy(formats, kDefaultChannelFormats, sizeof(formats));
+    formats[kShaderChannelTexCoord0] = {kChannelFormatFloat32, 2};
+    const uint32_t streams[4] = {kPos, kColor | kUV0, 0, 0};
+    VertexData resized;
+    resized.Resize(3, kPos | kColor | kUV0, 0, streams, formats);
+    // A used block of the same size first, so that the new one is likely to hold old bytes.
+    void* used = AllocateVertexBlockForRead(84);
+    std::memset(used, 0xAB, 84 + 16);
+    FreeVertexBlock(used);
+
+    VertexData filled;
+    filled.AllocateForFill(3, kPos | kColor | kUV0, streams, formats);
+    ASSERT_EQ(filled.GetDataSize(), resized.GetDataSize());
+    EXPECT_EQ(filled.GetChannelMask(), resized.GetChannelMask());
+    for (int s = 0; s < 2; ++s)
+    {
+        EXPECT_EQ(filled.GetStream(s).offset, resized.GetStream(s).offset);
+        EXPECT_EQ(filled.GetStream(s).stride, resized.GetStream(s).stride);
+    }
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        EXPECT_EQ(std::memcmp(&filled.GetChannel(c), &resized.GetChannel(c), sizeof(ChannelInfo)), 0) << c;
+    const uint8_t* bytes = filled.GetDataPtr();
+    for (uint32_t i = 36; i < 48; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+    for (uint32_t i = 84; i < 100; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+}
+
 TEST(VertexData, GrowingASingleStreamKeepsBytesAndZeroesTheRest)
 {
     VertexData data;

@@ -605,3 +605,30 @@ TEST_F(MetalDeviceTest, ABoundProgramWritesItsValuesConvertedAndBindsItsTextures
     EXPECT_EQ(MtlAt<float>(area, 120), 0.0f) << "a value that would leave the area is not written";
     EXPECT_EQ(CountCalls("RenderEncoder.SetVertexTexture(3)"), 1u);
 }
+
+TEST_F(MetalDeviceTest, RingBuffersTheGPUMayStillReadAreReplacedNotReused)
+{
+    // Creation took buffer 0 in frame 0 and the first frame start buffer 1 in frame 1; nothing has
+    // completed yet.
+    const ConstantRingMTL& ring = device->GetConstantRing();
+    ASSERT_EQ(ring.index, 1);
+    const mtl::Buffer* first[4] = {ring.buffers[0].get(), ring.buffers[1].get(), nullptr, nullptr};
+    device->StartFrameOnDisplay(display, displayDepth); // frame 2: buffer 2
+    device->StartFrameOnDisplay(display, displayDepth); // frame 3: buffer 3
+    device->StartFrameOnDisplay(display, displayDepth); // frame 4: buffer 0, last used in frame 0
+    EXPECT_EQ(ring.index, 0);
+    EXPECT_EQ(ring.buffers[0].get(), first[0]) << "frame 0 counts as done";
+    device->StartFrameOnDisplay(display, displayDepth); // frame 5: buffer 1, used in frame 1
+    EXPECT_NE(ring.buffers[1].get(), first[1]) << "frame 1 has not completed: a new buffer";
+    EXPECT_EQ(ring.buffers[1]->Length(), size_t(ConstantRingMTL::kBufferSize));
+    EXPECT_EQ(ring.buffers[1]->label, "ConstBuffer_5");
+
+    // Once the frame's command buffer completes, its buffers are written again.
+    std::shared_ptr<mtl::CommandBuffer> buffer = device->TakeFrameCommandBuffer();
+    ASSERT_TRUE(buffer);
+    buffer->Commit();
+    EXPECT_EQ(device->GetLastCompletedFrame(), 5);
+    const mtl::Buffer* second = ring.buffers[2].get();
+    device->StartFrameOnDisplay(display, displayDepth); // frame 6: buffer 2, used in frame 2
+    EXPECT_EQ(ring.buffers[2].get(), second);
+}

@@ -13,6 +13,8 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputServices.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -32,6 +34,7 @@
 #include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/SceneLoading/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Text/ITextRendering.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
@@ -480,6 +483,72 @@ TEST(EngineTeardown, DestroysEverythingSceneObjectsFirst)
             CHILD_CHECK((UnloadTests::Holder::destroyed == std::vector<std::string>{"held"}));
             CHILD_CHECK(GetRegisteredObjectCount() == 0);
             CHILD_CHECK(GetManagerPtrFromSlot(kPlayerSettings) == nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// What the shutdown's teardown hands the modules: the before-clean-up hooks run while every
+// object exists, and the text mesh cache is emptied after the scene objects went but before the
+// assets its meshes could be are deleted; the temporary render-texture pool keeps nothing.
+namespace
+{
+std::vector<std::string> gTeardownSteps;
+int gTeardownHolderObject = 0;
+int gTeardownAsset = 0;
+
+void TeardownBeforeCleanup()
+{
+    gTeardownSteps.push_back(std::string("hook:") + (Alive(gTeardownHolderObject) ? "scene" : "-") +
+                             (Alive(gTeardownAsset) ? "+asset" : ""));
+}
+
+class TeardownTextRendering final : public TextRendering::ITextRendering
+{
+public:
+    CachedTextMesh* GetCachedTextMesh(const uint16_t*, int, TextRenderingPrivate::Font*, int, int, bool, bool, ColorRGBA32,
+                                      int, float, float, float, float, int) override
+    {
+        return nullptr;
+    }
+    Vector2f GetCursorPosition(CachedTextMesh&, const Rectf&, int) override { return Vector2f(0.0f, 0.0f); }
+    int GetCursorIndex(CachedTextMesh&, const Rectf&, Vector2f) override { return 0; }
+    void FlushTextMeshCache() override
+    {
+        gTeardownSteps.push_back(std::string("text:") + (Alive(gTeardownHolderObject) ? "scene" : "-") +
+                                 (Alive(gTeardownAsset) ? "+asset" : ""));
+    }
+    int GetCharacterIndexAtWidth(TextRenderingPrivate::Font&, const uint16_t*, int, int, int, float) override { return 0; }
+};
+} // namespace
+
+TEST(EngineTeardown, BeforeCleanupHooksAndTheTextCacheRunWhileTheirObjectsExist)
+{
+    const std::string folder = UnloadSampleFolder();
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(UnloadStartEngine(folder));
+            // An asset loaded from the data folder: only the deletion passes free it.
+            std::vector<Object*> materials;
+            FindObjectsOfType(ClassID_Material, materials, false);
+            CHILD_CHECK(!materials.empty() && materials.front()->IsPersistent());
+            gTeardownAsset = materials.front()->GetInstanceID();
+            gTeardownHolderObject = AddHolder("Holder", gTeardownAsset)->GetGameObjectPtr()->GetInstanceID();
+            GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&TeardownBeforeCleanup);
+            static TeardownTextRendering text;
+            SetITextRendering(&text);
+            TempRenderTexturePool* pool = GetTempRenderTexturePool();
+            CHILD_CHECK(pool != nullptr);
+            RenderTexture* held = pool->Get(16, 16, 0, 0, 0, 0, 1);
+            RenderTexture* freed = pool->Get(32, 32, 0, 0, 0, 0, 1);
+            CHILD_CHECK(held != nullptr && freed != nullptr);
+            pool->Release(freed);
+            DestroyAllObjects();
+            CHILD_CHECK((gTeardownSteps == std::vector<std::string>{"hook:scene+asset", "text:-+asset"}));
+            CHILD_CHECK(pool->GetHandedOutCount() == 0 && pool->GetFreeCount() == 0);
+            CHILD_CHECK(GetRegisteredObjectCount() == 0);
+            SetITextRendering(nullptr);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

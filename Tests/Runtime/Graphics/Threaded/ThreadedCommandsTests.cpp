@@ -33,6 +33,9 @@ public:
     std::vector<Block> blocks;
     int reflections = 0;
 
+    // Frame ends reach the dynamic buffer (the recording device's own do nothing).
+    void FinishDynamicVBOFrame() override { GfxDevice::FinishDynamicVBOFrame(); }
+
     void SetShaderPropertyBlock(const MaterialPropertyBlock& block) override
     {
         Block copy;
@@ -307,5 +310,52 @@ TEST(ThreadedCommands, DynamicGeometryJobsFillAChunkThatTheRenderThreadDraws)
     std::snprintf(written, sizeof(written), "EndVertexBufferWrite(vb1, 36, %08x)", RecordingChecksum(filled, 36));
     EXPECT_TRUE(ThrcHasCall(calls, written)) << "the job wrote the chunk on the render thread's side";
     EXPECT_EQ(ThrcCountCalls(calls, "DrawBuffers(null, vb1/12"), 1) << "drawn by the counts the render thread released";
+    ZORVO_DELETE(client, kMemGfxDevice);
+
+    // Unthreaded, the same calls run at once on the real buffers with the same result.
+    ThrcDevice* direct = ZORVO_NEW(ThrcDevice, kMemGfxDevice)();
+    GfxDeviceClient* forwarding = CreateClientGfxDeviceOver(direct, 0);
+    GeometryJobOutput directOutput;
+    GeometryJobData directJob = job;
+    directJob.handle = forwarding->AllocateGeometryJobHandle();
+    directJob.output = &directOutput;
+    DynamicVBOChunk directChunk;
+    forwarding->ScheduleDynamicGeometryJobs(&ThrcFillJob, &directJob, 1, kPrimitiveTriangles, &directChunk);
+    forwarding->WaitOnGeometryJob(directJob.handle);
+    forwarding->GetDynamicVBO().DrawChunk(directChunk, Quillon::ChannelAssigns(), forwarding->GetVertexDeclaration(layout));
+    const std::vector<std::string> directCalls = direct->Calls();
+    EXPECT_TRUE(ThrcHasCall(directCalls, written));
+    EXPECT_EQ(ThrcCountCalls(directCalls, "DrawBuffers(null, vb1/12"), 1);
+    ZORVO_DELETE(forwarding, kMemGfxDevice);
+}
+
+TEST(ThreadedCommands, DynamicChunkRecordsAreKeptOnlyWhileTheRenderThreadNeedsThem)
+{
+    ThrcDevice* real = nullptr;
+    GfxDeviceClient* client = ThrcQueuedClient(real);
+    DynamicVBO& vbo = client->GetDynamicVBO();
+    client->FinishDynamicVBOFrame();
+    client->FinishRendering();
+    const int live = GenericDynamicVBO::GetLiveRecordCount();
+
+    // A chunk taken and never released, one released empty, and one shipped then released again.
+    DynamicVBOChunk abandoned, empty, shipped;
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &abandoned));
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &empty));
+    vbo.ReleaseChunk(empty, 0, 0);
+    ASSERT_TRUE(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &shipped));
+    std::memset(shipped.vertices, 1, 36);
+    vbo.ReleaseChunk(shipped, 3, 0);
+    const size_t before = client->GetMainCommandBuffer().GetWritePosition();
+    vbo.ReleaseChunk(shipped, 3, 0);
+    EXPECT_EQ(client->GetMainCommandBuffer().GetWritePosition(), before) << "a second release ships nothing";
+    EXPECT_EQ(GenericDynamicVBO::GetLiveRecordCount(), live + 3);
+
+    // Two frame ends on the render thread: every record is done with and freed.
+    client->FinishDynamicVBOFrame();
+    client->FinishDynamicVBOFrame();
+    client->FinishRendering();
+    EXPECT_EQ(GenericDynamicVBO::GetLiveRecordCount(), live);
+    EXPECT_EQ(ThrcCountCalls(real->Calls(), "EndVertexBufferWrite("), 1) << "only the shipped chunk was written";
     ZORVO_DELETE(client, kMemGfxDevice);
 }

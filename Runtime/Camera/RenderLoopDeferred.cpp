@@ -1,0 +1,481 @@
+#include "Runtime/Camera/RenderLoopDeferred.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderPathMaterial.h"
+#include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+Material* gDeferredMaterial = nullptr;
+
+// The subshader group of the "DEFERRED" passes in a shader's per-path table.
+constexpr int kDeferredSubShaderGroup = 4;
+constexpr int kDeferredLightStencilBase = 128;
+
+float DeferredSRGBToLinear(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x < 1.0f)
+        return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    return std::pow(x, 2.2f);
+}
+
+// LayerStencilMap: [0] excluded layers, [1..32] the stencil bit of each layer or -1, [33] the count.
+void DeferredBuildLayerStencilMap(int map[34])
+{
+    uint32_t all = 0xFFFFFFFFu;
+    bool any = false;
+    for (Light* light = GetFirstListedLight(); light != nullptr; light = light->GetNextListed())
+    {
+        any = true;
+        if (light->GetCullingMask() != 0)
+            all &= light->GetCullingMask();
+    }
+    const uint32_t mask = any ? ~all : 0u;
+    map[0] = int(mask);
+    int next = 3, count = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        map[layer + 1] = -1;
+        if ((mask & (1u << layer)) == 0)
+            continue;
+        ++count;
+        if (next >= 0)
+            map[layer + 1] = next--;
+    }
+    map[33] = count;
+}
+
+int DeferredLightExcludeBits(const Light& light, const int map[34])
+{
+    const uint32_t mask = light.GetCullingMask();
+    if (mask == 0xFFFFFFFFu)
+        return 0;
+    int bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((mask & (1u << layer)) == 0 && map[layer + 1] >= 0)
+            bits |= 1 << map[layer + 1];
+    return bits;
+}
+
+Quillon::Pass* DeferredMaterialPass(Material& material, int index)
+{
+    Shader* shader = material.GetShader();
+    const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    if (form == nullptr || form->subShaders.empty())
+        return nullptr;
+    const Quillon::SubShader& sub = form->GetActiveSubShader();
+    return index < int(sub.passes.size()) ? sub.passes[size_t(index)] : nullptr;
+}
+
+// A quad over a viewport rectangle whose corners carry, as normals, the camera-space points at
+// distance d, so that shaders can rebuild positions from depth along the interpolated rays.
+void DeferredDrawViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0,
+                                      float y1, float d)
+{
+    GfxDevice& device = GetGfxDevice();
+    DeviceViewProjectionGuard saved(device);
+    const float xs[4] = {x0, x0, x1, x1};
+    const float ys[4] = {y0, y1, y1, y0};
+    // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d.
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const float ndc[4] = {2 * xs[i] - 1, 2 * ys[i] - 1, -1, 1};
+        float p[4];
+        for (int row = 0; row < 4; ++row)
+            p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
+        const float z = std::fabs(p[2]) > 1e-7f ? -p[2] : 1.0f;
+        rays[i] = Vector3f(p[0] / z * d, p[1] / z * d, d);
+    }
+    LoadFullScreenOrthoMatrix(1, device, 0.0f, camera.GetFar());
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// The G-buffer, the camera target and the states the light pass shares.
+struct DeferredTargets
+{
+    RenderTexture* gbuffer[kBuiltinSlotGBufferCount] = {};
+    RenderTexture* cameraTarget = nullptr;
+    bool hdr = false;
+    RenderTexture* LightBuffer() const { return hdr ? cameraTarget : gbuffer[3]; }
+};
+
+bool DeferredCreateGBuffer(RenderLoopContext& context, DeferredTargets& targets)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return false;
+    const int wide = gGraphicsCaps.supportsRenderTextureFormat[8] ? 8 : kRTFormatARGB32;
+    for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
+    {
+        if (i == 3 && targets.hdr)
+            break;
+        const int format = i >= 2 ? wide : kRTFormatARGB32;
+        const int readWrite = i >= 2 ? kRTReadWriteLinear : 0;
+        RenderTexture* texture = pool->Get(-1, -1, 0, format, 0, readWrite, 1);
+        if (texture == nullptr)
+            return false;
+        texture->SetName("Deferred GBuffer");
+        texture->SetFilterMode(0);
+        texture->Create();
+        context.SetBuiltinTarget(kBuiltinSlotGBuffer0 + i, texture);
+        targets.gbuffer[i] = texture;
+    }
+    if (targets.hdr)
+        targets.gbuffer[3] = targets.cameraTarget;
+    return true;
+}
+
+void DeferredBindGBuffer(const DeferredTargets& targets, int count, uint32_t flags)
+{
+    RenderSurfaceHandle colors[kBuiltinSlotGBufferCount];
+    RenderTexture* textures[kBuiltinSlotGBufferCount];
+    for (int i = 0; i < count; ++i)
+    {
+        textures[i] = targets.gbuffer[i];
+        colors[i] = textures[i]->GetColorSurface();
+    }
+    RenderTexture::SetActiveSurfaces(count, colors, targets.cameraTarget->GetDepthSurface(), textures, 0, -1, flags);
+}
+
+bool DeferredHasBakedLighting(const BaseRenderer& renderer)
+{
+    // Lightmapped, or lit from light probes.
+    return renderer.GetLightmapIndex(0) < 0xFFFE || renderer.GetLightProbeUsage() != 0;
+}
+
+void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, DeferredTargets& targets, const int layerMap[34],
+                           RenderQueueList& leftovers)
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetInvertWinding(false);
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.readMask = 255;
+    stencil.writeMask = 239;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncAlways;
+    stencil.stencilPassOpFront = stencil.stencilPassOpBack = kStencilOpReplace;
+    const DeviceStencilState* stencilState = device.CreateStencilState(stencil);
+
+    const bool keepDepth = camera.GetClearFlags() == kClearNothing;
+    const uint32_t flags = kRTActivateDontLoadColor | (keepDepth ? 0u : uint32_t(kRTActivateDontLoadDepth)) | (targets.hdr ? 1u : 0u);
+    if (targets.hdr)
+    {
+        RenderTexture::SetActive(targets.cameraTarget, 0, -1, 1);
+        camera.ClearNoSkybox(true);
+    }
+    // In HDR the camera target is the light buffer and keeps its clear colour: only the three
+    // allocated targets are cleared, then all four are bound.
+    DeferredBindGBuffer(targets, targets.hdr ? 3 : 4, flags);
+    device.Clear(keepDepth ? 1u : 7u, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (targets.hdr)
+        DeferredBindGBuffer(targets, 4, flags);
+
+    device.SetViewMatrix(context.viewMatrix);
+    camera.GetCommandBuffers().Execute(kCameraEventBeforeGBuffer, context);
+    SetLightmapDecodeValues(GetLightmapSettings());
+    const float* ambientSH = GetRenderSettingsAmbientProbe().sh;
+    ResetObjectSphericalHarmonics();
+
+    float shadowDistance = 0, farDistance = 0;
+    camera.GetShadowDistance(shadowDistance, farDistance);
+    const Vector3f depthRow(std::fabs(context.viewMatrix.Get(2, 0)), std::fabs(context.viewMatrix.Get(2, 1)), std::fabs(context.viewMatrix.Get(2, 2)));
+
+    BatchRenderer batch(nullptr);
+    leftovers.reserve(leftovers.size() + opaque.size() / 16);
+    const int refBits = device.GetStencilRefBits();
+    for (RenderQueueEntry& entry : opaque)
+    {
+        const VisibleObject& object = *entry.visibleObject;
+        int subShader = entry.GetSubShaderIndex();
+        if (subShader < 0)
+        {
+            const Quillon::RuntimeShader* form = entry.shader != nullptr ? entry.shader->GetParsedForm() : nullptr;
+            subShader = form != nullptr ? form->subShaderPerPath[kDeferredSubShaderGroup] : -1;
+        }
+        const Vector3f& extent = object.worldAABB.m_Extent;
+        const float v = entry.viewDepth;
+        const bool beyond = v > shadowDistance && v - Dot(depthRow, extent) > shadowDistance;
+        if (subShader < 0)
+        {
+            leftovers.push_back(entry);
+            continue;
+        }
+        batch.Flush();
+        SetBatchLODFade(device, object.lodFade);
+        SetOddNegativeScale(entry.IsMirrored());
+        SetObjectSphericalHarmonics(ambientSH);
+        SetupObjectLightmaps(GetLightmapSettings(), entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
+        const int layer = object.renderer->GetLayer() & 31;
+        const int mark = ComputeDeferredStencilMark(DeferredHasBakedLighting(*object.renderer), beyond, layerMap[layer + 1]);
+        const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
+        for (Quillon::Pass* pass : sub.passes)
+        {
+            if (pass->type != Quillon::kPassNormal || pass->state.lightMode != kPassDeferred)
+                continue;
+            batch.Flush();
+            const Quillon::ChannelAssigns* channels =
+                SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
+            device.SetStencilState(stencilState, mark | refBits);
+            if (channels != nullptr)
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, true);
+        }
+    }
+    batch.Flush();
+    SetOddNegativeScale(false);
+    camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
+}
+
+void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredTargets& targets,
+                         const int layerMap[34])
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    Light& light = *active.light;
+    // The forward names of the light's values, then the deferred ones.
+    SetupForwardAddLight(light, 1.0f);
+    const Vector3f position = light.GetCachedPosition();
+    const Vector3f forward = light.GetWorldForward();
+    const float range = light.GetRange();
+    const bool directional = active.type == kLightDirectional;
+    SetGlobalShaderVector("_LightPos", Vector4f(position.x, position.y, position.z, range > 0 ? 1.0f / (range * range) : 0.0f));
+    SetGlobalShaderVector("_LightDir", Vector4f(forward.x, forward.y, forward.z, 0.0f));
+    const ColorRGBAf color = light.GetFinalColor();
+    SetGlobalShaderVector("_LightColor", Vector4f(color.r, color.g, color.b, color.a));
+    SetGlobalShaderVector("_LightAsQuad", Vector4f(1, 1, 1, 1));
+    SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(0, 0, 0, 0));
+
+    // Bound targets may have changed under a command buffer: light accumulation with camera depth.
+    RenderTexture* accumulation = targets.LightBuffer();
+    RenderSurfaceHandle color0 = accumulation->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &color0, targets.cameraTarget->GetDepthSurface(), &accumulation, 0, -1, 0);
+
+    material.SetFloat(PropertyNameToIndex("_SrcBlend"), targets.hdr ? 1.0f : 2.0f);
+    material.SetFloat(PropertyNameToIndex("_DstBlend"), targets.hdr ? 1.0f : 0.0f);
+    Quillon::Pass* pass = DeferredMaterialPass(material, 0);
+    if (pass == nullptr)
+        return;
+    const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
+    if (channels == nullptr)
+        return;
+    const int bits = DeferredLightExcludeBits(light, layerMap);
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.readMask = uint8_t(kDeferredLightStencilBase | bits);
+    stencil.writeMask = 255;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
+    device.SetStencilState(device.CreateStencilState(stencil), kDeferredLightStencilBase);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncLEqual;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    if (!directional)
+    {
+        // Without the light-shape meshes a local light is drawn as a quad over its screen
+        // rectangle; the stencil keeps it to covered pixels.
+        x0 = active.screenRect[0];
+        y0 = active.screenRect[1];
+        x1 = x0 + active.screenRect[2];
+        y1 = y0 + active.screenRect[3];
+    }
+    DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, camera.GetProjectionNear() * 1.001f);
+}
+
+void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const int layerMap[34])
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    const bool wire = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetInvertWinding(false);
+    if (targets.gbuffer[2] != nullptr)
+        SetGlobalRenderTexture(PropertyNameToIndex("_CameraNormalsTexture"), targets.gbuffer[2]);
+    {
+        DeviceMatricesGuard matrices(device);
+        device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+        camera.GetCommandBuffers().Execute(kCameraEventBeforeLighting, context);
+        const ActiveLights& lights = context.cullingOutput->activeLights;
+        // Every visible light, the main light last.
+        const size_t first = lights.hasMainLight ? 1 : 0;
+        for (size_t i = first; i < lights.lights.size(); ++i)
+            if (lights.lights[i].light != nullptr && lights.lights[i].onScreen)
+                RenderDeferredLight(context, lights.lights[i], material, targets, layerMap);
+        if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
+            RenderDeferredLight(context, lights.lights[0], material, targets, layerMap);
+    }
+    GfxStencilState off;
+    device.SetStencilState(device.CreateStencilState(off), 0);
+    camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);
+    device.SetWireframe(wire);
+}
+
+void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, const DeferredTargets& targets)
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetInvertWinding(false);
+    RenderTexture::SetActive(targets.cameraTarget);
+    const bool wire = device.GetWireframe();
+    device.SetWireframe(false);
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet != nullptr)
+        globals.sheet->SetFloat(PropertyNameToIndex("_StencilNonBackground"), 128.0f);
+    camera.ClearNoSkybox(true);
+    SetGlobalRenderTexture(PropertyNameToIndex("_LightBuffer"), targets.gbuffer[3]);
+    camera.GetCommandBuffers().Execute(kCameraEventBeforeFinalPass, context);
+    if (Quillon::Pass* pass = DeferredMaterialPass(material, 1))
+    {
+        DeviceMatricesGuard matrices(device);
+        if (const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass))
+        {
+            LoadFullScreenOrthoMatrix(0, device);
+            device.ImmediateBegin(kPrimitiveQuads, channels);
+            const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (const auto& c : corners)
+            {
+                device.ImmediateTexCoordAll(c[0], c[1], 0.0f);
+                device.ImmediateVertex(c[0], c[1], 0.1f);
+            }
+            device.ImmediateEnd();
+        }
+    }
+    camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
+    device.SetWireframe(wire);
+}
+
+Material* DeferredShadingMaterial()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return gDeferredMaterial;
+    return GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial, 2);
+}
+} // namespace
+
+int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit)
+{
+    int mark = 128;
+    if (!bakedLighting)
+        mark |= 64;
+    if (beyondShadowDistance)
+        mark |= 32;
+    if (layerStencilBit >= 0 && layerStencilBit <= 3)
+        mark |= 1 << layerStencilBit;
+    return mark;
+}
+
+void ForgetDeferredShadingMaterial()
+{
+    if (gDeferredMaterial != nullptr)
+        DeleteObject(gDeferredMaterial);
+    gDeferredMaterial = nullptr;
+}
+
+bool IsDeferredShadingAvailable()
+{
+    if (!IsGfxDeviceCreated() || gGraphicsCaps.maxMRTs < kBuiltinSlotGBufferCount || !gGraphicsCaps.hasNativeDepthTexture)
+        return false;
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetDeferred().m_Shader.GetInstanceID() != 0;
+}
+
+bool CanRenderDeferredShading(const Camera& camera)
+{
+    const RenderTexture* target = camera.GetCurrentTarget();
+    return target != nullptr && target->GetDepthSurface() != nullptr;
+}
+
+bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, RenderQueueList& leftovers)
+{
+    Material* material = DeferredShadingMaterial();
+    if (material == nullptr)
+        return false;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+
+    const bool distanceSort = camera.GetOpaqueSortMode() != 2;
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [distanceSort](const RenderQueueEntry& a, const RenderQueueEntry& b) { return CompareRenderQueueEntries(distanceSort, false, a, b); });
+
+    ColorRGBAf ambient(0, 0, 0, 0);
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        ambient = settings->GetAmbientSkyColor();
+    if (Quillon::GetActiveColorSpace() == 1)
+        ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
+    SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+
+    DeferredTargets targets;
+    targets.cameraTarget = camera.GetCurrentTarget();
+    targets.hdr = camera.GetUsingHDR();
+    if (targets.cameraTarget == nullptr || !targets.cameraTarget->Create())
+        return false;
+    int layerMap[34];
+    DeferredBuildLayerStencilMap(layerMap);
+    const bool passStencil = Quillon::g_ApplyPassStencil;
+    Quillon::g_ApplyPassStencil = false;
+    if (!DeferredCreateGBuffer(context, targets))
+    {
+        Quillon::g_ApplyPassStencil = passStencil;
+        return false;
+    }
+    RenderDeferredGBuffer(context, opaque, targets, layerMap, leftovers);
+
+    static const char* const kNames[kBuiltinSlotGBufferCount] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
+                                                                 "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
+        SetGlobalRenderTexture(PropertyNameToIndex(kNames[i]), targets.gbuffer[i]);
+
+    RenderDeferredLights(context, *material, targets, layerMap);
+    Quillon::g_ApplyPassStencil = passStencil;
+    if (targets.hdr)
+    {
+        camera.GetCommandBuffers().Execute(kCameraEventBeforeFinalPass, context);
+        camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
+    }
+    else
+        RenderDeferredFinalPass(context, *material, targets);
+
+    RenderTexture::SetActive(targets.cameraTarget);
+    device.SetViewMatrix(context.viewMatrix);
+    device.SetInvertWinding(false);
+    SetOddNegativeScale(false);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The deferred shading path: the opaque objects' "DEFERRED" passes into a four-target G-buffer
+// that shares the camera target's depth, one light at a time into the light accumulation target,
+// and a final pass that resolves the light buffer into the camera target. Objects the path cannot
+// draw come back in the leftover list for the forward path.
+
+#include "Runtime/Camera/RenderLoop.h"
+
+class Camera;
+
+// Built-in target slots of the G-buffer (the light accumulation buffer is the last).
+enum
+{
+    kBuiltinSlotGBuffer0 = 10,
+    kBuiltinSlotGBufferCount = 4,
+};
+
+// The device can draw the path (four colour targets at once, a device that samples depth) and the
+// graphics settings name a deferred shader.
+bool IsDeferredShadingAvailable();
+// The camera's current target can be drawn by the path: the G-buffer shares its depth surface, which
+// a window's own buffers cannot lend to a render texture.
+bool CanRenderDeferredShading(const Camera& camera);
+
+// Draws the opaque list; entries without a usable subshader are appended to leftovers. False when the
+// path could not run at all (no material), in which case nothing is drawn.
+bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, RenderQueueList& leftovers);
+
+// Destroys the path's material (device reset, tests); the next render makes it again.
+void ForgetDeferredShadingMaterial();
+
+// The G-buffer stencil mark of an object: bit 7 always, bit 6 without baked lighting, bit 5 beyond
+// the shadow distance, bits 0-3 the light-layer bit of its layer (-1: none).
+int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit);

@@ -1,0 +1,303 @@
+// The deferred shading path on GL ES: a lit quad drawn through the G-buffer, the light pass and the
+// final pass gives the pixels the forward path gives, for a directional and for a point light;
+// objects without a deferred pass come back to the forward path; the G-buffer marks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+
+namespace
+{
+const char* const kDeferredTestVertex = R"(#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+in highp vec4 in_POSITION0;
+out highp vec3 worldPos;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }
+#endif
+)";
+
+// The lighting both paths compute: colour x light colour x cosine x attenuation, where a point
+// light's attenuation is 1 - |light matrix x position|^2 and a directional light's is 1.
+const char* const kDeferredTestLighting = R"(
+highp vec3 TestLight(highp vec3 albedo, highp vec3 normal, highp vec3 worldPos, highp vec4 lightPos, highp vec3 lightColor, highp mat4 lightMatrix)
+{
+    highp vec3 toLight = normalize(lightPos.xyz - worldPos * lightPos.w);
+    highp float atten = 1.0;
+    if (lightPos.w != 0.0)
+    {
+        highp vec3 lc = (lightMatrix * vec4(worldPos, 1.0)).xyz;
+        atten = max(0.0, 1.0 - dot(lc, lc));
+    }
+    return albedo * lightColor * max(0.0, dot(normal, toLight)) * atten;
+}
+)";
+
+std::string DeferredTestProgram(const std::string& fragment)
+{
+    return "\"!!GLES3" + std::string(kDeferredTestVertex) + "#ifdef FRAGMENT\n#version 300 es\n" + fragment + "#endif\n\"";
+}
+
+std::string DeferredTestPass(const std::string& state, const std::string& program)
+{
+    return "    Pass {\n" + state + "\n      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " +
+           program + " } }\n    }\n";
+}
+
+// A surface of colour (0.8, 0.6, 0.4) facing -z: forward base and additional passes, a shadow caster
+// for the depth texture, and (unless left out) a deferred pass that fills the G-buffer.
+std::string DeferredTestSurfaceShader(bool withDeferredPass)
+{
+    const std::string lit = std::string(kDeferredTestLighting) + R"(
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 worldPos;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(TestLight(vec3(0.8, 0.6, 0.4), vec3(0.0, 0.0, -1.0), worldPos, _WorldSpaceLightPos0, _LightColor0.rgb, _LightMatrix0), 1.0); }
+)";
+    const std::string black = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    const std::string gbuffer = R"(
+layout(location = 0) out mediump vec4 gb0;
+layout(location = 1) out mediump vec4 gb1;
+layout(location = 2) out mediump vec4 gb2;
+layout(location = 3) out mediump vec4 gb3;
+in highp vec3 worldPos;
+void main() { gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0); gb3 = vec4(1.0); }
+)";
+    std::string text = "Shader \"Test/DeferredSurface\" {\n  SubShader {\n";
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(lit));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"ForwardAdd\" }\n      Cull Off ZTest LEqual ZWrite Off Blend One One", DeferredTestProgram(lit));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"ShadowCaster\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(black));
+    if (withDeferredPass)
+        text += DeferredTestPass("      Tags { \"LightMode\"=\"Deferred\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(gbuffer));
+    return text + "  }\n}";
+}
+
+// The render-path shader: pass 0 lights one light from the G-buffer and the depth texture into the
+// light buffer (exp2-encoded in low dynamic range), pass 1 decodes the light buffer into the target
+// where the G-buffer covered the pixel.
+std::string DeferredTestLightShader()
+{
+    const std::string lightVertex = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 ray;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; ray = in_NORMAL0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+)";
+    const std::string light = lightVertex + kDeferredTestLighting + R"(
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraGBufferTexture2;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 ray;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraGBufferTexture0, 0));
+    highp vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
+    highp vec3 normal = texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
+    fragColor = vec4(exp2(-TestLight(albedo, normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0)), 1.0);
+}
+#endif
+")";
+    const std::string final = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _LightBuffer;
+in highp vec2 uv;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(-log2(texture(_LightBuffer, uv).rgb), 1.0); }
+#endif
+")";
+    auto pass = [](const std::string& state, const std::string& program) {
+        return "    Pass {\n      " + state + "\n      Program \"vp\" { SubProgram \"gles3 \" { " + program +
+               " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n";
+    };
+    return "Shader \"Hidden/Test-DeferredShading\" {\n  Properties { _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n  SubShader {\n" +
+           pass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", light) +
+           pass("ZTest Always ZWrite Off Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }", final) +
+           "  }\n}";
+}
+} // namespace
+
+class DeferredShading : public CameraGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterGraphicsSettingsClass();
+        m_Settings = static_cast<GraphicsSettings*>(ProduceObject(ClassID_GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInSlot(kGraphicsSettings, m_Settings);
+        m_Settings->GetDeferred().m_Shader = PPtr<ShaderReference>(NewShader(DeferredTestLightShader())->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetDeferredShadingMaterial();
+        // Pooled targets hold this device's surfaces.
+        GetTempRenderTexturePool()->DestroyAll();
+        SetManagerInSlot(kGraphicsSettings, nullptr);
+        if (m_Settings != nullptr)
+            DeleteObject(m_Settings);
+        for (RenderTexture* texture : m_Textures)
+            DeleteObject(texture);
+        CameraGLESTest::TearDown();
+    }
+    Shader* NewShader(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    Camera& NewCamera(int path)
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.5f, 1.0f));
+        camera.SetRenderingPathValue(path);
+        RenderTexture* target =
+            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+        target->SetWidth(kSize);
+        target->SetHeight(kSize);
+        target->SetDepthFormat(2);
+        target->PostLoad(kPostLoadCreated);
+        m_Textures.push_back(target);
+        camera.SetTargetTexture(target);
+        return camera;
+    }
+    Light& NewLight(int type, const Vector3f& position, float yawDegrees, float range)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        m_Objects.push_back(go);
+        Transform* transform = static_cast<Transform*>(go->GetTransform());
+        transform->SetPosition(position);
+        transform->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), yawDegrees * 3.14159265f / 180.0f));
+        Light& light = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+        light.SetType(type);
+        light.SetRange(range);
+        light.SetColor(ColorRGBAf(1, 1, 1, 1));
+        light.SetRenderMode(1);
+        return light;
+    }
+    // The same scene through both paths: the pixels at a few places, forward then deferred.
+    void ExpectSamePixels(Camera& forward, Camera& deferred, const char* what)
+    {
+        const int spots[4][2] = {{32, 32}, {24, 40}, {40, 24}, {2, 2}};
+        RenderCamera(forward);
+        uint32_t want[4];
+        for (int i = 0; i < 4; ++i)
+            want[i] = At(spots[i][0], spots[i][1]);
+        RenderCamera(deferred);
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t got = At(spots[i][0], spots[i][1]);
+            for (int c = 0; c < 3; ++c)
+            {
+                const int g = int((got >> (8 * c)) & 0xFF), w = int((want[i] >> (8 * c)) & 0xFF);
+                EXPECT_LE(std::abs(g - w), 3) << what << " at (" << spots[i][0] << ", " << spots[i][1] << ") channel " << c << " got " << g
+                                              << " want " << w;
+            }
+        }
+    }
+
+    GraphicsSettings* m_Settings = nullptr;
+    std::vector<RenderTexture*> m_Textures;
+};
+
+TEST_F(DeferredShading, LitSurfaceMatchesTheForwardPath)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    ASSERT_EQ(deferred.GetRenderingPath(), kRenderPathDeferredShading);
+    // Quads at z = 5 (only part of the view covered, so background pixels are compared too).
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+
+    // A directional light turned 60 degrees: cosine 0.5.
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    ExpectSamePixels(forward, deferred, "directional");
+    RenderCamera(deferred);
+    const uint32_t centre = At(32, 32);
+    EXPECT_LE(std::abs(int(centre & 0xFF) - 102), 3) << "half of 0.8 x 255";
+
+    // A point light 2 in front of the quad, range 4: attenuation falls off across the quad.
+    sun.GetGameObjectPtr()->SetActive(false);
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, deferred, "point");
+    RenderCamera(deferred);
+    EXPECT_GT(At(32, 32) & 0xFF, 100u);
+}
+
+// An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
+// the forward lighting; depth from the G-buffer pass still hides it behind nearer deferred objects.
+TEST_F(DeferredShading, ObjectsWithoutDeferredPassGoToTheForwardPath)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    AddRenderer("Deferred", Vector3f(-0.5f, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    AddRenderer("ForwardOnly", Vector3f(0.5f, 0, 6), MakeMaterial(NewShader(DeferredTestSurfaceShader(false))));
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    ExpectSamePixels(forward, deferred, "mixed");
+
+    // A light that leaves out the deferred object's layer: the layer's stencil bit keeps the light
+    // off it, as the forward path leaves it unlit.
+    m_Renderers[0]->SetLayer(3);
+    sun.SetCullingMask(~(1u << 3));
+    ExpectSamePixels(forward, deferred, "excluded layer");
+    RenderCamera(deferred);
+    EXPECT_EQ(At(24, 32) & 0xFFFFFFu, 0u) << "the deferred quad is unlit";
+}
+
+TEST(DeferredStencilMark, BitsOfTheMark)
+{
+    struct Case
+    {
+        bool baked, beyond;
+        int layerBit, mark;
+    } cases[] = {{true, false, -1, 128}, {false, false, -1, 192}, {false, true, -1, 224}, {true, true, 3, 168}, {true, false, 0, 129}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeDeferredStencilMark(c.baked, c.beyond, c.layerBit), c.mark) << c.baked << c.beyond << c.layerBit;
+}

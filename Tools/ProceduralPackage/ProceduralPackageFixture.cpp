@@ -1,0 +1,40 @@
+#include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
+
+#include "Platform/Substance/ProceduralKit.h"
+
+namespace ProceduralPackageFixture
+{
+std::vector<uint8_t> MakePackage()
+{
+    using namespace ProceduralKit;
+    Package package;
+    InputDesc size;
+    size.name = "$outputsize";
+    size.type = kInputInteger2;
+    size.identifier = kOutputSizeInput;
+    size.defaultValue[0] = size.defaultValue[1] = 2;
+    InputDesc seed;
+    seed.name = "$randomseed";
+    seed.type = kInputInteger;
+    seed.identifier = kRandomSeedInput;
+    InputDesc colour;
+    colour.name = "colour";
+    colour.type = kInputFloat4;
+    colour.identifier = kColourInput;
+    colour.defaultValue[0] = colour.defaultValue[3] = 1;
+    package.inputs = {size, seed, colour};
+
+    OutputDesc constant;
+    constant.identifier = kConstantOutput;
+    constant.kind = kOutputConstant;
+    constant.colourInput = kColourInput;
+    OutputDesc gradient = constant;
+    gradient.identifier = kGradientOutput;
+    gradient.kind = kOutputGradient;
+    OutputDesc noise;
+    noise.identifier = kNoiseOutput;
+    noise.kind = kOutputNoise;
+    package.outputs = {constant, gradient, noise};
+    return WritePackage(package);
+}
+} // namespace ProceduralPackageFixture
