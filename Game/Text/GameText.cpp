@@ -199,7 +199,11 @@ Ref<String> GameText::Format(const Ref<String>& text, const Args& args, int32_t 
         return String::Empty();
     if (start >= text->get_Length())
         return text;
-    std::u16string s(text->View());
+    // Most texts have nothing to replace: hand back the stored text without copying it.
+    const std::u16string_view stored = text->View();
+    if (FindPlaceholderIn(stored, start + 1) < 0 && stored.find(kLineBreakEscape) == std::u16string_view::npos)
+        return text;
+    std::u16string s(stored);
     for (;;)
     {
         const int32_t b = FindPlaceholderIn(s, start + 1);
@@ -358,6 +362,8 @@ void GameText::SetTextVoices(const Ref<Array<TextVoiceRow>>& rows)
 
 void GameText::PlayTextVoice(int32_t id)
 {
+    if (g_Voices.empty())
+        return;
     const auto it = g_Voices.find(id);
     if (it == g_Voices.end() || it->second.textId == 0)
         return;
