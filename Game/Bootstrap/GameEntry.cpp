@@ -1,13 +1,16 @@
 #include "Game/Bootstrap/GameEntry.h"
 
+#include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Bootstrap/GameSettingsFile.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetPaths.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Loading/EngineAssetSource.h"
 #include "Game/Login/LoginCtrl.h"
@@ -41,6 +44,8 @@ void GameEntry::Awake()
     }
     // The edition's settings (resource server, edition key, store page) come with the application.
     GameSettingsFile::LoadFromFolder(PathUtil::PackagedFolder());
+    // The version list must hold this client's version with the edition's key.
+    AssetPaths::SetVersionCheck("", LoginCtrl::ClientVersion(), GameSettings::editionKey);
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
     hooks.restartStartup = [] { GameEntry::RestartStartup(); };
     if (!hooks.quit)
@@ -68,6 +73,8 @@ void GameEntry::InitGame()
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
     NetManager::RegisterHandlers();
+    // The player state reads the collection's answers from here on.
+    Win127Ctrl::InstallHooks();
     RecordScreenValues();
 }
 

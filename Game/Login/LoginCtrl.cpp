@@ -1,6 +1,7 @@
 #include "Game/Login/LoginCtrl.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Loading/AssetPaths.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -210,6 +211,10 @@ void LoginCtrl::OnLoginSuccess(const PlayerProfile& profile)
     m_InGame = true;
     PlayerData* player = PlayerData::Instance();
     player->SetProfile(profile);
+    // The collection is built from the tables and the player's flags before the role details
+    // that read it are computed (once per session: the logout resets it).
+    if (!Win127Ctrl::IsInitialised())
+        Win127Ctrl::Instance()->InitFromTables();
     player->CompleteLogin();
 }
 
@@ -219,6 +224,7 @@ void LoginCtrl::Logout(bool full)
     m_LoginPending = false;
     m_Account.clear();
     m_Password.clear();
+    Win127Ctrl::Instance()->Reset();
     if (full)
         std::fill(m_ProbeResults.begin(), m_ProbeResults.end(), 0);
 }

@@ -121,6 +121,7 @@ public:
     static void OnMsg_1_99(NetMessage& m);
     static void OnMsg_1_100(NetMessage& m);
     static void OnMsg_1_101(NetMessage& m);
+    static void OnMsg_3_70(NetMessage& m);
     // The handler of a pair whose handler is not built yet: logs the pair once and reads nothing.
     static void OnMsgNotBuilt(NetMessage& m);
 

@@ -56,19 +56,11 @@ Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 
 
 void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
 {
-    if (what.empty() || s.find(what) == std::u16string::npos)
+    if (what.empty())
         return;
-    std::u16string out;
-    out.reserve(s.size());
-    size_t pos = 0;
-    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, pos))
-    {
-        out.append(s, pos, hit - pos);
-        out += with;
-        pos = hit + what.size();
-    }
-    out.append(s, pos, std::u16string::npos);
-    s = std::move(out);
+    // In place: the search goes on after the inserted text, so what it brings is never replaced.
+    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, hit + with.size()))
+        s.replace(hit, what.size(), with);
 }
 
 int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)
@@ -207,7 +199,11 @@ Ref<String> GameText::Format(const Ref<String>& text, const Args& args, int32_t 
         return String::Empty();
     if (start >= text->get_Length())
         return text;
-    std::u16string s(text->View());
+    // Most texts have nothing to replace: hand back the stored text without copying it.
+    const std::u16string_view stored = text->View();
+    if (FindPlaceholderIn(stored, start + 1) < 0 && stored.find(kLineBreakEscape) == std::u16string_view::npos)
+        return text;
+    std::u16string s(stored);
     for (;;)
     {
         const int32_t b = FindPlaceholderIn(s, start + 1);
@@ -366,6 +362,8 @@ void GameText::SetTextVoices(const Ref<Array<TextVoiceRow>>& rows)
 
 void GameText::PlayTextVoice(int32_t id)
 {
+    if (g_Voices.empty())
+        return;
     const auto it = g_Voices.find(id);
     if (it == g_Voices.end() || it->second.textId == 0)
         return;

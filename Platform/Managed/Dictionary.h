@@ -31,6 +31,14 @@ struct HashIndex
         h ^= h >> 16;
         return shift >= 32 ? 0u : h >> shift;
     }
+    // Integer keys: the key's low bits with the high half folded in. Keys that run in sequence
+    // land in neighbouring buckets, so a lookup over a run of ids walks the bucket and entry
+    // arrays in order instead of missing the cache twice per key.
+    static uint32_t IntegerBucket(int32_t hash, int32_t shift) noexcept
+    {
+        const uint32_t h = static_cast<uint32_t>(hash);
+        return shift >= 32 ? 0u : (h ^ (h >> 16)) & ((1u << (32 - shift)) - 1u);
+    }
 };
 
 template<class K, class V>
@@ -39,6 +47,16 @@ class Dictionary final : public Object
 public:
     using ThisClass = Dictionary;
     using Super = Object;
+
+    static constexpr bool kIntegerKey =
+        (std::is_integral_v<K> || std::is_enum_v<K>) && sizeof(K) <= 4 && !std::is_same_v<K, bool> && !std::is_same_v<K, char16_t>;
+    static uint32_t BucketOf(int32_t hash, int32_t shift) noexcept
+    {
+        if constexpr (kIntegerKey)
+            return HashIndex::IntegerBucket(hash, shift);
+        else
+            return HashIndex::Bucket(hash, shift);
+    }
 
     struct Entry
     {
@@ -152,7 +170,7 @@ public:
         const int32_t hash = DefaultComparer<K>::Hash(key) & 0x7fffffff;
         int32_t* buckets = _buckets.Get()->Data();
         Entry* entries = _entries.Get()->Data();
-        const uint32_t b = HashIndex::Bucket(hash, _shift);
+        const uint32_t b = BucketOf(hash, _shift);
         int32_t last = -1;
         for (int32_t i = buckets[b] - 1; i >= 0; last = i, i = entries[i].next)
         {
@@ -255,7 +273,7 @@ public:
         const int32_t hash = DefaultComparer<K>::Hash(key) & 0x7fffffff;
         const int32_t* buckets = bucketArray->Data();
         const Entry* entries = _entries.Get()->Data();
-        for (int32_t i = buckets[HashIndex::Bucket(hash, _shift)] - 1; i >= 0; i = entries[i].next)
+        for (int32_t i = buckets[BucketOf(hash, _shift)] - 1; i >= 0; i = entries[i].next)
             if (entries[i].hashCode == hash && DefaultComparer<K>::Equals(entries[i].key, key))
                 return i;
         return -1;
@@ -303,7 +321,7 @@ private:
     {
         const int32_t hash = DefaultComparer<K>::Hash(key) & 0x7fffffff;
         Entry& e = _entries.Get()->Data()[_count];
-        int32_t* bucket = &_buckets.Get()->Data()[HashIndex::Bucket(hash, _shift)];
+        int32_t* bucket = &_buckets.Get()->Data()[BucketOf(hash, _shift)];
         e.hashCode = hash;
         e.next = *bucket - 1;
         e.key = key;
@@ -337,7 +355,7 @@ private:
                 e.hashCode = old[i].hashCode;
                 e.key = std::move(old[i].key);
                 e.value = std::move(old[i].value);
-                int32_t* bucket = &buckets->Data()[HashIndex::Bucket(e.hashCode, shift)];
+                int32_t* bucket = &buckets->Data()[BucketOf(e.hashCode, shift)];
                 e.next = *bucket - 1;
                 *bucket = n + 1;
                 ++n;

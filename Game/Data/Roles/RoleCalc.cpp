@@ -21,7 +21,7 @@ namespace
 {
 // Calls f with the block's field of the index; false for indices without one.
 template<class B, class F>
-bool WithBlockField(B& b, int32_t index, F&& f)
+[[gnu::always_inline]] inline bool WithBlockField(B& b, int32_t index, F&& f)
 {
     switch (index)
     {
@@ -135,7 +135,12 @@ void AddByIndex(RoleCalc::Work& w, int32_t index, int32_t value)
         RoleCalc::AddToBlock(idx, value, w.extra);
 }
 
-int64_t X(const StatBonusSet& b, int32_t index) { return RoleCalc::BlockValue(b, index); }
+[[gnu::always_inline]] inline int64_t X(const StatBonusSet& b, int32_t index)
+{
+    int64_t v = 0;
+    WithBlockField(b, index, [&](const auto& field) { v = field; });
+    return v;
+}
 
 const RoleRow& RoleRowOf(RoleCalc::Work& w, const RoleRecord& role)
 {
@@ -191,8 +196,10 @@ void RoleCalc::AddToDetail(int32_t index, int32_t value, RoleDetailRecord& detai
 
 void RoleCalc::AddBlock(StatBonusSet& dst, const StatBonusSet& src)
 {
-    for (int32_t index = 1; index <= 57; ++index)
-        WithBlockField(dst, index, [&](auto& field) { AddWrapped(field, X(src, index)); });
+    // Field by field: every index that has a field adds the source's value of that field.
+#define ROLECALC_ADD_BLOCK_FIELD(type, name, flags) AddWrapped(dst.name, static_cast<int64_t>(src.name));
+    GAME_STAT_BONUS_SET_FIELDS(ROLECALC_ADD_BLOCK_FIELD)
+#undef ROLECALC_ADD_BLOCK_FIELD
 }
 
 void RoleCalc::AddBlockToSums(RoleSums& sums, const StatBonusSet& block)
@@ -214,9 +221,7 @@ void RoleCalc::ToDetail(const RoleSums& sums, RoleDetailRecord& detail)
 
 int64_t RoleCalc::BlockValue(const StatBonusSet& block, int32_t index)
 {
-    int64_t v = 0;
-    WithBlockField(block, index, [&](const auto& field) { v = field; });
-    return v;
+    return X(block, index);
 }
 
 int64_t RoleCalc::DetailValue(const RoleDetailRecord& detail, int32_t index)

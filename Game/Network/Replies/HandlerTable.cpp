@@ -93,7 +93,7 @@ constexpr HandlerPair kHandlerPairs[] = {
     {3, 60, &NetManager::OnMsgNotBuilt},
     {3, 61, &NetManager::OnMsgNotBuilt},
     {3, 62, &NetManager::OnMsgNotBuilt},
-    {3, 70, &NetManager::OnMsgNotBuilt},
+    {3, 70, &NetManager::OnMsg_3_70},
     {3, 100, &NetManager::OnMsgNotBuilt},
     {3, 101, &NetManager::OnMsgNotBuilt},
     {3, 102, &NetManager::OnMsgNotBuilt},

@@ -10,11 +10,16 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/ServerFolders.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Records/PlayerRecords.h"
+#include "Tests/Game/Data/Store/StoreTestRows.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -357,3 +362,47 @@ TEST_F(StartupTest, AFolderListThatCannotBeUsedStopsTheStartup)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, kWindowLogin), 1);
 }
 } // namespace
+
+// After wake the player state's collection answers come from the collection over the tables; the
+// login builds the owned entries from the tables and the player's flags, the logout forgets them.
+TEST(GameEntry, WakeHandsThePlayerStateTheCollectionAnswersAndLoginFillsIt)
+{
+    EntryTestEnsureScreen();
+    BuildConfig::ResetForTests();
+    ConfigTables::ResetForTests();
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    Win127Ctrl::ResetForTests();
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    ConfigTables::BuildWin127Table(StoreTest::Rows<Win127Row>("Win127Row", R"([
+        {"id":1,"flagId":501,"stages":[{"points":10,"count":1},{"points":20,"count":2},{"points":30,"count":3},{"points":40,"count":4}]},
+        {"id":2,"flagId":502,"stages":[{"points":10,"count":1},{"points":20,"count":2},{"points":30,"count":3},{"points":40,"count":4}]}])"));
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    go->AddComponent<GameEntry>();
+    PlayerHooks& hooks = PlayerData::Hooks();
+    ASSERT_TRUE(hooks.IsEntryOpen && hooks.CountMarkedEntries && hooks.GetEntryTier && hooks.CollectedEntries);
+
+    PlayerData::Instance()->SetFlag(501);
+    LoginCtrl::Instance()->OnLoginSuccess(NewRecord<PlayerProfile>());
+    Win127Ctrl::SetEntryValue(1, 35); // level 2 of entry 1: 1 + 2 points
+    EXPECT_TRUE(hooks.IsEntryOpen(1));
+    EXPECT_FALSE(hooks.IsEntryOpen(2));
+    EXPECT_EQ(hooks.GetEntryTier(1), 2);
+    EXPECT_EQ(hooks.CountMarkedEntries(), 3);
+    EXPECT_EQ(Win127Ctrl::Instance()->OwnedEntries(), std::vector<uint8_t>{1});
+    EXPECT_TRUE(Win127Ctrl::IsInitialised());
+
+    LoginCtrl::Instance()->Logout(false);
+    EXPECT_TRUE(Win127Ctrl::Instance()->OwnedEntries().empty());
+    EXPECT_FALSE(Win127Ctrl::IsInitialised());
+    EXPECT_EQ(hooks.GetEntryTier(1), 0);
+
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+    Win127Ctrl::ResetForTests();
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    ConfigTables::Hooks() = TableHooks();
+    ConfigTables::ResetForTests();
+}

@@ -4,11 +4,16 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Game;
 using StoreTest::Rows;
@@ -163,3 +168,46 @@ TEST_F(CollectionTest, TheEntryTableCountsItsRowsInTheController)
     EXPECT_EQ(ctrl->RowCount - before, 2);
 }
 } // namespace
+
+namespace
+{
+// Hands the collection reply handler a payload.
+void CollectionReply(std::vector<uint8_t> bytes)
+{
+    NetMessage m;
+    m.Main = 3;
+    m.Sub = 70;
+    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), m.Payload.Data->Data());
+    m.Payload.Length = static_cast<int32_t>(bytes.size());
+    NetManager::OnMsg_3_70(m);
+}
+} // namespace
+
+// The reply handler reads the kind byte and the fields of each kind (values little-endian) and
+// runs the controller's step; unknown kinds and the error kind change nothing.
+TEST_F(CollectionTest, TheReplyHandlerRunsTheStepOfEachKind)
+{
+    RecordingGameUi ui;
+    ctrl->InitFromTables();
+    CollectionReply({1, 1}); // entry 1 unlocked
+    EXPECT_EQ(ctrl->OwnedEntries(), std::vector<uint8_t>{1});
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    CollectionReply({2, 2, 1, 35, 0, 2, 0x2C, 0x01}); // entry 1 → 35, entry 2 → 300
+    EXPECT_EQ(Win127Ctrl::GetEntryValue(1), 35);
+    EXPECT_EQ(Win127Ctrl::GetEntryValue(2), 300);
+
+    CollectionReply({3, 1, 7, 0, 8});
+    EXPECT_EQ(PlayerData::Hooks().CollectedEntries(), (std::vector<uint8_t>{7, 0, 8}));
+    EXPECT_EQ(ui.messages.size(), 2u); // the set placed in slot 1 is named
+    CollectionReply({4, 0});
+    EXPECT_EQ(ui.messages.size(), 3u);
+
+    CollectionReply({255, 3});
+    CollectionReply({0});
+    CollectionReply({9, 1});
+    EXPECT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ctrl->OwnedEntries(), std::vector<uint8_t>{1});
+    EXPECT_EQ(Win127Ctrl::GetEntryValue(1), 35);
+}
