@@ -5,6 +5,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -197,6 +198,25 @@ static void CanvasFrameDrawOverlays()
         gCanvasManager->DrawOverlayCanvases();
 }
 
+// Each frame a super-size screenshot renders: the camera canvases are placed, built and handed to their
+// cameras before the cameras draw; afterwards the immediate-mode GUI layer and then the overlay canvases
+// are drawn over the picture.
+static void CanvasScreenshotBeforeRender()
+{
+    if (gCanvasManager == nullptr)
+        return;
+    gCanvasManager->PlaceCameraCanvases();
+    gCanvasManager->WillRenderCanvases();
+    gCanvasManager->SubmitCameraCanvases();
+}
+
+static void CanvasScreenshotAfterRender()
+{
+    RenderOverlays();
+    if (gCanvasManager != nullptr)
+        gCanvasManager->DrawOverlayCanvases();
+}
+
 void Canvas::InitializeClass()
 {
     RegisterMessageHandler(ClassID_Canvas, kOnTransformChanged, &CanvasTransformChangedMessage, kMessageParamInt);
@@ -214,6 +234,9 @@ void Canvas::InitializeClass()
     hooks.canvasAfterUpdateManager = &CanvasFrameSubmitWorld;
     hooks.canvasAfterJobSync = &CanvasFrameSubmitCamera;
     hooks.canvasRenderOverlays = &CanvasFrameDrawOverlays;
+    ScreenshotRenderHooks& screenshotHooks = GetScreenshotRenderHooks();
+    screenshotHooks.beforeRender = &CanvasScreenshotBeforeRender;
+    screenshotHooks.afterRender = &CanvasScreenshotAfterRender;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks[kCallbackBeforeCanvasRender].Register(&CanvasExplicitCameraRender);
     // Buffers made before the graphics (re)initialisation are dropped and rebuilt.
@@ -235,6 +258,11 @@ void Canvas::CleanupClass()
         hooks.canvasAfterUpdateManager = nullptr;
     if (hooks.canvasAfterJobSync == &CanvasFrameSubmitCamera)
         hooks.canvasAfterJobSync = nullptr;
+    ScreenshotRenderHooks& screenshotHooks = GetScreenshotRenderHooks();
+    if (screenshotHooks.beforeRender == &CanvasScreenshotBeforeRender)
+        screenshotHooks.beforeRender = nullptr;
+    if (screenshotHooks.afterRender == &CanvasScreenshotAfterRender)
+        screenshotHooks.afterRender = nullptr;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks[kCallbackBeforeCanvasRender].Unregister(&CanvasExplicitCameraRender);
     callbacks[kCallbackInitializedEngineGraphics].Unregister(&ReleaseAllCanvasBatches);

@@ -147,7 +147,12 @@ bool CaptureSuperSampled(RenderingServices& services, GfxDevice* device, const R
                 services.SetProjectionMatrix(*camera, projection);
             }
 
+            const ScreenshotRenderHooks hooks = GetScreenshotRenderHooks();
+            if (hooks.beforeRender != nullptr)
+                hooks.beforeRender();
             services.RenderFrame();
+            if (hooks.afterRender != nullptr)
+                hooks.afterRender();
             readBack = ReadbackImageTopRowFirst(*device, rect.x, rect.y, rect.width, rect.height, working.data);
             if (!readBack)
                 break;
@@ -223,6 +228,12 @@ PixelImage* CapturePicture(int superSize)
     return picture;
 }
 } // namespace
+
+ScreenshotRenderHooks& GetScreenshotRenderHooks()
+{
+    static ScreenshotRenderHooks hooks;
+    return hooks;
+}
 
 void QueueScreenshot(const char* fileName, int superSize)
 {

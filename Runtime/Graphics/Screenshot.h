@@ -13,3 +13,14 @@ int GetQueuedScreenshotSuperSize();
 void CaptureQueuedScreenshot();
 // Raises the writer thread's quit request and joins it (shutdown, and before each new writer run).
 void WaitForScreenshotWriter();
+
+// Optional hooks a module sets at start-up, run around every frame that a super-size capture renders:
+// before the cameras (canvases placed, built and handed to their cameras) and after them (the layers
+// drawn over the cameras' picture). Either may be null.
+using ScreenshotRenderHook = void (*)();
+struct ScreenshotRenderHooks
+{
+    ScreenshotRenderHook beforeRender = nullptr;
+    ScreenshotRenderHook afterRender = nullptr;
+};
+ScreenshotRenderHooks& GetScreenshotRenderHooks();

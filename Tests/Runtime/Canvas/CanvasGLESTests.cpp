@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <png.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/DataFolders.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/RenderingServices.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -252,5 +261,107 @@ TEST_F(CanvasGLESTest, ClippedImageAndLabelReachThePixels)
         {
             const bool inside = x >= 33 && x < 37 && y >= 20 && y < 28;
             EXPECT_EQ(Pixel(x, y), inside ? kCanvasGreen : kCanvasUntouched) << x << "," << y;
+        }
+}
+
+namespace
+{
+std::string& CanvasShotFolder()
+{
+    static std::string folder;
+    return folder;
+}
+std::string CanvasShotDocuments() { return CanvasShotFolder(); }
+
+// A frame without cameras: the target is cleared to opaque black, so whatever the picture holds beyond
+// that was drawn by the capture's hooks.
+class CanvasShotServices : public RenderingServices
+{
+public:
+    int GetScreenWidth() override { return 64; }
+    int GetScreenHeight() override { return 32; }
+    bool GetCurrentCameraPixelSize(int&, int&) override { return false; }
+    void GetCameraInstanceIDs(std::vector<int>& result) override { result.clear(); }
+    Rectf GetNormalizedViewportRect(Object&) override { return Rectf(0, 0, 1, 1); }
+    void SetNormalizedViewportRect(Object&, const Rectf&) override {}
+    void ResetProjectionMatrix(Object&) override {}
+    Rectf ComputePixelRect(Object&) override { return Rectf(0, 0, 1, 1); }
+    bool IsOrthographic(Object&) override { return false; }
+    Matrix4x4f GetProjectionMatrix(Object&) override { return Matrix4x4f(Matrix4x4f::kIdentity); }
+    void SetProjectionMatrix(Object&, const Matrix4x4f&) override {}
+    void RenderFrame() override
+    {
+        ++renders;
+        GetGfxDevice().Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    int renders = 0;
+};
+} // namespace
+
+// A super-size screenshot redraws the overlay canvases over every sub-pixel render: a red image on the
+// left half of the screen shows in the left half of the twice-as-large picture.
+TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
+{
+    char pattern[] = "/tmp/zorvo-canvas-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    CanvasShotFolder() = pattern;
+    // The writer stores through the engine's file system.
+    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    SetDocumentsDirectoryQuery(&CanvasShotDocuments);
+    CanvasShotServices services;
+    RenderingServices* previous = GetRenderingServices();
+    SetRenderingServices(&services);
+
+    Transform& root = Node("canvas", nullptr);
+    Canvas& canvas = *static_cast<Canvas*>(AddComponent(root.GetGameObject(), ClassID_Canvas));
+    canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    Texture2D* red = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(red);
+    ASSERT_TRUE(red->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+    const ColorRGBA32 redPixels[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    ASSERT_TRUE(red->SetPixels32(0, redPixels, 4));
+    red->Apply(false, false);
+    UIVertex quad[4];
+    const float corners[4][2] = {{-32, 16}, {0, 16}, {0, -16}, {-32, -16}};
+    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad[i] = MakeDefaultUIVertex();
+        quad[i].position = Vector3f(corners[i][0], corners[i][1], 0);
+        quad[i].uv0 = Vector2f(uvs[i][0], uvs[i][1]);
+    }
+    CanvasRenderer& image = *static_cast<CanvasRenderer*>(AddComponent(Node("image", &root).GetGameObject(), ClassID_CanvasRenderer));
+    image.SetMesh(MeshFromQuads(quad, 4, false));
+    image.SetMaterialCount(1);
+    image.SetMaterial(m_Material, 0);
+    image.SetTexture(int(red->GetTextureID()), false);
+
+    QueueScreenshot("canvas.png", 2);
+    CaptureQueuedScreenshot();
+    WaitForScreenshotWriter();
+    SetRenderingServices(previous);
+    SetDocumentsDirectoryQuery(nullptr);
+    if (ownFileSystem)
+        DestroyFileSystem();
+    EXPECT_EQ(services.renders, 4);
+
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    const std::string path = CanvasShotFolder() + "/canvas.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
+    file.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
+    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
+    std::filesystem::remove_all(CanvasShotFolder());
+    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
+    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    for (int y = 0; y < kHeight * 2; y += 7)
+        for (int x = 0; x < kWidth * 2; x += 5)
+        {
+            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            EXPECT_EQ(pixel[0], x < kWidth ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(pixel[1], 0) << x << "," << y;
         }
 }
