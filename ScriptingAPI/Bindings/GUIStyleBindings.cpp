@@ -558,8 +558,7 @@ Color GUIStyleCursorColor()
     TimeManager* time = GetTimeManagerPtr();
     const float t = (time != nullptr ? float(time->GetRealtimeSinceStartup()) : 0.0f) -
                     ZORVO_ICALL(float(), "ZorvoEngine.GUIStyle::Internal_GetCursorFlashOffset()")();
-    const bool visible = speed == 0.0f || std::fmod(t, speed) / speed < 0.5f;
-    return visible ? settings->get_cursorColor() : Color{0, 0, 0, 0};
+    return GUICursorBlinkVisible(t, speed) ? settings->get_cursorColor() : Color{0, 0, 0, 0};
 }
 Color GUIStyleSelectionColor()
 {
@@ -568,6 +567,11 @@ Color GUIStyleSelectionColor()
     return settings.Get() != nullptr ? settings->get_selectionColor() : System::New<GUISettings>()->get_selectionColor();
 }
 } // namespace
+
+bool GUICursorBlinkVisible(float secondsSinceFlashStart, float flashSpeed)
+{
+    return flashSpeed == 0.0f || std::fmod(secondsSinceFlashStart, flashSpeed) / flashSpeed < 0.5f;
+}
 
 void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t index)
 {

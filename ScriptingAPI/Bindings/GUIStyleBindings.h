@@ -163,5 +163,9 @@ bool GUI_DoToggle(Rect position, int32_t id, bool value, GUIContent* content, GU
 // conversion; a null content is logged and counts as empty.
 const void* GUIContentForNative(GUIContent* content);
 
+// The cursor blink: shown for the first half of every period of flashSpeed seconds counted from the
+// last edit or click (so it shows at once after one), always shown when flashSpeed is 0.
+bool GUICursorBlinkVisible(float secondsSinceFlashStart, float flashSpeed);
+
 void RegisterGUIStyleInternalCalls();
 } // namespace ZorvoEngine

@@ -183,3 +183,21 @@ TEST_F(TextEditorTest, FocusSelectsAllInSingleLineFields)
     EXPECT_FALSE(e->hasFocus);
     EXPECT_EQ(e->scrollOffset.x, 0.0f);
 }
+
+// The text field's cursor blinks from the last edit: on for the first half of each period, off for the
+// second; a flash speed of 0 keeps it on.
+TEST(GUICursorBlink, OnForTheFirstHalfOfEachPeriod)
+{
+    struct Case
+    {
+        float seconds, speed;
+        bool visible;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, true},  {0.49f, 1.0f, true},  {0.5f, 1.0f, false}, {0.99f, 1.0f, false},
+        {1.0f, 1.0f, true},  {1.2f, 1.0f, true},   {1.7f, 1.0f, false}, {0.3f, 0.5f, false},
+        {0.55f, 0.5f, true}, {123.4f, 0.0f, true}, {0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZorvoEngine::GUICursorBlinkVisible(c.seconds, c.speed), c.visible) << c.seconds << " s at " << c.speed;
+}

@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -28,6 +29,7 @@ ZORVO_DEFINE_CLASS_IN(QuitAfterSeconds, kSampleScriptImage, kSampleScriptNamespa
     ZORVO_FIELDS(ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS)
     ZORVO_METHOD(Start)
     ZORVO_METHOD(Update)
+    ZORVO_METHOD(OnGUI)
 }
 
 namespace
@@ -154,6 +156,13 @@ void QuitAfterSeconds::Update()
     std::snprintf(text, sizeof(text), "%g seconds have passed: quitting.", double(elapsed));
     Log(text);
     ZorvoEngine::Application::Quit();
+}
+// The frame time in milliseconds, in the built-in skin's label style.
+void QuitAfterSeconds::OnGUI()
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "Frame time: %.1f ms", double(DeltaTime()) * 1000.0);
+    ZorvoEngine::GUI::Label(ZorvoEngine::Rect::Make(10, 10, 200, 22), String::New(text));
 }
 } // namespace ZorvoSample
 

@@ -3,7 +3,8 @@
 // asks the application to quit once its serialized number of seconds has passed. On its tenth frame
 // it asks for a screenshot, "Screenshot.png" beside the data folder. When the data folder holds the
 // sample bundle, it loads the bundle's prefab and instantiates it. It puts the sample canvas (an
-// image and a label) on the screen and keeps its label laid out. The player program
+// image and a label) on the screen and keeps its label laid out; its GUI pass shows the last frame's
+// time in the upper left corner. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
 #include <string>
@@ -28,6 +29,7 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
 
     void Start();
     void Update();
+    void OnGUI();
     // Loads the prefab "marker" from "sample.zorvo3d" beside the scene's data, when that file is there,
     // and instantiates it.
     System::Ref<System::IEnumerator> LoadSampleBundle(std::string path);
