@@ -4,6 +4,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Text/Font.h"
@@ -51,7 +52,9 @@ Font* DefaultTextFont()
 
 CachedTextMesh::~CachedTextMesh()
 {
-    if (m_Mesh != nullptr)
+    // The engine's teardown destroys every non-persistent object, these meshes included, before the
+    // text module lets go of its cache: a mesh that no longer exists is not deleted again.
+    if (m_Mesh != nullptr && FindObjectInRegistry(m_MeshID) == m_Mesh)
         DeleteObject(m_Mesh);
 }
 
@@ -151,6 +154,7 @@ void CachedTextMesh::Build(Font& font)
             m_Mesh->PostLoad(4);
             m_Mesh->SetHideFlags(kTextMeshHideFlags);
             m_Mesh->MarkDynamic();
+            m_MeshID = m_Mesh->GetInstanceID();
         }
     }
     if (m_Mesh != nullptr)

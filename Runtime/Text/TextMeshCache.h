@@ -45,6 +45,7 @@ private:
     void Build(TextRenderingPrivate::Font& font);
 
     Mesh* m_Mesh = nullptr;
+    int m_MeshID = 0;
     int m_FontID = 0;
     Rectf m_Bounds;
     int m_Anchor = 0;

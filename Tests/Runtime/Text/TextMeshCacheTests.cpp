@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/BoxFont/BoxFont.h"
 
 namespace
@@ -106,4 +107,28 @@ TEST_F(TextMeshCacheTest, CursorQueries)
         SCOPED_TRACE(c.index);
         EXPECT_EQ(entry->GetCursorIndex(rect, c.point), c.index);
     }
+}
+
+// The engine's teardown destroys every non-persistent object, cached text meshes included, before the text
+// module empties its cache: the entry must not delete its mesh a second time.
+TEST_F(TextMeshCacheTest, AMeshDestroyedElsewhereIsNotDeletedAgainWhenTheCacheEmpties)
+{
+    CachedTextMesh* entry = Get("AB");
+    ASSERT_NE(entry, nullptr);
+    Mesh* mesh = entry->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    const int meshID = mesh->GetInstanceID();
+    DeleteObject(mesh);
+    ASSERT_EQ(FindObjectInRegistry(meshID), nullptr);
+    // A new object made now commonly takes the freed object's memory: a second delete would take it.
+    Mesh* other = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(other, nullptr);
+    const int otherID = other->GetInstanceID();
+    LogCapture log;
+    FlushTextMeshCache();
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+    EXPECT_EQ(log.Size(), 0u) << (log.Size() != 0 ? log.Messages().front() : std::string());
+    EXPECT_EQ(FindObjectInRegistry(otherID), other);
+    if (FindObjectInRegistry(otherID) == other)
+        DeleteObject(other);
 }
