@@ -20,6 +20,16 @@
 
 IMPLEMENT_OBJECT_CLASS(BillboardAsset)
 
+namespace
+{
+template<class T>
+void BillboardAssetReleaseBorrowed(dynamic_array<T>& array)
+{
+    if (!array.owns_data())
+        array.clear_dealloc();
+}
+}
+
 BillboardAsset::BillboardAsset(int memLabel) : NamedObject(memLabel)
 {
 }
@@ -30,6 +40,11 @@ void BillboardAsset::ResetToDefaults()
 {
     Super::ResetToDefaults();
     width = bottom = height = 0;
+    // Borrowed arrays are let go, not cleared: a cleared one keeps the image as room to grow into.
+    BillboardAssetReleaseBorrowed(imageTexCoords);
+    BillboardAssetReleaseBorrowed(rotated);
+    BillboardAssetReleaseBorrowed(vertices);
+    BillboardAssetReleaseBorrowed(indices);
     imageTexCoords.clear();
     rotated.clear();
     vertices.clear();
@@ -95,6 +110,15 @@ void BillboardAsset::RemoveUser(BillboardRenderer* renderer)
 template<class TransferFunction>
 void BillboardAsset::Transfer(TransferFunction& transfer)
 {
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Arrays borrowed from a resource image are let go first: reading into them would write into
+        // the image, which other objects share and which may be mapped read-only.
+        BillboardAssetReleaseBorrowed(imageTexCoords);
+        BillboardAssetReleaseBorrowed(rotated);
+        BillboardAssetReleaseBorrowed(vertices);
+        BillboardAssetReleaseBorrowed(indices);
+    }
     Super::Transfer(transfer);
     transfer.Transfer(width, "width");
     transfer.Transfer(bottom, "bottom");

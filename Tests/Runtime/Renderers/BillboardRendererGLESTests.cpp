@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "Platform/iOS/GLContext.h"
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
+#include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -69,7 +73,7 @@ protected:
         GetBillboardBatchManager().ReleaseUnusedEntries();
         for (Object* object : m_Assets)
             DestroyObjectChecked(object, true);
-        if (m_Program != nullptr)
+        if (m_Program != nullptr && m_Device != nullptr)
             m_Device->DestroyGpuProgram(m_Program);
         GetMeshVertexFormatManager().ClearDeclarationCaches();
         GLESDeviceTest::TearDown();
@@ -151,4 +155,55 @@ TEST_F(BillboardRendererGLESTest, RunOfOneBatchIsOneDrawWithEachSlot)
     left.RenderMultiple(items, 2, Channels(), false);
     EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF0000FFu);
     EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), 0xFF0000FFu) << "single draws put every billboard in slot 0";
+}
+
+namespace BillboardGLESTesting
+{
+// Two billboards of one batch drawn as one dynamic batch on a cleared target, read back whole.
+std::vector<uint8_t> BillboardBatchFrame(GfxDevice& device, BillboardRenderer& left, const BatchItem* items,
+                                         const Quillon::ChannelAssigns& channels, int width, int height)
+{
+    device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    left.RenderMultiple(items, 2, channels, true);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = width * 4;
+    image.data = pixels.data();
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, width, height, 0, 0));
+    return pixels;
+}
+} // namespace BillboardGLESTesting
+
+TEST_F(BillboardRendererGLESTest, BatchThroughTheRenderThreadMatchesTheDirectBatch)
+{
+    BillboardRenderer& left = MakeBillboard(0.25f);
+    BillboardRenderer& right = MakeBillboard(0.25f);
+    const BatchItem items[2] = {Item(left, Vector3f(-0.5f, -0.25f, 0)), Item(right, Vector3f(0.5f, -0.25f, 0))};
+    const std::vector<uint8_t> direct = BillboardBatchFrame(*m_Device, left, items, Channels(), kWidth, kHeight);
+
+    // The shapes and instance words are recorded and replayed by the render thread's device.
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(m_Device, kGfxClientThreaded);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(client);
+    const std::vector<uint8_t> threaded = BillboardBatchFrame(*client, left, items, Channels(), kWidth, kHeight);
+    client->FinishRendering();
+    SetGfxDevice(nullptr);
+    client->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+    ZORVO_DELETE(client, kMemGfxDevice); // destroys the device it took over
+    m_Device = nullptr;
+    ios::GLContext::SetCurrent(m_Context.get());
+
+    ASSERT_EQ(direct.size(), threaded.size());
+    EXPECT_TRUE(direct == threaded) << "the same batch gives the same bytes";
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &direct[(size_t(y) * kWidth + size_t(x)) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    EXPECT_EQ(at(kWidth / 4, kHeight / 2), 0xFF0000FFu) << "slot 0 drawn";
+    EXPECT_NEAR(int((at(3 * kWidth / 4, kHeight / 2) >> 8) & 0xFFu), 64, 2) << "slot 1 drawn";
 }

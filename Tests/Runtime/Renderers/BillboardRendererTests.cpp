@@ -122,6 +122,104 @@ TEST_F(BillboardTest, StoredAssetFollowsItsByteLayout)
     EXPECT_EQ(loaded->material.GetInstanceID(), asset->material.GetInstanceID());
 }
 
+namespace
+{
+// The four arrays of an asset, each read from the resource image (count and offset in the stream).
+struct BillboardImageArrays
+{
+    BillboardAsset* asset = nullptr;
+    DECLARE_SERIALIZE(BillboardImageArrays)
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        auto fromImage = [&t](auto& array, const char* name) {
+            t.SetResourceImagePending(true);
+            t.GetCache().SetActiveResourceImage(t.GetCache().GetResourceImage(0));
+            t.Transfer(array, name);
+        };
+        fromImage(asset->imageTexCoords, "imageTexCoords");
+        fromImage(asset->rotated, "rotated");
+        fromImage(asset->vertices, "vertices");
+        fromImage(asset->indices, "indices");
+    }
+};
+} // namespace
+
+// Arrays kept in a resource image are used where they lie; reading the asset again or resetting it
+// lets them go without writing into the image, and freeing the asset does not free the image.
+TEST_F(BillboardTest, ResourceImageArraysAreBorrowedAndNeverWrittenThrough)
+{
+    // Image: 2 rectangles at 0, 2 flags at 32, 3 vertices at 36, 3 indices at 60.
+    dynamic_array<uint8_t> image(kMemTempAlloc);
+    image.resize_initialized(68, 0);
+    const Vector4f rects[2] = {Vector4f(0, 0, 0.5f, 1), Vector4f(0.5f, 0, 0.5f, 1)};
+    const uint8_t flags[2] = {0, 1};
+    const Vector2f outline[3] = {Vector2f(-0.5f, 0), Vector2f(0.5f, 0), Vector2f(0, 1)};
+    const uint16_t triangle[3] = {0, 1, 2};
+    std::memcpy(image.data(), rects, sizeof(rects));
+    std::memcpy(image.data() + 32, flags, sizeof(flags));
+    std::memcpy(image.data() + 36, outline, sizeof(outline));
+    std::memcpy(image.data() + 60, triangle, sizeof(triangle));
+    const dynamic_array<uint8_t> imageBefore = image;
+
+    ResourceImage resource;
+    resource.data = image.data();
+    resource.size = image.size();
+    ResourceImage* images[kResourceImageCount] = {&resource, nullptr, nullptr};
+    const dynamic_array<uint8_t> stream({2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 32, 0, 0, 0,
+                                         3, 0, 0, 0, 36, 0, 0, 0, 3, 0, 0, 0, 60, 0, 0, 0}, kMemTempAlloc);
+    MemoryCacheReader reader(stream);
+    ReadTransfer transfer;
+    transfer.GetCache().Init(&reader, 0, stream.size());
+    transfer.GetCache().SetResourceImages(images);
+
+    BillboardAsset* asset = MakeAsset(MakeMaterial(1), 0);
+    asset->vertices.clear();
+    asset->indices.clear();
+    BillboardImageArrays arrays{asset};
+    transfer.Transfer(arrays, "Base");
+    const BillboardShape shape = asset->GetShape();
+    EXPECT_EQ(static_cast<const void*>(shape.imageTexCoords), image.data());
+    EXPECT_EQ(static_cast<const void*>(shape.rotated), image.data() + 32);
+    EXPECT_EQ(static_cast<const void*>(shape.vertices), image.data() + 36);
+    EXPECT_EQ(static_cast<const void*>(shape.indices), image.data() + 60);
+    EXPECT_EQ(shape.imageCount, 2u);
+    EXPECT_EQ(shape.vertexCount, 3u);
+    EXPECT_EQ(shape.indexCount, 3u);
+    for (bool owned : {asset->imageTexCoords.owns_data(), asset->rotated.owns_data(), asset->vertices.owns_data(),
+                       asset->indices.owns_data()})
+        EXPECT_FALSE(owned);
+    EXPECT_EQ(asset->rotated[1], 1);
+
+    // Reading a stored asset over the borrowed arrays: the stored values land in owned memory.
+    BillboardAsset* stored = MakeAsset(MakeMaterial(1), 1);
+    ReadFields(*asset, WriteFields(*stored));
+    EXPECT_TRUE(asset->imageTexCoords.owns_data());
+    EXPECT_TRUE(asset->indices.owns_data());
+    ASSERT_EQ(asset->vertices.size(), 4u);
+    EXPECT_EQ(asset->indices[5], 3);
+    EXPECT_EQ(std::memcmp(image.data(), imageBefore.data(), image.size()), 0) << "the image was written through";
+
+    // Reset, then grow: new elements go to owned memory, not into the image.
+    BillboardAsset* again = MakeAsset(MakeMaterial(1), 0);
+    again->vertices.clear();
+    again->indices.clear();
+    MemoryCacheReader reader2(stream);
+    ReadTransfer transfer2;
+    transfer2.GetCache().Init(&reader2, 0, stream.size());
+    transfer2.GetCache().SetResourceImages(images);
+    BillboardImageArrays arrays2{again};
+    transfer2.Transfer(arrays2, "Base");
+    ASSERT_FALSE(again->vertices.owns_data());
+    again->ResetToDefaults();
+    again->vertices.push_back(Vector2f(7, 7));
+    again->imageTexCoords.push_back(Vector4f(7, 7, 7, 7));
+    again->indices.push_back(7);
+    again->rotated.push_back(7);
+    EXPECT_EQ(std::memcmp(image.data(), imageBefore.data(), image.size()), 0) << "the image was written through";
+    // The fixture destroys both assets: the image is not freed with them (it is not theirs).
+}
+
 TEST_F(BillboardTest, EntriesAreSharedAndReleasedAtTheNextHook)
 {
     BillboardAsset* asset = MakeAsset(MakeMaterial(1), 4);
