@@ -61,6 +61,31 @@ bool gGamePlayerLoaded = false;
 std::string gGamePlayerText;
 PlayerLoopHook gGamePlayerPreviousHook = nullptr;
 
+// Starts the real player on the data folder with the sample and game scripts, the frame hook called
+// every frame, and runs it until the hook stops it (at most 900 frames). The engine's data folder is
+// "Data" under the working folder, so the run happens in root.
+void GamePlayerRun(const std::string& root, const std::string& data, PlayerLoopHook frame)
+{
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
+    GetPlayerLoopCallbacks().imguiRender = frame;
+    char previousFolder[4096];
+    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 900;
+    options.stop = &gGamePlayerStop;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
+    ASSERT_EQ(chdir(previousFolder), 0);
+}
+
 // Once a frame: what the login window's button would do once the window is shown, and the end of
 // the run once the player is in the game.
 void GamePlayerFrame()
@@ -121,25 +146,7 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
     // Whatever address this machine reports, the game counts it as a network.
     Game::GameEntry::SetNoNetworkAddress("no address");
 
-    const char* argv[] = {"player", "-batchmode"};
-    RegisterSampleScripts();
-    Game::RegisterGameScripts();
-    ZorvoProcessEntry(2, argv);
-    EngineSetDataFolder(data);
-    ios::SetBundlePath(root);
-    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
-    GetPlayerLoopCallbacks().imguiRender = &GamePlayerFrame;
-    // The engine's data folder is "Data" under the working folder.
-    char previousFolder[4096];
-    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
-    ASSERT_EQ(chdir(root.c_str()), 0);
-    ZorvoAppController controller;
-    ZorvoRunOptions options;
-    options.frames = 900;
-    options.stop = &gGamePlayerStop;
-    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
-    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
-    ASSERT_EQ(chdir(previousFolder), 0);
+    ASSERT_NO_FATAL_FAILURE(GamePlayerRun(root, data, &GamePlayerFrame));
 
     // The entry behaviour ran: the engine's asset source is the game's, start-up reached its end
     // and opened the login window.
@@ -233,24 +240,7 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     gGamePlayerUi = &ui;
     Game::GameEntry::SetNoNetworkAddress("no address");
 
-    const char* argv[] = {"player", "-batchmode"};
-    RegisterSampleScripts();
-    Game::RegisterGameScripts();
-    ZorvoProcessEntry(2, argv);
-    EngineSetDataFolder(data);
-    ios::SetBundlePath(root);
-    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
-    GetPlayerLoopCallbacks().imguiRender = &GamePlayerBundleFrame;
-    char previousFolder[4096];
-    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
-    ASSERT_EQ(chdir(root.c_str()), 0);
-    ZorvoAppController controller;
-    ZorvoRunOptions options;
-    options.frames = 900;
-    options.stop = &gGamePlayerStop;
-    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
-    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
-    ASSERT_EQ(chdir(previousFolder), 0);
+    ASSERT_NO_FATAL_FAILURE(GamePlayerRun(root, data, &GamePlayerBundleFrame));
 
     EXPECT_EQ(Game::BundleManager::Status(), 0);
     EXPECT_EQ(Game::StartupState::loadStage, 11);
@@ -309,24 +299,7 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
     gGamePlayerUi = &ui;
     Game::GameEntry::SetNoNetworkAddress("no address");
 
-    const char* argv[] = {"player", "-batchmode"};
-    RegisterSampleScripts();
-    Game::RegisterGameScripts();
-    ZorvoProcessEntry(2, argv);
-    EngineSetDataFolder(data);
-    ios::SetBundlePath(root);
-    gGamePlayerPreviousHook = GetPlayerLoopCallbacks().imguiRender;
-    GetPlayerLoopCallbacks().imguiRender = &GamePlayerSettingsFrame;
-    char previousFolder[4096];
-    ASSERT_NE(getcwd(previousFolder, sizeof(previousFolder)), nullptr);
-    ASSERT_EQ(chdir(root.c_str()), 0);
-    ZorvoAppController controller;
-    ZorvoRunOptions options;
-    options.frames = 900;
-    options.stop = &gGamePlayerStop;
-    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
-    GetPlayerLoopCallbacks().imguiRender = gGamePlayerPreviousHook;
-    ASSERT_EQ(chdir(previousFolder), 0);
+    ASSERT_NO_FATAL_FAILURE(GamePlayerRun(root, data, &GamePlayerSettingsFrame));
 
     EXPECT_EQ(Game::GameSettings::editionKey, "zv-test");
     EXPECT_EQ(Game::PathUtil::ServerRoot(), base + "content/");

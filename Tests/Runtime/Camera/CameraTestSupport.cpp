@@ -170,19 +170,7 @@ Shader* CameraGLESTest::MakeColorShader(float r, float g, float b, const std::st
 {
     char color[96];
     std::snprintf(color, sizeof(color), "(%g, %g, %g, 1)", r, g, b);
-    const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-")";
+    const std::string program = "\"" + std::string(kSolidColorGLSL) + "\"";
     const std::string text = std::string("Shader \"Test/Color") + std::to_string(m_Shaders.size()) + "\" {\n" +
                              "  Properties { _Color (\"Color\", Color) = " + color + " }\n" +
                              "  SubShader {\n" + (subShaderTags.empty() ? "" : "    Tags { " + subShaderTags + " }\n") +

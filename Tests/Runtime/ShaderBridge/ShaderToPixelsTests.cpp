@@ -31,42 +31,7 @@ public:
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
 
-// A shader written as text: one pass, no culling, depth off, its colour from the _Color property.
-// Both stages carry the combined GLSL text (one linked program serves both).
-const char* const kSolidShader = R"(Shader "Test/Solid" {
-  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-" } }
-    }
-  }
-})";
+const std::string kSolidShader = SolidColorShaderText("Test/Solid");
 
 class ShaderToPixels : public GLESDeviceTest
 {

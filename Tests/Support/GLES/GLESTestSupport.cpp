@@ -43,6 +43,21 @@ const char* const kSolidColorGLSL =
     "void main() { fragColor = _Color; }\n"
     "#endif\n";
 
+std::string SolidColorShaderText(const std::string& shaderName)
+{
+    const std::string program = kSolidColorGLSL;
+    return "Shader \"" + shaderName + "\" {\n"
+           "  Properties { _Color (\"Color\", Color) = (1, 0, 0, 1) }\n"
+           "  SubShader {\n"
+           "    Pass {\n"
+           "      Cull Off ZTest Always ZWrite Off\n"
+           "      Program \"vp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
+           "      Program \"fp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
+           "    }\n"
+           "  }\n"
+           "}";
+}
+
 void GLESDeviceTest::SetUp()
 {
     m_Context = ios::GLContext::Create(ios::kGLESAPI3);

@@ -49,3 +49,6 @@ protected:
 extern const char* const kSolidColorGLSL;
 // Position through the model-view-projection matrix, colour from the vertices.
 extern const char* const kVertexColorGLSL;
+// A shader text named shaderName: one pass without culling or depth, both stages carrying kSolidColorGLSL,
+// so it draws its _Color property (red by default).
+std::string SolidColorShaderText(const std::string& shaderName);

@@ -1,0 +1,128 @@
+#include "Game/Player/BagShortcuts.h"
+
+#include <utility>
+
+namespace Game
+{
+namespace
+{
+std::shared_ptr<IInventory>& BagShortcutsSlot()
+{
+    static std::shared_ptr<IInventory> slot;
+    return slot;
+}
+} // namespace
+
+const ItemInfoRef& EmptyItemInfo()
+{
+    static const ItemInfoRef empty = std::make_shared<const ItemInfo>();
+    return empty;
+}
+
+IInventory* Inventory::Instance() { return BagShortcutsSlot().get(); }
+
+void Inventory::Install(std::shared_ptr<IInventory> inventory) { BagShortcutsSlot() = std::move(inventory); }
+
+namespace GameUtil
+{
+int32_t CountItem(uint16_t itemId)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->CountById(itemId) : 0;
+}
+
+ItemInfoRef GetBagItem(uint16_t slotId)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->GetBySlot(slotId) : EmptyItemInfo();
+}
+
+ItemInfoList FindItemsById(uint16_t itemId)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->FindById(itemId) : ItemInfoList{};
+}
+
+ItemInfoList FindItemsByKind(uint8_t kind)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->FindByKind(kind) : ItemInfoList{};
+}
+
+ItemInfoList FindItemsByKindRange(uint8_t low, uint8_t high)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->FindByKindRange(low, high) : ItemInfoList{};
+}
+
+int32_t GetBagRecordCount()
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->GetRecordCount() : 0;
+}
+
+uint16_t SumStacksByKind(uint8_t kind)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->SumStacksByKind(kind) : 0;
+}
+
+uint16_t CountMatchingA(int32_t value)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->CountMatchingA(value) : 0;
+}
+
+uint16_t CountMatchingB(int32_t value)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->CountMatchingB(value) : 0;
+}
+
+uint16_t CountMatchingC(int32_t value)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->CountMatchingC(value) : 0;
+}
+
+uint16_t CountMatchingD(int32_t value)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->CountMatchingD(value) : 0;
+}
+
+uint8_t GetStackRoom(uint16_t itemId)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->GetStackRoom(itemId) : 255;
+}
+
+bool IsBagFull()
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->IsFull() : false;
+}
+
+bool IsBagFullFor(uint16_t itemId, int32_t count)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->IsFullFor(itemId, count) : true;
+}
+
+bool HasItem(uint16_t itemId)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->ContainsItemId(itemId) : false;
+}
+
+ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId)
+{
+    for (const ItemInfoRef& item : items)
+    {
+        if (item && item->GetSlotId() == slotId)
+            return item;
+    }
+    return EmptyItemInfo();
+}
+} // namespace GameUtil
+} // namespace Game

@@ -1,0 +1,29 @@
+#pragma once
+// Questions about the player's bag asked through the installed bag controller. Each forwards one
+// call and returns its answer unchanged. Without a controller they answer as for an empty bag
+// (no records, counts 0, empty lists, the shared empty record, stack room 255, not full), except
+// IsBagFullFor, which answers true: nothing can be put into a bag that does not exist.
+
+#include "Game/Player/Inventory.h"
+
+namespace Game::GameUtil
+{
+int32_t CountItem(uint16_t itemId);
+ItemInfoRef GetBagItem(uint16_t slotId);
+ItemInfoList FindItemsById(uint16_t itemId);
+ItemInfoList FindItemsByKind(uint8_t kind);
+ItemInfoList FindItemsByKindRange(uint8_t low, uint8_t high);
+int32_t GetBagRecordCount();
+uint16_t SumStacksByKind(uint8_t kind);
+uint16_t CountMatchingA(int32_t value);
+uint16_t CountMatchingB(int32_t value);
+uint16_t CountMatchingC(int32_t value);
+uint16_t CountMatchingD(int32_t value);
+uint8_t GetStackRoom(uint16_t itemId);
+bool IsBagFull();
+bool IsBagFullFor(uint16_t itemId, int32_t count);
+bool HasItem(uint16_t itemId);
+
+// The first record of the list with that slot id, or the shared empty record.
+ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId);
+} // namespace Game::GameUtil
