@@ -162,7 +162,7 @@ void IMGUIApplyClipToDevice(const GUIClipState& clip, const GUIClipEntry& entry)
             width = screen->Width();
             height = screen->Height();
         }
-    device->SetViewport(RectInt(0, 0, width, height));
+    device->SetViewport(RectInt{0, 0, width, height});
     Matrix4x4f projection = ComputeGUIClipProjection(clip, entry, float(width), float(height), GetGUIState().pixelsPerPoint);
     ApplyHalfTexelOffset(false, projection);
     device->SetProjectionMatrix(projection);

@@ -69,7 +69,7 @@ void GUIDrawingApplyClip(const GUIClipState& clip, const GUIClipEntry& entry)
     GfxDevice& device = GetGfxDevice();
     const int width = device.GetCurrentTargetWidth() > 0 ? device.GetCurrentTargetWidth() : 64;
     const int height = device.GetCurrentTargetHeight() > 0 ? device.GetCurrentTargetHeight() : 32;
-    device.SetViewport(RectInt(0, 0, width, height));
+    device.SetViewport(RectInt{0, 0, width, height});
     device.SetProjectionMatrix(ComputeGUIClipProjection(clip, entry, float(width), float(height), 1.0f));
     device.SetViewMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
     device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));

@@ -94,7 +94,7 @@ protected:
         // As the player's start-up does: a material read later resets to the error shader, which must not
         // be loaded in the middle of that read.
         Shader::GetErrorShader();
-        m_Device->SetViewport(RectInt(0, 0, kWidth, kHeight));
+        m_Device->SetViewport(RectInt{0, 0, kWidth, kHeight});
     }
     void TearDown() override
     {

@@ -116,7 +116,7 @@ protected:
         m_Font->SetMaterial(m_Material);
         m_Font->PostLoad(0);
         m_Material->SetTexture(PropertyNameToIndex("_MainTex"), m_Glyphs->GetInstanceID());
-        m_Device->SetViewport(RectInt(0, 0, kWidth, kHeight));
+        m_Device->SetViewport(RectInt{0, 0, kWidth, kHeight});
     }
     void TearDown() override
     {
