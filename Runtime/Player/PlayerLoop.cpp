@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThreadTasks.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderingServices.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -233,6 +234,9 @@ void PlayerLoop()
     // Temporary render textures unused for more than 15 frames are destroyed.
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
         pool->Update(15);
+    // Procedural materials: finished outputs are uploaded, texture inputs served, animations advanced.
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->Update(false);
 
     CallHook(hooks.textRenderingUpdate);
     CallHook(hooks.canvasUpdateBatches);

@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -19,6 +20,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/CachePaths.h"
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Textures/ProceduralKitServices.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -176,6 +179,36 @@ void SetupDefaultResources(const std::string& applicationFolder)
     manager.SetPathRemap(extra, AppendPathName(applicationFolder, "Resources/zorvo_builtin_extra"));
 }
 
+namespace
+{
+// Generated procedural outputs are cached in a folder of the disk cache; none while its location is unknown.
+std::string PlayerProceduralCacheFolder(const std::string& name, bool create)
+{
+    if (name.empty() || GetCacheFolder().empty())
+        return std::string();
+    const std::string folder = GetCachePath(name, create ? kCachePathCreate : 0);
+    if (folder.empty())
+        return folder;
+    FileSystemEntry entry(folder);
+    return entry.Exists() && entry.IsDirectory() ? folder : std::string();
+}
+
+void StartProceduralMaterials()
+{
+    InstallProceduralKitServices();
+    SetProceduralCacheFolderProvider(&PlayerProceduralCacheFolder);
+    if (GetSubstanceSystem() == nullptr)
+        SubstanceSystem::Create();
+}
+
+void StopProceduralMaterials()
+{
+    SubstanceSystem::Destroy();
+    SetProceduralCacheFolderProvider(nullptr);
+    UninstallProceduralKitServices();
+}
+} // namespace
+
 bool InitializeEngine()
 {
     RecordMainThread();
@@ -190,6 +223,7 @@ bool InitializeEngine()
                 CreateTempRenderTexturePool();
         },
         [] { InitializeModules(GetModuleCallbacks()); },
+        &StartProceduralMaterials,
         [] {
             if (GetScreenManagerPtr() == nullptr)
                 SetScreenManager(new ScreenManagerHeadless(1024, 768));
@@ -366,6 +400,7 @@ void EngineCleanup()
     GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Invoke();
     CleanupAllClasses();
     CleanupModules(GetModuleCallbacks());
+    StopProceduralMaterials();
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
         pool->DestroyAll();
     DestroyTempRenderTexturePool();

@@ -395,3 +395,76 @@ TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
         ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
 }
+
+#include <chrono>
+#include <thread>
+
+#include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Textures/ProceduralMaterial.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/SubstanceArchive.h"
+#include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
+
+namespace
+{
+template<class T>
+T* StartupProceduralMake()
+{
+    return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+} // namespace
+
+TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            Prepare();
+            CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+            CHILD_CHECK(GetSubstanceSystem() != nullptr);
+            CHILD_CHECK(PlayerInitEngineGraphics());
+            PlayerLoadFirstScene();
+
+            SubstanceArchive* archive = StartupProceduralMake<SubstanceArchive>();
+            const std::vector<uint8_t> package = ProceduralPackageFixture::MakePackage();
+            archive->GetData().m_PackageData.assign(package.begin(), package.end());
+            ProceduralTexture* texture = StartupProceduralMake<ProceduralTexture>();
+            texture->GetOutput().format = 1; // raw
+            texture->GetOutput().substanceTextureUID = ProceduralPackageFixture::kConstantOutput;
+            texture->PostLoadThreaded();
+            texture->PostLoad(kPostLoadCreated);
+            ProceduralMaterial* material = StartupProceduralMake<ProceduralMaterial>();
+            material->SetSubstancePackageID(archive->GetInstanceID());
+            material->GetTextures().push_back(PPtr<ProceduralTextureReference>(texture->GetInstanceID()));
+            SubstanceInput colour;
+            colour.name = "colour";
+            colour.internalType = 3;
+            colour.value.scalar[0] = colour.value.scalar[3] = 1;
+            colour.alteredTexturesUID = {ProceduralPackageFixture::kConstantOutput};
+            material->GetData().inputs.push_back(colour);
+            material->PostLoad(kPostLoadCreated);
+
+            // Nothing waits for the generation: only the frames hand the work over and upload the result.
+            int frames = 0;
+            while (frames < 120 && texture->GetOutput().uploadState != kProceduralUploadGenerated)
+            {
+                gClock += 1.0 / 60.0;
+                PlayerLoop();
+                ++frames;
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+            CHILD_CHECK(texture->GetOutput().uploadState == kProceduralUploadGenerated);
+            CHILD_CHECK(texture->GetDataWidth() == 4 && texture->GetDataHeight() == 4);
+            CHILD_CHECK(material->GetPendingGenerations() == 0);
+
+            DeleteObject(material);
+            DeleteObject(texture);
+            DeleteObject(archive);
+            CHILD_CHECK(PlayerShutdown(true));
+            CHILD_CHECK(GetSubstanceSystem() == nullptr);
+            EngineProcessShutdown();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
