@@ -400,6 +400,8 @@ TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
 #include <thread>
 
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Player/CachePaths.h"
+#include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -412,6 +414,8 @@ T* StartupProceduralMake()
 {
     return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
+std::string gStartupProceduralLibrary;
+std::string StartupProceduralLibrary() { return gStartupProceduralLibrary; }
 } // namespace
 
 TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem)
@@ -420,6 +424,8 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
     EXPECT_EXIT(
         {
             Prepare();
+            gStartupProceduralLibrary = folder + "/Library";
+            SetLibraryDirectoryQuery(&StartupProceduralLibrary);
             CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
             CHILD_CHECK(GetSubstanceSystem() != nullptr);
             CHILD_CHECK(PlayerInitEngineGraphics());
@@ -442,6 +448,9 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             colour.value.scalar[0] = colour.value.scalar[3] = 1;
             colour.alteredTexturesUID = {ProceduralPackageFixture::kConstantOutput};
             material->GetData().inputs.push_back(colour);
+            // Cached outputs go to the disk cache below the player's Library folder.
+            material->GetData().loadingBehavior = 4;
+            material->GetData().hash.bytes[0] = 7;
             material->PostLoad(kPostLoadCreated);
 
             // Nothing waits for the generation: only the frames hand the work over and upload the result.
@@ -456,6 +465,10 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(texture->GetOutput().uploadState == kProceduralUploadGenerated);
             CHILD_CHECK(texture->GetDataWidth() == 4 && texture->GetDataHeight() == 4);
             CHILD_CHECK(material->GetPendingGenerations() == 0);
+            GetSubstanceSystem()->WaitForCompletion(nullptr);
+            const std::string cacheFolder =
+                folder + "/Library/ZorvoCache/" + ProceduralCacheFolderName(material->GetData().hash);
+            CHILD_CHECK(std::filesystem::is_regular_file(cacheFolder + "/1.cache"));
 
             DeleteObject(material);
             DeleteObject(texture);
@@ -463,6 +476,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(PlayerShutdown(true));
             CHILD_CHECK(GetSubstanceSystem() == nullptr);
             EngineProcessShutdown();
+            SetLibraryDirectoryQuery(nullptr);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
