@@ -353,6 +353,11 @@ TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
     RenderCamera(deferred);
     EXPECT_GT(At(32, 32) & 0xFF, 30u);
     around.GetGameObjectPtr()->SetActive(false);
+
+    // A spot light's pyramid, its cone narrower than the quad.
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 2), 0.0f, 6.0f);
+    spot.SetSpotAngle(40.0f);
+    ExpectSamePixels(forward, deferred, "spot pyramid");
 }
 
 // An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
