@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -22,11 +23,14 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -126,6 +130,57 @@ void DeferredDrawViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssi
         device.ImmediateVertex(xs[i], ys[i], 0.0f);
     }
     device.ImmediateEnd();
+}
+
+// The built-in light volumes, by instance ID: spot pyramid, point icosahedron, point icosphere.
+// Looked up by name once and again only after the resource set was unloaded; without them the
+// lights are drawn as quads.
+int gDeferredLightShapeIDs[3] = {0, 0, 0};
+
+void LoadLightShapeMeshes()
+{
+    static const char* const kNames[3] = {"pyramid.fbx", "icosahedron.fbx", "icosphere.fbx"};
+    for (int i = 0; i < 3; ++i)
+        if (gDeferredLightShapeIDs[i] == 0 || FindObjectInRegistry(gDeferredLightShapeIDs[i]) == nullptr)
+        {
+            Object* mesh = GetBuiltinResourceManager().GetResource(ClassID_Mesh, kNames[i]);
+            gDeferredLightShapeIDs[i] = mesh != nullptr ? mesh->GetInstanceID() : 0;
+        }
+}
+
+Mesh* DeferredLightShapeMesh(int index)
+{
+    return gDeferredLightShapeIDs[index] != 0 ? dynamic_object_cast<Mesh>(FindObjectInRegistry(gDeferredLightShapeIDs[index])) : nullptr;
+}
+
+// The volume mesh of a spot or point light and its world matrix; null when the light is drawn as a
+// screen quad.
+Mesh* DeferredLightShape(const ActiveLight& active, Matrix4x4f& matrix)
+{
+    Light& light = *active.light;
+    const float range = light.GetRange();
+    if (active.type == kLightSpot)
+    {
+        Mesh* mesh = DeferredLightShapeMesh(0);
+        Zorvo::GameObject* go = light.GetGameObjectPtr();
+        Transform* transform = go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+        if (mesh == nullptr || transform == nullptr)
+            return nullptr;
+        const float k = 1.0f / std::tan(light.GetSpotAngle() * 0.5f * 3.14159265f / 180.0f);
+        matrix = transform->GetLocalToWorldMatrixNoScale();
+        matrix.Scale(Vector3f(range / k, range / k, range));
+        return mesh;
+    }
+    if (active.type == kLightPoint)
+    {
+        Mesh* mesh = DeferredLightShapeMesh(active.screenRect[3] > 0.25f ? 2 : 1);
+        if (mesh == nullptr)
+            return nullptr;
+        matrix.SetTranslate(light.GetCachedPosition());
+        matrix.Scale(Vector3f(range, range, range));
+        return mesh;
+    }
+    return nullptr;
 }
 
 // The G-buffer, the camera target and the states the light pass shares.
@@ -264,6 +319,29 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
 }
 
+// Colour writes off, both faces, depth tested without writes; bit 4 inverted where the volume face
+// is behind the scene. Pixels of excluded layers (bits) keep their stencil.
+void SetupLightVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
+{
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncLEqual;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.readMask = 255;
+    stencil.writeMask = 16;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = bits != 0 ? kFuncNotEqual : kFuncAlways;
+    stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kStencilOpInvert;
+    device.SetStencilState(device.CreateStencilState(stencil), bits | baseBits);
+}
+
 void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredTargets& targets,
                          const int layerMap[34], const Vector4f& fade)
 {
@@ -280,7 +358,11 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     SetGlobalShaderVector("_LightDir", Vector4f(forward.x, forward.y, forward.z, 0.0f));
     const ColorRGBAf color = light.GetFinalColor();
     SetGlobalShaderVector("_LightColor", Vector4f(color.r, color.g, color.b, color.a));
-    SetGlobalShaderVector("_LightAsQuad", Vector4f(1, 1, 1, 1));
+    const bool spotOrPoint = active.type == kLightSpot || active.type == kLightPoint;
+    Matrix4x4f shapeMatrix;
+    Mesh* shape = (active.crossesNearPlane && active.crossesFarPlane) || directional ? nullptr : DeferredLightShape(active, shapeMatrix);
+    const float asQuad = shape == nullptr ? 1.0f : 0.0f;
+    SetGlobalShaderVector("_LightAsQuad", Vector4f(asQuad, asQuad, asQuad, asQuad));
 
     // Bound targets may have changed under a command buffer: light accumulation with camera depth.
     RenderTexture* accumulation = targets.LightBuffer();
@@ -293,26 +375,55 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     if (pass == nullptr)
         return;
     const int bits = DeferredLightExcludeBits(light, layerMap);
-    GfxDepthState depth;
-    depth.depthWrite = 0;
-    depth.depthFunc = kFuncLEqual;
-    const DeviceDepthState* depthState = device.CreateDepthState(depth);
-    GfxRasterState raster;
-    raster.cullMode = kCullOff;
-    const DeviceRasterState* rasterState = device.CreateRasterState(raster);
-    float x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-    if (!directional)
-    {
-        // Without the light-shape meshes a local light is drawn as a quad over its screen
-        // rectangle; the stencil keeps it to covered pixels.
-        x0 = active.screenRect[0];
-        y0 = active.screenRect[1];
-        x1 = x0 + active.screenRect[2];
-        y1 = y0 + active.screenRect[3];
-    }
     // Lightmap class: 0 real-time, 1 mixed (only objects without baked lighting), 2 baked (two
     // passes over every covered pixel with the fade values split between them).
     const int lightmapClass = light.GetBakeMode();
+    auto draw = [&](const Quillon::ChannelAssigns* channels) {
+        if (shape != nullptr)
+        {
+            // The volume must land on the pixels the G-buffer pass wrote, which reached the target
+            // through the camera's projection as set before the target's flip was applied.
+            const bool invert = device.GetInvertProjectionMatrix();
+            const Matrix4x4f projection = device.GetProjectionMatrix();
+            device.SetInvertProjectionMatrix(false);
+            device.SetProjectionMatrix(projection);
+            DrawUtil::DrawMeshWithMatrix(*channels, *shape, shapeMatrix, -1, 1);
+            device.SetInvertProjectionMatrix(invert);
+            device.SetProjectionMatrix(projection);
+        }
+        else if (directional)
+            DeferredDrawViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
+        else
+            DeferredDrawViewportQuadWithRays(camera, channels, active.screenRect[0], active.screenRect[0] + active.screenRect[2],
+                                             active.screenRect[1], active.screenRect[1] + active.screenRect[3],
+                                             camera.GetProjectionNear() * 1.001f);
+    };
+
+    // Volume mark: bit 4 ends up set where an odd number of volume faces lie behind the scene, that
+    // is on the scene pixels inside the volume.
+    const bool mark = shape != nullptr && !active.crossesNearPlane && !active.crossesFarPlane && lightmapClass == 0 && spotOrPoint;
+    if (mark)
+    {
+        const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
+        if (channels == nullptr)
+            return;
+        SetupLightVolumeStencilMark(device, bits, 192);
+        draw(channels);
+    }
+
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncLEqual;
+    GfxRasterState raster;
+    raster.cullMode = shape != nullptr ? kCullBack : kCullOff;
+    if (shape != nullptr && active.crossesNearPlane && !active.crossesFarPlane)
+    {
+        // The near plane cuts the volume: its back faces behind the scene cover the lit pixels.
+        raster.cullMode = kCullFront;
+        depth.depthFunc = kFuncGreater;
+    }
+    const DeviceDepthState* depthState = device.CreateDepthState(depth);
+    const DeviceRasterState* rasterState = device.CreateRasterState(raster);
     const int passCount = lightmapClass == 2 ? 2 : 1;
     for (int i = 0; i < passCount; ++i)
     {
@@ -328,10 +439,20 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
         stencil.readMask = uint8_t((lightmapClass == 1 ? 192 : kDeferredLightStencilBase) | bits);
         stencil.writeMask = 255;
         stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
-        device.SetStencilState(device.CreateStencilState(stencil), base);
+        int reference = base;
+        if (mark)
+        {
+            // The pass clears the mark it tests.
+            stencil.readMask |= 16;
+            reference |= 16;
+            stencil.writeMask = 16;
+            stencil.stencilPassOpFront = stencil.stencilFailOpFront = stencil.stencilZFailOpFront = kStencilOpZero;
+            stencil.stencilPassOpBack = stencil.stencilFailOpBack = stencil.stencilZFailOpBack = kStencilOpZero;
+        }
+        device.SetStencilState(device.CreateStencilState(stencil), reference);
         device.SetDepthState(depthState);
         device.SetRasterState(rasterState);
-        DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, camera.GetProjectionNear() * 1.001f);
+        draw(channels);
     }
 }
 
@@ -343,6 +464,7 @@ void RenderDeferredLights(RenderLoopContext& context, Material& material, const 
     const bool wire = device.GetWireframe();
     device.SetWireframe(false);
     device.SetInvertWinding(false);
+    LoadLightShapeMeshes();
     if (targets.gbuffer[2] != nullptr)
         SetGlobalRenderTexture(PropertyNameToIndex("_CameraNormalsTexture"), targets.gbuffer[2]);
     {

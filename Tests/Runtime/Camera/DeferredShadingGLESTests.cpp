@@ -4,21 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tools/SampleData/BuiltinResources.h"
 
 namespace
 {
@@ -102,9 +108,16 @@ std::string DeferredTestLightShader()
 #version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightAsQuad;
 in highp vec3 in_NORMAL0;
 out highp vec3 ray;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; ray = in_NORMAL0; }
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
+}
 #endif
 #ifdef FRAGMENT
 #version 300 es
@@ -275,6 +288,76 @@ TEST_F(DeferredShading, LitSurfaceMatchesTheForwardPath)
     ExpectSamePixels(forward, deferred, "point");
     RenderCamera(deferred);
     EXPECT_GT(At(32, 32) & 0xFF, 100u);
+}
+
+// With the built-in resources loaded, spot and point lights draw their volume meshes: marked in the
+// stencil when the volume lies between the planes, back faces with depth Greater when the camera is
+// inside it. The pixels still match the forward path.
+class DeferredShadingVolumes : public DeferredShading
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShading::SetUp();
+        if (HasFatalFailure())
+            return;
+        char pattern[] = "/tmp/zorvo-deferred-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
+        std::string error;
+        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
+        if (GetFileSystemPointer() == nullptr)
+            CreateFileSystem();
+        m_OwnPersistentManager = GetPersistentManagerPtr() == nullptr;
+        if (m_OwnPersistentManager)
+            CreatePersistentManager();
+        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        GetBuiltinResourceManager().InitializeResources();
+    }
+    void TearDown() override
+    {
+        GetBuiltinResourceManager().UnloadAllResources();
+        GetBuiltinResourceManager() = BuiltinResourceManager();
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+        {
+            persistent->SetPathRemap("library/zorvo default resources", "");
+            if (m_OwnPersistentManager)
+                DestroyPersistentManager();
+        }
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder);
+        DeferredShading::TearDown();
+    }
+    std::string m_Folder;
+    bool m_OwnPersistentManager = false;
+};
+
+TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+
+    // A point light whose volume lies wholly between the planes: the stencil mark path.
+    Light& away = NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 4), 0.0f, 2.5f);
+    ExpectSamePixels(forward, deferred, "point volume between the planes");
+    RenderCamera(deferred);
+    EXPECT_GT(At(32, 32) & 0xFF, 100u);
+    away.GetGameObjectPtr()->SetActive(false);
+
+    // The camera inside a point light's volume.
+    Light& around = NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 1), 0.0f, 5.0f);
+    ExpectSamePixels(forward, deferred, "camera inside the point volume");
+    RenderCamera(deferred);
+    EXPECT_GT(At(32, 32) & 0xFF, 30u);
+    around.GetGameObjectPtr()->SetActive(false);
+
+    // A spot light's pyramid, its cone narrower than the quad.
+    Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 2), 0.0f, 6.0f);
+    spot.SetSpotAngle(40.0f);
+    ExpectSamePixels(forward, deferred, "spot pyramid");
 }
 
 // An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
