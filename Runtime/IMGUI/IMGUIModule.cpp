@@ -21,7 +21,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Text/TextMeshCache.h"
 
 #include <algorithm>
 #include <cstring>
@@ -407,13 +406,6 @@ void GUIManager::Dispatch(InputEvent& callerEvent, bool isInput)
 
 GUIManager* GetGUIManagerPtr() { return gGUIManager; }
 
-namespace
-{
-// Styles leave their text in the cached text meshes, whose meshes are plain objects: the cache lets go
-// of them while every object still exists, before the teardown's destroy passes take those meshes.
-void IMGUIFlushTextBeforeTeardown() { FlushTextMeshCache(); }
-} // namespace
-
 void RegisterIMGUIModule()
 {
     static bool registered = false;
@@ -434,7 +426,6 @@ void IMGUIModuleStartup()
     gIMGUIScript = IMGUIScriptMethods();
     SetGUIClipApplyToDevice(&IMGUIApplyClipToDevice);
     InstallGUIStyleControlDrawer();
-    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&IMGUIFlushTextBeforeTeardown);
     // The GUI reads the engine's queue unless somebody (a test) installed its own.
     if (GetGUIEventQueue() == nullptr)
         SetGUIEventQueue(&GetEventQueue());
@@ -456,7 +447,6 @@ void IMGUIModuleShutdown()
         GetPlayerLoopCallbacks().imguiRender = nullptr;
     SetGUIClipApplyToDevice(nullptr);
     SetGUIControlDrawer(nullptr);
-    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&IMGUIFlushTextBeforeTeardown);
     ZORVO_DELETE(gGUIManager, kMemDefault);
     gGUIManager = nullptr;
     DestroyGUIState();
