@@ -32,35 +32,18 @@ protected:
         CameraGLESTest::SetUp();
         if (HasFatalFailure())
             return;
-        char pattern[] = "/tmp/zorvo-builtin-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
         std::string error;
-        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
-        // Files are read through the engine's file system, as in the player.
-        if (GetFileSystemPointer() == nullptr)
-            CreateFileSystem();
-        m_OwnPersistentManager = GetPersistentManagerPtr() == nullptr;
-        if (m_OwnPersistentManager)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         m_Resources.InitializeResources();
     }
     void TearDown() override
     {
         m_Resources.UnloadAllResources();
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-        {
-            persistent->SetPathRemap("library/zorvo default resources", "");
-            if (m_OwnPersistentManager)
-                DestroyPersistentManager();
-        }
-        std::filesystem::remove_all(m_Folder);
+        m_Mount.Unmount();
         CameraGLESTest::TearDown();
     }
 
-    std::string m_Folder;
-    bool m_OwnPersistentManager = false;
+    BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
 };
 } // namespace

@@ -301,35 +301,18 @@ protected:
         DeferredShading::SetUp();
         if (HasFatalFailure())
             return;
-        char pattern[] = "/tmp/zorvo-deferred-XXXXXX";
-        m_Folder = mkdtemp(pattern);
-        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
         std::string error;
-        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
-        if (GetFileSystemPointer() == nullptr)
-            CreateFileSystem();
-        m_OwnPersistentManager = GetPersistentManagerPtr() == nullptr;
-        if (m_OwnPersistentManager)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         GetBuiltinResourceManager().InitializeResources();
     }
     void TearDown() override
     {
         GetBuiltinResourceManager().UnloadAllResources();
         GetBuiltinResourceManager() = BuiltinResourceManager();
-        if (PersistentManager* persistent = GetPersistentManagerPtr())
-        {
-            persistent->SetPathRemap("library/zorvo default resources", "");
-            if (m_OwnPersistentManager)
-                DestroyPersistentManager();
-        }
-        if (!m_Folder.empty())
-            std::filesystem::remove_all(m_Folder);
+        m_Mount.Unmount();
         DeferredShading::TearDown();
     }
-    std::string m_Folder;
-    bool m_OwnPersistentManager = false;
+    BuiltinResourceFileMount m_Mount;
 };
 
 TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
