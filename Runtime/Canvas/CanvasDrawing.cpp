@@ -66,6 +66,20 @@ const CanvasUIPropertyNames& UIPropertyNames()
     static const CanvasUIPropertyNames names;
     return names;
 }
+
+// One batch as one draw of triangles out of the canvas's buffers.
+DrawBuffersRange CanvasBatchDrawRange(const CanvasBatch& batch)
+{
+    DrawBuffersRange draw;
+    draw.topology = kPrimitiveTriangles;
+    draw.firstIndexByte = batch.firstIndexByte;
+    draw.indexCount = batch.indexCount;
+    draw.baseVertex = batch.baseVertex;
+    draw.firstVertex = batch.firstVertex;
+    draw.vertexCount = batch.vertexCount;
+    draw.instanceCount = 1;
+    return draw;
+}
 } // namespace
 
 void Canvas::FillBatchProperties()
@@ -497,14 +511,7 @@ void Canvas::DrawRange(const CanvasDrawRange& range)
             VertexStreamSource stream;
             stream.buffer = m_VertexBuffer;
             stream.stride = int32_t(sizeof(UIVertex));
-            DrawBuffersRange draw;
-            draw.topology = kPrimitiveTriangles;
-            draw.firstIndexByte = batch.firstIndexByte;
-            draw.indexCount = batch.indexCount;
-            draw.baseVertex = batch.baseVertex;
-            draw.firstVertex = batch.firstVertex;
-            draw.vertexCount = batch.vertexCount;
-            draw.instanceCount = 1;
+            const DrawBuffersRange draw = CanvasBatchDrawRange(batch);
             device.DrawBuffers(m_IndexBuffer, &stream, 1, &draw, 1, declaration, *channels);
         }
     }
@@ -580,15 +587,7 @@ void Canvas::SubmitRange(const CanvasDrawRange& range, const Matrix4x4f& matrix,
             continue;
         renderer->SetSortWord(sortingKey);
         renderer->SetPropertyBlock(const_cast<MaterialPropertyBlock*>(GetBatchProperties(b)));
-        DrawBuffersRange draw;
-        draw.topology = kPrimitiveTriangles;
-        draw.firstIndexByte = batch.firstIndexByte;
-        draw.indexCount = batch.indexCount;
-        draw.baseVertex = batch.baseVertex;
-        draw.firstVertex = batch.firstVertex;
-        draw.vertexCount = batch.vertexCount;
-        draw.instanceCount = 1;
-        renderer->AddDrawRange(draw, nullptr);
+        renderer->AddDrawRange(CanvasBatchDrawRange(batch), nullptr);
         if (camera != nullptr)
             camera->AddIntermediateRenderer(renderer);
     }
