@@ -348,6 +348,25 @@ bool GfxDeviceWorker::ExecuteCommand()
     return !m_Quit;
 }
 
+std::vector<GeometryJobData> GfxDeviceWorker::ReadGeometryJobs(const uint8_t* records, int32_t count, GfxDevice& device)
+{
+    std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GeometryJobData& job = jobs[size_t(i)];
+        std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
+        job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
+        job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
+        // The real device waits on handles of its own table.
+        const uint32_t slot = job.handle & 0xFFFFFFu;
+        auto found = m_GeometryJobHandles.find(slot);
+        if (found == m_GeometryJobHandles.end())
+            found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
+        job.handle = found->second;
+    }
+    return jobs;
+}
+
 bool GfxDeviceWorker::PlayCommand(uint32_t id)
 {
     if (id < 10001 || id > kGfxCmd_Last || IsReservedGfxCommand(id))
@@ -1221,20 +1240,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 release();
                 break;
             }
-            std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GeometryJobData& job = jobs[size_t(i)];
-                std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
-                job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
-                job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
-                // The real device waits on handles of its own table.
-                const uint32_t slot = job.handle & 0xFFFFFFu;
-                auto found = m_GeometryJobHandles.find(slot);
-                if (found == m_GeometryJobHandles.end())
-                    found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
-                job.handle = found->second;
-            }
+            std::vector<GeometryJobData> jobs = ReadGeometryJobs(records, count, device);
             release();
             device.ScheduleGeometryJobs(func, jobs.data(), count);
             break;
@@ -1266,19 +1272,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 release();
                 break;
             }
-            std::vector<GeometryJobData> jobs(static_cast<size_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GeometryJobData& job = jobs[size_t(i)];
-                std::memcpy(&job, records + size_t(i) * kGfxCmdGeometryJobRecordSize, sizeof(job));
-                job.vertexBuffer = WorkerRealVertexBuffer(job.vertexBuffer);
-                job.indexBuffer = WorkerRealIndexBuffer(job.indexBuffer);
-                const uint32_t slot = job.handle & 0xFFFFFFu;
-                auto found = m_GeometryJobHandles.find(slot);
-                if (found == m_GeometryJobHandles.end())
-                    found = m_GeometryJobHandles.emplace(slot, device.AllocateGeometryJobHandle()).first;
-                job.handle = found->second;
-            }
+            std::vector<GeometryJobData> jobs = ReadGeometryJobs(records, count, device);
             release();
             SetNextDynamicGeometryJobRecord(chunk.record);
             device.ScheduleDynamicGeometryJobs(func, jobs.data(), count, GfxPrimitiveType(topology), &chunk);

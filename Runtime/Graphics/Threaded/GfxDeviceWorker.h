@@ -19,6 +19,7 @@ class CommandRingBuffer;
 class GfxDevice;
 class Thread;
 class ThreadedDisplayList;
+struct GeometryJobData;
 
 class GfxDeviceWorker
 {
@@ -71,6 +72,9 @@ private:
     // A payload the stream cannot hold: logged; a display list being played is abandoned.
     void PayloadError(uint32_t id);
     bool PlayingList() const { return m_ListDepth > 0; }
+    // The client's geometry-job records, their buffers swapped for the real ones and their handles
+    // for the real device's handles of the same slots.
+    std::vector<GeometryJobData> ReadGeometryJobs(const uint8_t* records, int32_t count, GfxDevice& device);
 
     std::vector<uint8_t> m_Scratch;
     // Geometry-job handles of the client (by slot) and the real device's handles for them.
