@@ -69,11 +69,12 @@ protected:
     // Gathers, sorts and batches; returns the depths in build order.
     std::vector<int> Build(const std::vector<UIRenderItem>& items, CanvasBatchOutput& out, uint8_t tint = 255)
     {
-        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc), sorted(kMemTempAlloc);
+        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+        dynamic_array<int32_t> order(kMemTempAlloc);
         GatherDrawItems(items.data(), int(items.size()), &BatchTestMaterialAlive, drawItems);
         dynamic_array<int> depths(kMemTempAlloc);
-        SortDrawItems(drawItems, sorted, &depths);
-        BuildBatches(sorted, tint, false, out);
+        SortDrawItems(drawItems, order, &depths);
+        BuildBatches(drawItems, order, tint, false, out);
         m_Vertices.resize(size_t(out.vertexTotal));
         m_Indices.resize(size_t(out.indexTotal));
         WriteCanvasGeometry(out, m_Vertices.data(), m_Indices.data(), false);
@@ -135,7 +136,9 @@ TEST_F(CanvasBatchBuilderTest, DepthsAlikeForNearAndFarSpreadItems)
         ASSERT_GE(depths.size(), 5u);
         EXPECT_EQ(std::vector<int>(depths.begin(), depths.begin() + 5), (std::vector<int>{0, 1, 2, 3, 4})) << far;
         if (far != 0.0f)
+        {
             EXPECT_EQ(depths[5], 4) << "after the barrier, apart from the rest";
+        }
     }
 }
 
@@ -460,7 +463,8 @@ TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
         if (c.farOff != 0.0f)
             renderItems.push_back(Item(c.farOff, -c.farOff, c.farOff + 50, -c.farOff + 50, 1, 1, quad));
 
-        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc), sorted(kMemTempAlloc);
+        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+        dynamic_array<int32_t> sorted(kMemTempAlloc);
         GatherDrawItems(renderItems.data(), int(renderItems.size()), &BatchTestMaterialAlive, drawItems);
         ASSERT_EQ(drawItems.size(), renderItems.size());
         const std::vector<int> ruleDepths = BatchRuleDepths(drawItems);
@@ -473,11 +477,11 @@ TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
         SortDrawItems(drawItems, sorted, &depths);
         EXPECT_EQ(std::vector<int>(depths.begin(), depths.end()), ruleDepths);
         std::vector<int> order;
-        for (const UIDrawItem& item : sorted)
-            order.push_back(item.index);
+        for (int32_t at : sorted)
+            order.push_back(drawItems[size_t(at)].index);
         EXPECT_EQ(order, ruleOrder);
         CanvasBatchOutput out;
-        BuildBatches(sorted, 255, false, out);
+        BuildBatches(drawItems, sorted, 255, false, out);
         std::vector<std::array<int, 4>> ranges;
         for (const CanvasDrawRange& r : out.ranges)
             ranges.push_back({r.isCanvas, r.material, r.firstBatch, r.batchCount});
