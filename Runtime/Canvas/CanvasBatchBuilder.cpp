@@ -634,6 +634,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     // Every draw item makes at most one record: they are written in place and the rest cut off at the end.
     out.records.clear();
     out.records.resize_uninitialized(n);
+    out.heldReferences.reserve(n);
     UIGeometryRecord* const records = out.records.data();
     size_t recordCount = 0;
     const float tint = float(tintAlpha) / 255.0f;
@@ -647,7 +648,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     const int32_t* const sorted = order.data();
     float boundsMin[3] = {INFINITY, INFINITY, INFINITY}, boundsMax[3] = {-INFINITY, -INFINITY, -INFINITY};
     int64_t vertexTotal = 0, indexTotal = 0;
-    // A draw item that gets no record hands its reference to the output, given back with the records'.
+    // A draw item that gets no record still hands its reference to the output.
     auto skip = [&]() {
         const UIDrawItem& item = base[sorted[at]];
         if (item.ownsReference && item.geometry != nullptr)
@@ -740,7 +741,8 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
                 record.color[3] = tint * source.color[3] * source.groupAlpha;
                 record.baseVertex = batch.baseVertex;
                 record.valid = 1;
-                record.ownsReference = item.ownsReference;
+                if (item.ownsReference)
+                    out.heldReferences.push_back(item.geometry);
                 vertexTotal += item.vertexCount;
                 indexTotal += item.indexCount;
                 const MinMaxBounds& b = source.canvasBounds;
@@ -871,27 +873,30 @@ void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeomet
     const uint32_t positionStride = layout.position.stride;
     const uint8_t* uv0 = layout.uv0.base != nullptr ? layout.uv0.base + first * layout.uv0.stride : nullptr;
     const uint8_t* uv1 = layout.uv1.base != nullptr ? layout.uv1.base + first * layout.uv1.stride : nullptr;
-    UIVertex fixed;
-    fixed.normal = terms.fixedNormal;
-    fixed.color = recordColor;
-    fixed.uv0 = Vector2f(0, 0);
-    fixed.uv1 = Vector2f(0, 0);
-    fixed.tangent = terms.fixedTangent;
+    const Vector3f normal = terms.fixedNormal;
+    const Vector4f tangent = terms.fixedTangent;
     const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9], m10 = m[10];
     const float m12 = m[12], m13 = m[13], m14 = m[14];
     const int32_t count = record.vertexCount;
+    const Vector2f zero(0, 0);
     for (int32_t i = 0; i < count; ++i)
     {
-        UIVertex o = fixed;
+        UIVertex& o = target[i];
         float p[3];
         std::memcpy(p, position + size_t(i) * positionStride, sizeof(p));
         o.position = Vector3f(m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
                               m2 * p[0] + m6 * p[1] + m10 * p[2] + m14);
+        o.normal = normal;
+        o.color = recordColor;
         if (uv0 != nullptr)
             std::memcpy(&o.uv0, uv0 + size_t(i) * layout.uv0.stride, sizeof(Vector2f));
+        else
+            o.uv0 = zero;
         if (uv1 != nullptr)
             std::memcpy(&o.uv1, uv1 + size_t(i) * layout.uv1.stride, sizeof(Vector2f));
-        target[i] = o;
+        else
+            o.uv1 = zero;
+        o.tangent = tangent;
     }
 }
 
@@ -1026,13 +1031,8 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
             WriteRecordIndices(record, v, indices + x);
         v += record.vertexCount;
         x += record.indexCount;
-    }
-    for (UIGeometryRecord& record : out.records)
-    {
-        if (record.ownsReference && record.geometry != nullptr)
-            record.geometry->Release(kMemVertexData);
+        // The output's references hold the geometry until the end; the record is done with it.
         record.geometry = nullptr;
-        record.ownsReference = 0;
     }
     for (SharedMeshData* geometry : out.heldReferences)
         geometry->Release(kMemVertexData);

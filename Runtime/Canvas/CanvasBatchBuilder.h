@@ -66,7 +66,6 @@ struct UIGeometryRecord
     float color[4] = {};
     int32_t baseVertex = 0;
     uint8_t valid = 0;
-    uint8_t ownsReference = 0;
 };
 
 // The material instance IDs that name live objects, resolved on the main thread before a build.
@@ -99,7 +98,7 @@ struct CanvasBatchOutput
     dynamic_array<CanvasDrawRange> ranges{kMemRenderer};
     dynamic_array<CanvasBatch> batches{kMemRenderer};
     dynamic_array<UIGeometryRecord> records{kMemRenderer};
-    // References of draw items that got no record, given back with the records'.
+    // The geometry references the draw items held, given back once the vertices are written.
     dynamic_array<SharedMeshData*> heldReferences{kMemRenderer};
     MinMaxBounds bounds;
     int32_t vertexTotal = 0;
