@@ -141,14 +141,30 @@ struct CanvasDepthGrid
     int ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i);
 };
 
-inline bool CanvasOverlaps(const float* high, const float* low)
+// A rectangle's low and high forms held for the overlap tests against recorded entries.
+struct CanvasOverlapForms
 {
 #if defined(__SSE2__)
-    return _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(high), _mm_loadu_ps(low))) == 0xF;
+    __m128 low, high;
+    explicit CanvasOverlapForms(const UIDrawItem& b)
+    {
+        const __m128 r = _mm_loadu_ps(b.rect);
+        const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+        low = _mm_xor_ps(r, sign);
+        high = _mm_xor_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 3, 2)), sign);
+    }
+    bool Overlaps(const float* entryLow) const { return _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(entryLow))) == 0xF; }
+    void StoreLow(float* out) const { _mm_storeu_ps(out, low); }
 #else
-    return (high[0] > low[0]) & (high[1] > low[1]) & (high[2] > low[2]) & (high[3] > low[3]);
+    float low[4], high[4];
+    explicit CanvasOverlapForms(const UIDrawItem& b) { CanvasLowHigh(b, low, high); }
+    bool Overlaps(const float* entryLow) const
+    {
+        return (high[0] > entryLow[0]) & (high[1] > entryLow[1]) & (high[2] > entryLow[2]) & (high[3] > entryLow[3]);
+    }
+    void StoreLow(float* out) const { std::memcpy(out, low, sizeof(low)); }
 #endif
-}
+};
 
 void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
 {
@@ -188,6 +204,14 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         if (!item.isFlat || item.isCanvas)
             continue;
         const CanvasCellRange& c = ranges[i];
+        if (dense && c.x0 == c.x1 && c.y0 == c.y1)
+        {
+            // The usual element lies in one cell.
+            const uint32_t id = uint32_t(int64_t(c.x0 - minX) * h + (c.y0 - minY));
+            *out++ = id;
+            ++cellEnd[id];
+            continue;
+        }
         for (int x = c.x0; x <= c.x1; ++x)
             for (int y = c.y0; y <= c.y1; ++y)
             {
@@ -227,8 +251,7 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
 int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i)
 {
     const UIDrawItem& b = items[i];
-    float low[4], high[4];
-    CanvasLowHigh(b, low, high);
+    const CanvasOverlapForms forms(b);
     const uint32_t* cells = itemCells.data() + firstCell[i];
     const uint32_t cellCount = firstCell[i + 1] - firstCell[i];
     int d = 0;
@@ -246,7 +269,7 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
         const CanvasCellEntry* last = entries.data() + cellEnd[id];
         for (; entry != last; ++entry)
         {
-            if (entry->depth > best && CanvasOverlaps(high, entry->low))
+            if (entry->depth > best && forms.Overlaps(entry->low))
             {
                 best = entry->depth;
                 bestItem = entry->item;
@@ -258,7 +281,7 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
     for (uint32_t k = 0; k < cellCount; ++k)
     {
         CanvasCellEntry& entry = entries[cellEnd[cells[k]]++];
-        std::memcpy(entry.low, low, sizeof(low));
+        forms.StoreLow(entry.low);
         entry.depth = d;
         entry.item = int32_t(i);
     }

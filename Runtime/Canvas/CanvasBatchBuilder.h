@@ -54,18 +54,19 @@ struct CanvasBatch
     int32_t vertexCount = 0;
 };
 
+// Plain data (the build writes many in place): UIGeometryRecord() is all zero.
 struct UIGeometryRecord
 {
-    SharedMeshData* geometry = nullptr;
+    SharedMeshData* geometry;
     // The render item's matrix (item space to canvas space).
-    const Matrix4x4f* matrix = nullptr;
-    int32_t firstVertex = 0;
-    int32_t vertexCount = 0;
-    int32_t firstIndexByte = 0;
-    int32_t indexCount = 0;
-    float color[4] = {};
-    int32_t baseVertex = 0;
-    uint8_t valid = 0;
+    const Matrix4x4f* matrix;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    int32_t firstIndexByte;
+    int32_t indexCount;
+    float color[4];
+    int32_t baseVertex;
+    uint8_t valid;
 };
 
 // The material instance IDs that name live objects, resolved on the main thread before a build.
