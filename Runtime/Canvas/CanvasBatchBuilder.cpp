@@ -861,7 +861,11 @@ inline void CanvasReadFloats(const CanvasChannelCursor& c, int32_t i, float* out
 // transformed defaults of missing normals and tangents. Reused while the 3 x 3 part stays the same.
 struct CanvasMatrixTerms
 {
+#if defined(__SSE2__)
+    __m128i columns[3] = {};
+#else
     float linear[9] = {};
+#endif
     bool valid = false;
     float inverseScale = 1.0f;
     Vector3f fixedNormal;
@@ -869,10 +873,24 @@ struct CanvasMatrixTerms
 
     void Take(const Matrix4x4f& m)
     {
+#if defined(__SSE2__)
+        // The three columns' x, y and z compared bit for bit with the ones the terms were made from.
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[0]));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[4]));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[8]));
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(c0, columns[0]), _mm_cmpeq_epi32(c1, columns[1])),
+                                           _mm_cmpeq_epi32(c2, columns[2]));
+        if (valid && (_mm_movemask_ps(_mm_castsi128_ps(same)) & 0x7) == 0x7)
+            return;
+        columns[0] = c0;
+        columns[1] = c1;
+        columns[2] = c2;
+#else
         const float part[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
         if (valid && std::memcmp(part, linear, sizeof(part)) == 0)
             return;
         std::memcpy(linear, part, sizeof(part));
+#endif
         valid = true;
         float scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
         if (scale <= 1e-6f)
@@ -887,8 +905,8 @@ struct CanvasMatrixTerms
 
 // The vertices of a record of the usual UI mesh (see CanvasGeometryLayout::plain) that lie inside its data:
 // each one the record's fixed parts with its own position and uvs.
-void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLayout& layout, const CanvasMatrixTerms& terms,
-                              ColorRGBA32 recordColor, UIVertex* target)
+inline void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLayout& layout,
+                                     const CanvasMatrixTerms& terms, ColorRGBA32 recordColor, UIVertex* __restrict target)
 {
     const Matrix4x4f& m = *record.matrix;
     const size_t first = size_t(uint32_t(record.firstVertex));
@@ -898,8 +916,12 @@ void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeomet
     const uint8_t* uv1 = layout.uv1.base != nullptr ? layout.uv1.base + first * layout.uv1.stride : nullptr;
     const Vector3f normal = terms.fixedNormal;
     const Vector4f tangent = terms.fixedTangent;
+#if defined(__SSE2__)
+    const __m128 c0 = _mm_loadu_ps(&m[0]), c1 = _mm_loadu_ps(&m[4]), c2 = _mm_loadu_ps(&m[8]), c3 = _mm_loadu_ps(&m[12]);
+#else
     const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9], m10 = m[10];
     const float m12 = m[12], m13 = m[13], m14 = m[14];
+#endif
     const int32_t count = record.vertexCount;
     const Vector2f zero(0, 0);
     for (int32_t i = 0; i < count; ++i)
@@ -907,8 +929,16 @@ void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeomet
         UIVertex& o = target[i];
         float p[3];
         std::memcpy(p, position + size_t(i) * positionStride, sizeof(p));
+#if defined(__SSE2__)
+        // The columns summed in the same order as the scalar form; the fourth lane falls under the normal.
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p[0])), _mm_mul_ps(c1, _mm_set1_ps(p[1]))),
+                                               _mm_mul_ps(c2, _mm_set1_ps(p[2]))),
+                                    c3);
+        _mm_storeu_ps(&o.position.x, q);
+#else
         o.position = Vector3f(m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
                               m2 * p[0] + m6 * p[1] + m10 * p[2] + m14);
+#endif
         o.normal = normal;
         o.color = recordColor;
         if (uv0 != nullptr)
@@ -996,7 +1026,7 @@ void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLay
     }
 }
 
-void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16_t* target)
+inline void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16_t* __restrict target)
 {
     const SharedMeshData& geometry = *record.geometry;
     const size_t byteOffset = size_t(uint32_t(record.firstIndexByte));
@@ -1048,7 +1078,11 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
                 recordColor = ColorRGBA32(ToColorByte(record.color[0]), ToColorByte(record.color[1]), ToColorByte(record.color[2]),
                                           ToColorByte(record.color[3]));
             }
-            WriteRecordVertices(record, layout, terms, recordColor, linear, vertices + v);
+            const uint32_t first = uint32_t(record.firstVertex);
+            if (layout.plain && uint64_t(first) + uint64_t(uint32_t(record.vertexCount)) <= layout.vertexCount)
+                WritePlainRecordVertices(record, layout, terms, recordColor, vertices + v);
+            else
+                WriteRecordVertices(record, layout, terms, recordColor, linear, vertices + v);
         }
         if (indices != nullptr)
             WriteRecordIndices(record, v, indices + x);
