@@ -454,7 +454,7 @@ struct CanvasMaterialCache
 };
 
 template<class Alive>
-bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
+inline __attribute__((always_inline)) bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
 {
     const bool hasSubMesh = k < item.subMeshCount;
     out.source = &item;
@@ -912,8 +912,12 @@ inline void WritePlainRecordVertices(const UIGeometryRecord& record, const Canva
     const size_t first = size_t(uint32_t(record.firstVertex));
     const uint8_t* position = layout.position.base + first * layout.position.stride;
     const uint32_t positionStride = layout.position.stride;
-    const uint8_t* uv0 = layout.uv0.base != nullptr ? layout.uv0.base + first * layout.uv0.stride : nullptr;
-    const uint8_t* uv1 = layout.uv1.base != nullptr ? layout.uv1.base + first * layout.uv1.stride : nullptr;
+    // A missing uv set reads (0, 0) from one place.
+    static const float kNoUv[2] = {0.0f, 0.0f};
+    const uint8_t* uv0 = layout.uv0.base != nullptr ? layout.uv0.base + first * layout.uv0.stride : reinterpret_cast<const uint8_t*>(kNoUv);
+    const uint8_t* uv1 = layout.uv1.base != nullptr ? layout.uv1.base + first * layout.uv1.stride : reinterpret_cast<const uint8_t*>(kNoUv);
+    const size_t uv0Stride = layout.uv0.base != nullptr ? layout.uv0.stride : 0;
+    const size_t uv1Stride = layout.uv1.base != nullptr ? layout.uv1.stride : 0;
     const Vector3f normal = terms.fixedNormal;
     const Vector4f tangent = terms.fixedTangent;
 #if defined(__SSE2__)
@@ -923,7 +927,6 @@ inline void WritePlainRecordVertices(const UIGeometryRecord& record, const Canva
     const float m12 = m[12], m13 = m[13], m14 = m[14];
 #endif
     const int32_t count = record.vertexCount;
-    const Vector2f zero(0, 0);
     for (int32_t i = 0; i < count; ++i)
     {
         UIVertex& o = target[i];
@@ -941,14 +944,8 @@ inline void WritePlainRecordVertices(const UIGeometryRecord& record, const Canva
 #endif
         o.normal = normal;
         o.color = recordColor;
-        if (uv0 != nullptr)
-            std::memcpy(&o.uv0, uv0 + size_t(i) * layout.uv0.stride, sizeof(Vector2f));
-        else
-            o.uv0 = zero;
-        if (uv1 != nullptr)
-            std::memcpy(&o.uv1, uv1 + size_t(i) * layout.uv1.stride, sizeof(Vector2f));
-        else
-            o.uv1 = zero;
+        std::memcpy(&o.uv0, uv0 + size_t(i) * uv0Stride, sizeof(Vector2f));
+        std::memcpy(&o.uv1, uv1 + size_t(i) * uv1Stride, sizeof(Vector2f));
         o.tangent = tangent;
     }
 }
