@@ -240,7 +240,9 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         cellEnd[c] = at;
         at += count;
     }
-    cellBegin.assign(cellEnd.begin(), cellEnd.end());
+    cellBegin.resize_uninitialized(cellCount);
+    if (cellCount != 0)
+        std::memcpy(cellBegin.data(), cellEnd.data(), cellCount * sizeof(uint32_t));
     epoch = 0;
     cellEpoch.clear();
     cellEpoch.resize_initialized(cellCount, 0u);
