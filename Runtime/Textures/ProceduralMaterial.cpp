@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Textures/ProceduralLinking.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -163,7 +164,9 @@ void ProceduralMaterial::SetupSubstanceData()
         m_Data.flags |= kProceduralBroken;
         return;
     }
-    if (m_SubstancePackage.IsNull() && m_Data.loadingBehavior != 3)
+    SubstanceArchive* archive = m_SubstancePackage;
+    m_Data.SetPackageData(archive != nullptr ? &archive->GetData() : nullptr);
+    if (archive == nullptr && m_Data.loadingBehavior != 3)
     {
         m_Data.flags |= kProceduralBroken;
         return;
@@ -278,6 +281,8 @@ void ProceduralMaterial::SetInputValue(SubstanceInput* input, const SubstanceVal
         // The size and seed are built into the linked graph: a new value needs a new link.
         m_Data.flags &= ~uint32_t(kProceduralConstSizeAndSeed);
         InvalidateSubstance();
+        SubstanceArchive* archive = m_SubstancePackage;
+        m_Data.SetPackageData(archive != nullptr ? &archive->GetData() : nullptr);
         if (SubstanceSystem* system = GetSubstanceSystem())
             system->QueueMaterial(*this);
     }
@@ -367,7 +372,10 @@ void ProceduralMaterial::IntegrateSubstanceData(const ProceduralMaterialData& co
     values.reserve(m_Data.inputs.size());
     for (const SubstanceInput& input : m_Data.inputs)
         values.push_back(input.value);
+    // An input changed on this thread while the copy was away still keeps the disk cache out.
+    const uint32_t stale = m_Data.flags & kProceduralCacheStale;
     m_Data = copy;
+    m_Data.flags |= stale;
     for (size_t i = 0; i < values.size() && i < m_Data.inputs.size(); ++i)
         m_Data.inputs[i].value = values[i];
     for (size_t i = 0; i < m_Data.outputs.size() && i < m_Textures.size(); ++i)
@@ -433,6 +441,13 @@ void ProceduralMaterial::ReloadAll(bool unload, bool reload)
 
 void ProceduralMaterial::InvalidateSubstance()
 {
+    if (m_Data.linkedData != nullptr)
+    {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->UnregisterMaterialFromArchive(m_Data.linkedData->record.handle, GetInstanceID());
+    }
+    m_Data.SetLinkedData(nullptr);
+    m_Data.SetPackageData(nullptr);
     for (SubstanceInput& input : m_Data.inputs)
         input.flags |= kSubstanceInputPush;
 }

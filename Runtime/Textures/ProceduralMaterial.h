@@ -127,16 +127,33 @@ struct ProceduralTextureOutput
     int32_t usageMode = 0;
 };
 
-// The texture bound to one image input.
+// The texture bound to one image input, and the last request of the kit for its pixels.
 struct SubstanceTextureInput
 {
     int32_t textureID = 0;
+    uint32_t requestedWidth = 0;
+    uint32_t requestedHeight = 0;
+    uint8_t requestedFormat = 0xFF;
+    uint8_t requestedMipCount = 0;
 };
 
-// The state of a procedural material that generation and linking work on.
+struct LinkedSubstanceData;
+
+// The state of a procedural material that generation and linking work on. Copies share the linked
+// data and the package data (each copy holds a reference to both).
 struct ProceduralMaterialData
 {
+    ProceduralMaterialData() = default;
+    ProceduralMaterialData(const ProceduralMaterialData& other);
+    ProceduralMaterialData& operator=(const ProceduralMaterialData& other);
+    ~ProceduralMaterialData();
+    // Each takes a reference to the new holder and releases the old one (null drops it).
+    void SetLinkedData(LinkedSubstanceData* linked);
+    void SetPackageData(SubstanceArchiveData* package);
+
     int32_t materialID = 0;
+    LinkedSubstanceData* linkedData = nullptr;
+    SubstanceArchiveData* packageData = nullptr;
     std::vector<SubstanceTextureInput> textureInputs;
     std::vector<ProceduralTextureOutput> outputs;
     std::string prototypeName;

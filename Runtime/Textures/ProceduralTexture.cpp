@@ -143,7 +143,7 @@ void ProceduralTexture::UploadSubstanceOutput(ProceduralOutputRecord& record)
         return;
     if (record.mipCount == 0)
         record.mipCount = ComputeMipLevelCount(record.width, record.height, 1);
-    const int format = m_Output.uploadFormat;
+    const int format = record.format >= 0 ? record.format : m_Output.uploadFormat;
     uint32_t flags = 0;
     if (record.width != m_UploadedWidth || record.height != m_UploadedHeight || record.mipCount != m_UploadedMipCount ||
         format != m_UploadedFormat)

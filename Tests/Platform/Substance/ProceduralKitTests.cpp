@@ -108,7 +108,7 @@ TEST(ProceduralKitTest, MalformedPackagesAreRefused)
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"wrong magic", {'X', 'P', 'K', 'G', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
-    cases.push_back({"version 2", {'Z', 'P', 'K', 'G', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    cases.push_back({"version 3", {'Z', 'P', 'K', 'G', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
     cases.push_back({"huge input count", {'Z', 'P', 'K', 'G', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}});
     for (size_t cut : {size_t(9), size_t(20), good.size() / 2, good.size() - 1})
         cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut))});

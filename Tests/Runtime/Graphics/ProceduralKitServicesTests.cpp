@@ -62,7 +62,7 @@ protected:
         {
             ProceduralTexture* texture = KitServicesMake<ProceduralTexture>();
             texture->GetOutput().format = 1; // raw
-            texture->GetOutput().substanceTextureUID = uid;
+            texture->GetOutput().substanceTextureUID = uint64_t(uid) << 32 | uid;
             texture->PostLoadThreaded();
             texture->PostLoad(kPostLoadCreated);
             textures.push_back(texture);
@@ -85,10 +85,17 @@ protected:
         ResetGraphicsCaps();
     }
 
+    // The kit index of an input of the fixture package (an unknown name gets one past its inputs).
+    static uint32_t FixtureIndex(const std::string& name)
+    {
+        return name == "$outputsize" ? 0u : name == "$randomseed" ? 1u : name == "colour" ? 2u : 3u;
+    }
+
     void AddInput(const char* name, int internalType, std::vector<float> value)
     {
         SubstanceInput input;
         input.name = name;
+        input.internalIndex = FixtureIndex(name);
         input.internalType = internalType;
         for (size_t i = 0; i < value.size(); ++i)
             input.value.scalar[i] = value[i];
@@ -152,14 +159,32 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
 
 TEST_F(ProceduralKitServicesTest, AMaterialWhosePackageDoesNotReadCannotBeGenerated)
 {
+    // Inputs not yet identified are looked up in the package first; identified ones go straight to
+    // the push.
+    struct Case
+    {
+        uint32_t identifier;
+        const char* message;
+    } cases[] = {{0, "Failed to initialize substance linker"},
+                 {KitFixture::kColourInput, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"}};
     archive->GetData().m_PackageData.resize(5);
     AddInput("colour", 3, {1, 0, 0, 1});
-    LogCapture log;
-    material->PostLoad(kPostLoadCreated);
-    system->WaitForCompletion(nullptr);
-    EXPECT_TRUE(log.Contains("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"));
-    EXPECT_NE(material->GetData().flags & kProceduralBroken, 0u);
-    EXPECT_NE(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* broken = KitServicesMake<ProceduralMaterial>();
+        broken->SetSubstancePackageID(archive->GetInstanceID());
+        broken->GetTextures() = material->GetTextures();
+        broken->GetData().inputs = material->GetData().inputs;
+        broken->GetData().inputs[0].internalIdentifier = c.identifier;
+        LogCapture log;
+        broken->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_NE(broken->GetData().flags & kProceduralBroken, 0u);
+        EXPECT_EQ(broken->GetData().linkedData, nullptr);
+        EXPECT_NE(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+        DeleteObject(broken);
+    }
 }
 
 TEST_F(ProceduralKitServicesTest, AnInputTheKitDoesNotKnowFailsTheLink)
@@ -174,19 +199,59 @@ TEST_F(ProceduralKitServicesTest, AnInputTheKitDoesNotKnowFailsTheLink)
 
 namespace
 {
-std::string KitServicesCacheFolder(const std::string& name, bool create)
+// A disk cache under the test's temporary folder: the index of each folder is kept in memory, Reserve
+// answers what the test says and counts the bytes asked for.
+class KitServicesDiskCache final : public ProceduralDiskCache
 {
-    const std::string folder = testing::TempDir() + "procedural_kit_cache/" + name;
-    if (create)
-        std::filesystem::create_directories(folder);
-    return std::filesystem::is_directory(folder) ? folder : std::string();
-}
+public:
+    std::string root = testing::TempDir() + "procedural_kit_cache/";
+    std::map<std::string, std::vector<std::string>> indices;
+    std::map<std::string, int> touches;
+    uint64_t reserved = 0;
+    bool roomForMore = true;
+
+    std::string GetFolder(const std::string& name, bool create) override
+    {
+        const std::string folder = root + name;
+        if (create)
+            std::filesystem::create_directories(folder);
+        return std::filesystem::is_directory(folder) ? folder : std::string();
+    }
+    bool ReadFolderIndex(const std::string& folder, uint64_t* time, std::vector<std::string>* names) override
+    {
+        auto found = indices.find(folder);
+        if (found == indices.end())
+            return false;
+        *time = 0;
+        *names = found->second;
+        return true;
+    }
+    size_t WriteFolderIndex(const std::string& folder, const std::vector<std::string>& names) override
+    {
+        indices[folder] = names;
+        return 1;
+    }
+    void Touch(const std::string& folder, uint64_t) override { ++touches[folder]; }
+    bool Reserve(uint64_t bytes) override
+    {
+        reserved += bytes;
+        return roomForMore;
+    }
+    void UpdateFolderSize(const std::string&) override {}
+    void DeleteFolder(const std::string& folder) override
+    {
+        std::filesystem::remove_all(folder);
+        indices.erase(folder);
+    }
+    uint64_t Now() override { return 1; }
+};
 } // namespace
 
 TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
 {
-    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
-    SetProceduralCacheFolderProvider(&KitServicesCacheFolder);
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    SetProceduralDiskCache(&cache);
     AddInput("$outputsize", 8, {2, 1});
     AddInput("colour", 3, {1, 0, 0, 1});
     ProceduralMaterialData& data = material->GetData();
@@ -197,9 +262,11 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     material->PostLoad(kPostLoadCreated);
     system->WaitForCompletion(nullptr);
 
-    const std::string folder = KitServicesCacheFolder("001000255" + std::string(39, '0'), false);
+    const std::string folder = cache.GetFolder("001000255" + std::string(39, '0'), false);
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(material->GetData().flags & kProceduralCacheWritten, 0u);
+    EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache", "2.cache"}));
+    EXPECT_EQ(cache.reserved, 2u * (4 * 2 * 4 + 12)) << "room is made for each file and its header";
     const std::string constantFile = folder + "/1.cache", gradientFile = folder + "/2.cache";
     ProceduralCacheEntry entry;
     ASSERT_TRUE(ReadProceduralCacheFile(constantFile, entry));
@@ -208,7 +275,7 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     EXPECT_EQ(entry.pixels, ReadBack(textures[0]));
 
     // A hand-made blue constant is taken from the cache; the gradient's file is a byte short, so it
-    // is deleted and generated.
+    // is deleted, dropped from the index and generated.
     entry.pixels.assign(entry.pixels.size(), 0);
     for (size_t i = 2; i < entry.pixels.size(); i += 4)
         entry.pixels[i] = entry.pixels[i + 1] = 255;
@@ -220,6 +287,8 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     const std::vector<uint8_t> gradient = ReadBack(textures[1]);
     EXPECT_EQ(std::vector<uint8_t>(gradient.begin(), gradient.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_FALSE(std::filesystem::exists(gradientFile));
+    EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache"}));
+    EXPECT_EQ(cache.touches[folder], 1);
 
     // An input changed: the cache is neither read nor written.
     SubstanceValue red;
@@ -232,14 +301,34 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     const std::vector<uint8_t> constant = ReadBack(textures[0]);
     EXPECT_EQ(std::vector<uint8_t>(constant.begin(), constant.begin() + 4), (std::vector<uint8_t>{255, 128, 0, 255}));
     EXPECT_FALSE(std::filesystem::exists(gradientFile));
-    SetProceduralCacheFolderProvider(nullptr);
-    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
+    EXPECT_EQ(cache.touches[folder], 1);
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
 }
 
-TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPushed)
+TEST_F(ProceduralKitServicesTest, ACacheWithoutRoomKeepsNoFileAndNoFolder)
+{
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    cache.roomForMore = false;
+    SetProceduralDiskCache(&cache);
+    AddInput("colour", 3, {1, 0, 0, 1});
+    material->GetData().loadingBehavior = 4;
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(material->GetData().flags & kProceduralCacheWritten, 0u);
+    EXPECT_TRUE(cache.GetFolder(std::string(48, '0'), false).empty());
+    EXPECT_TRUE(cache.indices.empty());
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
+}
+
+TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndABuiltInSizeIsFixedByTheLink)
 {
     // "$outputsize" holds log2 sides: 2.9 x 1.9 pushes 2 x 1 (4 x 2 pixels); with the size built into
-    // the link it is not pushed and the package's 2 x 2 (4 x 4 pixels) stays.
+    // the link it is never pushed: the linked data holds it as a constant (1 x 1: 2 x 2 pixels), and
+    // the input has no place among the linked inputs.
     AddInput("$outputsize", 8, {2.9f, 1.9f});
     AddInput("colour", 3, {1, 0, 0, 1});
     material->PostLoad(kPostLoadCreated);
@@ -250,7 +339,7 @@ TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPu
     ProceduralMaterial* builtIn = KitServicesMake<ProceduralMaterial>();
     ProceduralTexture* output = KitServicesMake<ProceduralTexture>();
     output->GetOutput().format = 1;
-    output->GetOutput().substanceTextureUID = KitFixture::kConstantOutput;
+    output->GetOutput().substanceTextureUID = uint64_t(KitFixture::kConstantOutput) << 32;
     output->PostLoadThreaded();
     output->PostLoad(kPostLoadCreated);
     builtIn->SetSubstancePackageID(archive->GetInstanceID());
@@ -263,8 +352,10 @@ TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPu
     builtIn->GetData().flags |= kProceduralConstSizeAndSeed;
     builtIn->PostLoad(kPostLoadCreated);
     system->WaitForCompletion(nullptr);
-    EXPECT_EQ(output->GetDataWidth(), 4);
-    EXPECT_EQ(output->GetDataHeight(), 4);
+    EXPECT_EQ(builtIn->GetData().flags & kProceduralBroken, 0u);
+    EXPECT_EQ(builtIn->GetData().inputs[0].internalIndex, ~0u);
+    EXPECT_EQ(output->GetDataWidth(), 2);
+    EXPECT_EQ(output->GetDataHeight(), 2);
     DeleteObject(builtIn);
     DeleteObject(output);
 }

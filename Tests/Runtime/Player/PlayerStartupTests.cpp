@@ -402,6 +402,7 @@ TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Player/CachePaths.h"
 #include "Runtime/Textures/ProceduralCache.h"
+#include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -426,6 +427,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             Prepare();
             gStartupProceduralLibrary = folder + "/Library";
             SetLibraryDirectoryQuery(&StartupProceduralLibrary);
+            InstallProceduralOutputDiskCache(); // as the shell does
             CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
             CHILD_CHECK(GetSubstanceSystem() != nullptr);
             CHILD_CHECK(PlayerInitEngineGraphics());
@@ -436,7 +438,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             archive->GetData().m_PackageData.assign(package.begin(), package.end());
             ProceduralTexture* texture = StartupProceduralMake<ProceduralTexture>();
             texture->GetOutput().format = 1; // raw
-            texture->GetOutput().substanceTextureUID = ProceduralPackageFixture::kConstantOutput;
+            texture->GetOutput().substanceTextureUID = uint64_t(ProceduralPackageFixture::kConstantOutput) << 32;
             texture->PostLoadThreaded();
             texture->PostLoad(kPostLoadCreated);
             ProceduralMaterial* material = StartupProceduralMake<ProceduralMaterial>();
@@ -445,6 +447,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             SubstanceInput colour;
             colour.name = "colour";
             colour.internalType = 3;
+            colour.internalIndex = 2;
             colour.value.scalar[0] = colour.value.scalar[3] = 1;
             colour.alteredTexturesUID = {ProceduralPackageFixture::kConstantOutput};
             material->GetData().inputs.push_back(colour);
@@ -467,7 +470,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(material->GetPendingGenerations() == 0);
             GetSubstanceSystem()->WaitForCompletion(nullptr);
             const std::string cacheFolder =
-                folder + "/Library/ZorvoCache/" + ProceduralCacheFolderName(material->GetData().hash);
+                folder + "/Library/ZorvoCache/Shared/" + ProceduralCacheFolderName(material->GetData().hash);
             CHILD_CHECK(std::filesystem::is_regular_file(cacheFolder + "/1.cache"));
 
             DeleteObject(material);
@@ -476,6 +479,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(PlayerShutdown(true));
             CHILD_CHECK(GetSubstanceSystem() == nullptr);
             EngineProcessShutdown();
+            UninstallProceduralOutputDiskCache();
             SetLibraryDirectoryQuery(nullptr);
             std::exit(0);
         },
