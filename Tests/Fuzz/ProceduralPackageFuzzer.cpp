@@ -1,5 +1,6 @@
 // Reads any bytes as a procedural package; what reads is computed at a small size for every output,
-// then written back and read again, which must give the same package.
+// then written back and read again, which must give the same package. It is also pushed twice into
+// the linker with every output selected, and the linked data must read and compute.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,5 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ProceduralKit::ReadPackage(written.data(), written.size(), again, nullptr) ||
         ProceduralKit::WritePackage(again) != written)
         std::abort();
+
+    ProceduralKit::Linker linker(nullptr);
+    if (linker.PushPackage(data, size) != 0 || linker.PushPackage(data, size) != 0)
+        return 0;
+    for (const ProceduralKit::OutputDesc& output : package.outputs)
+        linker.SelectOutputs(1, output.identifier);
+    const uint8_t* linked = nullptr;
+    size_t linkedSize = 0;
+    if (linker.Link(&linked, &linkedSize) != 0)
+        return 0;
+    ProceduralKit::Package linkedPackage;
+    if (!ProceduralKit::ReadPackage(linked, linkedSize, linkedPackage, nullptr))
+        std::abort();
+    ProceduralKit::Instance linkedInstance(linkedPackage);
+    for (const ProceduralKit::OutputDesc& output : linkedPackage.outputs)
+        linkedInstance.ComputeOutput(output.identifier, width, height, pixels.data());
     return 0;
 }
