@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 #include <map>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralKitServices.h"
+#include "Runtime/Textures/ProceduralLinking.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -358,4 +363,199 @@ TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndABuiltInSizeIsFixe
     EXPECT_EQ(output->GetDataHeight(), 2);
     DeleteObject(builtIn);
     DeleteObject(output);
+}
+
+namespace
+{
+// A readable 4 x 4 RGBA32 texture whose pixel i is (i * 16, 255 - i * 16, 7, 255), or one colour.
+Texture2D* KitServicesPicture(const uint8_t* colour = nullptr)
+{
+    Texture2D* picture = KitServicesMake<Texture2D>();
+    EXPECT_TRUE(picture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    uint8_t* pixels = picture->GetRawImageData();
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t own[4] = {uint8_t(i * 16), uint8_t(255 - i * 16), 7, 255};
+        std::memcpy(pixels + i * 4, colour != nullptr ? colour : own, 4);
+    }
+    return picture;
+}
+} // namespace
+
+TEST_F(ProceduralKitServicesTest, ImageInputsTakeTheTexturesPixelsAtEveryComputation)
+{
+    const std::vector<uint8_t> package = KitFixture::MakeImagePackage();
+    archive->GetData().m_PackageData.assign(package.begin(), package.end());
+    Texture2D* picture = KitServicesPicture();
+    Texture2D* hidden = KitServicesPicture();
+    hidden->SetIsReadable(false);
+    struct Case
+    {
+        const char* what;
+        Texture2D* texture;
+        const char* error;
+    } cases[] = {{"readable texture", picture, nullptr},
+                 {"no texture", nullptr, nullptr},
+                 {"texture kept only on the device", hidden, "Texture input is not in RAM"}};
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* imaged = KitServicesMake<ProceduralMaterial>();
+        imaged->SetSubstancePackageID(archive->GetInstanceID());
+        imaged->GetTextures().push_back(PPtr<ProceduralTextureReference>(textures[0]->GetInstanceID()));
+        SubstanceInput input;
+        input.name = "picture";
+        input.internalType = 5;
+        input.type = kSubstanceInputTexture;
+        input.internalIndex = 1;
+        input.value.texture = PPtr<Texture2D>(c.texture != nullptr ? c.texture->GetInstanceID() : 0);
+        input.alteredTexturesUID = {KitFixture::kPictureOutput};
+        imaged->GetData().inputs.push_back(input);
+        textures[0]->ResetUploadedSize();
+        textures[0]->GetOutput().generated = false;
+        LogCapture log;
+        imaged->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        ASSERT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated) << c.what;
+        const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
+        ASSERT_EQ(uploaded.size(), 64u) << c.what;
+        for (int i = 0; i < 16; ++i)
+        {
+            std::vector<uint8_t> expected = {0, 0, 0, 0};
+            if (c.texture == picture)
+                expected = {uint8_t(i * 16), uint8_t(255 - i * 16), 7, 255};
+            else if (c.texture == hidden)
+                expected = {255, 0, 0, 255};
+            ASSERT_EQ(std::vector<uint8_t>(uploaded.begin() + i * 4, uploaded.begin() + i * 4 + 4), expected)
+                << c.what << " pixel " << i;
+        }
+        EXPECT_EQ(c.error != nullptr && log.ContainsSubstring(c.error), c.error != nullptr) << c.what;
+
+        if (c.texture == picture)
+        {
+            // Nothing changed on the material, yet the new pixels of its image are taken.
+            std::memset(picture->GetRawImageData(), 9, 64);
+            imaged->RebuildTextures();
+            system->WaitForCompletion(nullptr);
+            EXPECT_EQ(device.uploads[textures[0]->GetTextureID()], std::vector<uint8_t>(64, 9));
+        }
+        DeleteObject(imaged);
+    }
+    DeleteObject(picture);
+    DeleteObject(hidden);
+}
+
+TEST_F(ProceduralKitServicesTest, ImageInputRequestsAreConvertedToTheLayoutTheKitAsksFor)
+{
+    const std::vector<uint8_t> bytes = KitFixture::MakeImagePackage();
+    ProceduralKit::Package package;
+    ASSERT_TRUE(ProceduralKit::ReadPackage(bytes.data(), bytes.size(), package, nullptr));
+    KitSubstanceHandle* handle = ZORVO_NEW(KitSubstanceHandle, kMemSubstance)(package);
+    const uint8_t white[4] = {255, 255, 255, 255}, grey[4] = {30, 60, 91, 255};
+    Texture2D* whitePicture = KitServicesPicture(white);
+    Texture2D* greyPicture = KitServicesPicture(grey);
+    ProceduralMaterialData data;
+    data.materialID = material->GetInstanceID();
+    SubstanceInput input;
+    input.name = "picture";
+    input.internalType = 5;
+    input.internalIndex = 1;
+    data.inputs.push_back(input);
+    data.textureInputs.resize(1);
+
+    // The request runs on a thread of its own: it waits for the main thread to read the texture.
+    const auto request = [&](uint8_t format, Texture2D* texture) {
+        data.textureInputs[0].textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+        SubstanceInputImageRequest asked;
+        std::memset(&asked, 0, sizeof(asked));
+        asked.width = 2;
+        asked.height = 1;
+        asked.pixelFormat = format;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            ApplyTextureInput(data, handle, 1, asked);
+            done = true;
+        });
+        while (!done)
+            system->Update(true);
+        worker.join();
+        return asked.texture;
+    };
+    struct Case
+    {
+        uint8_t format;
+        Texture2D* texture;
+        std::vector<uint8_t> first; // the bytes of the first pixel
+    } cases[] = {
+        {0, whitePicture, {255, 255, 255, 255}},
+        {8, greyPicture, {30, 60, 91}},
+        {12, greyPicture, {60}},              // (30 + 60 + 91) / 3
+        {28, whitePicture, {0x00, 0xFF}},     // 765 * 256 / 3 = 65280, little-endian
+        {24, whitePicture, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {16, nullptr, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const SubstanceKitTextureRecord record = request(c.format, c.texture);
+        ASSERT_NE(record.pixels, nullptr) << int(c.format);
+        EXPECT_EQ(record.width, 2);
+        EXPECT_EQ(record.height, 1);
+        EXPECT_EQ(record.pixelFormat, c.format);
+        const uint8_t* pixels = static_cast<const uint8_t*>(record.pixels);
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + c.first.size()), c.first) << int(c.format);
+    }
+    LogCapture log;
+    const SubstanceKitTextureRecord refused = request(4, whitePicture);
+    EXPECT_TRUE(log.Contains("Failed to push Substance texture input : unsupported format 4 for input picture"));
+    EXPECT_EQ(refused.pixels, nullptr);
+    request(0, whitePicture);
+    const SubstanceKitTextureRecord unknown = [&] {
+        data.inputs[0].internalIndex = 5;
+        return request(0, whitePicture);
+    }();
+    system->WaitForCompletion(nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Failed to push Substance texture input : unexpected error Material("));
+    EXPECT_EQ(unknown.pixels, nullptr);
+    ZORVO_DELETE(handle, kMemSubstance);
+    DeleteObject(whitePicture);
+    DeleteObject(greyPicture);
+}
+
+TEST_F(ProceduralKitServicesTest, HintsAnnounceInputsUnlessTheInputNeverAnnouncesAndFailedPushesAreReported)
+{
+    // "colour" declared with three floats where the package has four: the kit refuses both its value
+    // and its hint. An input of a string type is never pushed.
+    struct Case
+    {
+        uint32_t flags;
+        bool hintReported;
+    } cases[] = {{kSubstanceInputAnnounce | kSubstanceInputPush, true},
+                 {kSubstanceInputNeverAnnounce | kSubstanceInputAnnounce | kSubstanceInputPush, false}};
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* announced = KitServicesMake<ProceduralMaterial>();
+        announced->SetSubstancePackageID(archive->GetInstanceID());
+        announced->GetTextures() = material->GetTextures();
+        SubstanceInput colour;
+        colour.name = "colour";
+        colour.internalType = 2;
+        colour.internalIndex = 2;
+        colour.alteredTexturesUID = {KitFixture::kConstantOutput};
+        SubstanceInput text = colour;
+        text.name = "$randomseed";
+        text.internalType = 6;
+        text.internalIndex = 1;
+        colour.flags = c.flags;
+        announced->GetData().inputs = {colour, text};
+        textures[0]->GetOutput().generated = false;
+        LogCapture log;
+        announced->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        EXPECT_TRUE(log.ContainsSubstring("Failed to apply substance input Material(")) << c.flags;
+        EXPECT_TRUE(log.ContainsSubstring("Unsupported substance input type Material(")) << c.flags;
+        EXPECT_EQ(log.ContainsSubstring("Failed to apply substance input as hint Material("), c.hintReported) << c.flags;
+        EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated) << "the kit still ran";
+        // The hint pass leaves the announcement and clears what was pushed.
+        EXPECT_EQ(announced->GetData().inputs[0].flags, c.flags & ~uint32_t(kSubstanceInputPush)) << c.flags;
+        DeleteObject(announced);
+    }
 }
