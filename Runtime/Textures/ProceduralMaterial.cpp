@@ -500,7 +500,18 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
 
+namespace
+{
+// A renderer's own copy of a shared procedural material is a procedural clone.
+Material* ProceduralMaterialInstanceClone(Material& source)
+{
+    ProceduralMaterial* procedural = dynamic_cast<ProceduralMaterial*>(&source);
+    return procedural != nullptr ? procedural->Clone() : nullptr;
+}
+} // namespace
+
 void RegisterProceduralMaterialClass()
 {
     SetClassImplementation(ClassID_ProceduralMaterial, &ProceduralMaterial::ProduceInstance, int(sizeof(ProceduralMaterial)));
+    Material::SetInstanceCloneHook(&ProceduralMaterialInstanceClone);
 }

@@ -585,6 +585,38 @@ TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMerg
     DeleteObject(archive);
 }
 
+TEST(ProceduralMaterialTest, ARenderersOwnCopyOfAProceduralMaterialIsAProceduralClone)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* shared = ProceduralTestMake<ProceduralTexture>();
+    ProceduralMaterial* source = ProceduralTestMake<ProceduralMaterial>();
+    source->SetName("Bricks");
+    source->SetSubstancePackageID(archive->GetInstanceID());
+    source->GetTextures() = {PPtr<ProceduralTextureReference>(shared->GetInstanceID())};
+    source->GetData().prototypeName = "Bricks";
+    source->PostLoad(kPostLoadCreated);
+
+    Material* instance = Material::GetInstantiatedMaterial(source, 77);
+    ProceduralMaterial* clone = dynamic_cast<ProceduralMaterial*>(instance);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, source);
+    EXPECT_STREQ(clone->GetName(), "Bricks (Instance)");
+    EXPECT_EQ(clone->GetShader(), source->GetShader());
+    EXPECT_EQ(clone->GetData().flags & (kProceduralLinkedInPackage | kProceduralRecreateTextures),
+              uint32_t(kProceduralLinkedInPackage | kProceduralRecreateTextures));
+    EXPECT_EQ(clone->GetData().flags & kProceduralBroken, 0u) << "the clone is usable";
+    EXPECT_EQ(Material::GetInstantiatedMaterial(clone, 77), clone) << "already the renderer's own";
+
+    // A plain material still gets a plain copy.
+    Material* plain = ProceduralTestMake<Material>();
+    Material* plainInstance = Material::GetInstantiatedMaterial(plain, 77);
+    EXPECT_EQ(dynamic_cast<ProceduralMaterial*>(plainInstance), nullptr);
+    EXPECT_NE(plainInstance, plain);
+
+    for (Object* object : std::vector<Object*>{plainInstance, plain, clone, source, shared, archive})
+        DeleteObject(object);
+}
+
 TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
 {
     SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
