@@ -514,4 +514,6 @@ void RegisterProceduralMaterialClass()
 {
     SetClassImplementation(ClassID_ProceduralMaterial, &ProceduralMaterial::ProduceInstance, int(sizeof(ProceduralMaterial)));
     Material::SetInstanceCloneHook(&ProceduralMaterialInstanceClone);
+    // Textures dropped and made again (device reset, master texture limit) bring the outputs back.
+    SetProceduralTextureReloadHook(&ProceduralMaterial::ReloadAll);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/TextureResourceReload.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -638,7 +640,8 @@ TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
     auto placeholder = make(1, kProceduralUploadPlaceholder);
     const int before[3] = {generated.first->GetPendingGenerations(), baked.first->GetPendingGenerations(),
                            placeholder.first->GetPendingGenerations()};
-    ProceduralMaterial::ReloadAll(true, true);
+    // The device's resource reload drops and restores every texture, procedural outputs included.
+    ReloadGraphicsResources(kReloadTextures);
     // A generated output is regenerated with every input pushed again.
     EXPECT_EQ(generated.first->GetPendingGenerations(), before[0] + 1);
     EXPECT_NE(generated.first->GetData().inputs[0].flags & kSubstanceInputPush, 0u);
