@@ -339,8 +339,8 @@ bool Instance::ComputeOutput(uint32_t identifier, int width, int height, uint8_t
 
     // Each distinct source is computed once; the reader made sure sources are plain outputs.
     const size_t pixels = size_t(width) * size_t(height);
-    std::vector<uint32_t> sources;
-    std::vector<std::vector<uint8_t>> images;
+    KitArray<uint32_t> sources;
+    KitArray<KitArray<uint8_t>> images;
     const uint8_t* channelData[4];
     for (int c = 0; c < 4; ++c)
     {
@@ -505,7 +505,7 @@ int Handle::PushOutputs(uint32_t flags, const uint32_t* uids, size_t count)
     for (size_t i = 0; i < count; ++i)
         if (m_Instance.FindOutput(uids[i]) == nullptr)
             return kErrorUnknownIdentifier;
-    std::vector<uint32_t>& list = (flags & kHintFlag) != 0 ? m_HintedOutputs : m_Pushed;
+    KitArray<uint32_t>& list = (flags & kHintFlag) != 0 ? m_HintedOutputs : m_Pushed;
     list.insert(list.end(), uids, uids + count);
     return kErrorNone;
 }
@@ -513,7 +513,7 @@ int Handle::PushOutputs(uint32_t flags, const uint32_t* uids, size_t count)
 int Handle::Start(OutputCallback callback, void* user)
 {
     m_Results.clear();
-    std::vector<uint32_t> pushed;
+    KitArray<uint32_t> pushed;
     pushed.swap(m_Pushed);
     for (uint32_t uid : pushed)
     {
@@ -665,7 +665,7 @@ int Linker::Link(const uint8_t** data, size_t* size)
         return false;
     };
     // Selected outputs, the shuffles made of them, then whatever those shuffles read.
-    std::vector<uint8_t> keep(m_Package.outputs.size(), 0);
+    KitArray<uint8_t> keep(m_Package.outputs.size(), 0);
     for (size_t i = 0; i < m_Package.outputs.size(); ++i)
     {
         const OutputDesc& output = m_Package.outputs[i];
@@ -688,7 +688,8 @@ int Linker::Link(const uint8_t** data, size_t* size)
     for (size_t i = 0; i < m_Package.outputs.size(); ++i)
         if (keep[i])
             linked.outputs.push_back(m_Package.outputs[i]);
-    m_Linked = WritePackage(linked);
+    const std::vector<uint8_t> written = WritePackage(linked);
+    m_Linked.assign(written.begin(), written.end());
     *data = m_Linked.data();
     *size = m_Linked.size();
     return kErrorNone;

@@ -21,8 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Memory/StlAllocator.h"
+
 namespace ProceduralKit
 {
+// The kit's own arrays carry the procedural memory label.
+template<class T>
+using KitArray = std::vector<T, stl_allocator<T, kMemSubstance>>;
+
 enum InputType : uint32_t
 {
     kInputFloat = 0,
@@ -111,8 +117,8 @@ struct OutputDesc
 struct Package
 {
     uint32_t version = 1;
-    std::vector<InputDesc> inputs;
-    std::vector<OutputDesc> outputs;
+    KitArray<InputDesc> inputs;
+    KitArray<OutputDesc> outputs;
 };
 
 // Size limits of a package the reader accepts.
@@ -168,7 +174,7 @@ private:
     void SideOf(uint32_t sizeInput, int& width, int& height) const;
 
     Package m_Package;
-    std::vector<float> m_Values; // four per input
+    KitArray<float> m_Values; // four per input
     ImageInputCallback m_ImageCallback = nullptr;
     void* m_ImageUser = nullptr;
 };
@@ -186,7 +192,7 @@ public:
         int width = 0;
         int height = 0;
         uint32_t formatCode = kOutputFormatRGBA8;
-        std::vector<uint8_t> pixels;
+        KitArray<uint8_t> pixels;
     };
     typedef void (*OutputCallback)(void* user, uint32_t resultIndex);
 
@@ -207,16 +213,16 @@ public:
     void Flush();
 
     Instance& GetInstance() { return m_Instance; }
-    const std::vector<Result>& GetResults() const { return m_Results; }
-    const std::vector<uint32_t>& GetHintedInputs() const { return m_HintedInputs; }
-    const std::vector<uint32_t>& GetHintedOutputs() const { return m_HintedOutputs; }
+    const KitArray<Result>& GetResults() const { return m_Results; }
+    const KitArray<uint32_t>& GetHintedInputs() const { return m_HintedInputs; }
+    const KitArray<uint32_t>& GetHintedOutputs() const { return m_HintedOutputs; }
 
 private:
     Instance m_Instance;
-    std::vector<uint32_t> m_Pushed;
-    std::vector<uint32_t> m_HintedInputs;
-    std::vector<uint32_t> m_HintedOutputs;
-    std::vector<Result> m_Results;
+    KitArray<uint32_t> m_Pushed;
+    KitArray<uint32_t> m_HintedInputs;
+    KitArray<uint32_t> m_HintedOutputs;
+    KitArray<Result> m_Results;
 };
 
 // Links graphs into one package of version 2. Graphs are pushed whole; an identifier that collides
@@ -248,7 +254,7 @@ private:
 
     IdentifierCallback m_Callback;
     Package m_Package;
-    std::vector<uint32_t> m_Selected;
-    std::vector<uint8_t> m_Linked;
+    KitArray<uint32_t> m_Selected;
+    KitArray<uint8_t> m_Linked;
 };
 } // namespace ProceduralKit

@@ -36,7 +36,9 @@ int gKitServicesContextToken = 0;
 
 // The size of every output buffer handed to the procedural-material system, until its texture takes it.
 Mutex gKitServicesSizeMutex;
-std::map<const void*, std::pair<int, int>> gKitServicesBufferSizes;
+std::map<const void*, std::pair<int, int>, std::less<const void*>,
+         stl_allocator<std::pair<const void* const, std::pair<int, int>>, kMemSubstance>>
+    gKitServicesBufferSizes;
 
 KitSubstanceHandle* KitServicesHandleOf(SubstanceHandle handle) { return static_cast<KitSubstanceHandle*>(handle); }
 
@@ -72,18 +74,18 @@ int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOu
 }
 
 // A copy of pixels in a buffer of the kit's allocation callback, remembered with its size.
-bool KitServicesCopyOut(const std::vector<uint8_t>& pixels, int width, int height, SubstanceTextureData& data)
+bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int height, SubstanceTextureData& data)
 {
-    void* buffer = SubstanceSystem::OnMalloc(pixels.size(), 16);
+    void* buffer = SubstanceSystem::OnMalloc(size, 16);
     if (buffer == nullptr)
         return false;
-    std::memcpy(buffer, pixels.data(), pixels.size());
+    std::memcpy(buffer, pixels, size);
     {
         Mutex::AutoLock lock(gKitServicesSizeMutex);
         gKitServicesBufferSizes[buffer] = {width, height};
     }
     data.buffer = buffer;
-    data.bytes = uint32_t(pixels.size());
+    data.bytes = uint32_t(size);
     data.format = kTexFormatRGBA32;
     return true;
 }
@@ -95,7 +97,7 @@ int KitServicesGetOutputsByUID(SubstanceHandle handle, int, uint32_t uid, int co
         return 1;
     for (const ProceduralKit::Handle::Result& result : state->GetResults())
         if (result.uid == uid)
-            return KitServicesCopyOut(result.pixels, result.width, result.height, *data) ? 0 : 2;
+            return KitServicesCopyOut(result.pixels.data(), result.pixels.size(), result.width, result.height, *data) ? 0 : 2;
     return 1;
 }
 
@@ -173,7 +175,7 @@ bool ReadSubstanceCache(ProceduralMaterialData& data, std::set<uint32_t>& cached
         SubstanceTextureData image;
         const bool read = ReadProceduralCacheFile(path, entry) && entry.width != 0 && entry.height != 0 &&
                           entry.pixels.size() == size_t(entry.width) * size_t(entry.height) * 4 &&
-                          KitServicesCopyOut(entry.pixels, entry.width, entry.height, image);
+                          KitServicesCopyOut(entry.pixels.data(), entry.pixels.size(), entry.width, entry.height, image);
         if (!read)
         {
             std::remove(path.c_str());
@@ -235,7 +237,7 @@ void WriteSubstanceCache(ProceduralMaterialData& data, const KitSubstanceHandle&
         entry.height = uint16_t(result.height);
         entry.pixelFormat = uint8_t(result.formatCode);
         entry.mipCount = 1;
-        entry.pixels = result.pixels;
+        entry.pixels.assign(result.pixels.begin(), result.pixels.end());
         const bool written = cache->Reserve(uint64_t(entry.pixels.size()) + 12) && WriteProceduralCacheFile(path, entry);
         if (!written)
         {

@@ -31,7 +31,9 @@ struct KitSubstanceHandle : ProceduralKit::Handle
         PixelImage* image = nullptr;
         uint8_t* buffer = nullptr; // converted pixels of 16-bit requests
     };
-    std::map<std::pair<int32_t, uint32_t>, Staging> staging;
+    std::map<std::pair<int32_t, uint32_t>, Staging, std::less<std::pair<int32_t, uint32_t>>,
+             stl_allocator<std::pair<const std::pair<int32_t, uint32_t>, Staging>, kMemSubstance>>
+        staging;
 };
 
 // Linked data shared by the materials of one link batch and by every copy of their data records.

@@ -233,7 +233,7 @@ TEST(ProceduralKitTest, ShufflesFixedInputsAndSelectionMakeTheLinkedData)
     EXPECT_EQ(handle.SetInput(0, 1, kInputFloat3, colour), kErrorBadArgument) << "the type must be the input's";
     ASSERT_EQ(handle.SetInput(0, 1, kInputFloat4, colour), kErrorNone);
     ASSERT_EQ(handle.SetInput(Handle::kHintFlag, 0, kInputInteger, nullptr), kErrorNone);
-    EXPECT_EQ(handle.GetHintedInputs(), (std::vector<uint32_t>{Fixture::kRandomSeedInput}));
+    EXPECT_EQ(handle.GetHintedInputs(), (KitArray<uint32_t>{Fixture::kRandomSeedInput}));
     const uint32_t pushed[] = {103};
     ASSERT_EQ(handle.PushOutputs(0x2, pushed, 1), kErrorNone);
     ASSERT_EQ(handle.PushOutputs(0x802, pushed, 1), kErrorNone);

@@ -138,6 +138,10 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
     system->WaitForCompletion(nullptr);
 
     EXPECT_EQ(material->GetPendingGenerations(), 0);
+    // Linked on first use; the first outputs integrated give the link's user back.
+    ASSERT_NE(material->GetData().linkedData, nullptr);
+    EXPECT_EQ(material->GetData().flags & kProceduralLinkedNow, 0u);
+    EXPECT_EQ(material->GetData().linkedData->users.load(), 0);
     ASSERT_EQ(textures[0]->GetDataWidth(), 4);
     ASSERT_EQ(textures[0]->GetDataHeight(), 2);
     EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);

@@ -573,7 +573,10 @@ TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMerg
     SubstanceValue newer;
     newer.scalar[0] = 0.5f;
     source->SetInputValueByName("tint", newer);
+    source->GetData().loadingBehavior = 4;
+    source->GetData().flags |= kProceduralCacheStale; // an input changed while the copy was away
     source->IntegrateSubstanceData(copy);
+    EXPECT_NE(source->GetData().flags & kProceduralCacheStale, 0u) << "the cache stays out";
     EXPECT_EQ(source->GetData().inputs[0].value.scalar[0], 0.5f);
     EXPECT_EQ(source->GetData().inputs[0].flags, uint32_t(kSubstanceInputChanged));
     EXPECT_NE(source->GetData().flags & kProceduralLinkedNow, 0u);
