@@ -563,3 +563,20 @@ TEST_F(ProceduralKitServicesTest, HintsAnnounceInputsUnlessTheInputNeverAnnounce
         DeleteObject(announced);
     }
 }
+
+TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatArriveAsRGBA)
+{
+    // Format 0 uploads as PVRTC; the kit holds no block encoder, so the output arrives as RGBA and
+    // is uploaded as such.
+    textures[0]->GetOutput().format = 0;
+    textures[0]->PostLoadThreaded();
+    ASSERT_EQ(textures[0]->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
+    AddInput("colour", 3, {0, 0, 1, 1});
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(textures[0]->GetUploadedFormat(), kTexFormatRGBA32);
+    const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
+    ASSERT_EQ(uploaded.size(), 4u * 4 * 4);
+    EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
