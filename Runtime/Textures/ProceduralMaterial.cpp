@@ -117,6 +117,12 @@ ProceduralMaterial::ProceduralMaterial(int memLabel) : Material(memLabel)
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 
+void ProceduralMaterial::CleanupBeforeDestroy()
+{
+    Material::CleanupBeforeDestroy();
+    InvalidateSubstance();
+}
+
 SubstanceInput* ProceduralMaterial::FindInput(const std::string& name)
 {
     for (SubstanceInput& input : m_Data.inputs)

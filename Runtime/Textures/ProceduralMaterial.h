@@ -187,6 +187,8 @@ public:
     const ProceduralMaterialData& GetData() const { return m_Data; }
     SubstanceInput* FindInput(const std::string& name);
 
+    // Drops the hold on the linked data before the material goes.
+    void CleanupBeforeDestroy() override;
     // After load: setup, alpha-source fix-up, the first computation requested unless the loading
     // behaviour waits for a rebuild (0 and 5), animated materials registered for "$time".
     void PostLoad(int mode) override;
