@@ -52,6 +52,8 @@ public:
     virtual bool Reserve(uint64_t bytes) = 0;
     // Accounts the folder's size again after files were written into it.
     virtual void UpdateFolderSize(const std::string& folder) = 0;
+    // A file written into a folder is not to be backed up with the device.
+    virtual void ExcludeFromBackup(const std::string& path) = 0;
     // Deletes the folder and forgets it.
     virtual void DeleteFolder(const std::string& folder) = 0;
     virtual uint64_t Now() = 0;

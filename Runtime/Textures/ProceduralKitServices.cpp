@@ -244,8 +244,12 @@ void WriteSubstanceCache(ProceduralMaterialData& data, const KitSubstanceHandle&
             std::remove(path.c_str());
             KitServicesForget(names, name);
         }
-        else if (!listed)
-            names.push_back(name);
+        else
+        {
+            cache->ExcludeFromBackup(path);
+            if (!listed)
+                names.push_back(name);
+        }
     }
     if (names.empty())
     {

@@ -445,6 +445,11 @@ void ProceduralMaterial::ReloadAll(bool unload, bool reload)
         system->WaitForCompletion(nullptr);
 }
 
+void* ProceduralMaterial::GetSubstanceHandle() const
+{
+    return m_Data.linkedData != nullptr ? m_Data.linkedData->record.handle : nullptr;
+}
+
 void ProceduralMaterial::InvalidateSubstance()
 {
     if (m_Data.linkedData != nullptr)

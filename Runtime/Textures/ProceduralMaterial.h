@@ -230,6 +230,8 @@ public:
     void AddPendingGenerations(int delta) { m_PendingGenerations += delta; }
     // Drops the material's hold on its linked data; every input is pushed again next time.
     void InvalidateSubstance();
+    // The kit handle generation runs on; null until the material was linked.
+    void* GetSubstanceHandle() const;
 
 private:
     void ApplyPrototypeNameRule();

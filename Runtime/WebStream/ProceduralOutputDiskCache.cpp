@@ -38,6 +38,10 @@ public:
         if (DiskCache* cache = DiskCacheManager::Get().GetCurrentCache())
             cache->SetEntrySize(folder, uint64_t(GetFolderSizeRecursive(folder)));
     }
+    void ExcludeFromBackup(const std::string& path) override
+    {
+        SetFileFlags(path, kFileFlagExcludeFromBackup, kFileFlagExcludeFromBackup);
+    }
     void DeleteFolder(const std::string& folder) override
     {
         if (DiskCache* cache = DiskCacheManager::Get().GetCurrentCache())

@@ -140,6 +140,7 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
     EXPECT_EQ(material->GetPendingGenerations(), 0);
     // Linked on first use; the first outputs integrated give the link's user back.
     ASSERT_NE(material->GetData().linkedData, nullptr);
+    EXPECT_NE(material->GetSubstanceHandle(), nullptr);
     EXPECT_EQ(material->GetData().flags & kProceduralLinkedNow, 0u);
     EXPECT_EQ(material->GetData().linkedData->users.load(), 0);
     ASSERT_EQ(textures[0]->GetDataWidth(), 4);
@@ -216,6 +217,7 @@ public:
     std::string root = testing::TempDir() + "procedural_kit_cache/";
     std::map<std::string, std::vector<std::string>> indices;
     std::map<std::string, int> touches;
+    std::vector<std::string> notBackedUp;
     uint64_t reserved = 0;
     bool roomForMore = true;
 
@@ -247,6 +249,7 @@ public:
         return roomForMore;
     }
     void UpdateFolderSize(const std::string&) override {}
+    void ExcludeFromBackup(const std::string& path) override { notBackedUp.push_back(path); }
     void DeleteFolder(const std::string& folder) override
     {
         std::filesystem::remove_all(folder);
@@ -276,6 +279,7 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     EXPECT_NE(material->GetData().flags & kProceduralCacheWritten, 0u);
     EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache", "2.cache"}));
     EXPECT_EQ(cache.reserved, 2u * (4 * 2 * 4 + 12)) << "room is made for each file and its header";
+    EXPECT_EQ(cache.notBackedUp, (std::vector<std::string>{folder + "/1.cache", folder + "/2.cache"}));
     const std::string constantFile = folder + "/1.cache", gradientFile = folder + "/2.cache";
     ProceduralCacheEntry entry;
     ASSERT_TRUE(ReadProceduralCacheFile(constantFile, entry));
