@@ -464,6 +464,43 @@ bool Instance::ComputePlain(const OutputDesc& output, int width, int height, uin
 
 // ---- Handle ------------------------------------------------------------------------------------
 
+namespace
+{
+int KitMipSide(int side, int level) { return side >> level > 1 ? side >> level : 1; }
+
+// Levels asked for (0 = the full chain), at most the full chain of the size.
+int KitMipCount(int width, int height, uint32_t asked)
+{
+    int full = 1;
+    while (KitMipSide(width, full - 1) > 1 || KitMipSide(height, full - 1) > 1)
+        ++full;
+    return asked == 0 || asked > uint32_t(full) ? full : int(asked);
+}
+
+// Each level after the first is the rounded mean of the 2 x 2 (or 2 x 1) texels above it.
+void KitDownsample(uint8_t* pixels, int width, int height, int mipCount)
+{
+    uint8_t* above = pixels;
+    for (int level = 1; level < mipCount; ++level)
+    {
+        const int aw = KitMipSide(width, level - 1), ah = KitMipSide(height, level - 1);
+        const int w = KitMipSide(width, level), h = KitMipSide(height, level);
+        uint8_t* current = above + size_t(aw) * size_t(ah) * 4;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const int x0 = x * 2, y0 = y * 2;
+                    const int x1 = x0 + 1 < aw ? x0 + 1 : x0, y1 = y0 + 1 < ah ? y0 + 1 : y0;
+                    const unsigned sum = unsigned(above[(size_t(y0) * aw + x0) * 4 + c]) + above[(size_t(y0) * aw + x1) * 4 + c] +
+                                         above[(size_t(y1) * aw + x0) * 4 + c] + above[(size_t(y1) * aw + x1) * 4 + c];
+                    current[(size_t(y) * w + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+        above = current;
+    }
+}
+} // namespace
+
 int Handle::SetInput(uint32_t flags, uint32_t index, uint32_t type, const void* value)
 {
     InputDesc desc;
@@ -520,9 +557,15 @@ int Handle::Start(OutputCallback callback, void* user)
         Result result;
         result.uid = uid;
         m_Instance.GetOutputSize(uid, result.width, result.height);
-        result.pixels.resize(size_t(result.width) * size_t(result.height) * 4);
+        const OutputDesc* output = m_Instance.FindOutput(uid);
+        result.mipCount = KitMipCount(result.width, result.height, output != nullptr ? output->mipCount : 1);
+        size_t bytes = 0;
+        for (int level = 0; level < result.mipCount; ++level)
+            bytes += size_t(KitMipSide(result.width, level)) * size_t(KitMipSide(result.height, level)) * 4;
+        result.pixels.resize(bytes);
         if (!m_Instance.ComputeOutput(uid, result.width, result.height, result.pixels.data()))
             return kErrorBadArgument;
+        KitDownsample(result.pixels.data(), result.width, result.height, result.mipCount);
         m_Results.push_back(std::move(result));
         if (callback != nullptr)
             callback(user, uint32_t(m_Results.size() - 1));

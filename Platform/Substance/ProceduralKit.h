@@ -192,6 +192,9 @@ public:
         int width = 0;
         int height = 0;
         uint32_t formatCode = kOutputFormatRGBA8;
+        // Levels in pixels, each after the one above it (the output's mip count; 0 asks the full
+        // chain).
+        int mipCount = 1;
         KitArray<uint8_t> pixels;
     };
     typedef void (*OutputCallback)(void* user, uint32_t resultIndex);

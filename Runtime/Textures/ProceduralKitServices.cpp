@@ -36,9 +36,24 @@ int gKitServicesContextToken = 0;
 
 // The size of every output buffer handed to the procedural-material system, until its texture takes it.
 Mutex gKitServicesSizeMutex;
-std::map<const void*, std::pair<int, int>, std::less<const void*>,
-         stl_allocator<std::pair<const void* const, std::pair<int, int>>, kMemSubstance>>
+struct KitServicesBufferSize
+{
+    int width;
+    int height;
+    int mipCount;
+};
+std::map<const void*, KitServicesBufferSize, std::less<const void*>,
+         stl_allocator<std::pair<const void* const, KitServicesBufferSize>, kMemSubstance>>
     gKitServicesBufferSizes;
+
+// The bytes of an RGBA32 mip chain; mip count 0 is the full chain.
+size_t KitServicesChainBytes(int width, int height, int& mipCount)
+{
+    if (mipCount == 0)
+        mipCount = ComputeMipLevelCount(width, height, 1);
+    const int64_t bytes = ComputeMipChainSize(width, height, kTexFormatRGBA32, mipCount);
+    return bytes > 0 ? size_t(bytes) : 0;
+}
 
 KitSubstanceHandle* KitServicesHandleOf(SubstanceHandle handle) { return static_cast<KitSubstanceHandle*>(handle); }
 
@@ -74,7 +89,7 @@ int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOu
 }
 
 // A copy of pixels in a buffer of the kit's allocation callback, remembered with its size.
-bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int height, SubstanceTextureData& data)
+bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int height, int mipCount, SubstanceTextureData& data)
 {
     void* buffer = SubstanceSystem::OnMalloc(size, 16);
     if (buffer == nullptr)
@@ -82,7 +97,7 @@ bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int heigh
     std::memcpy(buffer, pixels, size);
     {
         Mutex::AutoLock lock(gKitServicesSizeMutex);
-        gKitServicesBufferSizes[buffer] = {width, height};
+        gKitServicesBufferSizes[buffer] = {width, height, mipCount};
     }
     data.buffer = buffer;
     data.bytes = uint32_t(size);
@@ -97,7 +112,10 @@ int KitServicesGetOutputsByUID(SubstanceHandle handle, int, uint32_t uid, int co
         return 1;
     for (const ProceduralKit::Handle::Result& result : state->GetResults())
         if (result.uid == uid)
-            return KitServicesCopyOut(result.pixels.data(), result.pixels.size(), result.width, result.height, *data) ? 0 : 2;
+            return KitServicesCopyOut(result.pixels.data(), result.pixels.size(), result.width, result.height,
+                                      result.mipCount, *data)
+                       ? 0
+                       : 2;
     return 1;
 }
 
@@ -173,9 +191,10 @@ bool ReadSubstanceCache(ProceduralMaterialData& data, std::set<uint32_t>& cached
         const std::string path = folder + "/" + name;
         ProceduralCacheEntry entry;
         SubstanceTextureData image;
+        int mipCount = 0;
         const bool read = ReadProceduralCacheFile(path, entry) && entry.width != 0 && entry.height != 0 &&
-                          entry.pixels.size() == size_t(entry.width) * size_t(entry.height) * 4 &&
-                          KitServicesCopyOut(entry.pixels.data(), entry.pixels.size(), entry.width, entry.height, image);
+                          (mipCount = entry.mipCount, entry.pixels.size() == KitServicesChainBytes(entry.width, entry.height, mipCount)) &&
+                          KitServicesCopyOut(entry.pixels.data(), entry.pixels.size(), entry.width, entry.height, mipCount, image);
         if (!read)
         {
             std::remove(path.c_str());
@@ -236,7 +255,7 @@ void WriteSubstanceCache(ProceduralMaterialData& data, const KitSubstanceHandle&
         entry.width = uint16_t(result.width);
         entry.height = uint16_t(result.height);
         entry.pixelFormat = uint8_t(result.formatCode);
-        entry.mipCount = 1;
+        entry.mipCount = uint8_t(result.mipCount);
         entry.pixels.assign(result.pixels.begin(), result.pixels.end());
         const bool written = cache->Reserve(uint64_t(entry.pixels.size()) + 12) && WriteProceduralCacheFile(path, entry);
         if (!written)
@@ -421,24 +440,24 @@ public:
         ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(&object);
         if (texture == nullptr || data.buffer == nullptr)
             return;
-        int width = 0, height = 0;
+        KitServicesBufferSize size{0, 0, 1};
         {
             Mutex::AutoLock lock(gKitServicesSizeMutex);
             auto found = gKitServicesBufferSizes.find(data.buffer);
             if (found != gKitServicesBufferSizes.end())
             {
-                width = found->second.first;
-                height = found->second.second;
+                size = found->second;
                 gKitServicesBufferSizes.erase(found);
             }
         }
-        if (uint64_t(width) * uint64_t(height) * 4 != data.bytes || width == 0)
+        if (size.width == 0 || KitServicesChainBytes(size.width, size.height, size.mipCount) != data.bytes)
         {
             ErrorStringObject("Generated output does not match its texture", texture->GetInstanceID());
             return;
         }
         // Outputs linked for a block-compressed format arrive as RGBA (see the kit's output codes).
-        ProceduralOutputRecord record{static_cast<const uint8_t*>(data.buffer), width, height, 1, int32_t(data.format)};
+        ProceduralOutputRecord record{static_cast<const uint8_t*>(data.buffer), size.width, size.height, size.mipCount,
+                                      int32_t(data.format)};
         texture->UploadSubstanceOutput(record);
         texture->GetOutput().generated = true;
     }

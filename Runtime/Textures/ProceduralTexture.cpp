@@ -164,7 +164,8 @@ void ProceduralTexture::UploadSubstanceOutput(ProceduralOutputRecord& record)
     if (m_Owner != nullptr && (m_Owner->GetData().flags & kProceduralReadable) != 0 &&
         (format == kTexFormatRGBA32 || format == kTexFormatARGB32))
     {
-        const size_t bytes = size_t(record.width) * size_t(record.height) * 4;
+        // The whole chain: a later restore uploads every level from here.
+        const size_t bytes = size_t(dataSize);
         m_BakedData.assign(record.pixels, record.pixels + bytes);
         m_BakedParameters = TextureParameters{record.width, record.height, record.mipCount, format};
     }

@@ -278,14 +278,24 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(material->GetData().flags & kProceduralCacheWritten, 0u);
     EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache", "2.cache"}));
-    EXPECT_EQ(cache.reserved, 2u * (4 * 2 * 4 + 12)) << "room is made for each file and its header";
+    // Outputs carry their full mip chain: 4 x 2, 2 x 1 and 1 x 1.
+    const size_t chain = (8 + 2 + 1) * 4;
+    EXPECT_EQ(cache.reserved, 2u * (chain + 12)) << "room is made for each file and its header";
     EXPECT_EQ(cache.notBackedUp, (std::vector<std::string>{folder + "/1.cache", folder + "/2.cache"}));
     const std::string constantFile = folder + "/1.cache", gradientFile = folder + "/2.cache";
     ProceduralCacheEntry entry;
     ASSERT_TRUE(ReadProceduralCacheFile(constantFile, entry));
     EXPECT_EQ(entry.width, 4);
     EXPECT_EQ(entry.height, 2);
-    EXPECT_EQ(entry.pixels, ReadBack(textures[0]));
+    EXPECT_EQ(entry.mipCount, 3);
+    ASSERT_EQ(entry.pixels.size(), chain);
+    EXPECT_EQ(std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32), ReadBack(textures[0]));
+    EXPECT_EQ(std::vector<uint8_t>(entry.pixels.end() - 4, entry.pixels.end()), (std::vector<uint8_t>{255, 0, 0, 255}));
+    ProceduralCacheEntry gradientEntry;
+    ASSERT_TRUE(ReadProceduralCacheFile(folder + "/2.cache", gradientEntry));
+    // Red to white over four texels: the 1 x 1 level is the mean of each row's mean.
+    EXPECT_EQ(std::vector<uint8_t>(gradientEntry.pixels.end() - 4, gradientEntry.pixels.end()),
+              (std::vector<uint8_t>{255, 128, 128, 255}));
 
     // A hand-made blue constant is taken from the cache; the gradient's file is a byte short, so it
     // is deleted, dropped from the index and generated.
@@ -296,7 +306,7 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     std::filesystem::resize_file(gradientFile, std::filesystem::file_size(gradientFile) - 1);
     material->RebuildTextures();
     system->WaitForCompletion(nullptr);
-    EXPECT_EQ(ReadBack(textures[0]), entry.pixels);
+    EXPECT_EQ(ReadBack(textures[0]), std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32));
     const std::vector<uint8_t> gradient = ReadBack(textures[1]);
     EXPECT_EQ(std::vector<uint8_t>(gradient.begin(), gradient.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_FALSE(std::filesystem::exists(gradientFile));
