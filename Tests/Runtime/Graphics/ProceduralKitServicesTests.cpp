@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -141,6 +142,7 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
     // Linked on first use; the first outputs integrated give the link's user back.
     ASSERT_NE(material->GetData().linkedData, nullptr);
     EXPECT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(system->GetArchiveMaterials(material->GetSubstanceHandle()), std::set<int>{material->GetInstanceID()});
     EXPECT_EQ(material->GetData().flags & kProceduralLinkedNow, 0u);
     EXPECT_EQ(material->GetData().linkedData->users.load(), 0);
     ASSERT_EQ(textures[0]->GetDataWidth(), 4);
