@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -196,6 +197,23 @@ void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output)
     }
 }
 
+namespace
+{
+void RenderDeferredLeftovers(RenderLoopContext& context, int renderingPath, RenderQueueList& leftovers)
+{
+    if (leftovers.empty())
+        return;
+    // Deferred shading's leftovers are drawn without fog, as its own objects are.
+    RenderSettings* settings = renderingPath == kRenderPathDeferredShading ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetFogEnabled();
+    if (fog)
+        settings->SetFogEnabled(false);
+    RenderForwardPath(context, leftovers, true, true, false);
+    if (fog)
+        settings->SetFogEnabled(true);
+}
+} // namespace
+
 void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput& output)
 {
     GfxDevice& device = GetGfxDevice();
@@ -213,16 +231,25 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
 
     context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
     RenderQueueList leftovers(kMemRenderer);
-    if (renderingPath == kRenderPathDeferredShading && CanRenderDeferredShading(*context.camera))
+    DeferredPathOutputs deferred;
+    const bool deferredPath = renderingPath == kRenderPathDeferredShading || renderingPath == kRenderPathDeferredLighting;
+    bool drewDeferred = false;
+    if (deferredPath && CanRenderDeferred(*context.camera))
     {
-        // Objects the G-buffer cannot take are drawn by the forward opaque pass afterwards.
-        if (RenderDeferredShading(context, context.opaque, leftovers) && !leftovers.empty())
-            RenderForwardPath(context, leftovers, true, true, false);
+        drewDeferred = renderingPath == kRenderPathDeferredShading ? RenderDeferredShading(context, context.opaque, leftovers, deferred)
+                                                                   : RenderLegacyDeferred(context, context.opaque, leftovers, deferred);
+        // Objects the base pass cannot take are drawn by the forward opaque pass afterwards.
+        if (drewDeferred)
+            RenderDeferredLeftovers(context, renderingPath, leftovers);
     }
-    else if (renderingPath != kRenderPathVertexLit)
-        RenderForwardPath(context, context.opaque, true, false, true);
-    else
-        RenderVertexLitPath(context, context.opaque, true, true);
+    // A deferred camera whose path could not run (its target or temporaries missing) draws forward.
+    if (!drewDeferred)
+    {
+        if (renderingPath != kRenderPathVertexLit)
+            RenderForwardPath(context, context.opaque, true, false, true);
+        else
+            RenderVertexLitPath(context, context.opaque, true, true);
+    }
 
     context.camera->RenderSkybox();
     RunImageEffectsStep(context, context.camera->GetTargetTexture(), true);

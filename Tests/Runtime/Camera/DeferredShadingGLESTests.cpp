@@ -22,6 +22,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tools/SampleData/BuiltinResources.h"
@@ -392,4 +393,205 @@ TEST(DeferredStencilMark, BitsOfTheMark)
     } cases[] = {{true, false, -1, 128}, {false, false, -1, 192}, {false, true, -1, 224}, {true, true, 3, 168}, {true, false, 0, 129}};
     for (const Case& c : cases)
         EXPECT_EQ(ComputeDeferredStencilMark(c.baked, c.beyond, c.layerBit), c.mark) << c.baked << c.beyond << c.layerBit;
+}
+
+// ---- Legacy deferred lighting ----
+
+namespace
+{
+// A surface of colour (0.8, 0.6, 0.4) facing -z for the legacy path: the forward passes for the
+// forward camera, a base pass writing the normal, and a final pass multiplying the colour with the
+// light buffer (exp2-encoded in low dynamic range).
+std::string LegacyTestSurfaceShader()
+{
+    const std::string base = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.5, 0.5, 0.0, 1.0); }\n";
+    const std::string final = R"(
+uniform sampler2D _LightBuffer;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec3 light = -log2(texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb);
+    fragColor = vec4(vec3(0.8, 0.6, 0.4) * light, 1.0);
+}
+)";
+    std::string text = DeferredTestSurfaceShader(false);
+    text.resize(text.rfind("  }\n}"));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"PrePassBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(base));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"PrePassFinal\" }\n      Cull Off ZTest LEqual ZWrite Off", DeferredTestProgram(final));
+    return text + "  }\n}";
+}
+
+// A surface whose base and final passes and forward pass all give one constant colour (unlit).
+std::string LegacyTestUnlitShader(const char* rgb, const std::string& finalBody = "")
+{
+    const std::string constant = std::string("out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(") + rgb + ", 1.0); }\n";
+    const std::string final = finalBody.empty() ? constant : finalBody;
+    return "Shader \"Test/LegacyUnlit\" {\n  SubShader {\n" +
+           DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(constant)) +
+           DeferredTestPass("      Tags { \"LightMode\"=\"PrePassBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(constant)) +
+           DeferredTestPass("      Tags { \"LightMode\"=\"PrePassFinal\" }\n      Cull Off ZTest LEqual ZWrite Off", DeferredTestProgram(final)) +
+           "  }\n}";
+}
+
+// The legacy light shader: the light alone (albedo 1) from the normals texture and the depth texture,
+// pass 0 multiplying exp2(-light) into the buffer, pass 1 adding the light.
+std::string LegacyTestLightShader()
+{
+    const std::string shared = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightAsQuad;
+in highp vec3 in_NORMAL0;
+out highp vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+)" + std::string(kDeferredTestLighting) + R"(
+uniform sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 ray;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraNormalsTexture, 0));
+    highp vec3 normal = texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
+    highp vec3 light = TestLight(vec3(1.0), normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0);
+    fragColor = vec4(ENCODE(light), 1.0);
+}
+#endif
+")";
+    auto program = [&](const char* encode) {
+        std::string text = shared;
+        text.replace(text.find("ENCODE(light)"), 13, encode);
+        return text;
+    };
+    return "Shader \"Hidden/Test-LegacyDeferred\" {\n  SubShader {\n" +
+           DeferredTestPass("      ZWrite Off Blend DstColor Zero", program("exp2(-light)")) +
+           DeferredTestPass("      ZWrite Off Blend One One", program("light")) + "  }\n}";
+}
+} // namespace
+
+class LegacyDeferred : public DeferredShading
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShading::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetLegacyDeferredMaterial();
+        DeferredShading::TearDown();
+    }
+};
+
+TEST_F(LegacyDeferred, UnlitSceneMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    ASSERT_EQ(legacy.GetRenderingPath(), kRenderPathDeferredLighting);
+    AddRenderer("Near", Vector3f(-0.5f, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    AddRenderer("Far", Vector3f(0.5f, 0.3f, 6), MakeMaterial(NewShader(LegacyTestUnlitShader("0.1, 0.7, 0.3"))));
+    ExpectSamePixels(forward, legacy, "unlit");
+    RenderCamera(legacy);
+    EXPECT_EQ(At(24, 32) & 0xFFFFFFu, CameraTestRGBA(230, 26, 51) & 0xFFFFFFu) << "the near quad";
+    EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(51, 76, 128) & 0xFFFFFFu) << "the clear colour";
+}
+
+TEST_F(LegacyDeferred, LitSurfaceMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestSurfaceShader())));
+
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    ExpectSamePixels(forward, legacy, "directional");
+    RenderCamera(legacy);
+    EXPECT_LE(std::abs(int(At(32, 32) & 0xFF) - 102), 3) << "half of 0.8 x 255";
+
+    // A point light 2 in front of the quad, range 4: attenuation falls off across the quad; then a
+    // second light adds to it.
+    sun.GetGameObjectPtr()->SetActive(false);
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, legacy, "point");
+    RenderCamera(legacy);
+    const uint32_t one = At(32, 32) & 0xFF;
+    EXPECT_GT(one, 100u);
+    sun.GetGameObjectPtr()->SetActive(true);
+    ExpectSamePixels(forward, legacy, "point and directional");
+    RenderCamera(legacy);
+    EXPECT_GT(At(32, 32) & 0xFF, one);
+}
+
+// An object whose shader has no legacy passes is drawn once, by the forward pass after the final pass:
+// its additive pass over the clear colour shows a second draw.
+TEST_F(LegacyDeferred, ObjectsWithoutLegacyPassesAreDrawnForwardOnce)
+{
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    legacy.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    const std::string add = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.25, 0.25, 0.25, 1.0); }\n";
+    Shader* forwardOnly = NewShader("Shader \"Test/ForwardOnlyAdd\" {\n  SubShader {\n" +
+                                    DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZWrite Off Blend One One",
+                                                     DeferredTestProgram(add)) +
+                                    "  }\n}");
+    AddRenderer("ForwardOnly", Vector3f(0.5f, 0, 5), MakeMaterial(forwardOnly));
+    AddRenderer("Legacy", Vector3f(-1.5f, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    RenderCamera(legacy);
+    EXPECT_NEAR(int(At(40, 32) & 0xFF), 64, 1) << "one additive draw";
+    EXPECT_EQ(At(16, 32) & 0xFFFFFFu, CameraTestRGBA(230, 26, 51) & 0xFFFFFFu);
+}
+
+// Without visible lights the final pass reads a neutral light buffer: white in low dynamic range,
+// black in high; from the fake light buffer when the light shader exists, from the built-in white or
+// black texture when it does not.
+TEST_F(LegacyDeferred, WithoutLightsTheLightBufferIsWhiteInLowAndBlackInHighDynamicRange)
+{
+    const std::string raw = R"(
+uniform sampler2D _LightBuffer;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(texture(_LightBuffer, vec2(0.5)).rgb, 1.0); }
+)";
+    const bool ownBuiltins = !BuiltinTextures::IsInitialized();
+    if (ownBuiltins)
+        BuiltinTextures::Init();
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    AddRenderer("Raw", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.5, 0.5, 0.5", raw))));
+    const bool hdrUsable = gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()];
+    for (bool withShader : {true, false})
+    {
+        if (!withShader)
+        {
+            m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(0);
+            ForgetLegacyDeferredMaterial();
+        }
+        for (bool hdr : {false, true})
+        {
+            if (hdr && !hdrUsable)
+                continue;
+            legacy.SetHDR(hdr);
+            RenderCamera(legacy);
+            EXPECT_EQ(At(32, 32) & 0xFFFFFFu, hdr ? 0u : 0xFFFFFFu) << "shader " << withShader << " hdr " << hdr;
+        }
+    }
+    if (ownBuiltins)
+        BuiltinTextures::Cleanup();
 }
