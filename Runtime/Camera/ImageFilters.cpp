@@ -331,7 +331,9 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
     const bool setMainTex = source != nullptr && material->HasProperty(mainTex);
     if (setMainTex)
         material->SetTexture(mainTex, source->GetInstanceID());
-    const bool flip = source != nullptr && source->GetTexelSizeY() < 0;
+    // Render textures are drawn with the projection's y inverted, so their first row is the image's
+    // top: read them upside down to put the image upright wherever it goes.
+    const bool flip = source != nullptr && (source->GetTexelSizeY() < 0 || !gGraphicsCaps.renderTexturesBottomUp);
 
     DeviceMatricesGuard matrices(device);
     LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);

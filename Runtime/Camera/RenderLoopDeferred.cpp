@@ -490,8 +490,8 @@ void DeferredDrawFullScreenPass(GfxDevice& device, Material& material, Quillon::
     if (const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass))
     {
         LoadFullScreenOrthoMatrix(0, device);
-        // Texture rows follow the target's rows: a flipped target reads its sources flipped too.
-        DrawFullScreenQuad(device, channels, device.GetInvertProjectionMatrix(), 1.0f, 1.0f);
+        // The sources are render textures, whose first row is the image's top.
+        DrawFullScreenQuad(device, channels, !gGraphicsCaps.renderTexturesBottomUp, 1.0f, 1.0f);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
@@ -342,6 +344,33 @@ TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
     Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 2), 0.0f, 6.0f);
     spot.SetSpotAngle(40.0f);
     ExpectSamePixels(forward, deferred, "spot pyramid");
+}
+
+// A deferred camera on the window's buffers draws through a temporary with its own depth and copies
+// the result to the screen; the pixels are those of a forward camera on the screen. A camera that
+// covers part of the screen is cleared and copied there only.
+TEST_F(DeferredShadingVolumes, OnTheBackBufferThroughAnIntermediateTarget)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    forward.SetTargetTexture(nullptr);
+    deferred.SetTargetTexture(nullptr);
+    ASSERT_TRUE(deferred.NeedsIntermediateTarget());
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, deferred, "point light on the screen");
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
+
+    // The left half of the screen: the right half keeps what was there.
+    GetGfxDevice().Clear(3, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    deferred.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    RenderCamera(deferred);
+    EXPECT_EQ(At(48, 32) & 0xFFFFFFu, CameraTestRGBA(0, 255, 0) & 0xFFFFFFu);
+    EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(51, 76, 128) & 0xFFFFFFu);
+    EXPECT_GT(At(16, 32) & 0xFF, 60u) << "the lit quad";
 }
 
 // An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
