@@ -276,7 +276,8 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
             SetObjectSphericalHarmonics(ambientSH);
             SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
         }
-        else if (entry.shader != nullptr && entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0))
+        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
+        if (!batchable)
         {
             batch.Flush();
             applyPending = true;
@@ -301,7 +302,7 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
                 applyPending = false;
             }
             if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, true);
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
         }
     }
     batch.Flush();

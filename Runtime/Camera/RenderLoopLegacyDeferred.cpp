@@ -117,6 +117,12 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
             SetBatchLODFade(device, object.lodFade);
             SetOddNegativeScale(entry.IsMirrored());
         }
+        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
+        if (!batchable)
+        {
+            batch.Flush();
+            applyPending = true;
+        }
         bool appliedThisObject = false;
         for (size_t k = 0; k < sub->passes.size(); ++k)
         {
@@ -139,7 +145,7 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
                 appliedThisObject = true;
             }
             if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, false);
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
         }
     }
     batch.Flush();
@@ -315,6 +321,12 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
             SetBatchLODFade(device, object.lodFade);
             SetOddNegativeScale(entry.IsMirrored());
         }
+        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
+        if (!batchable)
+        {
+            batch.Flush();
+            applyPending = true;
+        }
         // Lightmap scale-offset and light probes as the forward path sets them (the ambient probe:
         // the scene has no light probes).
         SetObjectSphericalHarmonics(ambientSH);
@@ -336,7 +348,7 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
                 applyPending = false;
             }
             if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, false);
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
         }
     }
     batch.Flush();

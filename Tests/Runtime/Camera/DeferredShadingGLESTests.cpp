@@ -23,6 +23,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
@@ -623,4 +624,70 @@ void main() { fragColor = vec4(texture(_LightBuffer, vec2(0.5)).rgb, 1.0); }
     }
     if (ownBuiltins)
         BuiltinTextures::Cleanup();
+}
+
+// Objects sharing a material go to the renderer as one batch in each base and final pass: with
+// dynamic batching in the G-buffer pass, without it in both legacy passes.
+TEST_F(LegacyDeferred, BasePassesBatchObjectsOfOneMaterial)
+{
+    struct Case
+    {
+        int path;
+        int batches;
+        bool dynamic;
+    } cases[] = {{kRenderPathDeferredShading, 1, true}, {kRenderPathDeferredLighting, 2, false}};
+    for (const Case& c : cases)
+    {
+        if (c.path == kRenderPathDeferredShading && gGraphicsCaps.maxMRTs < 4)
+            continue;
+        Camera& camera = NewCamera(c.path);
+        Material* material = MakeMaterial(NewShader(c.path == kRenderPathDeferredShading ? DeferredTestSurfaceShader(true, false)
+                                                                                          : LegacyTestUnlitShader("0.9, 0.1, 0.2")));
+        CameraTestRenderer& a = AddRenderer("A", Vector3f(-1, 0, 5), material);
+        CameraTestRenderer& b = AddRenderer("B", Vector3f(1, 0, 5), material);
+        a.SetCanBatch(true);
+        b.SetCanBatch(true);
+        RenderCamera(camera);
+        EXPECT_EQ(a.multiDraws + b.multiDraws, c.batches) << c.path;
+        EXPECT_EQ((a.multiDraws != 0 ? a : b).lastDynamicBatching, c.dynamic) << c.path;
+        a.SetPosition(Vector3f(0, 0, 500));
+        b.SetPosition(Vector3f(0, 0, 500));
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+}
+
+// A camera asking for depth and normals gets them combined from the base pass by the combine shader;
+// the transparent objects drawn afterwards read the result.
+TEST_F(LegacyDeferred, DepthNormalsAreCombinedFromTheBasePass)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    SetManagerInSlot(kScriptMapper, mapper);
+    const std::string constant = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.25, 0.5, 0.75, 1.0); }\n";
+    mapper->AddShader(NewShader("Shader \"Hidden/Internal-CombineDepthNormals\" {\n  SubShader {\n" +
+                                DeferredTestPass("      ZTest Always ZWrite Off Cull Off", DeferredTestProgram(constant)) + "  }\n}"),
+                      "Hidden/Internal-CombineDepthNormals");
+    const std::string read = R"(
+uniform sampler2D _CameraDepthNormalsTexture;
+out mediump vec4 fragColor;
+void main() { fragColor = texture(_CameraDepthNormalsTexture, vec2(0.5)); }
+)";
+    Material* reader = MakeMaterial(NewShader("Shader \"Test/ReadDepthNormals\" {\n  SubShader {\n    Tags { \"Queue\"=\"Transparent\" }\n" +
+                                              DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZWrite Off",
+                                                               DeferredTestProgram(read)) +
+                                              "  }\n}"));
+    CameraTestRenderer& quad = AddRenderer("Reader", Vector3f(0, 0, 5), reader);
+    AddRenderer("Opaque", Vector3f(0, 0, 6), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        if (path == kRenderPathDeferredShading && gGraphicsCaps.maxMRTs < 4)
+            continue;
+        Camera& camera = NewCamera(path);
+        camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+        RenderCamera(camera);
+        EXPECT_EQ(At(32, 32) & 0xFFFFFFu, CameraTestRGBA(64, 128, 191) & 0xFFFFFFu) << path;
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+    quad.SetPosition(Vector3f(0, 0, 500));
+    SetManagerInSlot(kScriptMapper, nullptr);
+    DeleteObject(mapper);
 }
