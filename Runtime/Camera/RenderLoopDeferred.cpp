@@ -38,8 +38,8 @@
 
 namespace
 {
-Material* gDeferredMaterial = nullptr;
-Material* gCombineDepthNormalsMaterial = nullptr;
+DeferredPathMaterialSlot gDeferredMaterial;
+DeferredPathMaterialSlot gCombineDepthNormalsMaterial;
 
 // The subshader group of the "DEFERRED" passes in a shader's per-path table.
 constexpr int kDeferredSubShaderGroup = 4;
@@ -520,8 +520,9 @@ Material* DeferredShadingMaterial()
 {
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
-        return gDeferredMaterial;
-    return GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial, 2);
+        return gDeferredMaterial.Live();
+    GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial.Live(), 2);
+    return gDeferredMaterial.Keep();
 }
 
 bool DeferredShaderHasShadowCaster(const Shader* shader)
@@ -531,6 +532,30 @@ bool DeferredShaderHasShadowCaster(const Shader* shader)
 } // namespace
 
 // ---- Shared with the legacy path ----
+
+Material*& DeferredPathMaterialSlot::Live()
+{
+    if (material != nullptr && (instanceID == 0 || FindObjectInRegistry(instanceID) != static_cast<Object*>(material)))
+    {
+        material = nullptr;
+        instanceID = 0;
+    }
+    return material;
+}
+
+Material* DeferredPathMaterialSlot::Keep()
+{
+    instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void DeferredPathMaterialSlot::Forget()
+{
+    if (Live() != nullptr)
+        DeleteObject(material);
+    material = nullptr;
+    instanceID = 0;
+}
 
 
 int DeferredEntrySubShader(const RenderQueueEntry& entry, int group)
@@ -690,17 +715,17 @@ void BindDeferredDepthTexture(RenderTexture* depth, RenderTexture* cameraTarget)
 
 RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context)
 {
-    if (gCombineDepthNormalsMaterial == nullptr || FindObjectInRegistry(gCombineDepthNormalsMaterial->GetInstanceID()) == nullptr)
+    if (gCombineDepthNormalsMaterial.Live() == nullptr)
     {
-        gCombineDepthNormalsMaterial = nullptr;
         ScriptMapper* mapper = GetScriptMapperPtr();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
         if (shader == nullptr)
             return nullptr;
-        gCombineDepthNormalsMaterial = Material::CreateFromShader(shader, 61);
+        gCombineDepthNormalsMaterial.Live() = Material::CreateFromShader(shader, 61);
     }
+    Material* combine = gCombineDepthNormalsMaterial.Keep();
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    Quillon::Pass* pass = gCombineDepthNormalsMaterial != nullptr ? DeferredMaterialPass(*gCombineDepthNormalsMaterial, 0) : nullptr;
+    Quillon::Pass* pass = combine != nullptr ? DeferredMaterialPass(*combine, 0) : nullptr;
     RenderTexture* texture = pool != nullptr && pass != nullptr ? pool->Get(-1, -1, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1) : nullptr;
     if (texture == nullptr)
         return nullptr;
@@ -710,7 +735,7 @@ RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context)
     RenderTexture::SetActive(texture);
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
-    DeferredDrawFullScreenPass(device, *gCombineDepthNormalsMaterial, pass);
+    DeferredDrawFullScreenPass(device, *combine, pass);
     context.SetBuiltinTarget(kBuiltinSlotCombinedDepthNormals, texture);
     SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthNormalsTexture"), texture);
     return texture;
@@ -732,12 +757,8 @@ int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, in
 
 void ForgetDeferredShadingMaterial()
 {
-    for (Material** material : {&gDeferredMaterial, &gCombineDepthNormalsMaterial})
-    {
-        if (*material != nullptr && FindObjectInRegistry((*material)->GetInstanceID()) != nullptr)
-            DeleteObject(*material);
-        *material = nullptr;
-    }
+    gDeferredMaterial.Forget();
+    gCombineDepthNormalsMaterial.Forget();
 }
 
 bool IsDeferredShadingAvailable()

@@ -25,6 +25,20 @@ enum
     kBuiltinSlotLightBuffer = 8,
 };
 
+// A process-wide material a deferred path makes for itself. It is looked up by instance ID before
+// use, so that one destroyed elsewhere (an engine clean-up) is made again instead of used.
+struct DeferredPathMaterialSlot
+{
+    Material* material = nullptr;
+    int instanceID = 0;
+    // The material when it still exists, else null (and the slot forgets it).
+    Material*& Live();
+    // Remembers what Live() now holds.
+    Material* Keep();
+    // Destroys the material when it exists.
+    void Forget();
+};
+
 // [0] the layers some light leaves out, [1..32] the stencil bit (0-3) of each layer or -1, [33] the
 // number of such layers.
 struct DeferredLayerStencilMap

@@ -34,7 +34,7 @@
 
 namespace
 {
-Material* gLegacyDeferredMaterial = nullptr;
+DeferredPathMaterialSlot gLegacyDeferredMaterial;
 
 // The subshader group of the "PREPASSBASE"/"PREPASSFINAL" passes in a shader's per-path table.
 constexpr int kLegacySubShaderGroup = 3;
@@ -44,8 +44,9 @@ Material* LegacyDeferredMaterial()
 {
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
-        return gLegacyDeferredMaterial;
-    return GetRenderPathMaterial(settings->GetLegacyDeferred(), gLegacyDeferredMaterial, 2);
+        return gLegacyDeferredMaterial.Live();
+    GetRenderPathMaterial(settings->GetLegacyDeferred(), gLegacyDeferredMaterial.Live(), 2);
+    return gLegacyDeferredMaterial.Keep();
 }
 
 const Quillon::SubShader* LegacySubShader(const RenderQueueEntry& entry, int index)
@@ -359,9 +360,7 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
 
 void ForgetLegacyDeferredMaterial()
 {
-    if (gLegacyDeferredMaterial != nullptr && FindObjectInRegistry(gLegacyDeferredMaterial->GetInstanceID()) != nullptr)
-        DeleteObject(gLegacyDeferredMaterial);
-    gLegacyDeferredMaterial = nullptr;
+    gLegacyDeferredMaterial.Forget();
 }
 
 bool IsLegacyDeferredAvailable()
