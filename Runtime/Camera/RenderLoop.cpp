@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 RenderLoopContext* CreateRenderLoopContext(Camera* camera)
@@ -199,7 +201,30 @@ void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output)
 
 namespace
 {
-void RenderDeferredLeftovers(RenderLoopContext& context, int renderingPath, RenderQueueList& leftovers)
+// Objects drawn after a deferred path made the camera's depth-normals texture are added to it: the
+// leftovers, then the transparent list. (The depth texture is copied after the leftovers' depth was
+// drawn into the camera target, and no device here merges transparent objects into it.)
+void AddObjectsToDepthTextures(RenderLoopContext& context, const DeferredPathOutputs& outputs, const RenderQueueList& list)
+{
+    Camera& camera = *context.camera;
+    if (outputs.depth == nullptr || outputs.depthNormals == nullptr || list.empty() ||
+        (camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) == 0)
+        return;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    RenderTexture* target = camera.GetCurrentTarget();
+    if (shader == nullptr || !shader->IsSupported() || target == nullptr)
+        return;
+    RenderSurfaceHandle color = outputs.depthNormals->GetColorSurface();
+    RenderTexture* textures[1] = {outputs.depthNormals};
+    RenderTexture::SetActiveSurfaces(1, &color, target->GetDepthSurface(), textures, 0, -1, 0);
+    RenderListWithReplacement(list, shader, "RenderType");
+    // Back to the camera's target with its view.
+    camera.ContinueInto(target);
+    GetGfxDevice().SetViewMatrix(context.viewMatrix);
+}
+
+void RenderDeferredLeftovers(RenderLoopContext& context, int renderingPath, RenderQueueList& leftovers, const DeferredPathOutputs& outputs)
 {
     if (leftovers.empty())
         return;
@@ -211,6 +236,7 @@ void RenderDeferredLeftovers(RenderLoopContext& context, int renderingPath, Rend
     RenderForwardPath(context, leftovers, true, true, false);
     if (fog)
         settings->SetFogEnabled(true);
+    AddObjectsToDepthTextures(context, outputs, leftovers);
 }
 } // namespace
 
@@ -240,7 +266,7 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
                                                                    : RenderLegacyDeferred(context, context.opaque, leftovers, deferred);
         // Objects the base pass cannot take are drawn by the forward opaque pass afterwards.
         if (drewDeferred)
-            RenderDeferredLeftovers(context, renderingPath, leftovers);
+            RenderDeferredLeftovers(context, renderingPath, leftovers, deferred);
     }
     // A deferred camera whose path could not run (its target or temporaries missing) draws forward.
     if (!drewDeferred)
@@ -259,6 +285,7 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
         RenderVertexLitPath(context, context.transparent, false, false);
     else
         RenderForwardPath(context, context.transparent, false, false, false);
+    AddObjectsToDepthTextures(context, deferred, context.transparent);
     context.cullingOutput = nullptr;
 }
 

@@ -657,7 +657,8 @@ TEST_F(LegacyDeferred, BasePassesBatchObjectsOfOneMaterial)
 }
 
 // A camera asking for depth and normals gets them combined from the base pass by the combine shader;
-// the transparent objects drawn afterwards read the result.
+// the objects the forward pass draws afterwards are added with the camera's depth-normals shader, and
+// transparent objects read the result.
 TEST_F(LegacyDeferred, DepthNormalsAreCombinedFromTheBasePass)
 {
     ScriptMapper* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
@@ -666,10 +667,14 @@ TEST_F(LegacyDeferred, DepthNormalsAreCombinedFromTheBasePass)
     mapper->AddShader(NewShader("Shader \"Hidden/Internal-CombineDepthNormals\" {\n  SubShader {\n" +
                                 DeferredTestPass("      ZTest Always ZWrite Off Cull Off", DeferredTestProgram(constant)) + "  }\n}"),
                       "Hidden/Internal-CombineDepthNormals");
+    const std::string red = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    mapper->AddShader(NewShader("Shader \"Hidden/Camera-DepthNormalTexture\" {\n  SubShader {\n    Tags { \"RenderType\"=\"Opaque\" }\n" +
+                                DeferredTestPass("      Cull Off", DeferredTestProgram(red)) + "  }\n}"),
+                      "Hidden/Camera-DepthNormalTexture");
     const std::string read = R"(
 uniform sampler2D _CameraDepthNormalsTexture;
 out mediump vec4 fragColor;
-void main() { fragColor = texture(_CameraDepthNormalsTexture, vec2(0.5)); }
+void main() { fragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.x < 32.0 ? vec2(0.5) : vec2(0.05)); }
 )";
     Material* reader = MakeMaterial(NewShader("Shader \"Test/ReadDepthNormals\" {\n  SubShader {\n    Tags { \"Queue\"=\"Transparent\" }\n" +
                                               DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZWrite Off",
@@ -677,6 +682,12 @@ void main() { fragColor = texture(_CameraDepthNormalsTexture, vec2(0.5)); }
                                               "  }\n}"));
     CameraTestRenderer& quad = AddRenderer("Reader", Vector3f(0, 0, 5), reader);
     AddRenderer("Opaque", Vector3f(0, 0, 6), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    const std::string green = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    CameraTestRenderer& leftover = AddRenderer(
+        "Leftover", Vector3f(0, 0, 5.5f),
+        MakeMaterial(NewShader("Shader \"Test/ForwardOpaque\" {\n  SubShader {\n    Tags { \"RenderType\"=\"Opaque\" }\n" +
+                               DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off", DeferredTestProgram(green)) +
+                               "  }\n}")));
     for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
         if (path == kRenderPathDeferredShading && gGraphicsCaps.maxMRTs < 4)
@@ -684,10 +695,12 @@ void main() { fragColor = texture(_CameraDepthNormalsTexture, vec2(0.5)); }
         Camera& camera = NewCamera(path);
         camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
         RenderCamera(camera);
-        EXPECT_EQ(At(32, 32) & 0xFFFFFFu, CameraTestRGBA(64, 128, 191) & 0xFFFFFFu) << path;
+        EXPECT_EQ(At(36, 32) & 0xFFFFFFu, CameraTestRGBA(64, 128, 191) & 0xFFFFFFu) << path << ": combined";
+        EXPECT_EQ(At(28, 32) & 0xFFFFFFu, CameraTestRGBA(255, 0, 0) & 0xFFFFFFu) << path << ": the leftover added";
         camera.GetGameObjectPtr()->SetActive(false);
     }
     quad.SetPosition(Vector3f(0, 0, 500));
+    leftover.SetPosition(Vector3f(0, 0, 500));
     SetManagerInSlot(kScriptMapper, nullptr);
     DeleteObject(mapper);
 }
