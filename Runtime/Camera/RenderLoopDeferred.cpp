@@ -357,13 +357,12 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     const float asQuad = shape == nullptr ? 1.0f : 0.0f;
     SetGlobalShaderVector("_LightAsQuad", Vector4f(asQuad, asQuad, asQuad, asQuad));
 
-    GfxDevice& gfx = device;
     if (!targets.legacy)
     {
         // Bound targets may have changed under a command buffer: light accumulation with camera depth.
         RenderTexture* accumulation = targets.accumulation;
-        if (gfx.GetActiveRenderColorSurface(0) != accumulation->GetColorSurface() ||
-            gfx.GetActiveRenderDepthSurface() != targets.cameraTarget->GetDepthSurface())
+        if (device.GetActiveRenderColorSurface(0) != accumulation->GetColorSurface() ||
+            device.GetActiveRenderDepthSurface() != targets.cameraTarget->GetDepthSurface())
         {
             RenderSurfaceHandle color0 = accumulation->GetColorSurface();
             RenderTexture::SetActiveSurfaces(1, &color0, targets.cameraTarget->GetDepthSurface(), &accumulation, 0, -1, 0);
