@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -431,16 +432,18 @@ namespace
 {
 // A surface of colour (0.8, 0.6, 0.4) facing -z for the legacy path: the forward passes for the
 // forward camera, a base pass writing the normal, and a final pass multiplying the colour with the
-// light buffer (exp2-encoded in low dynamic range).
+// light buffer (exp2-encoded in low dynamic range, linear when _TestLinearLightBuffer.x is 1).
 std::string LegacyTestSurfaceShader()
 {
     const std::string base = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.5, 0.5, 0.0, 1.0); }\n";
     const std::string final = R"(
 uniform sampler2D _LightBuffer;
+uniform highp vec4 _TestLinearLightBuffer;
 out mediump vec4 fragColor;
 void main()
 {
-    highp vec3 light = -log2(texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb);
+    highp vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;
+    highp vec3 light = _TestLinearLightBuffer.x > 0.5 ? stored : -log2(stored);
     fragColor = vec4(vec3(0.8, 0.6, 0.4) * light, 1.0);
 }
 )";
@@ -570,6 +573,14 @@ TEST_F(LegacyDeferred, LitSurfaceMatchesTheForwardPath)
     ExpectSamePixels(forward, legacy, "point and directional");
     RenderCamera(legacy);
     EXPECT_GT(At(32, 32) & 0xFF, one);
+
+    // In high dynamic range the lights add into a black buffer of the device's HDR format.
+    if (!gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return;
+    legacy.SetHDR(true);
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(1, 1, 1, 1));
+    ExpectSamePixels(forward, legacy, "point and directional, high dynamic range");
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(0, 0, 0, 0));
 }
 
 // An object whose shader has no legacy passes is drawn once, by the forward pass after the final pass:
