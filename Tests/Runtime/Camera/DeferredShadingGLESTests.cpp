@@ -89,7 +89,12 @@ layout(location = 1) out mediump vec4 gb1;
 layout(location = 2) out mediump vec4 gb2;
 layout(location = 3) out mediump vec4 gb3;
 in highp vec3 worldPos;
-void main() { gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0); gb3 = vec4(1.0); }
+uniform highp vec4 _TestLinearLightBuffer;
+void main()
+{
+    gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0);
+    gb3 = _TestLinearLightBuffer.x > 0.5 ? vec4(0.0, 0.0, 0.0, 1.0) : vec4(1.0);
+}
 )";
     std::string text = "Shader \"Test/DeferredSurface\" {\n  SubShader {\n";
     if (withForwardPasses)
@@ -136,6 +141,7 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _TestLinearLightBuffer;
 in highp vec3 ray;
 out mediump vec4 fragColor;
 void main()
@@ -146,7 +152,8 @@ void main()
     highp float depth = texture(_CameraDepthTexture, uv).r;
     highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
     highp vec3 worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
-    fragColor = vec4(exp2(-TestLight(albedo, normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0)), 1.0);
+    highp vec3 light = TestLight(albedo, normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0);
+    fragColor = vec4(_TestLinearLightBuffer.x > 0.5 ? light : exp2(-light), 1.0);
 }
 #endif
 ")";
@@ -293,6 +300,16 @@ TEST_F(DeferredShading, LitSurfaceMatchesTheForwardPath)
     ExpectSamePixels(forward, deferred, "point");
     RenderCamera(deferred);
     EXPECT_GT(At(32, 32) & 0xFF, 100u);
+
+    // In high dynamic range the camera target is the light buffer: the lights add into it and no
+    // final pass runs.
+    if (!gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return;
+    deferred.SetHDR(true);
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(1, 1, 1, 1));
+    sun.GetGameObjectPtr()->SetActive(true);
+    ExpectSamePixels(forward, deferred, "point and directional, high dynamic range");
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(0, 0, 0, 0));
 }
 
 // With the built-in resources loaded, spot and point lights draw their volume meshes: marked in the
