@@ -154,12 +154,20 @@ bool Camera::NeedsIntermediateTarget() const
         return false;
     const int path = GetRenderingPath();
     const bool deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
-    // A deferred camera on the window's buffers draws through a temporary with a depth buffer its
-    // base pass can share (a window's depth cannot be attached beside textures), then copies the
-    // result to the screen. One with a target texture and no image effects draws straight into it:
+    // A deferred camera draws its base pass into temporaries of its own pixel size that share its
+    // target's depth: on the window's buffers (whose depth cannot be attached beside textures) and
+    // over part of a target texture it draws through a temporary of that size, then copies the result
+    // into place. One covering its whole target texture without image effects draws straight into it:
     // going through a temporary would only add a copy.
-    if (deferred && GetTargetTexture() == nullptr && m_TargetDisplay == 0)
-        return true;
+    if (deferred && m_TargetDisplay == 0)
+    {
+        RenderTexture* texture = GetTargetTexture();
+        if (texture == nullptr)
+            return true;
+        const RectInt rect = RoundRectToRectInt(ComputePixelRect());
+        if (rect.x != 0 || rect.y != 0 || rect.width != texture->GetWidth() || rect.height != texture->GetHeight())
+            return true;
+    }
     if (m_RenderLoop->GetImageEffects().IsEmpty())
         return false;
     if (deferred)

@@ -317,10 +317,12 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
         {
             RenderTexture* textures[1] = {destination};
             RenderTexture::SetActiveSurfaces(1, &color, depth, textures, 0, face, resolve ? 2 : 0);
-            // A texture is covered whole; the screen over the current camera's rectangle.
-            if (destination != nullptr)
+            // A texture is covered whole, except the current camera's own target texture; that and
+            // the screen over the current camera's rectangle.
+            Camera* camera = GetCurrentCamera();
+            if (destination != nullptr && (camera == nullptr || destination != camera->GetTargetTexture()))
                 device.SetViewport(RectInt{0, 0, destination->GetWidth(), destination->GetHeight()});
-            else if (Camera* camera = GetCurrentCamera())
+            else if (camera != nullptr)
                 device.SetViewport(RoundRectToRectInt(camera->ComputePixelRect()));
         }
     }

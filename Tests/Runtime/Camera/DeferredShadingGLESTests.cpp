@@ -392,6 +392,42 @@ TEST_F(DeferredShadingVolumes, OnTheBackBufferThroughAnIntermediateTarget)
     EXPECT_GT(At(16, 32) & 0xFF, 60u) << "the lit quad";
 }
 
+// A camera covering part of its target texture draws through a temporary of its own size, copied into
+// place: the deferred image lands where the forward one does and the rest of the texture keeps its
+// contents.
+TEST_F(DeferredShadingVolumes, PartOfATargetTexture)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    for (const Rectf& rect : {Rectf(0, 0, 0.5f, 1), Rectf(0.5f, 0.25f, 0.5f, 0.75f)})
+    {
+        for (Camera* camera : {&forward, &deferred})
+        {
+            camera->SetNormalizedViewportRect(rect);
+            RenderTexture::SetActive(camera->GetTargetTexture());
+            GetGfxDevice().Clear(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        }
+        const int spots[4][2] = {{int(64 * rect.x) + 16, 40}, {int(64 * rect.x) + 8, 24}, {int(64 * rect.x) + 24, 44}, {rect.x > 0 ? 8 : 56, 40}};
+        RenderCamera(forward);
+        uint32_t want[4];
+        for (int i = 0; i < 4; ++i)
+            want[i] = At(spots[i][0], spots[i][1]);
+        RenderCamera(deferred);
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t got = At(spots[i][0], spots[i][1]);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(int((got >> (8 * c)) & 0xFF) - int((want[i] >> (8 * c)) & 0xFF)), 3)
+                    << "rect x " << rect.x << " at (" << spots[i][0] << ", " << spots[i][1] << ") channel " << c << " got " << std::hex << got << " want " << want[i] << std::dec;
+        }
+        EXPECT_EQ(At(spots[3][0], spots[3][1]) & 0xFFFFFFu, CameraTestRGBA(0, 255, 0) & 0xFFFFFFu) << "outside the camera, rect x " << rect.x;
+    }
+}
+
 // An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
 // the forward lighting; depth from the G-buffer pass still hides it behind nearer deferred objects.
 TEST_F(DeferredShading, ObjectsWithoutDeferredPassGoToTheForwardPath)
