@@ -688,7 +688,7 @@ RenderTexture* CopyDeferredDepthTexture(RenderLoopContext& context, RenderTextur
     if (renderer != RendererOpenGLES3x && renderer != RendererOpenGLCore)
         return nullptr;
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    RenderTexture* depth = pool != nullptr ? pool->Get(-1, -1, cameraTarget->GetDepthFormat(), kRTFormatDepth, 0, kRTReadWriteLinear, 1) : nullptr;
+    RenderTexture* depth = pool != nullptr ? pool->Get(-1, -1, cameraTarget->GetDepthFormat(), kRTFormatDepth, kTempRTDepthSurfaceOption, kRTReadWriteLinear, 1) : nullptr;
     if (depth == nullptr)
         return nullptr;
     depth->SetName("Deferred Depth");
