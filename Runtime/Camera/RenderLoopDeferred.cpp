@@ -64,40 +64,6 @@ Quillon::Pass* DeferredMaterialPass(Material& material, int index)
     return index < int(sub.passes.size()) ? sub.passes[size_t(index)] : nullptr;
 }
 
-// A quad over a viewport rectangle whose corners carry, as normals, the camera-space points at
-// distance d, so that shaders can rebuild positions from depth along the interpolated rays.
-void DeferredDrawViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0,
-                                      float y1, float d)
-{
-    GfxDevice& device = GetGfxDevice();
-    DeviceViewProjectionGuard saved(device);
-    const float xs[4] = {x0, x0, x1, x1};
-    const float ys[4] = {y0, y1, y1, y0};
-    // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d. The quad goes
-    // through the same target flip as the camera's projection, so a viewport corner's ray is the
-    // camera's ray through that corner.
-    Matrix4x4f inverse;
-    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
-    Vector3f rays[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const float ndc[4] = {2 * xs[i] - 1, 2 * ys[i] - 1, -1, 1};
-        float p[4];
-        for (int row = 0; row < 4; ++row)
-            p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
-        const float z = std::fabs(p[2]) > 1e-7f ? -p[2] : 1.0f;
-        rays[i] = Vector3f(p[0] / z * d, p[1] / z * d, d);
-    }
-    LoadFullScreenOrthoMatrix(1, device, 0.0f, camera.GetFar());
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    for (int i = 0; i < 4; ++i)
-    {
-        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
-        device.ImmediateVertex(xs[i], ys[i], 0.0f);
-    }
-    device.ImmediateEnd();
-}
-
 // The built-in light volumes, by instance ID: spot pyramid, point icosahedron, point icosphere.
 // Looked up by name once and again only after the resource set was unloaded; without them the
 // lights are drawn as quads.
@@ -310,9 +276,44 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
 }
 
+} // namespace
+
+// A quad over a viewport rectangle whose corners carry, as normals, the camera-space points at
+// distance d, so that shaders can rebuild positions from depth along the interpolated rays.
+void DrawDeferredViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d)
+{
+    GfxDevice& device = GetGfxDevice();
+    DeviceViewProjectionGuard saved(device);
+    const float xs[4] = {x0, x0, x1, x1};
+    const float ys[4] = {y0, y1, y1, y0};
+    // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d. The quad goes
+    // through the same target flip as the camera's projection, so a viewport corner's ray is the
+    // camera's ray through that corner.
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const float ndc[4] = {2 * xs[i] - 1, 2 * ys[i] - 1, -1, 1};
+        float p[4];
+        for (int row = 0; row < 4; ++row)
+            p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
+        const float z = std::fabs(p[2]) > 1e-7f ? -p[2] : 1.0f;
+        rays[i] = Vector3f(p[0] / z * d, p[1] / z * d, d);
+    }
+    LoadFullScreenOrthoMatrix(1, device, 0.0f, camera.GetFar());
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
 // Colour writes off, both faces, depth tested without writes; bit 4 inverted where the volume face
 // is behind the scene. Pixels of excluded layers (bits) keep their stencil.
-void SetupLightVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
+void SetupDeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
 {
     GfxBlendState blend;
     blend.renderTargetWriteMask = 0;
@@ -332,8 +333,6 @@ void SetupLightVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
     stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kStencilOpInvert;
     device.SetStencilState(device.CreateStencilState(stencil), bits | baseBits);
 }
-
-} // namespace
 
 void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredLightPassTargets& targets,
                          const DeferredLayerStencilMap& layerMap, const Vector4f& fade)
@@ -383,9 +382,9 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
         if (shape != nullptr)
             DrawUtil::DrawMeshWithMatrix(*channels, *shape, shapeMatrix, -1, 1);
         else if (directional)
-            DeferredDrawViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
+            DrawDeferredViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
         else
-            DeferredDrawViewportQuadWithRays(camera, channels, active.screenRect[0], active.screenRect[0] + active.screenRect[2],
+            DrawDeferredViewportQuadWithRays(camera, channels, active.screenRect[0], active.screenRect[0] + active.screenRect[2],
                                              active.screenRect[1], active.screenRect[1] + active.screenRect[3],
                                              camera.GetProjectionNear() * 1.001f);
     };
@@ -398,7 +397,7 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
         const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
         if (channels == nullptr)
             return;
-        SetupLightVolumeStencilMark(device, bits, 192);
+        SetupDeferredVolumeStencilMark(device, bits, 192);
         draw(channels);
     }
 

@@ -8,7 +8,12 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Math/Vector4.h"
 
+class Camera;
 class GfxDevice;
+namespace Quillon
+{
+struct ChannelAssigns;
+}
 class Material;
 class RenderTexture;
 struct ActiveLight;
@@ -80,6 +85,12 @@ struct DeferredLightPassTargets
     bool legacy = false;
 };
 void LoadDeferredLightShapes();
+// A quad over a rectangle of the viewport (0..1) whose corners carry, as normals, the camera-space
+// points at distance d along the camera's rays through them.
+void DrawDeferredViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d);
+// The stencil mark of a volume: colour writes off, both faces, depth tested without writes, bit 4
+// inverted where a face lies behind the scene; pixels carrying any of the exclude bits are skipped.
+void SetupDeferredVolumeStencilMark(GfxDevice& device, int excludeBits, int baseBits);
 void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredLightPassTargets& targets,
                          const DeferredLayerStencilMap& map, const Vector4f& fade);
 
