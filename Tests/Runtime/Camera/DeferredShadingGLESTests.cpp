@@ -768,3 +768,35 @@ void main() { fragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.x < 3
     SetManagerInSlot(kScriptMapper, nullptr);
     DeleteObject(mapper);
 }
+
+// The legacy path on the window's buffers goes through the intermediate target as deferred shading
+// does.
+class LegacyDeferredOnScreen : public DeferredShadingVolumes
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingVolumes::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetLegacyDeferredMaterial();
+        DeferredShadingVolumes::TearDown();
+    }
+};
+
+TEST_F(LegacyDeferredOnScreen, LitSurfaceMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    forward.SetTargetTexture(nullptr);
+    legacy.SetTargetTexture(nullptr);
+    ASSERT_TRUE(legacy.NeedsIntermediateTarget());
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestSurfaceShader())));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, legacy, "point light on the screen");
+    EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
+}
