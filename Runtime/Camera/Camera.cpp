@@ -772,9 +772,9 @@ int Camera::GetRenderingPath() const
     if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
     {
         const Matrix4x4f& projection = GetProjectionMatrix();
-        // Deferred lighting is not drawn here; deferred shading needs the device's multiple targets
-        // and a deferred shader in the graphics settings.
-        const bool supported = path == kRenderPathDeferredShading && IsDeferredShadingAvailable();
+        // Deferred shading needs the device's multiple targets and a deferred shader in the graphics
+        // settings; deferred lighting needs render textures.
+        const bool supported = path == kRenderPathDeferredShading ? IsDeferredShadingAvailable() : IsLegacyDeferredAvailable();
         if (!supported || m_Orthographic || projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
             path = kRenderPathForward;
     }

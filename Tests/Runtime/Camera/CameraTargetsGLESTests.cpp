@@ -251,3 +251,33 @@ TEST_F(CameraTargets, OnDemandRenderRestoresTheDeviceState)
     EXPECT_EQ(At(16, 16), CameraTestRGBA(255, 0, 0));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
 }
+
+// Target textures are drawn with the projection's y inverted, which turns the triangles' winding on
+// screen round: face culling keeps the same faces as on the back buffer.
+TEST_F(CameraTargets, FaceCullingKeepsTheSameFacesInTargetTextures)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    Camera& camera = NewCamera();
+    int drawnOnScreen = 0;
+    for (const char* cull : {"Back", "Front"})
+    {
+        const std::string program = "\"" + std::string(kSolidColorGLSL) + "\"";
+        const std::string text = std::string("Shader \"Test/Cull") + cull + "\" {\n  Properties { _Color (\"Color\", Color) = (1, 0, 0, 1) }\n" +
+                                 "  SubShader {\n    Pass {\n      Cull " + cull + " ZTest LEqual ZWrite On\n" +
+                                 "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
+                                 "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        CameraTestRenderer& quad = AddRenderer(cull, Vector3f(0, 0, 5), MakeMaterial(shader));
+        camera.SetTargetTexture(nullptr);
+        RenderCamera(camera);
+        const bool onScreen = At(32, 32) == CameraTestRGBA(255, 0, 0);
+        drawnOnScreen += onScreen ? 1 : 0;
+        camera.SetTargetTexture(target);
+        RenderCamera(camera);
+        EXPECT_EQ(At(16, 16) == CameraTestRGBA(255, 0, 0), onScreen) << "Cull " << cull;
+        quad.SetPosition(Vector3f(0, 0, 500));
+    }
+    EXPECT_EQ(drawnOnScreen, 1) << "one of the two faces faces the camera";
+}

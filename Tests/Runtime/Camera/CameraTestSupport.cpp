@@ -119,6 +119,7 @@ void CameraTestRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& 
 void CameraTestRenderer::RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels, bool allowDynamicBatching)
 {
     ++multiDraws;
+    lastDynamicBatching = allowDynamicBatching;
     BaseRenderer::RenderMultiple(items, count, channels, allowDynamicBatching);
 }
 
