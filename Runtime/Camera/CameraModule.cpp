@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -261,6 +262,7 @@ void RegisterCameraModule()
                            &GraphicsSettingsInit, nullptr, &GraphicsSettingsCleanup);
     RegisterRenderSettingsClass();
     RegisterLightClass();
+    RegisterReflectionProbeClass();
     RegisterLightmapSettingsClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();

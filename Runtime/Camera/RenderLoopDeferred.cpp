@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -529,6 +530,29 @@ Material* DeferredShadingMaterial()
 }
 } // namespace
 
+void DrawDeferredViewportQuad(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d)
+{
+    DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, d);
+}
+
+void DeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
+{
+    SetupLightVolumeStencilMark(device, bits, baseBits);
+}
+
+void DrawDeferredVolumeMesh(const Quillon::ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
+{
+    // As the light volumes: drawn through the projection the G-buffer pass used, before the target's flip.
+    GfxDevice& device = GetGfxDevice();
+    const bool invert = device.GetInvertProjectionMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    device.SetInvertProjectionMatrix(false);
+    device.SetProjectionMatrix(projection);
+    DrawUtil::DrawMeshWithMatrix(channels, mesh, matrix, -1, 1);
+    device.SetInvertProjectionMatrix(invert);
+    device.SetProjectionMatrix(projection);
+}
+
 int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit)
 {
     int mark = 128;
@@ -605,6 +629,10 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
                                                                  "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
         SetGlobalRenderTexture(PropertyNameToIndex(kNames[i]), targets.gbuffer[i]);
+
+    RenderTexture* reflections = nullptr;
+    RenderDeferredReflections(context, targets.cameraTarget, &reflections);
+    ComposeDeferredReflections(context, reflections, targets.LightBuffer());
 
     RenderDeferredLights(context, *material, targets, layerMap, fade);
     Quillon::g_ApplyPassStencil = passStencil;
