@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -244,6 +245,7 @@ void Camera::CleanupBeforeDestroy()
 void Camera::AddToManager()
 {
     GetCameraManager().AddCamera(*this);
+    AddScriptImageFiltersOfGameObject(*this);
     if (m_AspectFromViewport)
         ResetAspect();
     m_LastPosition = GetPosition();

@@ -210,11 +210,49 @@ void CameraAddScriptImageEffect(MonoBehaviour& behaviour, bool opaque, bool tran
     camera->AddImageFilter(filter);
 }
 
+} // namespace
+
+void AddScriptImageFiltersOfGameObject(Camera& camera)
+{
+    Zorvo::GameObject* go = camera.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Zorvo::Component* component = go->GetComponentPtrAtIndex(i);
+        if (component == nullptr || component->GetClassID() != ClassID_MonoBehaviour)
+            continue;
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
+        bool opaque = false, toLDR = false;
+        if (behaviour.IsAddedToManager() && behaviour.GetImageEffectFlags(opaque, toLDR))
+            CameraAddScriptImageEffect(behaviour, opaque, toLDR);
+    }
+}
+
+namespace
+{
 void CameraRemoveScriptImageEffect(MonoBehaviour& behaviour)
 {
     if (Camera* camera = CameraOfBehaviour(behaviour))
         camera->RemoveImageFilter(&behaviour, &CameraScriptImageEffect);
 }
+
+void CameraAddRenderObjectBehaviour(BehaviourListNode& node)
+{
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->AddRenderObjectBehaviour(node);
+}
+
+void CameraRunRenderObjectBehaviour(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject();
+}
+
+const MonoBehaviourRenderObjectHooks gRenderObjectHooks = [] {
+    MonoBehaviourRenderObjectHooks hooks;
+    hooks.add = &CameraAddRenderObjectBehaviour;
+    return hooks;
+}();
 
 const MonoBehaviourImageEffectHooks gImageEffectHooks = [] {
     MonoBehaviourImageEffectHooks hooks;
@@ -234,6 +272,8 @@ void GraphicsSettingsInit()
     SetRenderingServices(&gServices);
     SetMouseEventScene(&gMouseScene);
     SetMonoBehaviourImageEffectHooks(&gImageEffectHooks);
+    SetMonoBehaviourRenderObjectHooks(&gRenderObjectHooks);
+    GetCameraManager().SetRenderObjectBehaviourInvoker(&CameraRunRenderObjectBehaviour);
 }
 
 void GraphicsSettingsCleanup()
@@ -244,6 +284,7 @@ void GraphicsSettingsCleanup()
     if (&GetMouseEventScene() == &gMouseScene)
         SetMouseEventScene(nullptr);
     SetMonoBehaviourImageEffectHooks(nullptr);
+    SetMonoBehaviourRenderObjectHooks(nullptr);
     DestroyCameraManager();
 }
 } // namespace
