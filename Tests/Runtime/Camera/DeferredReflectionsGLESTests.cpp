@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Camera/CameraCommandBuffers.h"
@@ -24,6 +25,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -314,6 +316,28 @@ TEST_F(DeferredReflections, ProbeOrder)
     RenderCamera(camera);
     EXPECT_NEAR(ReflTestRed(gReflTestRead[0]), 128, 2);
     EXPECT_NEAR(RedAt(38, 32), 128, 2);
+}
+
+// A probe's own cube map reaches the shader as zorvo_SpecCube0 where the probe is drawn.
+TEST_F(DeferredReflections, ProbeCubeMapIsBound)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("Quad", Vector3f(0, 0, 5), MakeMaterial(NewShader(ReflTestSurfaceShader())));
+    Cubemap* green = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(green->InitTexture(1, 1, kTexFormatRGBA32, 0));
+    const uint8_t texel[4] = {0, 255, 0, 255};
+    for (int face = 0; face < 6; ++face)
+        std::memcpy(green->GetRawImageData(face), texel, 4);
+    green->ReuploadImage();
+    NewProbe(Vector3f(0.5f, 0, 5), Vector3f(1, 4, 1), 0.75f).SetCustomTexture(green);
+    ReadAt({{38, 32}, {26, 32}, {2, 2}, {32, 32}});
+    RenderCamera(camera);
+    EXPECT_EQ((gReflTestRead[0] >> 8) & 0xFF, 255u) << "the probe's cube map";
+    EXPECT_EQ((gReflTestRead[1] >> 8) & 0xFF, 0u) << "the default's black cube";
+    EXPECT_NEAR(ReflTestRed(gReflTestRead[0]), 191, 2);
+    DeleteObject(green);
 }
 
 TEST(DeferredReflectionsOrder, CompareProbes)
