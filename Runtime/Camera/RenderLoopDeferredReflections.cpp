@@ -67,27 +67,10 @@ Mesh* ReflectionsCubeMesh()
     return gReflectionsCubeMeshID != 0 ? dynamic_object_cast<Mesh>(FindObjectInRegistry(gReflectionsCubeMeshID)) : nullptr;
 }
 
-// A built-in texture slot as both the device and property lookups read it.
 void ReflectionsBindBuiltinTexture(const char* name, const Texture* texture)
 {
-    const int32_t nameID = PropertyNameToIndex(name);
-    if (nameID == -1 || (uint32_t(nameID) & kShaderPropBuiltinMask) != kShaderPropBuiltinTexture)
-        return;
-    const uint32_t index = uint32_t(nameID) & kShaderPropIndexMask;
-    const int32_t id = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
-    const int dimension = texture != nullptr ? texture->GetDimension() : kTexDimCube;
-    if (index < uint32_t(Quillon::BuiltinParamValues::kTextureCount))
-    {
-        Quillon::TexEnv& env = Quillon::GetBuiltinParamValues().textures[index];
-        env.textureID = env.effectiveTextureID = id;
-        env.dimension = dimension;
-    }
-    if (IsGfxDeviceCreated() && index < uint32_t(BuiltinParamValues::kTexEnvCount))
-    {
-        BuiltinTexEnv& env = GetGfxDevice().GetBuiltinParamValues().texEnvs[index];
-        env.textureID = TextureID(id);
-        env.dimension = dimension;
-    }
+    SetBuiltinShaderTexture(name, texture != nullptr ? int32_t(texture->GetTextureID()) : 0,
+                            texture != nullptr ? texture->GetDimension() : kTexDimCube);
 }
 
 struct ReflectionSource

@@ -294,16 +294,34 @@ void ReflectionProbeFillSource(ReflectionProbeBlend::Source& out, const AABB& bo
 }
 } // namespace
 
-void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out)
+bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b)
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        const ReflectionProbeBlend::Source &x = a.probes[k], &y = b.probes[k];
+        if (x.textureID != y.textureID || x.center != y.center || x.extents != y.extents || !(x.hdr == y.hdr) || !(x.position == y.position))
+            return false;
+    }
+    return a.blend == b.blend;
+}
+
+void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out)
 {
     const float inf = std::numeric_limits<float>::infinity();
     ReflectionProbes& manager = GetReflectionProbes();
-    ReflectionProbeBlend::Source fallback;
-    ReflectionProbeFillSource(fallback, AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), manager.GetDefaultTexture(),
+    ReflectionProbeFillSource(out.probes[0], AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), manager.GetDefaultTexture(),
                               manager.GetDefaultHDRDecodeValues(), Vector3f(0, 0, 0), false);
-    fallback.position.w = 0.0f;
-    out.probes[0] = out.probes[1] = fallback;
+    out.probes[1] = out.probes[0];
     out.blend = 0.0f;
+}
+
+void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
+                                   const ReflectionProbeBlend* defaults)
+{
+    if (defaults != nullptr)
+        out = *defaults;
+    else
+        GetDefaultReflectionProbeBlend(out);
 
     // The two best cube probes by importance, then shared volume, then nearness of the box centre.
     ReflectionProbeCandidate best[2] = {};

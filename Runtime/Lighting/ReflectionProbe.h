@@ -140,9 +140,15 @@ struct ReflectionProbeBlend
     float blend;
 };
 
+bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b);
+inline bool operator!=(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b) { return !(a == b); }
+
+// Both sources the default reflection (infinite boxes), blend factor 0.
+void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out);
 // The two probes that matter most for an object's world box (importance first, then the shared
 // volume), with the default reflection standing in for a missing second, and their blend factor.
-// Without an overlapping probe both sources are the default reflection.
-void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out);
+// Without an overlapping probe the result is the default blend (given, or made here).
+void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
+                                   const ReflectionProbeBlend* defaults = nullptr);
 
 void RegisterReflectionProbeClass();

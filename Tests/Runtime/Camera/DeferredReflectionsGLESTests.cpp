@@ -340,6 +340,47 @@ TEST_F(DeferredReflections, ProbeCubeMapIsBound)
     DeleteObject(green);
 }
 
+// The forward path picks each object's probes: red = the first source's decode intensity, green = its
+// cube map, blue = the blend factor (in the first box minimum's w).
+TEST_F(DeferredReflections, ForwardObjectsTakeTheirProbes)
+{
+    const std::string shader = "Shader \"Test/ReflForward\" {\n  SubShader {\n" +
+                               ReflTestPass("Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", R"(
+uniform highp vec4 zorvo_SpecCube0_HDR;
+uniform highp vec4 zorvo_SpecCube0_BoxMin;
+uniform mediump samplerCube zorvo_SpecCube0;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(zorvo_SpecCube0_HDR.x, texture(zorvo_SpecCube0, vec3(0.0, 0.0, 1.0)).g, zorvo_SpecCube0_BoxMin.w, 1.0); }
+)") + "  }\n}";
+    Camera& camera = NewDeferredCamera();
+    camera.SetRenderingPathValue(kRenderPathForward);
+    Material* material = MakeMaterial(NewShader(shader));
+    // Two quads sharing a material and allowed to batch; only the right one lies in the probe's box.
+    CameraTestRenderer& left = AddRenderer("Left", Vector3f(-1.5f, 0, 5), material);
+    CameraTestRenderer& right = AddRenderer("Right", Vector3f(1.5f, 0, 5), material);
+    for (CameraTestRenderer* r : {&left, &right})
+    {
+        r->SetCanBatch(true);
+        r->SetReflectionProbeUsage(1);
+    }
+    ReflectionProbe& probe = NewProbe(Vector3f(1.5f, 0, 5), Vector3f(2.5f, 2.5f, 2.5f), 0.75f);
+    RenderCamera(camera);
+    EXPECT_NEAR(RedAt(49, 32), 191, 2) << "inside the probe's box";
+    EXPECT_EQ((At(49, 32) >> 16) & 0xFF, 255u) << "one probe: blend factor 1";
+    EXPECT_NEAR(RedAt(15, 32), 64, 2) << "the default reflection";
+    EXPECT_EQ((At(15, 32) >> 16) & 0xFF, 0u) << "the default blend factor 0";
+
+    // A renderer that uses no probes keeps the default, inside the box or not.
+    right.SetReflectionProbeUsage(0);
+    RenderCamera(camera);
+    EXPECT_NEAR(RedAt(49, 32), 64, 2);
+    right.SetReflectionProbeUsage(1);
+    // Without enabled probes everything shows the default.
+    probe.GetGameObjectPtr()->SetActive(false);
+    RenderCamera(camera);
+    EXPECT_NEAR(RedAt(49, 32), 64, 2);
+}
+
 TEST(DeferredReflectionsOrder, CompareProbes)
 {
     StartCameraTestEngine();
