@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -241,6 +242,24 @@ TEST_F(DeferredReflections, DefaultReflectionReachesEveryPixel)
     EXPECT_EQ((gReflTestRead[0] >> 8) & 0xFF, 0u) << "the default's cube map is the black cube";
     EXPECT_NEAR(RedAt(32, 32), 64, 2) << "composed into the covered pixels";
     EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(0, 0, 255) & 0xFFFFFFu) << "background keeps the clear colour";
+}
+
+// Without a reflections shader the pass reports it every frame and draws nothing; lights and the
+// final pass still run.
+TEST_F(DeferredReflections, WithoutAReflectionsShader)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    m_Settings->GetDeferredReflections().m_Shader = PPtr<ShaderReference>();
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("Quad", Vector3f(0, 0, 5), MakeMaterial(NewShader(ReflTestSurfaceShader())));
+    LogCapture log;
+    RenderCamera(camera);
+    RenderCamera(camera);
+    EXPECT_EQ(log.Count("Failed to create deferred reflections materials"), 2);
+    EXPECT_EQ(gReflTestReads, 0) << "no reflections pass";
+    EXPECT_EQ(At(32, 32) & 0xFFFFFFu, 0u) << "the final pass resolved the unlit quad";
+    EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(0, 0, 255) & 0xFFFFFFu);
 }
 
 TEST_F(DeferredReflections, ProbeBoxBetweenThePlanesReachesOnlyCoveredPixelsInside)
