@@ -10,6 +10,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/CacheWriter.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -65,6 +69,59 @@ TEST_F(ReflectionProbeTest, BoxTextureAndRegistration)
     LogCapture log;
     EXPECT_EQ(probe.GetTexture(), nullptr);
     EXPECT_TRUE(log.ContainsSubstring("Unknown probe mode: 3"));
+}
+
+namespace
+{
+struct StoredReflectionProbe
+{
+    static const char* GetTypeString() { return "ReflectionProbe"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    ReflectionProbe& probe;
+    template<class TF>
+    void Transfer(TF& transfer) { probe.Transfer(transfer); }
+};
+} // namespace
+
+TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 2, 3), 4);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    StoredReflectionProbe stored{probe};
+    build.Transfer(stored, "Base");
+    std::vector<std::string> names;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        names.push_back(i.Name());
+    const std::vector<std::string> expected = {
+        "m_GameObject", "m_Enabled", "m_Type", "m_Mode", "m_RefreshMode", "m_TimeSlicingMode", "m_Resolution", "m_UpdateFrequency",
+        "m_Importance", "m_BoxSize", "m_BoxOffset", "m_NearClip", "m_FarClip", "m_ShadowDistance", "m_ClearFlags", "m_BackGroundColor",
+        "m_CullingMask", "m_IntensityMultiplier", "m_BlendDistance", "m_HDR", "m_BoxProjection", "m_RenderDynamicObjects",
+        "m_UseOcclusionCulling", "m_CustomBakedTexture", "m_BakedTexture"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_CullingMask").Type(), "BitField");
+
+    probe.SetBlendDistance(2.5f);
+    probe.SetBoxProjection(true);
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(0);
+    write.GetCache().Init(&sink);
+    probe.Transfer(write);
+    write.GetCache().Finish();
+    probe.SetBlendDistance(0);
+    probe.SetBoxProjection(false);
+    probe.SetImportance(0);
+    probe.SetBoxSize(Vector3f(0, 0, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    probe.Transfer(read);
+    EXPECT_EQ(probe.GetBlendDistance(), 2.5f);
+    EXPECT_TRUE(probe.GetBoxProjection());
+    EXPECT_EQ(probe.GetImportance(), 4);
+    EXPECT_EQ(probe.GetBoxSize(), Vector3f(1, 2, 3));
 }
 
 TEST_F(ReflectionProbeTest, RepairOfStoredValues)
