@@ -244,6 +244,27 @@ TEST_F(DeferredReflections, DefaultReflectionReachesEveryPixel)
     EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(0, 0, 255) & 0xFFFFFFu) << "background keeps the clear colour";
 }
 
+// In HDR the camera target is the light buffer: the reflections are added to every pixel of it.
+TEST_F(DeferredReflections, HDRAddsIntoTheCameraTarget)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& camera = NewDeferredCamera();
+    camera.SetHDR(true);
+    AddRenderer("Quad", Vector3f(0, 0, 5), MakeMaterial(NewShader(ReflTestSurfaceShader())));
+    ReadAt({{32, 32}, {2, 2}, {60, 60}, {26, 32}});
+    RenderCamera(camera);
+    if (!camera.GetUsingHDR())
+        GTEST_SKIP() << "the device renders no HDR format";
+    ASSERT_EQ(gReflTestReads, 1);
+    EXPECT_NEAR(ReflTestRed(gReflTestRead[1]), 64, 2);
+    // Background: the clear colour plus what the compose pass writes for the default reflection (the
+    // compose quad ignores the stencil). The test pass writes the low-range encoding exp2(-0.25),
+    // which is added as it is.
+    EXPECT_NEAR(RedAt(2, 2), 214, 2);
+    EXPECT_EQ((At(2, 2) >> 16) & 0xFF, 255u);
+}
+
 // Without a reflections shader the pass reports it every frame and draws nothing; lights and the
 // final pass still run.
 TEST_F(DeferredReflections, WithoutAReflectionsShader)
