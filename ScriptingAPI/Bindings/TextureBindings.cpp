@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
@@ -62,12 +63,19 @@ void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth)
 }
 void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t format)
 {
+    Ctor(width, height, depth, format, 0);
+}
+void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t readWrite)
+{
     Object::Ctor();
     ZORVO_ICALL(void(System::Object*), "ZorvoEngine.RenderTexture::Internal_CreateRenderTexture(ZorvoEngine.RenderTexture)")(TextureSelf(this));
     ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::Internal_SetWidth(ZorvoEngine.RenderTexture,System.Int32)")(TextureSelf(this), width);
     ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::Internal_SetHeight(ZorvoEngine.RenderTexture,System.Int32)")(TextureSelf(this), height);
     set_depth(depth);
     set_format(format);
+    const bool sRGB = readWrite == 2 || (readWrite == 0 && ::GetActiveColorSpace() == 1);
+    ZORVO_ICALL(void(System::Object*, int32_t),
+                "ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite(ZorvoEngine.RenderTexture,System.Boolean)")(TextureSelf(this), sRGB ? 1 : 0);
 }
 int32_t RenderTexture::get_width()
 {

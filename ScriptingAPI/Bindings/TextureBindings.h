@@ -24,6 +24,8 @@ class RenderTexture : public Texture
 
     void Ctor(int32_t width, int32_t height, int32_t depth);
     void Ctor(int32_t width, int32_t height, int32_t depth, int32_t format);
+    // readWrite: 0 as the project's colour space (sRGB when linear), 1 linear, 2 sRGB.
+    void Ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t readWrite);
     int32_t get_width();
     int32_t get_height();
     void set_depth(int32_t bits);

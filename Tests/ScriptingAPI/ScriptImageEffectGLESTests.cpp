@@ -281,3 +281,25 @@ TEST_F(ScriptImageEffects, OnRenderObjectRunsAfterTheSceneNewestFirst)
     Render(camera);
     EXPECT_TRUE(Record().renderObjectCalls.empty());
 }
+
+// The script constructor's description reaches the native texture: size, depth bits as a depth
+// format and the colour format.
+TEST_F(ScriptImageEffects, ScriptRenderTextureDescription)
+{
+    struct Case
+    {
+        int depth, format, depthFormat;
+    } cases[] = {{0, 0, 0}, {16, 2, 1}, {24, 0, 2}};
+    for (const Case& c : cases)
+    {
+        Ref<ZorvoEngine::RenderTexture> texture = System::New<ZorvoEngine::RenderTexture>(8, 4, c.depth, c.format, 1);
+        ::RenderTexture* native = dynamic_cast<::RenderTexture*>(static_cast<::Object*>(GetCachedNativePointer(texture.Get())));
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(texture->get_width(), 8);
+        EXPECT_EQ(texture->get_height(), 4);
+        EXPECT_EQ(native->GetDepthFormat(), c.depthFormat) << c.depth;
+        EXPECT_EQ(native->GetColorFormat(), c.format);
+        EXPECT_FALSE(native->GetSRGBReadWrite());
+        DestroyObjectChecked(native);
+    }
+}
