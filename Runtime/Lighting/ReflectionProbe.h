@@ -60,8 +60,11 @@ public:
     bool GetBoxProjection() const { return m_BoxProjection; }
     void SetBoxProjection(bool on) { m_BoxProjection = on; }
     int GetResolution() const { return m_Resolution; }
+    void SetResolution(int resolution) { m_Resolution = resolution; }
     float GetNearClip() const { return m_NearClip; }
+    void SetNearClip(float nearClip) { m_NearClip = nearClip; }
     float GetFarClip() const { return m_FarClip; }
+    void SetFarClip(float farClip) { m_FarClip = farClip; }
     void SetCustomTexture(Texture* texture);
     void SetBakedTexture(Texture* texture);
 

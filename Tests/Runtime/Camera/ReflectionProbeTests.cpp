@@ -127,13 +127,33 @@ TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
 TEST_F(ReflectionProbeTest, RepairOfStoredValues)
 {
     ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-    probe.SetIntensityMultiplier(-1);
-    probe.SetBlendDistance(-2);
-    probe.CheckConsistency();
-    EXPECT_EQ(probe.GetIntensityMultiplier(), 0.0f);
-    EXPECT_EQ(probe.GetBlendDistance(), 0.0f);
-    EXPECT_EQ(probe.GetResolution(), 128);
-    EXPECT_GT(probe.GetFarClip(), probe.GetNearClip());
+    struct Case
+    {
+        int resolution;
+        float nearClip, farClip, intensity, blend;
+        int wantResolution;
+        float wantNear, wantFar, wantIntensity, wantBlend;
+    } cases[] = {
+        {0, 0.3f, 1000, 1, 1, 2, 0.3f, 1000, 1, 1},
+        {1, 0.3f, 1000, -1, -2, 2, 0.3f, 1000, 0, 0},
+        {3, 0.01f, 0.01f, 0.5f, 0, 3, 0.01f, 0.01f + 0.00001f, 0.5f, 0},  // a near plane of exactly 0.01 stays
+        {128, 0.001f, 5, 1, 1, 128, 0.01f, 5, 1, 1},
+        {128, 2, 2, 1, 1, 128, 2, 2 + 0.00001f, 1, 1},                      // far equal to near moves beyond it
+    };
+    for (const Case& c : cases)
+    {
+        probe.SetResolution(c.resolution);
+        probe.SetNearClip(c.nearClip);
+        probe.SetFarClip(c.farClip);
+        probe.SetIntensityMultiplier(c.intensity);
+        probe.SetBlendDistance(c.blend);
+        probe.CheckConsistency();
+        EXPECT_EQ(probe.GetResolution(), c.wantResolution) << c.resolution;
+        EXPECT_FLOAT_EQ(probe.GetNearClip(), c.wantNear) << c.nearClip;
+        EXPECT_FLOAT_EQ(probe.GetFarClip(), c.wantFar) << c.farClip;
+        EXPECT_EQ(probe.GetIntensityMultiplier(), c.wantIntensity);
+        EXPECT_EQ(probe.GetBlendDistance(), c.wantBlend);
+    }
 }
 
 TEST_F(ReflectionProbeTest, ObjectProbeSelection)
