@@ -305,7 +305,7 @@ void ForgetImageFilterBlitMaterial()
     gImageFilterBlitMaterial = PPtr<Material>();
 }
 
-void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face)
+void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face)
 {
     GfxDevice& device = GetGfxDevice();
     RenderTexture* active = RenderTexture::GetActive();
@@ -365,7 +365,7 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
         material->SetTexture(mainTex, 0);
 }
 
-void ImageFilterBlitCopy(RenderTexture* source, RenderTexture* destination)
+void ImageFilterBlitCopy(Texture* source, RenderTexture* destination)
 {
     if (source != nullptr || destination == nullptr)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -741,6 +742,22 @@ RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context)
 
 // ---- Deferred shading ----
 
+void DrawDeferredViewportQuad(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d)
+{
+    DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, d);
+}
+
+void DeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
+{
+    SetupLightVolumeStencilMark(device, bits, baseBits);
+}
+
+void DrawDeferredVolumeMesh(const Quillon::ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
+{
+    // As the light volumes: through the same projection the G-buffer pass used.
+    DrawUtil::DrawMeshWithMatrix(channels, mesh, matrix, -1, 1);
+}
+
 int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit)
 {
     int mark = 128;
@@ -829,6 +846,10 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
                                                                  "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
         SetGlobalRenderTexture(PropertyNameToIndex(kNames[i]), targets.gbuffer[i]);
+
+    RenderTexture* reflections = nullptr;
+    RenderDeferredReflections(context, targets.cameraTarget, &reflections);
+    ComposeDeferredReflections(context, reflections, targets.LightBuffer());
 
     SetGlobalShaderVector("zorvo_LightmapFade", fade);
     RenderDeferredLights(context, *material, targets, layerMap, fade);

@@ -654,11 +654,30 @@ void MonoBehaviour::PostLoad(int mode)
 namespace
 {
 const MonoBehaviourImageEffectHooks* gImageEffectHooks = nullptr;
+const MonoBehaviourRenderObjectHooks* gRenderObjectHooks = nullptr;
 }
 
 void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks* hooks)
 {
     gImageEffectHooks = hooks;
+}
+
+void SetMonoBehaviourRenderObjectHooks(const MonoBehaviourRenderObjectHooks* hooks)
+{
+    gRenderObjectHooks = hooks;
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsTemplate())
+        return;
+    Ref<System::Object> wrapper(instance);
+    EnsureStarted();
+    if (!WrapperAlive(wrapper) || GetMethod(kSlotOnRenderObject) == nullptr)
+        return;
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
+        CallMessageMethod(kSlotOnRenderObject);
 }
 
 void MonoBehaviour::AddToManagers()
@@ -677,15 +696,24 @@ void MonoBehaviour::AddToManagers()
     if (GetMethod(kSlotOnGUI))
         if (IIMGUI* gui = GetIIMGUI())
             gui->AddGUIBehaviour(m_GUINode);
-    if (GetMethod(kSlotOnRenderImage) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
-    {
-        ScriptingClass klass = script != nullptr ? script->GetClass() : nullptr;
-        const KnownScriptingClasses& known = GetKnownScriptingClasses();
-        const bool opaque = klass != nullptr && known.imageEffectOpaque != nullptr && klass->HasAttribute(known.imageEffectOpaque);
-        const bool toLDR = klass != nullptr && known.imageEffectTransformsToLDR != nullptr &&
-                           klass->HasAttribute(known.imageEffectTransformsToLDR);
+    if (GetMethod(kSlotOnRenderObject) && gRenderObjectHooks != nullptr && gRenderObjectHooks->add != nullptr)
+        gRenderObjectHooks->add(m_RenderObjectNode);
+    bool opaque = false, toLDR = false;
+    if (GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
         gImageEffectHooks->add(*this, opaque, toLDR);
-    }
+}
+
+bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
+{
+    opaque = transformsToLDR = false;
+    if (GetMethod(kSlotOnRenderImage) == nullptr)
+        return false;
+    MonoScript* script = GetScript();
+    ScriptingClass klass = script != nullptr ? script->GetClass() : nullptr;
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    opaque = klass != nullptr && known.imageEffectOpaque != nullptr && klass->HasAttribute(known.imageEffectOpaque);
+    transformsToLDR = klass != nullptr && known.imageEffectTransformsToLDR != nullptr && klass->HasAttribute(known.imageEffectTransformsToLDR);
+    return true;
 }
 
 void MonoBehaviour::AddToManager()

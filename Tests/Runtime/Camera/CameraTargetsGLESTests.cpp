@@ -120,6 +120,21 @@ TEST_F(CameraTargets, TargetTextureReceivesTheCameraImage)
     EXPECT_EQ(At(32, 32), CameraTestRGBA(255, 0, 0));
 }
 
+// Outside a camera the back buffer is made current over the whole screen, which in these tests is
+// the 64 x 64 back buffer: a full-viewport clear reaches its far corner.
+TEST_F(CameraTargets, BackBufferOutsideACameraCoversTheScreen)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    const RectInt viewport = m_Device->GetViewport();
+    EXPECT_EQ(viewport.width, kSize);
+    EXPECT_EQ(viewport.height, kSize);
+    const RenderSurfaceHandle backBuffer = m_Device->GetBackBufferColorSurface();
+    EXPECT_EQ(backBuffer->width, kSize);
+    EXPECT_EQ(backBuffer->height, kSize);
+}
+
 // Depth mode 1: the scene's shadow casters are rendered into "_CameraDepthTexture" before the
 // camera's own render, which can sample it; the texture goes back to the pool afterwards.
 TEST_F(CameraTargets, DepthTextureHoldsTheShadowCastersDepthDuringTheRender)
