@@ -132,7 +132,8 @@ void GUIStyleState_SetBackgroundInternal(GUIStyleState* self, Object* texture)
 }
 Ref<Object> GUIStyleState_GetBackgroundInternal(GUIStyleState* self)
 {
-    ::Object* texture = FindObjectInRegistry(GUIRecordOf<NativeState>(self).background);
+    const int id = GUIRecordOf<NativeState>(self).background;
+    ::Object* texture = id != 0 ? DerefInstanceID(id) : nullptr;
     return texture != nullptr ? Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(texture))) : Ref<Object>();
 }
 void GUIStyleState_set_textColor(GUIStyleState* self, const Color* c)
