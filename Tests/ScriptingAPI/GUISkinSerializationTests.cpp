@@ -12,17 +12,91 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializedFileLoading.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/SampleData/GUISkinRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <string>
 #include <vector>
+
+namespace SkinStoreScripts
+{
+// A script class holding the built-in types as fields and as an array.
+class StyleHolder : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(StyleHolder, ZorvoEngine::MonoBehaviour)
+#define SKIN_STORE_HOLDER_FIELDS(F)                                                                                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, style, ::System::Fields::Public)                                             \
+    F(System::Ref<ZorvoEngine::RectOffset>, offset, ::System::Fields::Public)                                          \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GUIStyle>>>, styles, ::System::Fields::Public)                \
+    F(int32_t, tail, ::System::Fields::Public)
+    ZORVO_DECLARE_FIELDS(SKIN_STORE_HOLDER_FIELDS)
+};
+ZORVO_DEFINE_CLASS_IN(StyleHolder, "Assembly-CSharp.dll", "", "SkinStoreStyleHolder") { ZORVO_FIELDS(SKIN_STORE_HOLDER_FIELDS) }
+
+// The holder's fields as the tool writes them, independent of the engine's field lists.
+struct HolderRecord
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    SceneRecords::GUIStyleRecord style;
+    SceneRecords::RectOffsetRecord offset;
+    std::vector<SceneRecords::GUIStyleRecord> styles;
+    int32_t tail = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(style, "style", 0x800);
+        transfer.Transfer(offset, "offset", 0x800);
+        transfer.Transfer(styles, "styles", 0x800);
+        transfer.Transfer(tail, "tail", 0x800);
+    }
+};
+
+// A style stored by an older writer: only its name and word-wrap flag.
+struct PartialStyleRecord
+{
+    static const char* GetTypeString() { return "GUIStyle"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    bool wordWrap = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(wordWrap, "m_WordWrap");
+        transfer.Align();
+    }
+};
+struct PartialHolderRecord
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    PartialStyleRecord style;
+    int32_t tail = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(style, "style", 0x800);
+        transfer.Transfer(tail, "tail", 0x800);
+    }
+};
+} // namespace SkinStoreScripts
 
 namespace
 {
@@ -267,5 +341,102 @@ TEST_F(GUISkinStoreTest, AStyleReadFromDataRefreshesItsStateWrappers)
     Ref<ZorvoEngine::GUIStyleState> after = button->get_normal();
     EXPECT_NE(after.Get(), before.Get());
     EXPECT_EQ(GetManagedInstanceID(after->get_background().Get()), targets[0]->GetInstanceID());
+}
+
+// Data of the other byte order, written by the tool from its own records, reads into the fields.
+TEST(GUISkinStoreRecordTest, StylesAndOffsetsReadFromDataOfTheOtherByteOrder)
+{
+    using namespace SkinStoreScripts;
+    HolderRecord record;
+    record.style.name = "Swapped";
+    record.style.states[SceneRecords::GUIStyleRecord::kHover].textColor = {0.25f, 0.5f, 0.75f, 1};
+    record.style.states[SceneRecords::GUIStyleRecord::kOnActive].background.fileID = 4321; // the instance ID outside file data
+    record.style.padding = {1, -2, 3, 400000};
+    record.style.fontSize = 300;
+    record.style.wordWrap = true;
+    record.style.contentOffset = {2.5f, -1};
+    record.style.stretchHeight = true;
+    record.offset = {7, 8, 9, 10};
+    record.styles.resize(2);
+    record.styles[1].name = "Second";
+    record.styles[1].fixedWidth = 12.5f;
+    record.tail = 0x0A0B0C0D;
+    FixtureWriteTransfer<true> write;
+    write.Transfer(record, "Base");
+    const std::vector<uint8_t>& bytes = write.Bytes();
+
+    Ref<StyleHolder> holder = System::NewUninitialized<StyleHolder>();
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    SwappedReadTransfer transfer;
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    TransferScriptFieldsReadSwapped(transfer, holder.Get(), StyleHolder::StaticClass(), nullptr);
+    EXPECT_EQ(transfer.GetCache().End(), bytes.size());
+
+    ASSERT_TRUE(holder->style.Get() != nullptr);
+    const ::GUIStyle& style = SkinStoreNative(holder->style.Get());
+    EXPECT_EQ(style.m_Name, "Swapped");
+    EXPECT_TRUE(style.m_Hover.textColor == ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(style.m_OnActive.background, 4321);
+    EXPECT_EQ(style.m_Padding.right, -2);
+    EXPECT_EQ(style.m_Padding.bottom, 400000);
+    EXPECT_EQ(style.m_FontSize, 300);
+    EXPECT_TRUE(style.m_WordWrap);
+    EXPECT_TRUE(style.m_RichText);
+    EXPECT_TRUE(style.m_ContentOffset == Vector2f(2.5f, -1));
+    EXPECT_TRUE(style.m_StretchHeight);
+    ASSERT_TRUE(holder->offset.Get() != nullptr);
+    EXPECT_EQ(holder->offset->get_left(), 7);
+    EXPECT_EQ(holder->offset->get_bottom(), 10);
+    ASSERT_TRUE(holder->styles.Get() != nullptr);
+    ASSERT_EQ(holder->styles->GetLength(), 2);
+    EXPECT_EQ(SkinStoreNative((*holder->styles)[1].Get()).m_Name, "Second");
+    EXPECT_EQ(SkinStoreNative((*holder->styles)[1].Get()).m_FixedWidth, 12.5f);
+    EXPECT_EQ(holder->tail, 0x0A0B0C0D);
+}
+
+// A style found in the data replaces the whole value: members the data lacks take the native
+// defaults, whatever the object held before; the object in the field is kept.
+TEST(GUISkinStoreRecordTest, AStyleStoredWithoutSomeMembersReadsThemAsDefaults)
+{
+    using namespace SkinStoreScripts;
+    PartialHolderRecord record;
+    record.style.name = "Old";
+    record.style.wordWrap = true;
+    record.tail = 5;
+    TypeTree tree(kMemTempAlloc);
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(record, "Base");
+    }
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    const std::vector<uint8_t>& bytes = write.Bytes();
+
+    Ref<StyleHolder> holder = System::NewUninitialized<StyleHolder>();
+    holder->style = System::New<ZorvoEngine::GUIStyle>();
+    ZorvoEngine::GUIStyle* before = holder->style.Get();
+    SkinStoreNative(before).m_RichText = false;
+    SkinStoreNative(before).m_StretchWidth = false;
+    SkinStoreNative(before).m_FontSize = 40;
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    ConversionFunction conversion = nullptr;
+    ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", &conversion, true), 0);
+    TransferScriptFieldsTolerantRead(transfer, holder.Get(), StyleHolder::StaticClass(), nullptr);
+    transfer.EndField();
+
+    EXPECT_EQ(holder->style.Get(), before);
+    const ::GUIStyle& style = SkinStoreNative(holder->style.Get());
+    EXPECT_EQ(style.m_Name, "Old");
+    EXPECT_TRUE(style.m_WordWrap);
+    EXPECT_TRUE(style.m_RichText);
+    EXPECT_TRUE(style.m_StretchWidth);
+    EXPECT_EQ(style.m_FontSize, 0);
+    EXPECT_EQ(holder->tail, 5);
+    // Fields the data does not hold keep what they had.
+    EXPECT_TRUE(holder->offset.Get() == nullptr);
+    EXPECT_TRUE(holder->styles.Get() == nullptr);
 }
 } // namespace
