@@ -439,4 +439,17 @@ TEST(GUISkinStoreRecordTest, AStyleStoredWithoutSomeMembersReadsThemAsDefaults)
     EXPECT_TRUE(holder->offset.Get() == nullptr);
     EXPECT_TRUE(holder->styles.Get() == nullptr);
 }
+
+// Without a built-in resource file the GUI gets a skin made in code, the same one on every call, with
+// the warning at most once in the process.
+TEST(GUISkinFallbackTest, WithoutTheBuiltinSkinOneSkinIsMadeInCode)
+{
+    LogCapture log;
+    Ref<GUISkin> first = ZorvoEngine::GetDefaultGUISkin();
+    Ref<GUISkin> second = ZorvoEngine::GetDefaultGUISkin();
+    ASSERT_TRUE(first.Get() != nullptr);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(first->StyleTableSize(), 20);
+    EXPECT_LE(log.Count("The built-in GUI skin is missing; a skin with default styles is used instead."), 1);
+}
 } // namespace
