@@ -16,7 +16,9 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Math/Gradient.h"
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
+#include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
@@ -40,6 +42,7 @@ class StyleHolder : public ZorvoEngine::MonoBehaviour
     F(System::Ref<ZorvoEngine::GUIStyle>, style, ::System::Fields::Public)                                             \
     F(System::Ref<ZorvoEngine::RectOffset>, offset, ::System::Fields::Public)                                          \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GUIStyle>>>, styles, ::System::Fields::Public)                \
+    F(System::Ref<ZorvoEngine::Gradient>, gradient, ::System::Fields::Public)                                          \
     F(int32_t, tail, ::System::Fields::Public)
     ZORVO_DECLARE_FIELDS(SKIN_STORE_HOLDER_FIELDS)
 };
@@ -54,6 +57,7 @@ struct HolderRecord
     SceneRecords::GUIStyleRecord style;
     SceneRecords::RectOffsetRecord offset;
     std::vector<SceneRecords::GUIStyleRecord> styles;
+    ::Gradient gradient;
     int32_t tail = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -61,6 +65,7 @@ struct HolderRecord
         transfer.Transfer(style, "style", 0x800);
         transfer.Transfer(offset, "offset", 0x800);
         transfer.Transfer(styles, "styles", 0x800);
+        transfer.Transfer(gradient, "gradient", 0x800);
         transfer.Transfer(tail, "tail", 0x800);
     }
 };
@@ -360,6 +365,9 @@ TEST(GUISkinStoreRecordTest, StylesAndOffsetsReadFromDataOfTheOtherByteOrder)
     record.styles.resize(2);
     record.styles[1].name = "Second";
     record.styles[1].fixedWidth = 12.5f;
+    record.gradient.m_Keys[1] = ColorRGBA32(10, 20, 30, 40);
+    record.gradient.m_ColorTimes[1] = 40000;
+    record.gradient.m_NumColorKeys = 3;
     record.tail = 0x0A0B0C0D;
     FixtureWriteTransfer<true> write;
     write.Transfer(record, "Base");
@@ -391,6 +399,11 @@ TEST(GUISkinStoreRecordTest, StylesAndOffsetsReadFromDataOfTheOtherByteOrder)
     ASSERT_EQ(holder->styles->GetLength(), 2);
     EXPECT_EQ(SkinStoreNative((*holder->styles)[1].Get()).m_Name, "Second");
     EXPECT_EQ(SkinStoreNative((*holder->styles)[1].Get()).m_FixedWidth, 12.5f);
+    ASSERT_TRUE(holder->gradient.Get() != nullptr);
+    const ::Gradient& gradient = *static_cast<::Gradient*>(holder->gradient->m_Ptr);
+    EXPECT_TRUE(gradient.m_Keys[1] == ColorRGBA32(10, 20, 30, 40));
+    EXPECT_EQ(gradient.m_ColorTimes[1], 40000);
+    EXPECT_EQ(gradient.m_NumColorKeys, 3);
     EXPECT_EQ(holder->tail, 0x0A0B0C0D);
 }
 
