@@ -1250,7 +1250,11 @@ void MonoBehaviour::TransferScriptData(TypeTreeBuildTransfer& transfer)
     transfer.BeginField("m_Script", "PPtr<MonoScript>", &m_Script, 0);
     transfer.TransferPPtr(m_Script);
     transfer.EndField();
-    transfer.Transfer(m_Name, "m_Name", 0x4000 | 0x1);
+    // The alignment goes after the name's node: given as a flag of the node, it would also mark the
+    // string's own "Array", "size" and "data" nodes, and a reader guided by the tree would pad after
+    // every character.
+    transfer.Transfer(m_Name, "m_Name", 0x1);
+    transfer.Align();
     TransferScriptFieldsTypeTree(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
 }
 

@@ -260,6 +260,7 @@ TEST_F(GUISkinStoreTest, ASkinRoundTripsThroughTheExactReader)
 TEST_F(GUISkinStoreTest, ASkinRoundTripsThroughTheTolerantReaderByItsTypeTree)
 {
     MonoBehaviour* native = SkinStoreBehaviour(source.Get());
+    native->SetName("Stored Skin");
     TypeTree tree(kMemTempAlloc);
     GenerateTypeTree(*native, tree, 0);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
@@ -283,6 +284,8 @@ TEST_F(GUISkinStoreTest, ASkinRoundTripsThroughTheTolerantReaderByItsTypeTree)
     LogCapture log;
     copy->VirtualTransferTolerantRead(transfer);
     EXPECT_EQ(log.Size(), 0u);
+    EXPECT_STREQ(copy->GetName(), "Stored Skin");
+    EXPECT_EQ(transfer.GetCache().End(), bytes.size());
     GUISkin* read = static_cast<GUISkin*>(copy->GetInstance());
     ASSERT_NE(read, nullptr);
     ExpectSameSkin(*read);
@@ -464,5 +467,73 @@ TEST(GUISkinFallbackTest, WithoutTheBuiltinSkinOneSkinIsMadeInCode)
     EXPECT_EQ(first.Get(), second.Get());
     EXPECT_EQ(first->StyleTableSize(), 20);
     EXPECT_LE(log.Count("The built-in GUI skin is missing; a skin with default styles is used instead."), 1);
+}
+
+// The first node where two trees part (path of names, then what differs), or empty.
+std::string SkinStoreTreeDifference(TypeTreeIterator a, TypeTreeIterator b, const std::string& path)
+{
+    const std::string here = path + "/" + (a.IsNull() ? "-" : a.Name());
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull() ? "" : here + ": missing " + (a.IsNull() ? "in the engine's" : "in the tool's");
+    if (std::string(a.Name()) != b.Name() || std::string(a.Type()) != b.Type() || a.ByteSize() != b.ByteSize() ||
+        a.GetNode().m_Version != b.GetNode().m_Version ||
+        (a.GetNode().m_MetaFlag & kAlignBytesFlag) != (b.GetNode().m_MetaFlag & kAlignBytesFlag))
+        return here + ": " + a.Type() + " " + std::to_string(a.ByteSize()) + " v" + std::to_string(a.GetNode().m_Version) +
+               " f" + std::to_string(a.GetNode().m_MetaFlag) + " vs " + b.Name() + " " + b.Type() + " " +
+               std::to_string(b.ByteSize()) + " v" + std::to_string(b.GetNode().m_Version) + " f" +
+               std::to_string(b.GetNode().m_MetaFlag);
+    TypeTreeIterator ca = a.FirstChild(), cb = b.FirstChild();
+    for (; !ca.IsNull() || !cb.IsNull(); ca = ca.IsNull() ? ca : ca.Next(), cb = cb.IsNull() ? cb : cb.Next())
+    {
+        const std::string difference = SkinStoreTreeDifference(ca, cb, here);
+        if (!difference.empty())
+            return difference;
+        if (ca.IsNull() || cb.IsNull())
+            break;
+    }
+    return "";
+}
+
+// The built-in skin as the tool stores it has the layout the engine's skin class gives, so the file is
+// read by the exact reader.
+TEST_F(GUISkinStoreTest, TheToolStoresTheSkinInTheEnginesOwnLayout)
+{
+    TypeTree engine(kMemTempAlloc);
+    GenerateTypeTree(*SkinStoreBehaviour(source.Get()), engine, 0);
+    TypeTree tool(kMemTempAlloc);
+    {
+        SceneRecords::GUISkinRecord record;
+        TypeTreeBuildTransfer build(tool, 0);
+        build.Transfer(record, "Base");
+    }
+    EXPECT_EQ(SkinStoreTreeDifference(engine.Root(), tool.Root(), ""), "");
+    EXPECT_TRUE(TypeTreeIsEqual(engine.Root(), tool.Root()));
+
+    // And its bytes are what the exact reader reads.
+    SceneRecords::GUISkinRecord record;
+    record.script.fileID = FindMonoScriptForClass(GUISkin::StaticClass())->GetInstanceID(); // outside file data
+    record.name = "Stored";
+    record.styles[SceneRecords::GUISkinRecord::kWindow].padding = {1, 2, 3, 4};
+    record.styles[SceneRecords::GUISkinRecord::kScrollView].stretchHeight = true;
+    record.customStyles.resize(1);
+    record.customStyles[0].name = "Extra";
+    record.settings.cursorFlashSpeed = 0.5f;
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(write.Bytes().begin(), write.Bytes().end());
+    MonoBehaviour* copy = SkinStoreEmptyBehaviour();
+    LogCapture log;
+    ReadObjectFromBytes(*copy, bytes, 0);
+    EXPECT_EQ(log.Size(), 0u) << (log.Size() ? log.Messages()[0] : "");
+    EXPECT_STREQ(copy->GetName(), "Stored");
+    GUISkin* read = static_cast<GUISkin*>(copy->GetInstance());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(SkinStoreNative(read->get_window().Get()).m_Padding.bottom, 4);
+    EXPECT_TRUE(SkinStoreNative(read->get_scrollView().Get()).m_StretchHeight);
+    ASSERT_EQ(read->get_customStyles()->GetLength(), 1);
+    EXPECT_EQ(SkinStoreNative((*read->get_customStyles())[0].Get()).m_Name, "Extra");
+    EXPECT_EQ(read->get_settings()->m_CursorFlashSpeed, 0.5f);
+    DestroyObjectChecked(copy);
 }
 } // namespace

@@ -183,7 +183,7 @@ struct GUISkinRecord
         kVerticalScrollbarUpButton, kVerticalScrollbarDownButton, kScrollView, kSlotCount
     };
     StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
+    uint8_t enabled = 1; // stored as the engine's behaviours store it
     StoredReference<ClassID_MonoScript> script;
     std::string name;
     NamedReferenceRecord<GUISkinObjectName> font;
@@ -203,7 +203,7 @@ struct GUISkinRecord
         transfer.Transfer(enabled, "m_Enabled");
         transfer.Align();
         transfer.Transfer(script, "m_Script");
-        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(name, "m_Name", 1);
         transfer.Align();
         transfer.Transfer(font, "m_Font", 0x800);
         for (int i = 0; i < kSlotCount; ++i)
