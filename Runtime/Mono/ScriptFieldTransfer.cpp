@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -40,6 +41,7 @@ struct ScriptBuiltinEntry
     ScriptingClass klass;
     ScriptBuiltinFieldType type;
     ScriptingMethod afterDeserialize;
+    size_t minimumStreamSize; // of the native default, the smallest value the stream can hold
 };
 // Filled at start-up, before any script data moves.
 std::vector<ScriptBuiltinEntry>& ScriptBuiltinEntries()
@@ -60,7 +62,21 @@ void RegisterScriptBuiltinFieldType(ScriptingClass klass, const ScriptBuiltinFie
 {
     if (klass == nullptr || type.valueSize > kScriptBuiltinValueCapacity)
         return;
-    ScriptBuiltinEntry entry{klass, type, klass->FindMethod("InternalOnAfterDeserialize", 0)};
+    // The default value's stream size bounds how many elements a stored count can ask for.
+    size_t minimumStreamSize = 4;
+    {
+        alignas(16) unsigned char value[kScriptBuiltinValueCapacity];
+        type.construct(value);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer transfer;
+        transfer.GetCache().Init(&sink);
+        type.write(value, transfer);
+        if (transfer.GetCache().Finish())
+            minimumStreamSize = std::max<size_t>(bytes.size(), 1);
+        type.destroy(value);
+    }
+    ScriptBuiltinEntry entry{klass, type, klass->FindMethod("InternalOnAfterDeserialize", 0), minimumStreamSize};
     for (ScriptBuiltinEntry& existing : ScriptBuiltinEntries())
         if (existing.klass == klass)
         {
@@ -583,7 +599,10 @@ void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const Scr
     else
     {
         // A count beyond what remains is corrupt data: reported by the reader and read as 0.
-        const size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
+        size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
+        if (!classArray && info.elementKind == kFieldBuiltin)
+            if (const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(info.valueClass))
+                minimum = entry->minimumStreamSize;
         int32_t count = t.ReadCount(minimum);
         if (t.GetCache().IsOutOfBounds())
             return; // the field keeps its value

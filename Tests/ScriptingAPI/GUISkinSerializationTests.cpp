@@ -536,4 +536,28 @@ TEST_F(GUISkinStoreTest, TheToolStoresTheSkinInTheEnginesOwnLayout)
     EXPECT_EQ(read->get_settings()->m_CursorFlashSpeed, 0.5f);
     DestroyObjectChecked(copy);
 }
+
+// A stored count of styles that the remaining bytes cannot hold is corrupt data: no style is made and
+// the field keeps its value.
+TEST(GUISkinStoreRecordTest, AStyleCountBeyondTheDataMakesNoStyles)
+{
+    using namespace SkinStoreScripts;
+    HolderRecord record;
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record.style, "style");
+    write.Transfer(record.offset, "offset");
+    write.Put(int32_t(1000)); // a thousand styles in 8,000 bytes: each takes several hundred
+    write.Bytes().resize(write.Bytes().size() + 8000, 0);
+    const std::vector<uint8_t>& bytes = write.Bytes();
+
+    Ref<StyleHolder> holder = System::NewUninitialized<StyleHolder>();
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    ReadTransfer transfer;
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    LogCapture log;
+    TransferScriptFieldsRead(transfer, holder.Get(), StyleHolder::StaticClass(), nullptr);
+    EXPECT_TRUE(transfer.GetCache().IsOutOfBounds());
+    EXPECT_TRUE(holder->style.Get() != nullptr);
+    EXPECT_TRUE(holder->styles.Get() == nullptr);
+}
 } // namespace
