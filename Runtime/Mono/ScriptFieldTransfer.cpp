@@ -43,10 +43,15 @@ struct ScriptBuiltinEntry
     ScriptingMethod afterDeserialize;
     size_t minimumStreamSize; // of the native default, the smallest value the stream can hold
 };
-// Filled at start-up, before any script data moves.
+// Filled at start-up, before any script data moves; lookups hand out pointers into it, so it never
+// grows past its first reservation in practice (a handful of types).
 std::vector<ScriptBuiltinEntry>& ScriptBuiltinEntries()
 {
-    static std::vector<ScriptBuiltinEntry> entries;
+    static std::vector<ScriptBuiltinEntry> entries = [] {
+        std::vector<ScriptBuiltinEntry> reserved;
+        reserved.reserve(16);
+        return reserved;
+    }();
     return entries;
 }
 const ScriptBuiltinEntry* FindScriptBuiltinEntry(ScriptingClass klass)
