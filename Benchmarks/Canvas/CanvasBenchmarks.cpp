@@ -61,7 +61,8 @@ CanvasBenchState& CanvasBench()
 void BM_CanvasBuild10kImages(benchmark::State& s)
 {
     CanvasBenchState& bench = CanvasBench();
-    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc), sorted(kMemTempAlloc);
+    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+    dynamic_array<int32_t> sorted(kMemTempAlloc);
     std::vector<UIVertex> vertices(40000);
     std::vector<uint16_t> indices(60000);
     CanvasBatchOutput out;
@@ -71,7 +72,7 @@ void BM_CanvasBuild10kImages(benchmark::State& s)
     {
         GatherDrawItems(bench.items.data(), int(bench.items.size()), &CanvasBenchMaterialAlive, drawItems);
         SortDrawItems(drawItems, sorted, nullptr, scratch);
-        BuildBatches(sorted, 255, false, out);
+        BuildBatches(drawItems, sorted, 255, false, out);
         WriteCanvasGeometry(out, vertices.data(), indices.data(), false);
         benchmark::DoNotOptimize(vertices.data());
     }
@@ -84,7 +85,8 @@ BENCHMARK(BM_CanvasBuild10kImages);
 void BM_CanvasPhases(benchmark::State& s)
 {
     CanvasBenchState& bench = CanvasBench();
-    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc), sorted(kMemTempAlloc);
+    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+    dynamic_array<int32_t> sorted(kMemTempAlloc);
     std::vector<UIVertex> vertices(40000);
     std::vector<uint16_t> indices(60000);
     CanvasBatchOutput out;
@@ -96,7 +98,7 @@ void BM_CanvasPhases(benchmark::State& s)
         if (phase >= 1)
             SortDrawItems(drawItems, sorted, nullptr, scratch);
         if (phase >= 2)
-            BuildBatches(sorted, 255, false, out);
+            BuildBatches(drawItems, sorted, 255, false, out);
         // Whatever the phase, the geometry references the gather took are given back.
         if (phase >= 3)
             WriteCanvasGeometry(out, vertices.data(), indices.data(), false);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -199,19 +200,28 @@ static void CanvasFrameDrawOverlays()
 }
 
 // Each frame a super-size screenshot renders: the camera canvases are placed, built and handed to their
-// cameras before the cameras draw; afterwards the immediate-mode GUI layer and then the overlay canvases
-// are drawn over the picture.
+// cameras before the cameras draw, and the world canvases to every camera (the frame's own hand-over is
+// gone by the time the picture is taken); afterwards the world canvases' renderers of this render are
+// dropped again, and the immediate-mode GUI layer and then the overlay canvases are drawn over the picture.
+static size_t gCanvasScreenshotSceneMark = 0;
+
 static void CanvasScreenshotBeforeRender()
 {
     if (gCanvasManager == nullptr)
         return;
     gCanvasManager->PlaceCameraCanvases();
     gCanvasManager->WillRenderCanvases();
+    RendererScene* scene = GetRendererScenePtr();
+    gCanvasScreenshotSceneMark = scene != nullptr ? scene->GetIntermediateRenderers().size() : 0;
+    gCanvasManager->SubmitWorldCanvases();
     gCanvasManager->SubmitCameraCanvases();
 }
 
 static void CanvasScreenshotAfterRender()
 {
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers(gCanvasScreenshotSceneMark);
+    gCanvasScreenshotSceneMark = 0;
     RenderOverlays();
     if (gCanvasManager != nullptr)
         gCanvasManager->DrawOverlayCanvases();

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -20,70 +23,41 @@ constexpr uint32_t kMaxBatchVertices = 0xFFFF;
 // The most vertices one canvas build writes: its buffers stay far below 2^31 bytes.
 constexpr int64_t kMaxCanvasVertices = 16 * 1024 * 1024;
 
-// The draw items recorded in each 120 x 120 cell, as linked entries in one array. An entry keeps its
-// draw item's rect so that the overlap test stays in the entry.
-struct CanvasDepthEntry
+// floor(x / 120) exactly, for |x| far below 2^53, without a division or a rounding instruction: the
+// product's truncation is off by at most one and corrected with exact products.
+inline int64_t CanvasFloorCell(double x)
 {
-    float rect[4];
-    int depth;
-    int next; // the cell's previously recorded entry, -1 at the end
-    const UIDrawItem* item;
-};
-
-// Cell heads in a dense array over the cells the items cover when that array is small, else in a
-// hash map. Clearing the dense form moves a stamp on instead of touching every cell.
-struct CanvasDepthGrid
-{
-    std::unordered_map<uint64_t, int> heads; // cell -> its last recorded entry
-    dynamic_array<int> denseHeads = dynamic_array<int>(kMemRenderer);
-    dynamic_array<uint32_t> denseStamps = dynamic_array<uint32_t>(kMemRenderer);
-    uint32_t stamp = 1;
-    bool dense = false;
-    int minX = 0, minY = 0, width = 0, height = 0;
-    dynamic_array<CanvasDepthEntry> entries = dynamic_array<CanvasDepthEntry>(kMemRenderer);
-    int baseDepth = 0;
-
-    void Clear()
-    {
-        if (dense)
-            ++stamp;
-        else
-            heads.clear();
-        entries.clear();
-    }
-    // The head slot of a cell, created empty on first use.
-    int& HeadSlot(int x, int y)
-    {
-        if (dense)
-        {
-            const size_t at = size_t(x - minX) * size_t(height) + size_t(y - minY);
-            if (denseStamps[at] != stamp)
-            {
-                denseStamps[at] = stamp;
-                denseHeads[at] = -1;
-            }
-            return denseHeads[at];
-        }
-        return heads.emplace(Key(x, y), -1).first->second;
-    }
-    static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
-};
-
-inline bool CanvasRectsOverlap(const float* b, const float* e)
-{
-    return b[2] > e[0] && b[3] > e[1] && b[0] < e[2] && b[1] < e[3];
+    const double q = x * (1.0 / double(kDepthCellSize));
+    int64_t c = int64_t(q);
+    if (double(c) > q)
+        --c;
+    if (double(c) * double(kDepthCellSize) > x)
+        --c;
+    else if (double(c + 1) * double(kDepthCellSize) <= x)
+        ++c;
+    return c;
 }
 
-int CanvasCellIndex(float v)
+// The first cell of a coordinate, floor(v / 120), held to +-1,000,000.
+inline int CanvasCellIndex(float v)
 {
-    const double c = std::floor(double(v) / kDepthCellSize);
-    return int(std::clamp(c, -1e6, 1e6));
+    const double x = double(v);
+    if (!(x > -1.2e8))
+        return -1000000;
+    if (!(x < 1.2e8))
+        return 1000000;
+    return int(CanvasFloorCell(x));
 }
 
-int CanvasCellEnd(float v)
+// The last cell of a coordinate, ceil(v / 120) - 1, held to +-1,000,000.
+inline int CanvasCellEnd(float v)
 {
-    const double c = std::ceil(double(v) / kDepthCellSize) - 1.0;
-    return int(std::clamp(c, -1e6, 1e6));
+    const double x = double(v);
+    if (!(x > -119999880.0))
+        return -1000000;
+    if (x > 1.2e8)
+        return 1000000;
+    return int(-CanvasFloorCell(-x) - 1);
 }
 
 // The cells an item's overlap rectangle covers, first and last in each direction.
@@ -92,99 +66,226 @@ struct CanvasCellRange
     int x0, y0, x1, y1;
 };
 
-CanvasCellRange CanvasCellsOf(const UIDrawItem& b)
+// The cell range of a rectangle (min x, min y, max x, max y). Within +-16,000,000 all four numbers are
+// found at once in floats: the truncated product is corrected to the floor with exact products (a whole
+// number of cells stays exact in a float there); the last cell is -floor(-max / 120) - 1.
+inline CanvasCellRange CanvasCellsOf(const float* rect)
 {
-    return CanvasCellRange{CanvasCellIndex(b.rect[0]), CanvasCellIndex(b.rect[1]), CanvasCellEnd(b.rect[2]), CanvasCellEnd(b.rect[3])};
+#if defined(__SSE2__)
+    const __m128 r = _mm_loadu_ps(rect);
+    const __m128 y = _mm_xor_ps(r, _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0)));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), y);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1.6e7f))) == 0xF)
+    {
+        const __m128 cell = _mm_set1_ps(kDepthCellSize);
+        const __m128 q = _mm_mul_ps(y, _mm_set1_ps(1.0f / kDepthCellSize));
+        __m128i c = _mm_cvttps_epi32(q);
+        c = _mm_add_epi32(c, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(c), q)));
+        const __m128 low = _mm_mul_ps(_mm_cvtepi32_ps(c), cell);
+        const __m128i down = _mm_castps_si128(_mm_cmpgt_ps(low, y));
+        const __m128i up = _mm_castps_si128(_mm_cmple_ps(_mm_add_ps(low, cell), y));
+        c = _mm_sub_epi32(_mm_add_epi32(c, down), up);
+        alignas(16) int32_t f[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(f), c);
+        return CanvasCellRange{f[0], f[1], -f[2] - 1, -f[3] - 1};
+    }
+#endif
+    return CanvasCellRange{CanvasCellIndex(rect[0]), CanvasCellIndex(rect[1]), CanvasCellEnd(rect[2]), CanvasCellEnd(rect[3])};
 }
 
-int ComputeItemDepth(CanvasDepthGrid& grid, const UIDrawItem& b, const CanvasCellRange& cells)
+// A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
+// -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
+// same number of the other's low form.
+inline void CanvasLowHigh(const UIDrawItem& b, float* low, float* high)
 {
-    // The head slots of the covered cells, looked up once for the walk and the recording.
-    int* smallSlots[16];
-    std::vector<int*> manySlots;
-    const int64_t cellCount = (int64_t(cells.x1) - cells.x0 + 1) * (int64_t(cells.y1) - cells.y0 + 1);
-    int** slots = smallSlots;
-    if (cellCount > 16)
-    {
-        manySlots.resize(size_t(std::max<int64_t>(cellCount, 0)));
-        slots = manySlots.data();
-    }
-    int n = 0;
-    for (int x = cells.x0; x <= cells.x1; ++x)
-        for (int y = cells.y0; y <= cells.y1; ++y)
-            slots[n++] = &grid.HeadSlot(x, y);
-    int d = 0;
-    for (int c = 0; c < n; ++c)
-    {
-        // Entries run from the latest to the earliest: the earliest of equal depths wins.
-        int best = -1;
-        const UIDrawItem* bestItem = nullptr;
-        for (int at = *slots[c]; at >= 0;)
-        {
-            const CanvasDepthEntry& entry = grid.entries[size_t(at)];
-            if (entry.depth >= best && CanvasRectsOverlap(b.rect, entry.rect))
-            {
-                best = entry.depth;
-                bestItem = entry.item;
-            }
-            at = entry.next;
-        }
-        if (bestItem != nullptr)
-            d = std::max(d, best + (BreaksBatch(*bestItem, b) ? 1 : 0));
-    }
-    // Recording may move the entries, not the head slots (the dense array and the map keep theirs).
-    for (int c = 0; c < n; ++c)
-    {
-        CanvasDepthEntry entry;
-        std::memcpy(entry.rect, b.rect, sizeof(entry.rect));
-        entry.depth = d;
-        entry.next = *slots[c];
-        entry.item = &b;
-        grid.entries.push_back(entry);
-        *slots[c] = int(grid.entries.size()) - 1;
-    }
-    return grid.baseDepth + d;
+    low[0] = b.rect[0];
+    low[1] = b.rect[1];
+    low[2] = -b.rect[2];
+    low[3] = -b.rect[3];
+    high[0] = b.rect[2];
+    high[1] = b.rect[3];
+    high[2] = -b.rect[0];
+    high[3] = -b.rect[1];
 }
 
-// Finds each flat item's cells and chooses the dense cell array when the cells covered are few.
-void PrepareDepthGrid(CanvasDepthGrid& grid, const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& cells)
+// A draw item recorded in a cell: its low form, the depth it was given and its position in the build.
+struct CanvasCellEntry
 {
+    float low[4];
+    int32_t depth;
+    int32_t item;
+};
+
+// The cells of a sort. Before the sort every flat draw item's cells are known, so each cell gets one
+// stretch of the entry array, long enough for every draw item that will be recorded in it: a cell's
+// draw items then lie side by side in recording order. Cells are numbered densely over the covered
+// area when that is small, else in the order a map first sees them. Emptying the grid after a barrier
+// moves an epoch on: a cell of an older epoch starts over at its end.
+struct CanvasDepthGrid
+{
+    std::unordered_map<uint64_t, uint32_t> ids; // sparse cells -> their number
+    dynamic_array<uint32_t> itemCells = dynamic_array<uint32_t>(kMemRenderer);  // each flat item's cell numbers
+    dynamic_array<uint32_t> firstCell = dynamic_array<uint32_t>(kMemRenderer);  // item -> its first in itemCells
+    dynamic_array<uint32_t> cellEnd = dynamic_array<uint32_t>(kMemRenderer);    // cell -> end of its recorded entries
+    dynamic_array<uint32_t> cellBegin = dynamic_array<uint32_t>(kMemRenderer);  // cell -> first entry of its epoch
+    dynamic_array<uint32_t> cellEpoch = dynamic_array<uint32_t>(kMemRenderer);
+    dynamic_array<CanvasCellEntry> entries = dynamic_array<CanvasCellEntry>(kMemRenderer);
+    dynamic_array<CanvasCellRange> ranges = dynamic_array<CanvasCellRange>(kMemRenderer);
+    uint32_t epoch = 0;
+    int baseDepth = 0;
+
+    static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
+
+    void Prepare(const dynamic_array<UIDrawItem>& items);
+    void Clear() { ++epoch; }
+    int ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i);
+};
+
+// A rectangle's low and high forms held for the overlap tests against recorded entries.
+struct CanvasOverlapForms
+{
+#if defined(__SSE2__)
+    __m128 low, high;
+    explicit CanvasOverlapForms(const UIDrawItem& b)
+    {
+        const __m128 r = _mm_loadu_ps(b.rect);
+        const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+        low = _mm_xor_ps(r, sign);
+        high = _mm_xor_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 3, 2)), sign);
+    }
+    bool Overlaps(const float* entryLow) const { return _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(entryLow))) == 0xF; }
+    void StoreLow(float* out) const { _mm_storeu_ps(out, low); }
+#else
+    float low[4], high[4];
+    explicit CanvasOverlapForms(const UIDrawItem& b) { CanvasLowHigh(b, low, high); }
+    bool Overlaps(const float* entryLow) const
+    {
+        return (high[0] > entryLow[0]) & (high[1] > entryLow[1]) & (high[2] > entryLow[2]) & (high[3] > entryLow[3]);
+    }
+    void StoreLow(float* out) const { std::memcpy(out, low, sizeof(low)); }
+#endif
+};
+
+void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
+{
+    const size_t n = items.size();
     int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    cells.resize_uninitialized(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    ranges.resize_uninitialized(n);
+    firstCell.resize_uninitialized(n + 1);
+    // Each flat item's cells and where its cell numbers go.
+    size_t pairs = 0;
+    for (size_t i = 0; i < n; ++i)
     {
         const UIDrawItem& item = items[i];
+        firstCell[i] = uint32_t(pairs);
         if (!item.isFlat || item.isCanvas)
             continue;
-        const CanvasCellRange c = CanvasCellsOf(item);
-        cells[i] = c;
+        const CanvasCellRange c = CanvasCellsOf(item.rect);
+        ranges[i] = c;
         minX = std::min(minX, c.x0);
         minY = std::min(minY, c.y0);
         maxX = std::max(maxX, c.x1);
         maxY = std::max(maxY, c.y1);
+        pairs += size_t(int64_t(c.x1) - c.x0 + 1) * size_t(int64_t(c.y1) - c.y0 + 1);
     }
-    grid.dense = false;
-    if (minX > maxX || minY > maxY)
-        return;
-    const int64_t w = int64_t(maxX) - minX + 1, h = int64_t(maxY) - minY + 1;
-    if (w * h > std::max<int64_t>(4096, 8 * int64_t(items.size())))
-        return;
-    grid.dense = true;
-    grid.minX = minX;
-    grid.minY = minY;
-    grid.width = int(w);
-    grid.height = int(h);
-    // Cells whose stamp is not the current one are empty: kept arrays need no clearing.
-    const size_t cellCount = size_t(w * h);
-    if (grid.denseStamps.size() < cellCount || grid.stamp >= UINT32_MAX - 2)
+    firstCell[n] = uint32_t(pairs);
+    const int64_t w = minX <= maxX ? int64_t(maxX) - minX + 1 : 0, h = minY <= maxY ? int64_t(maxY) - minY + 1 : 0;
+    const bool dense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
+    ids.clear();
+    // cellEnd counts first: the entries of every cell.
+    cellEnd.clear();
+    if (dense)
+        cellEnd.resize_initialized(size_t(w * h), 0u);
+    itemCells.resize_uninitialized(pairs);
+    uint32_t* out = itemCells.data();
+    for (size_t i = 0; i < n; ++i)
     {
-        grid.denseStamps.clear();
-        grid.denseStamps.resize_initialized(cellCount, 0u);
-        grid.stamp = 0;
+        const UIDrawItem& item = items[i];
+        if (!item.isFlat || item.isCanvas)
+            continue;
+        const CanvasCellRange& c = ranges[i];
+        if (dense && c.x0 == c.x1 && c.y0 == c.y1)
+        {
+            // The usual element lies in one cell.
+            const uint32_t id = uint32_t(int64_t(c.x0 - minX) * h + (c.y0 - minY));
+            *out++ = id;
+            ++cellEnd[id];
+            continue;
+        }
+        for (int x = c.x0; x <= c.x1; ++x)
+            for (int y = c.y0; y <= c.y1; ++y)
+            {
+                uint32_t id;
+                if (dense)
+                {
+                    id = uint32_t(int64_t(x - minX) * h + (y - minY));
+                }
+                else
+                {
+                    const auto found = ids.emplace(Key(x, y), uint32_t(cellEnd.size()));
+                    id = found.first->second;
+                    if (found.second)
+                        cellEnd.push_back(0u);
+                }
+                *out++ = id;
+                ++cellEnd[id];
+            }
     }
-    if (grid.denseHeads.size() < cellCount)
-        grid.denseHeads.resize_initialized(cellCount, -1);
-    ++grid.stamp;
+    // Each cell's stretch; both ends start at its beginning.
+    const size_t cellCount = cellEnd.size();
+    uint32_t at = 0;
+    for (size_t c = 0; c < cellCount; ++c)
+    {
+        const uint32_t count = cellEnd[c];
+        cellEnd[c] = at;
+        at += count;
+    }
+    cellBegin.assign(cellEnd.begin(), cellEnd.end());
+    epoch = 0;
+    cellEpoch.clear();
+    cellEpoch.resize_initialized(cellCount, 0u);
+    entries.resize_uninitialized(at);
+    baseDepth = 0;
+}
+
+int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i)
+{
+    const UIDrawItem& b = items[i];
+    const CanvasOverlapForms forms(b);
+    const uint32_t* cells = itemCells.data() + firstCell[i];
+    const uint32_t cellCount = firstCell[i + 1] - firstCell[i];
+    int d = 0;
+    for (uint32_t k = 0; k < cellCount; ++k)
+    {
+        const uint32_t id = cells[k];
+        if (cellEpoch[id] != epoch)
+        {
+            cellEpoch[id] = epoch;
+            cellBegin[id] = cellEnd[id];
+        }
+        // Entries lie in recording order: the earliest of equal depths wins.
+        int best = -1, bestItem = -1;
+        const CanvasCellEntry* entry = entries.data() + cellBegin[id];
+        const CanvasCellEntry* last = entries.data() + cellEnd[id];
+        for (; entry != last; ++entry)
+        {
+            if (entry->depth > best && forms.Overlaps(entry->low))
+            {
+                best = entry->depth;
+                bestItem = entry->item;
+            }
+        }
+        if (bestItem >= 0)
+            d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
+    }
+    for (uint32_t k = 0; k < cellCount; ++k)
+    {
+        CanvasCellEntry& entry = entries[cellEnd[cells[k]]++];
+        forms.StoreLow(entry.low);
+        entry.depth = d;
+        entry.item = int32_t(i);
+    }
+    return baseDepth + d;
 }
 
 bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
@@ -306,7 +407,6 @@ private:
 struct CanvasSortScratch
 {
     CanvasDepthGrid grid;
-    dynamic_array<CanvasCellRange> cells = dynamic_array<CanvasCellRange>(kMemRenderer);
     CanvasKeyGroups groups;
     dynamic_array<int32_t> groupOf = dynamic_array<int32_t>(kMemRenderer);
     dynamic_array<int> order = dynamic_array<int>(kMemRenderer);
@@ -354,7 +454,7 @@ struct CanvasMaterialCache
 };
 
 template<class Alive>
-bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
+inline __attribute__((always_inline)) bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
 {
     const bool hasSubMesh = k < item.subMeshCount;
     out.source = &item;
@@ -384,6 +484,7 @@ bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& 
     out.isCanvas = item.isCanvas;
     out.isFlat = item.isFlat;
     out.valid = 1;
+    out.ownsReference = 0;
     if (item.isCanvas)
         return true;
     const bool rect = out.rect[0] < out.rect[2] && out.rect[1] < out.rect[3];
@@ -394,14 +495,20 @@ bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& 
         out.valid = 0;
         return false;
     }
-    out.geometry->Retain();
     return true;
 }
 } // namespace
 
 bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive)
 {
-    return FillDrawItemWith(out, item, k, CanvasMaterialCache{materialAlive});
+    if (!FillDrawItemWith(out, item, k, CanvasMaterialCache{materialAlive}))
+        return false;
+    if (!out.isCanvas)
+    {
+        out.geometry->Retain();
+        out.ownsReference = 1;
+    }
+    return true;
 }
 
 namespace
@@ -413,6 +520,9 @@ void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive,
     out.clear();
     out.reserve(size_t(std::max(itemCount, 0)) + 1);
     size_t count = 0;
+    // Neighbouring draw items often share a geometry (the sub-meshes of one mesh, a mesh used by many
+    // renderers): the first of a run takes the reference that covers the run.
+    SharedMeshData* held = nullptr;
     for (int i = 0; i < itemCount; ++i)
     {
         const UIRenderItem& item = items[i];
@@ -425,6 +535,12 @@ void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive,
             UIDrawItem& drawItem = out[count];
             if (FillDrawItemWith(drawItem, item, k, alive))
             {
+                if (!drawItem.isCanvas && drawItem.geometry != held)
+                {
+                    held = drawItem.geometry;
+                    held->Retain();
+                    drawItem.ownsReference = 1;
+                }
                 drawItem.index = int32_t(count);
                 ++count;
             }
@@ -459,21 +575,14 @@ void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAli
     GatherDrawItemsWith(items, itemCount, alive, out);
 }
 
-void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths,
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t>& sorted, dynamic_array<int>* depths,
                    CanvasSortScratch* scratch)
 {
     CanvasSortScratch* own = scratch == nullptr ? CreateCanvasSortScratch() : nullptr;
     CanvasSortScratch& work = scratch != nullptr ? *scratch : *own;
     const size_t n = items.size();
     CanvasDepthGrid& grid = work.grid;
-    grid.heads.clear();
-    grid.entries.clear();
-    grid.baseDepth = 0;
-    dynamic_array<CanvasCellRange>& cells = work.cells;
-    PrepareDepthGrid(grid, items, cells);
-    if (!grid.dense)
-        grid.heads.reserve(n / 4 + 16);
-    grid.entries.reserve(n * 2 + 16);
+    grid.Prepare(items);
     CanvasKeyGroups& groups = work.groups;
     groups.Reset(std::min<size_t>(n, 4096));
     dynamic_array<int32_t>& groupOf = work.groupOf;
@@ -494,7 +603,7 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
                 grid.baseDepth = maxDepth + 1;
                 afterBarrier = false;
             }
-            key.depth = ComputeItemDepth(grid, item, cells[i]);
+            key.depth = grid.ComputeItemDepth(items, i);
             key.material = item.material;
             key.texture = uint32_t(item.texture);
             maxDepth = std::max(maxDepth, key.depth);
@@ -531,19 +640,26 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawI
     }
     sorted.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[offsets[size_t(groupOf[i])]++] = items[i];
+        sorted[offsets[size_t(groupOf[i])]++] = int32_t(i);
     DestroyCanvasSortScratch(own);
 }
 
-void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bool linear, CanvasBatchOutput& out)
+void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<int32_t>& order, uint8_t tintAlpha, bool linear,
+                  CanvasBatchOutput& out)
 {
     out.ranges.clear();
     out.batches.clear();
-    out.records.clear();
-    out.records.reserve(sorted.size());
+    out.heldReferences.clear();
     out.bounds = MinMaxBounds();
     out.vertexTotal = 0;
     out.indexTotal = 0;
+    const size_t n = order.size();
+    // Every draw item makes at most one record: they are written in place and the rest cut off at the end.
+    out.records.clear();
+    out.records.resize_uninitialized(n);
+    out.heldReferences.reserve(n);
+    UIGeometryRecord* const records = out.records.data();
+    size_t recordCount = 0;
     const float tint = float(tintAlpha) / 255.0f;
     // The tint's colour part is white: 1 in gamma space and after the linear conversion.
     const float tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
@@ -551,31 +667,34 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
     const int64_t vertexLimit = out.vertexCapacity >= 0 ? std::min(out.vertexCapacity, kMaxCanvasVertices) : kMaxCanvasVertices;
     const int64_t indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
     size_t at = 0;
-    const size_t n = sorted.size();
-    Vector3f boundsMin = out.bounds.min, boundsMax = out.bounds.max;
-    // Gives back the reference of a draw item that gets no record.
-    auto skip = [&sorted, &at]() {
-        if (SharedMeshData* geometry = sorted[at].geometry)
-            geometry->Release(kMemVertexData);
+    const UIDrawItem* const base = items.data();
+    const int32_t* const sorted = order.data();
+    float boundsMin[3] = {INFINITY, INFINITY, INFINITY}, boundsMax[3] = {-INFINITY, -INFINITY, -INFINITY};
+    int64_t vertexTotal = 0, indexTotal = 0;
+    // A draw item that gets no record still hands its reference to the output.
+    auto skip = [&]() {
+        const UIDrawItem& item = base[sorted[at]];
+        if (item.ownsReference && item.geometry != nullptr)
+            out.heldReferences.push_back(item.geometry);
         ++at;
     };
     while (at < n)
     {
-        const UIDrawItem& first = sorted[at];
+        const UIDrawItem& first = base[sorted[at]];
         CanvasDrawRange range;
         if (first.isCanvas)
         {
             range.isCanvas = 1;
             out.ranges.push_back(range);
-            out.records.push_back(UIGeometryRecord());
+            records[recordCount++] = UIGeometryRecord();
             ++at;
             continue;
         }
         range.material = first.material;
         range.firstBatch = int32_t(out.batches.size());
-        while (at < n && !sorted[at].isCanvas && sorted[at].material == first.material)
+        while (at < n && !base[sorted[at]].isCanvas && base[sorted[at]].material == first.material)
         {
-            const UIDrawItem& head = sorted[at];
+            const UIDrawItem& head = base[sorted[at]];
             if (head.vertexCount > kMaxBatchVertices)
             {
                 // More vertices than 16-bit indices reach: left out of the build.
@@ -585,7 +704,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
                 skip();
                 continue;
             }
-            if (int64_t(out.vertexTotal) + head.vertexCount > vertexLimit || int64_t(out.indexTotal) + head.indexCount > indexLimit)
+            if (vertexTotal + head.vertexCount > vertexLimit || indexTotal + head.indexCount > indexLimit)
             {
                 if (!warnedCanvas)
                     WarningString("A canvas has more vertices than its buffers hold; the rest is not drawn.");
@@ -604,49 +723,73 @@ void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bo
             batch.clipRect[2] = clip[0] + clip[2];
             batch.clipRect[3] = clip[1] + clip[3];
             batch.topology = 0;
-            batch.firstIndexByte = out.indexTotal * 2;
-            batch.baseVertex = out.vertexTotal;
+            batch.firstIndexByte = int32_t(indexTotal * 2);
+            batch.baseVertex = int32_t(vertexTotal);
             batch.firstVertex = 0;
+            // What a draw item must share with the head to join; the vertex limits end a batch as well.
+            const int32_t material = head.material, texture = head.texture;
+            const uint8_t alphaTexture = head.isAlphaTexture, clipEnabled = head.clipEnabled;
+            const int64_t batchVertexLimit = std::min<int64_t>(vertexLimit, vertexTotal + kMaxBatchVertices);
+            // The head always joins (it passed the checks above).
+            bool isHead = true;
             while (at < n)
             {
-                const UIDrawItem& item = sorted[at];
-                if (&item != &head && (item.isCanvas || item.material != head.material || item.texture != head.texture ||
-                                       item.isAlphaTexture != head.isAlphaTexture || !SameClip(item, head)))
+                const UIDrawItem& item = base[sorted[at]];
+                if (!isHead && (item.isCanvas || item.material != material || item.texture != texture ||
+                                item.isAlphaTexture != alphaTexture || item.clipEnabled != clipEnabled ||
+                                (clipEnabled && !SameClip(item, head))))
                     break;
-                if (item.vertexCount > kMaxBatchVertices ||
-                    uint32_t(out.vertexTotal - batch.baseVertex) + item.vertexCount > kMaxBatchVertices ||
-                    int64_t(out.vertexTotal) + item.vertexCount > vertexLimit || int64_t(out.indexTotal) + item.indexCount > indexLimit)
+                if (vertexTotal + item.vertexCount > batchVertexLimit || indexTotal + item.indexCount > indexLimit)
                     break;
+                isHead = false;
                 const UIRenderItem& source = *item.source;
-                UIGeometryRecord& record = out.records.push_back();
+                UIGeometryRecord& record = records[recordCount++];
                 record.geometry = item.geometry;
                 record.matrix = &source.matrix;
                 record.firstVertex = int32_t(item.firstVertex);
                 record.vertexCount = int32_t(item.vertexCount);
                 record.firstIndexByte = int32_t(item.firstIndexByte);
                 record.indexCount = int32_t(item.indexCount);
-                for (int c = 0; c < 3; ++c)
-                    record.color[c] = linear ? tintRGB * SrgbToLinear(source.color[c]) : source.color[c];
+                if (linear)
+                {
+                    for (int c = 0; c < 3; ++c)
+                        record.color[c] = tintRGB * SrgbToLinear(source.color[c]);
+                }
+                else
+                {
+                    record.color[0] = source.color[0];
+                    record.color[1] = source.color[1];
+                    record.color[2] = source.color[2];
+                }
                 record.color[3] = tint * source.color[3] * source.groupAlpha;
                 record.baseVertex = batch.baseVertex;
                 record.valid = 1;
-                out.vertexTotal += record.vertexCount;
-                out.indexTotal += record.indexCount;
+                if (item.ownsReference)
+                    out.heldReferences.push_back(item.geometry);
+                vertexTotal += item.vertexCount;
+                indexTotal += item.indexCount;
                 const MinMaxBounds& b = source.canvasBounds;
-                boundsMin = Vector3f(std::min(boundsMin.x, b.min.x), std::min(boundsMin.y, b.min.y), std::min(boundsMin.z, b.min.z));
-                boundsMax = Vector3f(std::max(boundsMax.x, b.max.x), std::max(boundsMax.y, b.max.y), std::max(boundsMax.z, b.max.z));
+                boundsMin[0] = std::min(boundsMin[0], b.min.x);
+                boundsMin[1] = std::min(boundsMin[1], b.min.y);
+                boundsMin[2] = std::min(boundsMin[2], b.min.z);
+                boundsMax[0] = std::max(boundsMax[0], b.max.x);
+                boundsMax[1] = std::max(boundsMax[1], b.max.y);
+                boundsMax[2] = std::max(boundsMax[2], b.max.z);
                 ++at;
             }
-            batch.vertexCount = out.vertexTotal - batch.baseVertex;
-            batch.indexCount = out.indexTotal - batch.firstIndexByte / 2;
+            batch.vertexCount = int32_t(vertexTotal) - batch.baseVertex;
+            batch.indexCount = int32_t(indexTotal) - batch.firstIndexByte / 2;
             out.batches.push_back(batch);
             range.batchCount += 1;
         }
         if (range.batchCount > 0)
             out.ranges.push_back(range);
     }
-    out.bounds.min = boundsMin;
-    out.bounds.max = boundsMax;
+    out.records.resize_uninitialized(recordCount);
+    out.vertexTotal = int32_t(vertexTotal);
+    out.indexTotal = int32_t(indexTotal);
+    out.bounds.min = Vector3f(boundsMin[0], boundsMin[1], boundsMin[2]);
+    out.bounds.max = Vector3f(boundsMax[0], boundsMax[1], boundsMax[2]);
 }
 
 namespace
@@ -678,7 +821,11 @@ struct CanvasGeometryLayout
         uv0 = Channel(data, kShaderChannelTexCoord0, kChannelFormatFloat32);
         uv1 = Channel(data, kShaderChannelTexCoord1, kChannelFormatFloat32);
         tangent = Channel(data, kShaderChannelTangent, kChannelFormatFloat32);
+        // The usual UI mesh: whole positions, no normals, tangents or colours, whole or missing uvs.
+        plain = position.base != nullptr && position.dimension >= 3 && normal.base == nullptr && tangent.base == nullptr &&
+                color.base == nullptr && (uv0.base == nullptr || uv0.dimension >= 2) && (uv1.base == nullptr || uv1.dimension >= 2);
     }
+    bool plain = false;
     static CanvasChannelCursor Channel(const VertexData& data, int channel, uint8_t format)
     {
         CanvasChannelCursor c;
@@ -714,7 +861,11 @@ inline void CanvasReadFloats(const CanvasChannelCursor& c, int32_t i, float* out
 // transformed defaults of missing normals and tangents. Reused while the 3 x 3 part stays the same.
 struct CanvasMatrixTerms
 {
+#if defined(__SSE2__)
+    __m128i columns[3] = {};
+#else
     float linear[9] = {};
+#endif
     bool valid = false;
     float inverseScale = 1.0f;
     Vector3f fixedNormal;
@@ -722,10 +873,24 @@ struct CanvasMatrixTerms
 
     void Take(const Matrix4x4f& m)
     {
+#if defined(__SSE2__)
+        // The three columns' x, y and z compared bit for bit with the ones the terms were made from.
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[0]));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[4]));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m[8]));
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(c0, columns[0]), _mm_cmpeq_epi32(c1, columns[1])),
+                                           _mm_cmpeq_epi32(c2, columns[2]));
+        if (valid && (_mm_movemask_ps(_mm_castsi128_ps(same)) & 0x7) == 0x7)
+            return;
+        columns[0] = c0;
+        columns[1] = c1;
+        columns[2] = c2;
+#else
         const float part[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
         if (valid && std::memcmp(part, linear, sizeof(part)) == 0)
             return;
         std::memcpy(linear, part, sizeof(part));
+#endif
         valid = true;
         float scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
         if (scale <= 1e-6f)
@@ -738,12 +903,64 @@ struct CanvasMatrixTerms
     }
 };
 
+// The vertices of a record of the usual UI mesh (see CanvasGeometryLayout::plain) that lie inside its data:
+// each one the record's fixed parts with its own position and uvs.
+inline void WritePlainRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLayout& layout,
+                                     const CanvasMatrixTerms& terms, ColorRGBA32 recordColor, UIVertex* __restrict target)
+{
+    const Matrix4x4f& m = *record.matrix;
+    const size_t first = size_t(uint32_t(record.firstVertex));
+    const uint8_t* position = layout.position.base + first * layout.position.stride;
+    const uint32_t positionStride = layout.position.stride;
+    // A missing uv set reads (0, 0) from one place.
+    static const float kNoUv[2] = {0.0f, 0.0f};
+    const uint8_t* uv0 = layout.uv0.base != nullptr ? layout.uv0.base + first * layout.uv0.stride : reinterpret_cast<const uint8_t*>(kNoUv);
+    const uint8_t* uv1 = layout.uv1.base != nullptr ? layout.uv1.base + first * layout.uv1.stride : reinterpret_cast<const uint8_t*>(kNoUv);
+    const size_t uv0Stride = layout.uv0.base != nullptr ? layout.uv0.stride : 0;
+    const size_t uv1Stride = layout.uv1.base != nullptr ? layout.uv1.stride : 0;
+    const Vector3f normal = terms.fixedNormal;
+    const Vector4f tangent = terms.fixedTangent;
+#if defined(__SSE2__)
+    const __m128 c0 = _mm_loadu_ps(&m[0]), c1 = _mm_loadu_ps(&m[4]), c2 = _mm_loadu_ps(&m[8]), c3 = _mm_loadu_ps(&m[12]);
+#else
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9], m10 = m[10];
+    const float m12 = m[12], m13 = m[13], m14 = m[14];
+#endif
+    const int32_t count = record.vertexCount;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        UIVertex& o = target[i];
+        float p[3];
+        std::memcpy(p, position + size_t(i) * positionStride, sizeof(p));
+#if defined(__SSE2__)
+        // The columns summed in the same order as the scalar form; the fourth lane falls under the normal.
+        const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p[0])), _mm_mul_ps(c1, _mm_set1_ps(p[1]))),
+                                               _mm_mul_ps(c2, _mm_set1_ps(p[2]))),
+                                    c3);
+        _mm_storeu_ps(&o.position.x, q);
+#else
+        o.position = Vector3f(m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
+                              m2 * p[0] + m6 * p[1] + m10 * p[2] + m14);
+#endif
+        o.normal = normal;
+        o.color = recordColor;
+        std::memcpy(&o.uv0, uv0 + size_t(i) * uv0Stride, sizeof(Vector2f));
+        std::memcpy(&o.uv1, uv1 + size_t(i) * uv1Stride, sizeof(Vector2f));
+        o.tangent = tangent;
+    }
+}
+
 void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLayout& layout, const CanvasMatrixTerms& terms,
                          ColorRGBA32 recordColor, bool linear, UIVertex* target)
 {
     const Matrix4x4f& m = *record.matrix;
     const uint32_t first = uint32_t(record.firstVertex);
     const bool inside = uint64_t(first) + uint64_t(uint32_t(record.vertexCount)) <= layout.vertexCount;
+    if (layout.plain && inside)
+    {
+        WritePlainRecordVertices(record, layout, terms, recordColor, target);
+        return;
+    }
     const CanvasChannelCursor position = CanvasAt(layout.position, first, inside);
     const CanvasChannelCursor normal = CanvasAt(layout.normal, first, inside);
     const CanvasChannelCursor color = CanvasAt(layout.color, first, inside);
@@ -752,34 +969,6 @@ void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLay
     const CanvasChannelCursor tangent = CanvasAt(layout.tangent, first, inside);
     const int32_t count = record.vertexCount;
 
-    // The usual UI mesh: whole positions, no normals, tangents or colours, whole or missing uvs.
-    const bool plain = position.base != nullptr && position.dimension >= 3 && normal.base == nullptr && tangent.base == nullptr &&
-                       color.base == nullptr && (uv0.base == nullptr || uv0.dimension >= 2) &&
-                       (uv1.base == nullptr || uv1.dimension >= 2);
-    if (plain)
-    {
-        const Vector2f zero(0, 0);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            UIVertex& o = target[i];
-            float p[3];
-            std::memcpy(p, position.base + size_t(i) * position.stride, sizeof(p));
-            o.position = Vector3f(m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
-                                  m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
-            o.normal = terms.fixedNormal;
-            o.color = recordColor;
-            if (uv0.base != nullptr)
-                std::memcpy(&o.uv0, uv0.base + size_t(i) * uv0.stride, sizeof(Vector2f));
-            else
-                o.uv0 = zero;
-            if (uv1.base != nullptr)
-                std::memcpy(&o.uv1, uv1.base + size_t(i) * uv1.stride, sizeof(Vector2f));
-            else
-                o.uv1 = zero;
-            o.tangent = terms.fixedTangent;
-        }
-        return;
-    }
     for (int32_t i = 0; i < count; ++i)
     {
         UIVertex& o = target[i];
@@ -834,7 +1023,7 @@ void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLay
     }
 }
 
-void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16_t* target)
+inline void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16_t* __restrict target)
 {
     const SharedMeshData& geometry = *record.geometry;
     const size_t byteOffset = size_t(uint32_t(record.firstIndexByte));
@@ -886,28 +1075,32 @@ void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* i
                 recordColor = ColorRGBA32(ToColorByte(record.color[0]), ToColorByte(record.color[1]), ToColorByte(record.color[2]),
                                           ToColorByte(record.color[3]));
             }
-            WriteRecordVertices(record, layout, terms, recordColor, linear, vertices + v);
+            const uint32_t first = uint32_t(record.firstVertex);
+            if (layout.plain && uint64_t(first) + uint64_t(uint32_t(record.vertexCount)) <= layout.vertexCount)
+                WritePlainRecordVertices(record, layout, terms, recordColor, vertices + v);
+            else
+                WriteRecordVertices(record, layout, terms, recordColor, linear, vertices + v);
         }
         if (indices != nullptr)
             WriteRecordIndices(record, v, indices + x);
         v += record.vertexCount;
         x += record.indexCount;
-    }
-    for (UIGeometryRecord& record : out.records)
-    {
-        if (record.valid && record.geometry != nullptr)
-            record.geometry->Release(kMemVertexData);
+        // The output's references hold the geometry until the end; the record is done with it.
         record.geometry = nullptr;
     }
+    for (SharedMeshData* geometry : out.heldReferences)
+        geometry->Release(kMemVertexData);
+    out.heldReferences.clear();
 }
 
 void ReleaseDrawItems(dynamic_array<UIDrawItem>& items)
 {
     for (UIDrawItem& item : items)
     {
-        if (item.valid && !item.isCanvas && item.geometry != nullptr)
+        if (item.ownsReference && item.geometry != nullptr)
             item.geometry->Release(kMemVertexData);
         item.geometry = nullptr;
+        item.ownsReference = 0;
     }
     items.clear();
 }

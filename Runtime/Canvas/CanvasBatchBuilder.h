@@ -26,6 +26,9 @@ struct UIDrawItem
     float rect[4];
     uint8_t isAlphaTexture, clipEnabled, isCanvas, isFlat;
     uint8_t valid;
+    // This draw item holds a reference on its geometry (draw items that follow with the same geometry
+    // share the first one's).
+    uint8_t ownsReference;
 };
 
 struct CanvasDrawRange
@@ -51,18 +54,19 @@ struct CanvasBatch
     int32_t vertexCount = 0;
 };
 
+// Plain data (the build writes many in place): UIGeometryRecord() is all zero.
 struct UIGeometryRecord
 {
-    SharedMeshData* geometry = nullptr;
+    SharedMeshData* geometry;
     // The render item's matrix (item space to canvas space).
-    const Matrix4x4f* matrix = nullptr;
-    int32_t firstVertex = 0;
-    int32_t vertexCount = 0;
-    int32_t firstIndexByte = 0;
-    int32_t indexCount = 0;
-    float color[4] = {};
-    int32_t baseVertex = 0;
-    uint8_t valid = 0;
+    const Matrix4x4f* matrix;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    int32_t firstIndexByte;
+    int32_t indexCount;
+    float color[4];
+    int32_t baseVertex;
+    uint8_t valid;
 };
 
 // The material instance IDs that name live objects, resolved on the main thread before a build.
@@ -72,7 +76,8 @@ typedef bool (*CanvasMaterialAlive)(int32_t instanceID);
 // that is not a nested-canvas placeholder holds a reference on the geometry. The draw item refers to
 // the render item, which must outlive the build.
 bool FillDrawItem(UIDrawItem& out, const UIRenderItem& item, int k, CanvasMaterialAlive materialAlive);
-// Every valid draw item of the render items, in order, indexed 0 .. n-1.
+// Every valid draw item of the render items, in order, indexed 0 .. n-1. The geometry of every draw item
+// is held by a reference of the draw items: the first of each run of draw items sharing a geometry owns it.
 void GatherDrawItems(const UIRenderItem* items, int itemCount, CanvasMaterialAlive materialAlive,
                      dynamic_array<UIDrawItem>& out);
 // The same with the live material instance IDs resolved beforehand (sorted ascending): safe on any thread.
@@ -83,9 +88,9 @@ void GatherDrawItemsLive(const UIRenderItem* items, int itemCount, const int32_t
 struct CanvasSortScratch;
 CanvasSortScratch* CreateCanvasSortScratch();
 void DestroyCanvasSortScratch(CanvasSortScratch* scratch);
-// The draw items in draw order; depths[i] is the depth of the i-th draw item of the input. Without a
-// scratch the sort makes its own.
-void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<UIDrawItem>& sorted, dynamic_array<int>* depths,
+// The draw order: the positions of the draw items in the order they are drawn; depths[i] is the depth of
+// the i-th draw item. Without a scratch the sort makes its own.
+void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t>& order, dynamic_array<int>* depths,
                    CanvasSortScratch* scratch = nullptr);
 bool BreaksBatch(const UIDrawItem& e, const UIDrawItem& b);
 
@@ -94,6 +99,8 @@ struct CanvasBatchOutput
     dynamic_array<CanvasDrawRange> ranges{kMemRenderer};
     dynamic_array<CanvasBatch> batches{kMemRenderer};
     dynamic_array<UIGeometryRecord> records{kMemRenderer};
+    // The geometry references the draw items held, given back once the vertices are written.
+    dynamic_array<SharedMeshData*> heldReferences{kMemRenderer};
     MinMaxBounds bounds;
     int32_t vertexTotal = 0;
     int32_t indexTotal = 0;
@@ -102,11 +109,13 @@ struct CanvasBatchOutput
     int64_t indexCapacity = -1;
 };
 
-// Batches and draw ranges of the sorted draw items; tintAlpha is the canvas's group alpha byte. A draw
-// item with more vertices than one batch holds is left out with a warning.
-void BuildBatches(const dynamic_array<UIDrawItem>& sorted, uint8_t tintAlpha, bool linear, CanvasBatchOutput& out);
+// Batches and draw ranges of the draw items in the sort's order; tintAlpha is the canvas's group alpha
+// byte. A draw item with more vertices than one batch holds is left out with a warning. The draw items'
+// geometry references pass to the output.
+void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<int32_t>& order, uint8_t tintAlpha, bool linear,
+                  CanvasBatchOutput& out);
 // Writes the vertices and indices of the records (vertexTotal and indexTotal entries), then releases the
-// records' geometry references.
+// output's geometry references.
 void WriteCanvasGeometry(CanvasBatchOutput& out, UIVertex* vertices, uint16_t* indices, bool linear);
-// Gives back the geometry references of draw items that never reached a record.
+// Gives back the geometry references of draw items that never reached the batches.
 void ReleaseDrawItems(dynamic_array<UIDrawItem>& items);

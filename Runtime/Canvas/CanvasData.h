@@ -54,14 +54,14 @@ struct UISubMesh
     UISubMesh(const SubMesh& s) : firstByte(s.firstByte), indexCount(s.indexCount), firstVertex(s.firstVertex), vertexCount(s.vertexCount) {}
 };
 
-// Fields the batch build reads for every item come first, the rest after.
+// Laid out for the batch build: what it reads of every item lies in the first 128 bytes (the sub-mesh
+// records aside), the matrix the vertex writer reads right after, the rest behind.
 struct UIRenderItem
 {
     int32_t materials[kMaxCanvasSubMeshes] = {};
     int32_t subMeshCount = 0;
     int32_t texture = 0;
     SharedMeshData* geometry = nullptr;
-    UISubMesh subMeshes[kMaxCanvasSubMeshes];
     float overlapRects[2][4] = {};
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float groupAlpha = 1.0f;
@@ -71,9 +71,10 @@ struct UIRenderItem
     uint8_t isFlat = 1;
     uint8_t cull = 0;
     int32_t index = 0;
-    Matrix4x4f matrix;
-    float clipRect[4] = {};
     MinMaxBounds canvasBounds;
+    Matrix4x4f matrix;
+    UISubMesh subMeshes[kMaxCanvasSubMeshes];
+    float clipRect[4] = {};
     MinMaxBounds localBounds;
 
     UIRenderItem();

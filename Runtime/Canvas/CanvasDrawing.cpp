@@ -174,7 +174,7 @@ struct CanvasBuild
     dynamic_array<int32_t> liveMaterials = dynamic_array<int32_t>(kMemRenderer);
     std::vector<dynamic_array<UIDrawItem>> blocks;
     dynamic_array<UIDrawItem> drawItems = dynamic_array<UIDrawItem>(kMemRenderer);
-    dynamic_array<UIDrawItem> sorted = dynamic_array<UIDrawItem>(kMemRenderer);
+    dynamic_array<int32_t> order = dynamic_array<int32_t>(kMemRenderer);
     CanvasBatchOutput* out = nullptr;
     uint8_t tint = 255;
     bool linear = false;
@@ -221,15 +221,15 @@ void CanvasCombineJob(void* data)
 void CanvasSortJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
-    SortDrawItems(build.drawItems, build.sorted, nullptr, build.scratch);
-    build.drawItems.clear();
+    SortDrawItems(build.drawItems, build.order, nullptr, build.scratch);
 }
 
 void CanvasBatchJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
-    BuildBatches(build.sorted, build.tint, build.linear, *build.out);
-    build.sorted.clear();
+    BuildBatches(build.drawItems, build.order, build.tint, build.linear, *build.out);
+    build.drawItems.clear();
+    build.order.clear();
 }
 
 // The device maps the buffers and runs this; it first waits for the batches.

@@ -187,11 +187,12 @@ void RendererScene::NotifyBecameInvisible()
     }
 }
 
-void RendererScene::ClearIntermediateRenderers()
+void RendererScene::ClearIntermediateRenderers(size_t first)
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        renderer->DestroyIntermediate();
-    m_IntermediateRenderers.clear();
+    for (size_t i = first; i < m_IntermediateRenderers.size(); ++i)
+        m_IntermediateRenderers[i]->DestroyIntermediate();
+    if (first < m_IntermediateRenderers.size())
+        m_IntermediateRenderers.resize_uninitialized(first);
 }
 
 void RendererScene::SetOcclusionDirty()

@@ -62,7 +62,8 @@ public:
 
     // One-frame renderers of the whole scene, destroyed after the render step.
     void AddIntermediateRenderer(BaseRenderer* renderer) { m_IntermediateRenderers.push_back(renderer); }
-    void ClearIntermediateRenderers();
+    // Destroys the one-frame renderers from position first on (all of them by default).
+    void ClearIntermediateRenderers(size_t first = 0);
     const dynamic_array<BaseRenderer*>& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
     // No occlusion data is ever loaded here: the static part of the table stays empty and the

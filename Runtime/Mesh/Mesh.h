@@ -206,6 +206,8 @@ public:
     const std::vector<MinMaxAABB>& GetCachedBonesBounds();
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     void MarkDynamic() { m_StateBits |= kDynamic; }
+    // Buffers of a mesh the engine builds for its own use carry the internal label on every upload.
+    void MarkInternalBuffers() { m_StateBits |= kInternalBufferLabel; }
     void ConvertUnsupportedChannels();
     void SyncColorOrder(bool convert);
     void RestoreColorOrder(bool convert);

@@ -41,8 +41,17 @@ dynamic_array<TextMesh*>& LoadedTextMeshes()
     return *gLoadedTextMeshes;
 }
 
-void TextMeshHandleDidAddComponent(Zorvo::Component& receiver, int, MessageData&)
+MeshRenderer* TextMeshRendererOf(const Zorvo::Component& component);
+
+// A renderer being added hears of itself before it gets the one empty material slot every added
+// renderer receives (the slot is made right after this message); the text mesh makes that slot now so
+// the font's material lands in it.
+void TextMeshHandleDidAddComponent(Zorvo::Component& receiver, int, MessageData& data)
 {
+    MeshRenderer* renderer = TextMeshRendererOf(receiver);
+    if (renderer != nullptr && data.GetPointer() == static_cast<Zorvo::Component*>(renderer) &&
+        renderer->GetMaterialCount() == 0 && receiver.GetGameObjectPtr()->IsActiveInHierarchy())
+        renderer->SetMaterialCount(1);
     static_cast<TextMesh&>(receiver).SetupRenderer();
 }
 
@@ -108,7 +117,7 @@ TextMesh::~TextMesh()
 
 void TextMesh::InitializeClass()
 {
-    RegisterMessageHandler(ClassID_TextMesh, kOnDidAddComponent, &TextMeshHandleDidAddComponent, kMessageParamNone);
+    RegisterMessageHandler(ClassID_TextMesh, kOnDidAddComponent, &TextMeshHandleDidAddComponent, ClassID_Component);
     RegisterFontTextUsersRefresh(&TextMeshRefreshUsers);
 }
 

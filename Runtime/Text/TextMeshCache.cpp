@@ -24,6 +24,8 @@ namespace
 dynamic_array<CachedTextMesh*>* gTextMeshCache = nullptr;
 int gDefaultFontID = 0;
 
+bool gTextMeshesDynamic = true;
+
 constexpr int kTextMeshExpiryFrames = 5;
 constexpr int kTextMeshHideFlags = 61;
 
@@ -49,6 +51,9 @@ Font* DefaultTextFont()
     return font;
 }
 } // namespace
+
+void SetTextMeshesDynamic(bool dynamic) { gTextMeshesDynamic = dynamic; }
+bool GetTextMeshesDynamic() { return gTextMeshesDynamic; }
 
 CachedTextMesh::~CachedTextMesh()
 {
@@ -153,12 +158,16 @@ void CachedTextMesh::Build(Font& font)
             m_Mesh->ResetToDefaults();
             m_Mesh->PostLoad(4);
             m_Mesh->SetHideFlags(kTextMeshHideFlags);
-            m_Mesh->MarkDynamic();
+            m_Mesh->MarkInternalBuffers();
             m_MeshID = m_Mesh->GetInstanceID();
         }
     }
     if (m_Mesh != nullptr)
     {
+        if (gTextMeshesDynamic)
+            m_Mesh->MarkDynamic();
+        else
+            m_Mesh->ClearStateBits(Mesh::kDynamic);
         const uint32_t vertexCount = uint32_t(generator.GetVertexCount());
         const uint32_t channels =
             (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);

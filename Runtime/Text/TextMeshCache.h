@@ -75,3 +75,7 @@ void CollectUnusedTextMeshes();
 // Destroys every entry.
 void FlushTextMeshCache();
 size_t GetTextMeshCacheSize();
+// Whether the meshes of the cache ask the device for buffers meant to be rewritten often (on by
+// default); every mesh fill takes the value of the moment.
+void SetTextMeshesDynamic(bool dynamic);
+bool GetTextMeshesDynamic();

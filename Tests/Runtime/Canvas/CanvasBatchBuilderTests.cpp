@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "Runtime/Canvas/CanvasBatchBuilder.h"
@@ -66,11 +69,12 @@ protected:
     // Gathers, sorts and batches; returns the depths in build order.
     std::vector<int> Build(const std::vector<UIRenderItem>& items, CanvasBatchOutput& out, uint8_t tint = 255)
     {
-        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc), sorted(kMemTempAlloc);
+        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+        dynamic_array<int32_t> order(kMemTempAlloc);
         GatherDrawItems(items.data(), int(items.size()), &BatchTestMaterialAlive, drawItems);
         dynamic_array<int> depths(kMemTempAlloc);
-        SortDrawItems(drawItems, sorted, &depths);
-        BuildBatches(sorted, tint, false, out);
+        SortDrawItems(drawItems, order, &depths);
+        BuildBatches(drawItems, order, tint, false, out);
         m_Vertices.resize(size_t(out.vertexTotal));
         m_Indices.resize(size_t(out.indexTotal));
         WriteCanvasGeometry(out, m_Vertices.data(), m_Indices.data(), false);
@@ -132,7 +136,9 @@ TEST_F(CanvasBatchBuilderTest, DepthsAlikeForNearAndFarSpreadItems)
         ASSERT_GE(depths.size(), 5u);
         EXPECT_EQ(std::vector<int>(depths.begin(), depths.begin() + 5), (std::vector<int>{0, 1, 2, 3, 4})) << far;
         if (far != 0.0f)
+        {
             EXPECT_EQ(depths[5], 4) << "after the barrier, apart from the rest";
+        }
     }
 }
 
@@ -256,4 +262,234 @@ TEST_F(CanvasBatchBuilderTest, BuildStaysWithinTheBufferCapacity)
     EXPECT_EQ(out.records.size(), 1u);
     EXPECT_EQ(log.Count("A canvas has more vertices than its buffers hold; the rest is not drawn."), 1);
     EXPECT_EQ(quad->RefCount(), before) << "every reference the gather took is given back";
+}
+
+namespace
+{
+// The order and batch rules written out plainly, to hold the builder's faster forms against: cells in an
+// ordered map, each listing its draw items in recording order; a stable sort by depth, material and
+// texture; batches cut where a neighbour cannot join.
+struct BatchRuleCell
+{
+    int item;
+    int depth;
+};
+
+int BatchRuleCellOf(float v, bool end)
+{
+    const double q = double(v) / 120.0;
+    const double c = end ? std::ceil(q) - 1.0 : std::floor(q);
+    return int(std::clamp(c, -1e6, 1e6));
+}
+
+std::vector<int> BatchRuleDepths(const dynamic_array<UIDrawItem>& items)
+{
+    std::map<std::pair<int, int>, std::vector<BatchRuleCell>> grid;
+    std::vector<int> depths(items.size(), 0);
+    int base = 0, highest = 0;
+    bool afterBarrier = false;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const UIDrawItem& b = items[i];
+        if (!b.isFlat || b.isCanvas)
+        {
+            depths[i] = highest + 1;
+            highest = depths[i];
+            afterBarrier = true;
+            continue;
+        }
+        if (afterBarrier)
+        {
+            grid.clear();
+            base = highest + 1;
+            afterBarrier = false;
+        }
+        const int x0 = BatchRuleCellOf(b.rect[0], false), y0 = BatchRuleCellOf(b.rect[1], false);
+        const int x1 = BatchRuleCellOf(b.rect[2], true), y1 = BatchRuleCellOf(b.rect[3], true);
+        int d = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+            {
+                int best = -1, bestItem = -1;
+                for (const BatchRuleCell& e : grid[{x, y}])
+                {
+                    const UIDrawItem& other = items[size_t(e.item)];
+                    const bool overlap = b.rect[2] > other.rect[0] && b.rect[3] > other.rect[1] && b.rect[0] < other.rect[2] &&
+                                         b.rect[1] < other.rect[3];
+                    if (overlap && e.depth > best)
+                    {
+                        best = e.depth;
+                        bestItem = e.item;
+                    }
+                }
+                if (bestItem >= 0)
+                    d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
+            }
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                grid[{x, y}].push_back(BatchRuleCell{int(i), d});
+        depths[i] = base + d;
+        highest = std::max(highest, depths[i]);
+    }
+    return depths;
+}
+
+std::vector<int> BatchRuleOrder(const dynamic_array<UIDrawItem>& items, const std::vector<int>& depths)
+{
+    std::vector<int> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const UIDrawItem& x = items[size_t(a)];
+        const UIDrawItem& y = items[size_t(b)];
+        const int32_t xm = x.isFlat && !x.isCanvas ? x.material : 0, ym = y.isFlat && !y.isCanvas ? y.material : 0;
+        const uint32_t xt = x.isFlat && !x.isCanvas ? uint32_t(x.texture) : 0u, yt = y.isFlat && !y.isCanvas ? uint32_t(y.texture) : 0u;
+        if (depths[size_t(a)] != depths[size_t(b)])
+            return depths[size_t(a)] < depths[size_t(b)];
+        if (xm != ym)
+            return xm < ym;
+        return xt < yt;
+    });
+    return order;
+}
+
+// Draw ranges (is canvas, material, first batch, batch count) and batches (texture, base vertex, vertex
+// count, first index byte, index count) of the rule.
+void BatchRuleBatches(const dynamic_array<UIDrawItem>& items, const std::vector<int>& order, std::vector<std::array<int, 4>>& ranges,
+                      std::vector<std::array<int, 5>>& batches)
+{
+    int vertexTotal = 0, indexTotal = 0;
+    size_t at = 0;
+    auto joins = [&](const UIDrawItem& head, const UIDrawItem& item) {
+        if (&item == &head)
+            return true;
+        if (item.isCanvas || item.material != head.material || item.texture != head.texture ||
+            item.isAlphaTexture != head.isAlphaTexture || item.clipEnabled != head.clipEnabled)
+            return false;
+        if (head.clipEnabled)
+            for (int c = 0; c < 4; ++c)
+                if (std::fabs(item.source->clipRect[c] - head.source->clipRect[c]) > 1e-6f)
+                    return false;
+        return true;
+    };
+    while (at < order.size())
+    {
+        const UIDrawItem& first = items[size_t(order[at])];
+        if (first.isCanvas)
+        {
+            ranges.push_back({1, 0, 0, 0});
+            ++at;
+            continue;
+        }
+        std::array<int, 4> range = {0, first.material, int(batches.size()), 0};
+        while (at < order.size() && !items[size_t(order[at])].isCanvas && items[size_t(order[at])].material == first.material)
+        {
+            const UIDrawItem& head = items[size_t(order[at])];
+            const int baseVertex = vertexTotal, firstIndex = indexTotal;
+            while (at < order.size())
+            {
+                const UIDrawItem& item = items[size_t(order[at])];
+                if (!joins(head, item) || uint32_t(vertexTotal - baseVertex) + item.vertexCount > 0xFFFFu)
+                    break;
+                vertexTotal += int(item.vertexCount);
+                indexTotal += int(item.indexCount);
+                ++at;
+            }
+            batches.push_back({head.texture, baseVertex, vertexTotal - baseVertex, firstIndex * 2, indexTotal - firstIndex});
+            range[3] += 1;
+        }
+        ranges.push_back(range);
+    }
+}
+
+uint32_t BatchRuleRandom(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+} // namespace
+
+// The builder's depths, draw order, draw ranges and batches equal the plain rules for canvases of many
+// overlapping, apart, clipped, rotated, nested and far-spread items.
+TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        float area;   // items lie in [-area, area)
+        float size;   // up to this wide and high
+        int materials, textures;
+        int barrierEvery; // a rotated item or a nested canvas every so many items (0: none)
+        bool clip;
+        float farOff; // one item this far away (0: none): the cells then live in a map
+    } cases[] = {
+        {"crowded", 300, 100, 60, 2, 3, 0, false, 0},
+        {"apart grid", 400, 2000, 30, 1, 2, 0, false, 0},
+        {"spanning cells", 200, 600, 400, 2, 2, 0, false, 0},
+        {"clipped", 200, 300, 80, 1, 2, 0, true, 0},
+        {"barriers", 300, 300, 80, 2, 2, 17, false, 0},
+        {"far spread", 300, 400, 100, 2, 3, 23, true, 1.0e7f},
+    };
+    SharedMeshData* quad = Geometry();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint32_t random = 12345u + uint32_t(c.count);
+        std::vector<UIRenderItem> renderItems;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float x = float(int(BatchRuleRandom(random) % uint32_t(2 * c.area))) - c.area;
+            const float y = float(int(BatchRuleRandom(random) % uint32_t(2 * c.area))) - c.area;
+            const float w = 1.0f + float(BatchRuleRandom(random) % uint32_t(c.size));
+            const float h = 1.0f + float(BatchRuleRandom(random) % uint32_t(c.size));
+            const int material = 1 + int(BatchRuleRandom(random) % uint32_t(c.materials));
+            const int texture = 1 + int(BatchRuleRandom(random) % uint32_t(c.textures));
+            UIRenderItem item = Item(x, y, x + w, y + h, material, texture, quad);
+            if (c.clip)
+            {
+                item.clipEnabled = uint8_t(BatchRuleRandom(random) % 2);
+                item.clipRect[0] = (BatchRuleRandom(random) % 2) != 0 ? 0.5f : 0.5000005f;
+            }
+            if (c.barrierEvery > 0 && i % c.barrierEvery == c.barrierEvery - 1)
+            {
+                if ((i / c.barrierEvery) % 2 == 0)
+                    item.isFlat = 0;
+                else
+                    item.isCanvas = 1;
+            }
+            renderItems.push_back(item);
+        }
+        if (c.farOff != 0.0f)
+            renderItems.push_back(Item(c.farOff, -c.farOff, c.farOff + 50, -c.farOff + 50, 1, 1, quad));
+
+        dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+        dynamic_array<int32_t> sorted(kMemTempAlloc);
+        GatherDrawItems(renderItems.data(), int(renderItems.size()), &BatchTestMaterialAlive, drawItems);
+        ASSERT_EQ(drawItems.size(), renderItems.size());
+        const std::vector<int> ruleDepths = BatchRuleDepths(drawItems);
+        const std::vector<int> ruleOrder = BatchRuleOrder(drawItems, ruleDepths);
+        std::vector<std::array<int, 4>> ruleRanges;
+        std::vector<std::array<int, 5>> ruleBatches;
+        BatchRuleBatches(drawItems, ruleOrder, ruleRanges, ruleBatches);
+
+        dynamic_array<int> depths(kMemTempAlloc);
+        SortDrawItems(drawItems, sorted, &depths);
+        EXPECT_EQ(std::vector<int>(depths.begin(), depths.end()), ruleDepths);
+        std::vector<int> order;
+        for (int32_t at : sorted)
+            order.push_back(drawItems[size_t(at)].index);
+        EXPECT_EQ(order, ruleOrder);
+        CanvasBatchOutput out;
+        BuildBatches(drawItems, sorted, 255, false, out);
+        std::vector<std::array<int, 4>> ranges;
+        for (const CanvasDrawRange& r : out.ranges)
+            ranges.push_back({r.isCanvas, r.material, r.firstBatch, r.batchCount});
+        std::vector<std::array<int, 5>> batches;
+        for (const CanvasBatch& b : out.batches)
+            batches.push_back({b.mainTexture, b.baseVertex, b.vertexCount, b.firstIndexByte, b.indexCount});
+        EXPECT_EQ(ranges, ruleRanges);
+        EXPECT_EQ(batches, ruleBatches);
+        WriteCanvasGeometry(out, nullptr, nullptr, false);
+    }
 }

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <png.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -11,6 +16,9 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Core/DataFolders.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -373,4 +381,67 @@ TEST_F(CanvasCameraTest, CameraCanvasScaleFollowsThePerspectiveView)
     EXPECT_NEAR(scale.x, unitsPerPixel, 1e-5f);
     EXPECT_NEAR(scale.z, unitsPerPixel, 1e-5f);
     EXPECT_EQ(static_cast<RectTransform*>(canvas.GetGameObject().GetTransform())->GetSizeDelta(), Vector2f(float(kWidth), float(kHeight)));
+}
+
+namespace
+{
+std::string& CameraShotFolder()
+{
+    static std::string folder;
+    return folder;
+}
+std::string CameraShotDocuments() { return CameraShotFolder(); }
+} // namespace
+
+// A super-size screenshot taken after the frame (when the frame's one-frame renderers are gone) still shows
+// a world canvas in every sub-pixel render, and leaves no renderer of its own behind.
+TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
+{
+    char pattern[] = "/tmp/zorvo-world-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    CameraShotFolder() = pattern;
+    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    SetDocumentsDirectoryQuery(&CameraShotDocuments);
+
+    Camera& camera = NewCamera();
+    Canvas& canvas = NewCanvas(kRenderModeWorldSpace);
+    static_cast<Transform*>(canvas.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 10));
+    AddImage(canvas, -32, -16, 0, 16, m_Red);
+    RenderFrame(camera);
+    ASSERT_EQ(Pixel(2, 2), kCameraCanvasRed);
+    ASSERT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
+
+    QueueScreenshot("world.png", 2);
+    CaptureQueuedScreenshot();
+    WaitForScreenshotWriter();
+    SetDocumentsDirectoryQuery(nullptr);
+    if (ownFileSystem)
+        DestroyFileSystem();
+    EXPECT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
+    EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
+
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    const std::string path = CameraShotFolder() + "/world.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
+    file.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
+    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
+    std::filesystem::remove_all(CameraShotFolder());
+    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
+    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    // Away from the image's edge every one of the four renders shows red on the left, black on the right.
+    int wrong = 0;
+    for (int y = 0; y < kHeight * 2; ++y)
+        for (int x = 0; x < kWidth * 2; ++x)
+        {
+            if (x >= kWidth - 2 && x < kWidth + 2)
+                continue;
+            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            if (pixel[0] != (x < kWidth ? 255 : 0) || pixel[1] != 0 || pixel[2] != 0)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
 }

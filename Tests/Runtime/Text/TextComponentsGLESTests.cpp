@@ -280,8 +280,8 @@ TEST_F(TextComponentsTest, ResetKeepsContentFields)
     EXPECT_EQ(label.GetText(), "DD");
 }
 
-// The renderer added after the text mesh gets its mesh; the font's material goes only into an empty
-// first slot.
+// The renderer added after the text mesh gets its mesh and, in its one slot, the font's material; the
+// material goes only into an empty first slot.
 TEST_F(TextComponentsTest, TextMeshWiresUpALaterMeshRenderer)
 {
     // A text mesh stored without its renderer (the add rules would put one in first).
@@ -293,6 +293,13 @@ TEST_F(TextComponentsTest, TextMeshWiresUpALaterMeshRenderer)
     ASSERT_NE(added, nullptr);
     MeshRenderer& renderer = *added;
     EXPECT_EQ(renderer.GetSharedMeshID(), textMesh.GetMesh()->GetInstanceID());
+    ASSERT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialID(0), m_Material->GetInstanceID());
+
+    // Another component added later leaves a renderer without slots as it is.
+    renderer.SetMaterialCount(0);
+    ASSERT_NE(AddComponent(go, ClassID_GUIText), nullptr);
+    EXPECT_EQ(renderer.GetMaterialCount(), 0);
 
     // Added the usual way, the renderer comes first with one empty slot and the text mesh's post-load
     // fills it with the font's material.

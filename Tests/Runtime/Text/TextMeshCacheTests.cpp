@@ -132,3 +132,22 @@ TEST_F(TextMeshCacheTest, AMeshDestroyedElsewhereIsNotDeletedAgainWhenTheCacheEm
     if (FindObjectInRegistry(otherID) == other)
         DeleteObject(other);
 }
+
+// A cached text's mesh carries the internal buffer label; whether it asks for dynamic buffers follows the
+// text-mesh setting at the time it is filled.
+TEST_F(TextMeshCacheTest, MeshesCarryTheInternalLabelAndTheDynamicSetting)
+{
+    ASSERT_TRUE(GetTextMeshesDynamic()) << "on by default";
+    Mesh* dynamicMesh = Get("AB")->GetMesh();
+    ASSERT_NE(dynamicMesh, nullptr);
+    EXPECT_NE(dynamicMesh->GetStateBits() & Mesh::kInternalBufferLabel, 0);
+    EXPECT_NE(dynamicMesh->GetStateBits() & Mesh::kDynamic, 0);
+
+    SetTextMeshesDynamic(false);
+    Mesh* staticMesh = Get("CD")->GetMesh();
+    SetTextMeshesDynamic(true);
+    ASSERT_NE(staticMesh, nullptr);
+    EXPECT_NE(staticMesh->GetStateBits() & Mesh::kInternalBufferLabel, 0);
+    EXPECT_EQ(staticMesh->GetStateBits() & Mesh::kDynamic, 0);
+    EXPECT_NE(dynamicMesh->GetStateBits() & Mesh::kDynamic, 0) << "an existing mesh keeps its fill's value";
+}
