@@ -65,6 +65,8 @@ struct JobQueue
     std::atomic<int> expandingCount;
     // Workers that found nothing to do and are polling for work before they go to sleep.
     std::atomic<int> spinningCount;
+    // Sleepers a waker left for woken workers to signal.
+    std::atomic<int32_t> pendingSignals;
 };
 
 JobQueue* g_Queue = nullptr;
@@ -236,23 +238,46 @@ void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, 
 // caller's publication of the work before the read of the polling count; a worker that stops
 // polling leaves the count before it looks at the queues a last time (SpinForWork), so either it
 // sees the work or the waker sees it gone and wakes a sleeper.
+// Of the sleepers to wake, the caller signals one and leaves the others to the woken workers, two
+// each (PassOnWakeUps): every signal is a system call, and the thread that schedules work is the
+// one that should start on it.
 void WakeWorkers(int count)
 {
     JobQueue& queue = *g_Queue;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     count -= queue.spinningCount.load(std::memory_order_seq_cst);
-    for (int i = 0; i < count; ++i)
+    if (count <= 0)
+        return;
+    int32_t current = queue.wakeCount.load();
+    int32_t raised;
+    do
     {
-        int32_t current = queue.wakeCount.load();
-        for (;;)
+        raised = std::min(current + count, (int32_t)queue.workerCount);
+        if (raised <= current)
+            return;
+    } while (!queue.wakeCount.compare_exchange_weak(current, raised));
+    // every step of the count below zero stands for a sleeping worker
+    const int32_t sleepers = current < 0 ? std::min(raised, 0) - current : 0;
+    if (sleepers <= 0)
+        return;
+    if (sleepers > 1)
+        queue.pendingSignals.fetch_add(sleepers - 1);
+    queue.wakeSemaphore.Signal();
+}
+
+// A woken worker signals up to two of the sleepers its waker left to it.
+void PassOnWakeUps()
+{
+    JobQueue& queue = *g_Queue;
+    for (int i = 0; i < 2; ++i)
+    {
+        int32_t pending = queue.pendingSignals.load();
+        do
         {
-            if (current >= queue.workerCount)
+            if (pending <= 0)
                 return;
-            if (queue.wakeCount.compare_exchange_weak(current, current + 1))
-                break;
-        }
-        if (current < 0)
-            queue.wakeSemaphore.Signal();
+        } while (!queue.pendingSignals.compare_exchange_weak(pending, pending - 1));
+        queue.wakeSemaphore.Signal();
     }
 }
 
@@ -292,7 +317,10 @@ void SleepWorker()
 {
     JobQueue& queue = *g_Queue;
     if (queue.wakeCount.fetch_sub(1) <= 0)
+    {
         queue.wakeSemaphore.WaitForSignal();
+        PassOnWakeUps();
+    }
 }
 
 // --- execution
@@ -539,6 +567,7 @@ void CreateJobQueue()
     queue->quitMode.store(0);
     queue->expandingCount.store(0);
     queue->spinningCount.store(0);
+    queue->pendingSignals.store(0);
     g_Queue = queue;
 
     JobInfo* none;
