@@ -99,6 +99,7 @@ int64_t MonotonicNanoseconds()
 // microseconds before it runs; jobs scheduled in quick succession (one frame's culling, sorting and
 // batching) find the workers still polling. The bound keeps idle workers from holding a core.
 constexpr int64_t kWorkerSpinNanoseconds = 50000;
+constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
 
 // A thread waiting for other threads' jobs to finish polls with pause instructions for a while
 // before it gives its time slice away: the jobs it waits for are usually microseconds from done,
@@ -292,7 +293,9 @@ bool SpinForWork()
 {
     JobQueue& queue = *g_Queue;
     queue.spinningCount.fetch_add(1, std::memory_order_seq_cst);
-    const int64_t deadline = MonotonicNanoseconds() + kWorkerSpinNanoseconds;
+    const int64_t start = MonotonicNanoseconds();
+    const int64_t deadline = start + kWorkerSpinNanoseconds;
+    int64_t nextYield = start + kWorkerSpinYieldNanoseconds;
     bool found = false;
     for (unsigned i = 1;; ++i)
     {
@@ -302,8 +305,18 @@ bool SpinForWork()
             break;
         }
         CpuPause();
-        if ((i & 31) == 0 && MonotonicNanoseconds() >= deadline)
-            break;
+        if ((i & 31) == 0)
+        {
+            const int64_t now = MonotonicNanoseconds();
+            if (now >= deadline)
+                break;
+            // on a busy machine other threads may be waiting for this processor
+            if (now >= nextYield)
+            {
+                Yield();
+                nextYield = now + kWorkerSpinYieldNanoseconds;
+            }
+        }
     }
     queue.spinningCount.fetch_sub(1, std::memory_order_seq_cst);
     if (found)
