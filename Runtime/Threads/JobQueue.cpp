@@ -359,9 +359,8 @@ bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed)
     JobInfo* second = first->NextJob();
     if (second != nullptr)
     {
-        int rest = 0;
-        for (JobInfo* job = second; job != nullptr; job = job->NextJob())
-            ++rest;
+        // No job of the group has run yet: its count still holds all of them.
+        const int rest = (int)(group->jobCount.load() & kJobCountMask) - 1;
         g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(rest, g_Queue->workerCount));
     }
