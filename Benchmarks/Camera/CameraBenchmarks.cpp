@@ -136,7 +136,8 @@ BENCHMARK(BM_CullNodesJobs)->UseRealTime();
 
 // The plain loop and the culling with jobs measured in turn, so that both see the same load on a
 // shared machine: the counters are each one's median in microseconds and the ratio of the medians.
-// With the argument 1 the workers have been idle for a millisecond before each culling.
+// With the argument 1 the process has been idle for a millisecond before each of the two (the
+// workers asleep, the caches and the processor cold).
 void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
 {
     EnsureBenchJobQueue();
@@ -145,23 +146,28 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     dynamic_array<int32_t> visible;
     const bool afterIdle = state.range(0) != 0;
     std::vector<double> plainUs, jobsUs;
-    for (auto _ : state)
-    {
+    auto idle = [&state, afterIdle] {
         if (afterIdle)
         {
             state.PauseTiming();
             ThreadSleep(0.001);
             state.ResumeTiming();
         }
-        const auto start = std::chrono::steady_clock::now();
+    };
+    for (auto _ : state)
+    {
+        idle();
+        const auto jobsStart = std::chrono::steady_clock::now();
         CullSceneNodes(world.parameters, world.scene, visible);
         benchmark::ClobberMemory();
         const auto jobsEnd = std::chrono::steady_clock::now();
+        idle();
+        const auto plainStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
         benchmark::ClobberMemory();
         const auto plainEnd = std::chrono::steady_clock::now();
-        jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - start).count());
-        plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - jobsEnd).count());
+        jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
+        plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
     }
     auto median = [](std::vector<double>& values) {
         std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
