@@ -742,21 +742,6 @@ RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context)
 
 // ---- Deferred shading ----
 
-void DrawDeferredViewportQuad(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d)
-{
-    DeferredDrawViewportQuadWithRays(camera, channels, x0, x1, y0, y1, d);
-}
-
-void DeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
-{
-    SetupLightVolumeStencilMark(device, bits, baseBits);
-}
-
-void DrawDeferredVolumeMesh(const Quillon::ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
-{
-    // As the light volumes: through the same projection the G-buffer pass used.
-    DrawUtil::DrawMeshWithMatrix(channels, mesh, matrix, -1, 1);
-}
 
 int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit)
 {

@@ -58,9 +58,3 @@ void ForgetLegacyDeferredMaterial();
 // the shadow distance, bits 0-3 the light-layer bit of its layer (-1: none).
 int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit);
 
-// Shared with the reflections pass: a quad over a viewport rectangle carrying camera-space rays at
-// distance d; the stencil mark of a volume (colour off, bit 4 inverted where a face is behind the
-// scene); a volume mesh drawn so that it lands on the G-buffer's pixels.
-void DrawDeferredViewportQuad(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d);
-void DeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits);
-void DrawDeferredVolumeMesh(const Quillon::ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix);

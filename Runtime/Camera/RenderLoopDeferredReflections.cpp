@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredShared.h"
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -122,7 +123,7 @@ void ReflectionsDrawFullQuad(Camera& camera, const Quillon::ChannelAssigns* chan
     GfxRasterState raster;
     raster.cullMode = kCullOff;
     device.SetRasterState(device.CreateRasterState(raster));
-    DrawDeferredViewportQuad(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
+    DrawDeferredViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
 }
 } // namespace
 
@@ -254,8 +255,8 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
             {
                 if (const Quillon::ChannelAssigns* channels = SetMaterialPass(*material, material->GetShader(), pass))
                 {
-                    DeferredVolumeStencilMark(device, 0, 128);
-                    DrawDeferredVolumeMesh(*channels, *cube, volume);
+                    SetupDeferredVolumeStencilMark(device, 0, 128);
+                    DrawUtil::DrawMeshWithMatrix(*channels, *cube, volume, -1, 1);
                 }
                 GfxBlendState blendState;
                 blendState.renderTargetWriteMask = 15;
@@ -281,7 +282,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
                 device.SetStencilState(ReflectionsStencil(device, 144, 16, true), 144);
             else
                 device.SetStencilState(ReflectionsStencil(device, 128, 255, false), 128);
-            DrawDeferredVolumeMesh(*channels, *cube, volume);
+            DrawUtil::DrawMeshWithMatrix(*channels, *cube, volume, -1, 1);
         }
     }
     device.SetStencilState(stencilOff, 0);
