@@ -83,18 +83,23 @@ CullingWorld& GetCullingWorld()
 }
 
 // The plain loop: every box against the six planes, survivors written in order.
+int CullPlainBoxLoop(const CullingWorld& world, int32_t* out)
+{
+    const AABB* boxes = world.scene.GetBoxes();
+    int count = 0;
+    for (int i = 0; i < kNodes; ++i)
+        if (IsBoxInsidePlanes(boxes[i], world.parameters.planes, 6))
+            out[count++] = i;
+    return count;
+}
+
 void BM_CullPlainBoxLoop(benchmark::State& state)
 {
     CullingWorld& world = GetCullingWorld();
     std::vector<int32_t> out(kNodes);
-    const AABB* boxes = world.scene.GetBoxes();
     for (auto _ : state)
     {
-        int count = 0;
-        for (int i = 0; i < kNodes; ++i)
-            if (IsBoxInsidePlanes(boxes[i], world.parameters.planes, 6))
-                out[size_t(count++)] = i;
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
         benchmark::ClobberMemory();
     }
 }
@@ -128,6 +133,54 @@ void BM_CullNodesJobs(benchmark::State& state)
     state.counters["workers"] = GetJobWorkerThreadCount();
 }
 BENCHMARK(BM_CullNodesJobs)->UseRealTime();
+
+// The plain loop and the culling with jobs measured in turn, so that both see the same load on a
+// shared machine: the counters are each one's median in microseconds and the ratio of the medians.
+// With the argument 1 the process has been idle for a millisecond before each of the two (the
+// workers asleep, the caches and the processor cold).
+void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    dynamic_array<int32_t> visible;
+    const bool afterIdle = state.range(0) != 0;
+    std::vector<double> plainUs, jobsUs;
+    auto idle = [&state, afterIdle] {
+        if (afterIdle)
+        {
+            state.PauseTiming();
+            ThreadSleep(0.001);
+            state.ResumeTiming();
+        }
+    };
+    for (auto _ : state)
+    {
+        idle();
+        const auto jobsStart = std::chrono::steady_clock::now();
+        CullSceneNodes(world.parameters, world.scene, visible);
+        benchmark::ClobberMemory();
+        const auto jobsEnd = std::chrono::steady_clock::now();
+        idle();
+        const auto plainStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
+        benchmark::ClobberMemory();
+        const auto plainEnd = std::chrono::steady_clock::now();
+        jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
+        plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
+    }
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double plain = median(plainUs);
+    const double jobs = median(jobsUs);
+    state.counters["plainUs"] = plain;
+    state.counters["jobsUs"] = jobs;
+    state.counters["ratio"] = jobs / plain;
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_CullJobsAgainstPlainLoop)->Arg(0)->Arg(1)->UseRealTime();
 
 // What a round of jobs costs with no work in them: scheduling, waking the workers, waiting.
 void BM_JobRoundTripEmpty(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/TableFormat.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -264,4 +265,13 @@ BENCHMARK(BM_EffectSequences_Generic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectSequences_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoleDetails)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoleDetails_PlainLookups)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// The memory manager in service, as in the player: rows are allocated by the engine's allocators,
+// not by the bootstrap heap that serves only start-up and shutdown.
+int main(int argc, char** argv)
+{
+    GetMemoryManager().ThreadInitialize(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -23,4 +24,5 @@ void InstallShellServices()
     RegisterRenderersModule();
     RegisterCanvasModule();
     RegisterIMGUIModule();
+    InstallProceduralOutputDiskCache();
 }

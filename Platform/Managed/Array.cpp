@@ -110,7 +110,7 @@ static Ref<ArrayBase> NewArrayOf(ClassInfo* arrayClass, int64_t total, int32_t l
                                              ArrayBase::kDataOffset + skipBytes);
     if (!raw)
         throw std::bad_alloc();
-    raw->AddRef();
+    raw->TakeFirstReference();
     Ref<ArrayBase> a = Ref<ArrayBase>::Adopt(static_cast<ArrayBase*>(raw));
     a->m_Length = static_cast<int32_t>(total);
     a->m_Length0 = length0;
@@ -123,6 +123,26 @@ Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length)
     if (length < 0)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
     return NewArrayOf(ArrayClassOf(elementClass, 1), length, length, 0);
+}
+
+Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length)
+{
+    if (length < 0)
+        ThrowOverflowException("Arithmetic operation resulted in an overflow.");
+    return NewArrayOf(arrayClass, length, length, 0);
+}
+
+Ref<ArrayBase> NewArrayCopying(ClassInfo* arrayClass, int32_t length, const void* bytes)
+{
+    if (length < 0)
+        ThrowOverflowException("Arithmetic operation resulted in an overflow.");
+    if (!arrayClass)
+        ThrowArgumentNullException("elementType");
+    const size_t size = static_cast<size_t>(length) * static_cast<size_t>(arrayClass->elementSize);
+    Ref<ArrayBase> a = NewArrayOf(arrayClass, length, length, 0, size);
+    if (size)
+        std::memcpy(a->DataBytes(), bytes, size);
+    return a;
 }
 
 Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount)

@@ -63,10 +63,21 @@ public:
     void AddRef() const noexcept { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release() const noexcept
     {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        // The caller's reference is the only one and no weak reference was ever taken: no other
+        // thread can reach the object (making a reference needs one), so it dies without the locked
+        // decrement. The acquire load orders the other owners' earlier releases before the death.
+        if (m_RefCount.load(std::memory_order_acquire) == 1 && m_Weak.load(std::memory_order_relaxed) == nullptr)
+        {
+            m_RefCount.store(0, std::memory_order_relaxed);
+            Destroy();
+        }
+        else if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             Destroy();
     }
     int32_t GetRefCount() const noexcept { return m_RefCount.load(std::memory_order_relaxed); }
+    // The first reference to an object the runtime has just allocated, while no other thread can
+    // see it yet: a plain store, where AddRef's locked add would wait for the object's fresh bytes.
+    void TakeFirstReference() const noexcept { m_RefCount.store(1, std::memory_order_relaxed); }
 
     Object* InterfaceObject() { return this; }
 

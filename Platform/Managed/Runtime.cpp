@@ -65,7 +65,7 @@ void RuntimeLogError(const char* message)
 }
 int64_t RuntimeLiveObjectCount() noexcept
 {
-    return g_LiveObjects.load(std::memory_order_relaxed);
+    return LiveObjectTotal();
 }
 
 // ---- Set-up -----------------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ Ref<T> New(A&&... args)
     Object* raw = AllocateObject(T::StaticClass());
     if (!raw)
         ThrowNullReferenceException();
-    raw->AddRef();
+    raw->TakeFirstReference();
     Ref<T> r = Ref<T>::Adopt(static_cast<T*>(raw));
     if constexpr (sizeof...(A) == 0)
         RunDefaultConstructor(raw);
@@ -105,7 +105,7 @@ Ref<T> NewUninitialized()
     Object* raw = AllocateObject(T::StaticClass());
     if (!raw)
         ThrowNullReferenceException();
-    raw->AddRef();
+    raw->TakeFirstReference();
     return Ref<T>::Adopt(static_cast<T*>(raw));
 }
 

@@ -26,6 +26,79 @@ namespace System
 {
 using namespace internal;
 
+// ---- Live-object count ----------------------------------------------------------------------------
+
+namespace internal
+{
+thread_local constinit LiveCountThread t_LiveCount{};
+
+namespace
+{
+std::mutex& LiveCountMutex()
+{
+    static std::mutex* mutex = new std::mutex(); // never destroyed: threads end after static destructors
+    return *mutex;
+}
+LiveCountThread* g_LiveCountThreads = nullptr; // guarded by LiveCountMutex
+
+void LiveCountThreadExit(LiveCountThread& thread)
+{
+    std::lock_guard<std::mutex> lock(LiveCountMutex());
+    g_LiveObjects.fetch_add(thread.pending.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    thread.pending.store(0, std::memory_order_relaxed);
+    if (thread.prev)
+        thread.prev->next = thread.next;
+    else
+        g_LiveCountThreads = thread.next;
+    if (thread.next)
+        thread.next->prev = thread.prev;
+    thread.prev = thread.next = nullptr;
+    thread.state = 2;
+}
+
+// Folds the thread's share when the thread ends (the main thread's at exit).
+struct LiveCountExitHook
+{
+    bool armed = false;
+    ~LiveCountExitHook()
+    {
+        if (armed)
+            LiveCountThreadExit(t_LiveCount);
+    }
+};
+thread_local LiveCountExitHook t_LiveCountExitHook;
+} // namespace
+
+void CountLiveObjectsSlow(int64_t delta) noexcept
+{
+    LiveCountThread& thread = t_LiveCount;
+    if (thread.state == 0)
+    {
+        t_LiveCountExitHook.armed = true; // may allocate for the exit registration: outside the lock
+        std::lock_guard<std::mutex> lock(LiveCountMutex());
+        thread.prev = nullptr;
+        thread.next = g_LiveCountThreads;
+        if (g_LiveCountThreads)
+            g_LiveCountThreads->prev = &thread;
+        g_LiveCountThreads = &thread;
+        thread.state = 1;
+    }
+    if (thread.state == 1)
+        thread.pending.store(thread.pending.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    else
+        g_LiveObjects.fetch_add(delta, std::memory_order_relaxed);
+}
+
+int64_t LiveObjectTotal() noexcept
+{
+    std::lock_guard<std::mutex> lock(LiveCountMutex());
+    int64_t total = g_LiveObjects.load(std::memory_order_relaxed);
+    for (const LiveCountThread* thread = g_LiveCountThreads; thread; thread = thread->next)
+        total += thread->pending.load(std::memory_order_relaxed);
+    return total;
+}
+} // namespace internal
+
 // ---- Object ---------------------------------------------------------------------------------------
 
 struct WeakBlock
@@ -57,7 +130,7 @@ void Object::Destroy() const noexcept
     void* memory = dynamic_cast<void*>(self);
     self->~Object();
     FreeWithLabel(memory, kMemMono);
-    g_LiveObjects.fetch_sub(1, std::memory_order_relaxed);
+    CountLiveObjects(-1);
 }
 
 WeakBlock* AcquireWeakBlock(Object* o)
@@ -178,7 +251,7 @@ Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t s
     }
     Object* o = klass->construct(memory);
     o->m_Class = klass;
-    g_LiveObjects.fetch_add(1, std::memory_order_relaxed);
+    CountLiveObjects(1);
     return o;
 }
 

@@ -93,7 +93,7 @@ Ref<String> String::Allocate(int32_t length)
     Object* raw = AllocateObject(StaticClass(), static_cast<size_t>(length) * sizeof(char16_t) + sizeof(char16_t));
     if (!raw)
         throw std::bad_alloc();
-    raw->AddRef();
+    raw->TakeFirstReference();
     Ref<String> s = Ref<String>::Adopt(static_cast<String*>(raw));
     s->m_Length = length;
     return s;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -120,4 +121,25 @@ void SetBatchLODFade(GfxDevice& device, float fade)
 void SetOddNegativeScale(bool mirrored)
 {
     SetGlobalShaderVector("zorvo_WorldTransformParams", Vector4f(0, 0, 0, mirrored ? -1.0f : 1.0f));
+}
+
+void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBlend& blend)
+{
+    if (batch.GetQueuedCount() > 0)
+        batch.Flush();
+    static const char* const kNames[2][5] = {
+        {"zorvo_SpecCube0", "zorvo_SpecCube0_HDR", "zorvo_SpecCube0_BoxMin", "zorvo_SpecCube0_BoxMax", "zorvo_SpecCube0_ProbePosition"},
+        {"zorvo_SpecCube1", "zorvo_SpecCube1_HDR", "zorvo_SpecCube1_BoxMin", "zorvo_SpecCube1_BoxMax", "zorvo_SpecCube1_ProbePosition"},
+    };
+    for (int k = 0; k < 2; ++k)
+    {
+        const ReflectionProbeBlend::Source& source = blend.probes[k];
+        const Vector3f lo = source.center - source.extents, hi = source.center + source.extents;
+        SetBuiltinShaderTexture(kNames[k][0], source.textureID, kTexDimCube);
+        SetGlobalShaderVector(kNames[k][1], source.hdr);
+        // The first source's box minimum carries the blend factor in w.
+        SetGlobalShaderVector(kNames[k][2], Vector4f(lo.x, lo.y, lo.z, k == 0 ? blend.blend : 1.0f));
+        SetGlobalShaderVector(kNames[k][3], Vector4f(hi.x, hi.y, hi.z, 1.0f));
+        SetGlobalShaderVector(kNames[k][4], source.position);
+    }
 }

@@ -18,6 +18,8 @@ class Pass;
 struct ChannelAssigns;
 }
 
+struct ReflectionProbeBlend;
+
 // Sets the world matrix and the mirrored winding of an object before its draw.
 void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType);
 
@@ -61,3 +63,7 @@ bool BatchStateKeyChanged(const BatchStateKey& a, const BatchStateKey& b);
 void SetBatchLODFade(GfxDevice& device, float fade);
 // w of zorvo_WorldTransformParams: -1 for a mirrored object, else 1.
 void SetOddNegativeScale(bool mirrored);
+
+// An object's two reflection sources into the shader values (zorvo_SpecCube0/1 and their HDR, box
+// and probe-position vectors), after drawing what the batch holds.
+void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBlend& blend);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -244,6 +245,7 @@ void Camera::CleanupBeforeDestroy()
 void Camera::AddToManager()
 {
     GetCameraManager().AddCamera(*this);
+    AddScriptImageFiltersOfGameObject(*this);
     if (m_AspectFromViewport)
         ResetAspect();
     m_LastPosition = GetPosition();
@@ -731,15 +733,28 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& p) const
 
 Vector3f Camera::ViewportToCameraPoint(const Vector3f& p) const
 {
+    // The camera-space point at distance z on the view ray through (u, v): the ray runs from its
+    // point on the near plane to its point on the far plane (parallel rays when orthographic).
     Matrix4x4f j;
     Matrix4x4f::Invert(GetProjectionMatrix(), j);
-    const float v[4] = {2 * p.x - 1, 2 * p.y - 1, 2 * (p.z - m_NearClip) / m_FarClip - 1, 1};
-    float out[4];
-    for (int row = 0; row < 4; ++row)
-        out[row] = j.Get(row, 0) * v[0] + j.Get(row, 1) * v[1] + j.Get(row, 2) * v[2] + j.Get(row, 3) * v[3];
-    if (std::fabs(out[3]) <= 1e-7f)
-        return Vector3f(0, 0, p.z);
-    return Vector3f(out[0] / out[3], out[1] / out[3], p.z);
+    Vector3f ends[2];
+    for (int e = 0; e < 2; ++e)
+    {
+        const float v[4] = {2 * p.x - 1, 2 * p.y - 1, e == 0 ? -1.0f : 1.0f, 1};
+        float out[4];
+        for (int row = 0; row < 4; ++row)
+            out[row] = j.Get(row, 0) * v[0] + j.Get(row, 1) * v[1] + j.Get(row, 2) * v[2] + j.Get(row, 3) * v[3];
+        if (std::fabs(out[3]) <= 1e-7f)
+            return Vector3f(0, 0, p.z);
+        ends[e] = Vector3f(out[0], out[1], out[2]) / out[3];
+    }
+    // Camera space looks along -z; distances are positive.
+    const float nearDepth = -ends[0].z, farDepth = -ends[1].z;
+    if (std::fabs(farDepth - nearDepth) <= 1e-7f)
+        return Vector3f(ends[0].x, ends[0].y, p.z);
+    const float t = (p.z - nearDepth) / (farDepth - nearDepth);
+    const Vector3f point = ends[0] + (ends[1] - ends[0]) * t;
+    return Vector3f(point.x, point.y, p.z);
 }
 
 float Camera::GetFarPlaneWidth() const
@@ -772,9 +787,9 @@ int Camera::GetRenderingPath() const
     if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
     {
         const Matrix4x4f& projection = GetProjectionMatrix();
-        // Deferred lighting is not drawn here; deferred shading needs the device's multiple targets
-        // and a deferred shader in the graphics settings.
-        const bool supported = path == kRenderPathDeferredShading && IsDeferredShadingAvailable();
+        // Deferred shading needs the device's multiple targets and a deferred shader in the graphics
+        // settings; deferred lighting needs render textures.
+        const bool supported = path == kRenderPathDeferredShading ? IsDeferredShadingAvailable() : IsLegacyDeferredAvailable();
         if (!supported || m_Orthographic || projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
             path = kRenderPathForward;
     }

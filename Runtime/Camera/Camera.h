@@ -190,6 +190,8 @@ public:
     Vector3f ScreenToViewportPoint(const Vector3f& p) const;
     Vector3f ViewportToWorldPoint(const Vector3f& p) const;
     Vector3f ViewportToScreenPoint(const Vector3f& p) const;
+    // The camera-space point (x right, y up) at distance p.z on the view ray through viewport point
+    // (p.x, p.y); z is p.z.
     Vector3f ViewportToCameraPoint(const Vector3f& p) const;
     float GetFarPlaneWidth() const;
 

@@ -81,8 +81,10 @@ void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScen
         NodeCullingJob(&data, 0);
     else
     {
+        // The ranges go straight onto the ready stack: polling workers and this thread, which
+        // waits for them next, start on them at once instead of one worker first expanding the group.
         JobFence fence;
-        ScheduleJobForEach(fence, &NodeCullingJob, &data, jobs);
+        ScheduleJobForEach(fence, &NodeCullingJob, &data, jobs, nullptr, kJobScheduleReadyNow);
         CompleteJob(fence);
     }
     // Join the slices: each range's survivors sit at the start of its slice.

@@ -225,4 +225,21 @@ void CameraManager::RunRenderObjectCallbacks(Camera& camera)
     const std::vector<std::pair<RenderObjectCallback, void*>> callbacks = m_RenderObjectCallbacks;
     for (const auto& c : callbacks)
         c.first(camera, c.second);
+    if (m_RenderObjectInvoker == nullptr)
+        return;
+    // Newest first. Behaviours added by a call wait for the next camera; removed ones leave empty
+    // entries while the list is walked.
+    m_RenderObjectBehaviours.BeginWalk();
+    for (size_t i = m_RenderObjectBehaviours.EntryCount(); i-- > 0;)
+        if (Behaviour* owner = m_RenderObjectBehaviours.EntryAt(i).owner)
+            m_RenderObjectInvoker(*owner);
+    m_RenderObjectBehaviours.EndWalk();
+    if (!m_RenderObjectBehaviours.IsWalked() && m_RenderObjectBehaviours.HasHoles())
+        m_RenderObjectBehaviours.Compact();
+}
+
+void CameraManager::AddRenderObjectBehaviour(BehaviourListNode& node)
+{
+    node.Unlink();
+    m_RenderObjectBehaviours.Append(node);
 }

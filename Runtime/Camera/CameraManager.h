@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/ObjectModel/BehaviourManager.h"
+
 class Camera;
 struct CullingOutput;
 
@@ -39,6 +41,11 @@ public:
     void AddRenderObjectCallback(RenderObjectCallback callback, void* userData);
     void RemoveRenderObjectCallback(RenderObjectCallback callback, void* userData);
     void RunRenderObjectCallbacks(Camera& camera);
+    // Script behaviours with a render-object method: the node goes to the front of the list (the
+    // behaviour enabled last runs first); the invoker runs one member.
+    typedef void (*RenderObjectBehaviourInvoker)(Behaviour& behaviour);
+    void AddRenderObjectBehaviour(BehaviourListNode& node);
+    void SetRenderObjectBehaviourInvoker(RenderObjectBehaviourInvoker invoker) { m_RenderObjectInvoker = invoker; }
 
     Camera* GetCurrentCamera() const;
     int GetCurrentCameraID() const { return m_CurrentCamera; }
@@ -59,6 +66,9 @@ private:
     bool m_Rendering = false;
     std::multimap<int, Renderable*> m_Renderables;
     std::vector<std::pair<RenderObjectCallback, void*>> m_RenderObjectCallbacks;
+    // Kept in the order of adding and walked from the back.
+    BehaviourList m_RenderObjectBehaviours;
+    RenderObjectBehaviourInvoker m_RenderObjectInvoker = nullptr;
 };
 
 void CreateCameraManager();

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -209,11 +210,49 @@ void CameraAddScriptImageEffect(MonoBehaviour& behaviour, bool opaque, bool tran
     camera->AddImageFilter(filter);
 }
 
+} // namespace
+
+void AddScriptImageFiltersOfGameObject(Camera& camera)
+{
+    Zorvo::GameObject* go = camera.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Zorvo::Component* component = go->GetComponentPtrAtIndex(i);
+        if (component == nullptr || component->GetClassID() != ClassID_MonoBehaviour)
+            continue;
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
+        bool opaque = false, toLDR = false;
+        if (behaviour.IsAddedToManager() && behaviour.GetImageEffectFlags(opaque, toLDR))
+            CameraAddScriptImageEffect(behaviour, opaque, toLDR);
+    }
+}
+
+namespace
+{
 void CameraRemoveScriptImageEffect(MonoBehaviour& behaviour)
 {
     if (Camera* camera = CameraOfBehaviour(behaviour))
         camera->RemoveImageFilter(&behaviour, &CameraScriptImageEffect);
 }
+
+void CameraAddRenderObjectBehaviour(BehaviourListNode& node)
+{
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->AddRenderObjectBehaviour(node);
+}
+
+void CameraRunRenderObjectBehaviour(Behaviour& behaviour)
+{
+    static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject();
+}
+
+const MonoBehaviourRenderObjectHooks gRenderObjectHooks = [] {
+    MonoBehaviourRenderObjectHooks hooks;
+    hooks.add = &CameraAddRenderObjectBehaviour;
+    return hooks;
+}();
 
 const MonoBehaviourImageEffectHooks gImageEffectHooks = [] {
     MonoBehaviourImageEffectHooks hooks;
@@ -233,6 +272,8 @@ void GraphicsSettingsInit()
     SetRenderingServices(&gServices);
     SetMouseEventScene(&gMouseScene);
     SetMonoBehaviourImageEffectHooks(&gImageEffectHooks);
+    SetMonoBehaviourRenderObjectHooks(&gRenderObjectHooks);
+    GetCameraManager().SetRenderObjectBehaviourInvoker(&CameraRunRenderObjectBehaviour);
 }
 
 void GraphicsSettingsCleanup()
@@ -243,6 +284,7 @@ void GraphicsSettingsCleanup()
     if (&GetMouseEventScene() == &gMouseScene)
         SetMouseEventScene(nullptr);
     SetMonoBehaviourImageEffectHooks(nullptr);
+    SetMonoBehaviourRenderObjectHooks(nullptr);
     DestroyCameraManager();
 }
 } // namespace
@@ -261,6 +303,7 @@ void RegisterCameraModule()
                            &GraphicsSettingsInit, nullptr, &GraphicsSettingsCleanup);
     RegisterRenderSettingsClass();
     RegisterLightClass();
+    RegisterReflectionProbeClass();
     RegisterLightmapSettingsClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();

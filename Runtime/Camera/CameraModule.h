@@ -7,3 +7,8 @@
 void RegisterCameraModule();
 // One frame of cameras: off-screen cameras, then on-screen cameras.
 void RenderCameras();
+
+class Camera;
+// Registers, as image filters of the camera, the enabled script behaviours with an image-effect
+// method that were enabled on its game object before the camera was there.
+void AddScriptImageFiltersOfGameObject(Camera& camera);

@@ -150,12 +150,27 @@ bool CameraRenderMSAAOnlyOnScreen()
 
 bool Camera::NeedsIntermediateTarget() const
 {
-    // A deferred camera without image effects draws its result straight into its target: going through
-    // a temporary would only add a copy.
-    if (m_RenderLoop == nullptr || m_RenderLoop->GetImageEffects().IsEmpty())
+    if (m_RenderLoop == nullptr)
         return false;
     const int path = GetRenderingPath();
-    if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
+    const bool deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
+    // A deferred camera draws its base pass into temporaries of its own pixel size that share its
+    // target's depth: on the window's buffers (whose depth cannot be attached beside textures) and
+    // over part of a target texture it draws through a temporary of that size, then copies the result
+    // into place. One covering its whole target texture without image effects draws straight into it:
+    // going through a temporary would only add a copy.
+    if (deferred && m_TargetDisplay == 0)
+    {
+        RenderTexture* texture = GetTargetTexture();
+        if (texture == nullptr)
+            return true;
+        const RectInt rect = RoundRectToRectInt(ComputePixelRect());
+        if (rect.x != 0 || rect.y != 0 || rect.width != texture->GetWidth() || rect.height != texture->GetHeight())
+            return true;
+    }
+    if (m_RenderLoop->GetImageEffects().IsEmpty())
+        return false;
+    if (deferred)
         return true;
     if (CameraRenderMSAAOnlyOnScreen())
         return false;
@@ -300,12 +315,17 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
     uint32_t mode = m_DepthTextureMode;
     if (deferred && softParticles)
         SetGlobalKeyword("SOFTPARTICLES_ON", true);
-    // The OpenGL ES devices cannot read depth back from the G-buffer: a deferred camera renders the
-    // depth texture of its own. Screen-space shadows are never collected here (no device of this
-    // platform collects them), so they add nothing. The G-buffer stands in for depth and normals.
+    // A deferred path copies the depth its base pass left where the device can (OpenGL ES 3, desktop
+    // core); elsewhere the camera renders a depth texture of its own. Screen-space shadows are never
+    // collected here (no device of this platform collects them), so they add nothing. The base pass
+    // stands in for depth and normals.
     if (deferred)
     {
-        mode |= kDepthTextureModeDepth;
+        const GfxDeviceRenderer kind = GetGfxDevice().GetRenderer();
+        if (kind == RendererOpenGLES3x || kind == RendererOpenGLCore)
+            mode &= ~uint32_t(kDepthTextureModeDepth);
+        else
+            mode |= kDepthTextureModeDepth;
         mode &= ~uint32_t(kDepthTextureModeDepthNormals);
     }
     if (mode == 0 || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !RenderTexture::IsEnabled())

@@ -124,6 +124,26 @@ void SetGlobalRenderTexture(int nameID, RenderTexture* texture)
     globals.sheet->SetTexture(nameID, &info);
 }
 
+void SetBuiltinShaderTexture(const char* name, int32_t textureID, int dimension)
+{
+    const int32_t nameID = PropertyNameToIndex(name);
+    if (nameID == -1 || (uint32_t(nameID) & kShaderPropBuiltinMask) != kShaderPropBuiltinTexture)
+        return;
+    const uint32_t index = uint32_t(nameID) & kShaderPropIndexMask;
+    if (index < uint32_t(Quillon::BuiltinParamValues::kTextureCount))
+    {
+        Quillon::TexEnv& env = Quillon::GetBuiltinParamValues().textures[index];
+        env.textureID = env.effectiveTextureID = textureID;
+        env.dimension = dimension;
+    }
+    if (IsGfxDeviceCreated() && index < uint32_t(BuiltinParamValues::kTexEnvCount))
+    {
+        BuiltinTexEnv& env = GetGfxDevice().GetBuiltinParamValues().texEnvs[index];
+        env.textureID = TextureID(textureID);
+        env.dimension = dimension;
+    }
+}
+
 void SetGlobalShaderMatrix(const char* name, const Matrix4x4f& value)
 {
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();

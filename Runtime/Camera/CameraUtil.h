@@ -73,3 +73,6 @@ void SetGlobalShaderMatrix(const char* name, const Matrix4x4f& value);
 // Binds a render texture (null: nothing) to a global texture property.
 class RenderTexture;
 void SetGlobalRenderTexture(int nameID, RenderTexture* texture);
+// A built-in texture name ("zorvo_SpecCube0") bound to a texture by its device ID, as property
+// lookups and the device's built-in table read it.
+void SetBuiltinShaderTexture(const char* name, int32_t textureID, int dimension);

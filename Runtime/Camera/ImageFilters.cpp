@@ -305,7 +305,7 @@ void ForgetImageFilterBlitMaterial()
     gImageFilterBlitMaterial = PPtr<Material>();
 }
 
-void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face)
+void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face)
 {
     GfxDevice& device = GetGfxDevice();
     RenderTexture* active = RenderTexture::GetActive();
@@ -317,10 +317,12 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
         {
             RenderTexture* textures[1] = {destination};
             RenderTexture::SetActiveSurfaces(1, &color, depth, textures, 0, face, resolve ? 2 : 0);
-            // A texture is covered whole; the screen over the current camera's rectangle.
-            if (destination != nullptr)
+            // A texture is covered whole, except the current camera's own target texture; that and
+            // the screen over the current camera's rectangle.
+            Camera* camera = GetCurrentCamera();
+            if (destination != nullptr && (camera == nullptr || destination != camera->GetTargetTexture()))
                 device.SetViewport(RectInt{0, 0, destination->GetWidth(), destination->GetHeight()});
-            else if (Camera* camera = GetCurrentCamera())
+            else if (camera != nullptr)
                 device.SetViewport(RoundRectToRectInt(camera->ComputePixelRect()));
         }
     }
@@ -331,7 +333,9 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
     const bool setMainTex = source != nullptr && material->HasProperty(mainTex);
     if (setMainTex)
         material->SetTexture(mainTex, source->GetInstanceID());
-    const bool flip = source != nullptr && source->GetTexelSizeY() < 0;
+    // Render textures are drawn with the projection's y inverted, so their first row is the image's
+    // top: read them upside down to put the image upright wherever it goes.
+    const bool flip = source != nullptr && (source->GetTexelSizeY() < 0 || !gGraphicsCaps.renderTexturesBottomUp);
 
     DeviceMatricesGuard matrices(device);
     LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
@@ -361,7 +365,7 @@ void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material
         material->SetTexture(mainTex, 0);
 }
 
-void ImageFilterBlitCopy(RenderTexture* source, RenderTexture* destination)
+void ImageFilterBlitCopy(Texture* source, RenderTexture* destination)
 {
     if (source != nullptr || destination == nullptr)
     {

@@ -11,6 +11,7 @@ namespace Zorvo
 class Component;
 }
 class RenderTexture;
+class Texture;
 
 typedef void (*ImageFilterCallback)(Zorvo::Component* object, RenderTexture* source, RenderTexture* destination);
 
@@ -65,10 +66,10 @@ private:
 // A pooled "ImageEffects Temp" texture of the current camera's pixel size (or half of it).
 RenderTexture* GetImageFilterTemporary(bool depth, bool hdr, int antiAliasing, bool halfWidth = false, bool halfHeight = false);
 // Draws the source over the destination (null: back buffer) with the material's pass (-1: every pass).
-void ImageFilterBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face);
+void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget, int face);
 // Copies the source into the destination; without a source, the current camera's rectangle of the
 // active target.
-void ImageFilterBlitCopy(RenderTexture* source, RenderTexture* destination);
+void ImageFilterBlitCopy(Texture* source, RenderTexture* destination);
 // The copy material on "Hidden/BlitCopy"; null (with an error) while that shader is missing.
 Material* GetImageFilterBlitMaterial();
 // Forgets the copy material (engine clean-up).

@@ -10,17 +10,20 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 RenderLoopContext* CreateRenderLoopContext(Camera* camera)
@@ -196,6 +199,47 @@ void BuildRenderQueueLists(RenderLoopContext& context, CullingOutput& output)
     }
 }
 
+namespace
+{
+// Objects drawn after a deferred path made the camera's depth-normals texture are added to it: the
+// leftovers, then the transparent list. (The depth texture is copied after the leftovers' depth was
+// drawn into the camera target, and no device here merges transparent objects into it.)
+void AddObjectsToDepthTextures(RenderLoopContext& context, const DeferredPathOutputs& outputs, const RenderQueueList& list)
+{
+    Camera& camera = *context.camera;
+    if (outputs.depth == nullptr || outputs.depthNormals == nullptr || list.empty() ||
+        (camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) == 0)
+        return;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
+    RenderTexture* target = camera.GetCurrentTarget();
+    if (shader == nullptr || !shader->IsSupported() || target == nullptr)
+        return;
+    RenderSurfaceHandle color = outputs.depthNormals->GetColorSurface();
+    RenderTexture* textures[1] = {outputs.depthNormals};
+    RenderTexture::SetActiveSurfaces(1, &color, target->GetDepthSurface(), textures, 0, -1, 0);
+    RenderListWithReplacement(list, shader, "RenderType");
+    // Back to the camera's target with its view.
+    camera.ContinueInto(target);
+    GetGfxDevice().SetViewMatrix(context.viewMatrix);
+}
+
+void RenderDeferredLeftovers(RenderLoopContext& context, int renderingPath, RenderQueueList& leftovers, const DeferredPathOutputs& outputs)
+{
+    if (leftovers.empty())
+        return;
+    // Deferred shading's leftovers are drawn without fog, as its own objects are.
+    RenderSettings* settings = renderingPath == kRenderPathDeferredShading ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetFogEnabled();
+    if (fog)
+        settings->SetFogEnabled(false);
+    RenderForwardPath(context, leftovers, true, true, false);
+    if (fog)
+        settings->SetFogEnabled(true);
+    AddObjectsToDepthTextures(context, outputs, leftovers);
+}
+} // namespace
+
 void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput& output)
 {
     GfxDevice& device = GetGfxDevice();
@@ -213,16 +257,25 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
 
     context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
     RenderQueueList leftovers(kMemRenderer);
-    if (renderingPath == kRenderPathDeferredShading && CanRenderDeferredShading(*context.camera))
+    DeferredPathOutputs deferred;
+    const bool deferredPath = renderingPath == kRenderPathDeferredShading || renderingPath == kRenderPathDeferredLighting;
+    bool drewDeferred = false;
+    if (deferredPath && CanRenderDeferred(*context.camera))
     {
-        // Objects the G-buffer cannot take are drawn by the forward opaque pass afterwards.
-        if (RenderDeferredShading(context, context.opaque, leftovers) && !leftovers.empty())
-            RenderForwardPath(context, leftovers, true, true, false);
+        drewDeferred = renderingPath == kRenderPathDeferredShading ? RenderDeferredShading(context, context.opaque, leftovers, deferred)
+                                                                   : RenderLegacyDeferred(context, context.opaque, leftovers, deferred);
+        // Objects the base pass cannot take are drawn by the forward opaque pass afterwards.
+        if (drewDeferred)
+            RenderDeferredLeftovers(context, renderingPath, leftovers, deferred);
     }
-    else if (renderingPath != kRenderPathVertexLit)
-        RenderForwardPath(context, context.opaque, true, false, true);
-    else
-        RenderVertexLitPath(context, context.opaque, true, true);
+    // A deferred camera whose path could not run (its target or temporaries missing) draws forward.
+    if (!drewDeferred)
+    {
+        if (renderingPath != kRenderPathVertexLit)
+            RenderForwardPath(context, context.opaque, true, false, true);
+        else
+            RenderVertexLitPath(context, context.opaque, true, true);
+    }
 
     context.camera->RenderSkybox();
     RunImageEffectsStep(context, context.camera->GetTargetTexture(), true);
@@ -232,6 +285,7 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
         RenderVertexLitPath(context, context.transparent, false, false);
     else
         RenderForwardPath(context, context.transparent, false, false, false);
+    AddObjectsToDepthTextures(context, deferred, context.transparent);
     context.cullingOutput = nullptr;
 }
 

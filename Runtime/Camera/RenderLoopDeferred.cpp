@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,10 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderLoopDeferredShared.h"
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -29,12 +32,15 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/TargetClear.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
-Material* gDeferredMaterial = nullptr;
+DeferredPathMaterialSlot gDeferredMaterial;
+DeferredPathMaterialSlot gCombineDepthNormalsMaterial;
 
 // The subshader group of the "DEFERRED" passes in a shader's per-path table.
 constexpr int kDeferredSubShaderGroup = 4;
@@ -49,44 +55,6 @@ float DeferredSRGBToLinear(float x)
     return std::pow(x, 2.2f);
 }
 
-// LayerStencilMap: [0] excluded layers, [1..32] the stencil bit of each layer or -1, [33] the count.
-void DeferredBuildLayerStencilMap(int map[34])
-{
-    uint32_t all = 0xFFFFFFFFu;
-    bool any = false;
-    for (Light* light = GetFirstListedLight(); light != nullptr; light = light->GetNextListed())
-    {
-        any = true;
-        if (light->GetCullingMask() != 0)
-            all &= light->GetCullingMask();
-    }
-    const uint32_t mask = any ? ~all : 0u;
-    map[0] = int(mask);
-    int next = 3, count = 0;
-    for (int layer = 0; layer < 32; ++layer)
-    {
-        map[layer + 1] = -1;
-        if ((mask & (1u << layer)) == 0)
-            continue;
-        ++count;
-        if (next >= 0)
-            map[layer + 1] = next--;
-    }
-    map[33] = count;
-}
-
-int DeferredLightExcludeBits(const Light& light, const int map[34])
-{
-    const uint32_t mask = light.GetCullingMask();
-    if (mask == 0xFFFFFFFFu)
-        return 0;
-    int bits = 0;
-    for (int layer = 0; layer < 32; ++layer)
-        if ((mask & (1u << layer)) == 0 && map[layer + 1] >= 0)
-            bits |= 1 << map[layer + 1];
-    return bits;
-}
-
 Quillon::Pass* DeferredMaterialPass(Material& material, int index)
 {
     Shader* shader = material.GetShader();
@@ -95,41 +63,6 @@ Quillon::Pass* DeferredMaterialPass(Material& material, int index)
         return nullptr;
     const Quillon::SubShader& sub = form->GetActiveSubShader();
     return index < int(sub.passes.size()) ? sub.passes[size_t(index)] : nullptr;
-}
-
-// A quad over a viewport rectangle whose corners carry, as normals, the camera-space points at
-// distance d, so that shaders can rebuild positions from depth along the interpolated rays.
-void DeferredDrawViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0,
-                                      float y1, float d)
-{
-    GfxDevice& device = GetGfxDevice();
-    DeviceViewProjectionGuard saved(device);
-    const float xs[4] = {x0, x0, x1, x1};
-    const float ys[4] = {y0, y1, y1, y0};
-    // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d.
-    Matrix4x4f inverse;
-    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
-    const bool flip = device.GetInvertProjectionMatrix();
-    Vector3f rays[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        // With the projection inverted for the target, the quad's viewport y runs the other way
-        // through the camera's own projection.
-        const float ndc[4] = {2 * xs[i] - 1, flip ? 1 - 2 * ys[i] : 2 * ys[i] - 1, -1, 1};
-        float p[4];
-        for (int row = 0; row < 4; ++row)
-            p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
-        const float z = std::fabs(p[2]) > 1e-7f ? -p[2] : 1.0f;
-        rays[i] = Vector3f(p[0] / z * d, p[1] / z * d, d);
-    }
-    LoadFullScreenOrthoMatrix(1, device, 0.0f, camera.GetFar());
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    for (int i = 0; i < 4; ++i)
-    {
-        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
-        device.ImmediateVertex(xs[i], ys[i], 0.0f);
-    }
-    device.ImmediateEnd();
 }
 
 // The built-in light volumes, by instance ID: spot pyramid, point icosahedron, point icosphere.
@@ -230,25 +163,27 @@ void DeferredBindGBuffer(const DeferredTargets& targets, int count, uint32_t fla
     RenderTexture::SetActiveSurfaces(count, colors, targets.cameraTarget->GetDepthSurface(), textures, 0, -1, flags);
 }
 
+// The engine's clear of the bound targets, kept to the camera's viewport (a quad where the viewport
+// covers only part of the targets).
+void DeferredClearBound(bool keepDepth)
+{
+    ClearActiveTarget(keepDepth ? uint32_t(kClearColor) : uint32_t(kClearColor | kClearDepth | kClearStencil), ColorRGBAf(0, 0, 0, 0), 0,
+                      1.0f, nullptr);
+}
+
 bool DeferredHasBakedLighting(const BaseRenderer& renderer)
 {
     // Lightmapped, or lit from light probes.
     return renderer.GetLightmapIndex(0) < 0xFFFE || renderer.GetLightProbeUsage() != 0;
 }
 
-void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, DeferredTargets& targets, const int layerMap[34],
+void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, DeferredTargets& targets, const DeferredLayerStencilMap& layerMap,
                            RenderQueueList& leftovers)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     device.SetInvertWinding(false);
-    GfxStencilState stencil;
-    stencil.stencilEnable = 1;
-    stencil.readMask = 255;
-    stencil.writeMask = 239;
-    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncAlways;
-    stencil.stencilPassOpFront = stencil.stencilPassOpBack = kStencilOpReplace;
-    const DeviceStencilState* stencilState = device.CreateStencilState(stencil);
+    const DeviceStencilState* stencilState = CreateDeferredBaseStencilState(device);
 
     const bool keepDepth = camera.GetClearFlags() == kClearNothing;
     const uint32_t flags = kRTActivateDontLoadColor | (keepDepth ? 0u : uint32_t(kRTActivateDontLoadDepth)) | (targets.hdr ? 1u : 0u);
@@ -260,58 +195,81 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     // In HDR the camera target is the light buffer and keeps its clear colour: only the three
     // allocated targets are cleared, then all four are bound.
     DeferredBindGBuffer(targets, targets.hdr ? 3 : 4, flags);
-    device.Clear(keepDepth ? 1u : 7u, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    DeferredClearBound(keepDepth);
     if (targets.hdr)
         DeferredBindGBuffer(targets, 4, flags);
 
     device.SetViewMatrix(context.viewMatrix);
     camera.GetCommandBuffers().Execute(kCameraEventBeforeGBuffer, context);
-    SetLightmapDecodeValues(GetLightmapSettings());
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    SetLightmapDecodeValues(lightmaps);
     const float* ambientSH = GetRenderSettingsAmbientProbe().sh;
     ResetObjectSphericalHarmonics();
 
     float shadowDistance = 0, farDistance = 0;
     camera.GetShadowDistance(shadowDistance, farDistance);
-    const Vector3f depthRow(std::fabs(context.viewMatrix.Get(2, 0)), std::fabs(context.viewMatrix.Get(2, 1)), std::fabs(context.viewMatrix.Get(2, 2)));
 
     BatchRenderer batch(nullptr);
+    batch.SetDynamicBatching(true);
     leftovers.reserve(leftovers.size() + opaque.size() / 16);
     const int refBits = device.GetStencilRefBits();
+    BatchStateKey currentKey;
+    bool haveKey = false;
+    // The pass and mark last applied; a different one ends the batch and applies again.
+    int lastPassIndex = -1, lastMark = -1;
+    bool applyPending = true;
+    const Quillon::ChannelAssigns* channels = nullptr;
     for (RenderQueueEntry& entry : opaque)
     {
         const VisibleObject& object = *entry.visibleObject;
-        int subShader = entry.GetSubShaderIndex();
-        if (subShader < 0)
-        {
-            const Quillon::RuntimeShader* form = entry.shader != nullptr ? entry.shader->GetParsedForm() : nullptr;
-            subShader = form != nullptr ? form->subShaderPerPath[kDeferredSubShaderGroup] : -1;
-        }
-        const Vector3f& extent = object.worldAABB.m_Extent;
-        const float v = entry.viewDepth;
-        const bool beyond = v > shadowDistance && v - Dot(depthRow, extent) > shadowDistance;
+        const int subShader = DeferredEntrySubShader(entry, kDeferredSubShaderGroup);
+        bool beyond = false;
+        const int mark = DeferredEntryStencilMark(context, entry, layerMap, shadowDistance, beyond);
         if (subShader < 0)
         {
             leftovers.push_back(entry);
             continue;
         }
-        batch.Flush();
-        SetBatchLODFade(device, object.lodFade);
-        SetOddNegativeScale(entry.IsMirrored());
-        SetObjectSphericalHarmonics(ambientSH);
-        SetupObjectLightmaps(GetLightmapSettings(), entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
-        const int layer = object.renderer->GetLayer() & 31;
-        const int mark = ComputeDeferredStencilMark(DeferredHasBakedLighting(*object.renderer), beyond, layerMap[layer + 1]);
-        const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
-        for (Quillon::Pass* pass : sub.passes)
+        const BatchStateKey key = MakeBatchStateKey(entry);
+        if (!haveKey || BatchStateKeyChanged(key, currentKey))
         {
+            batch.Flush();
+            applyPending = true;
+            currentKey = key;
+            haveKey = true;
+            SetBatchLODFade(device, object.lodFade);
+            SetOddNegativeScale(entry.IsMirrored());
+            // Per object: its lightmaps and the ambient probe (the scene has no light probes).
+            SetObjectSphericalHarmonics(ambientSH);
+            SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
+        }
+        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
+        if (!batchable)
+        {
+            batch.Flush();
+            applyPending = true;
+        }
+        const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
+        for (size_t k = 0; k < sub.passes.size(); ++k)
+        {
+            Quillon::Pass* pass = sub.passes[k];
             if (pass->type != Quillon::kPassNormal || pass->state.lightMode != kPassDeferred)
                 continue;
-            batch.Flush();
-            const Quillon::ChannelAssigns* channels =
-                SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
-            device.SetStencilState(stencilState, mark | refBits);
+            if (int(k) != lastPassIndex || mark != lastMark)
+            {
+                batch.Flush();
+                applyPending = true;
+            }
+            if (applyPending)
+            {
+                channels = SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
+                device.SetStencilState(stencilState, mark | refBits);
+                lastPassIndex = int(k);
+                lastMark = mark;
+                applyPending = false;
+            }
             if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, true);
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
         }
     }
     batch.Flush();
@@ -319,9 +277,44 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
 }
 
+} // namespace
+
+// A quad over a viewport rectangle whose corners carry, as normals, the camera-space points at
+// distance d, so that shaders can rebuild positions from depth along the interpolated rays.
+void DrawDeferredViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d)
+{
+    GfxDevice& device = GetGfxDevice();
+    DeviceViewProjectionGuard saved(device);
+    const float xs[4] = {x0, x0, x1, x1};
+    const float ys[4] = {y0, y1, y1, y0};
+    // Camera space as the shaders' camera-to-world matrix takes it: +z forward, z = d. The quad goes
+    // through the same target flip as the camera's projection, so a viewport corner's ray is the
+    // camera's ray through that corner.
+    Matrix4x4f inverse;
+    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
+    Vector3f rays[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const float ndc[4] = {2 * xs[i] - 1, 2 * ys[i] - 1, -1, 1};
+        float p[4];
+        for (int row = 0; row < 4; ++row)
+            p[row] = inverse.Get(row, 0) * ndc[0] + inverse.Get(row, 1) * ndc[1] + inverse.Get(row, 2) * ndc[2] + inverse.Get(row, 3) * ndc[3];
+        const float z = std::fabs(p[2]) > 1e-7f ? -p[2] : 1.0f;
+        rays[i] = Vector3f(p[0] / z * d, p[1] / z * d, d);
+    }
+    LoadFullScreenOrthoMatrix(1, device, 0.0f, camera.GetFar());
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
 // Colour writes off, both faces, depth tested without writes; bit 4 inverted where the volume face
 // is behind the scene. Pixels of excluded layers (bits) keep their stencil.
-void SetupLightVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
+void SetupDeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
 {
     GfxBlendState blend;
     blend.renderTargetWriteMask = 0;
@@ -342,8 +335,8 @@ void SetupLightVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
     device.SetStencilState(device.CreateStencilState(stencil), bits | baseBits);
 }
 
-void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredTargets& targets,
-                         const int layerMap[34], const Vector4f& fade)
+void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredLightPassTargets& targets,
+                         const DeferredLayerStencilMap& layerMap, const Vector4f& fade)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
@@ -364,37 +357,35 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     const float asQuad = shape == nullptr ? 1.0f : 0.0f;
     SetGlobalShaderVector("_LightAsQuad", Vector4f(asQuad, asQuad, asQuad, asQuad));
 
-    // Bound targets may have changed under a command buffer: light accumulation with camera depth.
-    RenderTexture* accumulation = targets.LightBuffer();
-    RenderSurfaceHandle color0 = accumulation->GetColorSurface();
-    RenderTexture::SetActiveSurfaces(1, &color0, targets.cameraTarget->GetDepthSurface(), &accumulation, 0, -1, 0);
-
-    material.SetFloat(PropertyNameToIndex("_SrcBlend"), targets.hdr ? 1.0f : 2.0f);
-    material.SetFloat(PropertyNameToIndex("_DstBlend"), targets.hdr ? 1.0f : 0.0f);
-    Quillon::Pass* pass = DeferredMaterialPass(material, 0);
+    if (!targets.legacy)
+    {
+        // Bound targets may have changed under a command buffer: light accumulation with camera depth.
+        RenderTexture* accumulation = targets.accumulation;
+        if (device.GetActiveRenderColorSurface(0) != accumulation->GetColorSurface() ||
+            device.GetActiveRenderDepthSurface() != targets.cameraTarget->GetDepthSurface())
+        {
+            RenderSurfaceHandle color0 = accumulation->GetColorSurface();
+            RenderTexture::SetActiveSurfaces(1, &color0, targets.cameraTarget->GetDepthSurface(), &accumulation, 0, -1, 0);
+        }
+        // Low dynamic range multiplies the lights into the buffer, high dynamic range adds them.
+        material.SetFloat(PropertyNameToIndex("_SrcBlend"), targets.hdr ? 1.0f : 2.0f);
+        material.SetFloat(PropertyNameToIndex("_DstBlend"), targets.hdr ? 1.0f : 0.0f);
+    }
+    // The legacy path's shader has a pass per range, with its own blend.
+    Quillon::Pass* pass = DeferredMaterialPass(material, targets.legacy && targets.hdr ? 1 : 0);
     if (pass == nullptr)
         return;
-    const int bits = DeferredLightExcludeBits(light, layerMap);
+    const int bits = GetDeferredLightExcludeBits(light.GetCullingMask(), layerMap);
     // Lightmap class: 0 real-time, 1 mixed (only objects without baked lighting), 2 baked (two
     // passes over every covered pixel with the fade values split between them).
     const int lightmapClass = light.GetBakeMode();
     auto draw = [&](const Quillon::ChannelAssigns* channels) {
         if (shape != nullptr)
-        {
-            // The volume must land on the pixels the G-buffer pass wrote, which reached the target
-            // through the camera's projection as set before the target's flip was applied.
-            const bool invert = device.GetInvertProjectionMatrix();
-            const Matrix4x4f projection = device.GetProjectionMatrix();
-            device.SetInvertProjectionMatrix(false);
-            device.SetProjectionMatrix(projection);
             DrawUtil::DrawMeshWithMatrix(*channels, *shape, shapeMatrix, -1, 1);
-            device.SetInvertProjectionMatrix(invert);
-            device.SetProjectionMatrix(projection);
-        }
         else if (directional)
-            DeferredDrawViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
+            DrawDeferredViewportQuadWithRays(camera, channels, 0, 1, 0, 1, camera.GetProjectionNear() * 1.001f);
         else
-            DeferredDrawViewportQuadWithRays(camera, channels, active.screenRect[0], active.screenRect[0] + active.screenRect[2],
+            DrawDeferredViewportQuadWithRays(camera, channels, active.screenRect[0], active.screenRect[0] + active.screenRect[2],
                                              active.screenRect[1], active.screenRect[1] + active.screenRect[3],
                                              camera.GetProjectionNear() * 1.001f);
     };
@@ -407,7 +398,7 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
         const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
         if (channels == nullptr)
             return;
-        SetupLightVolumeStencilMark(device, bits, 192);
+        SetupDeferredVolumeStencilMark(device, bits, 192);
         draw(channels);
     }
 
@@ -456,17 +447,24 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
     }
 }
 
-void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const int layerMap[34],
+
+namespace
+{
+void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const DeferredLayerStencilMap& layerMap,
                           const Vector4f& fade)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
+    LoadDeferredLightShapes();
+    if (targets.gbuffer[2] != nullptr)
+        SetGlobalRenderTexture(PropertyNameToIndex("_CameraNormalsTexture"), targets.gbuffer[2]);
     const bool wire = device.GetWireframe();
     device.SetWireframe(false);
     device.SetInvertWinding(false);
-    LoadLightShapeMeshes();
-    if (targets.gbuffer[2] != nullptr)
-        SetGlobalRenderTexture(PropertyNameToIndex("_CameraNormalsTexture"), targets.gbuffer[2]);
+    DeferredLightPassTargets pass;
+    pass.accumulation = targets.LightBuffer();
+    pass.cameraTarget = targets.cameraTarget;
+    pass.hdr = targets.hdr;
     {
         DeviceMatricesGuard matrices(device);
         device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
@@ -476,14 +474,25 @@ void RenderDeferredLights(RenderLoopContext& context, Material& material, const 
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
             if (lights.lights[i].light != nullptr && lights.lights[i].onScreen)
-                RenderDeferredLight(context, lights.lights[i], material, targets, layerMap, fade);
+                RenderDeferredLight(context, lights.lights[i], material, pass, layerMap, fade);
         if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
-            RenderDeferredLight(context, lights.lights[0], material, targets, layerMap, fade);
+            RenderDeferredLight(context, lights.lights[0], material, pass, layerMap, fade);
     }
     GfxStencilState off;
     device.SetStencilState(device.CreateStencilState(off), 0);
     camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);
     device.SetWireframe(wire);
+}
+
+void DeferredDrawFullScreenPass(GfxDevice& device, Material& material, Quillon::Pass* pass)
+{
+    DeviceMatricesGuard matrices(device);
+    if (const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass))
+    {
+        LoadFullScreenOrthoMatrix(0, device);
+        // The sources are render textures, whose first row is the image's top.
+        DrawFullScreenQuad(device, channels, !gGraphicsCaps.renderTexturesBottomUp, 1.0f, 1.0f);
+    }
 }
 
 void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, const DeferredTargets& targets)
@@ -501,21 +510,7 @@ void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, con
     SetGlobalRenderTexture(PropertyNameToIndex("_LightBuffer"), targets.gbuffer[3]);
     camera.GetCommandBuffers().Execute(kCameraEventBeforeFinalPass, context);
     if (Quillon::Pass* pass = DeferredMaterialPass(material, 1))
-    {
-        DeviceMatricesGuard matrices(device);
-        if (const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass))
-        {
-            LoadFullScreenOrthoMatrix(0, device);
-            device.ImmediateBegin(kPrimitiveQuads, channels);
-            const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-            for (const auto& c : corners)
-            {
-                device.ImmediateTexCoordAll(c[0], c[1], 0.0f);
-                device.ImmediateVertex(c[0], c[1], 0.1f);
-            }
-            device.ImmediateEnd();
-        }
-    }
+        DeferredDrawFullScreenPass(device, material, pass);
     camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
     device.SetWireframe(wire);
 }
@@ -524,10 +519,229 @@ Material* DeferredShadingMaterial()
 {
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
-        return gDeferredMaterial;
-    return GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial, 2);
+        return gDeferredMaterial.Live();
+    GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial.Live(), 2);
+    return gDeferredMaterial.Keep();
+}
+
+bool DeferredShaderHasShadowCaster(const Shader* shader)
+{
+    return shader != nullptr && shader->GetShadowCasterPass() != nullptr;
 }
 } // namespace
+
+// ---- Shared with the legacy path ----
+
+Material*& DeferredPathMaterialSlot::Live()
+{
+    if (material != nullptr && (instanceID == 0 || FindObjectInRegistry(instanceID) != static_cast<Object*>(material)))
+    {
+        material = nullptr;
+        instanceID = 0;
+    }
+    return material;
+}
+
+Material* DeferredPathMaterialSlot::Keep()
+{
+    instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void DeferredPathMaterialSlot::Forget()
+{
+    if (Live() != nullptr)
+        DeleteObject(material);
+    material = nullptr;
+    instanceID = 0;
+}
+
+
+int DeferredEntrySubShader(const RenderQueueEntry& entry, int group)
+{
+    const int own = entry.GetSubShaderIndex();
+    if (own >= 0)
+        return own;
+    const Quillon::RuntimeShader* form = entry.shader != nullptr ? entry.shader->GetParsedForm() : nullptr;
+    return form != nullptr ? form->subShaderPerPath[group] : -1;
+}
+
+void LoadDeferredLightShapes()
+{
+    LoadLightShapeMeshes();
+}
+
+void StartDeferredOpaqueSort(const Camera& camera, RenderQueueList& opaque, bool legacy, JobFence& done)
+{
+    // Coarse distance buckets unless the camera turned them off (no device here asks to skip them).
+    const bool distanceSort = camera.GetOpaqueSortMode() != 2;
+    SortParallel(opaque.data(), opaque.size(), RenderQueueEntryOrder{distanceSort, legacy}, done);
+}
+
+Vector4f SetDeferredFrameValues()
+{
+    ColorRGBAf ambient(0, 0, 0, 0);
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        ambient = settings->GetAmbientSkyColor();
+    if (Quillon::GetActiveColorSpace() == 1)
+        ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
+    SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    // Shadow fade vector: no fade distance is reported (no shadows are rendered here), so y is
+    // infinite and w 1.
+    return Vector4f(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+}
+
+void BuildDeferredLayerStencilMap(DeferredLayerStencilMap& layerMap)
+{
+    int* map = layerMap.map;
+    uint32_t all = 0xFFFFFFFFu;
+    bool any = false;
+    for (Light* light = GetFirstListedLight(); light != nullptr; light = light->GetNextListed())
+    {
+        any = true;
+        if (light->GetCullingMask() != 0)
+            all &= light->GetCullingMask();
+    }
+    const uint32_t mask = any ? ~all : 0u;
+    map[0] = int(mask);
+    int next = 3, count = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        map[layer + 1] = -1;
+        if ((mask & (1u << layer)) == 0)
+            continue;
+        ++count;
+        if (next >= 0)
+            map[layer + 1] = next--;
+    }
+    map[33] = count;
+}
+
+int GetDeferredLightExcludeBits(uint32_t mask, const DeferredLayerStencilMap& layerMap)
+{
+    if (mask == 0xFFFFFFFFu)
+        return 0;
+    int bits = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((mask & (1u << layer)) == 0 && layerMap.map[layer + 1] >= 0)
+            bits |= 1 << layerMap.map[layer + 1];
+    return bits;
+}
+
+const DeviceStencilState* CreateDeferredBaseStencilState(GfxDevice& device)
+{
+    GfxStencilState stencil;
+    stencil.stencilEnable = 1;
+    stencil.readMask = 255;
+    stencil.writeMask = 239;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncAlways;
+    stencil.stencilPassOpFront = stencil.stencilPassOpBack = kStencilOpReplace;
+    return device.CreateStencilState(stencil);
+}
+
+int DeferredEntryStencilMark(const RenderLoopContext& context, const RenderQueueEntry& entry, const DeferredLayerStencilMap& map,
+                             float shadowDistance, bool& beyond)
+{
+    const VisibleObject& object = *entry.visibleObject;
+    const Matrix4x4f& view = context.viewMatrix;
+    const Vector3f depthRow(std::fabs(view.Get(2, 0)), std::fabs(view.Get(2, 1)), std::fabs(view.Get(2, 2)));
+    const float v = entry.viewDepth;
+    beyond = v > shadowDistance && v - Dot(depthRow, object.worldAABB.m_Extent) > shadowDistance;
+    return ComputeDeferredStencilMark(DeferredHasBakedLighting(*object.renderer), beyond, map.BitOfLayer(object.renderer->GetLayer()));
+}
+
+void BindAndClearDeferredTarget(RenderTexture* color, RenderTexture* cameraTarget, bool keepDepth, uint32_t flags)
+{
+    RenderSurfaceHandle surface = color->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &surface, cameraTarget->GetDepthSurface(), &color, 0, -1, flags);
+    DeferredClearBound(keepDepth);
+}
+
+void RenderForwardObjectsIntoDeferredDepth(RenderLoopContext& context, RenderTexture* cameraTarget, const RenderQueueList& leftovers,
+                                           RenderTexture* color, bool allLeftovers)
+{
+    RenderQueueList kept(kMemTempAlloc);
+    if (allLeftovers)
+        kept = leftovers;
+    else
+    {
+        // Only what receives shadows and can be drawn depth-only matters to the shadow collection.
+        for (const RenderQueueEntry& entry : leftovers)
+            if (entry.visibleObject->renderer->GetReceiveShadows() && DeferredShaderHasShadowCaster(entry.shader))
+                kept.push_back(entry);
+    }
+    if (kept.empty() || color == nullptr)
+        return;
+    RenderSurfaceHandle surface = color->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &surface, cameraTarget->GetDepthSurface(), &color, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(context.viewMatrix);
+    RenderListDepthOnly(kept, nullptr, -1);
+    device.SetInvertWinding(false);
+}
+
+RenderTexture* CopyDeferredDepthTexture(RenderLoopContext& context, RenderTexture* cameraTarget, bool& copied)
+{
+    copied = false;
+    GfxDevice& device = GetGfxDevice();
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    if (renderer != RendererOpenGLES3x && renderer != RendererOpenGLCore)
+        return nullptr;
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    RenderTexture* depth = pool != nullptr ? pool->Get(-1, -1, cameraTarget->GetDepthFormat(), kRTFormatDepth, kTempRTDepthSurfaceOption, kRTReadWriteLinear, 1) : nullptr;
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred Depth");
+    depth->SetFilterMode(0);
+    depth->Create();
+    context.SetBuiltinTarget(kBuiltinSlotDeferredDepth, depth);
+    device.ResolveDepthIntoTexture(depth->GetColorSurface(), depth->GetDepthSurface());
+    copied = true;
+    return depth;
+}
+
+void BindDeferredDepthTexture(RenderTexture* depth, RenderTexture* cameraTarget)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr || depth == nullptr)
+        return;
+    const TextureID id = depth->HasDepthTexture() && !RenderTexture::IsDepthFormat(depth->GetColorFormat()) ? depth->GetDepthTextureID()
+                                                                                                           : depth->GetTextureID();
+    const int w = cameraTarget->GetWidth(), h = cameraTarget->GetHeight();
+    globals.sheet->SetTextureFromID(PropertyNameToIndex("_CameraDepthTexture"), int32_t(id), w, h, w > 0 ? 1.0f / float(w) : 1.0f,
+                                    h > 0 ? 1.0f / float(h) : 1.0f, 1.0f, 1.0f);
+}
+
+RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context)
+{
+    if (gCombineDepthNormalsMaterial.Live() == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        gCombineDepthNormalsMaterial.Live() = Material::CreateFromShader(shader, 61);
+    }
+    Material* combine = gCombineDepthNormalsMaterial.Keep();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    Quillon::Pass* pass = combine != nullptr ? DeferredMaterialPass(*combine, 0) : nullptr;
+    RenderTexture* texture = pool != nullptr && pass != nullptr ? pool->Get(-1, -1, 0, kRTFormatARGB32, 0, kRTReadWriteLinear, 1) : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Camera DepthNormals");
+    texture->SetFilterMode(0);
+    texture->Create();
+    RenderTexture::SetActive(texture);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kClearColor, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    DeferredDrawFullScreenPass(device, *combine, pass);
+    context.SetBuiltinTarget(kBuiltinSlotCombinedDepthNormals, texture);
+    SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthNormalsTexture"), texture);
+    return texture;
+}
+
+// ---- Deferred shading ----
+
 
 int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, int layerStencilBit)
 {
@@ -543,9 +757,8 @@ int ComputeDeferredStencilMark(bool bakedLighting, bool beyondShadowDistance, in
 
 void ForgetDeferredShadingMaterial()
 {
-    if (gDeferredMaterial != nullptr)
-        DeleteObject(gDeferredMaterial);
-    gDeferredMaterial = nullptr;
+    gDeferredMaterial.Forget();
+    gCombineDepthNormalsMaterial.Forget();
 }
 
 bool IsDeferredShadingAvailable()
@@ -556,56 +769,74 @@ bool IsDeferredShadingAvailable()
     return settings != nullptr && settings->GetDeferred().m_Shader.GetInstanceID() != 0;
 }
 
-bool CanRenderDeferredShading(const Camera& camera)
+bool CanRenderDeferred(const Camera& camera)
 {
     const RenderTexture* target = camera.GetCurrentTarget();
     return target != nullptr && target->GetDepthSurface() != nullptr;
 }
 
-bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, RenderQueueList& leftovers)
+bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, RenderQueueList& leftovers, DeferredPathOutputs& outputs)
 {
+    outputs = DeferredPathOutputs();
     Material* material = DeferredShadingMaterial();
     if (material == nullptr)
         return false;
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
 
-    const bool distanceSort = camera.GetOpaqueSortMode() != 2;
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [distanceSort](const RenderQueueEntry& a, const RenderQueueEntry& b) { return CompareRenderQueueEntries(distanceSort, false, a, b); });
+    JobFence sorted;
+    StartDeferredOpaqueSort(camera, opaque, false, sorted);
 
-    ColorRGBAf ambient(0, 0, 0, 0);
-    if (RenderSettings* settings = GetRenderSettingsPtr())
-        ambient = settings->GetAmbientSkyColor();
-    if (Quillon::GetActiveColorSpace() == 1)
-        ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
-    SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-
-    // Shadow fade vector: no fade distance is reported here, so y is infinite and w 1.
-    const Vector4f fade(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    const Vector4f fade = SetDeferredFrameValues();
     SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
     DeferredTargets targets;
     targets.cameraTarget = camera.GetCurrentTarget();
     targets.hdr = camera.GetUsingHDR();
     if (targets.cameraTarget == nullptr || !targets.cameraTarget->Create())
+    {
+        CompleteJob(sorted);
         return false;
-    int layerMap[34];
-    DeferredBuildLayerStencilMap(layerMap);
+    }
+    DeferredLayerStencilMap layerMap;
+    BuildDeferredLayerStencilMap(layerMap);
     const bool passStencil = Quillon::g_ApplyPassStencil;
     Quillon::g_ApplyPassStencil = false;
+    CompleteJob(sorted);
     if (!DeferredCreateGBuffer(context, targets))
     {
         Quillon::g_ApplyPassStencil = passStencil;
         return false;
     }
     RenderDeferredGBuffer(context, opaque, targets, layerMap, leftovers);
+    outputs.depth = targets.gbuffer[0];
+
+    // Leftovers that receive shadows, or all of them for the camera's depth texture, add their depth
+    // before it is copied.
+    const bool depthWanted = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    if (gGraphicsCaps.hasDepthTexture && depthWanted)
+    {
+        RenderForwardObjectsIntoDeferredDepth(context, targets.cameraTarget, leftovers, targets.gbuffer[0], depthWanted);
+        if (targets.hdr)
+            RenderTexture::SetActive(targets.cameraTarget);
+    }
+    bool copied = false;
+    if (RenderTexture* depth = CopyDeferredDepthTexture(context, targets.cameraTarget, copied))
+        outputs.depth = depth;
+    outputs.depthCopied = copied;
+    if (gGraphicsCaps.hasDepthTexture && copied)
+        BindDeferredDepthTexture(outputs.depth, targets.cameraTarget);
 
     static const char* const kNames[kBuiltinSlotGBufferCount] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
                                                                  "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < kBuiltinSlotGBufferCount; ++i)
         SetGlobalRenderTexture(PropertyNameToIndex(kNames[i]), targets.gbuffer[i]);
 
+    RenderTexture* reflections = nullptr;
+    RenderDeferredReflections(context, targets.cameraTarget, &reflections);
+    ComposeDeferredReflections(context, reflections, targets.LightBuffer());
+
+    SetGlobalShaderVector("zorvo_LightmapFade", fade);
     RenderDeferredLights(context, *material, targets, layerMap, fade);
     Quillon::g_ApplyPassStencil = passStencil;
     if (targets.hdr)
@@ -616,7 +847,12 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
     else
         RenderDeferredFinalPass(context, *material, targets);
 
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        outputs.depthNormals = RenderCombinedDepthNormals(context);
+
     RenderTexture::SetActive(targets.cameraTarget);
+    if (camera.GetClearStencilAfterLighting())
+        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     device.SetViewMatrix(context.viewMatrix);
     device.SetInvertWinding(false);
     SetOddNegativeScale(false);

@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -279,6 +280,16 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
 
     BatchRenderer batch(&state.scratch.batchItems);
     ResetObjectSphericalHarmonics();
+    // Reflection probes of the forward path, per object; the vertex-lit path has none.
+    const bool useProbes = mode == kPathForward;
+    const dynamic_array<ReflectionProbe*>& probes = GetReflectionProbes().GetProbes();
+    ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
+    if (useProbes)
+    {
+        GetDefaultReflectionProbeBlend(defaultProbes);
+        currentProbes = defaultProbes;
+        ApplyReflectionProbesToBatch(batch, currentProbes);
+    }
     CompleteJob(sortFence);
     const bool scissorWasEnabled = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
@@ -306,6 +317,21 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         const bool forceBreak = entry.staticBatchIndex == 0 && ((record.packed & multiBit) != 0 || leftovers);
         const ForwardLightsBlock* lights = &state.lightBlocks[size_t(record.entryIndex)];
         const float fade = entry.visibleObject->lodFade;
+        if (useProbes)
+        {
+            const BaseRenderer* renderer = entry.visibleObject->renderer;
+            if (!probes.empty() && renderer != nullptr && renderer->GetReflectionProbeUsage() > 0)
+                ComputeObjectReflectionProbes(probes, entry.visibleObject->worldAABB, objectProbes, &defaultProbes);
+            else
+                objectProbes = defaultProbes;
+            if (objectProbes != currentProbes)
+            {
+                currentProbes = objectProbes;
+                ApplyReflectionProbesToBatch(batch, currentProbes);
+                // The pass's values reach the device when it is set: set it again for this object.
+                haveKey = false;
+            }
+        }
         if (record.pass->state.lightMode == kPassForwardAdd && mode == kPathForward)
         {
             // One draw per additional pixel light, each with its own light values, scissored to

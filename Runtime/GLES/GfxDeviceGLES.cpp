@@ -515,10 +515,20 @@ void GfxDeviceGLES::SetInvertWinding(bool invert)
     ApplyFrontFace();
 }
 
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    ApplyFrontFace();
+}
+
 void GfxDeviceGLES::ApplyFrontFace()
 {
-    // Clockwise exactly when the two flags agree.
-    m_Api.glFrontFace(m_InvertWinding == m_UserBackfaceMode ? GL_CW : GL_CCW);
+    // Clockwise exactly when the two flags agree. Render textures are drawn with the projection's y
+    // inverted, which turns every triangle's screen winding round: the front face turns with it.
+    const bool clockwise = (m_InvertWinding == m_UserBackfaceMode) != m_InvertProjectionMatrix;
+    m_Api.glFrontFace(clockwise ? GL_CW : GL_CCW);
 }
 
 // ---- Matrices ----------------------------------------------------------------------------------

@@ -128,6 +128,7 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
     const Matrix4x4f& GetDeviceProjectionMatrix() const override;
     void SetInvertWinding(bool invert) override;
+    void SetInvertProjectionMatrix(bool invert) override;
 
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }

@@ -212,6 +212,9 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
     Matrix4x4f& proj = m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixProj];
     proj[5] = -proj[5];
     proj[13] = -proj[13];
+    // The combined view-projection follows the flipped projection, as it does when either is set.
+    MultiplyMatrices4x4(proj, m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixView],
+                        m_BuiltinParamValues.matrices[BuiltinParamValues::kMatrixViewProj]);
 }
 
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)

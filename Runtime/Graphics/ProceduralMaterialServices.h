@@ -4,6 +4,7 @@
 // Materials and textures are passed as the objects the driver resolved from their instance IDs.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Graphics/SubstanceKit.h"
@@ -59,6 +60,14 @@ public:
     // ---- Snapshots (allocated under the Substance label) ----
     virtual ProceduralMaterialSnapshot* CreateSnapshot(Object& material) = 0;
     virtual void DestroySnapshot(ProceduralMaterialSnapshot* snapshot) = 0;
+    // Links the snapshots waiting in the material list as one batch before they are integrated;
+    // afterwards each snapshot refers to its new handle record, or is marked unusable.
+    // Processing thread.
+    virtual void LinkMaterialList(ProceduralMaterialSnapshot* const* snapshots, size_t count)
+    {
+        (void)snapshots;
+        (void)count;
+    }
     // Writes the snapshot back into its material (when the material still exists).
     virtual void IntegrateSnapshot(ProceduralMaterialSnapshot& snapshot) = 0;
     // Runs the kit on the snapshot (sets the budget owner, pushes inputs, computes; reports errors

@@ -386,6 +386,8 @@ void SubstanceSystem::ProcessMaterialList()
     ProceduralMaterialServices* services = GetProceduralMaterialServices();
     bool anyGenerating = false;
     int lastMaterialID = 0;
+    if (services != nullptr && !m_MaterialList.empty())
+        services->LinkMaterialList(m_MaterialList.data(), m_MaterialList.size());
     AcquireProcessingLock();
     for (ProceduralMaterialSnapshot* snapshot : m_MaterialList)
     {

@@ -45,7 +45,8 @@ ColorRGBA32 GUIColor32(const ColorRGBAf& c)
     return ColorRGBA32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
-Texture* GUIStyleTextureOf(int instanceID) { return instanceID != 0 ? dynamic_object_cast<Texture>(FindObjectInRegistry(instanceID)) : nullptr; }
+// A style's textures and font are references: one stored in a file is loaded on first use.
+Texture* GUIStyleTextureOf(int instanceID) { return instanceID != 0 ? dynamic_object_cast<Texture>(DerefInstanceID(instanceID)) : nullptr; }
 
 int gGUIClipTextureID = 0;
 
@@ -259,7 +260,7 @@ void SetGUIStyleDefaultFont(int fontInstanceID) { gGUIStyleDefaultFontID = fontI
 
 Font* GUIStyle::GetFont() const
 {
-    if (Font* font = dynamic_object_cast<Font>(FindObjectInRegistry(m_Font)))
+    if (Font* font = m_Font != 0 ? dynamic_object_cast<Font>(DerefInstanceID(m_Font)) : nullptr)
         return font;
     if (Font* font = dynamic_object_cast<Font>(FindObjectInRegistry(gGUIStyleDefaultFontID)))
         return font;
@@ -631,7 +632,7 @@ void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float
         minWidth = maxWidth = m_FixedWidth;
         return;
     }
-    Font* own = dynamic_object_cast<Font>(FindObjectInRegistry(m_Font));
+    Font* own = m_Font != 0 ? dynamic_object_cast<Font>(DerefInstanceID(m_Font)) : nullptr;
     Font* font = GetFont();
     if (font == nullptr)
         return;

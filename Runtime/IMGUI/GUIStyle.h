@@ -26,15 +26,30 @@ struct GUIContent
     int image = 0;
 };
 
+// The three records below are stored with their field lists (GUIStyleTransfer.h): a style travels as
+// the value of a script field.
 struct GUIStyleState
 {
     int background = 0; // Texture2D instance ID
     ColorRGBAf textColor = ColorRGBAf(0, 0, 0, 1);
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct GUIRectOffset
 {
     int left = 0, right = 0, top = 0, bottom = 0;
+
+    static const char* GetTypeString() { return "RectOffset"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     Rectf Add(const Rectf& r) const
     {
         return Rectf(r.x - float(left), r.y - float(top), r.width + float(left + right), r.height + float(top + bottom));
@@ -65,6 +80,13 @@ public:
     float m_FixedHeight = 0.0f;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+
+    // Every field but the clip offset, in the order above.
+    static const char* GetTypeString() { return "GUIStyle"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     TextRenderingPrivate::Font* GetFont() const;
     float GetLineHeight() const;

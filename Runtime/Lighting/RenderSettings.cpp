@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
@@ -167,6 +168,9 @@ void RenderSettings::PostLoad(int mode)
     LevelGameManager::PostLoad(mode);
     UpdateAmbientProbe();
     ApplyFog();
+    // The scene's default reflection: the sky's generated cube, or the custom one.
+    const int reflection = m_DefaultReflectionMode == 1 ? m_CustomReflection.GetInstanceID() : m_GeneratedSkyboxReflection.GetInstanceID();
+    GetReflectionProbes().SetDefaultReflection(reflection, m_ReflectionIntensity);
 }
 
 void RenderSettings::SetAmbientColors(const ColorRGBAf& sky, const ColorRGBAf& equator, const ColorRGBAf& ground)

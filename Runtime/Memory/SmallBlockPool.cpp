@@ -34,10 +34,31 @@ uintptr_t g_Committed = 0;
 struct alignas(64) Central
 {
     AllocatorLock lock;
-    void* head = nullptr; // free slots of the class, linked through their tag words
-    char* bump = nullptr; // the part of the newest span not yet cut into slots
+    void* head = nullptr;    // loose free slots of the class, linked through their tag words
+    void* batches = nullptr; // whole batches that threads gave back, see below
+    char* bump = nullptr;    // the part of the newest span not yet cut into slots
     char* bumpEnd = nullptr;
 };
+
+// A batch is a list of exactly the class's batch size of free slots, linked through their tag
+// words and ending in null, as a thread drained it. Batches are stacked through the header word of
+// their first slot (unused while a slot is free), so that a thread takes or gives one without
+// walking its slots: those are cold by the time another refill wants them.
+inline void* NextBatch(const char* first)
+{
+    return (void*)(uintptr_t)__atomic_load_n((const uint64_t*)(first + 8), __ATOMIC_RELAXED);
+}
+inline void SetNextBatch(char* first, const void* next)
+{
+    __atomic_store_n((uint64_t*)(first + 8), (uint64_t)(uintptr_t)next, __ATOMIC_RELAXED);
+}
+inline void* PopBatch(Central& central)
+{
+    char* first = (char*)central.batches;
+    if (first != nullptr)
+        central.batches = NextBatch(first);
+    return first;
+}
 Central g_Central[kClassCount];
 
 void ReserveLocked()
@@ -131,7 +152,10 @@ bool Refill(ThreadRecord& thread, int cls)
     uint32_t taken;
     {
         AllocatorLock::AutoLock lock(central.lock);
-        taken = TakeLocked(central, cls, g_Classes[cls].batch, list);
+        list = PopBatch(central);
+        taken = g_Classes[cls].batch;
+        if (list == nullptr)
+            taken = TakeLocked(central, cls, taken, list);
     }
     if (taken == 0)
         return false;
@@ -153,10 +177,11 @@ void Drain(ThreadRecord& thread, int cls)
         last = (char*)NextFree(last);
     free.head = NextFree(last);
     free.count -= batch;
+    SetNextFree(last, nullptr);
     Central& central = g_Central[cls];
     AllocatorLock::AutoLock lock(central.lock);
-    SetNextFree(last, central.head);
-    central.head = first;
+    SetNextBatch(first, central.batches);
+    central.batches = first;
 }
 
 void* TakeCentral(int cls)
@@ -164,6 +189,15 @@ void* TakeCentral(int cls)
     Central& central = g_Central[cls];
     void* list;
     AllocatorLock::AutoLock lock(central.lock);
+    if (central.head == nullptr)
+    {
+        // no loose slot: break a batch, its other slots become the loose list
+        if (char* first = (char*)PopBatch(central))
+        {
+            central.head = NextFree(first);
+            return first;
+        }
+    }
     return TakeLocked(central, cls, 1, list) != 0 ? list : nullptr;
 }
 

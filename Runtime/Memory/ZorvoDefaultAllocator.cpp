@@ -136,8 +136,12 @@ void* ZorvoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
     char* slot = (char*)free.head;
     if (__builtin_expect(slot == nullptr || stat.owner.load(std::memory_order_relaxed) != m_Identifier, 0))
         return AllocateSmallSlow(size, cls);
-    free.head = NextFree(slot);
+    void* next = NextFree(slot);
+    free.head = next;
     --free.count;
+    // The next request takes the next slot: fetch its link now, while this block is being filled,
+    // instead of waiting for it then (free slots are cold by the time they come back).
+    __builtin_prefetch(next, 1, 3);
     StoreTag(slot, LiveTag(m_Identifier));
     WriteHeaderWord(slot, size);
     MarkLive(slot, cls, size);

@@ -142,11 +142,26 @@ Object* BuiltinResourceManager::GetResource(int classID, const char* name)
                      [name](const char* early) { return std::strcmp(early, name) == 0; }))
         return nullptr;
     int id = GetResourceInstanceID(classID, name);
+    if (classID == ClassID_MonoBehaviour && id != 0 && FindObjectInRegistry(id) == nullptr)
+        LoadScriptAssets();
     Object* object = id != 0 ? DerefInstanceID(id) : nullptr;
     if (object != nullptr && IsDerivedFromClassID(object->GetClassID(), classID))
         return object;
     ErrorString(std::string("The resource ") + name + " could not be loaded from the resource file!");
     return nullptr;
+}
+
+// A script object is read against its script's class, and a read does not load the objects it refers
+// to: the file's script assets are loaded before any script object.
+void BuiltinResourceManager::LoadScriptAssets()
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return;
+    for (const BuiltinResource& resource : m_Resources)
+        if (resource.classID == ClassID_MonoScript && resource.instanceID != 0 &&
+            FindObjectInRegistry(resource.instanceID) == nullptr && persistent->IsObjectAvailable(resource.instanceID))
+            DerefInstanceID(resource.instanceID);
 }
 
 void BuiltinResourceManager::UnloadAllResources()

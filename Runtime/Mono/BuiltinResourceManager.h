@@ -34,6 +34,7 @@ public:
     const std::string& GetResourcePath() const { return m_ResourcePath; }
 
 private:
+    void LoadScriptAssets();
     std::vector<BuiltinResource> m_Resources;
     std::string m_ResourcePath;
     int m_RequiredVersion;

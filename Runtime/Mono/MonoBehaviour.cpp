@@ -19,6 +19,8 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/ObjectModel/PersistentObjectSource.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -654,11 +656,30 @@ void MonoBehaviour::PostLoad(int mode)
 namespace
 {
 const MonoBehaviourImageEffectHooks* gImageEffectHooks = nullptr;
+const MonoBehaviourRenderObjectHooks* gRenderObjectHooks = nullptr;
 }
 
 void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks* hooks)
 {
     gImageEffectHooks = hooks;
+}
+
+void SetMonoBehaviourRenderObjectHooks(const MonoBehaviourRenderObjectHooks* hooks)
+{
+    gRenderObjectHooks = hooks;
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || IsTemplate())
+        return;
+    Ref<System::Object> wrapper(instance);
+    EnsureStarted();
+    if (!WrapperAlive(wrapper) || GetMethod(kSlotOnRenderObject) == nullptr)
+        return;
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
+        CallMessageMethod(kSlotOnRenderObject);
 }
 
 void MonoBehaviour::AddToManagers()
@@ -677,15 +698,24 @@ void MonoBehaviour::AddToManagers()
     if (GetMethod(kSlotOnGUI))
         if (IIMGUI* gui = GetIIMGUI())
             gui->AddGUIBehaviour(m_GUINode);
-    if (GetMethod(kSlotOnRenderImage) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
-    {
-        ScriptingClass klass = script != nullptr ? script->GetClass() : nullptr;
-        const KnownScriptingClasses& known = GetKnownScriptingClasses();
-        const bool opaque = klass != nullptr && known.imageEffectOpaque != nullptr && klass->HasAttribute(known.imageEffectOpaque);
-        const bool toLDR = klass != nullptr && known.imageEffectTransformsToLDR != nullptr &&
-                           klass->HasAttribute(known.imageEffectTransformsToLDR);
+    if (GetMethod(kSlotOnRenderObject) && gRenderObjectHooks != nullptr && gRenderObjectHooks->add != nullptr)
+        gRenderObjectHooks->add(m_RenderObjectNode);
+    bool opaque = false, toLDR = false;
+    if (GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
         gImageEffectHooks->add(*this, opaque, toLDR);
-    }
+}
+
+bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
+{
+    opaque = transformsToLDR = false;
+    if (GetMethod(kSlotOnRenderImage) == nullptr)
+        return false;
+    MonoScript* script = GetScript();
+    ScriptingClass klass = script != nullptr ? script->GetClass() : nullptr;
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    opaque = klass != nullptr && known.imageEffectOpaque != nullptr && klass->HasAttribute(known.imageEffectOpaque);
+    transformsToLDR = klass != nullptr && known.imageEffectTransformsToLDR != nullptr && klass->HasAttribute(known.imageEffectTransformsToLDR);
+    return true;
 }
 
 void MonoBehaviour::AddToManager()
@@ -1155,10 +1185,17 @@ ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32
 {
     if (instanceID == 0)
         return nullptr;
-    if (transferFlags & 0x800000)
+    if (transferFlags & kTransferReadPreallocatedObjects)
     {
-        ::Object* object = FindLoadedObjectThreadSafe(instanceID, 0);
-        return object != nullptr ? static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject()) : nullptr;
+        // A read from a file may not dereference (loading is not re-entrant): an object that is not
+        // loaded yet is made now and read with the objects pending after this one, as the reader's
+        // immediate pointers are.
+        ::Object* object = PreallocateObjectForRead(instanceID);
+        if (object == nullptr)
+            return nullptr;
+        if (void* wrapper = object->GetCachedScriptingObject())
+            return static_cast<ScriptingObjectPtr>(wrapper);
+        return GetScriptingObjectOf(object);
     }
     return GetScriptingObjectOf(DerefInstanceID(instanceID));
 }
@@ -1241,7 +1278,11 @@ void MonoBehaviour::TransferScriptData(TypeTreeBuildTransfer& transfer)
     transfer.BeginField("m_Script", "PPtr<MonoScript>", &m_Script, 0);
     transfer.TransferPPtr(m_Script);
     transfer.EndField();
-    transfer.Transfer(m_Name, "m_Name", 0x4000 | 0x1);
+    // The alignment goes after the name's node: given as a flag of the node, it would also mark the
+    // string's own "Array", "size" and "data" nodes, and a reader guided by the tree would pad after
+    // every character.
+    transfer.Transfer(m_Name, "m_Name", 0x1);
+    transfer.Align();
     TransferScriptFieldsTypeTree(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
 }
 

@@ -87,6 +87,10 @@ public:
     // ---- Life cycle ----
     void CallAwake();
     void EnsureStarted();
+    // The camera's render-object step: start-up first, then the method while the game object is active.
+    void CallOnRenderObject();
+    // True for an image effect (an "OnRenderImage" method), with the flags of its class's attributes.
+    bool GetImageEffectFlags(bool& opaque, bool& transformsToLDR);
     void CallUpdateMethod(int slot);
     // Runs a parameterless message method; true when it raised nothing.
     bool CallMessageMethod(int slot);

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -32,6 +33,69 @@ struct ScriptFieldCommandCache
 };
 
 void DestroyScriptFieldCommandCache(ScriptFieldCommandCache* cache) { delete cache; }
+
+namespace
+{
+struct ScriptBuiltinEntry
+{
+    ScriptingClass klass;
+    ScriptBuiltinFieldType type;
+    ScriptingMethod afterDeserialize;
+    size_t minimumStreamSize; // of the native default, the smallest value the stream can hold
+};
+// Filled at start-up, before any script data moves; lookups hand out pointers into it, so it never
+// grows past its first reservation in practice (a handful of types).
+std::vector<ScriptBuiltinEntry>& ScriptBuiltinEntries()
+{
+    static std::vector<ScriptBuiltinEntry> entries = [] {
+        std::vector<ScriptBuiltinEntry> reserved;
+        reserved.reserve(16);
+        return reserved;
+    }();
+    return entries;
+}
+const ScriptBuiltinEntry* FindScriptBuiltinEntry(ScriptingClass klass)
+{
+    for (const ScriptBuiltinEntry& entry : ScriptBuiltinEntries())
+        if (entry.klass == klass)
+            return &entry;
+    return nullptr;
+}
+} // namespace
+
+void RegisterScriptBuiltinFieldType(ScriptingClass klass, const ScriptBuiltinFieldType& type)
+{
+    if (klass == nullptr || type.valueSize > kScriptBuiltinValueCapacity)
+        return;
+    // The default value's stream size bounds how many elements a stored count can ask for.
+    size_t minimumStreamSize = 4;
+    {
+        alignas(16) unsigned char value[kScriptBuiltinValueCapacity];
+        type.construct(value);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer transfer;
+        transfer.GetCache().Init(&sink);
+        type.write(value, transfer);
+        if (transfer.GetCache().Finish())
+            minimumStreamSize = std::max<size_t>(bytes.size(), 1);
+        type.destroy(value);
+    }
+    ScriptBuiltinEntry entry{klass, type, klass->FindMethod("InternalOnAfterDeserialize", 0), minimumStreamSize};
+    for (ScriptBuiltinEntry& existing : ScriptBuiltinEntries())
+        if (existing.klass == klass)
+        {
+            existing = entry;
+            return;
+        }
+    ScriptBuiltinEntries().push_back(entry);
+}
+
+const ScriptBuiltinFieldType* FindScriptBuiltinFieldType(ScriptingClass klass)
+{
+    const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(klass);
+    return entry != nullptr ? &entry->type : nullptr;
+}
 
 namespace
 {
@@ -89,6 +153,11 @@ bool PlainKindOf(ScriptingClass klass, ScriptFieldKind& kind, int32_t& size, boo
     case System::kTypeString: kind = kFieldString, size = sizeof(void*); return true;
     default: break;
     }
+    if (FindScriptBuiltinFieldType(klass) != nullptr)
+    {
+        kind = kFieldBuiltin, size = sizeof(void*);
+        return true;
+    }
     if (klass->IsValueType())
     {
         for (ScriptingClass math : {known.vector2, known.vector3, known.vector4, known.rect, known.quaternion,
@@ -106,6 +175,14 @@ bool PlainKindOf(ScriptingClass klass, ScriptFieldKind& kind, int32_t& size, boo
         return true;
     }
     return false;
+}
+
+// Whether a value of the kind can reach references to engine objects.
+bool CanHoldReferences(ScriptFieldKind kind, ScriptingClass klass)
+{
+    if (kind == kFieldBuiltin)
+        return FindScriptBuiltinFieldType(klass)->hasReferences;
+    return kind == kFieldReference;
 }
 
 struct Builder
@@ -186,7 +263,7 @@ struct Builder
             info.valueClass = element;
             if (PlainKindOf(element, info.elementKind, info.valueSize, true, field))
             {
-                if (ReferencesOnly() && info.elementKind != kFieldReference)
+                if (ReferencesOnly() && !CanHoldReferences(info.elementKind, element))
                     return;
                 info.kind = kFieldArray;
                 if (info.elementKind == kFieldUInt8 && element->typeCode == System::kTypeBoolean)
@@ -204,7 +281,7 @@ struct Builder
         }
         if (PlainKindOf(type, info.kind, info.valueSize, true, field))
         {
-            if (ReferencesOnly() && info.kind != kFieldReference)
+            if (ReferencesOnly() && !CanHoldReferences(info.kind, type))
                 return;
             if (type->typeCode == System::kTypeBoolean)
                 info.metaFlags |= 0x100;
@@ -278,6 +355,74 @@ Ref<System::Object> NewDefaultObject(ScriptingClass klass)
 template<class T>
 constexpr bool kIsWriting = std::is_same_v<T, WriteTransfer>;
 
+// A temporary native value of a built-in type, constructed as the native default.
+class BuiltinScratch
+{
+public:
+    explicit BuiltinScratch(const ScriptBuiltinFieldType& type) : m_Type(type) { type.construct(m_Storage); }
+    ~BuiltinScratch() { m_Type.destroy(m_Storage); }
+    BuiltinScratch(const BuiltinScratch&) = delete;
+    BuiltinScratch& operator=(const BuiltinScratch&) = delete;
+    void* Get() { return m_Storage; }
+
+private:
+    const ScriptBuiltinFieldType& m_Type;
+    alignas(16) unsigned char m_Storage[kScriptBuiltinValueCapacity];
+};
+
+// The native value behind a built-in type's object, or null.
+void* BuiltinNativeValue(System::Object* object, const ScriptBuiltinFieldType& type)
+{
+    if (object == nullptr)
+        return nullptr;
+    return *reinterpret_cast<void**>(reinterpret_cast<unsigned char*>(object) + type.nativePointerOffset);
+}
+
+// The value behind the object in the slot; a null slot leaves the default, which is what a new
+// object of the type holds.
+void CopyBuiltinFromScriptObject(const ScriptBuiltinFieldType& type, System::Object* object, void* value)
+{
+    if (void* native = BuiltinNativeValue(object, type))
+        type.assign(value, native);
+}
+
+// Copies the value into the object in the slot (a new object when there is none) and lets the object
+// know it was filled.
+void AssignBuiltinToScriptObject(const ScriptBuiltinEntry& entry, Ref<System::Object>& slot, const void* value)
+{
+    if (!slot.Get())
+        slot = NewDefaultObject(entry.klass);
+    void* native = BuiltinNativeValue(slot.Get(), entry.type);
+    if (native == nullptr)
+        return;
+    entry.type.assign(native, value);
+    if (entry.afterDeserialize != nullptr)
+        ScriptingInvocation(entry.afterDeserialize, slot.Get()).Invoke();
+}
+
+template<class T>
+void TransferBuiltin(T& t, Ref<System::Object>& slot, ScriptingClass klass)
+{
+    const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(klass);
+    if (entry == nullptr)
+        return;
+    BuiltinScratch value(entry->type);
+    if constexpr (kIsWriting<T>)
+    {
+        CopyBuiltinFromScriptObject(entry->type, slot.Get(), value.Get());
+        entry->type.write(value.Get(), t);
+    }
+    else
+    {
+        if constexpr (std::is_same_v<T, ReadTransfer>)
+            entry->type.read(value.Get(), t);
+        else
+            entry->type.readSwapped(value.Get(), t);
+        if (!t.GetCache().IsOutOfBounds())
+            AssignBuiltinToScriptObject(*entry, slot, value.Get());
+    }
+}
+
 template<class T>
 void TransferString(T& t, Ref<System::String>& slot)
 {
@@ -348,6 +493,7 @@ void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t s
     case kFieldInt64: TransferBasic<uint64_t>(t, address); break;
     case kFieldString: TransferString(t, *reinterpret_cast<Ref<System::String>*>(address)); break;
     case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
+    case kFieldBuiltin: TransferBuiltin(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
     case kFieldPlainStruct:
         // Math values are runs of 4-byte floats or words (Color32 one 32-bit word); a matrix is
         // stored row by row while the managed matrix keeps its elements column by column.
@@ -458,7 +604,10 @@ void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const Scr
     else
     {
         // A count beyond what remains is corrupt data: reported by the reader and read as 0.
-        const size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
+        size_t minimum = classArray ? 0 : (info.elementKind == kFieldString ? 4 : info.elementKind == kFieldReference ? 12 : size_t(info.valueSize));
+        if (!classArray && info.elementKind == kFieldBuiltin)
+            if (const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(info.valueClass))
+                minimum = entry->minimumStreamSize;
         int32_t count = t.ReadCount(minimum);
         if (t.GetCache().IsOutOfBounds())
             return; // the field keeps its value
@@ -697,6 +846,15 @@ void ValueNode(TypeTreeBuildTransfer& t, const char* name, ScriptFieldKind kind,
         t.EndField();
         return;
     }
+    case kFieldBuiltin:
+    {
+        const ScriptBuiltinFieldType& type = *FindScriptBuiltinFieldType(klass);
+        t.BeginField(name, type.typeName, nullptr, metaFlags);
+        BuiltinScratch value(type);
+        type.typeTree(value.Get(), t);
+        t.EndField();
+        return;
+    }
     case kFieldPlainStruct:
     {
         if (klass == known.vector2 || klass == known.vector3 || klass == known.vector4 || klass == known.quaternion)
@@ -840,6 +998,7 @@ std::string ValueTypeName(ScriptFieldKind kind, ScriptingClass klass)
     {
     case kFieldString: return "string";
     case kFieldReference: return "PPtr<$" + std::string(klass != nullptr ? klass->name : "") + ">";
+    case kFieldBuiltin: return FindScriptBuiltinFieldType(klass)->typeName;
     case kFieldPlainStruct:
         if (klass == known.vector2) return "Vector2f";
         if (klass == known.vector3) return "Vector3f";
@@ -974,6 +1133,20 @@ void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction c
         else
             TolerantStructMembers(t, klass, address);
         return;
+    case kFieldBuiltin:
+    {
+        // Members missing from the stored data keep their native defaults: the whole value replaces
+        // the object's.
+        const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(klass);
+        BuiltinScratch value(entry->type);
+        if (!converted)
+            entry->type.tolerantRead(value.Get(), t);
+        else if (conversion != nullptr)
+            conversion(value.Get(), t);
+        if (!t.GetCache().IsOutOfBounds())
+            AssignBuiltinToScriptObject(*entry, *reinterpret_cast<Ref<System::Object>*>(address), value.Get());
+        return;
+    }
     default:
         break;
     }
@@ -1022,7 +1195,10 @@ void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction c
     }
 }
 
-bool IsCompositeKind(ScriptFieldKind kind) { return kind == kFieldReference || kind == kFieldPlainStruct; }
+bool IsCompositeKind(ScriptFieldKind kind)
+{
+    return kind == kFieldReference || kind == kFieldPlainStruct || kind == kFieldBuiltin;
+}
 
 // A script field under its own name, or else under each former name that its
 // FormerlySerializedAsAttributes give, in their order.
@@ -1244,6 +1420,19 @@ ScriptingObjectPtr ResolveForField(int32_t id, uint32_t flags, ScriptingClass ex
     return object;
 }
 
+// The references of the value behind the object in the slot (defaults for an empty slot), copied
+// back into the object (a new one when there was none).
+void RemapBuiltin(PPtrRemapTransfer& t, Ref<System::Object>& slot, ScriptingClass klass)
+{
+    const ScriptBuiltinEntry* entry = FindScriptBuiltinEntry(klass);
+    if (entry == nullptr)
+        return;
+    BuiltinScratch value(entry->type);
+    CopyBuiltinFromScriptObject(entry->type, slot.Get(), value.Get());
+    entry->type.remap(value.Get(), t);
+    AssignBuiltinToScriptObject(*entry, slot, value.Get());
+}
+
 void RunRemap(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, PPtrRemapTransfer& t, Context context)
 {
     for (const ScriptFieldInfo* p = begin; p < end; ++p)
@@ -1264,10 +1453,28 @@ void RunRemap(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, PPtrRema
             slot = Ref<System::Object>(ResolveForField(id, t.GetFlags(), info.valueClass));
             break;
         }
+        case kFieldBuiltin:
+            t.PushMetaFlags(info.metaFlags);
+            RemapBuiltin(t, *reinterpret_cast<Ref<System::Object>*>(FieldAddress(context, info)), info.valueClass);
+            t.PopMetaFlags();
+            break;
         case kFieldArray:
         {
             unsigned char* address = FieldAddress(context, info);
             ArraySlot current = GetArraySlot(address, info);
+            if (info.elementKind == kFieldBuiltin)
+            {
+                // Elements in place; a field holding no array gets an empty one when answers are stored.
+                t.PushMetaFlags(info.metaFlags);
+                for (int32_t i = 0; i < current.count; ++i)
+                    RemapBuiltin(t, *reinterpret_cast<Ref<System::Object>*>(current.array->DataBytes() + size_t(i) * sizeof(void*)),
+                                 info.valueClass);
+                t.PopMetaFlags();
+                if (current.array == nullptr && t.IsWriteBack())
+                    if (Ref<System::ArrayBase> empty = ScriptingArrayNew(info.valueClass, sizeof(void*), 0); empty.Get())
+                        StoreArray(address, info, empty, 0);
+                break;
+            }
             std::vector<int32_t> ids(size_t(current.count));
             for (int32_t i = 0; i < current.count; ++i)
                 ids[size_t(i)] = GetManagedInstanceID(

@@ -4,6 +4,7 @@
 // the commands of their class) kept in the class's script cache, and the list is run against the
 // instance.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,7 @@ enum ScriptFieldKind : uint8_t
     kFieldString,
     kFieldReference,
     kFieldPlainStruct, // math value types: a run of 4-byte values
+    kFieldBuiltin,     // a script class wrapping a native value (GUIStyle, RectOffset)
     kFieldArray,       // array or list of one of the kinds above
     kFieldClassArray,  // array or list of a serializable class; nested commands follow
     kFieldNested,      // a serializable class or struct; nested commands follow
@@ -61,6 +63,33 @@ struct ScriptFieldInfo
     bool before = false;
     bool after = false;
 };
+
+// A built-in serializable type: a script class whose object holds the address of a native value in
+// the field at nativePointerOffset. The value moves through the native type's own field list, always
+// by way of a temporary native value that starts as the native default. Each function works on a
+// value of valueSize bytes; typeTree adds the nodes inside the value's own node.
+inline constexpr size_t kScriptBuiltinValueCapacity = 512;
+struct ScriptBuiltinFieldType
+{
+    const char* typeName = nullptr;
+    int32_t nativePointerOffset = 0;
+    bool hasReferences = false; // reference walks visit it
+    size_t valueSize = 0;       // at most kScriptBuiltinValueCapacity
+    void (*construct)(void* value) = nullptr;
+    void (*destroy)(void* value) = nullptr;
+    void (*assign)(void* to, const void* from) = nullptr;
+    void (*write)(void* value, WriteTransfer&) = nullptr;
+    void (*read)(void* value, ReadTransfer&) = nullptr;
+    void (*readSwapped)(void* value, SwappedReadTransfer&) = nullptr;
+    void (*typeTree)(void* value, TypeTreeBuildTransfer&) = nullptr;
+    void (*tolerantRead)(void* value, TolerantReadTransfer&) = nullptr;
+    void (*remap)(void* value, PPtrRemapTransfer&) = nullptr;
+};
+// Makes fields and array elements of the class move as that type (registering a class again
+// replaces its entry). After a value was read into an object, the class's parameterless method
+// "InternalOnAfterDeserialize" runs on it when the class has one.
+void RegisterScriptBuiltinFieldType(ScriptingClass klass, const ScriptBuiltinFieldType& type);
+const ScriptBuiltinFieldType* FindScriptBuiltinFieldType(ScriptingClass klass);
 
 struct ScriptFieldCommandList
 {

@@ -181,22 +181,9 @@ void SetupDefaultResources(const std::string& applicationFolder)
 
 namespace
 {
-// Generated procedural outputs are cached in a folder of the disk cache; none while its location is unknown.
-std::string PlayerProceduralCacheFolder(const std::string& name, bool create)
-{
-    if (name.empty() || GetCacheFolder().empty())
-        return std::string();
-    const std::string folder = GetCachePath(name, create ? kCachePathCreate : 0);
-    if (folder.empty())
-        return folder;
-    FileSystemEntry entry(folder);
-    return entry.Exists() && entry.IsDirectory() ? folder : std::string();
-}
-
 void StartProceduralMaterials()
 {
     InstallProceduralKitServices();
-    SetProceduralCacheFolderProvider(&PlayerProceduralCacheFolder);
     if (GetSubstanceSystem() == nullptr)
         SubstanceSystem::Create();
 }
@@ -204,7 +191,6 @@ void StartProceduralMaterials()
 void StopProceduralMaterials()
 {
     SubstanceSystem::Destroy();
-    SetProceduralCacheFolderProvider(nullptr);
     UninstallProceduralKitServices();
 }
 } // namespace

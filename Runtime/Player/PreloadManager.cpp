@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/Object.h"
@@ -231,6 +232,10 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
             StartThread();
         }
     }
+
+    // Procedural materials of a load go on generating while the frame loop waits for the load.
+    if (SubstanceSystem* substances = GetSubstanceSystem(); substances != nullptr && substances->IsBusy())
+        substances->Update((flags & kPreloadDontStartThread) != 0);
 
     PreloadManagerOperation* operation;
     {

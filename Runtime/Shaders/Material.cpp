@@ -843,6 +843,13 @@ uint32_t Material::ComputeContentHash() const
     return Crc32Finish(crc);
 }
 
+namespace
+{
+Material::InstanceCloneHook gMaterialInstanceCloneHook = nullptr;
+}
+
+void Material::SetInstanceCloneHook(InstanceCloneHook hook) { gMaterialInstanceCloneHook = hook; }
+
 Material* Material::GetInstantiatedMaterial(Material* material, int rendererInstanceID)
 {
     if (material == nullptr)
@@ -853,7 +860,11 @@ Material* Material::GetInstantiatedMaterial(Material* material, int rendererInst
         return material;
     if (material->m_Properties == nullptr)
         material->RebuildProperties();
-    Material* instance = CreateMaterialObject(4, material->GetMemoryLabel());
+    // A class with its own copy (procedural materials) makes the instance; it takes the shader and
+    // properties below like any other copy.
+    Material* instance = gMaterialInstanceCloneHook != nullptr ? gMaterialInstanceCloneHook(*material) : nullptr;
+    if (instance == nullptr)
+        instance = CreateMaterialObject(4, material->GetMemoryLabel());
     if (instance == nullptr)
         return material;
     instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());

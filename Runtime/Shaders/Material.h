@@ -115,6 +115,10 @@ public:
     void UpdateHashes();
     void MarkStatePropertyChanged(int32_t name);
     static Material* GetInstantiatedMaterial(Material* material, int rendererInstanceID);
+    // Material classes that make their own instance copies (procedural materials) register one
+    // hook at start-up: it answers the new material for a source of its class, or null.
+    typedef Material* (*InstanceCloneHook)(Material& source);
+    static void SetInstanceCloneHook(InstanceCloneHook hook);
     // The material on the "Standard" shader (or the error shader), and one without a shader; each
     // made once, hidden and not saved.
     static Material* GetDefault();

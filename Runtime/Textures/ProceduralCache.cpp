@@ -8,7 +8,11 @@
 namespace
 {
 constexpr size_t kProceduralCacheHeader = 12;
-}
+ProceduralDiskCache* gProceduralDiskCache = nullptr;
+} // namespace
+
+ProceduralDiskCache* GetProceduralDiskCache() { return gProceduralDiskCache; }
+void SetProceduralDiskCache(ProceduralDiskCache* cache) { gProceduralDiskCache = cache; }
 
 std::string ProceduralCacheFolderName(const Hash128& hash)
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Textures/ProceduralLinking.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -116,6 +117,12 @@ ProceduralMaterial::ProceduralMaterial(int memLabel) : Material(memLabel)
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 
+void ProceduralMaterial::CleanupBeforeDestroy()
+{
+    Material::CleanupBeforeDestroy();
+    InvalidateSubstance();
+}
+
 SubstanceInput* ProceduralMaterial::FindInput(const std::string& name)
 {
     for (SubstanceInput& input : m_Data.inputs)
@@ -163,7 +170,9 @@ void ProceduralMaterial::SetupSubstanceData()
         m_Data.flags |= kProceduralBroken;
         return;
     }
-    if (m_SubstancePackage.IsNull() && m_Data.loadingBehavior != 3)
+    SubstanceArchive* archive = m_SubstancePackage;
+    m_Data.SetPackageData(archive != nullptr ? &archive->GetData() : nullptr);
+    if (archive == nullptr && m_Data.loadingBehavior != 3)
     {
         m_Data.flags |= kProceduralBroken;
         return;
@@ -278,6 +287,8 @@ void ProceduralMaterial::SetInputValue(SubstanceInput* input, const SubstanceVal
         // The size and seed are built into the linked graph: a new value needs a new link.
         m_Data.flags &= ~uint32_t(kProceduralConstSizeAndSeed);
         InvalidateSubstance();
+        SubstanceArchive* archive = m_SubstancePackage;
+        m_Data.SetPackageData(archive != nullptr ? &archive->GetData() : nullptr);
         if (SubstanceSystem* system = GetSubstanceSystem())
             system->QueueMaterial(*this);
     }
@@ -367,7 +378,10 @@ void ProceduralMaterial::IntegrateSubstanceData(const ProceduralMaterialData& co
     values.reserve(m_Data.inputs.size());
     for (const SubstanceInput& input : m_Data.inputs)
         values.push_back(input.value);
+    // An input changed on this thread while the copy was away still keeps the disk cache out.
+    const uint32_t stale = m_Data.flags & kProceduralCacheStale;
     m_Data = copy;
+    m_Data.flags |= stale;
     for (size_t i = 0; i < values.size() && i < m_Data.inputs.size(); ++i)
         m_Data.inputs[i].value = values[i];
     for (size_t i = 0; i < m_Data.outputs.size() && i < m_Textures.size(); ++i)
@@ -431,8 +445,20 @@ void ProceduralMaterial::ReloadAll(bool unload, bool reload)
         system->WaitForCompletion(nullptr);
 }
 
+void* ProceduralMaterial::GetSubstanceHandle() const
+{
+    return m_Data.linkedData != nullptr ? m_Data.linkedData->record.handle : nullptr;
+}
+
 void ProceduralMaterial::InvalidateSubstance()
 {
+    if (m_Data.linkedData != nullptr)
+    {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->UnregisterMaterialFromArchive(m_Data.linkedData->record.handle, GetInstanceID());
+    }
+    m_Data.SetLinkedData(nullptr);
+    m_Data.SetPackageData(nullptr);
     for (SubstanceInput& input : m_Data.inputs)
         input.flags |= kSubstanceInputPush;
 }
@@ -485,7 +511,20 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
 
+namespace
+{
+// A renderer's own copy of a shared procedural material is a procedural clone.
+Material* ProceduralMaterialInstanceClone(Material& source)
+{
+    ProceduralMaterial* procedural = dynamic_cast<ProceduralMaterial*>(&source);
+    return procedural != nullptr ? procedural->Clone() : nullptr;
+}
+} // namespace
+
 void RegisterProceduralMaterialClass()
 {
     SetClassImplementation(ClassID_ProceduralMaterial, &ProceduralMaterial::ProduceInstance, int(sizeof(ProceduralMaterial)));
+    Material::SetInstanceCloneHook(&ProceduralMaterialInstanceClone);
+    // Textures dropped and made again (device reset, master texture limit) bring the outputs back.
+    SetProceduralTextureReloadHook(&ProceduralMaterial::ReloadAll);
 }

@@ -127,16 +127,33 @@ struct ProceduralTextureOutput
     int32_t usageMode = 0;
 };
 
-// The texture bound to one image input.
+// The texture bound to one image input, and the last request of the kit for its pixels.
 struct SubstanceTextureInput
 {
     int32_t textureID = 0;
+    uint32_t requestedWidth = 0;
+    uint32_t requestedHeight = 0;
+    uint8_t requestedFormat = 0xFF;
+    uint8_t requestedMipCount = 0;
 };
 
-// The state of a procedural material that generation and linking work on.
+struct LinkedSubstanceData;
+
+// The state of a procedural material that generation and linking work on. Copies share the linked
+// data and the package data (each copy holds a reference to both).
 struct ProceduralMaterialData
 {
+    ProceduralMaterialData() = default;
+    ProceduralMaterialData(const ProceduralMaterialData& other);
+    ProceduralMaterialData& operator=(const ProceduralMaterialData& other);
+    ~ProceduralMaterialData();
+    // Each takes a reference to the new holder and releases the old one (null drops it).
+    void SetLinkedData(LinkedSubstanceData* linked);
+    void SetPackageData(SubstanceArchiveData* package);
+
     int32_t materialID = 0;
+    LinkedSubstanceData* linkedData = nullptr;
+    SubstanceArchiveData* packageData = nullptr;
     std::vector<SubstanceTextureInput> textureInputs;
     std::vector<ProceduralTextureOutput> outputs;
     std::string prototypeName;
@@ -170,6 +187,8 @@ public:
     const ProceduralMaterialData& GetData() const { return m_Data; }
     SubstanceInput* FindInput(const std::string& name);
 
+    // Drops the hold on the linked data before the material goes.
+    void CleanupBeforeDestroy() override;
     // After load: setup, alpha-source fix-up, the first computation requested unless the loading
     // behaviour waits for a rebuild (0 and 5), animated materials registered for "$time".
     void PostLoad(int mode) override;
@@ -211,6 +230,8 @@ public:
     void AddPendingGenerations(int delta) { m_PendingGenerations += delta; }
     // Drops the material's hold on its linked data; every input is pushed again next time.
     void InvalidateSubstance();
+    // The kit handle generation runs on; null until the material was linked.
+    void* GetSubstanceHandle() const;
 
 private:
     void ApplyPrototypeNameRule();

@@ -143,7 +143,7 @@ void ProceduralTexture::UploadSubstanceOutput(ProceduralOutputRecord& record)
         return;
     if (record.mipCount == 0)
         record.mipCount = ComputeMipLevelCount(record.width, record.height, 1);
-    const int format = m_Output.uploadFormat;
+    const int format = record.format >= 0 ? record.format : m_Output.uploadFormat;
     uint32_t flags = 0;
     if (record.width != m_UploadedWidth || record.height != m_UploadedHeight || record.mipCount != m_UploadedMipCount ||
         format != m_UploadedFormat)
@@ -164,7 +164,8 @@ void ProceduralTexture::UploadSubstanceOutput(ProceduralOutputRecord& record)
     if (m_Owner != nullptr && (m_Owner->GetData().flags & kProceduralReadable) != 0 &&
         (format == kTexFormatRGBA32 || format == kTexFormatARGB32))
     {
-        const size_t bytes = size_t(record.width) * size_t(record.height) * 4;
+        // The whole chain: a later restore uploads every level from here.
+        const size_t bytes = size_t(dataSize);
         m_BakedData.assign(record.pixels, record.pixels + bytes);
         m_BakedParameters = TextureParameters{record.width, record.height, record.mipCount, format};
     }

@@ -40,6 +40,8 @@ struct ProceduralOutputRecord
     int32_t width = 0;
     int32_t height = 0;
     int32_t mipCount = 0;
+    // The texture format of the pixels; negative: the output's upload format.
+    int32_t format = -1;
 };
 
 // The upload format of an output format: 0 and 2 are compressed, 1 and 3 raw.

@@ -15,13 +15,19 @@
 SubstanceArchiveData::~SubstanceArchiveData()
 {
     for (auto& [name, block] : m_LinkedData)
-        ZORVO_FREE(kMemSubstance, block);
+        ZORVO_FREE(kMemSubstance, block.first);
 }
 
 const uint8_t* SubstanceArchiveData::GetLinkedData(const std::string& prototypeName) const
 {
     auto it = m_LinkedData.find(prototypeName);
-    return it != m_LinkedData.end() ? it->second : nullptr;
+    return it != m_LinkedData.end() ? it->second.first : nullptr;
+}
+
+size_t SubstanceArchiveData::GetLinkedDataSize(const std::string& prototypeName) const
+{
+    auto it = m_LinkedData.find(prototypeName);
+    return it != m_LinkedData.end() ? it->second.second : 0;
 }
 
 bool SubstanceArchiveData::SaveLinkedData(const std::string& prototypeName, const void* bytes, size_t byteCount)
@@ -40,7 +46,7 @@ bool SubstanceArchiveData::SaveLinkedData(const std::string& prototypeName, cons
     }
     if (byteCount > 0)
         std::memcpy(block, bytes, byteCount);
-    m_LinkedData.emplace(prototypeName, block);
+    m_LinkedData.emplace(prototypeName, std::make_pair(block, byteCount));
     return true;
 }
 

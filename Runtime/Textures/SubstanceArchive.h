@@ -20,6 +20,7 @@ public:
     bool HasLinkedData(const std::string& prototypeName) const { return m_LinkedData.count(prototypeName) != 0; }
     // The stored block; ask HasLinkedData first.
     const uint8_t* GetLinkedData(const std::string& prototypeName) const;
+    size_t GetLinkedDataSize(const std::string& prototypeName) const;
     // Keeps a copy of linked bytes under the prototype name; false (and a warning) when the name is
     // already stored or the block cannot be allocated.
     bool SaveLinkedData(const std::string& prototypeName, const void* bytes, size_t byteCount);
@@ -30,7 +31,7 @@ public:
     std::set<std::string> pushedNames;
 
 private:
-    std::map<std::string, uint8_t*> m_LinkedData;
+    std::map<std::string, std::pair<uint8_t*, size_t>> m_LinkedData;
 };
 
 class SubstanceArchive : public NamedObject

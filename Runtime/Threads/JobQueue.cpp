@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <sched.h>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -62,6 +63,10 @@ struct JobQueue
     Semaphore wakeSemaphore;
     std::atomic<int> quitMode;
     std::atomic<int> expandingCount;
+    // Workers that found nothing to do and are polling for work before they go to sleep.
+    std::atomic<int> spinningCount;
+    // Sleepers a waker left for woken workers to signal.
+    std::atomic<int32_t> pendingSignals;
 };
 
 JobQueue* g_Queue = nullptr;
@@ -72,6 +77,54 @@ void Yield()
 {
     sched_yield();
 }
+
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+int64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+// How long an idle worker polls for new work before it sleeps on the wake semaphore. Waking a
+// sleeping thread costs the scheduling thread a system call per worker and the worker several
+// microseconds before it runs; jobs scheduled in quick succession (one frame's culling, sorting and
+// batching) find the workers still polling. The bound keeps idle workers from holding a core.
+constexpr int64_t kWorkerSpinNanoseconds = 50000;
+constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
+
+// A thread waiting for other threads' jobs to finish polls with pause instructions for a while
+// before it gives its time slice away: the jobs it waits for are usually microseconds from done,
+// and a yield on a busy machine may not come back for a whole slice.
+class WaitBackoff
+{
+public:
+    void Wait()
+    {
+        if (m_Start == 0)
+            m_Start = MonotonicNanoseconds();
+        else if (MonotonicNanoseconds() - m_Start >= kWaitSpinNanoseconds)
+        {
+            Yield();
+            return;
+        }
+        for (int i = 0; i < 16; ++i)
+            CpuPause();
+    }
+    void Reset() { m_Start = 0; }
+
+private:
+    static constexpr int64_t kWaitSpinNanoseconds = 50000;
+    int64_t m_Start = 0;
+};
 
 // --- records
 
@@ -182,29 +235,105 @@ void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, 
 
 // --- waking
 
+// Polling workers take new work without a wake-up: only the rest are woken. The fence orders the
+// caller's publication of the work before the read of the polling count; a worker that stops
+// polling leaves the count before it looks at the queues a last time (SpinForWork), so either it
+// sees the work or the waker sees it gone and wakes a sleeper.
+// Of the sleepers to wake, the caller signals one and leaves the others to the woken workers, two
+// each (PassOnWakeUps): every signal is a system call, and the thread that schedules work is the
+// one that should start on it.
 void WakeWorkers(int count)
 {
     JobQueue& queue = *g_Queue;
-    for (int i = 0; i < count; ++i)
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    count -= queue.spinningCount.load(std::memory_order_seq_cst);
+    if (count <= 0)
+        return;
+    int32_t current = queue.wakeCount.load();
+    int32_t raised;
+    do
     {
-        int32_t current = queue.wakeCount.load();
-        for (;;)
+        raised = std::min(current + count, (int32_t)queue.workerCount);
+        if (raised <= current)
+            return;
+    } while (!queue.wakeCount.compare_exchange_weak(current, raised));
+    // every step of the count below zero stands for a sleeping worker
+    const int32_t sleepers = current < 0 ? std::min(raised, 0) - current : 0;
+    if (sleepers <= 0)
+        return;
+    if (sleepers > 1)
+        queue.pendingSignals.fetch_add(sleepers - 1);
+    queue.wakeSemaphore.Signal();
+}
+
+// A woken worker signals up to two of the sleepers its waker left to it.
+void PassOnWakeUps()
+{
+    JobQueue& queue = *g_Queue;
+    for (int i = 0; i < 2; ++i)
+    {
+        int32_t pending = queue.pendingSignals.load();
+        do
         {
-            if (current >= queue.workerCount)
+            if (pending <= 0)
                 return;
-            if (queue.wakeCount.compare_exchange_weak(current, current + 1))
-                break;
-        }
-        if (current < 0)
-            queue.wakeSemaphore.Signal();
+        } while (!queue.pendingSignals.compare_exchange_weak(pending, pending - 1));
+        queue.wakeSemaphore.Signal();
     }
+}
+
+bool HasQueuedWork()
+{
+    JobQueue& queue = *g_Queue;
+    return !queue.readyStack->IsEmpty() || !queue.groupQueue->IsEmpty();
+}
+
+// Polls for work for a bounded time; answers whether work (or a quit request) turned up.
+bool SpinForWork()
+{
+    JobQueue& queue = *g_Queue;
+    queue.spinningCount.fetch_add(1, std::memory_order_seq_cst);
+    const int64_t start = MonotonicNanoseconds();
+    const int64_t deadline = start + kWorkerSpinNanoseconds;
+    int64_t nextYield = start + kWorkerSpinYieldNanoseconds;
+    bool found = false;
+    for (unsigned i = 1;; ++i)
+    {
+        if (HasQueuedWork() || queue.quitMode.load(std::memory_order_relaxed) != 0)
+        {
+            found = true;
+            break;
+        }
+        CpuPause();
+        if ((i & 31) == 0)
+        {
+            const int64_t now = MonotonicNanoseconds();
+            if (now >= deadline)
+                break;
+            // on a busy machine other threads may be waiting for this processor
+            if (now >= nextYield)
+            {
+                Yield();
+                nextYield = now + kWorkerSpinYieldNanoseconds;
+            }
+        }
+    }
+    queue.spinningCount.fetch_sub(1, std::memory_order_seq_cst);
+    if (found)
+        return true;
+    // A waker that still counted this worker as polling did not wake anyone for its work.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return HasQueuedWork();
 }
 
 void SleepWorker()
 {
     JobQueue& queue = *g_Queue;
     if (queue.wakeCount.fetch_sub(1) <= 0)
+    {
         queue.wakeSemaphore.WaitForSignal();
+        PassOnWakeUps();
+    }
 }
 
 // --- execution
@@ -230,9 +359,8 @@ bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed)
     JobInfo* second = first->NextJob();
     if (second != nullptr)
     {
-        int rest = 0;
-        for (JobInfo* job = second; job != nullptr; job = job->NextJob())
-            ++rest;
+        // No job of the group has run yet: its count still holds all of them.
+        const int rest = (int)(group->jobCount.load() & kJobCountMask) - 1;
         g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(rest, g_Queue->workerCount));
     }
@@ -277,6 +405,7 @@ JobInfo* TakeReadyJobOf(JobGroup* group)
 // Helps with the group's jobs until it is complete.
 void HelpUntilComplete(JobGroup* group, uint64_t tag, bool runMainThreadGroups)
 {
+    WaitBackoff backoff;
     for (;;)
     {
         uint64_t version = group->Version();
@@ -289,17 +418,21 @@ void HelpUntilComplete(JobGroup* group, uint64_t tag, bool runMainThreadGroups)
         if (notStarted)
         {
             if (group->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread && ClaimAndRunFirst(group, 1, nullptr))
+            {
+                backoff.Reset();
                 continue;
-            Yield();
+            }
+            backoff.Wait();
             continue;
         }
         if (JobInfo* job = TakeReadyJobOf(group))
         {
             if (ExecuteJob(job, group->Version() + 1, 1))
                 return;
+            backoff.Reset();
             continue;
         }
-        Yield();
+        backoff.Wait();
     }
 }
 
@@ -387,6 +520,8 @@ void* WorkerLoop(void*)
         {
             if (queue.quitMode.load() == 2)
                 break;
+            if (SpinForWork())
+                continue;
             SleepWorker();
         }
         else
@@ -443,6 +578,8 @@ void CreateJobQueue()
     queue->wakeCount.store(0);
     queue->quitMode.store(0);
     queue->expandingCount.store(0);
+    queue->spinningCount.store(0);
+    queue->pendingSignals.store(0);
     g_Queue = queue;
 
     JobInfo* none;

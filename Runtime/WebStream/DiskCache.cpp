@@ -266,6 +266,44 @@ void DiskCache::TouchEntry(const std::string& folder, uint64_t time)
     }
 }
 
+void DiskCache::SetEntrySize(const std::string& folder, uint64_t size)
+{
+    Mutex::AutoLock lock(m_IndexLock);
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+        if (it->folder != folder)
+            continue;
+        DiskCacheEntry entry = *it;
+        m_Entries.erase(it);
+        m_UsedBytes = m_UsedBytes - entry.size + size;
+        entry.size = size;
+        m_Entries.insert(entry);
+        return;
+    }
+    DiskCacheEntry entry;
+    entry.folder = folder;
+    entry.size = size;
+    entry.lastUse = DiskCacheNow();
+    entry.order = m_Order++;
+    m_UsedBytes += size;
+    m_Entries.insert(entry);
+}
+
+void DiskCache::RemoveEntry(const std::string& folder)
+{
+    DeletePathRecursive(folder);
+    Mutex::AutoLock lock(m_IndexLock);
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+        if (it->folder == folder)
+        {
+            m_UsedBytes -= it->size;
+            m_Entries.erase(it);
+            return;
+        }
+    }
+}
+
 void DiskCache::WriteInfo(bool refreshExpiration)
 {
     std::string folder = EntryPath("", false);

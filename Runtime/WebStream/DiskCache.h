@@ -40,6 +40,10 @@ public:
     void AddEntry(const std::string& folder, uint64_t size);
     bool FreeSpace(uint64_t bytes);
     void TouchEntry(const std::string& folder, uint64_t time);
+    // Accounts the entry at a new size (added, used now, when it is not listed yet).
+    void SetEntrySize(const std::string& folder, uint64_t size);
+    // Deletes the entry's folder and forgets it.
+    void RemoveEntry(const std::string& folder);
     void WriteInfo(bool refreshExpiration);
     // Waits until the start-up scan has ended.
     void WaitForIndex();

@@ -21,6 +21,7 @@ using System::Ref;
 
 ZORVO_DEFINE_CLASS_IN(GUISettings, "ZorvoEngine.dll", "ZorvoEngine", "GUISettings")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(ZORVO_GUISETTINGS_FIELDS)
     ZORVO_CTOR()
 }

@@ -14,12 +14,15 @@ namespace ZorvoEngine
 {
 class GUIStyle;
 
+// Skins are stored assets: their private fields travel with them.
+#define ZORVO_GUISKIN_STORED (::System::Fields::Private | ::ZorvoEngine::SerializeFieldSpec())
+
 #define ZORVO_GUISETTINGS_FIELDS(F)                                                                \
-    F(bool, m_DoubleClickSelectsWord, ::System::Fields::Private)                                  \
-    F(bool, m_TripleClickSelectsLine, ::System::Fields::Private)                                  \
-    F(Color, m_CursorColor, ::System::Fields::Private)                                            \
-    F(float, m_CursorFlashSpeed, ::System::Fields::Private)                                       \
-    F(Color, m_SelectionColor, ::System::Fields::Private)
+    F(bool, m_DoubleClickSelectsWord, ZORVO_GUISKIN_STORED)                                  \
+    F(bool, m_TripleClickSelectsLine, ZORVO_GUISKIN_STORED)                                  \
+    F(Color, m_CursorColor, ZORVO_GUISKIN_STORED)                                            \
+    F(float, m_CursorFlashSpeed, ZORVO_GUISKIN_STORED)                                       \
+    F(Color, m_SelectionColor, ZORVO_GUISKIN_STORED)
 
 class GUISettings : public System::Object
 {
@@ -36,29 +39,29 @@ class GUISettings : public System::Object
 };
 
 #define ZORVO_GUISKIN_FIELDS(F)                                                                    \
-    F(System::Ref<ZorvoEngine::Object>, m_Font, ::System::Fields::Private)                        \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_box, ::System::Fields::Private)                       \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_button, ::System::Fields::Private)                    \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_toggle, ::System::Fields::Private)                    \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_label, ::System::Fields::Private)                     \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_textField, ::System::Fields::Private)                 \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_textArea, ::System::Fields::Private)                  \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_window, ::System::Fields::Private)                    \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSlider, ::System::Fields::Private)          \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSliderThumb, ::System::Fields::Private)     \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSlider, ::System::Fields::Private)            \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSliderThumb, ::System::Fields::Private)       \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbar, ::System::Fields::Private)       \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarThumb, ::System::Fields::Private)  \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarLeftButton, ::System::Fields::Private)  \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarRightButton, ::System::Fields::Private) \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbar, ::System::Fields::Private)         \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarThumb, ::System::Fields::Private)    \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarUpButton, ::System::Fields::Private) \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarDownButton, ::System::Fields::Private) \
-    F(System::Ref<ZorvoEngine::GUIStyle>, m_ScrollView, ::System::Fields::Private)                \
-    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GUIStyle>>>, m_CustomStyles, ::System::Fields::Private) \
-    F(System::Ref<ZorvoEngine::GUISettings>, m_Settings, ::System::Fields::Private)
+    F(System::Ref<ZorvoEngine::Object>, m_Font, ZORVO_GUISKIN_STORED)                        \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_box, ZORVO_GUISKIN_STORED)                       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_button, ZORVO_GUISKIN_STORED)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_toggle, ZORVO_GUISKIN_STORED)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_label, ZORVO_GUISKIN_STORED)                     \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_textField, ZORVO_GUISKIN_STORED)                 \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_textArea, ZORVO_GUISKIN_STORED)                  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_window, ZORVO_GUISKIN_STORED)                    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSlider, ZORVO_GUISKIN_STORED)          \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalSliderThumb, ZORVO_GUISKIN_STORED)     \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSlider, ZORVO_GUISKIN_STORED)            \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalSliderThumb, ZORVO_GUISKIN_STORED)       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbar, ZORVO_GUISKIN_STORED)       \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarThumb, ZORVO_GUISKIN_STORED)  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarLeftButton, ZORVO_GUISKIN_STORED)  \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_horizontalScrollbarRightButton, ZORVO_GUISKIN_STORED) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbar, ZORVO_GUISKIN_STORED)         \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarThumb, ZORVO_GUISKIN_STORED)    \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarUpButton, ZORVO_GUISKIN_STORED) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_verticalScrollbarDownButton, ZORVO_GUISKIN_STORED) \
+    F(System::Ref<ZorvoEngine::GUIStyle>, m_ScrollView, ZORVO_GUISKIN_STORED)                \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GUIStyle>>>, m_CustomStyles, ZORVO_GUISKIN_STORED) \
+    F(System::Ref<ZorvoEngine::GUISettings>, m_Settings, ZORVO_GUISKIN_STORED)
 
 class GUISkin : public ScriptableObject
 {

@@ -13,6 +13,10 @@
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
+#include "Runtime/IMGUI/GUIStyleTransfer.h"
+#include "Runtime/Mono/ScriptBuiltinFieldType.h"
+
+#include <cstddef>
 
 #include <cmath>
 
@@ -128,7 +132,8 @@ void GUIStyleState_SetBackgroundInternal(GUIStyleState* self, Object* texture)
 }
 Ref<Object> GUIStyleState_GetBackgroundInternal(GUIStyleState* self)
 {
-    ::Object* texture = FindObjectInRegistry(GUIRecordOf<NativeState>(self).background);
+    const int id = GUIRecordOf<NativeState>(self).background;
+    ::Object* texture = id != 0 ? DerefInstanceID(id) : nullptr;
     return texture != nullptr ? Ref<Object>(static_cast<Object*>(GetScriptingObjectOf(texture))) : Ref<Object>();
 }
 void GUIStyleState_set_textColor(GUIStyleState* self, const Color* c)
@@ -449,6 +454,15 @@ ZORVO_DEFINE_CLASS_IN(GUIStyle, "ZorvoEngine.dll", "ZorvoEngine", "GUIStyle")
 {
     ZORVO_FIELDS(ZORVO_NATIVE_RECORD_FIELDS)
     ZORVO_CTOR()
+    ZORVO_METHOD(InternalOnAfterDeserialize)
+}
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    for (System::WeakRef<GUIStyleState>& state : m_States)
+        state = System::WeakRef<GUIStyleState>();
+    for (System::WeakRef<RectOffset>& offset : m_Offsets)
+        offset = System::WeakRef<RectOffset>();
+    m_FontCache = nullptr;
 }
 void GUIStyle::Ctor() { ZORVO_ICALL(void(GUIStyle*), "ZorvoEngine.GUIStyle::Init()")(this); }
 void GUIStyle::Ctor(GUIStyle* other) { ZORVO_ICALL(void(GUIStyle*, GUIStyle*), "ZorvoEngine.GUIStyle::InitCopy()")(this, other); }
@@ -673,9 +687,26 @@ bool GUI_DoToggle(Rect position, int32_t id, bool value, GUIContent* content, GU
                &position, id, value ? 1 : 0, content, style != nullptr ? style->m_Ptr : nullptr) != 0;
 }
 
+namespace
+{
+// Styles and rectangle offsets held in script fields travel as their native records.
+void RegisterGUIStyleFieldTypes()
+{
+    const System::FieldDef* stylePointer = GUIStyle::StaticClass()->FindField("m_Ptr");
+    const System::FieldDef* offsetPointer = RectOffset::StaticClass()->FindField("m_Ptr");
+    if (stylePointer != nullptr)
+        RegisterScriptBuiltinFieldType(GUIStyle::StaticClass(),
+                                       MakeScriptBuiltinFieldType<NativeStyle>("GUIStyle", stylePointer->offset, true));
+    if (offsetPointer != nullptr)
+        RegisterScriptBuiltinFieldType(RectOffset::StaticClass(),
+                                       MakeScriptBuiltinFieldType<NativeOffset>("RectOffset", offsetPointer->offset, false));
+}
+} // namespace
+
 void RegisterGUIStyleInternalCalls()
 {
     using System::RegisterTypedInternalCall;
+    RegisterGUIStyleFieldTypes();
     RegisterTypedInternalCall("ZorvoEngine.RectOffset::Init", &RectOffset_Init);
     RegisterTypedInternalCall("ZorvoEngine.RectOffset::Cleanup", &RectOffset_Cleanup);
     RegisterTypedInternalCall("ZorvoEngine.RectOffset::get_left", &RectOffset_get_left);

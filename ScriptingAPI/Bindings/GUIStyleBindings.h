@@ -125,6 +125,9 @@ class GUIStyle : public System::Object
     void set_fontStyle(int32_t value);
     bool get_isHeightDependentOnWidth();
     static void SetDefaultFont(ZorvoEngine::Object* font);
+    // After the serializer filled the native record: the wrappers of states and offsets are made
+    // again on their next use, so none keeps a stale background.
+    void InternalOnAfterDeserialize();
 
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     // Text fields: the cursor alone, or the field with cursor and selection (repaint only for the cursor).

@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Mono/ScriptBuiltinFieldType.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
@@ -39,5 +40,9 @@ void RegisterGradientInternalCalls()
     using System::RegisterTypedInternalCall;
     RegisterTypedInternalCall("ZorvoEngine.Gradient::Init", &Gradient_Init);
     RegisterTypedInternalCall("ZorvoEngine.Gradient::Cleanup", &Gradient_Cleanup);
+    // Gradients held in script fields travel as their native keys.
+    if (const System::FieldDef* pointer = Gradient::StaticClass()->FindField("m_Ptr"))
+        RegisterScriptBuiltinFieldType(Gradient::StaticClass(),
+                                       MakeScriptBuiltinFieldType<::Gradient>("GradientNEW", pointer->offset, false));
 }
 } // namespace ZorvoEngine

@@ -1,6 +1,8 @@
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Shaders/Material.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -25,6 +29,20 @@ ZORVO_DEFINE_CLASS_IN(GUILayer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "GUILayer")
 void Graphics::DrawTexture(InternalDrawTextureArguments& arguments)
 {
     ZORVO_ICALL(void(const InternalDrawTextureArguments*), "ZorvoEngine.Graphics::DrawTexture(ZorvoEngine.InternalDrawTextureArguments&)")(&arguments);
+}
+
+void Graphics::Blit(const Ref<Texture>& source, const Ref<RenderTexture>& destination)
+{
+    ZORVO_ICALL(void(System::Object*, System::Object*), "ZorvoEngine.Graphics::Blit(ZorvoEngine.Texture,ZorvoEngine.RenderTexture)")(
+        static_cast<System::Object*>(source.Get()), static_cast<System::Object*>(destination.Get()));
+}
+
+void Graphics::Blit(const Ref<Texture>& source, const Ref<RenderTexture>& destination, const Ref<Material>& material, int32_t pass)
+{
+    ZORVO_ICALL(void(System::Object*, System::Object*, System::Object*, int32_t),
+                "ZorvoEngine.Graphics::Internal_BlitMaterial(ZorvoEngine.Texture,ZorvoEngine.RenderTexture,ZorvoEngine.Material,System.Int32,System.Boolean)")(
+        static_cast<System::Object*>(source.Get()), static_cast<System::Object*>(destination.Get()),
+        static_cast<System::Object*>(material.Get()), pass);
 }
 
 Ref<Object> GUILayer::HitTest(Vector3 screenPosition)
@@ -54,6 +72,17 @@ void Graphics_DrawTexture(const InternalDrawTextureArguments* a)
                    a->bottomBorder, color, GraphicsBindingNative<::Material>(a->material));
 }
 
+void Graphics_Blit(System::Object* source, System::Object* destination)
+{
+    ImageFilterBlitCopy(GraphicsBindingNative<::Texture>(source), GraphicsBindingNative<::RenderTexture>(destination));
+}
+
+void Graphics_Internal_BlitMaterial(System::Object* source, System::Object* destination, System::Object* material, int32_t pass)
+{
+    ImageFilterBlit(GraphicsBindingNative<::Texture>(source), GraphicsBindingNative<::RenderTexture>(destination),
+                    GraphicsBindingNative<::Material>(material), pass, true, -1);
+}
+
 Ref<Object> GUILayer_INTERNAL_CALL_HitTest(Object* self, const Vector3* position)
 {
     ::GUIElement* element = ScriptingNativeOrThrow<::GUILayer>(self)->HitTest(Vector3f(position->x, position->y, position->z));
@@ -64,6 +93,8 @@ Ref<Object> GUILayer_INTERNAL_CALL_HitTest(Object* self, const Vector3* position
 void RegisterGraphicsInternalCalls()
 {
     RegisterTypedInternalCall("ZorvoEngine.Graphics::DrawTexture", &Graphics_DrawTexture);
+    RegisterTypedInternalCall("ZorvoEngine.Graphics::Blit", &Graphics_Blit);
+    RegisterTypedInternalCall("ZorvoEngine.Graphics::Internal_BlitMaterial", &Graphics_Internal_BlitMaterial);
     RegisterTypedInternalCall("ZorvoEngine.GUILayer::INTERNAL_CALL_HitTest", &GUILayer_INTERNAL_CALL_HitTest);
 }
 } // namespace ZorvoEngine

@@ -18,10 +18,20 @@ struct InternalDrawTextureArguments
     System::Object* material;
 };
 
+class Texture;
+class RenderTexture;
+class Material;
+
 class Graphics
 {
 public:
     static void DrawTexture(InternalDrawTextureArguments& arguments);
+    // Copies the source into the destination (null: the screen); without a source, the current
+    // camera's part of the current target is copied into the destination.
+    static void Blit(const Ref<Texture>& source, const Ref<RenderTexture>& destination);
+    // Draws the destination over with the material's pass (-1: every pass), "_MainTex" set to the source.
+    static void Blit(const Ref<Texture>& source, const Ref<RenderTexture>& destination, const Ref<Material>& material,
+                     int32_t pass = -1);
 };
 
 class GUILayer : public Behaviour

@@ -7,9 +7,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <algorithm>
@@ -20,6 +22,78 @@
 
 namespace ZorvoEngine
 {
+using System::Ref;
+
+ZORVO_DEFINE_CLASS_IN(Texture, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Texture")
+{
+}
+
+ZORVO_DEFINE_CLASS_IN(RenderTexture, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RenderTexture")
+{
+}
+
+// ---- managed side ----
+
+namespace
+{
+// The wrapper as the internal calls take it.
+System::Object* TextureSelf(Object* self) { return self; }
+} // namespace
+
+int32_t Texture::get_width()
+{
+    return ZORVO_ICALL(int32_t(System::Object*), "ZorvoEngine.Texture::Internal_GetWidth(ZorvoEngine.Texture)")(TextureSelf(this));
+}
+int32_t Texture::get_height()
+{
+    return ZORVO_ICALL(int32_t(System::Object*), "ZorvoEngine.Texture::Internal_GetHeight(ZorvoEngine.Texture)")(TextureSelf(this));
+}
+void Texture::set_filterMode(int32_t mode)
+{
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.Texture::set_filterMode(ZorvoEngine.FilterMode)")(TextureSelf(this), mode);
+}
+void Texture::set_wrapMode(int32_t mode)
+{
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.Texture::set_wrapMode(ZorvoEngine.TextureWrapMode)")(TextureSelf(this), mode);
+}
+
+void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth)
+{
+    Ctor(width, height, depth, 7);
+}
+void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t format)
+{
+    Ctor(width, height, depth, format, 0);
+}
+void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t readWrite)
+{
+    Object::Ctor();
+    ZORVO_ICALL(void(System::Object*), "ZorvoEngine.RenderTexture::Internal_CreateRenderTexture(ZorvoEngine.RenderTexture)")(TextureSelf(this));
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::Internal_SetWidth(ZorvoEngine.RenderTexture,System.Int32)")(TextureSelf(this), width);
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::Internal_SetHeight(ZorvoEngine.RenderTexture,System.Int32)")(TextureSelf(this), height);
+    set_depth(depth);
+    set_format(format);
+    const bool sRGB = readWrite == 2 || (readWrite == 0 && ::GetActiveColorSpace() == 1);
+    ZORVO_ICALL(void(System::Object*, int32_t),
+                "ZorvoEngine.RenderTexture::Internal_SetSRGBReadWrite(ZorvoEngine.RenderTexture,System.Boolean)")(TextureSelf(this), sRGB ? 1 : 0);
+}
+int32_t RenderTexture::get_width()
+{
+    return ZORVO_ICALL(int32_t(System::Object*), "ZorvoEngine.RenderTexture::Internal_GetWidth(ZorvoEngine.RenderTexture)")(TextureSelf(this));
+}
+int32_t RenderTexture::get_height()
+{
+    return ZORVO_ICALL(int32_t(System::Object*), "ZorvoEngine.RenderTexture::Internal_GetHeight(ZorvoEngine.RenderTexture)")(TextureSelf(this));
+}
+void RenderTexture::set_depth(int32_t bits)
+{
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::set_depth(System.Int32)")(TextureSelf(this), bits);
+}
+void RenderTexture::set_format(int32_t format)
+{
+    ZORVO_ICALL(void(System::Object*, int32_t), "ZorvoEngine.RenderTexture::set_format(ZorvoEngine.RenderTextureFormat)")(TextureSelf(this), format);
+}
+
 namespace
 {
 ::Texture* TextureOf(ScriptingObjectPtr self) { return ScriptingNativeOrThrow<::Texture>(self); }

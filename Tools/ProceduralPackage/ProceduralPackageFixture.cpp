@@ -37,4 +37,26 @@ std::vector<uint8_t> MakePackage()
     package.outputs = {constant, gradient, noise};
     return WritePackage(package);
 }
+
+std::vector<uint8_t> MakeImagePackage()
+{
+    using namespace ProceduralKit;
+    Package package;
+    InputDesc size;
+    size.name = "$outputsize";
+    size.type = kInputInteger2;
+    size.identifier = kOutputSizeInput;
+    size.defaultValue[0] = size.defaultValue[1] = 2;
+    InputDesc picture;
+    picture.name = "picture";
+    picture.type = kInputImage;
+    picture.identifier = kPictureInput;
+    package.inputs = {size, picture};
+    OutputDesc output;
+    output.identifier = kPictureOutput;
+    output.kind = kOutputImage;
+    output.colourInput = kPictureInput;
+    package.outputs = {output};
+    return WritePackage(package);
+}
 } // namespace ProceduralPackageFixture

@@ -16,4 +16,10 @@ constexpr uint32_t kGradientOutput = 2;
 constexpr uint32_t kNoiseOutput = 3;
 
 std::vector<uint8_t> MakePackage();
+
+// A package whose output 1 shows the pixels of its image input "picture" (identifier 101), with
+// "$outputsize" (identifier 100, default 2 x 2 = 4 x 4 pixels).
+constexpr uint32_t kPictureInput = 101;
+constexpr uint32_t kPictureOutput = 1;
+std::vector<uint8_t> MakeImagePackage();
 } // namespace ProceduralPackageFixture

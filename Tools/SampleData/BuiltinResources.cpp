@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -434,6 +435,7 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kGUITextureBlitShader, "Internal-GUITextureBlit", GUITextureBlitShaderText());
     if (!AddBuiltinFont(writer, error))
         return false;
+    AddBuiltinGUISkin(writer);
     AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

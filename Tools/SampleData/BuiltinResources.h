@@ -1,7 +1,8 @@
 #pragma once
 // The engine's built-in resource file ("zorvo default resources" in the application's data folder):
 // the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture, the
-// immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf" and the
+// immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf", the GUI skin
+// "GameSkin/GameSkin.guiskin" with its pictures, and the
 // primitive meshes (quad, cube) and the default sprite shader and material, each at the local identifier the engine's table gives it. Shader
 // texts carry programs for OpenGL ES 2 and 3.
 

@@ -77,26 +77,6 @@ const char* const kStartedLine = "The sample scene is running: the player quits 
                                  "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 
-// The GUI's first pass: the built-in resource file carries no GUI skin, so the skin made in code is used
-// (reported once, with the script call that asked for it).
-const char* const kSkinFallbackLines =
-    "The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file!\n"
-    "ZorvoEngine.GUIUtility:BeginGUI(Int32, Int32, Int32)\n\n[ line 0] \n(Filename:  Line: 0)\n\n"
-    "The built-in GUI skin is missing; a skin with default styles is used instead.\n"
-    "ZorvoEngine.GUIUtility:BeginGUI(Int32, Int32, Int32)\n\n[ line 0] \n(Filename:  Line: 0)\n\n";
-
-// The output without the skin report, and whether it was there.
-std::string PlayerProgramWithoutSkinFallback(const std::string& output, bool* found = nullptr)
-{
-    std::string text = output;
-    const size_t at = text.find(kSkinFallbackLines);
-    if (found != nullptr)
-        *found = at != std::string::npos;
-    if (at != std::string::npos)
-        text.erase(at, std::strlen(kSkinFallbackLines));
-    return text;
-}
-
 // The text with the source location of each logged entry left out: "(Filename: <file> Line: <n>)"
 // becomes "(Filename:)". Where a source file lies depends on how the program was built.
 std::string WithoutSourceLocations(std::string text)
@@ -130,10 +110,8 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
     EXPECT_EQ(outcome.status, 0);
-    bool skinReported = false;
-    EXPECT_EQ(PlayerProgramWithoutSkinFallback(outcome.output, &skinReported),
-              std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
-    EXPECT_TRUE(skinReported) << "the script's GUI pass ran";
+    // The script's GUI passes draw with the built-in skin of the resource file: nothing is reported.
+    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
     // The frames went through the OpenGL ES device on the headless context.
     EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
 }
@@ -251,24 +229,19 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
                 ++glyphPixels;
         }
     EXPECT_GT(glyphPixels, 20) << "the label's glyphs";
-    // The script's GUI pass: the frame time in the default label style's dark glyphs in the upper left
+    // The script's GUI pass: the frame time in the built-in skin's light label glyphs in the upper left
     // corner (GUI rectangle 10, 10, 200, 22; rows here bottom first).
     int frameTimePixels = 0;
     for (int y = picture.height - 32; y < picture.height - 10; ++y)
         for (int x = 10; x < 210; ++x)
         {
             const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
-            if (p[0] < 20 && p[1] < 30 && p[2] < 50)
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
                 ++frameTimePixels;
         }
     EXPECT_GT(frameTimePixels, 40) << "the frame-time label's glyphs";
-    // Nothing was reported on the way (a missing built-in resource or shader would be), except that the
-    // built-in resource file carries no GUI skin yet: the GUI uses the skin made in code.
-    std::string reported = outcome.output;
-    for (const char* skinLine : {"The resource GameSkin/GameSkin.guiskin could not be loaded from the resource file!"})
-        for (size_t at = reported.find(skinLine); at != std::string::npos; at = reported.find(skinLine))
-            reported.erase(at, std::strlen(skinLine));
-    EXPECT_EQ(reported.find("could not be loaded"), std::string::npos) << outcome.output;
+    // Nothing was reported on the way (a missing built-in resource or shader would be).
+    EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;
 }
@@ -282,8 +255,7 @@ TEST_F(PlayerProgram, StopsOnSigterm)
     const std::string out = "'" + root + "/out'";
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>/dev/null & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q 'sample scene is running' " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
     EXPECT_EQ(outcome.status, 0);
-    // Whether a GUI pass ran before the signal depends on timing.
-    EXPECT_EQ(PlayerProgramWithoutSkinFallback(outcome.output), std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
+    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
 }
 
 TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)

@@ -13,8 +13,10 @@
 #include <atomic>
 #include <set>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace System;
 using TestGame::General;
@@ -143,6 +145,69 @@ TEST_F(ManagedRuntime, ReferencesAreSharedAcrossThreads)
         EXPECT_EQ(weak.Lock().Get(), nullptr);
         EXPECT_GT(locked.load(), 0);
     }
+    EXPECT_EQ(RuntimeLiveObjectCount(), before);
+}
+
+TEST_F(ManagedRuntime, TheLastOfReferencesDroppedOnSeveralThreadsAtOnceDestroysTheObjectOnce)
+{
+    // without a weak reference the sole owner destroys without the locked decrement: two owners
+    // letting go together must still end in exactly one destruction
+    const int64_t before = RuntimeLiveObjectCount();
+    constexpr int kRounds = 2000;
+    std::vector<Ref<Unit>> first(kRounds), second(kRounds);
+    for (int i = 0; i < kRounds; ++i)
+    {
+        first[i] = New<Unit>();
+        second[i] = first[i];
+    }
+    std::atomic<int> started{0};
+    auto drop = [&](std::vector<Ref<Unit>>& refs) {
+        started.fetch_add(1);
+        while (started.load() < 2)
+            std::this_thread::yield();
+        for (Ref<Unit>& r : refs)
+            r = nullptr;
+    };
+    std::thread a(drop, std::ref(first));
+    std::thread b(drop, std::ref(second));
+    a.join();
+    b.join();
+    EXPECT_EQ(RuntimeLiveObjectCount(), before);
+}
+
+TEST_F(ManagedRuntime, LiveObjectCountAddsUpEveryThreadsShare)
+{
+    // each thread counts its own allocations and destructions; the count is their sum, and a
+    // thread's share stays in it after the thread ends
+    const int64_t before = RuntimeLiveObjectCount();
+    std::vector<Ref<Unit>> made;
+    std::thread maker([&] {
+        for (int i = 0; i < 100; ++i)
+            made.push_back(New<Unit>());
+    });
+    maker.join();
+    EXPECT_EQ(RuntimeLiveObjectCount(), before + 100);
+    made.resize(50); // destroyed here, made there
+    EXPECT_EQ(RuntimeLiveObjectCount(), before + 50);
+
+    std::atomic<int> step{0};
+    std::vector<Ref<Unit>> own;
+    std::thread worker([&] {
+        for (int i = 0; i < 30; ++i)
+            own.push_back(New<Unit>());
+        made.resize(25);
+        step.store(1);
+        while (step.load() != 2)
+            std::this_thread::yield();
+        own.clear();
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    EXPECT_EQ(RuntimeLiveObjectCount(), before + 55); // read while the worker still runs
+    step.store(2);
+    worker.join();
+    EXPECT_EQ(RuntimeLiveObjectCount(), before + 25);
+    made.clear();
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
 }
 
@@ -474,6 +539,27 @@ TEST_F(ManagedRuntime, ArraysHaveLengthsElementsAndBoundsChecks)
         EXPECT_EQ(resized->GetLength(), 2);
     }
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
+}
+
+TEST_F(ManagedRuntime, ArraysMadeFromBytesHoldACopyOfThem)
+{
+    // the source need not be aligned for the elements; the array's data is not zeroed first, so
+    // every element must come from the bytes
+    alignas(8) unsigned char bytes[1 + 3 * sizeof(int32_t)];
+    const int32_t values[3] = {-7, 0x12345678, 40000};
+    std::memcpy(bytes + 1, values, sizeof values);
+    {
+        Ref<Array<int32_t>> used = Array<int32_t>::New(3); // its memory is likely the next array's
+        std::fill(used->begin(), used->end(), -1);
+    }
+    Ref<Array<int32_t>> a = Array<int32_t>::FromBytes(bytes + 1, 3);
+    EXPECT_EQ(a->GetClass(), Array<int32_t>::New(1)->GetClass());
+    ASSERT_EQ(a->GetLength(), 3);
+    EXPECT_EQ((*a)[0], -7);
+    EXPECT_EQ((*a)[1], 0x12345678);
+    EXPECT_EQ((*a)[2], 40000);
+    EXPECT_EQ(Array<uint16_t>::FromBytes(nullptr, 0)->GetLength(), 0);
+    ExpectManaged<OverflowException>([&] { Array<int32_t>::FromBytes(values, -1); });
 }
 
 TEST_F(ManagedRuntime, ReferenceSlotsAreWrittenWithCountsAndClassChecks)

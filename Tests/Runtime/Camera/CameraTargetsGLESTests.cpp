@@ -120,6 +120,21 @@ TEST_F(CameraTargets, TargetTextureReceivesTheCameraImage)
     EXPECT_EQ(At(32, 32), CameraTestRGBA(255, 0, 0));
 }
 
+// Outside a camera the back buffer is made current over the whole screen, which in these tests is
+// the 64 x 64 back buffer: a full-viewport clear reaches its far corner.
+TEST_F(CameraTargets, BackBufferOutsideACameraCoversTheScreen)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    const RectInt viewport = m_Device->GetViewport();
+    EXPECT_EQ(viewport.width, kSize);
+    EXPECT_EQ(viewport.height, kSize);
+    const RenderSurfaceHandle backBuffer = m_Device->GetBackBufferColorSurface();
+    EXPECT_EQ(backBuffer->width, kSize);
+    EXPECT_EQ(backBuffer->height, kSize);
+}
+
 // Depth mode 1: the scene's shadow casters are rendered into "_CameraDepthTexture" before the
 // camera's own render, which can sample it; the texture goes back to the pool afterwards.
 TEST_F(CameraTargets, DepthTextureHoldsTheShadowCastersDepthDuringTheRender)
@@ -250,4 +265,34 @@ TEST_F(CameraTargets, OnDemandRenderRestoresTheDeviceState)
     ASSERT_TRUE(RenderTexture::SetActive(target));
     EXPECT_EQ(At(16, 16), CameraTestRGBA(255, 0, 0));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+}
+
+// Target textures are drawn with the projection's y inverted, which turns the triangles' winding on
+// screen round: face culling keeps the same faces as on the back buffer.
+TEST_F(CameraTargets, FaceCullingKeepsTheSameFacesInTargetTextures)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    Camera& camera = NewCamera();
+    int drawnOnScreen = 0;
+    for (const char* cull : {"Back", "Front"})
+    {
+        const std::string program = "\"" + std::string(kSolidColorGLSL) + "\"";
+        const std::string text = std::string("Shader \"Test/Cull") + cull + "\" {\n  Properties { _Color (\"Color\", Color) = (1, 0, 0, 1) }\n" +
+                                 "  SubShader {\n    Pass {\n      Cull " + cull + " ZTest LEqual ZWrite On\n" +
+                                 "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
+                                 "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        CameraTestRenderer& quad = AddRenderer(cull, Vector3f(0, 0, 5), MakeMaterial(shader));
+        camera.SetTargetTexture(nullptr);
+        RenderCamera(camera);
+        const bool onScreen = At(32, 32) == CameraTestRGBA(255, 0, 0);
+        drawnOnScreen += onScreen ? 1 : 0;
+        camera.SetTargetTexture(target);
+        RenderCamera(camera);
+        EXPECT_EQ(At(16, 16) == CameraTestRGBA(255, 0, 0), onScreen) << "Cull " << cull;
+        quad.SetPosition(Vector3f(0, 0, 500));
+    }
+    EXPECT_EQ(drawnOnScreen, 1) << "one of the two faces faces the camera";
 }

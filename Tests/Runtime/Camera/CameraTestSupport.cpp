@@ -33,6 +33,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 
+namespace
+{
+// The screen of the camera tests without a device.
+constexpr int kTestScreenWidth = 640, kTestScreenHeight = 480;
+} // namespace
+
 void StartCameraTestEngine()
 {
     static bool started = false;
@@ -50,7 +56,7 @@ void StartCameraTestEngine()
     InitializeLogMessagesOnce();
     // Cameras without a device measure the screen.
     if (GetScreenManagerPtr() == nullptr)
-        SetScreenManager(new ScreenManagerHeadless(640, 480));
+        SetScreenManager(new ScreenManagerHeadless(kTestScreenWidth, kTestScreenHeight));
 }
 
 namespace
@@ -119,6 +125,7 @@ void CameraTestRenderer::Render(int subsetIndex, const Quillon::ChannelAssigns& 
 void CameraTestRenderer::RenderMultiple(const BatchItem* items, int count, const Quillon::ChannelAssigns& channels, bool allowDynamicBatching)
 {
     ++multiDraws;
+    lastDynamicBatching = allowDynamicBatching;
     BaseRenderer::RenderMultiple(items, count, channels, allowDynamicBatching);
 }
 
@@ -148,6 +155,10 @@ void CameraGLESTest::SetUp()
     glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
     m_Device->SetBackBufferFramebuffer(m_Framebuffer, kSize, kSize);
+    // The screen is the back buffer, as in the player: what sizes itself by the screen (the back
+    // buffer's viewport outside a camera) covers these 64 x 64 pixels.
+    StartCameraTestEngine();
+    GetScreenManager().ChangeResolutionNow(kSize, kSize, false, 0);
     InstallGfxShaderDevice();
     CameraTestDrawTrace().clear();
 }
@@ -169,6 +180,7 @@ void CameraGLESTest::TearDown()
     Material::ForgetDefaults();
     GetMeshVertexFormatManager().ClearDeclarationCaches();
     RemoveGfxShaderDevice();
+    GetScreenManager().ChangeResolutionNow(kTestScreenWidth, kTestScreenHeight, false, 0);
     GLESDeviceTest::TearDown();
 }
 

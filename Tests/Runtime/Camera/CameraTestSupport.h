@@ -63,6 +63,7 @@ public:
     void SetCanBatch(bool canBatch) { m_CanBatch = canBatch; }
     int GetMeshInstanceID() const;
     int multiDraws = 0;
+    bool lastDynamicBatching = false;
 
 private:
     std::string m_Name;

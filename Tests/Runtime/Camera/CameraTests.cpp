@@ -2,6 +2,7 @@
 // camera manager's ordering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/CameraManager.h"
@@ -173,6 +174,27 @@ TEST(Camera, ScreenAndWorldPointsConvertBothWays)
 
     c->SetOrthographic(true);
     ExpectNear(c->ScreenToWorldPoint(c->WorldToScreenPoint(world)), world, 2e-3f);
+}
+
+// The camera-space point for a viewport point and a distance lies on that point's view ray: for a
+// camera at the origin looking along +Z it is the world point (x, y, distance).
+TEST(Camera, ViewportToCameraPointIsOnTheViewRay)
+{
+    CameraObjectScope c;
+    const Vector3f points[] = {{0.5f, 0.5f, 5}, {1, 0.5f, 5}, {0, 1, 10}, {0.25f, 0.8f, 0.3f}, {0.9f, 0.1f, 1000}};
+    for (bool ortho : {false, true})
+    {
+        c->SetOrthographic(ortho);
+        for (const Vector3f& p : points)
+        {
+            SCOPED_TRACE(testing::Message() << (ortho ? "orthographic " : "perspective ") << p.x << " " << p.y << " " << p.z);
+            const Vector3f world = c->ViewportToWorldPoint(p);
+            ExpectNear(c->ViewportToCameraPoint(p), world, 1e-3f * std::max(1.0f, p.z / 10));
+        }
+    }
+    // Perspective: half the view height at distance 10 is 10 x tan(30 degrees).
+    c->SetOrthographic(false);
+    ExpectNear(c->ViewportToCameraPoint(Vector3f(0.5f, 1, 10)), Vector3f(0, 10 * std::tan(3.14159265f / 6), 10));
 }
 
 TEST(Camera, ConversionsOfAZeroViewportFail)

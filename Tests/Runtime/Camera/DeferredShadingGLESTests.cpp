@@ -8,11 +8,14 @@
 #include <unistd.h>
 #include <string>
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
@@ -21,7 +24,9 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tools/SampleData/BuiltinResources.h"
@@ -84,7 +89,12 @@ layout(location = 1) out mediump vec4 gb1;
 layout(location = 2) out mediump vec4 gb2;
 layout(location = 3) out mediump vec4 gb3;
 in highp vec3 worldPos;
-void main() { gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0); gb3 = vec4(1.0); }
+uniform highp vec4 _TestLinearLightBuffer;
+void main()
+{
+    gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0);
+    gb3 = _TestLinearLightBuffer.x > 0.5 ? vec4(0.0, 0.0, 0.0, 1.0) : vec4(1.0);
+}
 )";
     std::string text = "Shader \"Test/DeferredSurface\" {\n  SubShader {\n";
     if (withForwardPasses)
@@ -131,6 +141,7 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _TestLinearLightBuffer;
 in highp vec3 ray;
 out mediump vec4 fragColor;
 void main()
@@ -141,7 +152,8 @@ void main()
     highp float depth = texture(_CameraDepthTexture, uv).r;
     highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
     highp vec3 worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
-    fragColor = vec4(exp2(-TestLight(albedo, normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0)), 1.0);
+    highp vec3 light = TestLight(albedo, normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0);
+    fragColor = vec4(_TestLinearLightBuffer.x > 0.5 ? light : exp2(-light), 1.0);
 }
 #endif
 ")";
@@ -288,6 +300,16 @@ TEST_F(DeferredShading, LitSurfaceMatchesTheForwardPath)
     ExpectSamePixels(forward, deferred, "point");
     RenderCamera(deferred);
     EXPECT_GT(At(32, 32) & 0xFF, 100u);
+
+    // In high dynamic range the camera target is the light buffer: the lights add into it and no
+    // final pass runs.
+    if (!gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return;
+    deferred.SetHDR(true);
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(1, 1, 1, 1));
+    sun.GetGameObjectPtr()->SetActive(true);
+    ExpectSamePixels(forward, deferred, "point and directional, high dynamic range");
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(0, 0, 0, 0));
 }
 
 // With the built-in resources loaded, spot and point lights draw their volume meshes: marked in the
@@ -343,6 +365,69 @@ TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
     ExpectSamePixels(forward, deferred, "spot pyramid");
 }
 
+// A deferred camera on the window's buffers draws through a temporary with its own depth and copies
+// the result to the screen; the pixels are those of a forward camera on the screen. A camera that
+// covers part of the screen is cleared and copied there only.
+TEST_F(DeferredShadingVolumes, OnTheBackBufferThroughAnIntermediateTarget)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    forward.SetTargetTexture(nullptr);
+    deferred.SetTargetTexture(nullptr);
+    ASSERT_TRUE(deferred.NeedsIntermediateTarget());
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, deferred, "point light on the screen");
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
+
+    // The left half of the screen: the right half keeps what was there.
+    GetGfxDevice().Clear(3, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    deferred.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    RenderCamera(deferred);
+    EXPECT_EQ(At(48, 32) & 0xFFFFFFu, CameraTestRGBA(0, 255, 0) & 0xFFFFFFu);
+    EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(51, 76, 128) & 0xFFFFFFu);
+    EXPECT_GT(At(16, 32) & 0xFF, 60u) << "the lit quad";
+}
+
+// A camera covering part of its target texture draws through a temporary of its own size, copied into
+// place: the deferred image lands where the forward one does and the rest of the texture keeps its
+// contents.
+TEST_F(DeferredShadingVolumes, PartOfATargetTexture)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(DeferredTestSurfaceShader(true))));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    for (const Rectf& rect : {Rectf(0, 0, 0.5f, 1), Rectf(0.5f, 0.25f, 0.5f, 0.75f)})
+    {
+        for (Camera* camera : {&forward, &deferred})
+        {
+            camera->SetNormalizedViewportRect(rect);
+            RenderTexture::SetActive(camera->GetTargetTexture());
+            GetGfxDevice().Clear(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        }
+        const int spots[4][2] = {{int(64 * rect.x) + 16, 40}, {int(64 * rect.x) + 8, 24}, {int(64 * rect.x) + 24, 44}, {rect.x > 0 ? 8 : 56, 40}};
+        RenderCamera(forward);
+        uint32_t want[4];
+        for (int i = 0; i < 4; ++i)
+            want[i] = At(spots[i][0], spots[i][1]);
+        RenderCamera(deferred);
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t got = At(spots[i][0], spots[i][1]);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(int((got >> (8 * c)) & 0xFF) - int((want[i] >> (8 * c)) & 0xFF)), 3)
+                    << "rect x " << rect.x << " at (" << spots[i][0] << ", " << spots[i][1] << ") channel " << c << " got " << std::hex << got << " want " << want[i] << std::dec;
+        }
+        EXPECT_EQ(At(spots[3][0], spots[3][1]) & 0xFFFFFFu, CameraTestRGBA(0, 255, 0) & 0xFFFFFFu) << "outside the camera, rect x " << rect.x;
+    }
+}
+
 // An object whose shader has no deferred pass is drawn by the forward pass after the G-buffer, with
 // the forward lighting; depth from the G-buffer pass still hides it behind nearer deferred objects.
 TEST_F(DeferredShading, ObjectsWithoutDeferredPassGoToTheForwardPath)
@@ -392,4 +477,326 @@ TEST(DeferredStencilMark, BitsOfTheMark)
     } cases[] = {{true, false, -1, 128}, {false, false, -1, 192}, {false, true, -1, 224}, {true, true, 3, 168}, {true, false, 0, 129}};
     for (const Case& c : cases)
         EXPECT_EQ(ComputeDeferredStencilMark(c.baked, c.beyond, c.layerBit), c.mark) << c.baked << c.beyond << c.layerBit;
+}
+
+// ---- Legacy deferred lighting ----
+
+namespace
+{
+// A surface of colour (0.8, 0.6, 0.4) facing -z for the legacy path: the forward passes for the
+// forward camera, a base pass writing the normal, and a final pass multiplying the colour with the
+// light buffer (exp2-encoded in low dynamic range, linear when _TestLinearLightBuffer.x is 1).
+std::string LegacyTestSurfaceShader()
+{
+    const std::string base = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.5, 0.5, 0.0, 1.0); }\n";
+    const std::string final = R"(
+uniform sampler2D _LightBuffer;
+uniform highp vec4 _TestLinearLightBuffer;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;
+    highp vec3 light = _TestLinearLightBuffer.x > 0.5 ? stored : -log2(stored);
+    fragColor = vec4(vec3(0.8, 0.6, 0.4) * light, 1.0);
+}
+)";
+    std::string text = DeferredTestSurfaceShader(false);
+    text.resize(text.rfind("  }\n}"));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"PrePassBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(base));
+    text += DeferredTestPass("      Tags { \"LightMode\"=\"PrePassFinal\" }\n      Cull Off ZTest LEqual ZWrite Off", DeferredTestProgram(final));
+    return text + "  }\n}";
+}
+
+// A surface whose base and final passes and forward pass all give one constant colour (unlit).
+std::string LegacyTestUnlitShader(const char* rgb, const std::string& finalBody = "")
+{
+    const std::string constant = std::string("out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(") + rgb + ", 1.0); }\n";
+    const std::string final = finalBody.empty() ? constant : finalBody;
+    return "Shader \"Test/LegacyUnlit\" {\n  SubShader {\n" +
+           DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(constant)) +
+           DeferredTestPass("      Tags { \"LightMode\"=\"PrePassBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(constant)) +
+           DeferredTestPass("      Tags { \"LightMode\"=\"PrePassFinal\" }\n      Cull Off ZTest LEqual ZWrite Off", DeferredTestProgram(final)) +
+           "  }\n}";
+}
+
+// The legacy light shader: the light alone (albedo 1) from the normals texture and the depth texture,
+// pass 0 multiplying exp2(-light) into the buffer, pass 1 adding the light.
+std::string LegacyTestLightShader()
+{
+    const std::string shared = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightAsQuad;
+in highp vec3 in_NORMAL0;
+out highp vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+)" + std::string(kDeferredTestLighting) + R"(
+uniform sampler2D _CameraNormalsTexture;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 ray;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraNormalsTexture, 0));
+    highp vec3 normal = texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
+    highp vec3 light = TestLight(vec3(1.0), normal, worldPos, _WorldSpaceLightPos0, _LightColor.rgb, _LightMatrix0);
+    fragColor = vec4(ENCODE(light), 1.0);
+}
+#endif
+")";
+    auto program = [&](const char* encode) {
+        std::string text = shared;
+        text.replace(text.find("ENCODE(light)"), 13, encode);
+        return text;
+    };
+    return "Shader \"Hidden/Test-LegacyDeferred\" {\n  SubShader {\n" +
+           DeferredTestPass("      ZWrite Off Blend DstColor Zero", program("exp2(-light)")) +
+           DeferredTestPass("      ZWrite Off Blend One One", program("light")) + "  }\n}";
+}
+} // namespace
+
+class LegacyDeferred : public DeferredShading
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShading::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetLegacyDeferredMaterial();
+        DeferredShading::TearDown();
+    }
+};
+
+TEST_F(LegacyDeferred, UnlitSceneMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    ASSERT_EQ(legacy.GetRenderingPath(), kRenderPathDeferredLighting);
+    AddRenderer("Near", Vector3f(-0.5f, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    AddRenderer("Far", Vector3f(0.5f, 0.3f, 6), MakeMaterial(NewShader(LegacyTestUnlitShader("0.1, 0.7, 0.3"))));
+    ExpectSamePixels(forward, legacy, "unlit");
+    RenderCamera(legacy);
+    EXPECT_EQ(At(24, 32) & 0xFFFFFFu, CameraTestRGBA(230, 26, 51) & 0xFFFFFFu) << "the near quad";
+    EXPECT_EQ(At(2, 2) & 0xFFFFFFu, CameraTestRGBA(51, 76, 128) & 0xFFFFFFu) << "the clear colour";
+}
+
+TEST_F(LegacyDeferred, LitSurfaceMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestSurfaceShader())));
+
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    ExpectSamePixels(forward, legacy, "directional");
+    RenderCamera(legacy);
+    EXPECT_LE(std::abs(int(At(32, 32) & 0xFF) - 102), 3) << "half of 0.8 x 255";
+
+    // A point light 2 in front of the quad, range 4: attenuation falls off across the quad; then a
+    // second light adds to it.
+    sun.GetGameObjectPtr()->SetActive(false);
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, legacy, "point");
+    RenderCamera(legacy);
+    const uint32_t one = At(32, 32) & 0xFF;
+    EXPECT_GT(one, 100u);
+    sun.GetGameObjectPtr()->SetActive(true);
+    ExpectSamePixels(forward, legacy, "point and directional");
+    RenderCamera(legacy);
+    EXPECT_GT(At(32, 32) & 0xFF, one);
+
+    // In high dynamic range the lights add into a black buffer of the device's HDR format.
+    if (!gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return;
+    legacy.SetHDR(true);
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(1, 1, 1, 1));
+    ExpectSamePixels(forward, legacy, "point and directional, high dynamic range");
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(0, 0, 0, 0));
+}
+
+// An object whose shader has no legacy passes is drawn once, by the forward pass after the final pass:
+// its additive pass over the clear colour shows a second draw.
+TEST_F(LegacyDeferred, ObjectsWithoutLegacyPassesAreDrawnForwardOnce)
+{
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    legacy.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    const std::string add = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.25, 0.25, 0.25, 1.0); }\n";
+    Shader* forwardOnly = NewShader("Shader \"Test/ForwardOnlyAdd\" {\n  SubShader {\n" +
+                                    DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZWrite Off Blend One One",
+                                                     DeferredTestProgram(add)) +
+                                    "  }\n}");
+    AddRenderer("ForwardOnly", Vector3f(0.5f, 0, 5), MakeMaterial(forwardOnly));
+    AddRenderer("Legacy", Vector3f(-1.5f, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    RenderCamera(legacy);
+    EXPECT_NEAR(int(At(40, 32) & 0xFF), 64, 1) << "one additive draw";
+    EXPECT_EQ(At(16, 32) & 0xFFFFFFu, CameraTestRGBA(230, 26, 51) & 0xFFFFFFu);
+}
+
+// Without visible lights the final pass reads a neutral light buffer: white in low dynamic range,
+// black in high; from the fake light buffer when the light shader exists, from the built-in white or
+// black texture when it does not.
+TEST_F(LegacyDeferred, WithoutLightsTheLightBufferIsWhiteInLowAndBlackInHighDynamicRange)
+{
+    const std::string raw = R"(
+uniform sampler2D _LightBuffer;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(texture(_LightBuffer, vec2(0.5)).rgb, 1.0); }
+)";
+    const bool ownBuiltins = !BuiltinTextures::IsInitialized();
+    if (ownBuiltins)
+        BuiltinTextures::Init();
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    AddRenderer("Raw", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestUnlitShader("0.5, 0.5, 0.5", raw))));
+    const bool hdrUsable = gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()];
+    for (bool withShader : {true, false})
+    {
+        if (!withShader)
+        {
+            m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(0);
+            ForgetLegacyDeferredMaterial();
+        }
+        for (bool hdr : {false, true})
+        {
+            if (hdr && !hdrUsable)
+                continue;
+            legacy.SetHDR(hdr);
+            RenderCamera(legacy);
+            EXPECT_EQ(At(32, 32) & 0xFFFFFFu, hdr ? 0u : 0xFFFFFFu) << "shader " << withShader << " hdr " << hdr;
+        }
+    }
+    if (ownBuiltins)
+        BuiltinTextures::Cleanup();
+}
+
+// Objects sharing a material go to the renderer as one batch in each base and final pass: with
+// dynamic batching in the G-buffer pass, without it in both legacy passes.
+TEST_F(LegacyDeferred, BasePassesBatchObjectsOfOneMaterial)
+{
+    struct Case
+    {
+        int path;
+        int batches;
+        bool dynamic;
+    } cases[] = {{kRenderPathDeferredShading, 1, true}, {kRenderPathDeferredLighting, 2, false}};
+    for (const Case& c : cases)
+    {
+        if (c.path == kRenderPathDeferredShading && gGraphicsCaps.maxMRTs < 4)
+            continue;
+        Camera& camera = NewCamera(c.path);
+        Material* material = MakeMaterial(NewShader(c.path == kRenderPathDeferredShading ? DeferredTestSurfaceShader(true, false)
+                                                                                          : LegacyTestUnlitShader("0.9, 0.1, 0.2")));
+        CameraTestRenderer& a = AddRenderer("A", Vector3f(-1, 0, 5), material);
+        CameraTestRenderer& b = AddRenderer("B", Vector3f(1, 0, 5), material);
+        a.SetCanBatch(true);
+        b.SetCanBatch(true);
+        RenderCamera(camera);
+        EXPECT_EQ(a.multiDraws + b.multiDraws, c.batches) << c.path;
+        EXPECT_EQ((a.multiDraws != 0 ? a : b).lastDynamicBatching, c.dynamic) << c.path;
+        a.SetPosition(Vector3f(0, 0, 500));
+        b.SetPosition(Vector3f(0, 0, 500));
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+}
+
+// A camera asking for depth and normals gets them combined from the base pass by the combine shader;
+// the objects the forward pass draws afterwards are added with the camera's depth-normals shader, and
+// transparent objects read the result.
+TEST_F(LegacyDeferred, DepthNormalsAreCombinedFromTheBasePass)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    SetManagerInSlot(kScriptMapper, mapper);
+    const std::string constant = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.25, 0.5, 0.75, 1.0); }\n";
+    mapper->AddShader(NewShader("Shader \"Hidden/Internal-CombineDepthNormals\" {\n  SubShader {\n" +
+                                DeferredTestPass("      ZTest Always ZWrite Off Cull Off", DeferredTestProgram(constant)) + "  }\n}"),
+                      "Hidden/Internal-CombineDepthNormals");
+    const std::string red = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    mapper->AddShader(NewShader("Shader \"Hidden/Camera-DepthNormalTexture\" {\n  SubShader {\n    Tags { \"RenderType\"=\"Opaque\" }\n" +
+                                DeferredTestPass("      Cull Off", DeferredTestProgram(red)) + "  }\n}"),
+                      "Hidden/Camera-DepthNormalTexture");
+    const std::string read = R"(
+uniform sampler2D _CameraDepthNormalsTexture;
+out mediump vec4 fragColor;
+void main() { fragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.x < 32.0 ? vec2(0.5) : vec2(0.05)); }
+)";
+    Material* reader = MakeMaterial(NewShader("Shader \"Test/ReadDepthNormals\" {\n  SubShader {\n    Tags { \"Queue\"=\"Transparent\" }\n" +
+                                              DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZWrite Off",
+                                                               DeferredTestProgram(read)) +
+                                              "  }\n}"));
+    CameraTestRenderer& quad = AddRenderer("Reader", Vector3f(0, 0, 5), reader);
+    AddRenderer("Opaque", Vector3f(0, 0, 6), MakeMaterial(NewShader(LegacyTestUnlitShader("0.9, 0.1, 0.2"))));
+    const std::string green = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    CameraTestRenderer& leftover = AddRenderer(
+        "Leftover", Vector3f(0, 0, 5.5f),
+        MakeMaterial(NewShader("Shader \"Test/ForwardOpaque\" {\n  SubShader {\n    Tags { \"RenderType\"=\"Opaque\" }\n" +
+                               DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off", DeferredTestProgram(green)) +
+                               "  }\n}")));
+    for (int path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        if (path == kRenderPathDeferredShading && gGraphicsCaps.maxMRTs < 4)
+            continue;
+        Camera& camera = NewCamera(path);
+        camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+        RenderCamera(camera);
+        EXPECT_EQ(At(36, 32) & 0xFFFFFFu, CameraTestRGBA(64, 128, 191) & 0xFFFFFFu) << path << ": combined";
+        EXPECT_EQ(At(28, 32) & 0xFFFFFFu, CameraTestRGBA(255, 0, 0) & 0xFFFFFFu) << path << ": the leftover added";
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+    quad.SetPosition(Vector3f(0, 0, 500));
+    leftover.SetPosition(Vector3f(0, 0, 500));
+    SetManagerInSlot(kScriptMapper, nullptr);
+    DeleteObject(mapper);
+}
+
+// The legacy path on the window's buffers goes through the intermediate target as deferred shading
+// does.
+class LegacyDeferredOnScreen : public DeferredShadingVolumes
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingVolumes::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetLegacyDeferredMaterial();
+        DeferredShadingVolumes::TearDown();
+    }
+};
+
+TEST_F(LegacyDeferredOnScreen, LitSurfaceMatchesTheForwardPath)
+{
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    forward.SetTargetTexture(nullptr);
+    legacy.SetTargetTexture(nullptr);
+    ASSERT_TRUE(legacy.NeedsIntermediateTarget());
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(LegacyTestSurfaceShader())));
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, legacy, "point light on the screen");
+    EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
 }

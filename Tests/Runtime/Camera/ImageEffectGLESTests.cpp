@@ -161,3 +161,15 @@ TEST_F(ImageEffects, OpaqueFilterRunsBeforeTransparentObjects)
     EXPECT_EQ(At(0, 0), CameraTestRGBA(49, 77, 121, 5));
     EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
 }
+
+// The temporary the camera draws into is read the right way up: an object in the upper right of the
+// view is in the upper right of the filtered screen image.
+TEST_F(ImageEffects, FinalFilterKeepsTheImageUpright)
+{
+    Camera& camera = NewCamera(false);
+    AddRenderer("quad", Vector3f(1.5f, 1.5f, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    RenderCamera(camera);
+    EXPECT_EQ(gImageEffectCalls, 1);
+    EXPECT_EQ(At(48, 48), CameraTestRGBA(0, 255, 255)) << "upper right: the inverted quad";
+    EXPECT_EQ(At(48, 16), CameraTestRGBA(255 - 49, 255 - 77, 255 - 121, 5)) << "lower right: the inverted clear colour";
+}

@@ -124,3 +124,26 @@ TEST(GpuRequirement, TheNullDevicePassesAndSoDoesNoDevice)
     EXPECT_EQ(CheckGPUSupport(), "");
     ResetGraphicsStandIns();
 }
+
+// Flipping the projection for a texture target after the matrices were set flips the combined
+// view-projection with it, as setting either matrix does.
+TEST(NullGfxDevice, InvertingTheProjectionFlipsTheViewProjection)
+{
+    NullGfxDevice device;
+    Matrix4x4f view(Matrix4x4f::kIdentity);
+    view.SetTranslate(Vector3f(1, 2, 3));
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+    device.SetViewMatrix(view);
+    device.SetProjectionMatrix(projection);
+    for (bool invert : {true, false})
+    {
+        device.SetInvertProjectionMatrix(invert);
+        const BuiltinParamValues& values = device.GetBuiltinParamValues();
+        Matrix4x4f expected;
+        MultiplyMatrices4x4(values.matrices[BuiltinParamValues::kMatrixProj], view, expected);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(values.matrices[BuiltinParamValues::kMatrixViewProj][i], expected[i]) << "invert " << invert << " element " << i;
+        EXPECT_FLOAT_EQ(values.matrices[BuiltinParamValues::kMatrixProj][5], invert ? -projection[5] : projection[5]);
+    }
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -13,6 +17,8 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralKitServices.h"
+#include "Runtime/Textures/ProceduralLinking.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -62,7 +68,7 @@ protected:
         {
             ProceduralTexture* texture = KitServicesMake<ProceduralTexture>();
             texture->GetOutput().format = 1; // raw
-            texture->GetOutput().substanceTextureUID = uid;
+            texture->GetOutput().substanceTextureUID = uint64_t(uid) << 32 | uid;
             texture->PostLoadThreaded();
             texture->PostLoad(kPostLoadCreated);
             textures.push_back(texture);
@@ -85,10 +91,17 @@ protected:
         ResetGraphicsCaps();
     }
 
+    // The kit index of an input of the fixture package (an unknown name gets one past its inputs).
+    static uint32_t FixtureIndex(const std::string& name)
+    {
+        return name == "$outputsize" ? 0u : name == "$randomseed" ? 1u : name == "colour" ? 2u : 3u;
+    }
+
     void AddInput(const char* name, int internalType, std::vector<float> value)
     {
         SubstanceInput input;
         input.name = name;
+        input.internalIndex = FixtureIndex(name);
         input.internalType = internalType;
         for (size_t i = 0; i < value.size(); ++i)
             input.value.scalar[i] = value[i];
@@ -126,6 +139,12 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
     system->WaitForCompletion(nullptr);
 
     EXPECT_EQ(material->GetPendingGenerations(), 0);
+    // Linked on first use; the first outputs integrated give the link's user back.
+    ASSERT_NE(material->GetData().linkedData, nullptr);
+    EXPECT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(system->GetArchiveMaterials(material->GetSubstanceHandle()), std::set<int>{material->GetInstanceID()});
+    EXPECT_EQ(material->GetData().flags & kProceduralLinkedNow, 0u);
+    EXPECT_EQ(material->GetData().linkedData->users.load(), 0);
     ASSERT_EQ(textures[0]->GetDataWidth(), 4);
     ASSERT_EQ(textures[0]->GetDataHeight(), 2);
     EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
@@ -152,14 +171,32 @@ TEST_F(ProceduralKitServicesTest, LoadGeneratesAndAnInputChangeRegenerates)
 
 TEST_F(ProceduralKitServicesTest, AMaterialWhosePackageDoesNotReadCannotBeGenerated)
 {
+    // Inputs not yet identified are looked up in the package first; identified ones go straight to
+    // the push.
+    struct Case
+    {
+        uint32_t identifier;
+        const char* message;
+    } cases[] = {{0, "Failed to initialize substance linker"},
+                 {KitFixture::kColourInput, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"}};
     archive->GetData().m_PackageData.resize(5);
     AddInput("colour", 3, {1, 0, 0, 1});
-    LogCapture log;
-    material->PostLoad(kPostLoadCreated);
-    system->WaitForCompletion(nullptr);
-    EXPECT_TRUE(log.Contains("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"));
-    EXPECT_NE(material->GetData().flags & kProceduralBroken, 0u);
-    EXPECT_NE(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* broken = KitServicesMake<ProceduralMaterial>();
+        broken->SetSubstancePackageID(archive->GetInstanceID());
+        broken->GetTextures() = material->GetTextures();
+        broken->GetData().inputs = material->GetData().inputs;
+        broken->GetData().inputs[0].internalIdentifier = c.identifier;
+        LogCapture log;
+        broken->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        EXPECT_NE(broken->GetData().flags & kProceduralBroken, 0u);
+        EXPECT_EQ(broken->GetData().linkedData, nullptr);
+        EXPECT_NE(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+        DeleteObject(broken);
+    }
 }
 
 TEST_F(ProceduralKitServicesTest, AnInputTheKitDoesNotKnowFailsTheLink)
@@ -174,19 +211,61 @@ TEST_F(ProceduralKitServicesTest, AnInputTheKitDoesNotKnowFailsTheLink)
 
 namespace
 {
-std::string KitServicesCacheFolder(const std::string& name, bool create)
+// A disk cache under the test's temporary folder: the index of each folder is kept in memory, Reserve
+// answers what the test says and counts the bytes asked for.
+class KitServicesDiskCache final : public ProceduralDiskCache
 {
-    const std::string folder = testing::TempDir() + "procedural_kit_cache/" + name;
-    if (create)
-        std::filesystem::create_directories(folder);
-    return std::filesystem::is_directory(folder) ? folder : std::string();
-}
+public:
+    std::string root = testing::TempDir() + "procedural_kit_cache/";
+    std::map<std::string, std::vector<std::string>> indices;
+    std::map<std::string, int> touches;
+    std::vector<std::string> notBackedUp;
+    uint64_t reserved = 0;
+    bool roomForMore = true;
+
+    std::string GetFolder(const std::string& name, bool create) override
+    {
+        const std::string folder = root + name;
+        if (create)
+            std::filesystem::create_directories(folder);
+        return std::filesystem::is_directory(folder) ? folder : std::string();
+    }
+    bool ReadFolderIndex(const std::string& folder, uint64_t* time, std::vector<std::string>* names) override
+    {
+        auto found = indices.find(folder);
+        if (found == indices.end())
+            return false;
+        *time = 0;
+        *names = found->second;
+        return true;
+    }
+    size_t WriteFolderIndex(const std::string& folder, const std::vector<std::string>& names) override
+    {
+        indices[folder] = names;
+        return 1;
+    }
+    void Touch(const std::string& folder, uint64_t) override { ++touches[folder]; }
+    bool Reserve(uint64_t bytes) override
+    {
+        reserved += bytes;
+        return roomForMore;
+    }
+    void UpdateFolderSize(const std::string&) override {}
+    void ExcludeFromBackup(const std::string& path) override { notBackedUp.push_back(path); }
+    void DeleteFolder(const std::string& folder) override
+    {
+        std::filesystem::remove_all(folder);
+        indices.erase(folder);
+    }
+    uint64_t Now() override { return 1; }
+};
 } // namespace
 
 TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
 {
-    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
-    SetProceduralCacheFolderProvider(&KitServicesCacheFolder);
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    SetProceduralDiskCache(&cache);
     AddInput("$outputsize", 8, {2, 1});
     AddInput("colour", 3, {1, 0, 0, 1});
     ProceduralMaterialData& data = material->GetData();
@@ -197,18 +276,31 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     material->PostLoad(kPostLoadCreated);
     system->WaitForCompletion(nullptr);
 
-    const std::string folder = KitServicesCacheFolder("001000255" + std::string(39, '0'), false);
+    const std::string folder = cache.GetFolder("001000255" + std::string(39, '0'), false);
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(material->GetData().flags & kProceduralCacheWritten, 0u);
+    EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache", "2.cache"}));
+    // Outputs carry their full mip chain: 4 x 2, 2 x 1 and 1 x 1.
+    const size_t chain = (8 + 2 + 1) * 4;
+    EXPECT_EQ(cache.reserved, 2u * (chain + 12)) << "room is made for each file and its header";
+    EXPECT_EQ(cache.notBackedUp, (std::vector<std::string>{folder + "/1.cache", folder + "/2.cache"}));
     const std::string constantFile = folder + "/1.cache", gradientFile = folder + "/2.cache";
     ProceduralCacheEntry entry;
     ASSERT_TRUE(ReadProceduralCacheFile(constantFile, entry));
     EXPECT_EQ(entry.width, 4);
     EXPECT_EQ(entry.height, 2);
-    EXPECT_EQ(entry.pixels, ReadBack(textures[0]));
+    EXPECT_EQ(entry.mipCount, 3);
+    ASSERT_EQ(entry.pixels.size(), chain);
+    EXPECT_EQ(std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32), ReadBack(textures[0]));
+    EXPECT_EQ(std::vector<uint8_t>(entry.pixels.end() - 4, entry.pixels.end()), (std::vector<uint8_t>{255, 0, 0, 255}));
+    ProceduralCacheEntry gradientEntry;
+    ASSERT_TRUE(ReadProceduralCacheFile(folder + "/2.cache", gradientEntry));
+    // Red to white over four texels: the 1 x 1 level is the mean of each row's mean.
+    EXPECT_EQ(std::vector<uint8_t>(gradientEntry.pixels.end() - 4, gradientEntry.pixels.end()),
+              (std::vector<uint8_t>{255, 128, 128, 255}));
 
     // A hand-made blue constant is taken from the cache; the gradient's file is a byte short, so it
-    // is deleted and generated.
+    // is deleted, dropped from the index and generated.
     entry.pixels.assign(entry.pixels.size(), 0);
     for (size_t i = 2; i < entry.pixels.size(); i += 4)
         entry.pixels[i] = entry.pixels[i + 1] = 255;
@@ -216,10 +308,12 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     std::filesystem::resize_file(gradientFile, std::filesystem::file_size(gradientFile) - 1);
     material->RebuildTextures();
     system->WaitForCompletion(nullptr);
-    EXPECT_EQ(ReadBack(textures[0]), entry.pixels);
+    EXPECT_EQ(ReadBack(textures[0]), std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32));
     const std::vector<uint8_t> gradient = ReadBack(textures[1]);
     EXPECT_EQ(std::vector<uint8_t>(gradient.begin(), gradient.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_FALSE(std::filesystem::exists(gradientFile));
+    EXPECT_EQ(cache.indices[folder], (std::vector<std::string>{"1.cache"}));
+    EXPECT_EQ(cache.touches[folder], 1);
 
     // An input changed: the cache is neither read nor written.
     SubstanceValue red;
@@ -232,14 +326,34 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     const std::vector<uint8_t> constant = ReadBack(textures[0]);
     EXPECT_EQ(std::vector<uint8_t>(constant.begin(), constant.begin() + 4), (std::vector<uint8_t>{255, 128, 0, 255}));
     EXPECT_FALSE(std::filesystem::exists(gradientFile));
-    SetProceduralCacheFolderProvider(nullptr);
-    std::filesystem::remove_all(testing::TempDir() + "procedural_kit_cache");
+    EXPECT_EQ(cache.touches[folder], 1);
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
 }
 
-TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPushed)
+TEST_F(ProceduralKitServicesTest, ACacheWithoutRoomKeepsNoFileAndNoFolder)
+{
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    cache.roomForMore = false;
+    SetProceduralDiskCache(&cache);
+    AddInput("colour", 3, {1, 0, 0, 1});
+    material->GetData().loadingBehavior = 4;
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(material->GetData().flags & kProceduralCacheWritten, 0u);
+    EXPECT_TRUE(cache.GetFolder(std::string(48, '0'), false).empty());
+    EXPECT_TRUE(cache.indices.empty());
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
+}
+
+TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndABuiltInSizeIsFixedByTheLink)
 {
     // "$outputsize" holds log2 sides: 2.9 x 1.9 pushes 2 x 1 (4 x 2 pixels); with the size built into
-    // the link it is not pushed and the package's 2 x 2 (4 x 4 pixels) stays.
+    // the link it is never pushed: the linked data holds it as a constant (1 x 1: 2 x 2 pixels), and
+    // the input has no place among the linked inputs.
     AddInput("$outputsize", 8, {2.9f, 1.9f});
     AddInput("colour", 3, {1, 0, 0, 1});
     material->PostLoad(kPostLoadCreated);
@@ -250,7 +364,7 @@ TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPu
     ProceduralMaterial* builtIn = KitServicesMake<ProceduralMaterial>();
     ProceduralTexture* output = KitServicesMake<ProceduralTexture>();
     output->GetOutput().format = 1;
-    output->GetOutput().substanceTextureUID = KitFixture::kConstantOutput;
+    output->GetOutput().substanceTextureUID = uint64_t(KitFixture::kConstantOutput) << 32;
     output->PostLoadThreaded();
     output->PostLoad(kPostLoadCreated);
     builtIn->SetSubstancePackageID(archive->GetInstanceID());
@@ -263,8 +377,222 @@ TEST_F(ProceduralKitServicesTest, IntegerInputsAreTruncatedAndBuiltInSizeIsNotPu
     builtIn->GetData().flags |= kProceduralConstSizeAndSeed;
     builtIn->PostLoad(kPostLoadCreated);
     system->WaitForCompletion(nullptr);
-    EXPECT_EQ(output->GetDataWidth(), 4);
-    EXPECT_EQ(output->GetDataHeight(), 4);
+    EXPECT_EQ(builtIn->GetData().flags & kProceduralBroken, 0u);
+    EXPECT_EQ(builtIn->GetData().inputs[0].internalIndex, ~0u);
+    EXPECT_EQ(output->GetDataWidth(), 2);
+    EXPECT_EQ(output->GetDataHeight(), 2);
     DeleteObject(builtIn);
     DeleteObject(output);
+}
+
+namespace
+{
+// A readable 4 x 4 RGBA32 texture whose pixel i is (i * 16, 255 - i * 16, 7, 255), or one colour.
+Texture2D* KitServicesPicture(const uint8_t* colour = nullptr)
+{
+    Texture2D* picture = KitServicesMake<Texture2D>();
+    EXPECT_TRUE(picture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    uint8_t* pixels = picture->GetRawImageData();
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t own[4] = {uint8_t(i * 16), uint8_t(255 - i * 16), 7, 255};
+        std::memcpy(pixels + i * 4, colour != nullptr ? colour : own, 4);
+    }
+    return picture;
+}
+} // namespace
+
+TEST_F(ProceduralKitServicesTest, ImageInputsTakeTheTexturesPixelsAtEveryComputation)
+{
+    const std::vector<uint8_t> package = KitFixture::MakeImagePackage();
+    archive->GetData().m_PackageData.assign(package.begin(), package.end());
+    Texture2D* picture = KitServicesPicture();
+    Texture2D* hidden = KitServicesPicture();
+    hidden->SetIsReadable(false);
+    struct Case
+    {
+        const char* what;
+        Texture2D* texture;
+        const char* error;
+    } cases[] = {{"readable texture", picture, nullptr},
+                 {"no texture", nullptr, nullptr},
+                 {"texture kept only on the device", hidden, "Texture input is not in RAM"}};
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* imaged = KitServicesMake<ProceduralMaterial>();
+        imaged->SetSubstancePackageID(archive->GetInstanceID());
+        imaged->GetTextures().push_back(PPtr<ProceduralTextureReference>(textures[0]->GetInstanceID()));
+        SubstanceInput input;
+        input.name = "picture";
+        input.internalType = 5;
+        input.type = kSubstanceInputTexture;
+        input.internalIndex = 1;
+        input.value.texture = PPtr<Texture2D>(c.texture != nullptr ? c.texture->GetInstanceID() : 0);
+        input.alteredTexturesUID = {KitFixture::kPictureOutput};
+        imaged->GetData().inputs.push_back(input);
+        textures[0]->ResetUploadedSize();
+        textures[0]->GetOutput().generated = false;
+        LogCapture log;
+        imaged->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        ASSERT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated) << c.what;
+        const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
+        ASSERT_EQ(uploaded.size(), 64u) << c.what;
+        for (int i = 0; i < 16; ++i)
+        {
+            std::vector<uint8_t> expected = {0, 0, 0, 0};
+            if (c.texture == picture)
+                expected = {uint8_t(i * 16), uint8_t(255 - i * 16), 7, 255};
+            else if (c.texture == hidden)
+                expected = {255, 0, 0, 255};
+            ASSERT_EQ(std::vector<uint8_t>(uploaded.begin() + i * 4, uploaded.begin() + i * 4 + 4), expected)
+                << c.what << " pixel " << i;
+        }
+        EXPECT_EQ(c.error != nullptr && log.ContainsSubstring(c.error), c.error != nullptr) << c.what;
+
+        if (c.texture == picture)
+        {
+            // Nothing changed on the material, yet the new pixels of its image are taken.
+            std::memset(picture->GetRawImageData(), 9, 64);
+            imaged->RebuildTextures();
+            system->WaitForCompletion(nullptr);
+            EXPECT_EQ(device.uploads[textures[0]->GetTextureID()], std::vector<uint8_t>(64, 9));
+        }
+        DeleteObject(imaged);
+    }
+    DeleteObject(picture);
+    DeleteObject(hidden);
+}
+
+TEST_F(ProceduralKitServicesTest, ImageInputRequestsAreConvertedToTheLayoutTheKitAsksFor)
+{
+    const std::vector<uint8_t> bytes = KitFixture::MakeImagePackage();
+    ProceduralKit::Package package;
+    ASSERT_TRUE(ProceduralKit::ReadPackage(bytes.data(), bytes.size(), package, nullptr));
+    KitSubstanceHandle* handle = ZORVO_NEW(KitSubstanceHandle, kMemSubstance)(package);
+    const uint8_t white[4] = {255, 255, 255, 255}, grey[4] = {30, 60, 91, 255};
+    Texture2D* whitePicture = KitServicesPicture(white);
+    Texture2D* greyPicture = KitServicesPicture(grey);
+    ProceduralMaterialData data;
+    data.materialID = material->GetInstanceID();
+    SubstanceInput input;
+    input.name = "picture";
+    input.internalType = 5;
+    input.internalIndex = 1;
+    data.inputs.push_back(input);
+    data.textureInputs.resize(1);
+
+    // The request runs on a thread of its own: it waits for the main thread to read the texture.
+    const auto request = [&](uint8_t format, Texture2D* texture) {
+        data.textureInputs[0].textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+        SubstanceInputImageRequest asked;
+        std::memset(&asked, 0, sizeof(asked));
+        asked.width = 2;
+        asked.height = 1;
+        asked.pixelFormat = format;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            ApplyTextureInput(data, handle, 1, asked);
+            done = true;
+        });
+        while (!done)
+            system->Update(true);
+        worker.join();
+        return asked.texture;
+    };
+    struct Case
+    {
+        uint8_t format;
+        Texture2D* texture;
+        std::vector<uint8_t> first; // the bytes of the first pixel
+    } cases[] = {
+        {0, whitePicture, {255, 255, 255, 255}},
+        {8, greyPicture, {30, 60, 91}},
+        {12, greyPicture, {60}},              // (30 + 60 + 91) / 3
+        {28, whitePicture, {0x00, 0xFF}},     // 765 * 256 / 3 = 65280, little-endian
+        {24, whitePicture, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {16, nullptr, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const SubstanceKitTextureRecord record = request(c.format, c.texture);
+        ASSERT_NE(record.pixels, nullptr) << int(c.format);
+        EXPECT_EQ(record.width, 2);
+        EXPECT_EQ(record.height, 1);
+        EXPECT_EQ(record.pixelFormat, c.format);
+        const uint8_t* pixels = static_cast<const uint8_t*>(record.pixels);
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + c.first.size()), c.first) << int(c.format);
+    }
+    LogCapture log;
+    const SubstanceKitTextureRecord refused = request(4, whitePicture);
+    EXPECT_TRUE(log.Contains("Failed to push Substance texture input : unsupported format 4 for input picture"));
+    EXPECT_EQ(refused.pixels, nullptr);
+    request(0, whitePicture);
+    const SubstanceKitTextureRecord unknown = [&] {
+        data.inputs[0].internalIndex = 5;
+        return request(0, whitePicture);
+    }();
+    system->WaitForCompletion(nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Failed to push Substance texture input : unexpected error Material("));
+    EXPECT_EQ(unknown.pixels, nullptr);
+    ZORVO_DELETE(handle, kMemSubstance);
+    DeleteObject(whitePicture);
+    DeleteObject(greyPicture);
+}
+
+TEST_F(ProceduralKitServicesTest, HintsAnnounceInputsUnlessTheInputNeverAnnouncesAndFailedPushesAreReported)
+{
+    // "colour" declared with three floats where the package has four: the kit refuses both its value
+    // and its hint. An input of a string type is never pushed.
+    struct Case
+    {
+        uint32_t flags;
+        bool hintReported;
+    } cases[] = {{kSubstanceInputAnnounce | kSubstanceInputPush, true},
+                 {kSubstanceInputNeverAnnounce | kSubstanceInputAnnounce | kSubstanceInputPush, false}};
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* announced = KitServicesMake<ProceduralMaterial>();
+        announced->SetSubstancePackageID(archive->GetInstanceID());
+        announced->GetTextures() = material->GetTextures();
+        SubstanceInput colour;
+        colour.name = "colour";
+        colour.internalType = 2;
+        colour.internalIndex = 2;
+        colour.alteredTexturesUID = {KitFixture::kConstantOutput};
+        SubstanceInput text = colour;
+        text.name = "$randomseed";
+        text.internalType = 6;
+        text.internalIndex = 1;
+        colour.flags = c.flags;
+        announced->GetData().inputs = {colour, text};
+        textures[0]->GetOutput().generated = false;
+        LogCapture log;
+        announced->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        EXPECT_TRUE(log.ContainsSubstring("Failed to apply substance input Material(")) << c.flags;
+        EXPECT_TRUE(log.ContainsSubstring("Unsupported substance input type Material(")) << c.flags;
+        EXPECT_EQ(log.ContainsSubstring("Failed to apply substance input as hint Material("), c.hintReported) << c.flags;
+        EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated) << "the kit still ran";
+        // The hint pass leaves the announcement and clears what was pushed.
+        EXPECT_EQ(announced->GetData().inputs[0].flags, c.flags & ~uint32_t(kSubstanceInputPush)) << c.flags;
+        DeleteObject(announced);
+    }
+}
+
+TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatArriveAsRGBA)
+{
+    // Format 0 uploads as PVRTC; the kit holds no block encoder, so the output arrives as RGBA and
+    // is uploaded as such.
+    textures[0]->GetOutput().format = 0;
+    textures[0]->PostLoadThreaded();
+    ASSERT_EQ(textures[0]->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
+    AddInput("colour", 3, {0, 0, 1, 1});
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(textures[0]->GetUploadedFormat(), kTexFormatRGBA32);
+    const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
+    ASSERT_EQ(uploaded.size(), 4u * 4 * 4);
+    EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/TextureResourceReload.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -571,7 +573,10 @@ TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMerg
     SubstanceValue newer;
     newer.scalar[0] = 0.5f;
     source->SetInputValueByName("tint", newer);
+    source->GetData().loadingBehavior = 4;
+    source->GetData().flags |= kProceduralCacheStale; // an input changed while the copy was away
     source->IntegrateSubstanceData(copy);
+    EXPECT_NE(source->GetData().flags & kProceduralCacheStale, 0u) << "the cache stays out";
     EXPECT_EQ(source->GetData().inputs[0].value.scalar[0], 0.5f);
     EXPECT_EQ(source->GetData().inputs[0].flags, uint32_t(kSubstanceInputChanged));
     EXPECT_NE(source->GetData().flags & kProceduralLinkedNow, 0u);
@@ -583,6 +588,38 @@ TEST(ProceduralMaterialTest, ClonesRebuildWithPrivateTexturesAndWorkerCopiesMerg
     DeleteObject(source);
     DeleteObject(shared);
     DeleteObject(archive);
+}
+
+TEST(ProceduralMaterialTest, ARenderersOwnCopyOfAProceduralMaterialIsAProceduralClone)
+{
+    SubstanceArchive* archive = ProceduralTestMake<SubstanceArchive>();
+    ProceduralTexture* shared = ProceduralTestMake<ProceduralTexture>();
+    ProceduralMaterial* source = ProceduralTestMake<ProceduralMaterial>();
+    source->SetName("Bricks");
+    source->SetSubstancePackageID(archive->GetInstanceID());
+    source->GetTextures() = {PPtr<ProceduralTextureReference>(shared->GetInstanceID())};
+    source->GetData().prototypeName = "Bricks";
+    source->PostLoad(kPostLoadCreated);
+
+    Material* instance = Material::GetInstantiatedMaterial(source, 77);
+    ProceduralMaterial* clone = dynamic_cast<ProceduralMaterial*>(instance);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, source);
+    EXPECT_STREQ(clone->GetName(), "Bricks (Instance)");
+    EXPECT_EQ(clone->GetShader(), source->GetShader());
+    EXPECT_EQ(clone->GetData().flags & (kProceduralLinkedInPackage | kProceduralRecreateTextures),
+              uint32_t(kProceduralLinkedInPackage | kProceduralRecreateTextures));
+    EXPECT_EQ(clone->GetData().flags & kProceduralBroken, 0u) << "the clone is usable";
+    EXPECT_EQ(Material::GetInstantiatedMaterial(clone, 77), clone) << "already the renderer's own";
+
+    // A plain material still gets a plain copy.
+    Material* plain = ProceduralTestMake<Material>();
+    Material* plainInstance = Material::GetInstantiatedMaterial(plain, 77);
+    EXPECT_EQ(dynamic_cast<ProceduralMaterial*>(plainInstance), nullptr);
+    EXPECT_NE(plainInstance, plain);
+
+    for (Object* object : std::vector<Object*>{plainInstance, plain, clone, source, shared, archive})
+        DeleteObject(object);
 }
 
 TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
@@ -606,7 +643,8 @@ TEST(ProceduralMaterialTest, ReloadAllRegeneratesWhatItCanAndMarksEveryMaterial)
     auto placeholder = make(1, kProceduralUploadPlaceholder);
     const int before[3] = {generated.first->GetPendingGenerations(), baked.first->GetPendingGenerations(),
                            placeholder.first->GetPendingGenerations()};
-    ProceduralMaterial::ReloadAll(true, true);
+    // The device's resource reload drops and restores every texture, procedural outputs included.
+    ReloadGraphicsResources(kReloadTextures);
     // A generated output is regenerated with every input pushed again.
     EXPECT_EQ(generated.first->GetPendingGenerations(), before[0] + 1);
     EXPECT_NE(generated.first->GetData().inputs[0].flags & kSubstanceInputPush, 0u);

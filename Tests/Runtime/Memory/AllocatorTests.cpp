@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -606,6 +607,64 @@ TEST(DefaultAllocator, BlocksHandedBetweenThreads)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
     EXPECT_GT(allocator.GetPeakUsedBytes(), 0u);
+}
+
+TEST(DefaultAllocator, SlotsGivenBackInWholeBatchesAreHandedOutAgainExactlyOnce)
+{
+    // A thread that frees many blocks gives its surplus back in whole batches; refills take whole
+    // batches, and an allocator without per-thread figures takes single slots (breaking a batch).
+    // While all of them are live, no slot may be handed out twice.
+    DefaultAllocator cached("ALLOC_TEST_BATCH");
+    std::deque<DefaultAllocator> others;
+    for (int i = 0; i < SmallBlockPool::kStatSlots; ++i)
+        others.emplace_back("ALLOC_TEST_BATCH_SLOTLESS"); // the last has no slot of its own
+    DefaultAllocator& slotless = others.back();
+    constexpr size_t kSize = 3000; // a class with small batches, so that many of them move
+    constexpr int kBlocks = 400;
+    std::thread freer([&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < kBlocks; ++i)
+            blocks.push_back(cached.Allocate(kSize, 16));
+        for (void* block : blocks)
+            cached.Deallocate(block);
+    });
+    freer.join();
+
+    std::vector<std::pair<unsigned char*, DefaultAllocator*>> live;
+    std::thread taker([&] {
+        for (int i = 0; i < kBlocks; ++i)
+            live.emplace_back((unsigned char*)cached.Allocate(kSize, 16), &cached);
+    });
+    taker.join();
+    for (int i = 0; i < kBlocks / 2; ++i)
+    {
+        live.emplace_back((unsigned char*)slotless.Allocate(kSize, 16), &slotless);
+        live.emplace_back((unsigned char*)cached.Allocate(kSize, 16), &cached);
+    }
+    std::set<unsigned char*> distinct;
+    for (size_t i = 0; i < live.size(); ++i)
+    {
+        auto [block, owner] = live[i];
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_TRUE(owner->Contains(block)) << i;
+        EXPECT_FALSE((owner == &cached ? (DefaultAllocator*)&slotless : &cached)->Contains(block)) << i;
+        distinct.insert(block);
+        memset(block, (int)(i % 251), kSize);
+    }
+    EXPECT_EQ(distinct.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i)
+    {
+        unsigned char* block = live[i].first;
+        EXPECT_TRUE(block[0] == i % 251 && block[kSize - 1] == i % 251) << i;
+    }
+    EXPECT_EQ(cached.GetAllocationCount(), kBlocks + kBlocks / 2);
+    EXPECT_EQ(slotless.GetAllocationCount(), kBlocks / 2);
+    EXPECT_EQ(slotless.GetUsedBytes(), kSize * (kBlocks / 2));
+    for (auto [block, owner] : live)
+        EXPECT_TRUE(owner->TryDeallocate(block));
+    EXPECT_EQ(cached.GetAllocationCount(), 0);
+    EXPECT_EQ(slotless.GetAllocationCount(), 0);
+    EXPECT_EQ(cached.GetUsedBytes(), 0u);
 }
 
 TEST(DefaultAllocator, BlocksOfAnEndedThreadStayCountedAndFreeElsewhere)

@@ -721,8 +721,9 @@ TEST_F(ScriptFieldTest, BehaviourTypeTreeEndsWithTheScriptFields)
         "2 m_PathID SInt64 8 1",
         "1 m_Name string -1 c001",
         "2 Array Array -1 4001",
-        "3 size int 4 4001",
-        "3 data char 1 4001",
+        // The name's alignment is its own: the string's inner nodes are not marked aligned.
+        "3 size int 4 1",
+        "3 data char 1 1",
     };
     // The public fields of the script follow the behaviour's own; the private one is not serialized.
     std::vector<std::string> full = own;

@@ -26,6 +26,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -402,6 +403,7 @@ TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Player/CachePaths.h"
 #include "Runtime/Textures/ProceduralCache.h"
+#include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -416,6 +418,42 @@ T* StartupProceduralMake()
 }
 std::string gStartupProceduralLibrary;
 std::string StartupProceduralLibrary() { return gStartupProceduralLibrary; }
+
+struct StartupProceduralSet
+{
+    SubstanceArchive* archive;
+    ProceduralTexture* texture;
+    ProceduralMaterial* material;
+};
+
+// A material of the fixture package with one output (the constant of "colour"), cached on disk
+// (loading behaviour 4), queued for generation.
+StartupProceduralSet StartupProceduralMakeSet()
+{
+    SubstanceArchive* archive = StartupProceduralMake<SubstanceArchive>();
+    const std::vector<uint8_t> package = ProceduralPackageFixture::MakePackage();
+    archive->GetData().m_PackageData.assign(package.begin(), package.end());
+    ProceduralTexture* texture = StartupProceduralMake<ProceduralTexture>();
+    texture->GetOutput().format = 1; // raw
+    texture->GetOutput().substanceTextureUID = uint64_t(ProceduralPackageFixture::kConstantOutput) << 32;
+    texture->PostLoadThreaded();
+    texture->PostLoad(kPostLoadCreated);
+    ProceduralMaterial* material = StartupProceduralMake<ProceduralMaterial>();
+    material->SetSubstancePackageID(archive->GetInstanceID());
+    material->GetTextures().push_back(PPtr<ProceduralTextureReference>(texture->GetInstanceID()));
+    SubstanceInput colour;
+    colour.name = "colour";
+    colour.internalType = 3;
+    colour.internalIndex = 2;
+    colour.value.scalar[0] = colour.value.scalar[3] = 1;
+    colour.alteredTexturesUID = {ProceduralPackageFixture::kConstantOutput};
+    material->GetData().inputs.push_back(colour);
+    // Cached outputs go to the disk cache below the player's Library folder.
+    material->GetData().loadingBehavior = 4;
+    material->GetData().hash.bytes[0] = 7;
+    material->PostLoad(kPostLoadCreated);
+    return {archive, texture, material};
+}
 } // namespace
 
 TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem)
@@ -426,32 +464,16 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             Prepare();
             gStartupProceduralLibrary = folder + "/Library";
             SetLibraryDirectoryQuery(&StartupProceduralLibrary);
+            InstallProceduralOutputDiskCache(); // as the shell does
             CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
             CHILD_CHECK(GetSubstanceSystem() != nullptr);
             CHILD_CHECK(PlayerInitEngineGraphics());
             PlayerLoadFirstScene();
 
-            SubstanceArchive* archive = StartupProceduralMake<SubstanceArchive>();
-            const std::vector<uint8_t> package = ProceduralPackageFixture::MakePackage();
-            archive->GetData().m_PackageData.assign(package.begin(), package.end());
-            ProceduralTexture* texture = StartupProceduralMake<ProceduralTexture>();
-            texture->GetOutput().format = 1; // raw
-            texture->GetOutput().substanceTextureUID = ProceduralPackageFixture::kConstantOutput;
-            texture->PostLoadThreaded();
-            texture->PostLoad(kPostLoadCreated);
-            ProceduralMaterial* material = StartupProceduralMake<ProceduralMaterial>();
-            material->SetSubstancePackageID(archive->GetInstanceID());
-            material->GetTextures().push_back(PPtr<ProceduralTextureReference>(texture->GetInstanceID()));
-            SubstanceInput colour;
-            colour.name = "colour";
-            colour.internalType = 3;
-            colour.value.scalar[0] = colour.value.scalar[3] = 1;
-            colour.alteredTexturesUID = {ProceduralPackageFixture::kConstantOutput};
-            material->GetData().inputs.push_back(colour);
-            // Cached outputs go to the disk cache below the player's Library folder.
-            material->GetData().loadingBehavior = 4;
-            material->GetData().hash.bytes[0] = 7;
-            material->PostLoad(kPostLoadCreated);
+            const StartupProceduralSet set = StartupProceduralMakeSet();
+            SubstanceArchive* archive = set.archive;
+            ProceduralTexture* texture = set.texture;
+            ProceduralMaterial* material = set.material;
 
             // Nothing waits for the generation: only the frames hand the work over and upload the result.
             int frames = 0;
@@ -467,7 +489,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(material->GetPendingGenerations() == 0);
             GetSubstanceSystem()->WaitForCompletion(nullptr);
             const std::string cacheFolder =
-                folder + "/Library/ZorvoCache/" + ProceduralCacheFolderName(material->GetData().hash);
+                folder + "/Library/ZorvoCache/Shared/" + ProceduralCacheFolderName(material->GetData().hash);
             CHILD_CHECK(std::filesystem::is_regular_file(cacheFolder + "/1.cache"));
 
             DeleteObject(material);
@@ -476,7 +498,37 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             CHILD_CHECK(PlayerShutdown(true));
             CHILD_CHECK(GetSubstanceSystem() == nullptr);
             EngineProcessShutdown();
+            UninstallProceduralOutputDiskCache();
             SetLibraryDirectoryQuery(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PlayerStartup, ALoadThatWaitsKeepsProceduralMaterialsGenerating)
+{
+    std::string folder = MakeDataFolder(kAllManagers);
+    EXPECT_EXIT(
+        {
+            Prepare();
+            CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
+            CHILD_CHECK(PlayerInitEngineGraphics());
+            PlayerLoadFirstScene();
+            const StartupProceduralSet set = StartupProceduralMakeSet();
+            // No frame runs: only the preload manager's steps, as while a load is waited for.
+            for (int step = 0; step < 500 && set.texture->GetOutput().uploadState != kProceduralUploadGenerated; ++step)
+            {
+                GetPreloadManager().UpdatePreloadingSingleStep(kPreloadDontStartThread, 4);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            CHILD_CHECK(set.texture->GetOutput().uploadState == kProceduralUploadGenerated);
+            CHILD_CHECK(set.material->GetPendingGenerations() == 0);
+            DeleteObject(set.material);
+            DeleteObject(set.texture);
+            DeleteObject(set.archive);
+            CHILD_CHECK(PlayerShutdown(true));
+            EngineProcessShutdown();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -303,6 +305,104 @@ TEST_P(JobQueueFixture, ManyJobsFromSeveralThreads)
     EXPECT_TRUE(HelpJobQueueOnce() || true);
 }
 
+namespace
+{
+// Counts, per index, how often a for-each job ran and whether a worker ran it.
+struct PollingRoundData
+{
+    static constexpr int kJobs = 12;
+    std::atomic<int> runs[kJobs] = {};
+    std::atomic<int> onMain{0};
+};
+void PollingRoundJob(void* data, unsigned index)
+{
+    auto* d = static_cast<PollingRoundData*>(data);
+    d->runs[index]++;
+    if (CurrentThreadIsMainThread())
+        d->onMain++;
+}
+
+// Waits, without helping, until the workers have finished the group; false after ten seconds.
+bool PollingRoundWaitUnhelped(const JobFence& fence)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsFenceDone(fence) && std::chrono::steady_clock::now() < giveUp)
+        ThreadSleep(0.0001);
+    return IsFenceDone(fence);
+}
+}
+
+// Idle workers poll for a while before they sleep; work queued at any point of that (while they
+// poll, as they give up, after they sleep) is taken up by the workers alone and runs exactly once.
+TEST_P(JobQueueFixture, WorkQueuedWhileWorkersPollOrSleepRunsOnceWithoutAWaiter)
+{
+    if (GetJobWorkerThreadCount() == 0)
+        GTEST_SKIP() << "without workers only a waiting thread runs jobs";
+    // Gaps swept across the polling time (busy waits, to place them finely), then sleeps past it.
+    for (int round = 0; round < 400; ++round)
+    {
+        if (round < 360)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(250 * (round % 360));
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        }
+        else
+            ThreadSleep(0.0005 * (round % 4));
+        PollingRoundData data;
+        JobFence fence;
+        ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
+        ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
+        for (int i = 0; i < PollingRoundData::kJobs; ++i)
+            EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
+        EXPECT_EQ(data.onMain.load(), 0);
+        CompleteJob(fence);
+    }
+
+    // single jobs from several threads at once, nobody waiting
+    std::atomic<int> counter{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&counter, t] {
+            std::vector<JobFence> fences(50);
+            for (int i = 0; i < 50; ++i)
+            {
+                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
+                if ((i + t) % 5 == 0)
+                    ThreadSleep(0.00005);
+            }
+            for (JobFence& fence : fences)
+                PollingRoundWaitUnhelped(fence);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter.load(), 150);
+}
+
+// Shutting down while the workers still poll for work (right after a round) or after they went to
+// sleep ends every worker and frees the records.
+TEST_P(JobQueueFixture, ShutdownWithPollingOrSleepingWorkers)
+{
+    for (int round = 0; round < 12; ++round)
+    {
+        std::atomic<int> counter{0};
+        std::vector<JobFuncAndData> jobs(8, JobFuncAndData{Increment, &counter});
+        JobFence fence;
+        ScheduleJobGroupNoDepend(fence, jobs.data(), (int)jobs.size());
+        CompleteJob(fence);
+        EXPECT_EQ(counter.load(), 8);
+        if (round % 3 == 2)
+            ThreadSleep(0.002);
+        // a group nobody waits for is still run or recycled by the shutdown
+        if (round % 4 == 1)
+            ScheduleJobGroupNoDepend(fence, jobs.data(), 3);
+        DestroyJobQueue();
+        EXPECT_FALSE(JobQueueExists());
+        CreateJobQueue();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Processors, JobQueueFixture, testing::Values(1, 2, 5), [](const testing::TestParamInfo<int>& info) {
     return std::to_string(info.param) + "Processors";
 });
@@ -328,6 +428,34 @@ TEST(JobQueueWithoutWorkers, TheWaitingThreadRunsEveryJob)
     CompleteJob(fence);
     EXPECT_EQ(calls.load(), 12);
     EXPECT_EQ(elsewhere.load(), 0);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+
+// Idle workers poll for a bounded time after work and then sleep: a quiet queue costs next to no
+// processor time.
+TEST(JobQueueIdleWorkers, DoNotKeepProcessorsBusy)
+{
+    SetProcessorCountOverride(5);
+    CreateJobQueue();
+    std::atomic<int> counter{0};
+    for (int i = 0; i < 20; ++i)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 8);
+        CompleteJob(fence);
+    }
+    EXPECT_EQ(counter.load(), 160);
+    auto processSeconds = [] {
+        timespec now;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+    };
+    const double before = processSeconds();
+    ThreadSleep(0.3);
+    const double used = processSeconds() - before;
+    // four workers polling without bound would use about 1.2 s of processor time here
+    EXPECT_LT(used, 0.1);
     DestroyJobQueue();
     SetProcessorCountOverride(0);
 }

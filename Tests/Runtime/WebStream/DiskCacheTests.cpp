@@ -11,7 +11,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/CachePaths.h"
 #include "Runtime/WebStream/DiskCache.h"
+#include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/WebStream/FileStream.h"
+#include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -149,6 +151,43 @@ TEST_F(DiskCacheTest, FreeSpaceEvictsTheLeastRecentlyUsedFirst)
         EXPECT_EQ(fs::exists(Root() + "/Shared/small"), c.smallLeft);
         EXPECT_FALSE(cache.FreeSpace(2000));
     }
+}
+
+TEST_F(DiskCacheTest, ProceduralOutputFoldersAreAccountedTouchedAndEvictedWithTheDownloads)
+{
+    DiskCacheManager::Get().SetCurrentCache("Shared", 1000);
+    DiskCacheManager::Get().GetCurrentCache()->WaitForIndex();
+    InstallProceduralOutputDiskCache();
+    ProceduralDiskCache* cache = GetProceduralDiskCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_FALSE(fs::exists(cache->GetFolder("001", false))) << "not made without create";
+    const std::string older = cache->GetFolder("001", true), newer = cache->GetFolder("002", true);
+    ASSERT_EQ(older, Root() + "/Shared/001");
+    WriteText(older + "/1.cache", std::string(600, 'a'));
+    WriteText(newer + "/1.cache", std::string(300, 'b'));
+    ASSERT_GT(cache->WriteFolderIndex(older, {"1.cache"}), 0u);
+    uint64_t time = 0;
+    std::vector<std::string> names;
+    ASSERT_TRUE(cache->ReadFolderIndex(older, &time, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"1.cache"}));
+    EXPECT_EQ(time, gNow);
+    cache->UpdateFolderSize(older);
+    cache->UpdateFolderSize(newer);
+    DiskCache& disk = *DiskCacheManager::Get().GetCurrentCache();
+    const uint64_t used = disk.GetUsedBytes();
+    EXPECT_EQ(used, 600u + 300u + ReadText(older + "/__info").size());
+
+    // The older folder was read last: the other one goes first to make room.
+    cache->Touch(older, gNow + 10);
+    EXPECT_TRUE(cache->Reserve(1000 - 600 - ReadText(older + "/__info").size()));
+    EXPECT_TRUE(fs::exists(older));
+    EXPECT_FALSE(fs::exists(newer));
+    EXPECT_FALSE(cache->Reserve(2000));
+    cache->DeleteFolder(older);
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_EQ(disk.GetUsedBytes(), 0u);
+    UninstallProceduralOutputDiskCache();
+    EXPECT_EQ(GetProceduralDiskCache(), nullptr);
 }
 
 TEST_F(DiskCacheTest, CachedDownloadsMoveIntoTheirEntryFolder)

@@ -1,0 +1,108 @@
+#pragma once
+// What the two deferred paths share inside the camera module: the opaque sort, the per-frame shader
+// values, the base-pass stencil contract, one light of the light pass, the depth copies and the
+// combined depth-normals texture. Not for use outside the deferred paths.
+
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Math/Vector4.h"
+
+class Camera;
+class GfxDevice;
+namespace Quillon
+{
+struct ChannelAssigns;
+}
+class Material;
+class RenderTexture;
+struct ActiveLight;
+struct DeviceStencilState;
+struct JobFence;
+
+// Built-in target slots the deferred paths fill.
+enum
+{
+    kBuiltinSlotCombinedDepthNormals = 4,
+    kBuiltinSlotDeferredDepth = 5,
+    kBuiltinSlotBasePassDepth = 6,
+    kBuiltinSlotNormalsSpec = 7,
+    kBuiltinSlotLightBuffer = 8,
+};
+
+// A process-wide material a deferred path makes for itself. It is looked up by instance ID before
+// use, so that one destroyed elsewhere (an engine clean-up) is made again instead of used.
+struct DeferredPathMaterialSlot
+{
+    Material* material = nullptr;
+    int instanceID = 0;
+    // The material when it still exists, else null (and the slot forgets it).
+    Material*& Live();
+    // Remembers what Live() now holds.
+    Material* Keep();
+    // Destroys the material when it exists.
+    void Forget();
+};
+
+// [0] the layers some light leaves out, [1..32] the stencil bit (0-3) of each layer or -1, [33] the
+// number of such layers.
+struct DeferredLayerStencilMap
+{
+    int map[34];
+    int BitOfLayer(int layer) const { return map[(layer & 31) + 1]; }
+};
+
+// The subshader that draws an entry in a path: its own (replacement) index, else the shader's
+// subshader of the path's group; -1 when there is none.
+int DeferredEntrySubShader(const RenderQueueEntry& entry, int group);
+// Sorts the opaque list in place with the deferred entry order (legacy adds the renderer sort value);
+// partitions may run as jobs until `done` completes.
+void StartDeferredOpaqueSort(const Camera& camera, RenderQueueList& opaque, bool legacy, JobFence& done);
+// zorvo_Ambient from the render settings; returns the shadow fade vector.
+Vector4f SetDeferredFrameValues();
+void BuildDeferredLayerStencilMap(DeferredLayerStencilMap& map);
+int GetDeferredLightExcludeBits(uint32_t cullingMask, const DeferredLayerStencilMap& map);
+
+// The base passes' stencil state: every bit but the light-volume mark is replaced with the reference.
+const DeviceStencilState* CreateDeferredBaseStencilState(GfxDevice& device);
+// The stencil mark of an entry (bit 7, bit 6 without baked lighting, bit 5 beyond the shadow distance,
+// the light-layer bit); beyond tells whether the object lies wholly beyond the shadow distance.
+int DeferredEntryStencilMark(const RenderLoopContext& context, const RenderQueueEntry& entry, const DeferredLayerStencilMap& map,
+                             float shadowDistance, bool& beyond);
+
+// Binds one colour target with the camera target's depth and clears it (colour, depth and stencil;
+// colour alone when the camera keeps its buffers), over the camera's viewport only.
+void BindAndClearDeferredTarget(RenderTexture* color, RenderTexture* cameraTarget, bool keepDepth, uint32_t flags);
+
+// One light of the light pass. The accumulation target receives the light with the camera target's
+// depth; the legacy path draws with pass 0 (pass 1 in HDR) and the pass's own blend, deferred shading
+// with pass 0 and the blend it sets through _SrcBlend/_DstBlend.
+struct DeferredLightPassTargets
+{
+    RenderTexture* accumulation = nullptr;
+    RenderTexture* cameraTarget = nullptr;
+    bool hdr = false;
+    bool legacy = false;
+};
+void LoadDeferredLightShapes();
+// A quad over a rectangle of the viewport (0..1) whose corners carry, as normals, the camera-space
+// points at distance d along the camera's rays through them.
+void DrawDeferredViewportQuadWithRays(Camera& camera, const Quillon::ChannelAssigns* channels, float x0, float x1, float y0, float y1, float d);
+// The stencil mark of a volume: colour writes off, both faces, depth tested without writes, bit 4
+// inverted where a face lies behind the scene; pixels carrying any of the exclude bits are skipped.
+void SetupDeferredVolumeStencilMark(GfxDevice& device, int excludeBits, int baseBits);
+void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredLightPassTargets& targets,
+                         const DeferredLayerStencilMap& map, const Vector4f& fade);
+
+// Draws the leftovers that receive shadows (all with allLeftovers, or when the camera asked for depth)
+// into the given colour surface over the camera target's depth, depth only.
+void RenderForwardObjectsIntoDeferredDepth(RenderLoopContext& context, RenderTexture* cameraTarget, const RenderQueueList& leftovers,
+                                           RenderTexture* color, bool allLeftovers);
+// Copies the camera target's depth into a "Deferred Depth" texture (slot 5) on the devices that can;
+// null (copied false) elsewhere.
+RenderTexture* CopyDeferredDepthTexture(RenderLoopContext& context, RenderTexture* cameraTarget, bool& copied);
+// "Camera DepthNormals" from the depth and normals the base pass left (slot 4); null without the
+// combine shader.
+RenderTexture* RenderCombinedDepthNormals(RenderLoopContext& context);
+// Binds _CameraDepthTexture to the texture with the camera target's size.
+void BindDeferredDepthTexture(RenderTexture* depth, RenderTexture* cameraTarget);

@@ -1,0 +1,157 @@
+#pragma once
+// The reflection probe component and the process-wide probe manager: the enabled probes, the scene's
+// default reflection, and the texture and decode values each reflection source shows. Render paths
+// read probes from here; rendering realtime probes is not done here.
+
+#include <cstdint>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+#include "Runtime/ObjectModel/PPtr.h"
+
+class Texture;
+
+enum ReflectionProbeMode
+{
+    kReflectionProbeBaked = 0,
+    kReflectionProbeRealtime = 1,
+    kReflectionProbeCustom = 2,
+};
+
+class ReflectionProbe : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(ReflectionProbe, Behaviour, ClassID_ReflectionProbe)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit ReflectionProbe(int memLabel);
+    void ResetToDefaults() override;
+    void CheckConsistency() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The texture the probe shows by its mode: baked, custom, or (realtime) the black cube until a
+    // render has finished. Null for an unknown mode, which is reported.
+    Texture* GetTexture() const;
+    Vector4f GetHDRDecodeValues() const;
+    // Probe position plus the box offset (world axes); extents are half the absolute box size.
+    Vector3f GetCenter() const;
+    Vector3f GetExtents() const;
+    AABB GetBounds() const { return AABB(GetCenter(), GetExtents()); }
+    Vector3f GetPosition() const;
+
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
+    int GetMode() const { return m_Mode; }
+    void SetMode(int mode) { m_Mode = mode; }
+    int GetImportance() const { return m_Importance; }
+    void SetImportance(int importance) { m_Importance = importance; }
+    const Vector3f& GetBoxSize() const { return m_BoxSize; }
+    void SetBoxSize(const Vector3f& size) { m_BoxSize = size; }
+    const Vector3f& GetBoxOffset() const { return m_BoxOffset; }
+    void SetBoxOffset(const Vector3f& offset) { m_BoxOffset = offset; }
+    float GetIntensityMultiplier() const { return m_IntensityMultiplier; }
+    void SetIntensityMultiplier(float intensity) { m_IntensityMultiplier = intensity; }
+    float GetBlendDistance() const { return m_BlendDistance; }
+    void SetBlendDistance(float distance) { m_BlendDistance = distance; }
+    bool GetBoxProjection() const { return m_BoxProjection; }
+    void SetBoxProjection(bool on) { m_BoxProjection = on; }
+    int GetResolution() const { return m_Resolution; }
+    void SetResolution(int resolution) { m_Resolution = resolution; }
+    float GetNearClip() const { return m_NearClip; }
+    void SetNearClip(float nearClip) { m_NearClip = nearClip; }
+    float GetFarClip() const { return m_FarClip; }
+    void SetFarClip(float farClip) { m_FarClip = farClip; }
+    void SetCustomTexture(Texture* texture);
+    void SetBakedTexture(Texture* texture);
+
+    // Index of the probe's record in the manager, -1 without one.
+    int64_t GetRecordSlot() const { return m_RecordSlot; }
+    void SetRecordSlot(int64_t slot) { m_RecordSlot = slot; }
+
+private:
+    int m_Type;
+    int m_Mode;
+    int m_RefreshMode;
+    int m_TimeSlicingMode;
+    int m_Resolution;
+    int m_UpdateFrequency;
+    int m_Importance;
+    Vector3f m_BoxSize;
+    Vector3f m_BoxOffset;
+    float m_NearClip;
+    float m_FarClip;
+    float m_ShadowDistance;
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    uint32_t m_CullingMask;
+    float m_IntensityMultiplier;
+    float m_BlendDistance;
+    bool m_HDR;
+    bool m_BoxProjection;
+    bool m_RenderDynamicObjects;
+    bool m_UseOcclusionCulling;
+    PPtr<Texture> m_CustomBakedTexture;
+    PPtr<Texture> m_BakedTexture;
+    int64_t m_RecordSlot = -1;
+    bool m_Registered = false;
+};
+
+// The manager: enabled probes (appended on enable; a removal moves the last one into the gap) and the
+// default reflection with its intensity.
+class ReflectionProbes
+{
+public:
+    void AddProbe(ReflectionProbe* probe);
+    void RemoveProbe(ReflectionProbe* probe);
+    const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
+
+    // Instance ID of a texture (0: none) and the multiplier of its decode values.
+    void SetDefaultReflection(int textureInstanceID, float intensity);
+    int GetDefaultReflectionID() const { return m_DefaultReflection; }
+    float GetDefaultIntensity() const { return m_DefaultIntensity; }
+    // The default reflection when it resolves to a texture, else the built-in black cube (null when
+    // that is missing too).
+    Texture* GetDefaultTexture() const;
+    Vector4f GetDefaultHDRDecodeValues() const;
+
+private:
+    dynamic_array<ReflectionProbe*> m_Probes{kMemRenderer};
+    int m_DefaultReflection = 0;
+    float m_DefaultIntensity = 1.0f;
+};
+
+ReflectionProbes& GetReflectionProbes();
+
+// Decode values of a texture's encoding scaled by an intensity; without a texture the plain defaults.
+Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity);
+
+// Two reflection sources an object blends between, and the weight of the first.
+struct ReflectionProbeBlend
+{
+    struct Source
+    {
+        Vector3f center;
+        Vector3f extents;
+        int32_t textureID;
+        Vector4f hdr;
+        Vector4f position;
+    } probes[2];
+    float blend;
+};
+
+bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b);
+inline bool operator!=(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b) { return !(a == b); }
+
+// Both sources the default reflection (infinite boxes), blend factor 0.
+void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out);
+// The two probes that matter most for an object's world box (importance first, then the shared
+// volume), with the default reflection standing in for a missing second, and their blend factor.
+// Without an overlapping probe the result is the default blend (given, or made here).
+void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
+                                   const ReflectionProbeBlend* defaults = nullptr);
+
+void RegisterReflectionProbeClass();

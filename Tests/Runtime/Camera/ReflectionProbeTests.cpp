@@ -1,0 +1,205 @@
+// The reflection probe component and manager: box, texture by mode, repair of stored values,
+// registration while enabled, and the per-object choice of two probes with their blend factor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/CacheWriter.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class ReflectionProbeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartCameraTestEngine(); }
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* go : m_Objects)
+            DestroyTestObject(*go);
+    }
+    ReflectionProbe& NewProbe(const Vector3f& position, const Vector3f& size, int importance = 1)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Probe", "Transform", "ReflectionProbe", nullptr);
+        m_Objects.push_back(go);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(go->GetComponentExactClassID(ClassID_ReflectionProbe));
+        probe.SetBoxSize(size);
+        probe.SetImportance(importance);
+        return probe;
+    }
+    std::vector<Zorvo::GameObject*> m_Objects;
+};
+} // namespace
+
+TEST_F(ReflectionProbeTest, BoxTextureAndRegistration)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(1, 2, 3), Vector3f(-4, 2, 0));
+    probe.SetBoxOffset(Vector3f(0, 1, 0));
+    // A rotated probe keeps its box in world axes.
+    static_cast<Transform*>(probe.GetGameObjectPtr()->GetTransform())
+        ->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.0f));
+    EXPECT_EQ(probe.GetExtents(), Vector3f(2, 1, 0));
+    EXPECT_TRUE(CompareApproximately(probe.GetCenter(), Vector3f(1, 3, 3)));
+
+    const dynamic_array<ReflectionProbe*>& list = GetReflectionProbes().GetProbes();
+    auto listed = [&list](const ReflectionProbe* p) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    EXPECT_TRUE(listed(&probe));
+    probe.GetGameObjectPtr()->SetActive(false);
+    EXPECT_FALSE(listed(&probe));
+    probe.GetGameObjectPtr()->SetActive(true);
+    EXPECT_TRUE(listed(&probe));
+
+    // Without textures: baked and custom show none, with the plain decode values; an unknown mode is
+    // reported and shows none.
+    EXPECT_EQ(probe.GetTexture(), nullptr);
+    EXPECT_EQ(probe.GetHDRDecodeValues().x, 1.0f);
+    probe.SetMode(3);
+    LogCapture log;
+    EXPECT_EQ(probe.GetTexture(), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Unknown probe mode: 3"));
+}
+
+namespace
+{
+struct StoredReflectionProbe
+{
+    static const char* GetTypeString() { return "ReflectionProbe"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    ReflectionProbe& probe;
+    template<class TF>
+    void Transfer(TF& transfer) { probe.Transfer(transfer); }
+};
+} // namespace
+
+TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 2, 3), 4);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    StoredReflectionProbe stored{probe};
+    build.Transfer(stored, "Base");
+    std::vector<std::string> names;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        names.push_back(i.Name());
+    const std::vector<std::string> expected = {
+        "m_GameObject", "m_Enabled", "m_Type", "m_Mode", "m_RefreshMode", "m_TimeSlicingMode", "m_Resolution", "m_UpdateFrequency",
+        "m_Importance", "m_BoxSize", "m_BoxOffset", "m_NearClip", "m_FarClip", "m_ShadowDistance", "m_ClearFlags", "m_BackGroundColor",
+        "m_CullingMask", "m_IntensityMultiplier", "m_BlendDistance", "m_HDR", "m_BoxProjection", "m_RenderDynamicObjects",
+        "m_UseOcclusionCulling", "m_CustomBakedTexture", "m_BakedTexture"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_CullingMask").Type(), "BitField");
+
+    probe.SetBlendDistance(2.5f);
+    probe.SetBoxProjection(true);
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(0);
+    write.GetCache().Init(&sink);
+    probe.Transfer(write);
+    write.GetCache().Finish();
+    probe.SetBlendDistance(0);
+    probe.SetBoxProjection(false);
+    probe.SetImportance(0);
+    probe.SetBoxSize(Vector3f(0, 0, 0));
+    MemoryCacheReader source(bytes);
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    probe.Transfer(read);
+    EXPECT_EQ(probe.GetBlendDistance(), 2.5f);
+    EXPECT_TRUE(probe.GetBoxProjection());
+    EXPECT_EQ(probe.GetImportance(), 4);
+    EXPECT_EQ(probe.GetBoxSize(), Vector3f(1, 2, 3));
+}
+
+TEST_F(ReflectionProbeTest, RepairOfStoredValues)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    struct Case
+    {
+        int resolution;
+        float nearClip, farClip, intensity, blend;
+        int wantResolution;
+        float wantNear, wantFar, wantIntensity, wantBlend;
+    } cases[] = {
+        {0, 0.3f, 1000, 1, 1, 2, 0.3f, 1000, 1, 1},
+        {1, 0.3f, 1000, -1, -2, 2, 0.3f, 1000, 0, 0},
+        {3, 0.01f, 0.01f, 0.5f, 0, 3, 0.01f, 0.01f + 0.00001f, 0.5f, 0},  // a near plane of exactly 0.01 stays
+        {128, 0.001f, 5, 1, 1, 128, 0.01f, 5, 1, 1},
+        {128, 2, 2, 1, 1, 128, 2, 2 + 0.00001f, 1, 1},                      // far equal to near moves beyond it
+    };
+    for (const Case& c : cases)
+    {
+        probe.SetResolution(c.resolution);
+        probe.SetNearClip(c.nearClip);
+        probe.SetFarClip(c.farClip);
+        probe.SetIntensityMultiplier(c.intensity);
+        probe.SetBlendDistance(c.blend);
+        probe.CheckConsistency();
+        EXPECT_EQ(probe.GetResolution(), c.wantResolution) << c.resolution;
+        EXPECT_FLOAT_EQ(probe.GetNearClip(), c.wantNear) << c.nearClip;
+        EXPECT_FLOAT_EQ(probe.GetFarClip(), c.wantFar) << c.farClip;
+        EXPECT_EQ(probe.GetIntensityMultiplier(), c.wantIntensity);
+        EXPECT_EQ(probe.GetBlendDistance(), c.wantBlend);
+    }
+}
+
+TEST_F(ReflectionProbeTest, ObjectProbeSelection)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    ReflectionProbeBlend blend;
+    dynamic_array<ReflectionProbe*> probes{kMemTempAlloc};
+    const AABB object(Vector3f(0, 0, 0), Vector3f(1, 1, 1)); // volume 8
+
+    // No probe: both sources are the default reflection with infinite boxes, factor 0.
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_EQ(blend.blend, 0.0f);
+    EXPECT_EQ(blend.probes[0].extents.x, inf);
+    EXPECT_EQ(blend.probes[1].extents.x, inf);
+
+    // One probe half covering the object (x from 0): factor 1, second source the default.
+    ReflectionProbe& half = NewProbe(Vector3f(5, 0, 0), Vector3f(10, 10, 10));
+    probes.push_back(&half);
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_EQ(blend.blend, 1.0f);
+    EXPECT_EQ(blend.probes[0].center, Vector3f(5, 0, 0));
+    EXPECT_EQ(blend.probes[1].extents.x, inf);
+
+    // A more important probe wins slot 0 whatever the volumes; factor = its share of the object.
+    ReflectionProbe& important = NewProbe(Vector3f(-1, 0, 0), Vector3f(1, 2, 2), 2); // x -1.5..-0.5: volume 0.5*2*2
+    probes.push_back(&important);
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_EQ(blend.probes[0].center, Vector3f(-1, 0, 0));
+    EXPECT_EQ(blend.probes[1].center, Vector3f(5, 0, 0));
+    EXPECT_NEAR(blend.blend, 2.0f / 8.0f, 1e-6f);
+
+    // Equal importance, neither box inside the other: w0 / (w0 + w1).
+    important.SetImportance(1);
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_EQ(blend.probes[0].center, Vector3f(5, 0, 0)) << "larger shared volume first";
+    EXPECT_NEAR(blend.blend, 4.0f / 6.0f, 1e-6f);
+
+    // A box that only touches the object still counts, with the smallest weight.
+    important.SetBoxOffset(Vector3f(-0.5f, 0, 0)); // x -2..-1
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_NEAR(blend.blend, 4.0f / (4.0f + 0.00001f), 1e-6f);
+
+    // A box-projected probe grows to contain the object.
+    half.SetBoxProjection(true);
+    ComputeObjectReflectionProbes(probes, object, blend);
+    EXPECT_EQ(blend.probes[0].position.w, 1.0f);
+    EXPECT_EQ(blend.probes[0].center, Vector3f(4.5f, 0, 0));
+    EXPECT_EQ(blend.probes[0].extents, Vector3f(5.5f, 5, 5));
+}
