@@ -96,6 +96,7 @@ inline CanvasCellRange CanvasCellsOf(const float* rect)
 // A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
 // -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
 // same number of the other's low form.
+#if !defined(__SSE2__)
 inline void CanvasLowHigh(const UIDrawItem& b, float* low, float* high)
 {
     low[0] = b.rect[0];
@@ -107,6 +108,7 @@ inline void CanvasLowHigh(const UIDrawItem& b, float* low, float* high)
     high[2] = -b.rect[0];
     high[3] = -b.rect[1];
 }
+#endif
 
 // A draw item recorded in a cell: its low form, the depth it was given and its position in the build.
 struct CanvasCellEntry
