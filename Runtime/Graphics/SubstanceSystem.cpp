@@ -397,9 +397,14 @@ void SubstanceSystem::ProcessMaterialList()
     AcquireProcessingLock();
     for (ProceduralMaterialSnapshot* snapshot : m_MaterialList)
     {
-        Object* material = FindObjectInRegistry(snapshot->materialID);
-        uint32_t flags = material != nullptr && services != nullptr ? services->GetFlags(*material) : 0;
-        int loadingBehavior = material != nullptr && services != nullptr ? services->GetLoadingBehavior(*material) : 0;
+        uint32_t flags = 0;
+        int loadingBehavior = 0;
+        if (services != nullptr && !services->GetSnapshotState(*snapshot, flags, loadingBehavior))
+        {
+            Object* material = FindObjectInRegistry(snapshot->materialID);
+            flags = material != nullptr ? services->GetFlags(*material) : 0;
+            loadingBehavior = material != nullptr ? services->GetLoadingBehavior(*material) : 0;
+        }
         bool integrateOnly = (flags & kProceduralFlagIntegrateOnly) != 0 ||
                              ((flags & kProceduralFlagQueueGeneration) == 0 && IsIntegrateOnlyBehavior(loadingBehavior));
         toMainThread(MakeSnapshotCommand(integrateOnly ? kSubstanceIntegrate : kSubstanceIntegrateAndGenerate, snapshot));
