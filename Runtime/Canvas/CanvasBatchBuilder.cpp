@@ -168,6 +168,25 @@ struct CanvasOverlapForms
 #endif
 };
 
+// More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
+constexpr size_t kCanvasMaxCellPairs = size_t(1) << 24;
+
+// Every flat item in cell 0: its depth is then found against all earlier items of its epoch.
+size_t CanvasOneCellForAll(const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& ranges,
+                           dynamic_array<uint32_t>& firstCell)
+{
+    size_t pairs = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        firstCell[i] = uint32_t(pairs);
+        if (!items[i].isFlat || items[i].isCanvas)
+            continue;
+        ranges[i] = CanvasCellRange{0, 0, 0, 0};
+        ++pairs;
+    }
+    return pairs;
+}
+
 void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
 {
     const size_t n = items.size();
@@ -189,6 +208,14 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         maxX = std::max(maxX, c.x1);
         maxY = std::max(maxY, c.y1);
         pairs += size_t(int64_t(c.x1) - c.x0 + 1) * size_t(int64_t(c.y1) - c.y0 + 1);
+        // A rectangle reaching towards infinity spans up to 2,000,000 cells a side: past the cap every
+        // flat item goes into one shared cell, where the exact rectangle tests still decide overlaps.
+        if (pairs > kCanvasMaxCellPairs)
+        {
+            pairs = CanvasOneCellForAll(items, ranges, firstCell);
+            minX = minY = maxX = maxY = 0;
+            break;
+        }
     }
     firstCell[n] = uint32_t(pairs);
     const int64_t w = minX <= maxX ? int64_t(maxX) - minX + 1 : 0, h = minY <= maxY ? int64_t(maxY) - minY + 1 : 0;
