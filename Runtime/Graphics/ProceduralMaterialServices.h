@@ -68,6 +68,15 @@ public:
         (void)snapshots;
         (void)count;
     }
+    // The flags and loading behaviour a snapshot carries; false when the module keeps none (the
+    // material's own are read then).
+    virtual bool GetSnapshotState(const ProceduralMaterialSnapshot& snapshot, uint32_t& flags, int& loadingBehavior)
+    {
+        (void)snapshot;
+        (void)flags;
+        (void)loadingBehavior;
+        return false;
+    }
     // Writes the snapshot back into its material (when the material still exists).
     virtual void IntegrateSnapshot(ProceduralMaterialSnapshot& snapshot) = 0;
     // Runs the kit on the snapshot (sets the budget owner, pushes inputs, computes; reports errors

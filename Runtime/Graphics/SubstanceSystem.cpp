@@ -388,15 +388,26 @@ void SubstanceSystem::ProcessMaterialList()
     int lastMaterialID = 0;
     if (services != nullptr && !m_MaterialList.empty())
         services->LinkMaterialList(m_MaterialList.data(), m_MaterialList.size());
+    // The linked copies go back to the main thread, which merges them into their materials and
+    // queues what follows: the worker never writes into a material.
+    const auto toMainThread = [this](const SubstanceCommand& command) {
+        m_Pending.fetch_add(1);
+        m_QueueC.push_back(command);
+    };
     AcquireProcessingLock();
     for (ProceduralMaterialSnapshot* snapshot : m_MaterialList)
     {
-        Object* material = FindObjectInRegistry(snapshot->materialID);
-        uint32_t flags = material != nullptr && services != nullptr ? services->GetFlags(*material) : 0;
-        int loadingBehavior = material != nullptr && services != nullptr ? services->GetLoadingBehavior(*material) : 0;
+        uint32_t flags = 0;
+        int loadingBehavior = 0;
+        if (services != nullptr && !services->GetSnapshotState(*snapshot, flags, loadingBehavior))
+        {
+            Object* material = FindObjectInRegistry(snapshot->materialID);
+            flags = material != nullptr ? services->GetFlags(*material) : 0;
+            loadingBehavior = material != nullptr ? services->GetLoadingBehavior(*material) : 0;
+        }
         bool integrateOnly = (flags & kProceduralFlagIntegrateOnly) != 0 ||
                              ((flags & kProceduralFlagQueueGeneration) == 0 && IsIntegrateOnlyBehavior(loadingBehavior));
-        PushToQueueA(MakeSnapshotCommand(integrateOnly ? kSubstanceIntegrate : kSubstanceIntegrateAndGenerate, snapshot));
+        toMainThread(MakeSnapshotCommand(integrateOnly ? kSubstanceIntegrate : kSubstanceIntegrateAndGenerate, snapshot));
         if (!integrateOnly && !IsIntegrateOnlyBehavior(loadingBehavior))
             anyGenerating = true;
         lastMaterialID = snapshot->materialID;
@@ -405,7 +416,7 @@ void SubstanceSystem::ProcessMaterialList()
     {
         SubstanceCommand command = MakeCommand(kSubstanceRebuildBudget);
         command.payload.values.first = lastMaterialID;
-        PushToQueueA(command);
+        toMainThread(command);
     }
     ReleaseProcessingLock();
     m_MaterialList.clear();

@@ -358,6 +358,14 @@ public:
                 system->RegisterMaterialInArchive(linked->record.handle, snapshots[i]->materialID);
         }
     }
+    // The linked copy's own state: a link that failed shows here before the material has it.
+    bool GetSnapshotState(const ProceduralMaterialSnapshot& snapshot, uint32_t& flags, int& loadingBehavior) override
+    {
+        const ProceduralMaterialData& data = static_cast<const KitServicesSnapshot&>(snapshot).data;
+        flags = data.flags;
+        loadingBehavior = data.loadingBehavior;
+        return true;
+    }
     void IntegrateSnapshot(ProceduralMaterialSnapshot& snapshot) override
     {
         if (ProceduralMaterial* material = PPtr<ProceduralMaterial>(snapshot.materialID))

@@ -12,6 +12,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -46,6 +47,7 @@ public:
     std::vector<uint32_t> outputIndices; // what a generation produces
     int textureInput = 0;                // a texture ID the generation asks for, or 0
     int integrations = 0;
+    int integrationsOffTheMainThread = 0;
     std::vector<double> animationTimes;
 };
 
@@ -102,6 +104,7 @@ public:
         if (FakeProceduralMaterial* m = MaterialOf(snapshot.materialID))
         {
             ++m->integrations;
+            m->integrationsOffTheMainThread += CurrentThreadIsMainThread() ? 0 : 1;
             if (m->record.handle == nullptr)
                 m->record.handle = m->archiveHandle;
         }
@@ -592,6 +595,8 @@ TEST_F(SubstanceSystemTest, MaterialsWithoutAHandleGoThroughTheMaterialList)
 
     EXPECT_EQ(generated->integrations, 2) << "from the list, then after its generation";
     EXPECT_EQ(integrated->integrations, 1);
+    // Copies are merged into their materials on the main thread only.
+    EXPECT_EQ(generated->integrationsOffTheMainThread + integrated->integrationsOffTheMainThread, 0);
     EXPECT_EQ(skipped->integrations, 0);
     EXPECT_EQ(services.generations, std::vector<int>{generated->GetInstanceID()});
     ASSERT_EQ(services.applied.size(), 1u);
