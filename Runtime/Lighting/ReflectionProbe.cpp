@@ -316,7 +316,7 @@ void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out)
 }
 
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
-                                   const ReflectionProbeBlend* defaults)
+                                   const ReflectionProbeBlend* defaults, int usage)
 {
     if (defaults != nullptr)
         out = *defaults;
@@ -365,8 +365,10 @@ void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes
     const Vector3f& e = bounds.m_Extent;
     const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
     const float w0 = best[0].weight;
-    if (count == 1)
+    if (usage == 3)
         out.blend = 1.0f;
+    else if (count == 1)
+        out.blend = usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
     else if (best[0].importance > best[1].importance)
         out.blend = w0 / volume;
     else if (ReflectionProbeBoxInside(best[0].box, best[1].box))

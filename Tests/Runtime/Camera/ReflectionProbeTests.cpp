@@ -177,6 +177,13 @@ TEST_F(ReflectionProbeTest, ObjectProbeSelection)
     EXPECT_EQ(blend.probes[0].center, Vector3f(5, 0, 0));
     EXPECT_EQ(blend.probes[1].extents.x, inf);
 
+    // Usage 2 fades the one probe into the default by the share of the object inside its box; usage
+    // 3 takes the probe alone.
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 2);
+    EXPECT_NEAR(blend.blend, 0.5f, 1e-6f);
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 3);
+    EXPECT_EQ(blend.blend, 1.0f);
+
     // A more important probe wins slot 0 whatever the volumes; factor = its share of the object.
     ReflectionProbe& important = NewProbe(Vector3f(-1, 0, 0), Vector3f(1, 2, 2), 2); // x -1.5..-0.5: volume 0.5*2*2
     probes.push_back(&important);
@@ -184,6 +191,8 @@ TEST_F(ReflectionProbeTest, ObjectProbeSelection)
     EXPECT_EQ(blend.probes[0].center, Vector3f(-1, 0, 0));
     EXPECT_EQ(blend.probes[1].center, Vector3f(5, 0, 0));
     EXPECT_NEAR(blend.blend, 2.0f / 8.0f, 1e-6f);
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 3);
+    EXPECT_EQ(blend.blend, 1.0f) << "usage 3: the first probe alone";
 
     // Equal importance, neither box inside the other: w0 / (w0 + w1).
     important.SetImportance(1);
