@@ -39,6 +39,17 @@ struct ReflectionProbeBitField
     }
 };
 
+float ReflectionProbeIntensityToGamma(float x)
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    if (x <= 0.0031308f)
+        return 12.92f * x;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 0.41666f) - 0.055f;
+    return std::pow(x, 0.45454547f);
+}
+
 Vector4f ReflectionProbeToVector(const HDRDecodeValues& v)
 {
     return Vector4f(v.x, v.y, v.z, v.w);
@@ -187,6 +198,9 @@ void ReflectionProbe::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_CustomBakedTexture, "m_CustomBakedTexture");
     transfer.Transfer(m_BakedTexture, "m_BakedTexture");
+    // Version 1 stored the intensity in linear space.
+    if (transfer.IsOldVersion(1))
+        m_IntensityMultiplier = ReflectionProbeIntensityToGamma(m_IntensityMultiplier);
 }
 IMPLEMENT_OBJECT_SERIALIZE(ReflectionProbe)
 

@@ -17,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -122,6 +123,24 @@ TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
     EXPECT_TRUE(probe.GetBoxProjection());
     EXPECT_EQ(probe.GetImportance(), 4);
     EXPECT_EQ(probe.GetBoxSize(), Vector3f(1, 2, 3));
+}
+
+// Version-1 data stored the intensity in linear space; reading it converts to gamma space.
+TEST_F(ReflectionProbeTest, VersionOneIntensityIsConverted)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    const float cases[][2] = {{1.0f, 1.0f}, {0.5f, 0.7354f}, {0.002f, 0.02584f}, {-1.0f, 0.0f}};
+    for (int version : {1, 2})
+        for (const auto& c : cases)
+        {
+            probe.SetIntensityMultiplier(c[0]);
+            StoredReflectionProbe data{probe};
+            StoredFields stored = StoreFields(data);
+            stored.tree.Nodes()[0].m_Version = int16_t(version);
+            probe.SetIntensityMultiplier(123.0f);
+            ReadFieldsTolerant(probe, stored);
+            EXPECT_NEAR(probe.GetIntensityMultiplier(), version == 1 ? c[1] : c[0], 1e-4f) << "version " << version << " " << c[0];
+        }
 }
 
 TEST_F(ReflectionProbeTest, RepairOfStoredValues)
