@@ -162,7 +162,11 @@ struct GraphicsCaps
     // The device clear touches only the viewport.
     bool viewportLimitedClear = false;
     bool supportsRenderTextureFormat[32] = {};
-    bool supportsTextureFormat[kGraphicsCapsTextureFormatCount] = {};
+    // Formats 0-21 (the uncompressed and the first block formats) count as samplable until a device says
+    // otherwise; the rest start unsupported.
+    bool supportsTextureFormat[kGraphicsCapsTextureFormatCount] = {
+        true, true, true, true, true, true, true, true, true, true, true,
+        true, true, true, true, true, true, true, true, true, true, true};
     // Per render-texture format: can be bound for random writes (as an image).
     bool supportsRandomWriteFormat[32] = {};
 

@@ -575,6 +575,7 @@ TEST_F(Texture2DTest, VolumeTexturesCheckTheirSizeAndUploadOnlyWithDeviceSupport
 TEST_F(Texture2DTest, BuiltinTexturesAreMadeOnceWithTheirContentsAndBindings)
 {
     gGraphicsCaps.has3DTextures = false;
+    gGraphicsCaps.supportsTextureFormat[kTexFormatAlphaLum16] = false;
     BuiltinTextures::Init();
     const size_t uploads = device.uploads.size();
     BuiltinTextures::Init();

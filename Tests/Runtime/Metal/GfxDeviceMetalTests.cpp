@@ -657,11 +657,11 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
                 gGraphicsCaps.gles.hasStencilInDepthTexture && gGraphicsCaps.usesLoadStoreActions);
     EXPECT_TRUE(gGraphicsCaps.hasAutoMipMapGeneration);
     EXPECT_FALSE(gGraphicsCaps.hasMipLevelBias || gGraphicsCaps.hasTransformFeedback);
-    // Sampled formats: the 16-bit alpha-luminance format not, the listed ranges (also the numbers above the
-    // engine's own formats that the Metal format table names), nothing else.
+    // Sampled formats: the record's defaults (0-21) except the 16-bit alpha-luminance format, the listed ranges
+    // (also the numbers above the engine's own formats that the Metal format table names), nothing else.
     {
         bool expected[kGraphicsCapsTextureFormatCount] = {};
-        const int ranges[][2] = {{14, 20}, {30, 33}, {41, 47}, {62, 68}, {70, 70}, {73, 81}};
+        const int ranges[][2] = {{0, 8}, {10, 21}, {30, 33}, {41, 47}, {62, 68}, {70, 70}, {73, 81}};
         for (const auto& range : ranges)
             for (int format = range[0]; format <= range[1]; ++format)
                 expected[format] = true;
