@@ -128,9 +128,13 @@ struct CanvasDepthGrid
     std::unordered_map<uint64_t, uint32_t> ids; // sparse cells -> their number
     dynamic_array<uint32_t> itemCells = dynamic_array<uint32_t>(kMemRenderer);  // each flat item's cell numbers
     dynamic_array<uint32_t> firstCell = dynamic_array<uint32_t>(kMemRenderer);  // item -> its first in itemCells
-    dynamic_array<uint32_t> cellEnd = dynamic_array<uint32_t>(kMemRenderer);    // cell -> end of its recorded entries
-    dynamic_array<uint32_t> cellBegin = dynamic_array<uint32_t>(kMemRenderer);  // cell -> first entry of its epoch
-    dynamic_array<uint32_t> cellEpoch = dynamic_array<uint32_t>(kMemRenderer);
+    // A cell's stretch of entries read and written together: begin (the first entry of its epoch), end (past
+    // its last recorded entry) and the epoch its begin belongs to.
+    struct Cell
+    {
+        uint32_t begin, end, epoch;
+    };
+    dynamic_array<Cell> cells = dynamic_array<Cell>(kMemRenderer);
     dynamic_array<CanvasCellEntry> entries = dynamic_array<CanvasCellEntry>(kMemRenderer);
     dynamic_array<CanvasCellRange> ranges = dynamic_array<CanvasCellRange>(kMemRenderer);
     uint32_t epoch = 0;
@@ -171,6 +175,9 @@ struct CanvasOverlapForms
 // More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
 constexpr size_t kCanvasMaxCellPairs = size_t(1) << 24;
 
+// The range of an item that is recorded in no cell.
+constexpr CanvasCellRange kCanvasNoCells{0, 0, -1, -1};
+
 // Every flat item in cell 0: its depth is then found against all earlier items of its epoch.
 size_t CanvasOneCellForAll(const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& ranges,
                            dynamic_array<uint32_t>& firstCell)
@@ -180,7 +187,10 @@ size_t CanvasOneCellForAll(const dynamic_array<UIDrawItem>& items, dynamic_array
     {
         firstCell[i] = uint32_t(pairs);
         if (!items[i].isFlat || items[i].isCanvas)
+        {
+            ranges[i] = kCanvasNoCells;
             continue;
+        }
         ranges[i] = CanvasCellRange{0, 0, 0, 0};
         ++pairs;
     }
@@ -200,7 +210,10 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         const UIDrawItem& item = items[i];
         firstCell[i] = uint32_t(pairs);
         if (!item.isFlat || item.isCanvas)
+        {
+            ranges[i] = kCanvasNoCells;
             continue;
+        }
         const CanvasCellRange c = CanvasCellsOf(item.rect);
         ranges[i] = c;
         minX = std::min(minX, c.x0);
@@ -221,24 +234,23 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
     const int64_t w = minX <= maxX ? int64_t(maxX) - minX + 1 : 0, h = minY <= maxY ? int64_t(maxY) - minY + 1 : 0;
     const bool dense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
     ids.clear();
-    // cellEnd counts first: the entries of every cell.
-    cellEnd.clear();
+    // A cell's end counts its entries first. Items recorded in no cell have an empty range: this pass
+    // reads the ranges only.
+    cells.clear();
     if (dense)
-        cellEnd.resize_initialized(size_t(w * h), 0u);
+        cells.resize_initialized(size_t(w * h), Cell{0u, 0u, 0u});
     itemCells.resize_uninitialized(pairs);
     uint32_t* out = itemCells.data();
+    Cell* const cell = cells.data();
     for (size_t i = 0; i < n; ++i)
     {
-        const UIDrawItem& item = items[i];
-        if (!item.isFlat || item.isCanvas)
-            continue;
-        const CanvasCellRange& c = ranges[i];
+        const CanvasCellRange c = ranges[i];
         if (dense && c.x0 == c.x1 && c.y0 == c.y1)
         {
             // The usual element lies in one cell.
             const uint32_t id = uint32_t(int64_t(c.x0 - minX) * h + (c.y0 - minY));
             *out++ = id;
-            ++cellEnd[id];
+            ++cell[id].end;
             continue;
         }
         for (int x = c.x0; x <= c.x1; ++x)
@@ -251,30 +263,25 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
                 }
                 else
                 {
-                    const auto found = ids.emplace(Key(x, y), uint32_t(cellEnd.size()));
+                    const auto found = ids.emplace(Key(x, y), uint32_t(cells.size()));
                     id = found.first->second;
                     if (found.second)
-                        cellEnd.push_back(0u);
+                        cells.push_back(Cell{0u, 0u, 0u});
                 }
                 *out++ = id;
-                ++cellEnd[id];
+                ++cells[id].end;
             }
     }
     // Each cell's stretch; both ends start at its beginning.
-    const size_t cellCount = cellEnd.size();
     uint32_t at = 0;
-    for (size_t c = 0; c < cellCount; ++c)
+    for (Cell& c : cells)
     {
-        const uint32_t count = cellEnd[c];
-        cellEnd[c] = at;
+        const uint32_t count = c.end;
+        c.begin = c.end = at;
+        c.epoch = 0;
         at += count;
     }
-    cellBegin.resize_uninitialized(cellCount);
-    if (cellCount != 0)
-        std::memcpy(cellBegin.data(), cellEnd.data(), cellCount * sizeof(uint32_t));
     epoch = 0;
-    cellEpoch.clear();
-    cellEpoch.resize_initialized(cellCount, 0u);
     entries.resize_uninitialized(at);
     baseDepth = 0;
 }
@@ -283,21 +290,22 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
 {
     const UIDrawItem& b = items[i];
     const CanvasOverlapForms forms(b);
-    const uint32_t* cells = itemCells.data() + firstCell[i];
+    const uint32_t* itemIds = itemCells.data() + firstCell[i];
     const uint32_t cellCount = firstCell[i + 1] - firstCell[i];
+    Cell* const cell = cells.data();
     int d = 0;
     for (uint32_t k = 0; k < cellCount; ++k)
     {
-        const uint32_t id = cells[k];
-        if (cellEpoch[id] != epoch)
+        Cell& c = cell[itemIds[k]];
+        if (c.epoch != epoch)
         {
-            cellEpoch[id] = epoch;
-            cellBegin[id] = cellEnd[id];
+            c.epoch = epoch;
+            c.begin = c.end;
         }
         // Entries lie in recording order: the earliest of equal depths wins.
         int best = -1, bestItem = -1;
-        const CanvasCellEntry* entry = entries.data() + cellBegin[id];
-        const CanvasCellEntry* last = entries.data() + cellEnd[id];
+        const CanvasCellEntry* entry = entries.data() + c.begin;
+        const CanvasCellEntry* last = entries.data() + c.end;
         for (; entry != last; ++entry)
         {
             if (entry->depth > best && forms.Overlaps(entry->low))
@@ -311,7 +319,7 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
     }
     for (uint32_t k = 0; k < cellCount; ++k)
     {
-        CanvasCellEntry& entry = entries[cellEnd[cells[k]]++];
+        CanvasCellEntry& entry = entries[cell[itemIds[k]].end++];
         forms.StoreLow(entry.low);
         entry.depth = d;
         entry.item = int32_t(i);
