@@ -121,7 +121,8 @@ struct CanvasCellEntry
 // The cells of a sort. Before the sort every flat draw item's cells are known, so each cell gets one
 // stretch of the entry array, long enough for every draw item that will be recorded in it: a cell's
 // draw items then lie side by side in recording order. Cells are numbered densely over the covered
-// area when that is small, else in the order a map first sees them. Emptying the grid after a barrier
+// area when that is small, row by row (elements are mostly laid out in rows, so neighbouring items
+// touch neighbouring cells), else in the order a map first sees them. Emptying the grid after a barrier
 // moves an epoch on: a cell of an older epoch starts over at its end.
 struct CanvasDepthGrid
 {
@@ -248,7 +249,7 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         if (dense && c.x0 == c.x1 && c.y0 == c.y1)
         {
             // The usual element lies in one cell.
-            const uint32_t id = uint32_t(int64_t(c.x0 - minX) * h + (c.y0 - minY));
+            const uint32_t id = uint32_t(int64_t(c.y0 - minY) * w + (c.x0 - minX));
             *out++ = id;
             ++cell[id].end;
             continue;
@@ -259,7 +260,7 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
                 uint32_t id;
                 if (dense)
                 {
-                    id = uint32_t(int64_t(x - minX) * h + (y - minY));
+                    id = uint32_t(int64_t(y - minY) * w + (x - minX));
                 }
                 else
                 {
