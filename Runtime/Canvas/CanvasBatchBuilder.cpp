@@ -970,8 +970,13 @@ inline void WritePlainRecordVertices(const UIGeometryRecord& record, const Canva
     for (int32_t i = 0; i < count; ++i)
     {
         UIVertex& o = target[i];
+        // Each coordinate read straight from the mesh: a copy of all three to the stack read back one by
+        // one stalls on the store.
+        const uint8_t* from = position + size_t(i) * positionStride;
         float p[3];
-        std::memcpy(p, position + size_t(i) * positionStride, sizeof(p));
+        std::memcpy(&p[0], from, sizeof(float));
+        std::memcpy(&p[1], from + 4, sizeof(float));
+        std::memcpy(&p[2], from + 8, sizeof(float));
 #if defined(__SSE2__)
         // The columns summed in the same order as the scalar form; the fourth lane falls under the normal.
         const __m128 q = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p[0])), _mm_mul_ps(c1, _mm_set1_ps(p[1]))),
