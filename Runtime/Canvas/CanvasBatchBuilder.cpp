@@ -710,6 +710,12 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     const UIDrawItem* const base = items.data();
     const int32_t* const sorted = order.data();
     float boundsMin[3] = {INFINITY, INFINITY, INFINITY}, boundsMax[3] = {-INFINITY, -INFINITY, -INFINITY};
+#if defined(__SSE2__)
+    // The bounds held in registers: lanes 0-2 of the minimum, lanes 1-3 of the maximum (loaded from
+    // min.z on, inside the bounds' 24 bytes). The operands are ordered to pick as std::min and std::max do.
+    static_assert(sizeof(MinMaxBounds) == 6 * sizeof(float), "MinMaxBounds is six floats");
+    __m128 lowest = _mm_set1_ps(INFINITY), highest = _mm_set1_ps(-INFINITY);
+#endif
     int64_t vertexTotal = 0, indexTotal = 0;
     // A draw item that gets no record still hands its reference to the output.
     auto skip = [&]() {
@@ -808,6 +814,11 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
                     out.heldReferences.push_back(item.geometry);
                 vertexTotal += item.vertexCount;
                 indexTotal += item.indexCount;
+#if defined(__SSE2__)
+                const float* b = reinterpret_cast<const float*>(&source.canvasBounds);
+                lowest = _mm_min_ps(_mm_loadu_ps(b), lowest);
+                highest = _mm_max_ps(_mm_loadu_ps(b + 2), highest);
+#else
                 const MinMaxBounds& b = source.canvasBounds;
                 boundsMin[0] = std::min(boundsMin[0], b.min.x);
                 boundsMin[1] = std::min(boundsMin[1], b.min.y);
@@ -815,6 +826,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
                 boundsMax[0] = std::max(boundsMax[0], b.max.x);
                 boundsMax[1] = std::max(boundsMax[1], b.max.y);
                 boundsMax[2] = std::max(boundsMax[2], b.max.z);
+#endif
                 ++at;
             }
             batch.vertexCount = int32_t(vertexTotal) - batch.baseVertex;
@@ -828,6 +840,13 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     out.records.resize_uninitialized(recordCount);
     out.vertexTotal = int32_t(vertexTotal);
     out.indexTotal = int32_t(indexTotal);
+#if defined(__SSE2__)
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, lowest);
+    std::memcpy(boundsMin, lanes, sizeof(boundsMin));
+    _mm_store_ps(lanes, highest);
+    std::memcpy(boundsMax, lanes + 1, sizeof(boundsMax));
+#endif
     out.bounds.min = Vector3f(boundsMin[0], boundsMin[1], boundsMin[2]);
     out.bounds.max = Vector3f(boundsMax[0], boundsMax[1], boundsMax[2]);
 }
