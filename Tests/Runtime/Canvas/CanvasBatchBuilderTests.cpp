@@ -119,6 +119,27 @@ TEST_F(CanvasBatchBuilderTest, DepthsFromOverlapsAndBatchesByTexture)
     }
 }
 
+TEST_F(CanvasBatchBuilderTest, BoundsJoinEveryDrawnItem)
+{
+    // Each axis's extremes come from a different item; the item that draws nothing does not count.
+    std::vector<UIRenderItem> items = {Item(0, 0, 10, 10, 1, 1), Item(20, 0, 30, 10, 1, 2), Item(40, 0, 50, 10, 1, 1),
+                                       Item(60, 0, 70, 10, 666, 1)};
+    const float bounds[4][6] = {{-5, 2, 1, 3, 9, 4}, {0, -7, 3, 8, 2, 11}, {1, 1, -2, 12, 3, 1}, {-100, -100, -100, 100, 100, 100}};
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].canvasBounds.min = Vector3f(bounds[i][0], bounds[i][1], bounds[i][2]);
+        items[i].canvasBounds.max = Vector3f(bounds[i][3], bounds[i][4], bounds[i][5]);
+    }
+    CanvasBatchOutput out;
+    Build(items, out);
+    EXPECT_EQ(out.bounds.min.x, -5.0f);
+    EXPECT_EQ(out.bounds.min.y, -7.0f);
+    EXPECT_EQ(out.bounds.min.z, -2.0f);
+    EXPECT_EQ(out.bounds.max.x, 12.0f);
+    EXPECT_EQ(out.bounds.max.y, 9.0f);
+    EXPECT_EQ(out.bounds.max.z, 11.0f);
+}
+
 // Cells are kept in a dense array when the items cover few of them and in a map when they are spread
 // far apart: the depths are the same either way, negative coordinates and barriers included.
 TEST_F(CanvasBatchBuilderTest, DepthsAlikeForNearAndFarSpreadItems)
