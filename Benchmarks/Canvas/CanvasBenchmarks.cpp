@@ -14,6 +14,9 @@ struct CanvasBenchState
 {
     std::vector<UIRenderItem> items;
     Mesh* quad = nullptr;
+    // The same images, each with a mesh of its own (as every UI element has).
+    std::vector<UIRenderItem> ownItems;
+    std::vector<Mesh*> ownQuads;
 };
 
 bool CanvasBenchMaterialAlive(int32_t)
@@ -55,6 +58,19 @@ CanvasBenchState& CanvasBench()
         item.UpdateCanvasBounds();
         state.items.push_back(item);
     }
+    for (int i = 0; i < 10000; ++i)
+    {
+        Mesh* own = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        own->ResizeVerticesDefault(4, 1u << kShaderChannelVertex);
+        own->SetVertices(positions, 4);
+        own->SetTrianglesU16(indices, 6, 0, kPrimitiveTriangles);
+        own->RecalculateBounds();
+        state.ownQuads.push_back(own);
+        UIRenderItem item = state.items[size_t(i)];
+        item.geometry = const_cast<SharedMeshData*>(&own->GetSharedData());
+        item.subMeshes[0] = own->GetSubMesh(0);
+        state.ownItems.push_back(item);
+    }
     return state;
 }
 
@@ -80,6 +96,28 @@ void BM_CanvasBuild10kImages(benchmark::State& s)
     DestroyCanvasSortScratch(scratch);
 }
 BENCHMARK(BM_CanvasBuild10kImages);
+
+// Every image with its own mesh: a geometry reference per draw item, vertices read from 10,000 meshes.
+void BM_CanvasBuild10kImagesOwnMeshes(benchmark::State& s)
+{
+    CanvasBenchState& bench = CanvasBench();
+    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
+    dynamic_array<int32_t> sorted(kMemTempAlloc);
+    std::vector<UIVertex> vertices(40000);
+    std::vector<uint16_t> indices(60000);
+    CanvasBatchOutput out;
+    CanvasSortScratch* scratch = CreateCanvasSortScratch();
+    for (auto _ : s)
+    {
+        GatherDrawItems(bench.ownItems.data(), int(bench.ownItems.size()), &CanvasBenchMaterialAlive, drawItems);
+        SortDrawItems(drawItems, sorted, nullptr, scratch);
+        BuildBatches(drawItems, sorted, 255, false, out);
+        WriteCanvasGeometry(out, vertices.data(), indices.data(), false);
+        benchmark::DoNotOptimize(vertices.data());
+    }
+    DestroyCanvasSortScratch(scratch);
+}
+BENCHMARK(BM_CanvasBuild10kImagesOwnMeshes);
 
 // The build cut after gather (0), sort (1), batches (2) and vertices (3).
 void BM_CanvasPhases(benchmark::State& s)
@@ -144,6 +182,41 @@ void BM_CanvasPlainVertexFill10kImages(benchmark::State& s)
     }
 }
 BENCHMARK(BM_CanvasPlainVertexFill10kImages);
+
+void BM_CanvasPlainVertexFill10kImagesOwnMeshes(benchmark::State& s)
+{
+    CanvasBenchState& bench = CanvasBench();
+    std::vector<UIVertex> vertices(40000);
+    std::vector<uint16_t> indices(60000);
+    for (auto _ : s)
+    {
+        size_t v = 0, x = 0;
+        for (size_t k = 0; k < bench.ownItems.size(); ++k)
+        {
+            const UIRenderItem& item = bench.ownItems[k];
+            const VertexData& data = bench.ownQuads[k]->GetSharedData().m_VertexData;
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                uint32_t stride = 0;
+                const float* p = reinterpret_cast<const float*>(data.ChannelAt(kShaderChannelVertex, i, &stride));
+                UIVertex& out = vertices[v + i];
+                out.position = item.matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+                out.normal = Vector3f(0, 0, -1);
+                out.color = ColorRGBA32(255, 255, 255, 255);
+                out.uv0 = Vector2f(0, 0);
+                out.uv1 = Vector2f(0, 0);
+                out.tangent = Vector4f(1, 0, 0, -1);
+            }
+            const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+            for (int j = 0; j < 6; ++j)
+                indices[x + size_t(j)] = uint16_t(v + quad[j]);
+            v += 4;
+            x += 6;
+        }
+        benchmark::DoNotOptimize(vertices.data());
+    }
+}
+BENCHMARK(BM_CanvasPlainVertexFill10kImagesOwnMeshes);
 } // namespace
 
 BENCHMARK_MAIN();

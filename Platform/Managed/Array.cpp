@@ -132,19 +132,6 @@ Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length)
     return NewArrayOf(arrayClass, length, length, 0);
 }
 
-Ref<ArrayBase> NewArrayCopying(ClassInfo* arrayClass, int32_t length, const void* bytes)
-{
-    if (length < 0)
-        ThrowOverflowException("Arithmetic operation resulted in an overflow.");
-    if (!arrayClass)
-        ThrowArgumentNullException("elementType");
-    const size_t size = static_cast<size_t>(length) * static_cast<size_t>(arrayClass->elementSize);
-    Ref<ArrayBase> a = NewArrayOf(arrayClass, length, length, 0, size);
-    if (size)
-        std::memcpy(a->DataBytes(), bytes, size);
-    return a;
-}
-
 Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount)
 {
     if (length < 0)

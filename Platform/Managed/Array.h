@@ -70,9 +70,6 @@ Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, Array
 Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
 // A new zeroed array of a one-dimensional array class already looked up.
 Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length);
-// A new array of a one-dimensional array class whose elements own nothing, holding a bytewise copy
-// of length elements read from bytes (any alignment); its data is not zeroed first.
-Ref<ArrayBase> NewArrayCopying(ClassInfo* arrayClass, int32_t length, const void* bytes);
 
 template<class T>
 class Array final : public ArrayBase
@@ -97,12 +94,6 @@ public:
     static Ref<Array> New(int32_t length)
     {
         return Ref<Array>::Adopt(static_cast<Array*>(NewArrayOfClass(StaticClass(), length).Detach()));
-    }
-    // A new array of length elements copied from bytes as they stand (numbers and plain records).
-    static Ref<Array> FromBytes(const void* bytes, int32_t length)
-    {
-        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "elements that own something are copied one by one");
-        return Ref<Array>::Adopt(static_cast<Array*>(NewArrayCopying(StaticClass(), length, bytes).Detach()));
     }
     static Ref<Array> From(std::initializer_list<T> values)
     {

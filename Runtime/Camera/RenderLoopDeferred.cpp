@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Camera/ReplacementRendering.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/TargetClear.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -211,6 +214,15 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
 
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(true);
+    // Reflections are the reflections pass's: objects see the black cube in both probe slots.
+    ReflectionProbeBlend black;
+    GetDefaultReflectionProbeBlend(black);
+    for (ReflectionProbeBlend::Source& source : black.probes)
+    {
+        source.textureID = int32_t(BuiltinTextures::GetBlackCubeTextureID());
+        source.hdr = GetTextureHDRDecodeValues(BuiltinTextures::GetBlackCube(), 1.0f);
+    }
+    ApplyReflectionProbesToBatch(batch, black);
     leftovers.reserve(leftovers.size() + opaque.size() / 16);
     const int refBits = device.GetStencilRefBits();
     BatchStateKey currentKey;

@@ -31,15 +31,16 @@
 
 namespace
 {
-Material* gReflectionsMaterial = nullptr;
+DeferredPathMaterialSlot gReflectionsMaterial;
 int gReflectionsCubeMeshID = 0;
 
 Material* ReflectionsMaterial()
 {
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
-        return gReflectionsMaterial;
-    return GetRenderPathMaterial(settings->GetDeferredReflections(), gReflectionsMaterial, 1);
+        return gReflectionsMaterial.Live();
+    GetRenderPathMaterial(settings->GetDeferredReflections(), gReflectionsMaterial.Live(), 1);
+    return gReflectionsMaterial.Keep();
 }
 
 // Passes of the first subshader (the compose pass needs two).
@@ -140,9 +141,7 @@ bool CompareProbesForDeferredReflections(const ReflectionProbe* a, const Reflect
 
 void ForgetDeferredReflectionsMaterial()
 {
-    if (gReflectionsMaterial != nullptr)
-        DeleteObject(gReflectionsMaterial);
-    gReflectionsMaterial = nullptr;
+    gReflectionsMaterial.Forget();
 }
 
 void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* cameraTarget, RenderTexture** output)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoopDeferred.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/Material.h"
@@ -88,7 +90,12 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
     float shadowDistance = 0, farDistance = 0;
     camera.GetShadowDistance(shadowDistance, farDistance);
 
-    // Neither lightmaps nor light probes: the base pass writes only surface values.
+    // Neither lightmaps nor light probes: the base pass writes surface values, with the reflection
+    // probes each object blends between.
+    const dynamic_array<ReflectionProbe*> probes(GetReflectionProbes().GetProbes());
+    ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
+    GetDefaultReflectionProbeBlend(defaultProbes);
+    std::memset(&currentProbes, 0, sizeof(currentProbes));
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(false);
     const int refBits = device.GetStencilRefBits();
@@ -122,6 +129,17 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
         if (!batchable)
         {
             batch.Flush();
+            applyPending = true;
+        }
+        if (!probes.empty() && object.renderer->GetReflectionProbeUsage() > 0)
+            ComputeObjectReflectionProbes(probes, object.worldAABB, objectProbes, &defaultProbes);
+        else
+            objectProbes = defaultProbes;
+        if (std::memcmp(&objectProbes, &currentProbes, sizeof(objectProbes)) != 0)
+        {
+            // The values reach the device when a pass is set: set it again for this object.
+            currentProbes = objectProbes;
+            ApplyReflectionProbesToBatch(batch, currentProbes);
             applyPending = true;
         }
         bool appliedThisObject = false;

@@ -321,7 +321,8 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         {
             const BaseRenderer* renderer = entry.visibleObject->renderer;
             if (!probes.empty() && renderer != nullptr && renderer->GetReflectionProbeUsage() > 0)
-                ComputeObjectReflectionProbes(probes, entry.visibleObject->worldAABB, objectProbes, &defaultProbes);
+                ComputeObjectReflectionProbes(probes, entry.visibleObject->worldAABB, objectProbes, &defaultProbes,
+                                              renderer->GetReflectionProbeUsage());
             else
                 objectProbes = defaultProbes;
             if (objectProbes != currentProbes)

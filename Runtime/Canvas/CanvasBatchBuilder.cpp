@@ -96,6 +96,7 @@ inline CanvasCellRange CanvasCellsOf(const float* rect)
 // A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
 // -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
 // same number of the other's low form.
+#if !defined(__SSE2__)
 inline void CanvasLowHigh(const UIDrawItem& b, float* low, float* high)
 {
     low[0] = b.rect[0];
@@ -107,6 +108,7 @@ inline void CanvasLowHigh(const UIDrawItem& b, float* low, float* high)
     high[2] = -b.rect[0];
     high[3] = -b.rect[1];
 }
+#endif
 
 // A draw item recorded in a cell: its low form, the depth it was given and its position in the build.
 struct CanvasCellEntry
@@ -166,6 +168,25 @@ struct CanvasOverlapForms
 #endif
 };
 
+// More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
+constexpr size_t kCanvasMaxCellPairs = size_t(1) << 24;
+
+// Every flat item in cell 0: its depth is then found against all earlier items of its epoch.
+size_t CanvasOneCellForAll(const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& ranges,
+                           dynamic_array<uint32_t>& firstCell)
+{
+    size_t pairs = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        firstCell[i] = uint32_t(pairs);
+        if (!items[i].isFlat || items[i].isCanvas)
+            continue;
+        ranges[i] = CanvasCellRange{0, 0, 0, 0};
+        ++pairs;
+    }
+    return pairs;
+}
+
 void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
 {
     const size_t n = items.size();
@@ -187,6 +208,14 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         maxX = std::max(maxX, c.x1);
         maxY = std::max(maxY, c.y1);
         pairs += size_t(int64_t(c.x1) - c.x0 + 1) * size_t(int64_t(c.y1) - c.y0 + 1);
+        // A rectangle reaching towards infinity spans up to 2,000,000 cells a side: past the cap every
+        // flat item goes into one shared cell, where the exact rectangle tests still decide overlaps.
+        if (pairs > kCanvasMaxCellPairs)
+        {
+            pairs = CanvasOneCellForAll(items, ranges, firstCell);
+            minX = minY = maxX = maxY = 0;
+            break;
+        }
     }
     firstCell[n] = uint32_t(pairs);
     const int64_t w = minX <= maxX ? int64_t(maxX) - minX + 1 : 0, h = minY <= maxY ? int64_t(maxY) - minY + 1 : 0;
@@ -240,7 +269,9 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
         cellEnd[c] = at;
         at += count;
     }
-    cellBegin.assign(cellEnd.begin(), cellEnd.end());
+    cellBegin.resize_uninitialized(cellCount);
+    if (cellCount != 0)
+        std::memcpy(cellBegin.data(), cellEnd.data(), cellCount * sizeof(uint32_t));
     epoch = 0;
     cellEpoch.clear();
     cellEpoch.resize_initialized(cellCount, 0u);

@@ -202,6 +202,14 @@ void CanvasGatherBlockJob(void* data, unsigned block)
 void CanvasCombineJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
+    if (build.blocks.size() == 1)
+    {
+        // One block is numbered already: its array becomes the build's (and the build's old one the
+        // block's, kept for the next build).
+        build.drawItems.clear();
+        build.drawItems.swap(build.blocks[0]);
+        return;
+    }
     size_t total = 0;
     for (const dynamic_array<UIDrawItem>& block : build.blocks)
         total += block.size();

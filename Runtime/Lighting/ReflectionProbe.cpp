@@ -39,6 +39,17 @@ struct ReflectionProbeBitField
     }
 };
 
+float ReflectionProbeIntensityToGamma(float x)
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    if (x <= 0.0031308f)
+        return 12.92f * x;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 0.41666f) - 0.055f;
+    return std::pow(x, 0.45454547f);
+}
+
 Vector4f ReflectionProbeToVector(const HDRDecodeValues& v)
 {
     return Vector4f(v.x, v.y, v.z, v.w);
@@ -187,6 +198,9 @@ void ReflectionProbe::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_CustomBakedTexture, "m_CustomBakedTexture");
     transfer.Transfer(m_BakedTexture, "m_BakedTexture");
+    // Version 1 stored the intensity in linear space.
+    if (transfer.IsOldVersion(1))
+        m_IntensityMultiplier = ReflectionProbeIntensityToGamma(m_IntensityMultiplier);
 }
 IMPLEMENT_OBJECT_SERIALIZE(ReflectionProbe)
 
@@ -316,7 +330,7 @@ void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out)
 }
 
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
-                                   const ReflectionProbeBlend* defaults)
+                                   const ReflectionProbeBlend* defaults, int usage)
 {
     if (defaults != nullptr)
         out = *defaults;
@@ -365,8 +379,10 @@ void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes
     const Vector3f& e = bounds.m_Extent;
     const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
     const float w0 = best[0].weight;
-    if (count == 1)
+    if (usage == 3)
         out.blend = 1.0f;
+    else if (count == 1)
+        out.blend = usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
     else if (best[0].importance > best[1].importance)
         out.blend = w0 / volume;
     else if (ReflectionProbeBoxInside(best[0].box, best[1].box))

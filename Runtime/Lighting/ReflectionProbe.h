@@ -150,8 +150,10 @@ inline bool operator!=(const ReflectionProbeBlend& a, const ReflectionProbeBlend
 void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out);
 // The two probes that matter most for an object's world box (importance first, then the shared
 // volume), with the default reflection standing in for a missing second, and their blend factor.
-// Without an overlapping probe the result is the default blend (given, or made here).
+// Without an overlapping probe the result is the default blend (given, or made here). Usage is the
+// renderer's: 1 blend probes, 2 blend probes and the default (one probe fades into the default by
+// the share of the object inside its box), 3 the first probe alone.
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
-                                   const ReflectionProbeBlend* defaults = nullptr);
+                                   const ReflectionProbeBlend* defaults = nullptr, int usage = 1);
 
 void RegisterReflectionProbeClass();

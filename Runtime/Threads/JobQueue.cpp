@@ -95,9 +95,10 @@ int64_t MonotonicNanoseconds()
 }
 
 // How long an idle worker polls for new work before it sleeps on the wake semaphore. Waking a
-// sleeping thread costs the scheduling thread a system call per worker and the worker several
-// microseconds before it runs; jobs scheduled in quick succession (one frame's culling, sorting and
-// batching) find the workers still polling. The bound keeps idle workers from holding a core.
+// sleeping thread costs system calls and takes microseconds (tens on a virtual machine) before it
+// runs; jobs scheduled in quick succession (one frame's culling, sorting and batching) find the
+// workers still polling. The bound keeps idle workers from holding a core; while polling, a worker
+// gives its processor away now and then in case other threads wait for it.
 constexpr int64_t kWorkerSpinNanoseconds = 50000;
 constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
 

@@ -108,18 +108,11 @@ public:
     // n bytes copied out as they stand (numbers of a fixed array, little-endian like the block).
     void ReadRaw(void* destination, int32_t n)
     {
-        const uint8_t* bytes = Take(n);
-        if (n)
-            std::memcpy(destination, bytes, static_cast<size_t>(n));
-    }
-    // The next n bytes where they stand in the block, passed over.
-    const uint8_t* Take(int32_t n)
-    {
         if (n < 0 || Remaining() < n)
             EndOfData();
-        const uint8_t* bytes = m_Data + m_Pos;
+        if (n)
+            std::memcpy(destination, m_Data + m_Pos, static_cast<size_t>(n));
         m_Pos += n;
-        return bytes;
     }
 
     [[noreturn]] static void EndOfData();
@@ -187,18 +180,12 @@ private:
         else if constexpr (kIsRecordArray<T>)
         {
             using E = typename RecordArrayElement<T>::type;
+            field = System::Array<E>::New(m.fixedSize);
             if constexpr (std::is_arithmetic_v<E> && !std::is_same_v<E, bool>)
-            {
-                // numbers are stored as the block holds them: one copy, no zeroing first
-                const uint8_t* bytes = cursor.Take(m.fixedSize * static_cast<int32_t>(sizeof(E)));
-                field = System::Array<E>::FromBytes(bytes, m.fixedSize);
-            }
+                cursor.ReadRaw(field->Data(), m.fixedSize * static_cast<int32_t>(sizeof(E)));
             else
-            {
-                field = System::Array<E>::New(m.fixedSize);
                 for (E& e : *field)
                     ReadValue(cursor, e);
-            }
         }
         else
             ReadValue(cursor, field);

@@ -541,27 +541,6 @@ TEST_F(ManagedRuntime, ArraysHaveLengthsElementsAndBoundsChecks)
     EXPECT_EQ(RuntimeLiveObjectCount(), before);
 }
 
-TEST_F(ManagedRuntime, ArraysMadeFromBytesHoldACopyOfThem)
-{
-    // the source need not be aligned for the elements; the array's data is not zeroed first, so
-    // every element must come from the bytes
-    alignas(8) unsigned char bytes[1 + 3 * sizeof(int32_t)];
-    const int32_t values[3] = {-7, 0x12345678, 40000};
-    std::memcpy(bytes + 1, values, sizeof values);
-    {
-        Ref<Array<int32_t>> used = Array<int32_t>::New(3); // its memory is likely the next array's
-        std::fill(used->begin(), used->end(), -1);
-    }
-    Ref<Array<int32_t>> a = Array<int32_t>::FromBytes(bytes + 1, 3);
-    EXPECT_EQ(a->GetClass(), Array<int32_t>::New(1)->GetClass());
-    ASSERT_EQ(a->GetLength(), 3);
-    EXPECT_EQ((*a)[0], -7);
-    EXPECT_EQ((*a)[1], 0x12345678);
-    EXPECT_EQ((*a)[2], 40000);
-    EXPECT_EQ(Array<uint16_t>::FromBytes(nullptr, 0)->GetLength(), 0);
-    ExpectManaged<OverflowException>([&] { Array<int32_t>::FromBytes(values, -1); });
-}
-
 TEST_F(ManagedRuntime, ReferenceSlotsAreWrittenWithCountsAndClassChecks)
 {
     Ref<Unit> u = New<Unit>();

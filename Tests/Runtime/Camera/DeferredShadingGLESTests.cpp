@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -799,4 +800,56 @@ TEST_F(LegacyDeferredOnScreen, LitSurfaceMatchesTheForwardPath)
     NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
     ExpectSamePixels(forward, legacy, "point light on the screen");
     EXPECT_EQ(GetTempRenderTexturePool()->GetHandedOutCount(), 0u);
+}
+
+// The base pass hands each object the reflection probes it blends between: an object inside a probe
+// of intensity 0.5 sees that probe's decode values, one outside any probe the default reflection's.
+// (A light shader that passes the base pass's output through the light buffer shows it on screen.)
+TEST_F(LegacyDeferred, BasePassObjectsSeeTheirReflectionProbes)
+{
+    const bool ownBuiltins = !BuiltinTextures::IsInitialized();
+    if (ownBuiltins)
+        BuiltinTextures::Init();
+    const std::string through = R"(
+uniform sampler2D _CameraNormalsTexture;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(exp2(-texture(_CameraNormalsTexture, gl_FragCoord.xy / vec2(textureSize(_CameraNormalsTexture, 0))).rgb), 1.0); }
+)";
+    m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(
+        NewShader("Shader \"Hidden/Test-LegacyThrough\" {\n  SubShader {\n" +
+                  DeferredTestPass("      ZWrite Off Blend DstColor Zero", DeferredTestProgram(through)) +
+                  DeferredTestPass("      ZWrite Off Blend One One", DeferredTestProgram(through)) + "  }\n}")
+            ->GetInstanceID());
+    const std::string probeValue = "uniform highp vec4 zorvo_SpecCube0_HDR;\nout mediump vec4 fragColor;\n"
+                                   "void main() { fragColor = vec4(vec3(0.5 * zorvo_SpecCube0_HDR.x), 1.0); }\n";
+    const std::string final = R"(
+uniform sampler2D _LightBuffer;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(-log2(texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb), 1.0); }
+)";
+    Material* material = MakeMaterial(NewShader(
+        "Shader \"Test/ProbeValue\" {\n  SubShader {\n" +
+        DeferredTestPass("      Tags { \"LightMode\"=\"PrePassBase\" }\n      Cull Off ZWrite On", DeferredTestProgram(probeValue)) +
+        DeferredTestPass("      Tags { \"LightMode\"=\"PrePassFinal\" }\n      Cull Off ZWrite Off", DeferredTestProgram(final)) + "  }\n}"));
+    CameraTestRenderer& inside = AddRenderer("Inside", Vector3f(-1.2f, 0, 5), material);
+    CameraTestRenderer& outside = AddRenderer("Outside", Vector3f(1.2f, 0, 5), material);
+    inside.SetReflectionProbeUsage(1);
+    outside.SetReflectionProbeUsage(1);
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Probe", "Transform", "ReflectionProbe", nullptr);
+    m_Objects.push_back(go);
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(-1.2f, 0, 5));
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(go->GetComponentExactClassID(ClassID_ReflectionProbe));
+    probe.SetBoxSize(Vector3f(1, 1, 1));
+    probe.SetIntensityMultiplier(0.5f);
+    probe.SetMode(kReflectionProbeCustom);
+    probe.SetCustomTexture(BuiltinTextures::GetBlackCube());
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), 0.0f, 10.0f);
+
+    Camera& legacy = NewCamera(kRenderPathDeferredLighting);
+    RenderCamera(legacy);
+    EXPECT_NEAR(int(At(20, 32) & 0xFF), 64, 2) << "inside the probe";
+    EXPECT_NEAR(int(At(44, 32) & 0xFF), 128, 2) << "the default reflection";
+    go->SetActive(false);
+    if (ownBuiltins)
+        BuiltinTextures::Cleanup();
 }

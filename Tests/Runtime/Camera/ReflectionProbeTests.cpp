@@ -17,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -124,6 +125,24 @@ TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
     EXPECT_EQ(probe.GetBoxSize(), Vector3f(1, 2, 3));
 }
 
+// Version-1 data stored the intensity in linear space; reading it converts to gamma space.
+TEST_F(ReflectionProbeTest, VersionOneIntensityIsConverted)
+{
+    ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    const float cases[][2] = {{1.0f, 1.0f}, {0.5f, 0.7354f}, {0.002f, 0.02584f}, {-1.0f, 0.0f}};
+    for (int version : {1, 2})
+        for (const auto& c : cases)
+        {
+            probe.SetIntensityMultiplier(c[0]);
+            StoredReflectionProbe data{probe};
+            StoredFields stored = StoreFields(data);
+            stored.tree.Nodes()[0].m_Version = int16_t(version);
+            probe.SetIntensityMultiplier(123.0f);
+            ReadFieldsTolerant(probe, stored);
+            EXPECT_NEAR(probe.GetIntensityMultiplier(), version == 1 ? c[1] : c[0], 1e-4f) << "version " << version << " " << c[0];
+        }
+}
+
 TEST_F(ReflectionProbeTest, RepairOfStoredValues)
 {
     ReflectionProbe& probe = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
@@ -177,6 +196,13 @@ TEST_F(ReflectionProbeTest, ObjectProbeSelection)
     EXPECT_EQ(blend.probes[0].center, Vector3f(5, 0, 0));
     EXPECT_EQ(blend.probes[1].extents.x, inf);
 
+    // Usage 2 fades the one probe into the default by the share of the object inside its box; usage
+    // 3 takes the probe alone.
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 2);
+    EXPECT_NEAR(blend.blend, 0.5f, 1e-6f);
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 3);
+    EXPECT_EQ(blend.blend, 1.0f);
+
     // A more important probe wins slot 0 whatever the volumes; factor = its share of the object.
     ReflectionProbe& important = NewProbe(Vector3f(-1, 0, 0), Vector3f(1, 2, 2), 2); // x -1.5..-0.5: volume 0.5*2*2
     probes.push_back(&important);
@@ -184,6 +210,8 @@ TEST_F(ReflectionProbeTest, ObjectProbeSelection)
     EXPECT_EQ(blend.probes[0].center, Vector3f(-1, 0, 0));
     EXPECT_EQ(blend.probes[1].center, Vector3f(5, 0, 0));
     EXPECT_NEAR(blend.blend, 2.0f / 8.0f, 1e-6f);
+    ComputeObjectReflectionProbes(probes, object, blend, nullptr, 3);
+    EXPECT_EQ(blend.blend, 1.0f) << "usage 3: the first probe alone";
 
     // Equal importance, neither box inside the other: w0 / (w0 + w1).
     important.SetImportance(1);

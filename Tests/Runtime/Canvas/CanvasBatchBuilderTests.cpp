@@ -142,6 +142,19 @@ TEST_F(CanvasBatchBuilderTest, DepthsAlikeForNearAndFarSpreadItems)
     }
 }
 
+// Rectangles of absurd size (a scale run away towards infinity) would need millions of cells a side:
+// the build still finishes, with the depths the overlaps give.
+TEST_F(CanvasBatchBuilderTest, HugeRectanglesStillGetTheirDepths)
+{
+    const float huge = 1.0e9f;
+    CanvasBatchOutput out;
+    const std::vector<int> depths = Build({Item(-huge, -huge, huge, huge, 1, 1), Item(0, 0, 10, 10, 1, 2),
+                                           Item(5, 5, 15, 15, 1, 1), Item(500, 500, 510, 510, 1, 1),
+                                           Item(-huge, 0, huge, 1, 1, 3)},
+                                          out);
+    EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 0, 2}));
+}
+
 TEST_F(CanvasBatchBuilderTest, RotatedElementIsABarrier)
 {
     UIRenderItem rotated = Item(100, 100, 110, 110, 2, 1);

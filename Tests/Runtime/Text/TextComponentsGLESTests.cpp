@@ -8,6 +8,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -128,6 +129,8 @@ protected:
             if (object != nullptr)
                 DeleteObject(object);
         Shader::ResetStatics();
+        // Vertex declarations belong to this test's device.
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
         RemoveGfxShaderDevice();
         GLESDeviceTest::TearDown();
     }

@@ -137,19 +137,3 @@ TEST(TableFormat, WriterRefusesArraysLongerThanTheirFixedSize)
     rows->Data()[0].textIds = Array<uint32_t>::New(8);
     EXPECT_EQ(ThrownClass([&] { TableWriter::Write(rows); }), "ArgumentException");
 }
-
-TEST(TableFormat, ANumberArrayCutByTheEndOfTheDataIsAnEndOfDataError)
-{
-    // four bytes and three of the seven ids of a page
-    Ref<Array<uint8_t>> bytes = Bytes({1, 2, 3, 4, 9, 0, 0, 0, 8, 0, 0, 0, 7, 0, 0, 0});
-    TextPage page;
-    InitRecord(page);
-    TableCursor cursor(bytes->Data(), bytes->GetLength());
-    EXPECT_EQ(ThrownClass([&] { TableReader::Read(cursor, page); }), "EndOfStreamException");
-
-    Ref<Array<uint8_t>> whole = Bytes({1, 2, 3, 4, 9, 0, 0, 0, 8, 0, 0, 0, 7, 0, 0, 0, 6, 0, 0, 0, 5, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0});
-    TableCursor full(whole->Data(), whole->GetLength());
-    TableReader::Read(full, page);
-    ASSERT_EQ(page.textIds->GetLength(), 7);
-    EXPECT_EQ(std::vector<uint32_t>(page.textIds->begin(), page.textIds->end()), (std::vector<uint32_t>{9, 8, 7, 6, 5, 4, 3}));
-}
