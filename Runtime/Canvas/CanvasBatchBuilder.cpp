@@ -572,6 +572,12 @@ void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive,
             if (out.capacity() < count + 1)
                 out.reserve(out.capacity() * 2 + 16);
             out.resize_uninitialized(count + 1);
+            if (out.size() != count + 1)
+            {
+                // Out of memory (reported by the memory manager): the items gathered so far are drawn.
+                out.resize_uninitialized(count);
+                return;
+            }
             UIDrawItem& drawItem = out[count];
             if (FillDrawItemWith(drawItem, item, k, alive))
             {
