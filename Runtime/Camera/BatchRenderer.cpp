@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -28,6 +29,7 @@ BatchRenderer::BatchRenderer(dynamic_array<BatchItem>* storage)
 void BatchRenderer::Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
                         const Quillon::ChannelAssigns* channels, bool batchable)
 {
+    FlushPropertyBlock();
     batchable = batchable && renderer->CanBatch();
     const int kind = renderer->GetRendererType();
     if (pass != m_CurrentPass || channels != m_CurrentChannels || kind != m_CurrentKind || !batchable)
@@ -48,14 +50,24 @@ void BatchRenderer::Add(BaseRenderer* renderer, const VisibleObject& object, int
 void BatchRenderer::RenderImmediate(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex,
                                     const Quillon::ChannelAssigns* channels)
 {
+    FlushPropertyBlock();
     if (channels == nullptr)
         return;
     ApplyNodeWorldMatrix(m_Device, object.worldMatrix, object.transformType);
     renderer->Render(subsetIndex, *channels);
 }
 
+void BatchRenderer::FlushPropertyBlock()
+{
+    if (m_PropertyBlock.GetPropertyCount() == 0)
+        return;
+    m_Device.SetShaderPropertyBlock(m_PropertyBlock);
+    m_PropertyBlock.Clear();
+}
+
 void BatchRenderer::Flush()
 {
+    FlushPropertyBlock();
     if (m_Items.empty())
         return;
     if (m_CurrentChannels != nullptr)
@@ -131,15 +143,21 @@ void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBle
         {"zorvo_SpecCube0", "zorvo_SpecCube0_HDR", "zorvo_SpecCube0_BoxMin", "zorvo_SpecCube0_BoxMax", "zorvo_SpecCube0_ProbePosition"},
         {"zorvo_SpecCube1", "zorvo_SpecCube1_HDR", "zorvo_SpecCube1_BoxMin", "zorvo_SpecCube1_BoxMax", "zorvo_SpecCube1_ProbePosition"},
     };
+    MaterialPropertyBlock& block = batch.GetPropertyBlock();
     for (int k = 0; k < 2; ++k)
     {
         const ReflectionProbeBlend::Source& source = blend.probes[k];
         const Vector3f lo = source.center - source.extents, hi = source.center + source.extents;
         SetBuiltinShaderTexture(kNames[k][0], source.textureID, kTexDimCube);
-        SetGlobalShaderVector(kNames[k][1], source.hdr);
+        block.AddTexture(PropertyNameToIndex(kNames[k][0]), kTexDimCube, source.textureID);
         // The first source's box minimum carries the blend factor in w.
-        SetGlobalShaderVector(kNames[k][2], Vector4f(lo.x, lo.y, lo.z, k == 0 ? blend.blend : 1.0f));
-        SetGlobalShaderVector(kNames[k][3], Vector4f(hi.x, hi.y, hi.z, 1.0f));
-        SetGlobalShaderVector(kNames[k][4], source.position);
+        const Vector4f values[4] = {source.hdr, Vector4f(lo.x, lo.y, lo.z, k == 0 ? blend.blend : 1.0f),
+                                    Vector4f(hi.x, hi.y, hi.z, 1.0f), source.position};
+        for (int i = 0; i < 4; ++i)
+        {
+            SetGlobalShaderVector(kNames[k][i + 1], values[i]);
+            const float v[4] = {values[i].x, values[i].y, values[i].z, values[i].w};
+            block.AddVector(PropertyNameToIndex(kNames[k][i + 1]), v);
+        }
     }
 }

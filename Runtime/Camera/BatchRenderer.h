@@ -6,6 +6,7 @@
 
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 struct VisibleObject;
 struct RenderQueueEntry;
@@ -35,9 +36,14 @@ public:
     void RenderImmediate(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::ChannelAssigns* channels);
     void SetDynamicBatching(bool allowed) { m_DynamicBatching = allowed; }
     int GetQueuedCount() const { return int(m_Items.size()); }
+    // Values for the next draw: applied to the bound programs before it, then dropped.
+    MaterialPropertyBlock& GetPropertyBlock() { return m_PropertyBlock; }
+    // Applies a pending property block to the device and empties it.
+    void FlushPropertyBlock();
 
 private:
     GfxDevice& m_Device;
+    MaterialPropertyBlock m_PropertyBlock;
     dynamic_array<BatchItem> m_OwnItems;
     dynamic_array<BatchItem>& m_Items;
     const Quillon::Pass* m_CurrentPass = nullptr;
@@ -65,5 +71,6 @@ void SetBatchLODFade(GfxDevice& device, float fade);
 void SetOddNegativeScale(bool mirrored);
 
 // An object's two reflection sources into the shader values (zorvo_SpecCube0/1 and their HDR, box
-// and probe-position vectors), after drawing what the batch holds.
+// and probe-position vectors), after drawing what the batch holds; each value goes into the device's
+// built-in values and into the batch's property block, so the next draw sees it again.
 void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBlend& blend);

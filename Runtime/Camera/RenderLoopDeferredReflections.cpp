@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -81,14 +82,35 @@ struct ReflectionSource
     Vector4f hdr, boxMin, boxMax, probePosition, blendDistance;
 };
 
-void ReflectionsSetSource(const ReflectionSource& source)
+void ReflectionsSetVector(MaterialPropertyBlock& block, const char* name, const Vector4f& value)
 {
+    SetGlobalShaderVector(name, value);
+    const float v[4] = {value.x, value.y, value.z, value.w};
+    block.AddVector(PropertyNameToIndex(name), v);
+}
+
+// Into the device's built-in values and the batch's property block, which the next pass applies.
+void ReflectionsSetSource(BatchRenderer& batch, const ReflectionSource& source)
+{
+    MaterialPropertyBlock& block = batch.GetPropertyBlock();
+    block.Clear(); // values of a source that was never drawn are superseded
     ReflectionsBindBuiltinTexture("zorvo_SpecCube0", source.texture);
-    SetGlobalShaderVector("zorvo_SpecCube0_HDR", source.hdr);
-    SetGlobalShaderVector("zorvo_SpecCube0_BoxMin", source.boxMin);
-    SetGlobalShaderVector("zorvo_SpecCube0_BoxMax", source.boxMax);
-    SetGlobalShaderVector("zorvo_SpecCube0_ProbePosition", source.probePosition);
-    SetGlobalShaderVector("zorvo_SpecCube1_ProbePosition", source.blendDistance);
+    block.AddTexture(PropertyNameToIndex("zorvo_SpecCube0"), source.texture != nullptr ? source.texture->GetDimension() : kTexDimCube,
+                     source.texture != nullptr ? int32_t(source.texture->GetTextureID()) : 0);
+    ReflectionsSetVector(block, "zorvo_SpecCube0_HDR", source.hdr);
+    ReflectionsSetVector(block, "zorvo_SpecCube0_BoxMin", source.boxMin);
+    ReflectionsSetVector(block, "zorvo_SpecCube0_BoxMax", source.boxMax);
+    ReflectionsSetVector(block, "zorvo_SpecCube0_ProbePosition", source.probePosition);
+    ReflectionsSetVector(block, "zorvo_SpecCube1_ProbePosition", source.blendDistance);
+}
+
+// Sets the pass, then the source's values that wait in the batch's block.
+const Quillon::ChannelAssigns* ReflectionsApplyPass(BatchRenderer& batch, Material& material, Quillon::Pass* pass)
+{
+    const Quillon::ChannelAssigns* channels = SetMaterialPass(material, material.GetShader(), pass);
+    if (channels != nullptr)
+        batch.FlushPropertyBlock();
+    return channels;
 }
 
 void ReflectionsSetAsQuad(float asQuad)
@@ -205,17 +227,18 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
     Quillon::Pass* pass = ReflectionsPass(*material, 0);
     const float inf = std::numeric_limits<float>::infinity();
     {
+        BatchRenderer batch;
         DeviceMatricesGuard matrices(device);
         device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
 
         // The default reflection over every pixel.
         ReflectionProbes& manager = GetReflectionProbes();
-        ReflectionsSetSource({manager.GetDefaultTexture(), manager.GetDefaultHDRDecodeValues(), Vector4f(-inf, -inf, -inf, 1),
+        ReflectionsSetSource(batch, {manager.GetDefaultTexture(), manager.GetDefaultHDRDecodeValues(), Vector4f(-inf, -inf, -inf, 1),
                               Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
         ReflectionsSetAsQuad(1.0f);
         ReflectionsSetBlend(*material, 1.0f, 0.0f);
         if (pass != nullptr)
-            if (const Quillon::ChannelAssigns* channels = SetMaterialPass(*material, material->GetShader(), pass))
+            if (const Quillon::ChannelAssigns* channels = ReflectionsApplyPass(batch, *material, pass))
             {
                 device.SetDepthState(depthAlways);
                 ReflectionsDrawFullQuad(camera, channels);
@@ -236,7 +259,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
             const float radius = Magnitude(widened);
             const Vector3f position = probe->GetPosition();
             const Vector3f lo = center - extents, hi = center + extents;
-            ReflectionsSetSource({probe->GetTexture(), probe->GetHDRDecodeValues(), Vector4f(lo.x, lo.y, lo.z, 1), Vector4f(hi.x, hi.y, hi.z, 1),
+            ReflectionsSetSource(batch, {probe->GetTexture(), probe->GetHDRDecodeValues(), Vector4f(lo.x, lo.y, lo.z, 1), Vector4f(hi.x, hi.y, hi.z, 1),
                                   Vector4f(position.x, position.y, position.z, probe->GetBoxProjection() ? 1.0f : 0.0f),
                                   Vector4f(0, 0, 0, std::max(blend, 0.001f))});
             Matrix4x4f volume;
@@ -252,7 +275,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
             const bool mark = !nearCut && !farCut && cube != nullptr;
             if (mark)
             {
-                if (const Quillon::ChannelAssigns* channels = SetMaterialPass(*material, material->GetShader(), pass))
+                if (const Quillon::ChannelAssigns* channels = ReflectionsApplyPass(batch, *material, pass))
                 {
                     SetupDeferredVolumeStencilMark(device, 0, 128);
                     DrawUtil::DrawMeshWithMatrix(*channels, *cube, volume, -1, 1);
@@ -263,7 +286,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* camera
                 blendState.dstBlend = kBlendZero;
                 device.SetBlendState(device.CreateBlendState(blendState));
             }
-            const Quillon::ChannelAssigns* channels = SetMaterialPass(*material, material->GetShader(), pass);
+            const Quillon::ChannelAssigns* channels = ReflectionsApplyPass(batch, *material, pass);
             if (channels == nullptr)
                 continue;
             if (asQuad)
