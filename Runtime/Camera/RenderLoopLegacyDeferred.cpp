@@ -95,7 +95,7 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
     const dynamic_array<ReflectionProbe*> probes(GetReflectionProbes().GetProbes());
     ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
     GetDefaultReflectionProbeBlend(defaultProbes);
-    std::memset(&currentProbes, 0, sizeof(currentProbes));
+    std::memset(static_cast<void*>(&currentProbes), 0, sizeof(currentProbes)); // compared byte by byte
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(false);
     const int refBits = device.GetStencilRefBits();
