@@ -145,10 +145,34 @@ class EnlightenSceneMapping
 {
 public:
     DECLARE_SERIALIZE(EnlightenSceneMapping)
-    // The four stored arrays in order; the renderer index map is rebuilt after every read.
+    // The four stored arrays in order; the renderer index map is rebuilt after every read. A reader
+    // sent to a resource image as the mapping begins takes all four tables from that image: the
+    // system, atlas and terrain tables point into it, the renderer records are converted into
+    // owned memory (their references differ between the stored and the memory form).
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        if constexpr (requires { transfer.IsResourceImagePending(); })
+        {
+            if (transfer.IsResourceImagePending())
+            {
+                // The redirection lasts one array: renew it, on the same image, for each table.
+                auto* image = transfer.GetCache().GetActiveResourceImage();
+                auto redirect = [&transfer, image] {
+                    transfer.SetResourceImagePending(true);
+                    transfer.GetCache().SetActiveResourceImage(image);
+                };
+                transfer.Transfer(m_Renderers, "m_Renderers");
+                redirect();
+                transfer.Transfer(m_Systems, "m_Systems");
+                redirect();
+                transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+                redirect();
+                transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+                BuildRendererIndexMap();
+                return;
+            }
+        }
         transfer.Transfer(m_Renderers, "m_Renderers");
         transfer.Transfer(m_Systems, "m_Systems");
         transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");

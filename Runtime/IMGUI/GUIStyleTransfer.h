@@ -3,6 +3,7 @@
 // are kept as instance IDs and stored as references.
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -57,6 +58,14 @@ struct StoredColor
 };
 // Flag of math values on their node.
 inline constexpr uint32_t kMathValueFlag = 0x200000;
+
+// A stored byte other than 0 and 1 is no valid bool: what was read is made one.
+inline void NormalizeReadBool(bool& value)
+{
+    unsigned char byte;
+    std::memcpy(&byte, &value, 1);
+    value = byte != 0;
+}
 } // namespace GUIStyleTransferPrivate
 
 template<class TransferFunction>
@@ -102,6 +111,11 @@ void GUIStyle::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_WordWrap, "m_WordWrap");
     transfer.Transfer(m_RichText, "m_RichText");
     transfer.Align();
+    if (transfer.IsReading())
+    {
+        GUIStyleTransferPrivate::NormalizeReadBool(m_WordWrap);
+        GUIStyleTransferPrivate::NormalizeReadBool(m_RichText);
+    }
     transfer.Transfer(m_TextClipping, "m_TextClipping");
     transfer.Transfer(m_ImagePosition, "m_ImagePosition");
     transfer.Transfer(m_ContentOffset, "m_ContentOffset", GUIStyleTransferPrivate::kMathValueFlag);
@@ -110,4 +124,9 @@ void GUIStyle::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StretchWidth, "m_StretchWidth");
     transfer.Transfer(m_StretchHeight, "m_StretchHeight");
     transfer.Align();
+    if (transfer.IsReading())
+    {
+        GUIStyleTransferPrivate::NormalizeReadBool(m_StretchWidth);
+        GUIStyleTransferPrivate::NormalizeReadBool(m_StretchHeight);
+    }
 }

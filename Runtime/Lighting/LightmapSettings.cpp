@@ -158,6 +158,13 @@ const GISettings& GetGISettings()
     return settings != nullptr ? settings->GetGISettings() : kDefaults;
 }
 
+Vector4f GetRendererSTInSystem(const BaseRenderer* renderer, const EnlightenRendererInformation& info)
+{
+    if (renderer == nullptr)
+        return info.dynamicLightmapSTInSystem;
+    return GetRendererSTInSystem(renderer->GetStaticBatchIndex() != 0, renderer->GetLightmapST(1), info);
+}
+
 void LightmapSettings::AppendLightmaps(int32_t sceneHandle, const LightmapData* lightmaps, int count)
 {
     if (count <= 0)

@@ -88,6 +88,11 @@ private:
     dynamic_array<int32_t> m_RealtimeTextureIDs;
 };
 
+class BaseRenderer;
+// A renderer's realtime lightmap scale and offset within its GI system: the record's own for a null
+// renderer or one outside a static batch, else through the renderer's realtime lightmap tiling.
+Vector4f GetRendererSTInSystem(const BaseRenderer* renderer, const EnlightenRendererInformation& info);
+
 // The manager of slot 23, or null.
 LightmapSettings* GetLightmapSettings();
 // The GI settings of the scene's lightmap settings (the defaults without them).

@@ -79,6 +79,13 @@ public:
             TransferFromResourceImage(data);
             return;
         }
+        if constexpr (requires { data.owns_data(); })
+        {
+            // An array still pointing into a resource image is let go: reading into it would
+            // overwrite the image that other objects share.
+            if (!data.owns_data())
+                data.clear_dealloc();
+        }
         if constexpr (requires { data.set_memory_label(m_MemLabel); })
         {
             if (data.capacity() == 0)
@@ -184,6 +191,12 @@ protected:
         TransferBasicData(count);
         TransferBasicData(offset);
         m_ResourceImagePending = false;
+        if constexpr (!SerializeTraits<T>::AllowTransferOptimization)
+        {
+            ConvertFromResourceImage(data, count, offset);
+            m_Cache.SetActiveResourceImage(nullptr);
+            return;
+        }
         uint64_t bytes = uint64_t(count) * sizeof(T);
         void* source = m_Cache.GetResourceImageData(offset, size_t(bytes));
         m_Cache.SetActiveResourceImage(nullptr);
@@ -203,8 +216,52 @@ protected:
             if (count != 0)
                 std::memcpy(data.data(), source, size_t(bytes));
         }
-        else
+    }
+
+    // Records whose stored form differs from their memory form (a reference is a file and path ID
+    // when stored, an instance ID in memory) cannot point into the image: they are read from the
+    // image's slice into owned memory, field by field as from the stream, references resolved as
+    // every reader resolves them.
+    template<class Container>
+    void ConvertFromResourceImage(Container& data, uint32_t count, uint32_t offset)
+    {
+        typedef typename Container::value_type T;
+        if constexpr (requires { data.owns_data(); })
+        {
+            if (!data.owns_data())
+                data.clear_dealloc();
+        }
+        const ResourceImage* image = m_Cache.GetActiveResourceImage();
+        // Null (and logged) without an image in memory or with the offset outside it. Every record
+        // takes at least a byte: a count larger than the rest of the image fails the same way.
+        void* source = m_Cache.GetResourceImageData(offset, 0);
+        if (source != nullptr && count > image->size - offset)
+            source = m_Cache.GetResourceImageData(offset, count);
+        if (source == nullptr)
+        {
             ResizeContainer(data, 0);
+            return;
+        }
+        const size_t available = size_t(image->size - offset);
+        MemoryCacheReader slice(source, available);
+        Derived reader(m_Flags, m_MemLabel);
+        reader.GetCache().Init(&slice, 0, available);
+        if constexpr (requires { data.set_memory_label(m_MemLabel); })
+        {
+            if (data.capacity() == 0)
+                data.set_memory_label(m_MemLabel);
+        }
+        ResizeContainer(data, count);
+        for (T& element : data)
+        {
+            SerializeTraits<T>::Transfer(element, reader);
+            if (reader.GetCache().IsOutOfBounds())
+                break;
+        }
+        // Records running past the image's end were reported by the slice's reader.
+        if (reader.GetCache().IsOutOfBounds())
+            ResizeContainer(data, 0);
+        reader.GetCache().End();
     }
 
     uint32_t m_Flags;

@@ -18,8 +18,8 @@ class GUIStyle;
 #define ZORVO_GUISKIN_STORED (::System::Fields::Private | ::ZorvoEngine::SerializeFieldSpec())
 
 #define ZORVO_GUISETTINGS_FIELDS(F)                                                                \
-    F(bool, m_DoubleClickSelectsWord, ZORVO_GUISKIN_STORED)                                  \
-    F(bool, m_TripleClickSelectsLine, ZORVO_GUISKIN_STORED)                                  \
+    F(System::Boolean, m_DoubleClickSelectsWord, ZORVO_GUISKIN_STORED)                                \
+    F(System::Boolean, m_TripleClickSelectsLine, ZORVO_GUISKIN_STORED)                                \
     F(Color, m_CursorColor, ZORVO_GUISKIN_STORED)                                            \
     F(float, m_CursorFlashSpeed, ZORVO_GUISKIN_STORED)                                       \
     F(Color, m_SelectionColor, ZORVO_GUISKIN_STORED)

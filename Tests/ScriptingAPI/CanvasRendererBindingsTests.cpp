@@ -114,8 +114,9 @@ TEST(CanvasRendererBindings, ComponentStateThroughTheScriptClass)
 {
     Zorvo::GameObject* go = CreateGameObjectWithComponents("element", "RectTransform", nullptr);
     auto* native = static_cast<UI::CanvasRenderer*>(AddComponent(*go, ClassID_CanvasRenderer));
-    auto* renderer = dynamic_cast<CanvasRenderer*>(GetScriptingObjectOf(native));
-    ASSERT_NE(renderer, nullptr) << "canvas renderers get the script class";
+    // Held by reference: the wrapper must outlive the native component for the last check.
+    Ref<CanvasRenderer> renderer = System::As<CanvasRenderer>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    ASSERT_NE(renderer.Get(), nullptr) << "canvas renderers get the script class";
 
     Material* a = static_cast<Material*>(ProduceObject(ClassID_Material, 0, kMemBaseObject, kCreateObjectDefault));
     Material* b = static_cast<Material*>(ProduceObject(ClassID_Material, 0, kMemBaseObject, kCreateObjectDefault));

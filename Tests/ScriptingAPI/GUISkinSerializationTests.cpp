@@ -560,4 +560,40 @@ TEST(GUISkinStoreRecordTest, AStyleCountBeyondTheDataMakesNoStyles)
     EXPECT_TRUE(holder->style.Get() != nullptr);
     EXPECT_TRUE(holder->styles.Get() == nullptr);
 }
+
+// A flag stored as a byte other than 0 and 1 reads as set and is written back as 1.
+TEST(GUISkinStoreRecordTest, AStyleFlagStoredAsAnyNonZeroByteIsSet)
+{
+    using namespace SkinStoreScripts;
+    HolderRecord record;
+    FixtureWriteTransfer<false> plain;
+    plain.Transfer(record, "Base");
+    record.style.wordWrap = true;
+    FixtureWriteTransfer<false> wrapped;
+    wrapped.Transfer(record, "Base");
+    std::vector<uint8_t> bytes = wrapped.Bytes();
+    ASSERT_EQ(bytes.size(), plain.Bytes().size());
+    size_t at = 0;
+    while (at < bytes.size() && bytes[at] == plain.Bytes()[at])
+        ++at;
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = 0xFF;
+
+    Ref<StyleHolder> holder = System::NewUninitialized<StyleHolder>();
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    TransferScriptFieldsRead(read, holder.Get(), StyleHolder::StaticClass(), nullptr);
+    ASSERT_TRUE(holder->style.Get() != nullptr);
+    EXPECT_TRUE(SkinStoreNative(holder->style.Get()).m_WordWrap);
+
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    MemoryCacheWriter sink(written);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    TransferScriptFieldsWrite(write, holder.Get(), StyleHolder::StaticClass(), nullptr);
+    ASSERT_TRUE(write.GetCache().Finish());
+    ASSERT_GT(written.size(), at);
+    EXPECT_EQ(written[at], 1);
+}
 } // namespace
