@@ -2,6 +2,8 @@
 // loop that makes the same GL calls directly on the same context in the same run.
 
 #include <GLES3/gl3.h>
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -219,4 +221,4 @@ BENCHMARK(DrawSubmissionDevice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawSubmissionDirect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PropertyUpdatesDevice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PropertyUpdatesDirect)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

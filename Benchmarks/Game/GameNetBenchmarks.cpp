@@ -5,6 +5,8 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
@@ -256,4 +258,4 @@ BENCHMARK(UncompressBench);
 } // namespace
 } // namespace Game
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -11,6 +11,8 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -272,4 +274,4 @@ BENCHMARK(BM_RoleDetails_PlayerState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoleDetails_PlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextLookupFormat_GameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLookupFormat_UnorderedMap)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

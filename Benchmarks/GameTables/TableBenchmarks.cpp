@@ -14,6 +14,8 @@
 #include "Game/Data/Tables/TableFormat.h"
 #include "Runtime/Memory/MemoryManager.h"
 
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -265,13 +267,4 @@ BENCHMARK(BM_EffectSequences_Generic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectSequences_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoleDetails)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoleDetails_PlainLookups)->Unit(benchmark::kMicrosecond);
-// The memory manager in service, as in the player: rows are allocated by the engine's allocators,
-// not by the bootstrap heap that serves only start-up and shutdown.
-int main(int argc, char** argv)
-{
-    GetMemoryManager().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZORVO_BENCHMARK_MAIN()

@@ -3,6 +3,8 @@
 // directly and through the render thread (main-thread time and total time).
 
 #include <GLES3/gl3.h>
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -241,4 +243,4 @@ BENCHMARK(FrameDirectMain)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(FrameThreadedMain)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(FrameDirectTotal)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(FrameThreadedTotal)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

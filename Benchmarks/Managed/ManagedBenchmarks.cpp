@@ -6,6 +6,8 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/String.h"
 
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
@@ -158,4 +160,4 @@ static void BM_FormatTwoInts(benchmark::State& state)
 }
 BENCHMARK(BM_FormatTwoInts);
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

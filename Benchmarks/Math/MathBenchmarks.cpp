@@ -1,3 +1,5 @@
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -120,4 +122,4 @@ static void BM_SpriteOutline128(benchmark::State& state)
 }
 BENCHMARK(BM_SpriteOutline128)->Arg(0)->Arg(1);
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -1,5 +1,7 @@
 // Labelled allocation through the memory manager against the C library's malloc, and the
 // temporary-memory paths.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -123,11 +125,4 @@ BENCHMARK(BM_LabelDefaultMixed);
 BENCHMARK(BM_MallocSingle)->Arg(16)->Arg(256);
 BENCHMARK(BM_LabelDefaultSingle)->Arg(16)->Arg(256);
 
-int main(int argc, char** argv)
-{
-    GetMemoryManager().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZORVO_BENCHMARK_MAIN()

@@ -1,5 +1,7 @@
 // Read throughput of the transfer framework: array-heavy objects (vertex and byte arrays taking the
 // bulk path) and a data file of 100,000 small field-heavy objects.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -272,4 +274,4 @@ void ParseFileWith100000Objects(benchmark::State& state)
 BENCHMARK(ParseFileWith100000Objects)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -1,4 +1,6 @@
 // Parsing a large shader text against a plain scan of the same text that only counts tokens.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -155,4 +157,4 @@ void BM_ParseShaderTextWithoutTeardown(benchmark::State& state)
 BENCHMARK(BM_ParseShaderTextWithoutTeardown);
 }
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

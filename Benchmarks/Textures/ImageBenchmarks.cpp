@@ -1,6 +1,8 @@
 // Block decoders on a 2048 x 2048 level (pixels per second), the DXT5 and ASTC paths against the
 // libraries called directly on the same blocks, and PNG and JPEG decoding against libpng and
 // libjpeg-turbo called directly on the same files.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
@@ -276,4 +278,4 @@ static void JPEG_LibjpegDirect(benchmark::State& state)
 }
 BENCHMARK(JPEG_LibjpegDirect)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 // Loading a bundle-sized LZMA web stream from memory through the engine's stream (thread, buffers,
 // writers into memory files) against liblzma decoding the same stream alone; and a download from the
 // loopback server through the engine's web request against a plain libcurl transfer to memory.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <lzma.h>
@@ -233,4 +235,4 @@ void BM_WebRequestDownload(benchmark::State& state)
 BENCHMARK(BM_WebRequestDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -109,7 +109,6 @@ private:
             field = node.Text();
         else if constexpr (kIsRecordArray<T>)
         {
-            using E = typename RecordArrayElement<T>::type;
             if (node.IsNull())
                 return; // keeps its initial entries
             const int32_t n = node.Length();

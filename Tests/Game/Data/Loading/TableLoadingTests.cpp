@@ -85,13 +85,16 @@ protected:
     void TearDown() override
     {
         BehaviourTest::Frames(2);
+        AssetPaths::ResetForTests();
         AssetSource::Install(nullptr);
         AssetMgr::ResetForTests();
         ConfigTables::ResetForTests();
         fs::remove_all(root);
     }
 
-    // Packages the tables (name -> stored bytes) under the bundle and writes the catalogue.
+    // Packages the tables (name -> stored bytes) under the bundle and writes the catalogue. The
+    // device already holds the packaged bundle versions (the same catalogue as the downloaded one),
+    // so the bundle manager's preparation has nothing to fetch from the download server.
     void Package(const std::map<std::string, std::string>& tables, const std::string& bundle = TableNames::kTablesBundle)
     {
         for (const auto& [name, bytes] : tables)
@@ -103,6 +106,7 @@ protected:
         }
         TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
             LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        AssetMgr::SaveTextFile(BundleFiles::kCatalogFile, BundleCatalog::ToText(catalog), true);
         for (const auto& [b, assets] : bundleAssets)
         {
             LoadingTest::Served s;
@@ -268,6 +272,9 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     }
     mapTables[TableNames::NavGraph(2)] = "graph of two";
     Package(mapTables, TableNames::MapBundle(2));
+    AssetPaths::SetVersionCheck("", "1.2.0", "HK");
+    TheSource().served["http://127.0.0.1/" + std::string(AssetPaths::kVersionListName)] = LoadingTest::Body(R"([["1.2.0","HK"]])");
+    LogCapture log;
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
@@ -296,8 +303,12 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     ASSERT_NE(ConfigTables::GetTextTable(), nullptr);
     EXPECT_EQ(ConfigTables::GetTextTable()->get_Count(), 6);
     for (const std::string& name : TableNames::StartupTables())
+    {
         if (name != "ServerRow" && name != "TextListRow" && name != "IdMapRow")
+        {
             EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows(name)), 6) << name;
+        }
+    }
     // The handlers built their tables.
     EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
     EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
@@ -322,6 +333,18 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     for (const std::string& rowType : TableNames::MapRowTypes())
         EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
     EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of two"});
+
+    // With the bundles current on the device and the version accepted, nothing failed on the way:
+    // no bundle was asked of the download server, no notice shown.
+    for (const std::string& url : TheSource().requested)
+    {
+        if (url.rfind(PathUtil::DownloadBaseUrl(), 0) == 0)
+        {
+            EXPECT_EQ(url.find(BundleFiles::kBundleSuffix), std::string::npos) << url;
+        }
+    }
+    EXPECT_EQ(BundleManager::Status(), 0);
+    EXPECT_EQ(log.Size(), 0u) << ::testing::PrintToString(log.Messages());
 }
 
 TEST_F(TableLoadingTest, TheCoreSequenceChecksTheVersionFirstAndLoadsWhateverItFound)
@@ -363,7 +386,9 @@ TEST_F(TableLoadingTest, TheCoreSequenceChecksTheVersionFirstAndLoadsWhateverItF
         EXPECT_EQ(refused, c.refusedCalls) << c.what;
         EXPECT_EQ(BundleManager::Status(), c.status) << c.what; // the new-client notice sets 1
         if (c.logged)
+        {
             EXPECT_TRUE(log.ContainsSubstring(c.logged)) << c.what;
+        }
         EXPECT_EQ(ConfigTables::LoadedTableCount() - before, 11.0f) << c.what; // the loads go on
     }
     // Accepted, the routine calls its continuation.
