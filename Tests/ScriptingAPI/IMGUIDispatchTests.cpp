@@ -432,7 +432,9 @@ TEST_F(IMGUIDispatchTest, ClickThroughTheQueue)
     // The control IDs stay the same from event to event (-1 after the button used the event).
     for (size_t i = 0; i < r.types.size(); ++i)
         if (r.types[i] == kEventLayout)
+        {
             EXPECT_EQ(r.ids[i * 2], r.ids[0]);
+        }
     EXPECT_EQ(r.ids[3], -1);
 
     // One repaint of the last input event.

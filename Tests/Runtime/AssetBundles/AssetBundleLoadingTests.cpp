@@ -220,7 +220,9 @@ TEST_F(AssetBundleLoadingTest, RefusedBundlesLeaveNothingLoaded)
         EXPECT_EQ(Extract(stream), nullptr) << c.label;
         EXPECT_TRUE(log.Contains(c.message)) << c.label << "\n" << log.ConsoleText();
         if (c.leftUnloaded != nullptr)
+        {
             EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(c.leftUnloaded)) << c.label;
+        }
         EXPECT_EQ(stream->GetAssetBundleID(), 0) << c.label;
     }
     EXPECT_EQ(GetAssetBundleManager().GetBundleCount(), 0u);

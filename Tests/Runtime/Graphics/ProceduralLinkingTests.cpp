@@ -76,7 +76,9 @@ protected:
         KitSubstanceHandle& handle = *static_cast<KitSubstanceHandle*>(data.linkedData->record.handle);
         for (const SubstanceInput& input : data.inputs)
             if (input.internalIndex != ~0u)
+            {
                 EXPECT_EQ(handle.SetInput(0, input.internalIndex, uint32_t(input.internalType), input.value.scalar), 0);
+            }
         const uint32_t uid = GetProceduralLinkedUID(data.outputs[output]);
         EXPECT_EQ(handle.PushOutputs(0x2, &uid, 1), 0);
         EXPECT_EQ(handle.Start(nullptr, nullptr), 0);

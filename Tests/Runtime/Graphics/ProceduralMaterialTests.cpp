@@ -382,7 +382,9 @@ TEST(ProceduralMaterialTest, SettingInputsClampsRoundsAndMarksChanges)
         m->SetInputValueByName(c.input, v);
         EXPECT_EQ(input->value.scalar[0], c.expected[0]);
         if (GetSubstanceInputComponentCount(input->internalType) > 1)
+        {
             EXPECT_EQ(input->value.scalar[1], c.expected[1]);
+        }
     }
 
     // The same value again changes nothing; a texture input is marked changed every time.

@@ -764,7 +764,9 @@ TEST_F(Texture2DTest, ReloadOfGraphicsResourcesFollowsItsFlags)
     for (const auto& c : cases)
     {
         if (!target->IsCreated())
+        {
             ASSERT_TRUE(target->Create());
+        }
         device.uploads.clear();
         device.deleted.clear();
         gTexture2DTestShaderReloads = 0;

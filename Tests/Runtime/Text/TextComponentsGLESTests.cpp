@@ -333,7 +333,6 @@ TEST_F(TextComponentsTest, TextMeshGlyphsReachThePixels)
 {
     TextMesh& textMesh = NewTextMesh("D", 0, 0);
     textMesh.SetColor(ColorRGBA32(0, 255, 0, 255));
-    Zorvo::GameObject& go = *textMesh.GetGameObjectPtr();
     MeshRenderer& renderer =
         *static_cast<MeshRenderer*>(textMesh.GetGameObjectPtr()->GetComponentExactClassID(ClassID_MeshRenderer));
     renderer.SetMaterialCount(1);
