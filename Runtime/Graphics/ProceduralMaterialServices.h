@@ -99,6 +99,9 @@ public:
     virtual bool HasReadableImageData(Object& texture) = 0;
     // Fills the image with a 32-bit colour (R in the lowest byte).
     virtual void FillImage(void* targetImage, uint32_t colour) = 0;
+    // On the processing thread, when a kit handle goes back to its idle memory budget: frees the
+    // staging images its image inputs were copied into (they are made again on the next request).
+    virtual void ReleaseInputImages(SubstanceHandle handle) {}
 };
 
 ProceduralMaterialServices* GetProceduralMaterialServices();

@@ -293,6 +293,8 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         ProceduralMaterialSnapshot* snapshot = SnapshotOf(command);
         if (snapshot->record != nullptr)
         {
+            if (services != nullptr && snapshot->record->handle != nullptr)
+                services->ReleaseInputImages(snapshot->record->handle);
             SetMemoryBudget(snapshot->record, false, false);
         }
         if (services != nullptr)

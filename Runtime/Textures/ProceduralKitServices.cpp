@@ -486,6 +486,7 @@ public:
         return texture != nullptr && texture->IsReadable() && texture->GetImageCount() > 0 &&
                texture->GetRawImageData() != nullptr;
     }
+    void ReleaseInputImages(SubstanceHandle handle) override { KitServicesHandleOf(handle)->ReleaseStaging(); }
     void FillImage(void* targetImage, uint32_t colour) override
     {
         PixelImage* image = static_cast<PixelImage*>(targetImage);

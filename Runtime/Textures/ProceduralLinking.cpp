@@ -126,11 +126,17 @@ void LinkClearPushed(const std::vector<ProceduralMaterialData*>& materials)
 
 KitSubstanceHandle::~KitSubstanceHandle()
 {
+    ReleaseStaging();
+}
+
+void KitSubstanceHandle::ReleaseStaging()
+{
     for (auto& entry : staging)
     {
         ZORVO_DELETE(entry.second.image, kMemSubstance);
         ZORVO_FREE(kMemSubstance, entry.second.buffer);
     }
+    staging.clear();
 }
 
 void LinkedSubstanceData::Release()

@@ -18,7 +18,8 @@ struct ProceduralTextureOutput;
 struct SubstanceInput;
 
 // The kit handle generation runs on, with the staging images of the image inputs it was asked for
-// (by material instance ID and image-input index; freed with the handle).
+// (by material instance ID and image-input index; freed when the handle goes back to its idle memory
+// budget, and with the handle).
 struct KitSubstanceHandle : ProceduralKit::Handle
 {
     explicit KitSubstanceHandle(const ProceduralKit::Package& package)
@@ -26,6 +27,7 @@ struct KitSubstanceHandle : ProceduralKit::Handle
     {
     }
     ~KitSubstanceHandle();
+    void ReleaseStaging();
     struct Staging
     {
         PixelImage* image = nullptr;

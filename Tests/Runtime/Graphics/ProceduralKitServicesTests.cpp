@@ -449,6 +449,9 @@ TEST_F(ProceduralKitServicesTest, ImageInputsTakeTheTexturesPixelsAtEveryComputa
                 << c.what << " pixel " << i;
         }
         EXPECT_EQ(c.error != nullptr && log.ContainsSubstring(c.error), c.error != nullptr) << c.what;
+        // Back at its idle budget after the link batch, the handle keeps no staging image.
+        ASSERT_NE(imaged->GetSubstanceHandle(), nullptr) << c.what;
+        EXPECT_TRUE(static_cast<KitSubstanceHandle*>(imaged->GetSubstanceHandle())->staging.empty()) << c.what;
 
         if (c.texture == picture)
         {
