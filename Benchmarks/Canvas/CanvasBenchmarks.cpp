@@ -149,6 +149,26 @@ void BM_CanvasPhases(benchmark::State& s)
 }
 BENCHMARK(BM_CanvasPhases)->DenseRange(0, 3);
 
+// The plain fill of one image: its quad's four vertices through its matrix, and six indices.
+inline void CanvasBenchFillQuad(const UIRenderItem& item, const VertexData& data, UIVertex* vertices, uint16_t* indices, size_t first)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        uint32_t stride = 0;
+        const float* p = reinterpret_cast<const float*>(data.ChannelAt(kShaderChannelVertex, i, &stride));
+        UIVertex& out = vertices[i];
+        out.position = item.matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+        out.normal = Vector3f(0, 0, -1);
+        out.color = ColorRGBA32(255, 255, 255, 255);
+        out.uv0 = Vector2f(0, 0);
+        out.uv1 = Vector2f(0, 0);
+        out.tangent = Vector4f(1, 0, 0, -1);
+    }
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    for (int j = 0; j < 6; ++j)
+        indices[j] = uint16_t(first + quad[j]);
+}
+
 void BM_CanvasPlainVertexFill10kImages(benchmark::State& s)
 {
     CanvasBenchState& bench = CanvasBench();
@@ -160,21 +180,7 @@ void BM_CanvasPlainVertexFill10kImages(benchmark::State& s)
         size_t v = 0, x = 0;
         for (const UIRenderItem& item : bench.items)
         {
-            for (uint32_t i = 0; i < 4; ++i)
-            {
-                uint32_t stride = 0;
-                const float* p = reinterpret_cast<const float*>(data.ChannelAt(kShaderChannelVertex, i, &stride));
-                UIVertex& out = vertices[v + i];
-                out.position = item.matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
-                out.normal = Vector3f(0, 0, -1);
-                out.color = ColorRGBA32(255, 255, 255, 255);
-                out.uv0 = Vector2f(0, 0);
-                out.uv1 = Vector2f(0, 0);
-                out.tangent = Vector4f(1, 0, 0, -1);
-            }
-            const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
-            for (int j = 0; j < 6; ++j)
-                indices[x + size_t(j)] = uint16_t(v + quad[j]);
+            CanvasBenchFillQuad(item, data, vertices.data() + v, indices.data() + x, v);
             v += 4;
             x += 6;
         }
@@ -195,21 +201,7 @@ void BM_CanvasPlainVertexFill10kImagesOwnMeshes(benchmark::State& s)
         {
             const UIRenderItem& item = bench.ownItems[k];
             const VertexData& data = bench.ownQuads[k]->GetSharedData().m_VertexData;
-            for (uint32_t i = 0; i < 4; ++i)
-            {
-                uint32_t stride = 0;
-                const float* p = reinterpret_cast<const float*>(data.ChannelAt(kShaderChannelVertex, i, &stride));
-                UIVertex& out = vertices[v + i];
-                out.position = item.matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
-                out.normal = Vector3f(0, 0, -1);
-                out.color = ColorRGBA32(255, 255, 255, 255);
-                out.uv0 = Vector2f(0, 0);
-                out.uv1 = Vector2f(0, 0);
-                out.tangent = Vector4f(1, 0, 0, -1);
-            }
-            const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
-            for (int j = 0; j < 6; ++j)
-                indices[x + size_t(j)] = uint16_t(v + quad[j]);
+            CanvasBenchFillQuad(item, data, vertices.data() + v, indices.data() + x, v);
             v += 4;
             x += 6;
         }

@@ -225,8 +225,7 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     ApplyReflectionProbesToBatch(batch, black);
     leftovers.reserve(leftovers.size() + opaque.size() / 16);
     const int refBits = device.GetStencilRefBits();
-    BatchStateKey currentKey;
-    bool haveKey = false;
+    DeferredBatchStates states;
     // The pass and mark last applied; a different one ends the batch and applies again.
     int lastPassIndex = -1, lastMark = -1;
     bool applyPending = true;
@@ -242,24 +241,12 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
             leftovers.push_back(entry);
             continue;
         }
-        const BatchStateKey key = MakeBatchStateKey(entry);
-        if (!haveKey || BatchStateKeyChanged(key, currentKey))
+        bool batchable = true;
+        if (states.Enter(batch, device, entry, applyPending, batchable))
         {
-            batch.Flush();
-            applyPending = true;
-            currentKey = key;
-            haveKey = true;
-            SetBatchLODFade(device, object.lodFade);
-            SetOddNegativeScale(entry.IsMirrored());
             // Per object: its lightmaps and the ambient probe (the scene has no light probes).
             SetObjectSphericalHarmonics(ambientSH);
             SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
-        }
-        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
-        if (!batchable)
-        {
-            batch.Flush();
-            applyPending = true;
         }
         const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
         for (size_t k = 0; k < sub.passes.size(); ++k)
@@ -543,6 +530,30 @@ bool DeferredShaderHasShadowCaster(const Shader* shader)
 } // namespace
 
 // ---- Shared with the legacy path ----
+
+bool DeferredBatchStates::Enter(BatchRenderer& batch, GfxDevice& device, const RenderQueueEntry& entry, bool& applyPending,
+                                bool& batchable)
+{
+    const VisibleObject& object = *entry.visibleObject;
+    const BatchStateKey key = MakeBatchStateKey(entry);
+    const bool changed = !have || BatchStateKeyChanged(key, current);
+    if (changed)
+    {
+        batch.Flush();
+        applyPending = true;
+        current = key;
+        have = true;
+        SetBatchLODFade(device, object.lodFade);
+        SetOddNegativeScale(entry.IsMirrored());
+    }
+    batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
+    if (!batchable)
+    {
+        batch.Flush();
+        applyPending = true;
+    }
+    return changed;
+}
 
 Material*& DeferredPathMaterialSlot::Live()
 {

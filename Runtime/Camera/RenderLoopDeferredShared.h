@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -28,6 +29,17 @@ enum
     kBuiltinSlotBasePassDepth = 6,
     kBuiltinSlotNormalsSpec = 7,
     kBuiltinSlotLightBuffer = 8,
+};
+
+// The batch state of a deferred pass's walk over its objects.
+struct DeferredBatchStates
+{
+    BatchStateKey current;
+    bool have = false;
+    // Before an object's passes: a changed key flushes the batch, is remembered and sets the object's
+    // LOD fade and mirroring (answers true); a shader that turns batching off flushes too (batchable
+    // false). Either asks for the pass to be applied again.
+    bool Enter(BatchRenderer& batch, GfxDevice& device, const RenderQueueEntry& entry, bool& applyPending, bool& batchable);
 };
 
 // A process-wide material a deferred path makes for itself. It is looked up by instance ID before

@@ -99,8 +99,7 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(false);
     const int refBits = device.GetStencilRefBits();
-    BatchStateKey currentKey;
-    bool haveKey = false;
+    DeferredBatchStates states;
     int lastPassIndex = -1, lastMark = -1;
     bool applyPending = true;
     const Quillon::ChannelAssigns* channels = nullptr;
@@ -115,22 +114,8 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
             leftovers.push_back(entry);
             continue;
         }
-        const BatchStateKey key = MakeBatchStateKey(entry);
-        if (!haveKey || BatchStateKeyChanged(key, currentKey))
-        {
-            batch.Flush();
-            applyPending = true;
-            currentKey = key;
-            haveKey = true;
-            SetBatchLODFade(device, object.lodFade);
-            SetOddNegativeScale(entry.IsMirrored());
-        }
-        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
-        if (!batchable)
-        {
-            batch.Flush();
-            applyPending = true;
-        }
+        bool batchable = true;
+        states.Enter(batch, device, entry, applyPending, batchable);
         if (!probes.empty() && object.renderer->GetReflectionProbeUsage() > 0)
             ComputeObjectReflectionProbes(probes, object.worldAABB, objectProbes, &defaultProbes);
         else
@@ -319,8 +304,7 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
 
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(false);
-    BatchStateKey currentKey;
-    bool haveKey = false;
+    DeferredBatchStates states;
     int lastPassIndex = -1;
     bool applyPending = true;
     const Quillon::ChannelAssigns* channels = nullptr;
@@ -330,22 +314,8 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
         if (sub == nullptr)
             continue;
         const VisibleObject& object = *entry.visibleObject;
-        const BatchStateKey key = MakeBatchStateKey(entry);
-        if (!haveKey || BatchStateKeyChanged(key, currentKey))
-        {
-            currentKey = key;
-            haveKey = true;
-            batch.Flush();
-            applyPending = true;
-            SetBatchLODFade(device, object.lodFade);
-            SetOddNegativeScale(entry.IsMirrored());
-        }
-        const bool batchable = !entry.shader->IsBatchingDisabled(object.lodFade != 0.0f ? 1 : 0);
-        if (!batchable)
-        {
-            batch.Flush();
-            applyPending = true;
-        }
+        bool batchable = true;
+        states.Enter(batch, device, entry, applyPending, batchable);
         // Lightmap scale-offset and light probes as the forward path sets them (the ambient probe:
         // the scene has no light probes).
         SetObjectSphericalHarmonics(ambientSH);

@@ -11,11 +11,12 @@
 
 namespace GUIStyleTransferPrivate
 {
-// A reference held as an instance ID.
-struct TextureReference
+// A reference held as an instance ID, stored under the type name of its class.
+template<class Names>
+struct InstanceReference
 {
     int& instanceID;
-    static const char* GetTypeString() { return "PPtr<Texture2D>"; }
+    static const char* GetTypeString() { return Names::kTypeString; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
     template<class TransferFunction>
@@ -26,20 +27,16 @@ struct TextureReference
         instanceID = id;
     }
 };
-struct FontReference
+struct TextureReferenceName
 {
-    int& instanceID;
-    static const char* GetTypeString() { return "PPtr<Font>"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        int32_t id = instanceID;
-        transfer.TransferPPtr(id);
-        instanceID = id;
-    }
+    static constexpr const char* kTypeString = "PPtr<Texture2D>";
 };
+struct FontReferenceName
+{
+    static constexpr const char* kTypeString = "PPtr<Font>";
+};
+using TextureReference = InstanceReference<TextureReferenceName>;
+using FontReference = InstanceReference<FontReferenceName>;
 // A float colour stored as "ColorRGBA" with four float members.
 struct StoredColor
 {
