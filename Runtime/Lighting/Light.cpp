@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
@@ -30,19 +31,6 @@ Light* gLightListFirst = nullptr;
 Light* gLightListLast = nullptr;
 int gLightListCount = 0;
 
-struct LightBitField
-{
-    uint32_t m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-};
 
 Transform* LightTransformOf(const Light& light)
 {
@@ -332,7 +320,7 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Flare, "m_Flare");
     transfer.Transfer(m_RenderMode, "m_RenderMode");
-    LightBitField mask{m_CullingMask};
+    StoredLayerMask mask{m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
     m_CullingMask = mask.m_Bits;
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -25,20 +26,6 @@ IMPLEMENT_OBJECT_CLASS(ReflectionProbe)
 
 namespace
 {
-struct ReflectionProbeBitField
-{
-    uint32_t m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-};
-
 float ReflectionProbeIntensityToGamma(float x)
 {
     if (x <= 0.0f)
@@ -186,7 +173,7 @@ void ReflectionProbe::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ShadowDistance, "m_ShadowDistance");
     transfer.Transfer(m_ClearFlags, "m_ClearFlags");
     TransferColorRGBAf(transfer, m_BackGroundColor, "m_BackGroundColor", 0);
-    ReflectionProbeBitField mask{m_CullingMask};
+    StoredLayerMask mask{m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
     m_CullingMask = mask.m_Bits;
     transfer.Transfer(m_IntensityMultiplier, "m_IntensityMultiplier");

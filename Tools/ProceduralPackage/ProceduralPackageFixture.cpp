@@ -4,15 +4,25 @@
 
 namespace ProceduralPackageFixture
 {
+namespace
+{
+// "$outputsize" at 2 x 2 (log2 of 4 x 4).
+ProceduralKit::InputDesc OutputSizeInput()
+{
+    ProceduralKit::InputDesc size;
+    size.name = "$outputsize";
+    size.type = ProceduralKit::kInputInteger2;
+    size.identifier = kOutputSizeInput;
+    size.defaultValue[0] = size.defaultValue[1] = 2;
+    return size;
+}
+} // namespace
+
 std::vector<uint8_t> MakePackage()
 {
     using namespace ProceduralKit;
     Package package;
-    InputDesc size;
-    size.name = "$outputsize";
-    size.type = kInputInteger2;
-    size.identifier = kOutputSizeInput;
-    size.defaultValue[0] = size.defaultValue[1] = 2;
+    const InputDesc size = OutputSizeInput();
     InputDesc seed;
     seed.name = "$randomseed";
     seed.type = kInputInteger;
@@ -42,11 +52,7 @@ std::vector<uint8_t> MakeImagePackage()
 {
     using namespace ProceduralKit;
     Package package;
-    InputDesc size;
-    size.name = "$outputsize";
-    size.type = kInputInteger2;
-    size.identifier = kOutputSizeInput;
-    size.defaultValue[0] = size.defaultValue[1] = 2;
+    const InputDesc size = OutputSizeInput();
     InputDesc picture;
     picture.name = "picture";
     picture.type = kInputImage;
