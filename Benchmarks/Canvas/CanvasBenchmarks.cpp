@@ -74,9 +74,10 @@ CanvasBenchState& CanvasBench()
     return state;
 }
 
-void BM_CanvasBuild10kImages(benchmark::State& s)
+// Gathers, sorts, batches and writes the items' vertices as a canvas rebuild does.
+template<class Items>
+void CanvasBenchBuild(benchmark::State& s, const Items& items)
 {
-    CanvasBenchState& bench = CanvasBench();
     dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
     dynamic_array<int32_t> sorted(kMemTempAlloc);
     std::vector<UIVertex> vertices(40000);
@@ -86,7 +87,7 @@ void BM_CanvasBuild10kImages(benchmark::State& s)
     CanvasSortScratch* scratch = CreateCanvasSortScratch();
     for (auto _ : s)
     {
-        GatherDrawItems(bench.items.data(), int(bench.items.size()), &CanvasBenchMaterialAlive, drawItems);
+        GatherDrawItems(items.data(), int(items.size()), &CanvasBenchMaterialAlive, drawItems);
         SortDrawItems(drawItems, sorted, nullptr, scratch);
         BuildBatches(drawItems, sorted, 255, false, out);
         WriteCanvasGeometry(out, vertices.data(), indices.data(), false);
@@ -95,27 +96,17 @@ void BM_CanvasBuild10kImages(benchmark::State& s)
     s.counters["batches"] = double(out.batches.size());
     DestroyCanvasSortScratch(scratch);
 }
+
+void BM_CanvasBuild10kImages(benchmark::State& s)
+{
+    CanvasBenchBuild(s, CanvasBench().items);
+}
 BENCHMARK(BM_CanvasBuild10kImages);
 
 // Every image with its own mesh: a geometry reference per draw item, vertices read from 10,000 meshes.
 void BM_CanvasBuild10kImagesOwnMeshes(benchmark::State& s)
 {
-    CanvasBenchState& bench = CanvasBench();
-    dynamic_array<UIDrawItem> drawItems(kMemTempAlloc);
-    dynamic_array<int32_t> sorted(kMemTempAlloc);
-    std::vector<UIVertex> vertices(40000);
-    std::vector<uint16_t> indices(60000);
-    CanvasBatchOutput out;
-    CanvasSortScratch* scratch = CreateCanvasSortScratch();
-    for (auto _ : s)
-    {
-        GatherDrawItems(bench.ownItems.data(), int(bench.ownItems.size()), &CanvasBenchMaterialAlive, drawItems);
-        SortDrawItems(drawItems, sorted, nullptr, scratch);
-        BuildBatches(drawItems, sorted, 255, false, out);
-        WriteCanvasGeometry(out, vertices.data(), indices.data(), false);
-        benchmark::DoNotOptimize(vertices.data());
-    }
-    DestroyCanvasSortScratch(scratch);
+    CanvasBenchBuild(s, CanvasBench().ownItems);
 }
 BENCHMARK(BM_CanvasBuild10kImagesOwnMeshes);
 
