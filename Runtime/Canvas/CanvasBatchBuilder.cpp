@@ -118,36 +118,6 @@ struct CanvasCellEntry
     int32_t item;
 };
 
-// The cells of a sort. Before the sort every flat draw item's cells are known, so each cell gets one
-// stretch of the entry array, long enough for every draw item that will be recorded in it: a cell's
-// draw items then lie side by side in recording order. Cells are numbered densely over the covered
-// area when that is small, row by row (elements are mostly laid out in rows, so neighbouring items
-// touch neighbouring cells), else in the order a map first sees them. Emptying the grid after a barrier
-// moves an epoch on: a cell of an older epoch starts over at its end.
-struct CanvasDepthGrid
-{
-    std::unordered_map<uint64_t, uint32_t> ids; // sparse cells -> their number
-    dynamic_array<uint32_t> itemCells = dynamic_array<uint32_t>(kMemRenderer);  // each flat item's cell numbers
-    dynamic_array<uint32_t> firstCell = dynamic_array<uint32_t>(kMemRenderer);  // item -> its first in itemCells
-    // A cell's stretch of entries read and written together: begin (the first entry of its epoch), end (past
-    // its last recorded entry) and the epoch its begin belongs to.
-    struct Cell
-    {
-        uint32_t begin, end, epoch;
-    };
-    dynamic_array<Cell> cells = dynamic_array<Cell>(kMemRenderer);
-    dynamic_array<CanvasCellEntry> entries = dynamic_array<CanvasCellEntry>(kMemRenderer);
-    dynamic_array<CanvasCellRange> ranges = dynamic_array<CanvasCellRange>(kMemRenderer);
-    uint32_t epoch = 0;
-    int baseDepth = 0;
-
-    static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
-
-    void Prepare(const dynamic_array<UIDrawItem>& items);
-    void Clear() { ++epoch; }
-    int ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i);
-};
-
 // A rectangle's low and high forms held for the overlap tests against recorded entries.
 struct CanvasOverlapForms
 {
@@ -176,137 +146,197 @@ struct CanvasOverlapForms
 // More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
 constexpr size_t kCanvasMaxCellPairs = size_t(1) << 24;
 
-// The range of an item that is recorded in no cell.
-constexpr CanvasCellRange kCanvasNoCells{0, 0, -1, -1};
-
-// Every flat item in cell 0: its depth is then found against all earlier items of its epoch.
-size_t CanvasOneCellForAll(const dynamic_array<UIDrawItem>& items, dynamic_array<CanvasCellRange>& ranges,
-                           dynamic_array<uint32_t>& firstCell)
+// The cells of a sort. Each cell's entries lie side by side in recording order in a stretch of one
+// pool; a full stretch moves to the pool's end with twice the room, so cells need no sizing beforehand.
+// Cells are numbered densely over the area the flat draw items cover when that is small, row by row
+// (elements are mostly laid out in rows, so neighbouring items touch neighbouring cells), else in the
+// order a map first sees them. Emptying the grid after a barrier moves an epoch on: a cell of an older
+// epoch starts over at the beginning of its stretch.
+struct CanvasDepthGrid
 {
-    size_t pairs = 0;
-    for (size_t i = 0; i < items.size(); ++i)
+    // begin, end (past the last recorded entry) and limit (past the stretch) in the pool; the epoch the
+    // recorded entries belong to.
+    struct Cell
     {
-        firstCell[i] = uint32_t(pairs);
-        if (!items[i].isFlat || items[i].isCanvas)
-        {
-            ranges[i] = kCanvasNoCells;
-            continue;
-        }
-        ranges[i] = CanvasCellRange{0, 0, 0, 0};
-        ++pairs;
-    }
-    return pairs;
-}
+        uint32_t begin, end, limit, epoch;
+    };
+    std::unordered_map<uint64_t, uint32_t> ids; // sparse cells -> their number
+    dynamic_array<Cell> cells = dynamic_array<Cell>(kMemRenderer);
+    dynamic_array<CanvasCellEntry> pool = dynamic_array<CanvasCellEntry>(kMemRenderer);
+    dynamic_array<uint32_t> itemCells = dynamic_array<uint32_t>(kMemRenderer); // the cells of an item covering several
+    // Entries recorded so far, and the room a cell's first stretch gets.
+    size_t recorded = 0;
+    uint32_t firstRoom = 4;
+    uint32_t epoch = 0;
+    int baseDepth = 0;
+    int minX = 0, minY = 0;
+    int64_t width = 0;
+    bool dense = true;
+    // Every flat draw item in one shared cell, where the exact rectangle tests still decide overlaps: the
+    // grid of a build whose rectangles reach towards infinity (up to 2,000,000 cells a side).
+    bool shared = false;
 
-void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items)
+    static uint64_t Key(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y)); }
+
+    // An empty grid over the area of the flat draw items (one cell when shared).
+    void Prepare(const dynamic_array<UIDrawItem>& items, bool shareOneCell);
+    void Clear() { ++epoch; }
+    // The depth of draw item i, which is then recorded in its cells; -1 when its cells would take the
+    // build past kCanvasMaxCellPairs entries (nothing is recorded then).
+    int ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i);
+
+private:
+    uint32_t CellNumber(int x, int y)
+    {
+        if (dense)
+            return uint32_t(int64_t(y - minY) * width + (x - minX));
+        const auto found = ids.emplace(Key(x, y), uint32_t(cells.size()));
+        if (found.second)
+            cells.push_back(Cell{0u, 0u, 0u, epoch});
+        return found.first->second;
+    }
+    // Room for one more entry in a full cell; false when out of memory (reported).
+    bool Widen(Cell& c);
+};
+
+void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items, bool shareOneCell)
 {
     const size_t n = items.size();
-    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    ranges.resize_uninitialized(n);
-    firstCell.resize_uninitialized(n + 1);
-    // Each flat item's cells and where its cell numbers go.
-    size_t pairs = 0;
+    shared = shareOneCell;
+    ids.clear();
+    cells.clear();
+    pool.clear();
+    recorded = 0;
+    epoch = 0;
+    baseDepth = 0;
+    minX = minY = 0;
+    width = 1;
+    dense = true;
+    firstRoom = 4;
+    if (shared)
+    {
+        cells.resize_initialized(1, Cell{0u, 0u, 0u, 0u});
+        if (pool.capacity() < n)
+            pool.reserve(n);
+        return;
+    }
+    // The union of the flat rectangles: the smallest (min x, min y, -max x, -max y). Cell numbers grow
+    // with the coordinate, so its cells bound every item's cells.
+    float low[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+#if defined(__SSE2__)
+    const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+    __m128 lowest = _mm_loadu_ps(low);
+#endif
+    size_t flat = 0;
     for (size_t i = 0; i < n; ++i)
     {
         const UIDrawItem& item = items[i];
-        firstCell[i] = uint32_t(pairs);
         if (!item.isFlat || item.isCanvas)
-        {
-            ranges[i] = kCanvasNoCells;
             continue;
-        }
-        const CanvasCellRange c = CanvasCellsOf(item.rect);
-        ranges[i] = c;
-        minX = std::min(minX, c.x0);
-        minY = std::min(minY, c.y0);
-        maxX = std::max(maxX, c.x1);
-        maxY = std::max(maxY, c.y1);
-        pairs += size_t(int64_t(c.x1) - c.x0 + 1) * size_t(int64_t(c.y1) - c.y0 + 1);
-        // A rectangle reaching towards infinity spans up to 2,000,000 cells a side: past the cap every
-        // flat item goes into one shared cell, where the exact rectangle tests still decide overlaps.
-        if (pairs > kCanvasMaxCellPairs)
-        {
-            pairs = CanvasOneCellForAll(items, ranges, firstCell);
-            minX = minY = maxX = maxY = 0;
-            break;
-        }
+        ++flat;
+#if defined(__SSE2__)
+        lowest = _mm_min_ps(lowest, _mm_xor_ps(_mm_loadu_ps(item.rect), sign));
+#else
+        low[0] = std::min(low[0], item.rect[0]);
+        low[1] = std::min(low[1], item.rect[1]);
+        low[2] = std::min(low[2], -item.rect[2]);
+        low[3] = std::min(low[3], -item.rect[3]);
+#endif
     }
-    firstCell[n] = uint32_t(pairs);
-    const int64_t w = minX <= maxX ? int64_t(maxX) - minX + 1 : 0, h = minY <= maxY ? int64_t(maxY) - minY + 1 : 0;
-    const bool dense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
-    ids.clear();
-    // A cell's end counts its entries first. Items recorded in no cell have an empty range: this pass
-    // reads the ranges only.
-    cells.clear();
+    if (flat == 0)
+        return;
+#if defined(__SSE2__)
+    _mm_storeu_ps(low, lowest);
+#endif
+    const float area[4] = {low[0], low[1], -low[2], -low[3]};
+    const CanvasCellRange c = CanvasCellsOf(area);
+    const int64_t w = int64_t(c.x1) - c.x0 + 1, h = int64_t(c.y1) - c.y0 + 1;
+    minX = c.x0;
+    minY = c.y0;
+    width = w;
+    dense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
     if (dense)
-        cells.resize_initialized(size_t(w * h), Cell{0u, 0u, 0u});
-    itemCells.resize_uninitialized(pairs);
-    uint32_t* out = itemCells.data();
-    Cell* const cell = cells.data();
-    for (size_t i = 0; i < n; ++i)
     {
-        const CanvasCellRange c = ranges[i];
-        if (dense && c.x0 == c.x1 && c.y0 == c.y1)
-        {
-            // The usual element lies in one cell.
-            const uint32_t id = uint32_t(int64_t(c.y0 - minY) * w + (c.x0 - minX));
-            *out++ = id;
-            ++cell[id].end;
-            continue;
-        }
-        for (int x = c.x0; x <= c.x1; ++x)
-            for (int y = c.y0; y <= c.y1; ++y)
-            {
-                uint32_t id;
-                if (dense)
-                {
-                    id = uint32_t(int64_t(y - minY) * w + (x - minX));
-                }
-                else
-                {
-                    const auto found = ids.emplace(Key(x, y), uint32_t(cells.size()));
-                    id = found.first->second;
-                    if (found.second)
-                        cells.push_back(Cell{0u, 0u, 0u});
-                }
-                *out++ = id;
-                ++cells[id].end;
-            }
+        cells.resize_initialized(size_t(w * h), Cell{0u, 0u, 0u, 0u});
+        // A first stretch a little over the items a cell holds on average.
+        const size_t perCell = flat / size_t(w * h) + 1;
+        while (firstRoom < perCell && firstRoom < 64)
+            firstRoom *= 2;
     }
-    // Each cell's stretch; both ends start at its beginning.
-    uint32_t at = 0;
-    for (Cell& c : cells)
+    else
     {
-        const uint32_t count = c.end;
-        c.begin = c.end = at;
-        c.epoch = 0;
-        at += count;
+        // Widely spread cells hold few items each (a rectangle of absurd size touches many cells once).
+        firstRoom = 1;
     }
-    epoch = 0;
-    entries.resize_uninitialized(at);
-    baseDepth = 0;
+    const size_t room = std::max(size_t(flat) * 2, size_t(cells.size()) * firstRoom);
+    if (pool.capacity() < room)
+        pool.reserve(room);
+}
+
+bool CanvasDepthGrid::Widen(Cell& c)
+{
+    const uint32_t count = c.end - c.begin;
+    const uint32_t room = c.limit == c.begin ? firstRoom : (c.limit - c.begin) * 2;
+    const size_t at = pool.size();
+    if (pool.capacity() < at + room)
+        pool.reserve(std::max(at + room, pool.capacity() * 2));
+    pool.resize_uninitialized(at + room);
+    if (pool.size() != at + room)
+        return false;
+    if (count != 0)
+        std::memcpy(pool.data() + at, pool.data() + c.begin, count * sizeof(CanvasCellEntry));
+    c.begin = uint32_t(at);
+    c.end = uint32_t(at) + count;
+    c.limit = uint32_t(at) + room;
+    return true;
 }
 
 int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i)
 {
     const UIDrawItem& b = items[i];
     const CanvasOverlapForms forms(b);
-    const uint32_t* itemIds = itemCells.data() + firstCell[i];
-    const uint32_t cellCount = firstCell[i + 1] - firstCell[i];
+    uint32_t single = 0;
+    const uint32_t* itemIds = &single;
+    size_t cellCount = 1;
+    if (!shared)
+    {
+        const CanvasCellRange c = CanvasCellsOf(b.rect);
+        if (dense && c.x0 == c.x1 && c.y0 == c.y1)
+        {
+            // The usual element lies in one cell.
+            single = uint32_t(int64_t(c.y0 - minY) * width + (c.x0 - minX));
+        }
+        else
+        {
+            cellCount = size_t(int64_t(c.x1) - c.x0 + 1) * size_t(int64_t(c.y1) - c.y0 + 1);
+            if (recorded + cellCount > kCanvasMaxCellPairs)
+                return -1;
+            itemCells.resize_uninitialized(cellCount);
+            if (itemCells.size() != cellCount)
+                return -1;
+            uint32_t* out = itemCells.data();
+            for (int x = c.x0; x <= c.x1; ++x)
+                for (int y = c.y0; y <= c.y1; ++y)
+                    *out++ = CellNumber(x, y);
+            itemIds = itemCells.data();
+        }
+        if (recorded + cellCount > kCanvasMaxCellPairs)
+            return -1;
+    }
     Cell* const cell = cells.data();
     int d = 0;
-    for (uint32_t k = 0; k < cellCount; ++k)
+    for (size_t k = 0; k < cellCount; ++k)
     {
         Cell& c = cell[itemIds[k]];
         if (c.epoch != epoch)
         {
             c.epoch = epoch;
-            c.begin = c.end;
+            c.end = c.begin;
         }
         // Entries lie in recording order: the earliest of equal depths wins.
         int best = -1, bestItem = -1;
-        const CanvasCellEntry* entry = entries.data() + c.begin;
-        const CanvasCellEntry* last = entries.data() + c.end;
+        const CanvasCellEntry* entry = pool.data() + c.begin;
+        const CanvasCellEntry* last = pool.data() + c.end;
         for (; entry != last; ++entry)
         {
             if (entry->depth > best && forms.Overlaps(entry->low))
@@ -318,12 +348,17 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
         if (bestItem >= 0)
             d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
     }
-    for (uint32_t k = 0; k < cellCount; ++k)
+    for (size_t k = 0; k < cellCount; ++k)
     {
-        CanvasCellEntry& entry = entries[cell[itemIds[k]].end++];
+        Cell& c = cell[itemIds[k]];
+        // Out of memory (reported): the item keeps its depth and stays out of the cell.
+        if (c.end == c.limit && !Widen(c))
+            continue;
+        CanvasCellEntry& entry = pool[c.end++];
         forms.StoreLow(entry.low);
         entry.depth = d;
         entry.item = int32_t(i);
+        ++recorded;
     }
     return baseDepth + d;
 }
@@ -628,42 +663,53 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     CanvasSortScratch& work = scratch != nullptr ? *scratch : *own;
     const size_t n = items.size();
     CanvasDepthGrid& grid = work.grid;
-    grid.Prepare(items);
     CanvasKeyGroups& groups = work.groups;
-    groups.Reset(std::min<size_t>(n, 4096));
     dynamic_array<int32_t>& groupOf = work.groupOf;
     groupOf.resize_uninitialized(n);
     if (depths != nullptr)
         depths->resize_initialized(n, 0);
-    int maxDepth = 0;
-    bool afterBarrier = false;
-    for (size_t i = 0; i < n; ++i)
+    // A build whose rectangles would need too many cell entries starts over with one shared cell.
+    for (bool shared = false;; shared = true)
     {
-        const UIDrawItem& item = items[i];
-        CanvasGroupKey key{0, 0, 0};
-        if (item.isFlat && !item.isCanvas)
+        grid.Prepare(items, shared);
+        groups.Reset(std::min<size_t>(n, 4096));
+        int maxDepth = 0;
+        bool afterBarrier = false, overflow = false;
+        for (size_t i = 0; i < n; ++i)
         {
-            if (afterBarrier)
+            const UIDrawItem& item = items[i];
+            CanvasGroupKey key{0, 0, 0};
+            if (item.isFlat && !item.isCanvas)
             {
-                grid.Clear();
-                grid.baseDepth = maxDepth + 1;
-                afterBarrier = false;
+                if (afterBarrier)
+                {
+                    grid.Clear();
+                    grid.baseDepth = maxDepth + 1;
+                    afterBarrier = false;
+                }
+                key.depth = grid.ComputeItemDepth(items, i);
+                if (key.depth < 0)
+                {
+                    overflow = true;
+                    break;
+                }
+                key.material = item.material;
+                key.texture = uint32_t(item.texture);
+                maxDepth = std::max(maxDepth, key.depth);
             }
-            key.depth = grid.ComputeItemDepth(items, i);
-            key.material = item.material;
-            key.texture = uint32_t(item.texture);
-            maxDepth = std::max(maxDepth, key.depth);
+            else
+            {
+                // A barrier: nothing before it shares a depth with anything after it.
+                key.depth = maxDepth + 1;
+                maxDepth = key.depth;
+                afterBarrier = true;
+            }
+            groupOf[i] = groups.GroupOf(key);
+            if (depths != nullptr)
+                (*depths)[i] = key.depth;
         }
-        else
-        {
-            // A barrier: nothing before it shares a depth with anything after it.
-            key.depth = maxDepth + 1;
-            maxDepth = key.depth;
-            afterBarrier = true;
-        }
-        groupOf[i] = groups.GroupOf(key);
-        if (depths != nullptr)
-            (*depths)[i] = key.depth;
+        if (!overflow || shared)
+            break;
     }
     // The groups in key order; each group's draw items in build order (the index breaks ties).
     const dynamic_array<CanvasGroupKey>& keys = groups.Keys();
@@ -1103,7 +1149,22 @@ inline void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16
     if (byteOffset + size_t(record.indexCount) * 2 <= available)
     {
         const uint8_t* from = source + byteOffset;
-        for (int32_t j = 0; j < record.indexCount; ++j)
+        const int32_t count = record.indexCount;
+        int32_t j = 0;
+#if defined(__SSE2__)
+        // Eight and then four at a time: 16-bit sums wrap as the narrowing below does.
+        const __m128i add = _mm_set1_epi16(int16_t(uint16_t(rebase)));
+        for (; j + 8 <= count; j += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + j),
+                             _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size_t(j) * 2)), add));
+        if (j + 4 <= count)
+        {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + j),
+                             _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + size_t(j) * 2)), add));
+            j += 4;
+        }
+#endif
+        for (; j < count; ++j)
         {
             uint16_t sourceIndex;
             std::memcpy(&sourceIndex, from + size_t(j) * 2, 2);

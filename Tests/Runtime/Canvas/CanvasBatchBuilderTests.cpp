@@ -174,6 +174,13 @@ TEST_F(CanvasBatchBuilderTest, HugeRectanglesStillGetTheirDepths)
                                            Item(-huge, 0, huge, 1, 1, 3)},
                                           out);
     EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 0, 2}));
+    // The cells run out only after items were placed: the build starts over with one shared cell.
+    CanvasBatchOutput later;
+    const std::vector<int> restarted = Build({Item(0, 0, 10, 10, 1, 1), Item(5, 5, 15, 15, 1, 2), Item(-huge, -huge, huge, huge, 1, 1),
+                                              Item(500, 500, 510, 510, 1, 1)},
+                                             later);
+    EXPECT_EQ(restarted, (std::vector<int>{0, 1, 2, 2}));
+    EXPECT_EQ(later.batches.size(), 3u);
 }
 
 TEST_F(CanvasBatchBuilderTest, RotatedElementIsABarrier)
