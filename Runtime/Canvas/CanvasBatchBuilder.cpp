@@ -93,6 +93,31 @@ inline CanvasCellRange CanvasCellsOf(const float* rect)
     return CanvasCellRange{CanvasCellIndex(rect[0]), CanvasCellIndex(rect[1]), CanvasCellEnd(rect[2]), CanvasCellEnd(rect[3])};
 }
 
+#if defined(__SSE2__)
+// The one cell of a rectangle that lies in one cell (min x, min y, max x, max y), without the full range:
+// a candidate from the truncated product, confirmed exactly by the cell's edges (the rectangle's min at
+// least the cell's, its max at most the next cell's). False when the rectangle leaves the cell, the
+// candidate is off by one or the numbers are too large for exact edges: CanvasCellsOf decides then.
+inline bool CanvasOneCellOf(const float* rect, int& x, int& y)
+{
+    const __m128 r = _mm_loadu_ps(rect);
+    const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+    const __m128 q = _mm_mul_ps(_mm_movelh_ps(r, r), _mm_set1_ps(1.0f / kDepthCellSize));
+    __m128i c = _mm_cvttps_epi32(q);
+    c = _mm_add_epi32(c, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(c), q)));
+    // (cell min x, cell min y, cell max x, cell max y), then both sides in the (min, min, -max, -max) form.
+    const __m128 edges = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(c), _mm_set1_ps(kDepthCellSize)),
+                                    _mm_set_ps(kDepthCellSize, kDepthCellSize, 0.0f, 0.0f));
+    const __m128 inside = _mm_cmpge_ps(_mm_xor_ps(r, sign), _mm_xor_ps(edges, sign));
+    const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), r), _mm_set1_ps(1.6e7f));
+    if (_mm_movemask_ps(_mm_and_ps(inside, small)) != 0xF)
+        return false;
+    x = _mm_cvtsi128_si32(c);
+    y = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, _MM_SHUFFLE(1, 1, 1, 1)));
+    return true;
+}
+#endif
+
 // A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
 // -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
 // same number of the other's low form.
@@ -298,12 +323,22 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
     uint32_t single = 0;
     const uint32_t* itemIds = &single;
     size_t cellCount = 1;
-    if (!shared)
+    int x = 0, y = 0;
+    if (shared)
+    {
+    }
+#if defined(__SSE2__)
+    else if (dense && CanvasOneCellOf(b.rect, x, y))
+    {
+        // The usual element lies in one cell.
+        single = uint32_t(int64_t(y - minY) * width + (x - minX));
+    }
+#endif
+    else
     {
         const CanvasCellRange c = CanvasCellsOf(b.rect);
         if (dense && c.x0 == c.x1 && c.y0 == c.y1)
         {
-            // The usual element lies in one cell.
             single = uint32_t(int64_t(c.y0 - minY) * width + (c.x0 - minX));
         }
         else
