@@ -566,29 +566,29 @@ struct CanvasMaterialCache
 template<class Alive>
 inline __attribute__((always_inline)) bool FillDrawItemWith(UIDrawItem& out, const UIRenderItem& item, int k, Alive&& materialAlive)
 {
+    // The checks read the render item's own fields (in registers), not the draw item just written: a
+    // narrow read of a wide store stalls.
     const bool hasSubMesh = k < item.subMeshCount;
+    static const UISubMesh kNoSubMesh;
+    const UISubMesh& subMesh = hasSubMesh ? item.subMeshes[k] : kNoSubMesh;
+    const int32_t material = hasSubMesh ? item.materials[k] : 0;
+    const uint32_t indexCount = subMesh.indexCount, vertexCount = subMesh.vertexCount;
+    // overlapRects[0] holds (min.x, min.y, ...), overlapRects[1] (max.x, max.y, ...).
+    const float minX = item.overlapRects[0][0], minY = item.overlapRects[0][1];
+    const float maxX = item.overlapRects[1][0], maxY = item.overlapRects[1][1];
     out.source = &item;
     out.geometry = item.geometry;
-    out.material = hasSubMesh ? item.materials[k] : 0;
+    out.material = material;
     out.texture = item.texture;
     out.index = 0;
-    if (hasSubMesh)
-    {
-        const UISubMesh& subMesh = item.subMeshes[k];
-        out.firstIndexByte = subMesh.firstByte;
-        out.indexCount = subMesh.indexCount;
-        out.firstVertex = subMesh.firstVertex;
-        out.vertexCount = subMesh.vertexCount;
-    }
-    else
-    {
-        out.firstIndexByte = out.indexCount = out.firstVertex = out.vertexCount = 0;
-    }
-    // overlapRects[0] holds (min.x, min.y, ...), overlapRects[1] (max.x, max.y, ...).
-    out.rect[0] = item.overlapRects[0][0];
-    out.rect[1] = item.overlapRects[0][1];
-    out.rect[2] = item.overlapRects[1][0];
-    out.rect[3] = item.overlapRects[1][1];
+    out.firstIndexByte = subMesh.firstByte;
+    out.indexCount = indexCount;
+    out.firstVertex = subMesh.firstVertex;
+    out.vertexCount = vertexCount;
+    out.rect[0] = minX;
+    out.rect[1] = minY;
+    out.rect[2] = maxX;
+    out.rect[3] = maxY;
     out.isAlphaTexture = item.isAlphaTexture;
     out.clipEnabled = item.clipEnabled;
     out.isCanvas = item.isCanvas;
@@ -597,10 +597,10 @@ inline __attribute__((always_inline)) bool FillDrawItemWith(UIDrawItem& out, con
     out.ownsReference = 0;
     if (item.isCanvas)
         return true;
-    const bool rect = out.rect[0] < out.rect[2] && out.rect[1] < out.rect[3];
-    const bool geometry = out.geometry != nullptr && out.vertexCount != 0 && out.indexCount != 0;
+    const bool rect = minX < maxX && minY < maxY;
+    const bool geometry = item.geometry != nullptr && vertexCount != 0 && indexCount != 0;
     const bool visible = item.groupAlpha > 0.0f && item.color[3] > 0.0f && !item.cull;
-    if (!(rect && geometry && visible && materialAlive(out.material)))
+    if (!(rect && geometry && visible && materialAlive(material)))
     {
         out.valid = 0;
         return false;
@@ -651,9 +651,9 @@ void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive,
             UIDrawItem& drawItem = out[count];
             if (FillDrawItemWith(drawItem, item, k, alive))
             {
-                if (!drawItem.isCanvas && drawItem.geometry != held)
+                if (!item.isCanvas && item.geometry != held)
                 {
-                    held = drawItem.geometry;
+                    held = item.geometry;
                     held->Retain();
                     drawItem.ownsReference = 1;
                 }
