@@ -756,8 +756,18 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     dynamic_array<uint32_t>& offsets = work.offsets;
     offsets.clear();
     offsets.resize_initialized(keys.size(), 0u);
-    for (size_t i = 0; i < n; ++i)
-        ++offsets[size_t(groupOf[i])];
+    // Neighbours mostly share a group: a run's count and place stay in registers (a counter kept in memory
+    // would make every item wait for the one before).
+    const int32_t* const group = groupOf.data();
+    for (size_t i = 0; i < n;)
+    {
+        const int32_t g = group[i];
+        size_t end = i + 1;
+        while (end < n && group[end] == g)
+            ++end;
+        offsets[size_t(g)] += uint32_t(end - i);
+        i = end;
+    }
     uint32_t at = 0;
     for (int g : order)
     {
@@ -766,8 +776,15 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
         at += count;
     }
     sorted.resize_uninitialized(n);
-    for (size_t i = 0; i < n; ++i)
-        sorted[offsets[size_t(groupOf[i])]++] = int32_t(i);
+    int32_t* const out = sorted.data();
+    for (size_t i = 0; i < n;)
+    {
+        const int32_t g = group[i];
+        uint32_t place = offsets[size_t(g)];
+        for (; i < n && group[i] == g; ++i)
+            out[place++] = int32_t(i);
+        offsets[size_t(g)] = place;
+    }
     DestroyCanvasSortScratch(own);
 }
 
