@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <vector>
@@ -146,7 +147,9 @@ void GUISkin::SetSlot(Slot slot, GUIStyle* style)
     Refresh();
 }
 
-void GUISkin::set_font(ZorvoEngine::Object* font)
+Ref<Font> GUISkin::get_font() { return m_Font; }
+
+void GUISkin::set_font(Font* font)
 {
     m_Font = font;
     GUISkin* active = SkinStatics().activeSkin.Get();

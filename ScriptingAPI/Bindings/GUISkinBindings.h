@@ -12,6 +12,7 @@
 
 namespace ZorvoEngine
 {
+class Font;
 class GUIStyle;
 
 // Skins are stored assets: their private fields travel with them.
@@ -39,7 +40,7 @@ class GUISettings : public System::Object
 };
 
 #define ZORVO_GUISKIN_FIELDS(F)                                                                    \
-    F(System::Ref<ZorvoEngine::Object>, m_Font, ZORVO_GUISKIN_STORED)                        \
+    F(System::Ref<ZorvoEngine::Font>, m_Font, ZORVO_GUISKIN_STORED)                          \
     F(System::Ref<ZorvoEngine::GUIStyle>, m_box, ZORVO_GUISKIN_STORED)                       \
     F(System::Ref<ZorvoEngine::GUIStyle>, m_button, ZORVO_GUISKIN_STORED)                    \
     F(System::Ref<ZorvoEngine::GUIStyle>, m_toggle, ZORVO_GUISKIN_STORED)                    \
@@ -79,8 +80,8 @@ class GUISkin : public ScriptableObject
     void Ctor();
     void OnEnable() { Refresh(); }
 
-    System::Ref<ZorvoEngine::Object> get_font() { return m_Font; }
-    void set_font(ZorvoEngine::Object* font);
+    System::Ref<Font> get_font();
+    void set_font(Font* font);
     System::Ref<GUIStyle> GetSlot(Slot slot);
     void SetSlot(Slot slot, GUIStyle* style);
     System::Ref<GUIStyle> get_box() { return GetSlot(kBox); }

@@ -184,7 +184,7 @@ void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content,
         // The style's font, else the skin's; with neither there is nothing to check a glyph against.
         Ref<Font> font = System::As<Font>(style != nullptr ? style->get_font() : Ref<ZorvoEngine::Object>());
         if ((font.Get() == nullptr || !font->IsAliveForEquality()) && s_Skin.Get() != nullptr)
-            font = System::As<Font>(s_Skin->get_font());
+            font = s_Skin->get_font();
         const bool hasFont = font.Get() != nullptr && font->IsAliveForEquality();
         if (c != 0 && (!hasFont || font->HasCharacter(c) || c == u'\n'))
         {

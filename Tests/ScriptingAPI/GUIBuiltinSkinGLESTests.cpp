@@ -45,6 +45,7 @@
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -20,6 +21,7 @@
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
 #include "ScriptingAPI/Bindings/GradientBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/GUISkinRecords.h"
@@ -101,6 +103,25 @@ struct PartialHolderRecord
         transfer.Transfer(tail, "tail", 0x800);
     }
 };
+
+// A skin's font field alone, stored under whatever reference type name a writer gave it.
+struct SkinStoreStoredFontType
+{
+    static inline const char* name = "PPtr<$Font>";
+    static const char* Get() { return name; }
+};
+struct FontOnlySkinRecord
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    SceneRecords::NamedReferenceRecord<SkinStoreStoredFontType> font;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(font, "m_Font", 0x800);
+    }
+};
 } // namespace SkinStoreScripts
 
 namespace
@@ -128,6 +149,8 @@ protected:
     {
         for (Zorvo::GameObject*& target : targets)
             target = CreateGameObjectWithHideFlags("SkinReference", false, 0, "Transform", nullptr);
+        font = ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(font, nullptr);
         // With a script asset for the class, the skin's behaviour refers to it and its data names it.
         if (FindMonoScriptForClass(GUISkin::StaticClass()) == nullptr)
             CreateMonoScriptForClass(GUISkin::StaticClass());
@@ -162,7 +185,7 @@ protected:
         SkinStoreNative(custom.Get()).m_Name = "Headline";
         SkinStoreNative(custom.Get()).m_Active.background = targets[1]->GetInstanceID();
         source->set_customStyles(System::Array<Ref<ZorvoEngine::GUIStyle>>::From({custom, nullptr}));
-        source->set_font(static_cast<ZorvoEngine::Object*>(GetScriptingObjectOf(targets[2])));
+        source->set_font(FontWrapper());
         source->get_settings()->m_CursorFlashSpeed = 0.75f;
         source->get_settings()->m_TripleClickSelectsLine = false;
         source->get_settings()->m_SelectionColor = ZorvoEngine::Color{0.25f, 0.5f, 0.75f, 1};
@@ -173,7 +196,10 @@ protected:
             DestroyObjectChecked(SkinStoreBehaviour(source.Get()));
         for (Zorvo::GameObject* target : targets)
             DestroyObjectChecked(target);
+        DestroyObjectChecked(font);
     }
+
+    ZorvoEngine::Font* FontWrapper() { return static_cast<ZorvoEngine::Font*>(GetScriptingObjectOf(font)); }
 
     static void ExpectSameStyle(const ::GUIStyle& a, const ::GUIStyle& b)
     {
@@ -223,7 +249,7 @@ protected:
         // The empty entry was stored as a new style's values.
         ASSERT_TRUE((*read.get_customStyles())[1].Get() != nullptr);
         ExpectSameStyle(::GUIStyle(), SkinStoreNative((*read.get_customStyles())[1].Get()));
-        EXPECT_EQ(GetManagedInstanceID(read.get_font().Get()), targets[2]->GetInstanceID());
+        EXPECT_EQ(GetManagedInstanceID(read.get_font().Get()), font->GetInstanceID());
         ASSERT_TRUE(read.get_settings().Get() != nullptr);
         EXPECT_EQ(read.get_settings()->m_CursorFlashSpeed, 0.75f);
         EXPECT_TRUE(read.get_settings()->m_DoubleClickSelectsWord);
@@ -232,6 +258,7 @@ protected:
     }
 
     Zorvo::GameObject* targets[3] = {};
+    ::Object* font = nullptr;
     Ref<GUISkin> source;
 };
 
@@ -508,6 +535,14 @@ TEST_F(GUISkinStoreTest, TheToolStoresTheSkinInTheEnginesOwnLayout)
     }
     EXPECT_EQ(SkinStoreTreeDifference(engine.Root(), tool.Root(), ""), "");
     EXPECT_TRUE(TypeTreeIsEqual(engine.Root(), tool.Root()));
+    // The font field is typed by the font class.
+    TypeTreeIterator fontNode;
+    for (TypeTreeIterator child = engine.Root().FirstChild(); !child.IsNull(); child = child.Next())
+        if (std::string(child.Name()) == "m_Font")
+            fontNode = child;
+    ASSERT_FALSE(fontNode.IsNull());
+    EXPECT_STREQ(fontNode.Type(), "PPtr<$Font>");
+    EXPECT_EQ(fontNode.ByteSize(), 12);
 
     // And its bytes are what the exact reader reads.
     SceneRecords::GUISkinRecord record;
@@ -535,6 +570,52 @@ TEST_F(GUISkinStoreTest, TheToolStoresTheSkinInTheEnginesOwnLayout)
     EXPECT_EQ(SkinStoreNative((*read->get_customStyles())[0].Get()).m_Name, "Extra");
     EXPECT_EQ(read->get_settings()->m_CursorFlashSpeed, 0.5f);
     DestroyObjectChecked(copy);
+}
+
+// The tolerant reader takes a stored font reference whatever class its type name gives: a font
+// becomes the skin's font; an object of another class leaves the field empty.
+TEST_F(GUISkinStoreTest, AFontStoredUnderAnyReferenceTypeReadsByWhatItRefersTo)
+{
+    using namespace SkinStoreScripts;
+    struct Case
+    {
+        const char* storedType;
+        bool refersToTheFont;
+    };
+    const Case cases[] = {{"PPtr<$Font>", true},  {"PPtr<$Object>", true},  {"PPtr<$Texture2D>", true},
+                          {"PPtr<$Font>", false}, {"PPtr<$Object>", false}, {"PPtr<$Texture2D>", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.storedType) + (c.refersToTheFont ? " to the font" : " to a game object"));
+        SkinStoreStoredFontType::name = c.storedType;
+        FontOnlySkinRecord record;
+        record.font.fileID = c.refersToTheFont ? font->GetInstanceID() : targets[0]->GetInstanceID(); // outside file data
+        TypeTree tree(kMemTempAlloc);
+        {
+            TypeTreeBuildTransfer build(tree, 0);
+            build.Transfer(record, "Base");
+        }
+        FixtureWriteTransfer<false> write;
+        write.Transfer(record, "Base");
+        const std::vector<uint8_t>& bytes = write.Bytes();
+
+        // The field starts with the other outcome, so a read that leaves it alone shows.
+        source->set_font(c.refersToTheFont ? nullptr : FontWrapper());
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        TolerantReadTransfer transfer;
+        transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
+        transfer.GetCache().Init(&reader, 0, bytes.size());
+        ConversionFunction conversion = nullptr;
+        LogCapture log;
+        ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", &conversion, true), 0);
+        TransferScriptFieldsTolerantRead(transfer, source.Get(), GUISkin::StaticClass(), nullptr);
+        transfer.EndField();
+        EXPECT_EQ(log.Size(), 0u);
+        EXPECT_EQ(GetManagedInstanceID(source->get_font().Get()), c.refersToTheFont ? font->GetInstanceID() : 0);
+        // The rest of the skin is not in the data and stays as it was.
+        EXPECT_EQ(source->get_settings()->m_CursorFlashSpeed, 0.75f);
+    }
+    SkinStoreStoredFontType::name = "PPtr<$Font>";
 }
 
 // A stored count of styles that the remaining bytes cannot hold is corrupt data: no style is made and

@@ -17,6 +17,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
@@ -35,7 +36,8 @@ public:
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
-                                   &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass};
+                                   &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass,
+                                   &RegisterFontClass};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

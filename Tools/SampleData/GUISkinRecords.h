@@ -35,10 +35,10 @@ struct GUISkinFontName
 {
     static const char* Get() { return "PPtr<Font>"; }
 };
-// Script fields name the class of the field: the skin's font field is typed as any engine object.
-struct GUISkinObjectName
+// Script fields name the class of the field, with a '$' before it: the skin's font field holds a font.
+struct GUISkinScriptFontName
 {
-    static const char* Get() { return "PPtr<$Object>"; }
+    static const char* Get() { return "PPtr<$Font>"; }
 };
 
 // A colour stored with hidden members, as math values are.
@@ -186,7 +186,7 @@ struct GUISkinRecord
     uint8_t enabled = 1; // stored as the engine's behaviours store it
     StoredReference<ClassID_MonoScript> script;
     std::string name;
-    NamedReferenceRecord<GUISkinObjectName> font;
+    NamedReferenceRecord<GUISkinScriptFontName> font;
     GUIStyleRecord styles[kSlotCount];
     std::vector<GUIStyleRecord> customStyles;
     GUISettingsRecord settings;
