@@ -247,8 +247,10 @@ TEST_F(CanvasGLESTest, ClippedImageAndLabelReachThePixels)
     label.SetMaterial(m_Material, 0);
     label.SetTexture(int(glyphs->GetTextureID()), true);
 
+    const int drawsBefore = m_Device->GetFrameStats().drawCalls;
     DrawFrame();
     ASSERT_EQ(canvas.GetBatches().batches.size(), 2u) << "two textures, two batches";
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls - drawsBefore, 2) << "one draw call per batch";
 
     EXPECT_EQ(Pixel(2, 16), kCanvasRed);
     EXPECT_EQ(Pixel(15, 30), kCanvasRed);
