@@ -168,8 +168,27 @@ struct CanvasOverlapForms
 #endif
 };
 
+// The recorded entry of a cell that decides an item's depth there: the highest depth among those it
+// overlaps, the earliest of equal depths (entries lie in recording order). bestItem -1: none overlaps.
+inline void CanvasDeepestOverlap(const CanvasOverlapForms& forms, const CanvasCellEntry* entry, const CanvasCellEntry* last,
+                                 int& best, int& bestItem)
+{
+    best = -1;
+    bestItem = -1;
+    for (; entry != last; ++entry)
+    {
+        if (entry->depth > best && forms.Overlaps(entry->low))
+        {
+            best = entry->depth;
+            bestItem = entry->item;
+        }
+    }
+}
+
 // More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
 constexpr size_t kCanvasMaxCellPairs = size_t(1) << 24;
+
+class CanvasKeyGroups;
 
 // The cells of a sort. Each cell's entries lie side by side in recording order in a stretch of one
 // pool; a full stretch moves to the pool's end with twice the room, so cells need no sizing beforehand.
@@ -205,10 +224,12 @@ struct CanvasDepthGrid
 
     // An empty grid over the area of the flat draw items (one cell when shared).
     void Prepare(const dynamic_array<UIDrawItem>& items, bool shareOneCell);
-    void Clear() { ++epoch; }
     // The depth of draw item i, which is then recorded in its cells; -1 when its cells would take the
     // build past kCanvasMaxCellPairs entries (nothing is recorded then).
     int ComputeItemDepth(const dynamic_array<UIDrawItem>& items, size_t i);
+    // The depths and groups of all draw items in build order, barriers included; false when the cells ran
+    // out (see ComputeItemDepth): nothing of the pass is used then.
+    bool PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasKeyGroups& groups, int32_t* groupOf, int* depths);
 
 private:
     uint32_t CellNumber(int x, int y)
@@ -368,18 +389,8 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
             c.epoch = epoch;
             c.end = c.begin;
         }
-        // Entries lie in recording order: the earliest of equal depths wins.
-        int best = -1, bestItem = -1;
-        const CanvasCellEntry* entry = pool.data() + c.begin;
-        const CanvasCellEntry* last = pool.data() + c.end;
-        for (; entry != last; ++entry)
-        {
-            if (entry->depth > best && forms.Overlaps(entry->low))
-            {
-                best = entry->depth;
-                bestItem = entry->item;
-            }
-        }
+        int best, bestItem;
+        CanvasDeepestOverlap(forms, pool.data() + c.begin, pool.data() + c.end, best, bestItem);
         if (bestItem >= 0)
             d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
     }
@@ -512,6 +523,100 @@ private:
     dynamic_array<CanvasGroupKey> m_Keys = dynamic_array<CanvasGroupKey>(kMemRenderer);
     int m_Last = -1;
 };
+
+bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasKeyGroups& groups, int32_t* groupOf, int* depths)
+{
+    const size_t n = items.size();
+    const UIDrawItem* const all = items.data();
+    // The grid's state in locals on the usual path (an item inside one cell of a dense grid): the stores
+    // into cells and entries then leave them in registers. The general path works on the members.
+    const bool oneCellPath = !shared && dense;
+    const int areaX = minX, areaY = minY;
+    const int64_t areaWidth = width;
+    Cell* cellArray = cells.data();
+    CanvasCellEntry* entries = pool.data();
+    uint32_t currentEpoch = epoch;
+    int currentBase = baseDepth;
+    size_t placed = recorded;
+    int maxDepth = 0;
+    bool afterBarrier = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const UIDrawItem& b = all[i];
+        CanvasGroupKey key{0, 0, 0};
+        if (b.isFlat && !b.isCanvas)
+        {
+            if (afterBarrier)
+            {
+                // Nothing before the barrier shares a depth with anything after it.
+                ++currentEpoch;
+                currentBase = maxDepth + 1;
+                afterBarrier = false;
+            }
+            int x = 0, y = 0;
+#if defined(__SSE2__)
+            const bool oneCell = oneCellPath && CanvasOneCellOf(b.rect, x, y);
+#else
+            const bool oneCell = false;
+#endif
+            if (oneCell)
+            {
+                if (placed + 1 > kCanvasMaxCellPairs)
+                    return false;
+                Cell& c = cellArray[size_t(int64_t(y - areaY) * areaWidth + (x - areaX))];
+                if (c.epoch != currentEpoch)
+                {
+                    c.epoch = currentEpoch;
+                    c.end = c.begin;
+                }
+                const CanvasOverlapForms forms(b);
+                int best, bestItem;
+                CanvasDeepestOverlap(forms, entries + c.begin, entries + c.end, best, bestItem);
+                const int d = bestItem >= 0 ? best + (BreaksBatch(all[size_t(bestItem)], b) ? 1 : 0) : 0;
+                // Out of memory (reported): the item keeps its depth and stays out of the cell.
+                if (c.end != c.limit || Widen(c))
+                {
+                    entries = pool.data();
+                    CanvasCellEntry& entry = entries[c.end++];
+                    forms.StoreLow(entry.low);
+                    entry.depth = d;
+                    entry.item = int32_t(i);
+                    ++placed;
+                }
+                key.depth = currentBase + d;
+            }
+            else
+            {
+                epoch = currentEpoch;
+                baseDepth = currentBase;
+                recorded = placed;
+                key.depth = ComputeItemDepth(items, i);
+                if (key.depth < 0)
+                    return false;
+                cellArray = cells.data();
+                entries = pool.data();
+                placed = recorded;
+            }
+            key.material = b.material;
+            key.texture = uint32_t(b.texture);
+            maxDepth = std::max(maxDepth, key.depth);
+        }
+        else
+        {
+            // A barrier.
+            key.depth = maxDepth + 1;
+            maxDepth = key.depth;
+            afterBarrier = true;
+        }
+        groupOf[i] = groups.GroupOf(key);
+        if (depths != nullptr)
+            depths[i] = key.depth;
+    }
+    epoch = currentEpoch;
+    baseDepth = currentBase;
+    recorded = placed;
+    return true;
+}
 } // namespace
 
 struct CanvasSortScratch
@@ -708,42 +813,7 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     {
         grid.Prepare(items, shared);
         groups.Reset(std::min<size_t>(n, 4096));
-        int maxDepth = 0;
-        bool afterBarrier = false, overflow = false;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const UIDrawItem& item = items[i];
-            CanvasGroupKey key{0, 0, 0};
-            if (item.isFlat && !item.isCanvas)
-            {
-                if (afterBarrier)
-                {
-                    grid.Clear();
-                    grid.baseDepth = maxDepth + 1;
-                    afterBarrier = false;
-                }
-                key.depth = grid.ComputeItemDepth(items, i);
-                if (key.depth < 0)
-                {
-                    overflow = true;
-                    break;
-                }
-                key.material = item.material;
-                key.texture = uint32_t(item.texture);
-                maxDepth = std::max(maxDepth, key.depth);
-            }
-            else
-            {
-                // A barrier: nothing before it shares a depth with anything after it.
-                key.depth = maxDepth + 1;
-                maxDepth = key.depth;
-                afterBarrier = true;
-            }
-            groupOf[i] = groups.GroupOf(key);
-            if (depths != nullptr)
-                (*depths)[i] = key.depth;
-        }
-        if (!overflow || shared)
+        if (grid.PlaceItems(items, groups, groupOf.data(), depths != nullptr ? depths->data() : nullptr) || shared)
             break;
     }
     // The groups in key order; each group's draw items in build order (the index breaks ties).
