@@ -133,6 +133,19 @@ using ZorvoEngine::GUISkin;
 
 MonoBehaviour* SkinStoreBehaviour(GUISkin* skin) { return static_cast<MonoBehaviour*>(GetCachedNativePointer(skin)); }
 
+// A record's type tree (into tree) and its stored bytes, as the tool writes them.
+template<class Record>
+std::vector<uint8_t> SkinStoreTreeAndBytes(Record& record, TypeTree& tree)
+{
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(record, "Base");
+    }
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    return write.Bytes();
+}
+
 // A behaviour running the skin class, its managed skin not yet filled.
 MonoBehaviour* SkinStoreEmptyBehaviour()
 {
@@ -447,13 +460,7 @@ TEST(GUISkinStoreRecordTest, AStyleStoredWithoutSomeMembersReadsThemAsDefaults)
     record.style.wordWrap = true;
     record.tail = 5;
     TypeTree tree(kMemTempAlloc);
-    {
-        TypeTreeBuildTransfer build(tree, 0);
-        build.Transfer(record, "Base");
-    }
-    FixtureWriteTransfer<false> write;
-    write.Transfer(record, "Base");
-    const std::vector<uint8_t>& bytes = write.Bytes();
+    const std::vector<uint8_t> bytes = SkinStoreTreeAndBytes(record, tree);
 
     Ref<StyleHolder> holder = System::NewUninitialized<StyleHolder>();
     holder->style = System::New<ZorvoEngine::GUIStyle>();
@@ -591,13 +598,7 @@ TEST_F(GUISkinStoreTest, AFontStoredUnderAnyReferenceTypeReadsByWhatItRefersTo)
         FontOnlySkinRecord record;
         record.font.fileID = c.refersToTheFont ? font->GetInstanceID() : targets[0]->GetInstanceID(); // outside file data
         TypeTree tree(kMemTempAlloc);
-        {
-            TypeTreeBuildTransfer build(tree, 0);
-            build.Transfer(record, "Base");
-        }
-        FixtureWriteTransfer<false> write;
-        write.Transfer(record, "Base");
-        const std::vector<uint8_t>& bytes = write.Bytes();
+        const std::vector<uint8_t> bytes = SkinStoreTreeAndBytes(record, tree);
 
         // The field starts with the other outcome, so a read that leaves it alone shows.
         source->set_font(c.refersToTheFont ? nullptr : FontWrapper());
