@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <pthread.h>
 #include <sched.h>
@@ -93,8 +94,11 @@ TEST(Thread, JoiningItselfIsLoggedAndRefusedBySystem)
         std::atomic<bool> started{false};
         std::atomic<bool> finished{false};
     };
-    // static: the detached thread still touches its Thread object after its entry function returns
-    static Data data;
+    // Kept to the end of the program, one per run of this test: the detached thread still touches its
+    // Thread object after its entry function returns, and a repeated run must start with fresh flags.
+    static std::vector<std::unique_ptr<Data>> runs;
+    runs.push_back(std::make_unique<Data>());
+    Data& data = *runs.back();
     LogCapture capture;
     data.thread.SetName("SelfJoin");
     data.thread.Run([](void* d) -> void* {
