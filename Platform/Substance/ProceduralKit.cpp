@@ -60,18 +60,6 @@ bool KitFail(std::string* error, const char* text)
     return false;
 }
 
-// Toward zero, saturating at the int32 range; NaN gives 0.
-int32_t KitTruncate(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    return int32_t(value);
-}
-
 uint32_t KitHash(uint32_t x)
 {
     x ^= x >> 16;
@@ -116,6 +104,17 @@ const OutputDesc* KitFindOutput(const Package& package, uint32_t identifier)
     return nullptr;
 }
 } // namespace
+
+int32_t KitTruncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    return int32_t(value);
+}
 
 std::vector<uint8_t> WritePackage(const Package& package)
 {

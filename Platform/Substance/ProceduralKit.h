@@ -126,6 +126,9 @@ constexpr uint32_t kMaxInputs = 1024;
 constexpr uint32_t kMaxOutputs = 1024;
 constexpr uint32_t kMaxOutputSide = 4096;
 
+// A float input as an integer: toward zero, saturating at the int32 range; NaN gives 0.
+int32_t KitTruncate(float value);
+
 std::vector<uint8_t> WritePackage(const Package& package);
 // False (with the reason in error) on a truncated, oversized or malformed package.
 bool ReadPackage(const uint8_t* bytes, size_t size, Package& package, std::string* error);

@@ -344,18 +344,8 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
     uint32_t single = 0;
     const uint32_t* itemIds = &single;
     size_t cellCount = 1;
-    int x = 0, y = 0;
-    if (shared)
-    {
-    }
-#if defined(__SSE2__)
-    else if (dense && CanvasOneCellOf(b.rect, x, y))
-    {
-        // The usual element lies in one cell.
-        single = uint32_t(int64_t(y - minY) * width + (x - minX));
-    }
-#endif
-    else
+    // Items inside one cell of a dense grid mostly take PlaceItems' own path; here come the rest.
+    if (!shared)
     {
         const CanvasCellRange c = CanvasCellsOf(b.rect);
         if (dense && c.x0 == c.x1 && c.y0 == c.y1)

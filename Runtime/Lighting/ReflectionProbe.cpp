@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageOperations.h"
@@ -26,17 +27,6 @@ IMPLEMENT_OBJECT_CLASS(ReflectionProbe)
 
 namespace
 {
-float ReflectionProbeIntensityToGamma(float x)
-{
-    if (x <= 0.0f)
-        return 0.0f;
-    if (x <= 0.0031308f)
-        return 12.92f * x;
-    if (x < 1.0f)
-        return 1.055f * std::pow(x, 0.41666f) - 0.055f;
-    return std::pow(x, 0.45454547f);
-}
-
 Vector4f ReflectionProbeToVector(const HDRDecodeValues& v)
 {
     return Vector4f(v.x, v.y, v.z, v.w);
@@ -187,7 +177,7 @@ void ReflectionProbe::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_BakedTexture, "m_BakedTexture");
     // Version 1 stored the intensity in linear space.
     if (transfer.IsOldVersion(1))
-        m_IntensityMultiplier = ReflectionProbeIntensityToGamma(m_IntensityMultiplier);
+        m_IntensityMultiplier = LinearToGammaSpace(m_IntensityMultiplier);
 }
 IMPLEMENT_OBJECT_SERIALIZE(ReflectionProbe)
 

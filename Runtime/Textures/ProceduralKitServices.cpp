@@ -131,11 +131,6 @@ bool KitServicesIsBuiltIn(const SubstanceInput& input, uint32_t materialFlags)
            (input.name == "$outputsize" || input.name == "$randomseed");
 }
 
-int32_t KitServicesTruncate(float v)
-{
-    return !(v == v) ? 0 : v <= -2147483648.0f ? INT32_MIN : v >= 2147483647.0f ? INT32_MAX : int32_t(v);
-}
-
 // The kit computed one output: the procedural-material system fetches it.
 void KitServicesOutputReady(void* handle, uint32_t resultIndex) { SubstanceSystem::OnOutputCompleted(handle, resultIndex); }
 
@@ -548,8 +543,8 @@ private:
             case 9:
             case 10:
             {
-                const int32_t values[4] = {KitServicesTruncate(input.value.scalar[0]), KitServicesTruncate(input.value.scalar[1]),
-                                           KitServicesTruncate(input.value.scalar[2]), KitServicesTruncate(input.value.scalar[3])};
+                const int32_t values[4] = {ProceduralKit::KitTruncate(input.value.scalar[0]), ProceduralKit::KitTruncate(input.value.scalar[1]),
+                                           ProceduralKit::KitTruncate(input.value.scalar[2]), ProceduralKit::KitTruncate(input.value.scalar[3])};
                 error = handle.SetInput(0, input.internalIndex, uint32_t(input.internalType), values);
                 break;
             }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Platform/Substance/ProceduralKit.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -31,17 +32,6 @@ void LinkSetAlphaLinkedUID(ProceduralTextureOutput& output, uint32_t uid)
 bool LinkIsSizeOrSeed(const SubstanceInput& input)
 {
     return input.name == "$outputsize" || input.name == "$randomseed";
-}
-
-int32_t LinkTruncate(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    return int32_t(value);
 }
 
 void LinkIdentifierCallback(uint32_t kind, uint32_t previous, uint32_t renamed)
@@ -371,8 +361,8 @@ void PackSubstances(const std::vector<ProceduralMaterialData*>& materials)
             {
                 if (!LinkIsSizeOrSeed(input))
                     continue;
-                const int32_t value[4] = {LinkTruncate(input.value.scalar[0]), LinkTruncate(input.value.scalar[1]),
-                                          LinkTruncate(input.value.scalar[2]), LinkTruncate(input.value.scalar[3])};
+                const int32_t value[4] = {ProceduralKit::KitTruncate(input.value.scalar[0]), ProceduralKit::KitTruncate(input.value.scalar[1]),
+                                          ProceduralKit::KitTruncate(input.value.scalar[2]), ProceduralKit::KitTruncate(input.value.scalar[3])};
                 if (linker->FixInput(input.linkedIdentifier, value) != 0)
                     break;
             }

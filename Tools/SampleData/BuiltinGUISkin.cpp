@@ -151,6 +151,14 @@ void SetState(GUIStyleRecord& style, GUIStyleRecord::State state, int texture, c
     style.states[state].textColor = text;
 }
 
+// Both sliders' thumbs share one picture in each of their three states.
+void SetSliderThumbStates(GUIStyleRecord& thumb)
+{
+    SetState(thumb, GUIStyleRecord::kNormal, kSliderThumbTexture, kDarkText);
+    SetState(thumb, GUIStyleRecord::kHover, kSliderThumbHoverTexture, kDarkText);
+    SetState(thumb, GUIStyleRecord::kActive, kSliderThumbActiveTexture, kDarkText);
+}
+
 void FillSkinStyles(GUISkinRecord& skin)
 {
     using S = GUISkinRecord;
@@ -221,9 +229,7 @@ void FillSkinStyles(GUISkinRecord& skin)
     hSlider.margin = Offsets(4, 4, 4, 4);
     hSlider.fixedHeight = 12;
     GUIStyleRecord& hThumb = skin.styles[S::kHorizontalSliderThumb];
-    SetState(hThumb, St::kNormal, kSliderThumbTexture, kDarkText);
-    SetState(hThumb, St::kHover, kSliderThumbHoverTexture, kDarkText);
-    SetState(hThumb, St::kActive, kSliderThumbActiveTexture, kDarkText);
+    SetSliderThumbStates(hThumb);
     hThumb.border = Offsets(3, 3, 3, 3);
     hThumb.fixedWidth = 10;
     hThumb.fixedHeight = 12;
@@ -236,9 +242,7 @@ void FillSkinStyles(GUISkinRecord& skin)
     vSlider.stretchWidth = false;
     vSlider.stretchHeight = true;
     GUIStyleRecord& vThumb = skin.styles[S::kVerticalSliderThumb];
-    SetState(vThumb, St::kNormal, kSliderThumbTexture, kDarkText);
-    SetState(vThumb, St::kHover, kSliderThumbHoverTexture, kDarkText);
-    SetState(vThumb, St::kActive, kSliderThumbActiveTexture, kDarkText);
+    SetSliderThumbStates(vThumb);
     vThumb.border = Offsets(3, 3, 3, 3);
     vThumb.fixedWidth = 12;
     vThumb.fixedHeight = 10;

@@ -574,22 +574,26 @@ void main()
 }
 } // namespace
 
-class LegacyDeferred : public DeferredShading
+// A fixture with the legacy path's light shader set in the graphics settings, over either base.
+template<class Base>
+class LegacyDeferredOver : public Base
 {
 protected:
     void SetUp() override
     {
-        DeferredShading::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
-        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
+        this->m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(this->NewShader(LegacyTestLightShader())->GetInstanceID());
     }
     void TearDown() override
     {
         ForgetLegacyDeferredMaterial();
-        DeferredShading::TearDown();
+        Base::TearDown();
     }
 };
+
+using LegacyDeferred = LegacyDeferredOver<DeferredShading>;
 
 TEST_F(LegacyDeferred, UnlitSceneMatchesTheForwardPath)
 {
@@ -772,22 +776,7 @@ void main() { fragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.x < 3
 
 // The legacy path on the window's buffers goes through the intermediate target as deferred shading
 // does.
-class LegacyDeferredOnScreen : public DeferredShadingVolumes
-{
-protected:
-    void SetUp() override
-    {
-        DeferredShadingVolumes::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Settings->GetLegacyDeferred().m_Shader = PPtr<ShaderReference>(NewShader(LegacyTestLightShader())->GetInstanceID());
-    }
-    void TearDown() override
-    {
-        ForgetLegacyDeferredMaterial();
-        DeferredShadingVolumes::TearDown();
-    }
-};
+using LegacyDeferredOnScreen = LegacyDeferredOver<DeferredShadingVolumes>;
 
 TEST_F(LegacyDeferredOnScreen, LitSurfaceMatchesTheForwardPath)
 {
