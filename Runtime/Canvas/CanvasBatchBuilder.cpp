@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -175,6 +176,17 @@ inline void CanvasDeepestOverlap(const CanvasOverlapForms& forms, const CanvasCe
 {
     best = -1;
     bestItem = -1;
+    // Up to the first overlap any depth is higher than none.
+    for (; entry != last; ++entry)
+    {
+        if (forms.Overlaps(entry->low))
+        {
+            best = entry->depth;
+            bestItem = entry->item;
+            ++entry;
+            break;
+        }
+    }
     for (; entry != last; ++entry)
     {
         if (entry->depth > best && forms.Overlaps(entry->low))
@@ -399,7 +411,7 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
     return baseDepth + d;
 }
 
-bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
+inline bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
 {
     if (a.clipEnabled != b.clipEnabled)
         return false;
@@ -675,7 +687,6 @@ inline __attribute__((always_inline)) bool FillDrawItemWith(UIDrawItem& out, con
     out.geometry = item.geometry;
     out.material = material;
     out.texture = item.texture;
-    out.index = 0;
     out.firstIndexByte = subMesh.firstByte;
     out.indexCount = indexCount;
     out.firstVertex = subMesh.firstVertex;
@@ -752,7 +763,6 @@ void GatherDrawItemsWith(const UIRenderItem* items, int itemCount, Alive& alive,
                     held->Retain();
                     drawItem.ownsReference = 1;
                 }
-                drawItem.index = int32_t(count);
                 ++count;
             }
         }
@@ -848,6 +858,147 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     DestroyCanvasSortScratch(own);
 }
 
+namespace
+{
+// A draw item's material and texture as one word.
+inline uint64_t CanvasMaterialAndTexture(const UIDrawItem& item)
+{
+    static_assert(offsetof(UIDrawItem, texture) == offsetof(UIDrawItem, material) + 4, "texture follows material");
+    uint64_t word;
+    std::memcpy(&word, &item.material, sizeof(word));
+    return word;
+}
+
+// A draw item's alpha-texture, clip and canvas flags as one word (the flat flag left out).
+inline uint32_t CanvasBatchFlags(const UIDrawItem& item)
+{
+    static_assert(offsetof(UIDrawItem, clipEnabled) == offsetof(UIDrawItem, isAlphaTexture) + 1 &&
+                      offsetof(UIDrawItem, isCanvas) == offsetof(UIDrawItem, isAlphaTexture) + 2 &&
+                      offsetof(UIDrawItem, isFlat) == offsetof(UIDrawItem, isAlphaTexture) + 3,
+                  "the flags lie side by side");
+    uint8_t bytes[4];
+    std::memcpy(bytes, &item.isAlphaTexture, sizeof(bytes));
+    bytes[3] = 0;
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// What every batch of one build shares.
+struct CanvasBatchContext
+{
+    const UIDrawItem* base;
+    const int32_t* sorted;
+    size_t n;
+    UIGeometryRecord* records;
+    SharedMeshData** held;
+    float tint, tintRGB;
+    int64_t indexLimit;
+};
+
+// Where a build stands: the next draw item in sorted order, the records and references written so far,
+// the running totals and bounds.
+struct CanvasBatchCursor
+{
+    size_t at = 0, recordCount = 0, heldCount = 0;
+    int64_t vertexTotal = 0, indexTotal = 0;
+#if defined(__SSE2__)
+    // Lanes 0-2 of the minimum, lanes 1-3 of the maximum (loaded from min.z on, inside the bounds' 24
+    // bytes). The operands are ordered to pick as std::min and std::max do.
+    __m128 lowest = _mm_set1_ps(INFINITY), highest = _mm_set1_ps(-INFINITY);
+#else
+    float boundsMin[3] = {INFINITY, INFINITY, INFINITY}, boundsMax[3] = {-INFINITY, -INFINITY, -INFINITY};
+#endif
+};
+
+// The draw items from the cursor on that join the batch of `head` (the cursor's draw item, which always
+// joins: it passed the checks of BuildBatches): a record each. Kept apart from BuildBatches, whose calls
+// would otherwise keep the cursor in memory: here it stays in registers.
+template<bool Linear>
+__attribute__((noinline)) void AppendBatchMembers(const CanvasBatchContext& context, const UIDrawItem& head, int64_t batchVertexLimit,
+                                                  int32_t baseVertex, CanvasBatchCursor& cursor)
+{
+    static_assert(sizeof(MinMaxBounds) == 6 * sizeof(float), "MinMaxBounds is six floats");
+    const UIDrawItem* const base = context.base;
+    const int32_t* const sorted = context.sorted;
+    const size_t n = context.n;
+    UIGeometryRecord* const records = context.records;
+    SharedMeshData** const held = context.held;
+    const float tint = context.tint, tintRGB = context.tintRGB;
+    const int64_t indexLimit = context.indexLimit;
+    size_t at = cursor.at, recordCount = cursor.recordCount, heldCount = cursor.heldCount;
+    int64_t vertexTotal = cursor.vertexTotal, indexTotal = cursor.indexTotal;
+#if defined(__SSE2__)
+    __m128 lowest = cursor.lowest, highest = cursor.highest;
+#endif
+    // What a draw item must share with the head to join, compared as two words: material and texture;
+    // alpha texture, clipping and canvas flags (the head is no canvas). The clip rect when clipping; the
+    // vertex limits end a batch as well.
+    const uint64_t kinds = CanvasMaterialAndTexture(head);
+    const uint32_t flags = CanvasBatchFlags(head);
+    const bool clipEnabled = head.clipEnabled != 0;
+    bool isHead = true;
+    while (at < n)
+    {
+        const UIDrawItem& item = base[sorted[at]];
+        if (!isHead && (CanvasMaterialAndTexture(item) != kinds || CanvasBatchFlags(item) != flags || (clipEnabled && !SameClip(item, head))))
+            break;
+        if (vertexTotal + item.vertexCount > batchVertexLimit || indexTotal + item.indexCount > indexLimit)
+            break;
+        isHead = false;
+        const UIRenderItem& source = *item.source;
+        UIGeometryRecord& record = records[recordCount++];
+        record.geometry = item.geometry;
+        record.matrix = &source.matrix;
+        record.firstVertex = int32_t(item.firstVertex);
+        record.vertexCount = int32_t(item.vertexCount);
+        record.firstIndexByte = int32_t(item.firstIndexByte);
+        record.indexCount = int32_t(item.indexCount);
+        if (Linear)
+        {
+            for (int c = 0; c < 3; ++c)
+                record.color[c] = tintRGB * SrgbToLinear(source.color[c]);
+        }
+        else
+        {
+            record.color[0] = source.color[0];
+            record.color[1] = source.color[1];
+            record.color[2] = source.color[2];
+        }
+        record.color[3] = tint * source.color[3] * source.groupAlpha;
+        record.baseVertex = baseVertex;
+        record.valid = 1;
+        if (item.ownsReference)
+            held[heldCount++] = item.geometry;
+        vertexTotal += item.vertexCount;
+        indexTotal += item.indexCount;
+#if defined(__SSE2__)
+        const float* b = reinterpret_cast<const float*>(&source.canvasBounds);
+        lowest = _mm_min_ps(_mm_loadu_ps(b), lowest);
+        highest = _mm_max_ps(_mm_loadu_ps(b + 2), highest);
+#else
+        const MinMaxBounds& b = source.canvasBounds;
+        cursor.boundsMin[0] = std::min(cursor.boundsMin[0], b.min.x);
+        cursor.boundsMin[1] = std::min(cursor.boundsMin[1], b.min.y);
+        cursor.boundsMin[2] = std::min(cursor.boundsMin[2], b.min.z);
+        cursor.boundsMax[0] = std::max(cursor.boundsMax[0], b.max.x);
+        cursor.boundsMax[1] = std::max(cursor.boundsMax[1], b.max.y);
+        cursor.boundsMax[2] = std::max(cursor.boundsMax[2], b.max.z);
+#endif
+        ++at;
+    }
+    cursor.at = at;
+    cursor.recordCount = recordCount;
+    cursor.heldCount = heldCount;
+    cursor.vertexTotal = vertexTotal;
+    cursor.indexTotal = indexTotal;
+#if defined(__SSE2__)
+    cursor.lowest = lowest;
+    cursor.highest = highest;
+#endif
+}
+} // namespace
+
 void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<int32_t>& order, uint8_t tintAlpha, bool linear,
                   CanvasBatchOutput& out)
 {
@@ -858,34 +1009,45 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     out.vertexTotal = 0;
     out.indexTotal = 0;
     const size_t n = order.size();
-    // Every draw item makes at most one record: they are written in place and the rest cut off at the end.
+    // Every draw item makes at most one record and hands over at most one reference: both are written in
+    // place and the rest cut off at the end.
     out.records.clear();
     out.records.resize_uninitialized(n);
-    out.heldReferences.reserve(n);
-    UIGeometryRecord* const records = out.records.data();
-    size_t recordCount = 0;
-    const float tint = float(tintAlpha) / 255.0f;
+    out.heldReferences.resize_uninitialized(n);
+    if (out.records.size() != n || out.heldReferences.size() != n)
+    {
+        // Out of memory (reported by the memory manager): nothing is drawn and the references go back now.
+        out.records.clear();
+        out.heldReferences.clear();
+        for (size_t k = 0; k < n; ++k)
+        {
+            const UIDrawItem& item = items[size_t(order[k])];
+            if (item.ownsReference && item.geometry != nullptr)
+                item.geometry->Release(kMemVertexData);
+        }
+        return;
+    }
+    CanvasBatchContext context;
+    context.base = items.data();
+    context.sorted = order.data();
+    context.n = n;
+    context.records = out.records.data();
+    context.held = out.heldReferences.data();
+    context.tint = float(tintAlpha) / 255.0f;
     // The tint's colour part is white: 1 in gamma space and after the linear conversion.
-    const float tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
+    context.tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
     bool warnedElement = false, warnedCanvas = false;
     const int64_t vertexLimit = out.vertexCapacity >= 0 ? std::min(out.vertexCapacity, kMaxCanvasVertices) : kMaxCanvasVertices;
-    const int64_t indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
-    size_t at = 0;
-    const UIDrawItem* const base = items.data();
-    const int32_t* const sorted = order.data();
-    float boundsMin[3] = {INFINITY, INFINITY, INFINITY}, boundsMax[3] = {-INFINITY, -INFINITY, -INFINITY};
-#if defined(__SSE2__)
-    // The bounds held in registers: lanes 0-2 of the minimum, lanes 1-3 of the maximum (loaded from
-    // min.z on, inside the bounds' 24 bytes). The operands are ordered to pick as std::min and std::max do.
-    static_assert(sizeof(MinMaxBounds) == 6 * sizeof(float), "MinMaxBounds is six floats");
-    __m128 lowest = _mm_set1_ps(INFINITY), highest = _mm_set1_ps(-INFINITY);
-#endif
-    int64_t vertexTotal = 0, indexTotal = 0;
+    context.indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
+    const UIDrawItem* const base = context.base;
+    const int32_t* const sorted = context.sorted;
+    CanvasBatchCursor cursor;
+    size_t& at = cursor.at;
     // A draw item that gets no record still hands its reference to the output.
     auto skip = [&]() {
         const UIDrawItem& item = base[sorted[at]];
         if (item.ownsReference && item.geometry != nullptr)
-            out.heldReferences.push_back(item.geometry);
+            context.held[cursor.heldCount++] = item.geometry;
         ++at;
     };
     while (at < n)
@@ -896,7 +1058,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
         {
             range.isCanvas = 1;
             out.ranges.push_back(range);
-            records[recordCount++] = UIGeometryRecord();
+            context.records[cursor.recordCount++] = UIGeometryRecord();
             ++at;
             continue;
         }
@@ -908,16 +1070,12 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
             if (head.vertexCount > kMaxBatchVertices)
             {
                 // More vertices than 16-bit indices reach: left out of the build.
-                if (!warnedElement)
-                    WarningString("A canvas element has more than 65535 vertices and is not drawn.");
                 warnedElement = true;
                 skip();
                 continue;
             }
-            if (vertexTotal + head.vertexCount > vertexLimit || indexTotal + head.indexCount > indexLimit)
+            if (cursor.vertexTotal + head.vertexCount > vertexLimit || cursor.indexTotal + head.indexCount > context.indexLimit)
             {
-                if (!warnedCanvas)
-                    WarningString("A canvas has more vertices than its buffers hold; the rest is not drawn.");
                 warnedCanvas = true;
                 skip();
                 continue;
@@ -933,83 +1091,40 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
             batch.clipRect[2] = clip[0] + clip[2];
             batch.clipRect[3] = clip[1] + clip[3];
             batch.topology = 0;
-            batch.firstIndexByte = int32_t(indexTotal * 2);
-            batch.baseVertex = int32_t(vertexTotal);
+            batch.firstIndexByte = int32_t(cursor.indexTotal * 2);
+            batch.baseVertex = int32_t(cursor.vertexTotal);
             batch.firstVertex = 0;
-            // What a draw item must share with the head to join; the vertex limits end a batch as well.
-            const int32_t material = head.material, texture = head.texture;
-            const uint8_t alphaTexture = head.isAlphaTexture, clipEnabled = head.clipEnabled;
-            const int64_t batchVertexLimit = std::min<int64_t>(vertexLimit, vertexTotal + kMaxBatchVertices);
-            // The head always joins (it passed the checks above).
-            bool isHead = true;
-            while (at < n)
-            {
-                const UIDrawItem& item = base[sorted[at]];
-                if (!isHead && (item.isCanvas || item.material != material || item.texture != texture ||
-                                item.isAlphaTexture != alphaTexture || item.clipEnabled != clipEnabled ||
-                                (clipEnabled && !SameClip(item, head))))
-                    break;
-                if (vertexTotal + item.vertexCount > batchVertexLimit || indexTotal + item.indexCount > indexLimit)
-                    break;
-                isHead = false;
-                const UIRenderItem& source = *item.source;
-                UIGeometryRecord& record = records[recordCount++];
-                record.geometry = item.geometry;
-                record.matrix = &source.matrix;
-                record.firstVertex = int32_t(item.firstVertex);
-                record.vertexCount = int32_t(item.vertexCount);
-                record.firstIndexByte = int32_t(item.firstIndexByte);
-                record.indexCount = int32_t(item.indexCount);
-                if (linear)
-                {
-                    for (int c = 0; c < 3; ++c)
-                        record.color[c] = tintRGB * SrgbToLinear(source.color[c]);
-                }
-                else
-                {
-                    record.color[0] = source.color[0];
-                    record.color[1] = source.color[1];
-                    record.color[2] = source.color[2];
-                }
-                record.color[3] = tint * source.color[3] * source.groupAlpha;
-                record.baseVertex = batch.baseVertex;
-                record.valid = 1;
-                if (item.ownsReference)
-                    out.heldReferences.push_back(item.geometry);
-                vertexTotal += item.vertexCount;
-                indexTotal += item.indexCount;
-#if defined(__SSE2__)
-                const float* b = reinterpret_cast<const float*>(&source.canvasBounds);
-                lowest = _mm_min_ps(_mm_loadu_ps(b), lowest);
-                highest = _mm_max_ps(_mm_loadu_ps(b + 2), highest);
-#else
-                const MinMaxBounds& b = source.canvasBounds;
-                boundsMin[0] = std::min(boundsMin[0], b.min.x);
-                boundsMin[1] = std::min(boundsMin[1], b.min.y);
-                boundsMin[2] = std::min(boundsMin[2], b.min.z);
-                boundsMax[0] = std::max(boundsMax[0], b.max.x);
-                boundsMax[1] = std::max(boundsMax[1], b.max.y);
-                boundsMax[2] = std::max(boundsMax[2], b.max.z);
-#endif
-                ++at;
-            }
-            batch.vertexCount = int32_t(vertexTotal) - batch.baseVertex;
-            batch.indexCount = int32_t(indexTotal) - batch.firstIndexByte / 2;
+            const int64_t batchVertexLimit = std::min<int64_t>(vertexLimit, cursor.vertexTotal + kMaxBatchVertices);
+            if (linear)
+                AppendBatchMembers<true>(context, head, batchVertexLimit, batch.baseVertex, cursor);
+            else
+                AppendBatchMembers<false>(context, head, batchVertexLimit, batch.baseVertex, cursor);
+            batch.vertexCount = int32_t(cursor.vertexTotal) - batch.baseVertex;
+            batch.indexCount = int32_t(cursor.indexTotal) - batch.firstIndexByte / 2;
             out.batches.push_back(batch);
             range.batchCount += 1;
         }
         if (range.batchCount > 0)
             out.ranges.push_back(range);
     }
-    out.records.resize_uninitialized(recordCount);
-    out.vertexTotal = int32_t(vertexTotal);
-    out.indexTotal = int32_t(indexTotal);
+    if (warnedElement)
+        WarningString("A canvas element has more than 65535 vertices and is not drawn.");
+    if (warnedCanvas)
+        WarningString("A canvas has more vertices than its buffers hold; the rest is not drawn.");
+    out.records.resize_uninitialized(cursor.recordCount);
+    out.heldReferences.resize_uninitialized(cursor.heldCount);
+    out.vertexTotal = int32_t(cursor.vertexTotal);
+    out.indexTotal = int32_t(cursor.indexTotal);
+    float boundsMin[3], boundsMax[3];
 #if defined(__SSE2__)
     alignas(16) float lanes[4];
-    _mm_store_ps(lanes, lowest);
+    _mm_store_ps(lanes, cursor.lowest);
     std::memcpy(boundsMin, lanes, sizeof(boundsMin));
-    _mm_store_ps(lanes, highest);
+    _mm_store_ps(lanes, cursor.highest);
     std::memcpy(boundsMax, lanes + 1, sizeof(boundsMax));
+#else
+    std::memcpy(boundsMin, cursor.boundsMin, sizeof(boundsMin));
+    std::memcpy(boundsMax, cursor.boundsMax, sizeof(boundsMax));
 #endif
     out.bounds.min = Vector3f(boundsMin[0], boundsMin[1], boundsMin[2]);
     out.bounds.max = Vector3f(boundsMax[0], boundsMax[1], boundsMax[2]);
@@ -1264,7 +1379,7 @@ inline void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16
         const int32_t count = record.indexCount;
         int32_t j = 0;
 #if defined(__SSE2__)
-        // Eight and then four at a time: 16-bit sums wrap as the narrowing below does.
+        // Eight, four and two at a time: 16-bit sums wrap as the narrowing below does.
         const __m128i add = _mm_set1_epi16(int16_t(uint16_t(rebase)));
         for (; j + 8 <= count; j += 8)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + j),
@@ -1274,6 +1389,14 @@ inline void WriteRecordIndices(const UIGeometryRecord& record, int32_t v, uint16
             _mm_storel_epi64(reinterpret_cast<__m128i*>(target + j),
                              _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + size_t(j) * 2)), add));
             j += 4;
+        }
+        if (j + 2 <= count)
+        {
+            int32_t pair;
+            std::memcpy(&pair, from + size_t(j) * 2, sizeof(pair));
+            pair = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(pair), add));
+            std::memcpy(target + j, &pair, sizeof(pair));
+            j += 2;
         }
 #endif
         for (; j < count; ++j)

@@ -12,14 +12,14 @@
 
 // One render item's sub-mesh. The draw item points back at its render item for the matrix, colours,
 // bounds and clip rect: the render items stay unchanged while a build of their canvas runs.
-struct UIDrawItem
+// A draw item's position in its array is its index in the build. One cache line each.
+struct alignas(64) UIDrawItem
 {
     // Left as the memory was when made: FillDrawItem sets every field (the build makes many).
     const UIRenderItem* source;
     SharedMeshData* geometry;
     int32_t material;
     int32_t texture;
-    int32_t index;
     // The sub-mesh fields the build reads.
     uint32_t firstIndexByte, indexCount, firstVertex, vertexCount;
     // The canvas-space rect of the overlap test: min x, min y, max x, max y.

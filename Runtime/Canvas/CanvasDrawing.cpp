@@ -198,14 +198,14 @@ void CanvasGatherBlockJob(void* data, unsigned block)
                         build.blocks[block]);
 }
 
-// The blocks' draw items in block order, numbered 0 .. n-1.
+// The blocks' draw items in block order (a draw item's position is its index in the build).
 void CanvasCombineJob(void* data)
 {
     CanvasBuild& build = *static_cast<CanvasBuild*>(data);
     if (build.blocks.size() == 1)
     {
-        // One block is numbered already: its array becomes the build's (and the build's old one the
-        // block's, kept for the next build).
+        // One block's array becomes the build's (and the build's old one the block's, kept for the next
+        // build).
         build.drawItems.clear();
         build.drawItems.swap(build.blocks[0]);
         return;
@@ -217,11 +217,8 @@ void CanvasCombineJob(void* data)
     build.drawItems.reserve(total);
     for (dynamic_array<UIDrawItem>& block : build.blocks)
     {
-        for (UIDrawItem& item : block)
-        {
-            item.index = int32_t(build.drawItems.size());
+        for (const UIDrawItem& item : block)
             build.drawItems.push_back(item);
-        }
         block.clear();
     }
 }

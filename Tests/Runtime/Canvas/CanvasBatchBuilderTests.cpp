@@ -517,9 +517,7 @@ TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
         dynamic_array<int> depths(kMemTempAlloc);
         SortDrawItems(drawItems, sorted, &depths);
         EXPECT_EQ(std::vector<int>(depths.begin(), depths.end()), ruleDepths);
-        std::vector<int> order;
-        for (int32_t at : sorted)
-            order.push_back(drawItems[size_t(at)].index);
+        std::vector<int> order(sorted.begin(), sorted.end());
         EXPECT_EQ(order, ruleOrder);
         CanvasBatchOutput out;
         BuildBatches(drawItems, sorted, 255, false, out);
