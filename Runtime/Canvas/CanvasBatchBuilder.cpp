@@ -260,6 +260,58 @@ private:
 void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items, bool shareOneCell)
 {
     const size_t n = items.size();
+    // The union of the flat rectangles: the smallest (min x, min y, -max x, -max y). Cell numbers grow
+    // with the coordinate, so its cells bound every item's cells.
+    float low[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+    size_t flat = 0;
+    if (!shareOneCell)
+    {
+#if defined(__SSE2__)
+        const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+        __m128 lowest = _mm_loadu_ps(low);
+#endif
+        for (size_t i = 0; i < n; ++i)
+        {
+            const UIDrawItem& item = items[i];
+            if (!item.isFlat || item.isCanvas)
+                continue;
+            ++flat;
+#if defined(__SSE2__)
+            lowest = _mm_min_ps(lowest, _mm_xor_ps(_mm_loadu_ps(item.rect), sign));
+#else
+            low[0] = std::min(low[0], item.rect[0]);
+            low[1] = std::min(low[1], item.rect[1]);
+            low[2] = std::min(low[2], -item.rect[2]);
+            low[3] = std::min(low[3], -item.rect[3]);
+#endif
+        }
+#if defined(__SSE2__)
+        _mm_storeu_ps(low, lowest);
+#endif
+    }
+    CanvasCellRange c{0, 0, 0, 0};
+    int64_t w = 1, h = 1;
+    bool isDense = true;
+    if (flat != 0)
+    {
+        const float area[4] = {low[0], low[1], -low[2], -low[3]};
+        c = CanvasCellsOf(area);
+        w = int64_t(c.x1) - c.x0 + 1;
+        h = int64_t(c.y1) - c.y0 + 1;
+        isDense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
+        // A dense grid over the area of the last build keeps its cells and their stretches (sized by the
+        // builds before): a new epoch empties them all. A canvas rebuilt in place mostly covers the same
+        // area. The pool is made anew once moved stretches have grown it well past what a build needs.
+        const size_t cellCount = size_t(w * h);
+        if (isDense && dense && !shared && c.x0 == minX && c.y0 == minY && w == width && cells.size() == cellCount &&
+            epoch < UINT32_MAX - n - 2 && pool.size() <= 4 * std::max(flat * 2, cellCount * firstRoom))
+        {
+            ++epoch;
+            recorded = 0;
+            baseDepth = 0;
+            return;
+        }
+    }
     shared = shareOneCell;
     ids.clear();
     cells.clear();
@@ -278,41 +330,12 @@ void CanvasDepthGrid::Prepare(const dynamic_array<UIDrawItem>& items, bool share
             pool.reserve(n);
         return;
     }
-    // The union of the flat rectangles: the smallest (min x, min y, -max x, -max y). Cell numbers grow
-    // with the coordinate, so its cells bound every item's cells.
-    float low[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
-#if defined(__SSE2__)
-    const __m128 sign = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
-    __m128 lowest = _mm_loadu_ps(low);
-#endif
-    size_t flat = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const UIDrawItem& item = items[i];
-        if (!item.isFlat || item.isCanvas)
-            continue;
-        ++flat;
-#if defined(__SSE2__)
-        lowest = _mm_min_ps(lowest, _mm_xor_ps(_mm_loadu_ps(item.rect), sign));
-#else
-        low[0] = std::min(low[0], item.rect[0]);
-        low[1] = std::min(low[1], item.rect[1]);
-        low[2] = std::min(low[2], -item.rect[2]);
-        low[3] = std::min(low[3], -item.rect[3]);
-#endif
-    }
     if (flat == 0)
         return;
-#if defined(__SSE2__)
-    _mm_storeu_ps(low, lowest);
-#endif
-    const float area[4] = {low[0], low[1], -low[2], -low[3]};
-    const CanvasCellRange c = CanvasCellsOf(area);
-    const int64_t w = int64_t(c.x1) - c.x0 + 1, h = int64_t(c.y1) - c.y0 + 1;
     minX = c.x0;
     minY = c.y0;
     width = w;
-    dense = w * h <= std::max<int64_t>(4096, 8 * int64_t(n));
+    dense = isDense;
     if (dense)
     {
         cells.resize_initialized(size_t(w * h), Cell{0u, 0u, 0u, 0u});

@@ -473,6 +473,7 @@ TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
         {"far spread", 300, 400, 100, 2, 3, 23, true, 1.0e7f},
     };
     SharedMeshData* quad = Geometry();
+    CanvasSortScratch* scratch = CreateCanvasSortScratch();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -530,5 +531,24 @@ TEST_F(CanvasBatchBuilderTest, BuildFollowsThePlainRules)
         EXPECT_EQ(ranges, ruleRanges);
         EXPECT_EQ(batches, ruleBatches);
         WriteCanvasGeometry(out, nullptr, nullptr, false);
+        // A scratch kept from build to build (over the same area it keeps its cells): twice the same items,
+        // then the same items in reverse order, after the cases before.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SortDrawItems(drawItems, sorted, &depths, scratch);
+            EXPECT_EQ(std::vector<int>(depths.begin(), depths.end()), ruleDepths) << "kept scratch, pass " << pass;
+            EXPECT_EQ(std::vector<int>(sorted.begin(), sorted.end()), ruleOrder) << "kept scratch, pass " << pass;
+        }
+        {
+            std::vector<UIRenderItem> reversed(renderItems.rbegin(), renderItems.rend());
+            dynamic_array<UIDrawItem> reversedItems(kMemTempAlloc);
+            GatherDrawItems(reversed.data(), int(reversed.size()), &BatchTestMaterialAlive, reversedItems);
+            const std::vector<int> reversedDepths = BatchRuleDepths(reversedItems);
+            SortDrawItems(reversedItems, sorted, &depths, scratch);
+            EXPECT_EQ(std::vector<int>(depths.begin(), depths.end()), reversedDepths) << "kept scratch, reversed";
+            EXPECT_EQ(std::vector<int>(sorted.begin(), sorted.end()), BatchRuleOrder(reversedItems, reversedDepths)) << "kept scratch, reversed";
+            ReleaseDrawItems(reversedItems);
+        }
     }
+    DestroyCanvasSortScratch(scratch);
 }
