@@ -119,6 +119,45 @@ inline bool CanvasOneCellOf(const float* rect, int& x, int& y)
 }
 #endif
 
+#if defined(__SSE2__)
+// The dense cell number (row by row from the area's first cell, `width` cells a row) of each draw item
+// that lies inside one cell, as CanvasOneCellOf decides, UINT32_MAX for the rest; two items at a time.
+// Only the numbers of flat items are used: their cells lie in the area.
+inline void CanvasOneCellsOf(const UIDrawItem* items, size_t n, int areaX, int areaY, int64_t width, uint32_t* out)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / kDepthCellSize), cell = _mm_set1_ps(kDepthCellSize);
+    const __m128 limit = _mm_set1_ps(1.6e7f), magnitude = _mm_castsi128_ps(_mm_set1_epi32(INT32_MAX));
+    const __m128i origin = _mm_set_epi32(areaY, areaX, areaY, areaX);
+    const __m128i rowLength = _mm_set_epi32(0, int32_t(width), 0, int32_t(width));
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128 a = _mm_loadu_ps(items[i].rect), b = _mm_loadu_ps(items[i + 1].rect);
+        // (min x, min y) and (max x, max y) of both items.
+        const __m128 low = _mm_movelh_ps(a, b), high = _mm_movehl_ps(b, a);
+        const __m128 q = _mm_mul_ps(low, scale);
+        __m128i c = _mm_cvttps_epi32(q);
+        c = _mm_add_epi32(c, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(c), q)));
+        const __m128 edge = _mm_mul_ps(_mm_cvtepi32_ps(c), cell);
+        const __m128 inside = _mm_and_ps(_mm_cmpge_ps(low, edge), _mm_cmple_ps(high, _mm_add_ps(edge, cell)));
+        const __m128 small = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(low, magnitude), limit), _mm_cmplt_ps(_mm_and_ps(high, magnitude), limit));
+        const int mask = _mm_movemask_ps(_mm_and_ps(inside, small));
+        // (x - area x) + (y - area y) * width in lanes 0 and 2.
+        const __m128i d = _mm_sub_epi32(c, origin);
+        const __m128i number = _mm_add_epi32(d, _mm_mul_epu32(_mm_srli_epi64(d, 32), rowLength));
+        const uint32_t first = uint32_t(_mm_cvtsi128_si32(number));
+        const uint32_t second = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(number, _MM_SHUFFLE(2, 2, 2, 2))));
+        out[i] = (mask & 3) == 3 ? first : UINT32_MAX;
+        out[i + 1] = (mask & 12) == 12 ? second : UINT32_MAX;
+    }
+    for (; i < n; ++i)
+    {
+        int x, y;
+        out[i] = CanvasOneCellOf(items[i].rect, x, y) ? uint32_t(int64_t(y - areaY) * width + (x - areaX)) : UINT32_MAX;
+    }
+}
+#endif
+
 // A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
 // -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
 // same number of the other's low form.
@@ -220,6 +259,7 @@ struct CanvasDepthGrid
     dynamic_array<Cell> cells = dynamic_array<Cell>(kMemRenderer);
     dynamic_array<CanvasCellEntry> pool = dynamic_array<CanvasCellEntry>(kMemRenderer);
     dynamic_array<uint32_t> itemCells = dynamic_array<uint32_t>(kMemRenderer); // the cells of an item covering several
+    dynamic_array<uint32_t> oneCells = dynamic_array<uint32_t>(kMemRenderer);  // each item's one cell (PlaceItems)
     // Entries recorded so far, and the room a cell's first stretch gets.
     size_t recorded = 0;
     uint32_t firstRoom = 4;
@@ -555,9 +595,24 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
     const UIDrawItem* const all = items.data();
     // The grid's state in locals on the usual path (an item inside one cell of a dense grid): the stores
     // into cells and entries then leave them in registers. The general path works on the members.
-    const bool oneCellPath = !shared && dense;
+    bool oneCellPath = !shared && dense;
     const int areaX = minX, areaY = minY;
     const int64_t areaWidth = width;
+#if defined(__SSE2__)
+    // The cell of every item inside one cell, found in a pass of its own (the steps of one item's test
+    // wait on each other; here those of many items overlap). kNoCell for the rest.
+    constexpr uint32_t kNoCell = UINT32_MAX;
+    if (oneCellPath)
+    {
+        oneCells.resize_uninitialized(n);
+        oneCellPath = oneCells.size() == n;
+    }
+    if (oneCellPath)
+        CanvasOneCellsOf(all, n, areaX, areaY, areaWidth, oneCells.data());
+    const uint32_t* const oneCellOf = oneCells.data();
+#else
+    oneCellPath = false;
+#endif
     Cell* cellArray = cells.data();
     CanvasCellEntry* entries = pool.data();
     uint32_t currentEpoch = epoch;
@@ -578,17 +633,18 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
                 currentBase = maxDepth + 1;
                 afterBarrier = false;
             }
-            int x = 0, y = 0;
 #if defined(__SSE2__)
-            const bool oneCell = oneCellPath && CanvasOneCellOf(b.rect, x, y);
+            const uint32_t cellNumber = oneCellPath ? oneCellOf[i] : kNoCell;
+            const bool oneCell = cellNumber != kNoCell;
 #else
+            const uint32_t cellNumber = 0;
             const bool oneCell = false;
 #endif
             if (oneCell)
             {
                 if (placed + 1 > kCanvasMaxCellPairs)
                     return false;
-                Cell& c = cellArray[size_t(int64_t(y - areaY) * areaWidth + (x - areaX))];
+                Cell& c = cellArray[cellNumber];
                 if (c.epoch != currentEpoch)
                 {
                     c.epoch = currentEpoch;
