@@ -700,6 +700,45 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
 }
 } // namespace
 
+namespace
+{
+// The end of the run of equal groups that starts at i.
+inline size_t CanvasRunEnd(const int32_t* group, size_t i, size_t n)
+{
+    const int32_t g = group[i];
+    size_t end = i + 1;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(g);
+    for (; end + 4 <= n; end += 4)
+    {
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group + end)), key)));
+        if (same != 0xF)
+            return end + size_t(__builtin_ctz(unsigned(~same) & 0xFu));
+    }
+#endif
+    while (end < n && group[end] == g)
+        ++end;
+    return end;
+}
+
+// first, first + 1, ... into count places.
+inline void CanvasFillPositions(int32_t* out, int32_t first, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    __m128i next = _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0));
+    const __m128i four = _mm_set1_epi32(4);
+    for (; k + 4 <= count; k += 4)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), next);
+        next = _mm_add_epi32(next, four);
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = first + int32_t(k);
+}
+} // namespace
+
 struct CanvasSortScratch
 {
     CanvasDepthGrid grid;
@@ -905,16 +944,12 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     dynamic_array<uint32_t>& offsets = work.offsets;
     offsets.clear();
     offsets.resize_initialized(keys.size(), 0u);
-    // Neighbours mostly share a group: a run's count and place stay in registers (a counter kept in memory
-    // would make every item wait for the one before).
+    // Neighbours mostly share a group: runs of one group are counted and placed whole.
     const int32_t* const group = groupOf.data();
     for (size_t i = 0; i < n;)
     {
-        const int32_t g = group[i];
-        size_t end = i + 1;
-        while (end < n && group[end] == g)
-            ++end;
-        offsets[size_t(g)] += uint32_t(end - i);
+        const size_t end = CanvasRunEnd(group, i, n);
+        offsets[size_t(group[i])] += uint32_t(end - i);
         i = end;
     }
     uint32_t at = 0;
@@ -928,11 +963,11 @@ void SortDrawItems(const dynamic_array<UIDrawItem>& items, dynamic_array<int32_t
     int32_t* const out = sorted.data();
     for (size_t i = 0; i < n;)
     {
-        const int32_t g = group[i];
-        uint32_t place = offsets[size_t(g)];
-        for (; i < n && group[i] == g; ++i)
-            out[place++] = int32_t(i);
-        offsets[size_t(g)] = place;
+        const size_t end = CanvasRunEnd(group, i, n);
+        uint32_t& place = offsets[size_t(group[i])];
+        CanvasFillPositions(out + place, int32_t(i), end - i);
+        place += uint32_t(end - i);
+        i = end;
     }
     DestroyCanvasSortScratch(own);
 }
