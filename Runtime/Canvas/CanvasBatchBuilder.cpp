@@ -117,19 +117,27 @@ inline bool CanvasOneCellOf(const float* rect, int& x, int& y)
     y = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, _MM_SHUFFLE(1, 1, 1, 1)));
     return true;
 }
+#else
+inline bool CanvasOneCellOf(const float* rect, int& x, int& y)
+{
+    const CanvasCellRange c = CanvasCellsOf(rect);
+    x = c.x0;
+    y = c.y0;
+    return c.x0 == c.x1 && c.y0 == c.y1;
+}
 #endif
 
-#if defined(__SSE2__)
 // The dense cell number (row by row from the area's first cell, `width` cells a row) of each draw item
 // that lies inside one cell, as CanvasOneCellOf decides, UINT32_MAX for the rest; two items at a time.
 // Only the numbers of flat items are used: their cells lie in the area.
 inline void CanvasOneCellsOf(const UIDrawItem* items, size_t n, int areaX, int areaY, int64_t width, uint32_t* out)
 {
+    size_t i = 0;
+#if defined(__SSE2__)
     const __m128 scale = _mm_set1_ps(1.0f / kDepthCellSize), cell = _mm_set1_ps(kDepthCellSize);
     const __m128 limit = _mm_set1_ps(1.6e7f), magnitude = _mm_castsi128_ps(_mm_set1_epi32(INT32_MAX));
     const __m128i origin = _mm_set_epi32(areaY, areaX, areaY, areaX);
     const __m128i rowLength = _mm_set_epi32(0, int32_t(width), 0, int32_t(width));
-    size_t i = 0;
     for (; i + 2 <= n; i += 2)
     {
         const __m128 a = _mm_loadu_ps(items[i].rect), b = _mm_loadu_ps(items[i + 1].rect);
@@ -150,13 +158,13 @@ inline void CanvasOneCellsOf(const UIDrawItem* items, size_t n, int areaX, int a
         out[i] = (mask & 3) == 3 ? first : UINT32_MAX;
         out[i + 1] = (mask & 12) == 12 ? second : UINT32_MAX;
     }
+#endif
     for (; i < n; ++i)
     {
         int x, y;
         out[i] = CanvasOneCellOf(items[i].rect, x, y) ? uint32_t(int64_t(y - areaY) * width + (x - areaX)) : UINT32_MAX;
     }
 }
-#endif
 
 // A draw item's rectangle in two forms: low = (min x, min y, -max x, -max y), high = (max x, max y,
 // -min x, -min y). Two rectangles overlap (strictly) when every number of one's high form exceeds the
@@ -596,9 +604,6 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
     // The grid's state in locals on the usual path (an item inside one cell of a dense grid): the stores
     // into cells and entries then leave them in registers. The general path works on the members.
     bool oneCellPath = !shared && dense;
-    const int areaX = minX, areaY = minY;
-    const int64_t areaWidth = width;
-#if defined(__SSE2__)
     // The cell of every item inside one cell, found in a pass of its own (the steps of one item's test
     // wait on each other; here those of many items overlap). kNoCell for the rest.
     constexpr uint32_t kNoCell = UINT32_MAX;
@@ -608,11 +613,8 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
         oneCellPath = oneCells.size() == n;
     }
     if (oneCellPath)
-        CanvasOneCellsOf(all, n, areaX, areaY, areaWidth, oneCells.data());
+        CanvasOneCellsOf(all, n, minX, minY, width, oneCells.data());
     const uint32_t* const oneCellOf = oneCells.data();
-#else
-    oneCellPath = false;
-#endif
     Cell* cellArray = cells.data();
     CanvasCellEntry* entries = pool.data();
     uint32_t currentEpoch = epoch;
@@ -633,14 +635,8 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
                 currentBase = maxDepth + 1;
                 afterBarrier = false;
             }
-#if defined(__SSE2__)
             const uint32_t cellNumber = oneCellPath ? oneCellOf[i] : kNoCell;
-            const bool oneCell = cellNumber != kNoCell;
-#else
-            const uint32_t cellNumber = 0;
-            const bool oneCell = false;
-#endif
-            if (oneCell)
+            if (cellNumber != kNoCell)
             {
                 if (placed + 1 > kCanvasMaxCellPairs)
                     return false;
