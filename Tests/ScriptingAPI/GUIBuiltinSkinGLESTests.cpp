@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Classes/Engine/SystemFontServices.h"
 #include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -28,7 +25,6 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -49,7 +45,7 @@
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
-#include "Tools/SampleData/BuiltinResources.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
 namespace BuiltinSkinPanels
 {
@@ -132,17 +128,8 @@ protected:
         InstallGfxShaderDevice();
         BuiltinTextures::Init();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        char pattern[] = "/tmp/zorvo-builtin-skin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
         std::string error;
-        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
-        if (GetFileSystemPointer() == nullptr)
-            CreateFileSystem();
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         GetBuiltinResourceManager().InitializeResources();
         Shader::GetErrorShader();
         IMGUIModuleStartup();
@@ -161,8 +148,7 @@ protected:
         Shader::ResetStatics();
         RemoveGfxShaderDevice();
         ReleaseScreenManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", "");
-        std::filesystem::remove_all(m_Folder);
+        m_Mount.Unmount();
         GLESDeviceTest::TearDown();
     }
 
@@ -189,7 +175,7 @@ protected:
     }
 
     BuiltinSkinQueue m_Queue;
-    std::string m_Folder;
+    BuiltinResourceFileMount m_Mount;
     std::vector<Zorvo::GameObject*> m_Objects;
 };
 } // namespace

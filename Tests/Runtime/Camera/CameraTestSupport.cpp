@@ -2,15 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 #include "Runtime/Camera/CameraManager.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialization/PersistentManager.h"
-#include "Tools/SampleData/BuiltinResources.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
@@ -176,6 +172,8 @@ void CameraGLESTest::TearDown()
     // Pooled render textures hold this device's surfaces: none may outlive it into the next test.
     if (GetTempRenderTexturePool() != nullptr)
         GetTempRenderTexturePool()->DestroyAll();
+    // Nor may the sky's buffers (the engine releases them at shutdown, before its device goes).
+    ReleaseSkyboxBuffers();
     Shader::ResetStatics();
     Material::ForgetDefaults();
     GetMeshVertexFormatManager().ClearDeclarationCaches();
@@ -221,35 +219,4 @@ void CameraGLESTest::RenderCamera(Camera& camera)
     CullingOutput output;
     camera.CullDefault(output);
     camera.Render(output, nullptr, kRenderFlagSetRenderTarget);
-}
-
-bool BuiltinResourceFileMount::Mount(std::string* error)
-{
-    char pattern[] = "/tmp/zorvo-builtin-XXXXXX";
-    m_Folder = mkdtemp(pattern);
-    const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
-    if (!WriteBuiltinResourcesFile(file, error))
-        return false;
-    // Files are read through the engine's file system, as in the player.
-    if (GetFileSystemPointer() == nullptr)
-        CreateFileSystem();
-    m_OwnPersistentManager = GetPersistentManagerPtr() == nullptr;
-    if (m_OwnPersistentManager)
-        CreatePersistentManager();
-    GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
-    return true;
-}
-
-void BuiltinResourceFileMount::Unmount()
-{
-    if (PersistentManager* persistent = GetPersistentManagerPtr())
-    {
-        persistent->SetPathRemap("library/zorvo default resources", "");
-        if (m_OwnPersistentManager)
-            DestroyPersistentManager();
-    }
-    m_OwnPersistentManager = false;
-    if (!m_Folder.empty())
-        std::filesystem::remove_all(m_Folder);
-    m_Folder.clear();
 }

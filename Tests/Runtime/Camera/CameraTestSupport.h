@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 class Mesh;
@@ -20,20 +21,6 @@ class GameObject;
 }
 
 void StartCameraTestEngine();
-
-// The built-in resource file, written by the sample-data tool into a fresh folder and made the file the
-// persistent manager reads built-in resources from (as the player does). Unmount undoes both.
-class BuiltinResourceFileMount
-{
-public:
-    // False, with the reason, when the file cannot be written.
-    bool Mount(std::string* error);
-    void Unmount();
-
-private:
-    std::string m_Folder;
-    bool m_OwnPersistentManager = false;
-};
 
 // A camera at the origin looking along +Z on a new game object.
 Camera& MakeTestCamera(const char* name = "Camera");

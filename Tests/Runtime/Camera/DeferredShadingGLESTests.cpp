@@ -44,6 +44,27 @@ void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Obje
 #endif
 )";
 
+// The vertex program of both light shaders: the light's volume (or full-screen quad) and the view ray
+// towards each pixel; the fragment program follows.
+const char* const kDeferredTestLightVertex = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightAsQuad;
+in highp vec3 in_NORMAL0;
+out highp vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+)";
+
 // The lighting both paths compute: colour x light colour x cosine x attenuation, where a point
 // light's attenuation is 1 - |light matrix x position|^2 and a directional light's is 1.
 const char* const kDeferredTestLighting = R"(
@@ -115,25 +136,7 @@ void main()
 // where the G-buffer covered the pixel.
 std::string DeferredTestLightShader()
 {
-    const std::string lightVertex = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-uniform highp mat4 _Object2World;
-uniform highp mat4 _WorldToCamera;
-uniform highp vec4 _LightAsQuad;
-in highp vec3 in_NORMAL0;
-out highp vec3 ray;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
-    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
-}
-#endif
-#ifdef FRAGMENT
-#version 300 es
-)";
-    const std::string light = lightVertex + kDeferredTestLighting + R"(
+    const std::string light = std::string(kDeferredTestLightVertex) + kDeferredTestLighting + R"(
 uniform sampler2D _CameraGBufferTexture0;
 uniform sampler2D _CameraGBufferTexture2;
 uniform highp sampler2D _CameraDepthTexture;
@@ -524,24 +527,7 @@ std::string LegacyTestUnlitShader(const char* rgb, const std::string& finalBody 
 // pass 0 multiplying exp2(-light) into the buffer, pass 1 adding the light.
 std::string LegacyTestLightShader()
 {
-    const std::string shared = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-uniform highp mat4 _Object2World;
-uniform highp mat4 _WorldToCamera;
-uniform highp vec4 _LightAsQuad;
-in highp vec3 in_NORMAL0;
-out highp vec3 ray;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * in_POSITION0;
-    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
-}
-#endif
-#ifdef FRAGMENT
-#version 300 es
-)" + std::string(kDeferredTestLighting) + R"(
+    const std::string shared = std::string(kDeferredTestLightVertex) + kDeferredTestLighting + R"(
 uniform sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;

@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "Classes/Engine/SystemFontServices.h"
 #include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIClip.h"
@@ -23,7 +20,6 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -41,7 +37,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
-#include "Tools/SampleData/BuiltinResources.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
 namespace
 {
@@ -94,17 +90,8 @@ protected:
         InstallGfxShaderDevice();
         BuiltinTextures::Init();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        char pattern[] = "/tmp/zorvo-gui-drawing-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
         std::string error;
-        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
-        if (GetFileSystemPointer() == nullptr)
-            CreateFileSystem();
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         GetBuiltinResourceManager().InitializeResources();
         Shader::GetErrorShader();
         CreateGUIState();
@@ -130,8 +117,7 @@ protected:
         BuiltinTextures::Cleanup();
         Shader::ResetStatics();
         RemoveGfxShaderDevice();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", "");
-        std::filesystem::remove_all(m_Folder);
+        m_Mount.Unmount();
         GLESDeviceTest::TearDown();
     }
 
@@ -200,7 +186,7 @@ protected:
     void CheckTextFieldCursorAndSelection();
     void CheckAWindowBackground();
 
-    std::string m_Folder;
+    BuiltinResourceFileMount m_Mount;
     std::vector<Object*> m_Objects;
     std::u16string m_Text;
 };

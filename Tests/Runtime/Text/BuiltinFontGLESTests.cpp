@@ -5,16 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "Classes/Engine/SystemFontServices.h"
 #include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -25,7 +22,6 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -43,7 +39,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tools/SampleData/BuiltinResources.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
 using TextRenderingPrivate::Font;
 using TextRenderingPrivate::GUIText;
@@ -77,17 +73,8 @@ protected:
             return;
         InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        char pattern[] = "/tmp/zorvo-builtin-font-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-        const std::string file = m_Folder + "/" + kBuiltinResourcesFileName;
         std::string error;
-        ASSERT_TRUE(WriteBuiltinResourcesFile(file, &error)) << error;
-        if (GetFileSystemPointer() == nullptr)
-            CreateFileSystem();
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", file);
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         // The process's one table (the GUI text looks its default font up there), loaded once: its objects
         // then belong to this test's device.
         GetBuiltinResourceManager().InitializeResources();
@@ -104,8 +91,7 @@ protected:
         GetBuiltinResourceManager().UnloadAllResources();
         Shader::ResetStatics();
         RemoveGfxShaderDevice();
-        GetPersistentManager().SetPathRemap("library/zorvo default resources", "");
-        std::filesystem::remove_all(m_Folder);
+        m_Mount.Unmount();
         GLESDeviceTest::TearDown();
     }
 
@@ -146,7 +132,7 @@ protected:
     void CheckAChineseLabel();
     void CheckTheGUIShaders();
 
-    std::string m_Folder;
+    BuiltinResourceFileMount m_Mount;
     std::vector<Zorvo::GameObject*> m_Roots;
 };
 } // namespace
