@@ -333,6 +333,14 @@ void PxActorCore::PushMass()
         body->setGravity(gravity);
 }
 
+void PxActorCore::ResetPairs()
+{
+    if (!inWorld || Scene() == nullptr || body->getBroadphaseHandle() == nullptr)
+        return;
+    PxSceneCore* scene = Scene()->core();
+    scene->broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), scene->dispatcher);
+}
+
 void PxActorCore::UpdateQueryObjects()
 {
     for (PxShape* shape : owner->mShapes)
@@ -475,7 +483,10 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
         return;
     LogCall(mScene, "detachShape(wake=%d)", int(wakeOnLostTouch));
     if (mScene != nullptr)
+    {
         mScene->core()->ForgetShape(shape, wakeOnLostTouch);
+        mScene->core()->RemoveShapeFromQueryWorld(shape);
+    }
     mShapes.erase(it);
     shape.mActor = nullptr;
     mCore->RebuildCompound();
@@ -610,9 +621,14 @@ void PxShape::setSimulationFilterData(const PxFilterData& data)
     if (!CheckNotSimulating(scene, "PxShape::setSimulationFilterData"))
         return;
     LogCall(scene, "setSimulationFilterData(%#x,%#x,%#x,%#x)", data.word0, data.word1, data.word2, data.word3);
-    if (data != mSimulationFilterData)
-        ++mCore->filterVersion;
+    const bool changed = data != mSimulationFilterData;
     mSimulationFilterData = data;
+    if (changed)
+    {
+        ++mCore->filterVersion;
+        if (mActor != nullptr)
+            mActor->core()->ResetPairs();
+    }
 }
 
 void PxShape::setQueryFilterData(const PxFilterData& data)

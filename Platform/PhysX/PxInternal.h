@@ -127,6 +127,8 @@ struct PxActorCore
     void PushPose(bool resetInterpolation);
     void PullPose();
     void PushMass();
+    // Drops the body's collision pairs (and their contacts), so that they are filtered again.
+    void ResetPairs();
     void UpdateQueryObjects();
     PxScene* Scene() const { return owner->getScene(); }
 };
