@@ -32,8 +32,9 @@ struct CollisionReport
     ContactReportPoint contacts[kMaxContacts];
 };
 
-// The engine's conversion of a report into the script Collision of its receiver side; the scripting
-// layer installs it (null: collision messages carry no script object).
+// The engine's conversion of a report into the script Collision of its receiver side, as a new
+// reference the caller owns; the scripting layer installs it (null: collision messages carry no
+// script object).
 namespace System
 {
 class Object;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Platform/Managed/Object.h"
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -223,8 +224,10 @@ void PhysicsManager::DeliverCollisions()
                 if (go == nullptr)
                     continue;
                 MessageData data = MessageData::Pointer(kMessageParamCollision, &report);
+                System::Ref<System::Object> collision;
                 if (physics != nullptr && go->WillHandleMessage(*step.message))
-                    data.managedObject = physics->ConvertCollisionToScript(report);
+                    collision = System::Ref<System::Object>::Adopt(physics->ConvertCollisionToScript(report));
+                data.managedObject = collision.Get();
                 go->SendMessage(*step.message, data);
             }
         }

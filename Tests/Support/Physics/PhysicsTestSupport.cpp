@@ -15,6 +15,7 @@
 #include "Runtime/Physics/CollisionReport.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -26,6 +27,9 @@ IMPLEMENT_OBJECT_CLASS(PhysicsMessageRecorder)
 
 namespace
 {
+double gClock = 0;
+double ReadClock() { return gClock; }
+
 std::string NameOf(Zorvo::Component* component)
 {
     return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "";
@@ -96,6 +100,7 @@ void StartPhysicsTestEngine(int workers)
         SetProcessorCountOverride(workers + 1);
     if (!JobQueueExists())
         CreateJobQueue();
+    SetPlatformTimeQuery(&ReadClock);
     EngineStartup startup;
     startup.registerClasses = {
         &RegisterPlayerClassImplementations,
@@ -136,13 +141,34 @@ Transform& TransformOf(Zorvo::GameObject& go) { return *static_cast<Transform*>(
 
 PhysicsMessageRecorder& AddRecorder(Zorvo::GameObject& go, uint32_t supportedMessages)
 {
-    PhysicsMessageRecorder& recorder = *static_cast<PhysicsMessageRecorder*>(AddComponent(go, PhysicsMessageRecorder::kClassID));
+    PhysicsMessageRecorder* existing = static_cast<PhysicsMessageRecorder*>(go.GetComponentExactClassID(PhysicsMessageRecorder::kClassID));
+    PhysicsMessageRecorder& recorder =
+        existing != nullptr ? *existing : *static_cast<PhysicsMessageRecorder*>(AddComponent(go, PhysicsMessageRecorder::kClassID));
     recorder.supportedMessages = supportedMessages;
     go.UpdateMessageMask();
     return recorder;
 }
 
 void DestroyPhysicsObject(Zorvo::GameObject& go) { DestroyObjectChecked(&go); }
+
+double GetPhysicsTestClock() { return gClock; }
+
+void AdvancePhysicsFrame(double seconds)
+{
+    gClock += seconds;
+    TimeManager& time = GetTimeManager();
+    time.Update();
+    bool first = true;
+    while (time.StepFixedTime())
+    {
+        if (first)
+            GetPhysicsManager().RestorePoses();
+        first = false;
+        GetFixedBehaviourManager().Update();
+        GetPhysicsManager().FixedUpdate();
+    }
+    GetPhysicsManager().Interpolate();
+}
 
 void StepPhysics(int steps)
 {

@@ -56,9 +56,14 @@ T& ComponentOf(Zorvo::GameObject& go)
 {
     return *static_cast<T*>(go.GetComponentExactClassID(T::kClassID));
 }
-// Adds a recorder that says its game object handles the messages of the mask.
+// Adds a recorder (or takes the one there) that says its game object handles the messages of the mask.
 PhysicsMessageRecorder& AddRecorder(Zorvo::GameObject& go, uint32_t supportedMessages);
 void DestroyPhysicsObject(Zorvo::GameObject& go);
 
 // n fixed steps of the physics manager (the fixed behaviours first, as the player loop runs them).
 void StepPhysics(int steps = 1);
+// One frame of the player loop's physics after the clock moved on: the time manager's update, the
+// owed fixed steps (pose restore before the first) and the interpolation.
+void AdvancePhysicsFrame(double seconds);
+// The virtual clock the time manager reads in these tests.
+double GetPhysicsTestClock();
