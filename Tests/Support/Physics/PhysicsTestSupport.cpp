@@ -153,6 +153,12 @@ void DestroyPhysicsObject(Zorvo::GameObject& go) { DestroyObjectChecked(&go); }
 
 double GetPhysicsTestClock() { return gClock; }
 
+void ResetPhysicsTestClock()
+{
+    gClock = 0;
+    GetTimeManager().ResetTime(true);
+}
+
 void AdvancePhysicsFrame(double seconds)
 {
     gClock += seconds;

@@ -65,5 +65,6 @@ void StepPhysics(int steps = 1);
 // One frame of the player loop's physics after the clock moved on: the time manager's update, the
 // owed fixed steps (pose restore before the first) and the interpolation.
 void AdvancePhysicsFrame(double seconds);
-// The virtual clock the time manager reads in these tests.
+// The virtual clock the time manager reads in these tests, and its reset to 0 with the time manager's.
 double GetPhysicsTestClock();
+void ResetPhysicsTestClock();
