@@ -9,6 +9,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
@@ -24,5 +25,6 @@ void InstallShellServices()
     RegisterRenderersModule();
     RegisterCanvasModule();
     RegisterIMGUIModule();
+    RegisterPhysicsModule();
     InstallProceduralOutputDiskCache();
 }

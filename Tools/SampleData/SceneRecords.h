@@ -33,6 +33,7 @@ struct StoredReference
         case ClassID_Texture2D: return "PPtr<Texture2D>";
         case ClassID_Sprite: return "PPtr<Sprite>";
         case ClassID_Flare: return "PPtr<Flare>";
+        case ClassID_PhysicMaterial: return "PPtr<PhysicMaterial>";
         default: return "PPtr<Component>";
         }
     }
