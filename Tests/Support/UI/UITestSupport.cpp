@@ -17,6 +17,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -129,7 +130,15 @@ void Frame(const std::vector<TouchPoint>& touches, double dt)
     calls->Update(2);
     GetLateBehaviourManager().Update();
     calls->Update(2);
-    ZorvoEngine::Canvas::SendWillRenderCanvases();
+    // The canvases as the player loop updates them: rectangles, then the will-render step (the UI's
+    // rebuild pass through the will-render event, then the canvases' batches).
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.canvasUpdateBatches != nullptr)
+        hooks.canvasUpdateBatches();
+    if (hooks.canvasWillRender != nullptr)
+        hooks.canvasWillRender();
+    else
+        ZorvoEngine::Canvas::SendWillRenderCanvases();
     calls->Update(32);
     gTouches.touches.clear();
     if (InputManager* input = GetInputManagerPtr())
