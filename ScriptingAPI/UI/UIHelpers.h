@@ -127,11 +127,14 @@ public:
         return item;
     }
     // Only a release of the instance on top of the stack is recognised as a double release; it is
-    // logged and the release goes on.
+    // logged and not pushed again (two later Gets would otherwise hand one instance to two owners).
     void Release(const Item& item)
     {
         if (m_Stack->get_Count() > 0 && m_Stack->Peek().Get() == item.Get())
+        {
             LogDoubleRelease();
+            return;
+        }
         if (m_OnRelease.Get())
             m_OnRelease->Invoke(item);
         m_Stack->Push(item);
@@ -173,6 +176,15 @@ template<class T> bool ValueEquals(const T& a, const T& b)
 
 struct ChangeSetter
 {
+    // Colours (any type with r, g, b, a floats): a change when a component differs; NaN equals NaN.
+    template<class C> static bool SetColour(C& field, const C& value)
+    {
+        if (detail::ValueEquals(field.r, value.r) && detail::ValueEquals(field.g, value.g) &&
+            detail::ValueEquals(field.b, value.b) && detail::ValueEquals(field.a, value.a))
+            return false;
+        field = value;
+        return true;
+    }
     template<class T> static bool SetValueIfChanged(T& field, const T& value)
     {
         if (detail::ValueEquals(field, value))
@@ -195,6 +207,19 @@ struct ChangeSetter
         }
         field = value;
         return true;
+    }
+};
+// The names the rest of the UI library uses for the helpers above.
+template<class T> using UniqueIndexedList = IndexedUniqueList<T>;
+template<class T> using RecyclePool = InstancePool<T>;
+template<class T> using ListRecycler = TempLists<T>;
+
+struct PropertySetHelper : ChangeSetter
+{
+    template<class T> static bool SetValue(T& field, const T& value) { return SetValueIfChanged(field, value); }
+    template<class T> static bool SetReference(System::Ref<T>& field, const System::Ref<T>& value)
+    {
+        return SetReferenceIfChanged(field, value);
     }
 };
 } // namespace ZorvoEngine::UI
