@@ -5,6 +5,9 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -59,6 +62,26 @@ Ref<ZorvoEngine::Material> UIMaterial()
         material = new Ref<ZorvoEngine::Material>(System::New<ZorvoEngine::Material>(wrapper));
     }
     return *material;
+}
+
+Ref<ZorvoEngine::Sprite> MakeSprite(int textureWidth, int textureHeight, Rect textureRect, ZorvoEngine::Vector4 border,
+                                    float (*alphaAt)(int x, int y))
+{
+    auto* texture = static_cast<::Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(textureWidth, textureHeight, kTexFormatRGBA32, 0);
+    for (int y = 0; y < textureHeight; ++y)
+        for (int x = 0; x < textureWidth; ++x)
+            texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, alphaAt != nullptr ? alphaAt(x, y) : 1.0f));
+    texture->Apply(false, false);
+    auto* sprite = static_cast<::Sprite*>(ProduceObject(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault));
+    sprite->SetRect(Rectf(0, 0, textureRect.m_Width, textureRect.m_Height));
+    sprite->SetBorder(Vector4f(border.x, border.y, border.z, border.w));
+    sprite->SetPixelsToUnits(100.0f);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texture;
+    rd.textureRect = Rectf(textureRect.m_XMin, textureRect.m_YMin, textureRect.m_Width, textureRect.m_Height);
+    rd.textureRectOffset = Vector2f(0, 0);
+    return ZorvoEngine::CheckedCast<ZorvoEngine::Sprite>(Ref<System::Object>(GetScriptingObjectOf(sprite)));
 }
 
 void DestroyNow(const Ref<GameObject>& go)

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace UITest
@@ -23,4 +24,10 @@ Ref<ZorvoEngine::RectTransform> RectOf(const Ref<GameObject>& go);
 // A material on the UI shader (with its stencil properties), one per process.
 Ref<ZorvoEngine::Material> UIMaterial();
 void DestroyNow(const Ref<GameObject>& go);
+
+// A sprite over a texture of the given size (pixels of the colour, alpha from the function when
+// given), covering the texture rectangle, with a border (left, bottom, right, top) and 100 pixels
+// per unit.
+Ref<ZorvoEngine::Sprite> MakeSprite(int textureWidth, int textureHeight, Rect textureRect,
+                                    ZorvoEngine::Vector4 border = {}, float (*alphaAt)(int x, int y) = nullptr);
 } // namespace UITest

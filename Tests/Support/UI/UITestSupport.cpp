@@ -22,6 +22,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
@@ -82,7 +83,8 @@ void StartEngine()
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                &RegisterMonoClasses,    &RegisterTexture2DClass,  &RegisterCanvasClasses,
                                &RegisterMeshClass,      &RegisterRendererClasses, &RegisterShaderClasses,
-                               &RegisterCameraClass,    &RegisterGUIClasses,      &RegisterFontClass};
+                               &RegisterCameraClass,    &RegisterGUIClasses,      &RegisterFontClass,
+                               &RegisterSpriteClass};
     startup.managerContext = false;
     startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
     ::StartEngine(startup);
