@@ -1,6 +1,7 @@
 #include "Tests/Support/UI/UIScene.h"
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
