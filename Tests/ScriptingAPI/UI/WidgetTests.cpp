@@ -3,6 +3,7 @@
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Scrollbar.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
@@ -174,4 +175,117 @@ TEST(UIToggle, GroupsKeepOneOn)
     LogCapture log;
     Ref<Toggle> stranger = scene.Widget<Toggle>("Stranger", Rect::Make(400, 0, 50, 50));
     EXPECT_THROW(group->ToggleTurnedOn(stranger), System::ManagedException);
+}
+
+namespace
+{
+// A horizontal slider of the given rect with a fill area, a fill and a handle area with a handle.
+struct SliderParts
+{
+    Ref<Slider> slider;
+    Ref<RectTransform> fill, handle;
+};
+
+SliderParts MakeSlider(WidgetScene& scene, Rect rect)
+{
+    SliderParts parts;
+    Ref<GameObject> root = MakeUIObject("Slider", scene.canvas, rect);
+    root->AddComponent<Image>(); // the background the track's touches land on
+    Ref<GameObject> fillArea = MakeUIObject("Fill Area", root, Rect::Make(0, 0, rect.m_Width, rect.m_Height));
+    Ref<GameObject> fill = MakeUIObject("Fill", fillArea, Rect::Make(0, 0, 0, 0));
+    fill->AddComponent<Image>();
+    Ref<GameObject> handleArea = MakeUIObject("Handle Slide Area", root, Rect::Make(0, 0, rect.m_Width, rect.m_Height));
+    Ref<GameObject> handle = MakeUIObject("Handle", handleArea, Rect::Make(0, 0, 20, 0));
+    handle->AddComponent<Image>();
+    parts.slider = root->AddComponent<Slider>();
+    parts.fill = UITest::RectOf(fill);
+    parts.handle = UITest::RectOf(handle);
+    parts.slider->set_fillRectTransform(parts.fill);
+    parts.slider->set_handleRectTransform(parts.handle);
+    parts.slider->set_targetGraphic(handle->GetComponent<Image>());
+    return parts;
+}
+} // namespace
+
+TEST(UISlider, ValuesStepsAnchorsAndDrags)
+{
+    WidgetScene scene;
+    SliderParts parts = MakeSlider(scene, Rect::Make(100, 100, 400, 20));
+    Ref<Slider> slider = parts.slider;
+    std::vector<float> events;
+    slider->get_valueChanged()->AddListener(System::Action<float>::New([&events](float v) { events.push_back(v); }));
+    slider->set_maximum(10);
+    slider->set_integersOnly(true);
+    struct Case
+    {
+        float set, stored;
+    };
+    for (const Case& c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{12, 10}, Case{12, 10}})
+    {
+        slider->set_value(c.set);
+        EXPECT_EQ(slider->get_value(), c.stored) << c.set;
+    }
+    EXPECT_EQ(events, (std::vector<float>{2, 4, 10}));
+    slider->set_value(NAN);
+    EXPECT_EQ(slider->get_value(), 10.0f);
+    slider->set_integersOnly(false);
+    slider->set_value(2);
+    events.clear();
+    slider->set_minimum(5);
+    EXPECT_EQ(events, (std::vector<float>{5}));
+
+    slider->set_minimum(0);
+    slider->set_direction(SliderDirection::RightToLeft);
+    slider->set_value(2.5f);
+    EXPECT_NEAR(parts.fill->get_anchorMin().x, 0.75f, 1e-5f);
+    EXPECT_EQ(parts.fill->get_anchorMax().x, 1.0f);
+    EXPECT_NEAR(parts.handle->get_anchorMin().x, 0.75f, 1e-5f);
+
+    // A tap on the track moves the value there; a drag follows the finger.
+    slider->set_direction(SliderDirection::LeftToRight);
+    UITest::Frame();
+    UITest::Tap(400, 110);
+    EXPECT_NEAR(slider->get_value(), 7.5f, 0.05f);
+    UITest::Drag(Vector2{400, 110}, Vector2{200, 110}, 4);
+    EXPECT_NEAR(slider->get_value(), 2.5f, 0.05f);
+}
+
+TEST(UIScrollbar, StepsHandleAndPaging)
+{
+    WidgetScene scene;
+    Ref<GameObject> root = MakeUIObject("Scrollbar", scene.canvas, Rect::Make(100, 100, 400, 20));
+    root->AddComponent<Image>();
+    Ref<GameObject> area = MakeUIObject("Sliding Area", root, Rect::Make(0, 0, 400, 20));
+    Ref<GameObject> handle = MakeUIObject("Handle", area, Rect::Make(0, 0, 0, 0));
+    handle->AddComponent<Image>();
+    Ref<Scrollbar> bar = root->AddComponent<Scrollbar>();
+    bar->set_handleRect(UITest::RectOf(handle));
+    bar->set_numberOfSteps(5);
+    bar->set_value(0.3f);
+    EXPECT_EQ(bar->get_value(), 0.25f);
+    bar->set_value(0.375f);
+    EXPECT_EQ(bar->get_value(), 0.5f);
+    bar->set_numberOfSteps(0);
+    EXPECT_NEAR(bar->get_keyStep(), 0.1f, 1e-6f);
+    bar->set_value(0.25f);
+    EXPECT_NEAR(UITest::RectOf(handle)->get_anchorMin().x, 0.2f, 1e-5f);
+    EXPECT_NEAR(UITest::RectOf(handle)->get_anchorMax().x, 0.4f, 1e-5f);
+    bar->set_direction(SliderDirection::RightToLeft);
+    EXPECT_NEAR(UITest::RectOf(handle)->get_anchorMin().x, 0.6f, 1e-5f);
+    bar->set_direction(SliderDirection::LeftToRight);
+
+    // Held on the track right of the handle: pages by one size per frame towards the finger.
+    bar->set_size(0.25f);
+    bar->set_value(0);
+    UITest::Frame();
+    UITest::Frame({{0, 480, 110, 0}});
+    UITest::Frame({{0, 480, 110, 2}});
+    UITest::Frame({{0, 480, 110, 2}});
+    EXPECT_GE(bar->get_value(), 0.5f);
+    UITest::Frames(0);
+    UITest::Frame({{0, 480, 110, 3}});
+    UITest::Frames(6);
+    EXPECT_EQ(bar->get_value(), 1.0f);
+    bar->set_size(NAN);
+    EXPECT_EQ(bar->get_size(), 0.25f);
 }
