@@ -3,7 +3,7 @@
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
-#include "ScriptingAPI/UI/Scrollbar.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
@@ -288,4 +288,75 @@ TEST(UIScrollbar, StepsHandleAndPaging)
     EXPECT_EQ(bar->get_value(), 1.0f);
     bar->set_size(NAN);
     EXPECT_EQ(bar->get_size(), 0.25f);
+}
+
+namespace
+{
+// A vertical scroll view 200 x 400 at (100, 100) whose content, 1000 high, is anchored at the top.
+struct ScrollParts
+{
+    Ref<ScrollRect> scroll;
+    Ref<RectTransform> content;
+};
+
+ScrollParts MakeScrollView(WidgetScene& scene)
+{
+    ScrollParts parts;
+    Ref<GameObject> root = MakeUIObject("Scroll View", scene.canvas, Rect::Make(100, 100, 200, 400));
+    root->AddComponent<Image>();
+    Ref<GameObject> content = MakeUIObject("Content", root, Rect::Make(0, 0, 200, 1000));
+    Ref<RectTransform> rect = UITest::RectOf(content);
+    rect->set_anchorMin(Vector2{0, 1});
+    rect->set_anchorMax(Vector2{0, 1});
+    rect->set_pivot(Vector2{0, 1});
+    rect->set_anchoredPosition(Vector2{0, 0});
+    parts.scroll = root->AddComponent<ScrollRect>();
+    parts.scroll->set_content(rect);
+    parts.scroll->set_horizontal(false);
+    parts.content = rect;
+    return parts;
+}
+} // namespace
+
+TEST(UIScrollRect, ElasticDragInertiaAndWheel)
+{
+    WidgetScene scene;
+    ScrollParts parts = MakeScrollView(scene);
+    UITest::Frame();
+    EXPECT_NEAR(parts.scroll->get_verticalNormalizedPosition(), 1.0f, 1e-4f);
+    // Dragged down past the top edge: the drag starts at the first step past the threshold (275),
+    // so 75 units of travel past the edge show as the rubber band's 37.39.
+    UITest::Frame({{0, 200, 300, 0}});
+    for (int i = 1; i <= 4; ++i)
+        UITest::Frame({{0, 200, 300.0f - 25.0f * float(i), 1}});
+    EXPECT_NEAR(parts.content->get_anchoredPosition().y, -ScrollRect::ElasticOffset(75, 400), 0.05f);
+    EXPECT_NEAR(ScrollRect::ElasticOffset(75, 400), 37.39f, 0.01f);
+    UITest::Frame({{0, 200, 200, 3}});
+    UITest::Frames(60);
+    // Sprung back to the edge.
+    EXPECT_NEAR(parts.content->get_anchoredPosition().y, 0.0f, 0.5f);
+
+    // A fling upwards keeps moving after release and slows down.
+    UITest::Frame({{0, 200, 200, 0}});
+    for (int i = 1; i <= 5; ++i)
+        UITest::Frame({{0, 200, 200.0f + 20.0f * float(i), 1}});
+    UITest::Frame({{0, 200, 300, 3}});
+    const float released = parts.content->get_anchoredPosition().y;
+    const float speed = parts.scroll->get_velocity().y;
+    EXPECT_GT(speed, 100.0f);
+    UITest::Frames(10);
+    EXPECT_GT(parts.content->get_anchoredPosition().y, released);
+    EXPECT_LT(parts.scroll->get_velocity().y, speed);
+
+    // A frame without time leaves the velocity alone.
+    parts.scroll->StopMotion();
+    UITest::Frame({}, 0.0);
+    EXPECT_EQ(parts.scroll->get_velocity(), (Vector2{0, 0}));
+
+    // The normalized position moves the content; the same value again moves nothing.
+    parts.scroll->set_verticalNormalizedPosition(0.0f);
+    EXPECT_NEAR(parts.content->get_anchoredPosition().y, 600.0f, 0.05f);
+    parts.scroll->set_verticalNormalizedPosition(parts.scroll->get_verticalNormalizedPosition());
+    EXPECT_NEAR(parts.content->get_anchoredPosition().y, 600.0f, 0.05f);
+    EXPECT_NEAR(ScrollRect::ElasticOffset(100, 400), 48.348f, 0.01f);
 }
