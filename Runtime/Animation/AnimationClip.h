@@ -129,6 +129,9 @@ public:
     void ClearCurves();
     void ResetMuscleData(bool dropMuscleClip);
     void CompressRotationCurves(std::vector<CompressedAnimationCurve>& out);
+    // Appends the source's rotation, position, scale and float curves cut to [first, last] (sorted),
+    // shifted to start at 0, with a loop frame one sample after the range when asked.
+    static void CopyTimeRange(AnimationClip& source, AnimationClip& destination, bool addLoopFrame, float firstTime, float lastTime);
     void DecompressRotationCurves(const std::vector<CompressedAnimationCurve>& compressed);
 
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
