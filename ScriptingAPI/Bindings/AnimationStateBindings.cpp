@@ -1,4 +1,4 @@
-#include "ScriptingAPI/Animation/AnimationState.h"
+#include "ScriptingAPI/Bindings/AnimationStateBindings.h"
 
 #include "ScriptingAPI/Core/InternalCall.h"
 

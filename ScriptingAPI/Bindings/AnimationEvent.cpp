@@ -1,7 +1,7 @@
-#include "ScriptingAPI/Animation/AnimationEvent.h"
+#include "ScriptingAPI/Bindings/AnimationEvent.h"
 
 #include "Runtime/Utilities/CRC32.h"
-#include "ScriptingAPI/Animation/AnimationState.h"
+#include "ScriptingAPI/Bindings/AnimationStateBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 
 namespace ZorvoEngine

@@ -2,7 +2,7 @@
 // The script object that carries one animation event to a script method: its time, the method's
 // name, the string, float, int and object arguments and what the firing system handed over. The
 // event dispatch fills new instances field by field in this order.
-#include "ScriptingAPI/Animation/AnimatorInfo.h"
+#include "ScriptingAPI/Bindings/AnimatorInfo.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 namespace ZorvoEngine
