@@ -1,4 +1,5 @@
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/PhysicsGroundRays.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -37,6 +38,9 @@ void GameEntry::Awake()
     BuildConfig::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
+    // Ground heights come from the 3D physics scene unless other rays are installed.
+    if (GetGroundRays() == nullptr)
+        SetGroundRays(&PhysicsGroundRays::Shared());
     if (!AssetSource::IsInstalled())
     {
         AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
