@@ -1,6 +1,7 @@
 #include "Game/UI/Framework/UIManager.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/GameEntry.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -90,12 +91,19 @@ void UIManager::Setup()
     EnsureCollections();
     m_LastEvent = WindowEvent{};
     EventHub::Instance()->AddNavigationRequestListener(this);
+    // The start-up sequence runs the window preparation through these.
+    StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
+    StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+    GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
 }
 
 void UIManager::OnDestroy()
 {
     if (EventHub::HasInstance())
         EventHub::Instance()->RemoveNavigationRequestListener(this);
+    StartupUi::PreloadWindows = nullptr;
+    StartupUi::LoadStartupWindows = nullptr;
+    GameEntry::SetUiReferenceWidthSource(nullptr);
 }
 
 void UIManager::ResetStaticsForTests()
@@ -398,6 +406,40 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
         LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
     }
     m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+}
+
+Ref<System::IEnumerator> UIManager::PreloadWindows()
+{
+    RegisterWindowLayers();
+    s_LoadedCount = 0;
+    m_FinishedLoads = 0;
+    size_t next = 0;
+    for (size_t perFrame : {5u, 5u, 3u})
+    {
+        for (size_t i = 0; i < perFrame; ++i, ++next)
+        {
+            const auto& [id, layer] = kPreloadedWindows[next];
+            // Counted however the load ends (a window whose set-up fails included).
+            Ref<UIManager> self(this);
+            CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer),
+                                [self](CoroutineEx&, EndState) { ++self->m_FinishedLoads; });
+        }
+        if (next < std::size(kPreloadedWindows))
+            co_yield nullptr;
+    }
+    while (m_FinishedLoads < kPreloadCount)
+        co_yield nullptr;
+}
+
+Ref<System::IEnumerator> UIManager::LoadStartupWindows()
+{
+    for (int32_t id : kStartupWindows)
+    {
+        CoroutineHandle load =
+            CoroutineMgr::Start(LoadWindowFromResources(System::String::New(kStartupFolder), WindowPrefabName(id), 9));
+        if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
+            co_yield wait;
+    }
 }
 
 Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> name, int32_t layer)

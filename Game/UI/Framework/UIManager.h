@@ -12,6 +12,7 @@
 #include "Platform/Managed/List.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     static constexpr int32_t kLoginWindow = 101;
     // The layer of a window the layer table does not list.
     static constexpr int32_t kDefaultLayer = 2;
+    // The x of the canvas scaler's reference resolution (960 x 540).
+    static constexpr float kReferenceWidth = 960.0f;
 
     // Engine messages.
     void Awake();
@@ -144,6 +147,19 @@ public:
                                                              System::Ref<System::String> name, int32_t layer);
     // The prefab name of a window id: "Wn" and the id in three digits.
     static System::Ref<System::String> WindowPrefabName(int32_t id);
+    // Start-up: the layer table, then thirteen bundle loads over three frames; ends once all of
+    // them have finished, loaded or not.
+    System::Ref<System::IEnumerator> PreloadWindows();
+    // Start-up: the three packaged windows, one after the other, on layer 9.
+    System::Ref<System::IEnumerator> LoadStartupWindows();
+    static constexpr int32_t kPreloadCount = 13;
+    // The preloaded windows with their layers, frame by frame (5, 5, 3).
+    static constexpr std::pair<int32_t, int32_t> kPreloadedWindows[kPreloadCount] = {
+        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
+    static constexpr const char16_t* kStartupFolder = u"UI/Startup";
+    static constexpr int32_t kStartupWindows[3] = {997, 998, 999};
+    // Bundle loads that have ended since the preload began, failures included.
+    int32_t FinishedLoads() const { return m_FinishedLoads; }
     // The window layer table (once: a second call raises the dictionary's argument error).
     void RegisterWindowLayers();
     int32_t LayerOf(int32_t id);
@@ -167,6 +183,7 @@ private:
     HistoryEntry m_LastClosed;
     WindowEvent m_LastEvent;
     std::vector<int32_t> m_LoadingIds;
+    int32_t m_FinishedLoads = 0;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;

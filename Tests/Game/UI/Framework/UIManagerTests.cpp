@@ -1,5 +1,9 @@
 #include "Tests/Game/UI/Framework/FrameworkTestSupport.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -213,4 +217,30 @@ TEST_F(UIManagerTest, LayersAndTheLayerTable)
     EXPECT_EQ(Ui::UIManager::WindowPrefabName(5)->ToUtf8(), "Wn005");
     for (const Ref<GameObject>& r : roots)
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+}
+
+TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
+{
+    LogCapture log;
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    CoroutineHandle preload = CoroutineMgr::Start(manager->PreloadWindows());
+    for (int frame = 0; frame < 300 && preload.IsRunning(); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(preload.IsRunning());
+    EXPECT_EQ(manager->FinishedLoads(), Ui::UIManager::kPreloadCount);
+    EXPECT_EQ(Ui::UIManager::GetPreloadProgress(), 0.0f); // nothing could be loaded
+    EXPECT_EQ(manager->LayerOf(8), 10);
+
+    // Opening a window whose prefab cannot be had ends once, with a log line naming the prefab.
+    manager->Open(77, nullptr);
+    for (int frame = 0; frame < 100 && manager->IsLoading(77); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(manager->IsLoading(77));
+    EXPECT_TRUE(log.Contains("UIManager: window 77 could not be loaded from Wn077"));
+    EXPECT_EQ(log.Count("UIManager: window 77 could not be loaded from Wn077"), 1);
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
 }
