@@ -130,9 +130,10 @@ void EntryShowNoNetwork()
 
 Ref<IEnumerator> GameEntry::CreateStartupRoutine()
 {
-    // The window preparation belongs to the UI; what is left of this step is the waiting window.
     if (!StartupState::preloaded)
     {
+        if (StartupUi::PreloadWindows)
+            co_yield EntryRunAndWait(StartupUi::PreloadWindows());
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
     }
@@ -168,7 +169,11 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     StartupState::loadStage = 5;
     co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
     StartupState::loadStage = 6;
+    if (StartupUi::LoadSprites)
+        co_yield EntryRunAndWait(StartupUi::LoadSprites());
     StartupState::loadStage = 7;
+    if (StartupUi::LoadStartupWindows)
+        co_yield EntryRunAndWait(StartupUi::LoadStartupWindows());
     co_yield EntryRunAndWait(AssetMgr::CreateUnloadRoutine());
     RuntimeCollectGarbage();
     StartupState::loadStage = 11;
