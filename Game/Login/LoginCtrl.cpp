@@ -140,8 +140,9 @@ void LoginCtrl::SendSocialLogin()
 {
     m_LoginPending = true;
     uint8_t fresh = 1;
-    for (const SettingsStore::Account& a : SettingsStore::Instance()->Accounts())
-        if (a.name.compare(0, m_Account.size(), m_Account) == 0)
+    const Ref<String> id = String::New(m_Account);
+    for (const Ref<AccountEntry>& a : *SettingsStore::Instance()->GetAccounts())
+        if (a->AccountName.Get() && a->AccountName->View().substr(0, id->View().size()) == id->View())
             fresh = 0;
     SendLoginRequest(1, m_Account, m_Password, fresh);
     NetManager::SetAwaitingReply(true);

@@ -305,7 +305,7 @@ void NetManager::OnMsg_1_80(NetMessage& m)
         LoginCtrl::Instance()->SetAccount(Utf8(name), Utf8(key));
         SettingsStore* settings = SettingsStore::Instance();
         settings->RememberAccount(Utf8(name), Utf8(key));
-        settings->accountBound = bound;
+        settings->showCredentials = bound;
         return;
     }
     if (result < 2)
