@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
@@ -306,8 +307,13 @@ void NetManager::OnMsg_1_80(NetMessage& m)
         SettingsStore* settings = SettingsStore::Instance();
         settings->RememberAccount(Utf8(name), Utf8(key));
         settings->showCredentials = bound;
+        // The server pushes the issued account's login reply next: wait for it as for a request.
+        RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 1, 71, 1, nullptr);
         return;
     }
+    // Any other answer ends the attempt: the login may be tried again.
+    SetAwaitingReply(false);
+    LoginCtrl::Instance()->SetLoginPending(false);
     if (result < 2)
         return;
     int32_t text;
