@@ -8,6 +8,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -42,6 +44,12 @@ class LoginFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Remembered credentials go to the keychain of a sandbox of the test's own.
+        char pattern[] = "/tmp/zorvo-loginflow-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Home = pattern;
+        m_PreviousHome = ios::ApplicationHome();
+        ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
         PlayerData::Release();
@@ -67,7 +75,11 @@ protected:
         RequestWaitCtrl::Release();
         SettingsStore::Release();
         ConfigTables::ResetForTests();
+        ios::SetApplicationHome(m_PreviousHome);
+        std::filesystem::remove_all(m_Home);
     }
+    std::string m_Home;
+    std::string m_PreviousHome;
 
     // One frame of the game: the engine's frame (routines), pump, then dispatch.
     static void Frame()
