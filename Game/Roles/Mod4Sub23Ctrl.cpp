@@ -41,7 +41,15 @@ void Mod4Sub23Ctrl::SetViewRefresh(std::function<void()> refresh) { Mod4Sub23Vie
 void Mod4Sub23Ctrl::Init()
 {
     Reset();
-    AccountResets::Register("Mod4Sub23Ctrl", [] { Mod4Sub23Ctrl::Instance()->Reset(); });
+    InstallHooks();
+}
+
+void Mod4Sub23Ctrl::InstallHooks()
+{
+    AccountResets::Register("Mod4Sub23Ctrl", [] {
+        if (Mod4Sub23Ctrl::HasInstance())
+            Mod4Sub23Ctrl::Instance()->Reset();
+    });
 }
 
 void Mod4Sub23Ctrl::Reset()

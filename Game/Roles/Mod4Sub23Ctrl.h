@@ -28,6 +28,8 @@ public:
     static constexpr int32_t kRefusedText = 21458;
 
     void Init() override;
+    // Registers the per-account reset (start-up).
+    static void InstallHooks();
 
     // ---- Queries (options are found by action id, the first from the front) ----
     bool CanUseOption(uint16_t actionId) const;

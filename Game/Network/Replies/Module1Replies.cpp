@@ -7,6 +7,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
@@ -191,6 +192,8 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             player->RebuildAllEquipSlots();
             player->RefreshAllRoleDetails();
             login->ApplyAccount(account);
+            // The lead role's option counters are asked once per login.
+            Mod4Sub23Ctrl::Instance()->RequestCounters();
             UIManager::Navigate(kWindowMain, {});
             break;
         }

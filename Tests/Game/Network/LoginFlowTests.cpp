@@ -186,7 +186,10 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
     EXPECT_FALSE(NetManager::IsAwaitingReply());
     EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    // Only the lead role's option counters, asked once the login succeeded, are awaited.
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 1);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 0);
+    EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);
     EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
