@@ -1,5 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleStatCtrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -79,6 +81,10 @@ void GameEntry::InitGame()
     NetManager::RegisterHandlers();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
+    // The player state evaluates role bonuses through the role logic; the option controller's
+    // per-account state is reset on the way back to the login screen.
+    RoleStatCtrl::InstallHooks();
+    Mod4Sub23Ctrl::InstallHooks();
     RecordScreenValues();
 }
 

@@ -3,9 +3,11 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
@@ -190,6 +192,8 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             player->RebuildAllEquipSlots();
             player->RefreshAllRoleDetails();
             login->ApplyAccount(account);
+            // The lead role's option counters are asked once per login.
+            Mod4Sub23Ctrl::Instance()->RequestCounters();
             UIManager::Navigate(kWindowMain, {});
             break;
         }
@@ -305,9 +309,14 @@ void NetManager::OnMsg_1_80(NetMessage& m)
         LoginCtrl::Instance()->SetAccount(Utf8(name), Utf8(key));
         SettingsStore* settings = SettingsStore::Instance();
         settings->RememberAccount(Utf8(name), Utf8(key));
-        settings->accountBound = bound;
+        settings->showCredentials = bound;
+        // The server pushes the issued account's login reply next: wait for it as for a request.
+        RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 1, 71, 1, nullptr);
         return;
     }
+    // Any other answer ends the attempt: the login may be tried again.
+    SetAwaitingReply(false);
+    LoginCtrl::Instance()->SetLoginPending(false);
     if (result < 2)
         return;
     int32_t text;

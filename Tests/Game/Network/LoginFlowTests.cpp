@@ -8,6 +8,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -42,6 +44,12 @@ class LoginFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Remembered credentials go to the keychain of a sandbox of the test's own.
+        char pattern[] = "/tmp/zorvo-loginflow-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Home = pattern;
+        m_PreviousHome = ios::ApplicationHome();
+        ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
         PlayerData::Release();
@@ -67,7 +75,11 @@ protected:
         RequestWaitCtrl::Release();
         SettingsStore::Release();
         ConfigTables::ResetForTests();
+        ios::SetApplicationHome(m_PreviousHome);
+        std::filesystem::remove_all(m_Home);
     }
+    std::string m_Home;
+    std::string m_PreviousHome;
 
     // One frame of the game: the engine's frame (routines), pump, then dispatch.
     static void Frame()
@@ -174,7 +186,10 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
     EXPECT_FALSE(NetManager::IsAwaitingReply());
     EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    // Only the lead role's option counters, asked once the login succeeded, are awaited.
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 1);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 0);
+    EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);
     EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
