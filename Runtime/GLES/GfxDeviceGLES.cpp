@@ -615,7 +615,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         ++stage;
     if (stage == kShaderStageCount)
         return;
-    m_Api.BindProgram(m_Programs[stage]->GetGLProgram());
+    m_Api.BindProgram(m_Programs[stage]->GetGLProgram(), m_Programs[stage]->HasTessellation(),
+                      m_Programs[stage]->GetStages().patchVertices);
     const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[stage]->GetBuiltinMatrixBindings();
     const Matrix4x4f& worldView = GetWorldViewMatrix();
     for (int i = 0; i < kInstanceMatrixBindingCount; ++i)

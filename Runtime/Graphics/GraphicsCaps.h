@@ -50,6 +50,9 @@ struct GraphicsCapsGLES
     bool hasBlendAdvancedCoherent = false;
     bool prefersHighpFloatInFragment = true;
     bool forceClamped = false;
+    // Geometry and tessellation stages can be compiled and linked.
+    bool hasGeometryShader = false;
+    bool hasTessellationShader = false;
     // Formats and surfaces.
     int32_t bgraMode = 0; // 0 none, 1 BGRA upload formats, 2 texture swizzle
     int32_t maxSamples = 1;

@@ -33,6 +33,13 @@ struct RecordingTransfer
 
     bool IsReading() const { return reading; }
     void Align() { names.push_back("<align>"); }
+    void SetVersion(int) {}
+
+    template<class T>
+    void Transfer(T& data, const char* name, int /*flags*/)
+    {
+        Transfer(data, name);
+    }
 
     template<class T>
     void Transfer(T& data, const char* name)
