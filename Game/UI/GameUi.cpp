@@ -62,4 +62,33 @@ void UIManager::Navigate(int32_t windowId, const std::vector<int32_t>& params)
 }
 
 bool UIManager::IsShown(int32_t windowId) { return gUi && gUi->IsShown(windowId); }
+
+void UIManager::Back()
+{
+    if (gUi)
+        gUi->Back();
+}
+
+void UIManager::BackTo(int32_t windowId)
+{
+    if (gUi)
+        gUi->BackTo(windowId);
+}
+
+void UIManager::ReplaceTop(int32_t windowId, const std::vector<int32_t>& params)
+{
+    if (gUi)
+        gUi->ReplaceTop(windowId, params);
+}
+
+System::Ref<System::Object> UIManager::GetWindow(int32_t windowId)
+{
+    return gUi ? gUi->GetWindow(windowId) : System::Ref<System::Object>();
+}
+
+void UIManager::CloseAll()
+{
+    if (gUi)
+        gUi->CloseAll();
+}
 } // namespace Game

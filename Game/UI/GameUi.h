@@ -3,6 +3,7 @@
 // opening, closing and navigating windows by id. The UI framework provides the implementation;
 // until one is installed the requests are logged and nothing is shown.
 
+#include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
@@ -29,6 +30,17 @@ public:
     virtual void Close(int32_t windowId) = 0;
     virtual void Navigate(int32_t windowId, const std::vector<int32_t>& params) = 0;
     virtual bool IsShown(int32_t windowId) = 0;
+    // Returns to the previous window of the navigation history.
+    virtual void Back() = 0;
+    // Goes back through the navigation history to the window (kWindowMain: the main window).
+    virtual void BackTo(int32_t windowId) = 0;
+    // Pops the navigation history's top entry and closes its window (with notification), then
+    // pushes the window and opens it with the parameters; an empty history only opens it.
+    virtual void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params) = 0;
+    // The loaded window, or null when it was never loaded.
+    virtual System::Ref<System::Object> GetWindow(int32_t windowId) = 0;
+    // Closes every window.
+    virtual void CloseAll() = 0;
 };
 
 // The installed UI (null: none). The caller keeps ownership.
@@ -69,5 +81,17 @@ struct UIManager
     static void Close(int32_t windowId);
     static void Navigate(int32_t windowId, const std::vector<int32_t>& params = {});
     static bool IsShown(int32_t windowId);
+    static void Back();
+    static void BackTo(int32_t windowId);
+    static void BackToMain() { BackTo(kWindowMain); }
+    static void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params = {});
+    static System::Ref<System::Object> GetWindow(int32_t windowId);
+    // The loaded window as T, or null when it is not loaded or not a T.
+    template<class T>
+    static System::Ref<T> GetWindowAs(int32_t windowId)
+    {
+        return System::As<T>(GetWindow(windowId));
+    }
+    static void CloseAll();
 };
 } // namespace Game

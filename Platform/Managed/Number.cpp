@@ -3,6 +3,7 @@
 #include "Platform/Managed/Exception.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -586,6 +587,95 @@ double ParseDouble(std::u16string_view text)
             ThrowOverflowException("Value is too large or too small.");
     }
     return value;
+}
+
+int TryParseSingle(std::u16string_view text, float& out)
+{
+    text = TrimView(text);
+    if (text == u"NaN")
+        return out = NAN, 0;
+    if (text == u"Infinity")
+        return out = INFINITY, 0;
+    if (text == u"-Infinity")
+        return out = -INFINITY, 0;
+    // The number without its group separators, as ASCII for from_chars.
+    std::string ascii;
+    ascii.reserve(text.size());
+    size_t i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+    {
+        if (text[i] == u'-')
+            ascii.push_back('-');
+        ++i;
+    }
+    bool digits = false;
+    auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= u'0' && text[k] <= u'9'; };
+    while (i < text.size() && (isDigit(i) || (digits && text[i] == u',')))
+    {
+        if (text[i] != u',')
+        {
+            ascii.push_back(static_cast<char>(text[i]));
+            digits = true;
+        }
+        ++i;
+    }
+    if (i < text.size() && text[i] == u'.')
+    {
+        ascii.push_back('.');
+        ++i;
+        while (isDigit(i))
+        {
+            ascii.push_back(static_cast<char>(text[i]));
+            digits = true;
+            ++i;
+        }
+    }
+    if (!digits)
+        return 1;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E'))
+    {
+        size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < text.size() && (text[k] == u'+' || text[k] == u'-'))
+            exponent.push_back(static_cast<char>(text[k++]));
+        if (isDigit(k))
+        {
+            while (isDigit(k))
+                exponent.push_back(static_cast<char>(text[k++]));
+            ascii += exponent;
+            i = k;
+        }
+    }
+    if (i != text.size())
+        return 1;
+    float value = 0;
+    const char* first = ascii.data();
+    const char* last = ascii.data() + ascii.size();
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range)
+    {
+        // Out of range either way: beyond the largest float, or below the smallest one.
+        const double wide = std::strtod(ascii.c_str(), nullptr);
+        if (std::fabs(wide) >= 1.0)
+            return 2;
+        out = ascii[0] == '-' ? -0.0f : 0.0f;
+        return 0;
+    }
+    if (r.ec != std::errc() || r.ptr != last)
+        return 1;
+    out = value;
+    return 0;
+}
+
+float ParseSingle(std::u16string_view text)
+{
+    float value = 0;
+    switch (TryParseSingle(text, value))
+    {
+    case 1: ThrowFormatException("Input string was not in the correct format");
+    case 2: ThrowOverflowException("Value is too large or too small.");
+    default: return value;
+    }
 }
 
 } // namespace System::Number

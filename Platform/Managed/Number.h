@@ -21,4 +21,11 @@ uint64_t ParseUInt64(std::u16string_view text, uint64_t max);
 double ParseDouble(std::u16string_view text);
 bool TryParseInt64(std::u16string_view text, int64_t min, int64_t max, int64_t& out);
 bool TryParseDouble(std::u16string_view text, double& out);
+// Single.Parse with the invariant culture (number style Float | AllowThousands): blanks around the
+// text, a leading sign, group separators (',') among the integral digits, a decimal point, an
+// exponent, or "Infinity", "-Infinity", "NaN". Correctly rounded; a value beyond the float range is
+// an OverflowException, one below it rounds to zero.
+float ParseSingle(std::u16string_view text);
+// 0 parsed, 1 bad text, 2 beyond the float range.
+int TryParseSingle(std::u16string_view text, float& out);
 } // namespace System::Number

@@ -10,7 +10,9 @@
 // loader picks that copy where the CPU has them: fmaf then becomes one instruction instead of a
 // library call. Both copies compute the same operations in the same order, so results are the same
 // to the bit. Helpers are forced inline so that each copy carries its own instructions.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+// The thread sanitizer's run-time is not ready when the loader runs clone resolvers, so its
+// builds take the plain copy.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ZORVO_KERNEL_CLONES __attribute__((target_clones("fma", "default")))
 #else
 #define ZORVO_KERNEL_CLONES

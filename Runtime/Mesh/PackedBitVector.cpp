@@ -257,7 +257,9 @@ void ScalePackedCodes(const uint32_t* codes, uint32_t count, uint32_t bits, doub
 // past the last chunk (the caller pads its block). Each lane rounds as the single conversion does;
 // the wider build used where the processor has it runs the same double operations (no fused
 // multiply-add), so both give the same bits.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+// The thread sanitizer's run-time is not ready when the loader runs clone resolvers, so its
+// builds take the plain copy.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ZORVO_PACKED_SCALE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZORVO_PACKED_SCALE_CLONES
@@ -374,7 +376,12 @@ void PackedFloatVector::PackFloats(const float* source, int itemsPerChunk, int c
 
     int b = bits;
     if (adjustBitSize && range > 0.0f)
-        b += int(std::ceil(std::log2(range)));
+    {
+        // An infinite value makes the range infinite: every bit is taken, and the logarithm is
+        // never converted to an integer.
+        const float extra = std::ceil(std::log2(range));
+        b = std::isfinite(extra) ? b + int(std::min(extra, 64.0f)) : 32;
+    }
     // A range far below one drives the adjusted size below zero: nothing can be stored then.
     if (b < 0)
         b = 0;

@@ -45,6 +45,7 @@
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
+#include "ScriptingAPI/Bindings/AnimationBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -166,6 +167,21 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::CanShowAds",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
+        "ZorvoEngine.Animation::Internal_RewindByName",
+        "ZorvoEngine.Animation::INTERNAL_CALL_Sample",
+        "ZorvoEngine.Animation::Play",
+        "ZorvoEngine.Animation::AddClip",
+        "ZorvoEngine.Animation::GetState",
+        "ZorvoEngine.Animation::GetStateAtIndex",
+        "ZorvoEngine.Animation::GetStateCount",
+        "ZorvoEngine.AnimationClip::get_length",
+        "ZorvoEngine.AnimationCurve::Init",
+        "ZorvoEngine.AnimationCurve::Cleanup",
+        "ZorvoEngine.AnimationState::set_enabled",
+        "ZorvoEngine.AnimationState::set_weight",
+        "ZorvoEngine.AnimationState::set_normalizedTime",
+        "ZorvoEngine.AnimationState::set_speed",
+        "ZorvoEngine.AnimationState::get_length",
         "ZorvoEngine.Application::Quit",
         "ZorvoEngine.Shader::Find",
         "ZorvoEngine.Shader::PropertyToID",
@@ -737,6 +753,7 @@ void RegisterAllInternalCalls()
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
+    RegisterAnimationInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -29,12 +29,6 @@ InstancePool<HandlerList>& EventDispatch::HandlerListPool()
     return pool;
 }
 
-const Ref<TransformList>& EventDispatch::TransformChain()
-{
-    static const Ref<TransformList> chain = TransformList::New(30);
-    return chain;
-}
-
 void EventDispatch::BuildEventChain(const Ref<GameObject>& root, const Ref<TransformList>& chain)
 {
     chain->Clear();

@@ -29,8 +29,6 @@ struct EventDispatch
 {
     // Lists of handlers, cleared when they come back.
     static InstancePool<HandlerList>& HandlerListPool();
-    // The one transform chain that every upward dispatch reuses.
-    static const Ref<TransformList>& TransformChain();
 
     // True when the component is a T and, when it is a behaviour, active and enabled.
     template<class T>
@@ -102,15 +100,21 @@ struct EventDispatch
     static Ref<GameObject> ExecuteUpward(const Ref<GameObject>& root, const Ref<System::Object>& data,
                                          const Ref<EventHandlerFunction<T>>& function)
     {
-        const Ref<TransformList>& chain = TransformChain();
+        // Each send has a chain of its own, so a send from inside a handler leaves this walk's alone.
+        Ref<TransformList> chain = TempLists<Ref<Transform>>::Get();
         BuildEventChain(root, chain);
+        Ref<GameObject> handled;
         for (int32_t i = 0; i < chain->get_Count(); ++i)
         {
             Ref<GameObject> candidate = (*chain)[i]->get_gameObject();
             if (Execute<T>(candidate, data, function))
-                return candidate;
+            {
+                handled = candidate;
+                break;
+            }
         }
-        return nullptr;
+        TempLists<Ref<Transform>>::Release(chain);
+        return handled;
     }
 
     template<class T>

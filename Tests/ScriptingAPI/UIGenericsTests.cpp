@@ -141,7 +141,8 @@ TEST(UIEventDispatch, UpwardDeliveryAndSearch)
     EXPECT_EQ(EventDispatch::FindHandlerUpward<IPingHandler>(lone).Get(), nullptr);
     EXPECT_EQ(EventDispatch::FindHandlerUpward<IPingHandler>(nullptr).Get(), nullptr);
     EXPECT_EQ(EventDispatch::ExecuteUpward<IPingHandler>(nullptr, nullptr, PingFunction()).Get(), nullptr);
-    EXPECT_EQ(EventDispatch::TransformChain()->get_Count(), 0);
+    // Every chain went back to the list pool.
+    EXPECT_EQ(UI::TempLists<Ref<ZTransform>>::Pool().CountActive(), 0);
     DestroyNow(top);
     DestroyNow(lone);
 }

@@ -151,6 +151,33 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
     return ok;
 }
 
+bool WriteServerTable(const std::string& folder, const std::vector<std::string>& hosts, std::ostream& err)
+{
+    std::string j = "[";
+    for (size_t i = 0; i < hosts.size(); ++i)
+    {
+        std::string host;
+        for (char c : hosts[i])
+        {
+            if (c == '"' || c == '\\')
+                host += '\\';
+            host += c;
+        }
+        j += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"state\":0,\"name\":\"Server " +
+             std::to_string(i + 1) + "\",\"host\":\"" + host + "\"}";
+    }
+    j += "]";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = fs::path(folder) / "ServerRow.json";
+    if (!WriteFile(path, BytesOf(j)))
+    {
+        err << "cannot write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool CheckTables(const std::string& folder, std::ostream& out)
 {
     bool ok = true;
@@ -280,7 +307,8 @@ int ToolJsonCommand(const std::string& rowType, const fs::path& in, const fs::pa
 int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     const std::string usage =
-        "usage: tables write <folder> [rows] | tables check <folder> | tables json <RowType> <in.json> <out.bytes>\n";
+        "usage: tables write <folder> [rows] | tables servers <folder> <host>... | tables check <folder> | "
+        "tables json <RowType> <in.json> <out.bytes>\n";
     if (argc == 5 && std::string(argv[1]) == "json")
         return ToolJsonCommand(argv[2], argv[3], argv[4], err);
     if (argc < 3)
@@ -289,6 +317,8 @@ int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostr
         return 2;
     }
     const std::string command = argv[1];
+    if (command == "servers" && argc >= 4)
+        return WriteServerTable(argv[2], std::vector<std::string>(argv + 3, argv + argc), err) ? 0 : 1;
     if (command == "check" && argc == 3)
         return CheckTables(argv[2], out) ? 0 : 1;
     if (command == "write" && (argc == 3 || argc == 4))

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace Tools
 {
@@ -14,6 +15,10 @@ namespace Tools
 // where the table is shipped compressed. Answers false (with a line on err) when a file cannot be
 // written.
 bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err);
+
+// Writes <folder>/ServerRow.json listing one game server per host ("127.0.0.1:15801"), ids from 1
+// in order, named "Server <id>". Answers false (with a line on err) when it cannot be written.
+bool WriteServerTable(const std::string& folder, const std::vector<std::string>& hosts, std::ostream& err);
 
 // One line per known table: "<RowType>: <n> rows", "<RowType>: missing" or
 // "<RowType>: <ExceptionClass>: <message>"; then one line per file that is no known table.
@@ -25,7 +30,7 @@ bool CheckTables(const std::string& folder, std::ostream& out);
 // reader's errors; InvalidOperationException for an unknown row type.
 System::Ref<System::Array<uint8_t>> TableFileFromJson(const std::string& rowType, const std::string& json);
 
-// The command line: "write <folder> [rows]", "check <folder>" or "json <RowType> <in.json>
-// <out.bytes>"; answers the exit code.
+// The command line: "write <folder> [rows]", "servers <folder> <host>...", "check <folder>" or
+// "json <RowType> <in.json> <out.bytes>"; answers the exit code.
 int RunTableTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 } // namespace Tools

@@ -1,14 +1,22 @@
-// test-game-server: a game server on 127.0.0.1 for trying the client by hand. It answers the
-// probe, the account login (with a sample account), the role creation and the keep-alive echo,
-// and prints every frame it receives.
+// test-game-server: game servers on 127.0.0.1 for trying the client by hand, each playing a
+// scenario file (docs/test-game-server.md), and an HTTP content folder that lists them.
+// Without a scenario one server answers the probe, the account login (with a sample account), the
+// role creation and the keep-alive echo. Every received frame is printed.
 
+#include "Tools/TestGameServer/ContentServer.h"
+#include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -33,54 +41,133 @@ Tools::Bytes LoginSuccess()
     return Tools::TestGameServer::Frame(1, 71, w);
 }
 
-int Usage()
+void DefaultReplies(Tools::TestGameServer& server)
 {
-    std::fprintf(stderr, "usage: test-game-server [--port N]\n");
-    return 2;
-}
-} // namespace
-
-int main(int argc, char** argv)
-{
-    uint16_t port = 15800;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
-        {
-            char* end = nullptr;
-            const long v = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || v < 0 || v > 65535)
-                return Usage();
-            port = static_cast<uint16_t>(v);
-        }
-        else
-            return Usage();
-    }
-    Tools::TestGameServer server;
     server.SetReply(1, 50, {Tools::TestGameServer::Frame(1, 50, Tools::ByteWriter().U16(1))});
     server.SetReply(1, 71, {LoginSuccess()});
     server.SetReply(1, 72, {Tools::TestGameServer::Frame(1, 72, Tools::ByteWriter().U8(1))});
     server.SetReply(1, 86, {LoginSuccess()});
     server.SetReply(1, 51, [](const Tools::ReceivedFrame&) { return std::vector<Tools::Bytes>{}; });
-    if (!server.Start(port))
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--content DIR [--http-port N]\n"
+                         "                        [--edition KEY] [--folder NAME] [--rows N]] [--seconds N]\n");
+    return 2;
+}
+
+bool Number(const char* text, long lo, long hi, long& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long port = 15800;
+    long httpPort = 0;
+    long rows = 20;
+    long seconds = 0;
+    std::vector<std::string> scenarioFiles;
+    std::string content;
+    std::string edition = "CN";
+    std::string folder = "cn";
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "test-game-server: cannot listen on 127.0.0.1:%u\n", port);
-        return 1;
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue && Number(argv[i + 1], 0, 65535, port))
+            ++i;
+        else if (arg == "--http-port" && hasValue && Number(argv[i + 1], 0, 65535, httpPort))
+            ++i;
+        else if (arg == "--rows" && hasValue && Number(argv[i + 1], 0, 100000, rows))
+            ++i;
+        else if (arg == "--seconds" && hasValue && Number(argv[i + 1], 0, 86400, seconds))
+            ++i;
+        else if (arg == "--scenario" && hasValue)
+            scenarioFiles.push_back(argv[++i]);
+        else if (arg == "--content" && hasValue)
+            content = argv[++i];
+        else if (arg == "--edition" && hasValue)
+            edition = argv[++i];
+        else if (arg == "--folder" && hasValue)
+            folder = argv[++i];
+        else
+            return Usage();
     }
+
+    // One server per scenario; the first listens on --port, the others on any free port.
+    std::vector<std::unique_ptr<Tools::TestGameServer>> servers;
+    const size_t count = scenarioFiles.empty() ? 1 : scenarioFiles.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto server = std::make_unique<Tools::TestGameServer>();
+        if (scenarioFiles.empty())
+            DefaultReplies(*server);
+        else
+        {
+            Tools::Scenario scenario;
+            std::string error;
+            if (!Tools::Scenario::Load(scenarioFiles[i], scenario, error))
+            {
+                std::fprintf(stderr, "test-game-server: %s: %s\n", scenarioFiles[i].c_str(), error.c_str());
+                return 1;
+            }
+            Tools::ApplyScenario(*server, scenario);
+        }
+        const uint16_t want = i == 0 ? static_cast<uint16_t>(port) : 0;
+        if (!server->Start(want))
+        {
+            std::fprintf(stderr, "test-game-server: cannot listen on 127.0.0.1:%u\n", want);
+            return 1;
+        }
+        std::printf("server %zu listening on 127.0.0.1:%u\n", i + 1, server->Port());
+        servers.push_back(std::move(server));
+    }
+
+    Tools::ContentServer http;
+    if (!content.empty())
+    {
+        std::vector<std::string> hosts;
+        for (const auto& s : servers)
+            hosts.push_back("127.0.0.1:" + std::to_string(s->Port()));
+        if (!Tools::WriteContentFolder(content, edition, folder, hosts, static_cast<int>(rows), std::cerr))
+            return 1;
+        if (!http.Start(content, static_cast<uint16_t>(httpPort)))
+        {
+            std::fprintf(stderr, "test-game-server: cannot serve %s on 127.0.0.1\n", content.c_str());
+            return 1;
+        }
+        std::printf("content at %s\n", http.Url().c_str());
+    }
+    std::fflush(stdout);
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("listening on 127.0.0.1:%u\n", server.Port());
-    std::fflush(stdout);
-    size_t shown = 0;
+    std::vector<size_t> shown(servers.size(), 0);
+    const auto started = std::chrono::steady_clock::now();
     while (!gStop)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto frames = server.Received();
-        for (; shown < frames.size(); ++shown)
-            std::printf("connection %d: (%u,%u) %zu bytes\n", frames[shown].connection, frames[shown].main,
-                        frames[shown].sub, frames[shown].payload.size());
+        for (size_t s = 0; s < servers.size(); ++s)
+        {
+            const auto frames = servers[s]->Received();
+            for (; shown[s] < frames.size(); ++shown[s])
+                std::printf("server %zu connection %d: (%u,%u) %zu bytes\n", s + 1, frames[shown[s]].connection,
+                            frames[shown[s]].main, frames[shown[s]].sub, frames[shown[s]].payload.size());
+        }
         std::fflush(stdout);
+        if (seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(seconds))
+            break;
     }
-    server.Stop();
+    http.Stop();
+    for (auto& s : servers)
+        s->Stop();
     return 0;
 }

@@ -202,6 +202,25 @@ void TestGameServer::SetFaults(const Faults& faults)
     m_Faults = faults;
 }
 
+void TestGameServer::SetHandler(HandlerFn handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Handler = std::move(handler);
+}
+
+void TestGameServer::SetConnectPushes(std::vector<Send> pushes)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ConnectPushes = std::move(pushes);
+}
+
+void TestGameServer::Queue(Connection& c, std::vector<Send> sends, std::chrono::steady_clock::time_point base)
+{
+    for (Send& s : sends)
+        c.out.push_back({base + std::chrono::milliseconds(s.afterMs), std::move(s.bytes), s.closeAfter});
+    std::stable_sort(c.out.begin(), c.out.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+}
+
 void TestGameServer::Push(Bytes bytes, int delayMs)
 {
     {
@@ -290,6 +309,8 @@ void TestGameServer::AcceptOne()
         c->fd = fd;
         c->id = ++m_Accepted;
         Note("connection " + std::to_string(c->id) + " accepted");
+        if (!m_ConnectPushes.empty())
+            Queue(*c, m_ConnectPushes, std::chrono::steady_clock::now());
         m_Connections.push_back(std::move(c));
         m_Changed.notify_all();
     }
@@ -348,6 +369,19 @@ bool TestGameServer::ReadFrom(Connection& c)
         at += length;
         m_Received.push_back(f);
         m_Changed.notify_all();
+        if (m_Handler)
+        {
+            std::vector<Send> sends;
+            if (m_Handler(f, sends))
+            {
+                for (Send& s : sends)
+                    s.afterMs += m_Faults.replyDelayMs;
+                if (m_Faults.closeAfterReply && !sends.empty())
+                    sends.back().closeAfter = true;
+                Queue(c, std::move(sends), std::chrono::steady_clock::now());
+                continue;
+            }
+        }
         auto it = m_Replies.find({f.main, f.sub});
         if (it == m_Replies.end())
             continue;

@@ -65,6 +65,17 @@ public:
     // Replies to one received frame: whole frames (or any bytes) to send back, in order.
     using ReplyFn = std::function<std::vector<Bytes>(const ReceivedFrame&)>;
 
+    // Bytes to send with a delay of their own; the connection closes after them when closeAfter.
+    struct Send
+    {
+        Bytes bytes;
+        int afterMs = 0;
+        bool closeAfter = false;
+    };
+    // Asked first for every received frame (on the server's thread, under its lock): true when it
+    // took the frame, with what to send in out; false leaves the frame to the reply table.
+    using HandlerFn = std::function<bool(const ReceivedFrame&, std::vector<Send>& out)>;
+
     TestGameServer();
     ~TestGameServer();
     TestGameServer(const TestGameServer&) = delete;
@@ -81,6 +92,9 @@ public:
     void SetReply(uint8_t main, uint8_t sub, ReplyFn fn);
     void ClearReply(uint8_t main, uint8_t sub);
     void SetFaults(const Faults& faults);
+    void SetHandler(HandlerFn handler);
+    // Sent to every connection accepted from now on, each after its delay.
+    void SetConnectPushes(std::vector<Send> pushes);
 
     // Bytes for the newest connection, sent after the delay.
     void Push(Bytes bytes, int delayMs = 0);
@@ -118,6 +132,7 @@ private:
     bool ReadFrom(Connection& c);
     bool Flush(Connection& c, std::chrono::steady_clock::time_point now);
     void Note(const std::string& line);
+    static void Queue(Connection& c, std::vector<Send> sends, std::chrono::steady_clock::time_point base);
 
     mutable std::mutex m_Mutex;
     mutable std::condition_variable m_Changed;
@@ -128,6 +143,8 @@ private:
     uint16_t m_Port = 0;
     Faults m_Faults;
     std::map<std::pair<uint8_t, uint8_t>, ReplyFn> m_Replies;
+    HandlerFn m_Handler;
+    std::vector<Send> m_ConnectPushes;
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::vector<ReceivedFrame> m_Received;
     std::vector<std::string> m_Log;

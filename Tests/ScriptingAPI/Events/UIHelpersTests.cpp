@@ -72,12 +72,17 @@ TEST(InstancePool, CountsAndTopOnlyDoubleRelease)
 
     LogCapture log;
     pool.Release(a);
-    pool.Release(a); // on top: logged, and pushed anyway
+    pool.Release(a); // on top: logged, and not pushed again
     EXPECT_EQ(log.Size(), 1u);
+    EXPECT_EQ(pool.CountInactive(), 1);
     pool.Release(b);
     pool.Release(a); // not on top: not noticed
     EXPECT_EQ(log.Size(), 1u);
-    EXPECT_EQ(pool.CountInactive(), 4);
+    EXPECT_EQ(pool.CountInactive(), 3);
+    // Two Gets never hand out one instance twice.
+    Ref<Pooled> first = pool.Get();
+    Ref<Pooled> second = pool.Get();
+    EXPECT_NE(first.Get(), second.Get());
 }
 
 TEST(TempLists, ListsComeBackEmpty)

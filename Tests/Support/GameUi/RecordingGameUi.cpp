@@ -39,7 +39,68 @@ void RecordingGameUi::Close(int32_t windowId)
 void RecordingGameUi::Navigate(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kNavigate, windowId, params});
+    // Navigating to the entry below the top goes back to it.
+    if (history.size() >= 2 && history[history.size() - 2].first == windowId)
+    {
+        shown.erase(history.back().first);
+        history.pop_back();
+    }
+    else
+    {
+        if (!history.empty() && history.back().first != windowId)
+            shown.erase(history.back().first);
+        if (history.empty() || history.back().first != windowId)
+            history.emplace_back(windowId, params);
+    }
     shown.insert(windowId);
+}
+
+void RecordingGameUi::Back()
+{
+    events.push_back({WindowEvent::kBack, history.empty() ? 0 : history.back().first, {}});
+    if (history.size() < 2)
+        return;
+    shown.erase(history.back().first);
+    history.pop_back();
+    shown.insert(history.back().first);
+}
+
+void RecordingGameUi::BackTo(int32_t windowId)
+{
+    events.push_back({WindowEvent::kBackTo, windowId, {}});
+    while (!history.empty() && history.back().first != windowId)
+    {
+        shown.erase(history.back().first);
+        history.pop_back();
+    }
+    if (history.empty())
+        history.emplace_back(windowId, std::vector<int32_t>{});
+    shown.insert(windowId);
+}
+
+void RecordingGameUi::ReplaceTop(int32_t windowId, const std::vector<int32_t>& params)
+{
+    events.push_back({WindowEvent::kReplaceTop, windowId, params});
+    if (!history.empty())
+    {
+        shown.erase(history.back().first);
+        history.pop_back();
+    }
+    history.emplace_back(windowId, params);
+    shown.insert(windowId);
+}
+
+System::Ref<System::Object> RecordingGameUi::GetWindow(int32_t windowId)
+{
+    auto it = windows.find(windowId);
+    return it == windows.end() ? System::Ref<System::Object>() : it->second;
+}
+
+void RecordingGameUi::CloseAll()
+{
+    events.push_back({WindowEvent::kCloseAll, 0, {}});
+    shown.clear();
+    history.clear();
 }
 
 void RecordingGameUi::PressDialogButton()
@@ -63,5 +124,7 @@ void RecordingGameUi::Clear()
     dialogs.clear();
     events.clear();
     shown.clear();
+    history.clear();
+    windows.clear();
     hideMessageBoxCalls = 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A game UI for tests: records every message, dialog and window request, keeps which windows are
-// shown, and installs itself for its lifetime.
+// shown and a navigation history as the UI manager keeps it, and installs itself for its lifetime.
+// Tests put the objects that GetWindow answers into `windows`.
 
 #include "Game/UI/GameUi.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +33,11 @@ public:
         {
             kOpen,
             kClose,
-            kNavigate
+            kNavigate,
+            kBack,
+            kBackTo,
+            kReplaceTop,
+            kCloseAll
         } kind;
         int32_t id;
         std::vector<int32_t> params;
@@ -49,6 +55,11 @@ public:
     void Close(int32_t windowId) override;
     void Navigate(int32_t windowId, const std::vector<int32_t>& params) override;
     bool IsShown(int32_t windowId) override { return shown.count(windowId) != 0; }
+    void Back() override;
+    void BackTo(int32_t windowId) override;
+    void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params) override;
+    System::Ref<System::Object> GetWindow(int32_t windowId) override;
+    void CloseAll() override;
 
     // Presses the button of the last dialog.
     void PressDialogButton();
@@ -59,6 +70,9 @@ public:
     std::vector<Dialog> dialogs;
     std::vector<WindowEvent> events;
     std::set<int32_t> shown;
+    // The navigation history, bottom first: (window id, parameters).
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> history;
+    std::map<int32_t, System::Ref<System::Object>> windows;
     int hideMessageBoxCalls = 0;
 
 private:

@@ -1,0 +1,218 @@
+// Scenario files of the test game server: the byte tokens, the errors of bad lines, and a server
+// playing a scenario to a raw socket client.
+
+#include "Tools/TestGameServer/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace
+{
+using Tools::Bytes;
+using Tools::Scenario;
+using Tools::TestGameServer;
+
+TEST(ScenarioTokens, WriteTheirBytesLittleEndian)
+{
+    struct Case
+    {
+        const char* tokens;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"u8:7 i8:-1", {7, 0xFF}},
+        {"u16:0x1234 i16:-2", {0x34, 0x12, 0xFE, 0xFF}},
+        {"u32:1 i32:-1", {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"f32:1", {0, 0, 0x80, 0x3F}},
+        {"str:ab", {2, 0, 'a', 0, 'b', 0}},
+        {"str:\"a b\"", {3, 0, 'a', 0, ' ', 0, 'b', 0}},
+        {"str:", {0, 0}},
+        {"str:\xC3\xA9", {1, 0, 0xE9, 0}},
+        {"fixed:3:x", {'x', 0, 0, 0, 0, 0}},
+        {"hex:00ff10 zeros:2", {0, 0xFF, 0x10, 0, 0}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes out;
+        std::string error;
+        EXPECT_TRUE(Scenario::ParseBytes(c.tokens, out, error)) << c.tokens << ": " << error;
+        EXPECT_EQ(out, c.bytes) << c.tokens;
+    }
+    Bytes profile;
+    std::string error;
+    ASSERT_TRUE(Scenario::ParseBytes("profile:5:Ann", profile, error));
+    EXPECT_EQ(profile, TestGameServer::SampleProfile(5, "Ann"));
+}
+
+TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"# fine\n\nfly 1,2", "line 3: unknown line \"fly\""},
+        {"push 1 u8:1", "line 1: a frame starts with MAIN,SUB"},
+        {"push 1,256", "line 1: a frame starts with MAIN,SUB"},
+        {"push 1,2 u8:256", "line 1: \"u8:256\" is not a u8 value"},
+        {"push 1,2 u8:-1", "line 1: \"u8:-1\" is not a u8 value"},
+        {"push 1,2 q:1", "line 1: unknown kind \"q\""},
+        {"push 1,2 7", "line 1: no kind in \"7\""},
+        {"push 1,2 hex:abc", "line 1: \"hex:abc\" has an odd number of digits"},
+        {"push 1,2 hex:zz", "line 1: \"hex:zz\" is not hexadecimal"},
+        {"push 1,2 fixed:1:ab", "line 1: \"fixed:1:ab\" is longer than its count"},
+        {"push 1,2 str:\"open", "line 1: a quote is not closed"},
+        {"push after x 1,2", "line 1: \"after\" wants milliseconds"},
+        {"expect 1,71", "line 1: expect wants \"=>\" and its answer"},
+        {"expect 1 => 1,71", "line 1: expect wants MAIN,SUB"},
+        {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once nor when"},
+        {"expect 1,71 => close 1,2", "line 1: \"close\" stands alone"},
+        {"expect 1,71 =>", "line 1: a frame starts with MAIN,SUB"},
+    };
+    for (const Case& c : cases)
+    {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(Scenario::Parse(c.text, s, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    Scenario s;
+    std::string error;
+    EXPECT_FALSE(Scenario::Load("/nonexistent/scenario.txt", s, error));
+    EXPECT_EQ(error, "cannot read /nonexistent/scenario.txt");
+}
+
+// A blocking client with a receive time-out.
+class RawClient
+{
+public:
+    explicit RawClient(uint16_t port)
+    {
+        m_Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_Connected = ::connect(m_Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    }
+    ~RawClient() { ::close(m_Fd); }
+    bool Connected() const { return m_Connected; }
+    void Send(const Bytes& b) { ASSERT_EQ(::send(m_Fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
+    // Reads until n bytes are in or the time-out passes; closed tells whether the server closed.
+    Bytes Read(size_t n, int timeoutMs, bool* closed = nullptr)
+    {
+        Bytes out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (out.size() < n)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd p{m_Fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+                break;
+            uint8_t buf[4096];
+            const ssize_t r = ::recv(m_Fd, buf, std::min(sizeof(buf), n - out.size()), 0);
+            if (r <= 0)
+            {
+                if (closed)
+                    *closed = true;
+                break;
+            }
+            out.insert(out.end(), buf, buf + r);
+        }
+        return out;
+    }
+
+private:
+    int m_Fd = -1;
+    bool m_Connected = false;
+};
+
+Bytes ScenarioBytesOf(const char* tokens)
+{
+    Bytes b;
+    std::string error;
+    EXPECT_TRUE(Scenario::ParseBytes(tokens, b, error)) << error;
+    return b;
+}
+
+TEST(ScenarioServer, AnswersPushesAndClosesAsTheFileSays)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse(R"(
+name two-logins
+push after 5 254,1 u8:9
+expect 1,71 when str:alice => 1,71 u8:1 => after 20 4,1 u16:2
+expect 1,80 once => 1,80 u8:1 str:g1 str:p1 u8:1 => after 30 1,71 u8:3
+expect 1,80 => 1,80 u8:2
+expect 1,71 => 1,71 u8:3
+expect 1,51 => none
+expect 1,9 => close
+)",
+                                s, error))
+        << error;
+    EXPECT_EQ(s.name, "two-logins");
+    TestGameServer server;
+    server.SetReply(1, 50, {TestGameServer::Frame(1, 50, {1, 0})});
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(254, 1, {9}));
+    // The account "alice": the login reply, then the pushed record.
+    c.Send(TestGameServer::Frame(1, 71, ScenarioBytesOf("i32:100 u8:1 u8:0 str:alice str:pw u8:1")));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {1}));
+    EXPECT_EQ(c.Read(8, 2000), TestGameServer::Frame(4, 1, {2, 0}));
+    // Any other account: code 3.
+    c.Send(TestGameServer::Frame(1, 71, ScenarioBytesOf("i32:100 u8:1 u8:0 str:bob str:pw u8:1")));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
+    // Quick start: the first answer once, then the later rule.
+    c.Send(TestGameServer::Frame(1, 80, {}));
+    EXPECT_EQ(c.Read(20, 2000), TestGameServer::Frame(1, 80, ScenarioBytesOf("u8:1 str:g1 str:p1 u8:1")));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
+    c.Send(TestGameServer::Frame(1, 80, {}));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 80, {2}));
+    // Frames no rule takes fall to the reply table; "none" answers nothing.
+    c.Send(TestGameServer::Frame(1, 51, {}));
+    c.Send(TestGameServer::Frame(1, 50, {}));
+    EXPECT_EQ(c.Read(8, 2000), TestGameServer::Frame(1, 50, {1, 0}));
+    bool closed = false;
+    c.Send(TestGameServer::Frame(1, 9, {1, 2, 3, 4}));
+    EXPECT_TRUE(c.Read(1, 2000, &closed).empty());
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(server.WaitFor(1, 9, 1, 2000));
+    std::vector<Tools::ReceivedFrame> got = server.Received();
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[0].main, 1);
+    EXPECT_EQ(got[0].sub, 71);
+    EXPECT_EQ(got[6].payload, (Bytes{1, 2, 3, 4}));
+}
+
+TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("silent\nexpect 1,50 => 1,50 u16:1\n", s, error)) << error;
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    c.Send(TestGameServer::Frame(1, 50, ScenarioBytesOf("str:alice")));
+    EXPECT_TRUE(c.Read(1, 300).empty());
+    EXPECT_EQ(server.CountReceived(1, 50), 0);
+}
+} // namespace

@@ -1,0 +1,75 @@
+#include "Tools/TestGameServer/ContentServer.h"
+
+#include "Tools/Tables/TableTool.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace Tools
+{
+struct ContentServer::Impl
+{
+    httplib::Server server;
+    std::thread thread;
+};
+
+ContentServer::ContentServer() = default;
+
+ContentServer::~ContentServer() { Stop(); }
+
+bool ContentServer::Start(const std::string& folder, uint16_t port)
+{
+    if (m_Impl)
+        return true;
+    auto impl = std::make_unique<Impl>();
+    if (!impl->server.set_mount_point("/", folder))
+        return false;
+    const int bound = port == 0 ? impl->server.bind_to_any_port("127.0.0.1")
+                                : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0)
+        return false;
+    m_Port = static_cast<uint16_t>(bound);
+    Impl* raw = impl.get();
+    impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });
+    m_Impl = std::move(impl);
+    return true;
+}
+
+void ContentServer::Stop()
+{
+    if (!m_Impl)
+        return;
+    m_Impl->server.stop();
+    if (m_Impl->thread.joinable())
+        m_Impl->thread.join();
+    m_Impl.reset();
+    m_Port = 0;
+}
+
+std::string ContentServer::Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
+
+bool WriteContentFolder(const std::string& root, const std::string& editionKey, const std::string& folder,
+                        const std::vector<std::string>& hosts, int rows, std::ostream& err)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    list.push_back({{"key", editionKey}, {"folder", folder}});
+    {
+        std::ofstream out(fs::path(root) / "folders.json", std::ios::binary | std::ios::trunc);
+        out << list.dump();
+        if (!out)
+        {
+            err << "cannot write " << (fs::path(root) / "folders.json").string() << "\n";
+            return false;
+        }
+    }
+    const std::string tables = (fs::path(root) / folder / "tables").string();
+    return WriteSampleTables(tables, rows, err) && WriteServerTable(tables, hosts, err);
+}
+} // namespace Tools

@@ -1,0 +1,41 @@
+#pragma once
+// The test game server's HTTP side: a content folder (the server's folder list, the edition's
+// tables with the game servers to list, and any resource files put beside them) served on
+// 127.0.0.1.
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Tools
+{
+class ContentServer
+{
+public:
+    ContentServer();
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    // Serves the folder's files on 127.0.0.1 (port 0: any free port). False when the folder is not
+    // one or no port can be had.
+    bool Start(const std::string& folder, uint16_t port = 0);
+    void Stop();
+    uint16_t Port() const { return m_Port; }
+    // "http://127.0.0.1:<port>/"
+    std::string Url() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+    uint16_t m_Port = 0;
+};
+
+// Writes a content folder under root: folders.json naming `folder` for the edition key, and
+// <folder>/tables/ with the tables tool's sample tables (`rows` rows each) whose server list names
+// the hosts ("127.0.0.1:<port>"). False, with a line on err, when a file cannot be written.
+bool WriteContentFolder(const std::string& root, const std::string& editionKey, const std::string& folder,
+                        const std::vector<std::string>& hosts, int rows, std::ostream& err);
+} // namespace Tools

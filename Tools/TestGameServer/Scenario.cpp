@@ -1,0 +1,437 @@
+#include "Tools/TestGameServer/Scenario.h"
+
+#include "Platform/Managed/String.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace Tools
+{
+namespace
+{
+// Splits a line into words at blanks; double quotes keep blanks inside a word (\" and \\ escape).
+bool ScenarioWords(const std::string& line, std::vector<std::string>& words, std::string& error)
+{
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i)
+    {
+        const char ch = line[i];
+        if (quoted)
+        {
+            if (ch == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+                word += line[++i];
+            else if (ch == '"')
+                quoted = false;
+            else
+                word += ch;
+            continue;
+        }
+        if (ch == '"')
+        {
+            quoted = true;
+            inWord = true;
+            continue;
+        }
+        if (ch == ' ' || ch == '\t' || ch == '\r')
+        {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += ch;
+        inWord = true;
+    }
+    if (quoted)
+    {
+        error = "a quote is not closed";
+        return false;
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+bool ScenarioInteger(const std::string& text, long long lo, long long hi, long long& out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const long long v = hex ? static_cast<long long>(std::strtoull(text.c_str() + 2, &end, 16))
+                            : std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+bool ScenarioPair(const std::string& text, uint8_t& main, uint8_t& sub)
+{
+    const size_t comma = text.find(',');
+    long long m = 0;
+    long long s = 0;
+    if (comma == std::string::npos || !ScenarioInteger(text.substr(0, comma), 0, 255, m) ||
+        !ScenarioInteger(text.substr(comma + 1), 0, 255, s))
+        return false;
+    main = static_cast<uint8_t>(m);
+    sub = static_cast<uint8_t>(s);
+    return true;
+}
+
+void ScenarioUnits(ByteWriter& w, const std::u16string& units)
+{
+    for (char16_t u : units)
+        w.U16(static_cast<uint16_t>(u));
+}
+
+bool ScenarioToken(const std::string& token, ByteWriter& w, std::string& error)
+{
+    const size_t colon = token.find(':');
+    if (colon == std::string::npos)
+    {
+        error = "no kind in \"" + token + "\"";
+        return false;
+    }
+    const std::string kind = token.substr(0, colon);
+    const std::string value = token.substr(colon + 1);
+    long long v = 0;
+    struct IntKind
+    {
+        const char* name;
+        long long lo;
+        long long hi;
+        int bytes;
+    };
+    static const IntKind kInts[] = {
+        {"u8", 0, 255, 1},           {"i8", -128, 127, 1},          {"u16", 0, 65535, 2},
+        {"i16", -32768, 32767, 2},   {"u32", 0, 4294967295LL, 4},   {"i32", -2147483648LL, 2147483647LL, 4},
+    };
+    for (const IntKind& k : kInts)
+        if (kind == k.name)
+        {
+            if (!ScenarioInteger(value, k.lo, k.hi, v))
+            {
+                error = "\"" + token + "\" is not a " + kind + " value";
+                return false;
+            }
+            const uint64_t u = static_cast<uint64_t>(v);
+            for (int i = 0; i < k.bytes; ++i)
+                w.U8(static_cast<uint8_t>(u >> (8 * i)));
+            return true;
+        }
+    if (kind == "f32" || kind == "f64")
+    {
+        char* end = nullptr;
+        const double d = std::strtod(value.c_str(), &end);
+        if (value.empty() || end == nullptr || *end != '\0')
+        {
+            error = "\"" + token + "\" is not a number";
+            return false;
+        }
+        if (kind == "f64")
+            w.F64(d);
+        else
+        {
+            const float f = static_cast<float>(d);
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            w.U32(bits);
+        }
+        return true;
+    }
+    if (kind == "str")
+    {
+        const std::u16string units = System::Utf8ToUtf16(value);
+        if (units.size() > 65535)
+        {
+            error = "a text of more than 65535 units";
+            return false;
+        }
+        w.U16(static_cast<uint16_t>(units.size()));
+        ScenarioUnits(w, units);
+        return true;
+    }
+    if (kind == "fixed")
+    {
+        const size_t second = value.find(':');
+        if (second == std::string::npos || !ScenarioInteger(value.substr(0, second), 0, 65535, v))
+        {
+            error = "\"" + token + "\" is not fixed:COUNT:TEXT";
+            return false;
+        }
+        std::u16string units = System::Utf8ToUtf16(value.substr(second + 1));
+        if (units.size() > static_cast<size_t>(v))
+        {
+            error = "\"" + token + "\" is longer than its count";
+            return false;
+        }
+        units.resize(static_cast<size_t>(v), u'\0');
+        ScenarioUnits(w, units);
+        return true;
+    }
+    if (kind == "hex")
+    {
+        if (value.size() % 2 != 0)
+        {
+            error = "\"" + token + "\" has an odd number of digits";
+            return false;
+        }
+        for (size_t i = 0; i < value.size(); i += 2)
+        {
+            long long b = 0;
+            if (!std::isxdigit(static_cast<unsigned char>(value[i])) ||
+                !std::isxdigit(static_cast<unsigned char>(value[i + 1])) ||
+                !ScenarioInteger("0x" + value.substr(i, 2), 0, 255, b))
+            {
+                error = "\"" + token + "\" is not hexadecimal";
+                return false;
+            }
+            w.U8(static_cast<uint8_t>(b));
+        }
+        return true;
+    }
+    if (kind == "zeros")
+    {
+        if (!ScenarioInteger(value, 0, 65535, v))
+        {
+            error = "\"" + token + "\" is not a count";
+            return false;
+        }
+        for (long long i = 0; i < v; ++i)
+            w.U8(0);
+        return true;
+    }
+    if (kind == "profile")
+    {
+        const size_t second = value.find(':');
+        if (second == std::string::npos || !ScenarioInteger(value.substr(0, second), 0, 4294967295LL, v) ||
+            value.size() - second - 1 > 16)
+        {
+            error = "\"" + token + "\" is not profile:ID:NAME (at most 16 units)";
+            return false;
+        }
+        w.Raw(TestGameServer::SampleProfile(static_cast<uint32_t>(v), value.substr(second + 1)));
+        return true;
+    }
+    error = "unknown kind \"" + kind + "\"";
+    return false;
+}
+
+bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t to, Bytes& out, std::string& error)
+{
+    ByteWriter w;
+    for (size_t i = from; i < to; ++i)
+        if (!ScenarioToken(words[i], w, error))
+            return false;
+    out = w.Data();
+    return true;
+}
+
+// [after MS] M,S TOKENS... | close | none, from words[from, to).
+bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size_t to, ScenarioFrame& frame,
+                        bool& none, std::string& error)
+{
+    none = false;
+    size_t i = from;
+    if (i < to && words[i] == "after")
+    {
+        long long ms = 0;
+        if (i + 1 >= to || !ScenarioInteger(words[i + 1], 0, 3600000, ms))
+        {
+            error = "\"after\" wants milliseconds";
+            return false;
+        }
+        frame.afterMs = static_cast<int>(ms);
+        i += 2;
+    }
+    if (i < to && (words[i] == "close" || words[i] == "none"))
+    {
+        if (i + 1 != to)
+        {
+            error = "\"" + words[i] + "\" stands alone";
+            return false;
+        }
+        frame.close = words[i] == "close";
+        none = words[i] == "none";
+        return true;
+    }
+    if (i >= to || !ScenarioPair(words[i], frame.main, frame.sub))
+    {
+        error = "a frame starts with MAIN,SUB";
+        return false;
+    }
+    return ScenarioTokens(words, i + 1, to, frame.payload, error);
+}
+
+bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& out, std::string& error)
+{
+    const std::string& verb = words[0];
+    if (verb == "silent" && words.size() == 1)
+    {
+        out.silent = true;
+        return true;
+    }
+    if (verb == "name" && words.size() == 2)
+    {
+        out.name = words[1];
+        return true;
+    }
+    if (verb == "push")
+    {
+        ScenarioFrame frame;
+        bool none = false;
+        if (!ScenarioFrameWords(words, 1, words.size(), frame, none, error))
+            return false;
+        if (!none)
+            out.pushes.push_back(frame);
+        return true;
+    }
+    if (verb == "expect")
+    {
+        ScenarioRule rule;
+        rule.line = number;
+        if (words.size() < 2 || !ScenarioPair(words[1], rule.main, rule.sub))
+        {
+            error = "expect wants MAIN,SUB";
+            return false;
+        }
+        const size_t arrow = static_cast<size_t>(std::find(words.begin(), words.end(), "=>") - words.begin());
+        if (arrow == words.size())
+        {
+            error = "expect wants \"=>\" and its answer";
+            return false;
+        }
+        size_t i = 2;
+        if (i < arrow && words[i] == "once")
+        {
+            rule.once = true;
+            ++i;
+        }
+        if (i < arrow)
+        {
+            if (words[i] != "when")
+            {
+                error = "\"" + words[i] + "\" is neither once nor when";
+                return false;
+            }
+            if (!ScenarioTokens(words, i + 1, arrow, rule.when, error))
+                return false;
+        }
+        size_t start = arrow + 1;
+        while (start <= words.size())
+        {
+            const size_t next = static_cast<size_t>(std::find(words.begin() + static_cast<std::ptrdiff_t>(start), words.end(), "=>") - words.begin());
+            ScenarioFrame frame;
+            bool none = false;
+            if (!ScenarioFrameWords(words, start, next, frame, none, error))
+                return false;
+            if (!none)
+                rule.replies.push_back(frame);
+            start = next + 1;
+        }
+        out.rules.push_back(std::move(rule));
+        return true;
+    }
+    error = "unknown line \"" + verb + "\"";
+    return false;
+}
+
+Bytes ScenarioBytes(const ScenarioFrame& f)
+{
+    return f.close ? Bytes() : TestGameServer::Frame(f.main, f.sub, f.payload);
+}
+
+std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames)
+{
+    std::vector<TestGameServer::Send> sends;
+    for (const ScenarioFrame& f : frames)
+        sends.push_back({ScenarioBytes(f), f.afterMs, f.close});
+    return sends;
+}
+} // namespace
+
+bool Scenario::ParseBytes(const std::string& tokens, Bytes& out, std::string& error)
+{
+    std::vector<std::string> words;
+    return ScenarioWords(tokens, words, error) && ScenarioTokens(words, 0, words.size(), out, error);
+}
+
+bool Scenario::Parse(const std::string& text, Scenario& out, std::string& error)
+{
+    Scenario result;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::vector<std::string> words;
+        std::string why;
+        if (!ScenarioWords(line, words, why) || !ScenarioLine(words, number, result, why))
+        {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    out = std::move(result);
+    return true;
+}
+
+bool Scenario::Load(const std::string& path, Scenario& out, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), out, error);
+}
+
+void ApplyScenario(TestGameServer& server, const Scenario& scenario)
+{
+    if (scenario.silent)
+    {
+        TestGameServer::Faults faults;
+        faults.silent = true;
+        server.SetFaults(faults);
+    }
+    server.SetConnectPushes(ScenarioSends(scenario.pushes));
+    // The handler runs on the server's thread only; the used marks of once-rules live with it.
+    auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
+    auto used = std::make_shared<std::vector<bool>>(scenario.rules.size(), false);
+    server.SetHandler([rules, used](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+        for (size_t i = 0; i < rules->size(); ++i)
+        {
+            const ScenarioRule& r = (*rules)[i];
+            if (r.main != f.main || r.sub != f.sub || (r.once && (*used)[i]))
+                continue;
+            if (!r.when.empty() &&
+                std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
+                continue;
+            (*used)[i] = true;
+            out = ScenarioSends(r.replies);
+            return true;
+        }
+        return false;
+    });
+}
+} // namespace Tools

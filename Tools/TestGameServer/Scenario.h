@@ -1,0 +1,53 @@
+#pragma once
+// Scenarios of the test game server: a text file that says what the server pushes to a client and
+// how it answers what it receives, so that a game test or a person at the command line can set up
+// a server without writing code. docs/test-game-server.md describes the format.
+
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tools
+{
+struct ScenarioFrame
+{
+    uint8_t main = 0;
+    uint8_t sub = 0;
+    Bytes payload;
+    int afterMs = 0;
+    bool close = false; // not a frame: the connection is closed at this point
+};
+
+// One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)
+// is answered with the frames. A rule with `once` answers one frame only, then the next rule for
+// the same frame takes over.
+struct ScenarioRule
+{
+    uint8_t main = 0;
+    uint8_t sub = 0;
+    Bytes when;
+    bool once = false;
+    std::vector<ScenarioFrame> replies;
+    int line = 0;
+};
+
+struct Scenario
+{
+    std::vector<ScenarioFrame> pushes; // sent to every new connection, after their delay
+    std::vector<ScenarioRule> rules;   // in file order
+    bool silent = false;               // accept connections, read and answer nothing
+    std::string name;
+
+    // Parses the text; false with "line N: ..." in error for the first bad line.
+    static bool Parse(const std::string& text, Scenario& out, std::string& error);
+    static bool Load(const std::string& path, Scenario& out, std::string& error);
+    // The bytes of a list of tokens ("u8:1 str:alice hex:00ff ..."); false with the bad token.
+    static bool ParseBytes(const std::string& tokens, Bytes& out, std::string& error);
+};
+
+// Puts the scenario on the server: its rules answer received frames (frames no rule takes are left
+// to the server's own reply table), its pushes go to every connection it accepts from now on.
+void ApplyScenario(TestGameServer& server, const Scenario& scenario);
+} // namespace Tools
