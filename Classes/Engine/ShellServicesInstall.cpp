@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
+#include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -26,5 +27,6 @@ void InstallShellServices()
     RegisterCanvasModule();
     RegisterIMGUIModule();
     RegisterPhysicsModule();
+    ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
 }

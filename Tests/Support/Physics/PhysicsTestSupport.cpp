@@ -90,7 +90,7 @@ void PhysicsMessageRecorder::InitializeClass()
     RegisterMessageHandler(kClassID, kOnDidVelocityChange, &RecordVelocity, kMessageParamVelocity);
 }
 
-void StartPhysicsTestEngine(int workers)
+void StartPhysicsTestEngine(int workers, void (*extraClasses)(), void (*extraStarted)())
 {
     static bool started = false;
     if (started)
@@ -120,6 +120,10 @@ void StartPhysicsTestEngine(int workers)
         SetManagerInSlot(kPhysicsManager, CreateGameManagerFromCode(ClassID_PhysicsManager));
         GetPhysicsManager().PostLoad(kPostLoadInactive);
     }};
+    if (extraClasses != nullptr)
+        startup.registerClasses.push_back(extraClasses);
+    if (extraStarted != nullptr)
+        startup.started.push_back(extraStarted);
     StartEngine(startup);
 }
 

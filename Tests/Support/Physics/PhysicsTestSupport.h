@@ -45,7 +45,9 @@ public:
 };
 
 // Starts the engine once per process: the job queue with the given worker count (-1: the machine's).
-void StartPhysicsTestEngine(int workers = -1);
+// A program that needs more registers its classes in extraClasses and finishes in extraStarted
+// (scripting, say); both run in their stage after the physics engine's own.
+void StartPhysicsTestEngine(int workers = -1, void (*extraClasses)() = nullptr, void (*extraStarted)() = nullptr);
 
 // A new active game object at a position with the components (Transform first), under a parent.
 Zorvo::GameObject& MakePhysicsObject(const char* name, std::initializer_list<int> components,
