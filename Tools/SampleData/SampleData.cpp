@@ -648,9 +648,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
         writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
 
-        // Left of the view, lit by the sun: a floor slab (-3, -2, 8), a thin trigger "Gate" above it and
-        // a unit box with a rigid body that falls from (-3, 2, 8) through the gate onto the floor. The box's
-        // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
+        // Low in the middle of the view, below the quad and lit by the sun: a floor slab (0, -5, 14), a thin
+        // trigger "Gate" above it and a unit box with a rigid body that falls from (0, -1.5, 14) through the
+        // gate onto the floor. The box's script logs the gate's trigger messages and casts the camera's ray
+        // at the box once it rests.
         auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
                            bool probe) {
             const int64_t objectID = localID++;
@@ -716,9 +717,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (auto& write : writes)
                 write();
         };
-        addCube("Floor", Vector3Record{-3, -2, 8}, Vector3Record{4, 0.2f, 4}, true, false, false, false);
-        addCube("Gate", Vector3Record{-3, 0, 8}, Vector3Record{2, 0.2f, 2}, false, true, false, false);
-        addCube("FallingBox", Vector3Record{-3, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
+        addCube("Floor", Vector3Record{0, -5, 14}, Vector3Record{4, 0.2f, 4}, true, false, false, false);
+        addCube("Gate", Vector3Record{0, -3, 14}, Vector3Record{2, 0.2f, 2}, false, true, false, false);
+        addCube("FallingBox", Vector3Record{0, -1.5f, 14}, Vector3Record{1, 1, 1}, true, false, true, true);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

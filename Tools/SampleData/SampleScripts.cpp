@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleScripts.h"
 #include "Tools/SampleData/SampleCanvas.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -193,10 +194,12 @@ void PhysicsProbe::Update()
     const ZorvoEngine::Vector3 target = get_transform()->get_position();
     ZorvoEngine::RaycastHit hit{};
     char text[160];
+    // Hundredths, without a sign on what rounds to zero.
+    auto shown = [](float v) { return std::fabs(v) < 0.005f ? 0.0 : double(v); };
     if (ZorvoEngine::Physics::Raycast(origin, target - origin, hit, 100.0f, ZorvoEngine::Physics::DefaultRaycastLayers))
         std::snprintf(text, sizeof(text), "The camera's ray hit \"%s\" at (%.2f, %.2f, %.2f).",
-                      hit.get_collider()->get_gameObject()->get_name()->ToUtf8().c_str(), double(hit.get_point().x),
-                      double(hit.get_point().y), double(hit.get_point().z));
+                      hit.get_collider()->get_gameObject()->get_name()->ToUtf8().c_str(), shown(hit.get_point().x),
+                      shown(hit.get_point().y), shown(hit.get_point().z));
     else
         std::snprintf(text, sizeof(text), "The camera's ray hit nothing.");
     Log(text);
