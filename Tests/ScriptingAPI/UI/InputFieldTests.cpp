@@ -4,8 +4,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Text/Font.h"
+#include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -17,27 +16,6 @@ using System::String;
 
 namespace
 {
-// A static font of the printable ASCII characters, each 10 wide, of size 20.
-Ref<Font> MonoFont()
-{
-    std::vector<::CharacterInfo> glyphs;
-    for (int c = 32; c < 127; ++c)
-    {
-        ::CharacterInfo g{};
-        g.index = c;
-        g.width = 10.0f;
-        g.vert = Rectf(0.0f, -1.0f, 9.0f, -16.0f);
-        g.uv = Rectf(0.0f, 0.0f, 0.1f, 0.1f);
-        glyphs.push_back(g);
-    }
-    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    font->SetFontSize(20);
-    font->SetLineSpacing(20.0f);
-    font->SetAscent(16.0f);
-    font->SetCharacterRects(glyphs.data(), glyphs.size());
-    return CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
-}
-
 struct FieldScene
 {
     Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
@@ -56,7 +34,7 @@ struct FieldScene
         root->AddComponent<Image>();
         Ref<GameObject> label = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, width, 40));
         Ref<Text> text = label->AddComponent<Text>();
-        text->set_font(MonoFont());
+        text->set_font(UIEventTest::MonoFont());
         text->set_fontSize(20);
         field = root->AddComponent<InputField>();
         field->set_textComponent(text);
