@@ -244,6 +244,39 @@ std::string SampleUIDefaultShaderText()
                      "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
 }
 
+// The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the
+// main data is the built-in resource file).
+struct BuiltinShaderSettingsRecord
+{
+    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t mode = 1;
+    SceneRecords::StoredReference<ClassID_Shader> shader;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(mode, "m_Mode");
+        transfer.Transfer(shader, "m_Shader");
+    }
+};
+
+struct GraphicsSettingsRecord
+{
+    static const char* GetTypeString() { return "GraphicsSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    BuiltinShaderSettingsRecord deferred, deferredReflections, legacyDeferred;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer(deferred, "m_Deferred");
+        transfer.Transfer(deferredReflections, "m_DeferredReflections");
+        transfer.Transfer(legacyDeferred, "m_LegacyDeferred");
+    }
+};
+
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
 {
     int64_t localID = 1;
@@ -257,6 +290,15 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             ScriptMapperRecord mapper;
             mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{1, options.uiDefaultShaderID}, "UI/Default"});
             writer.AddObject(localID++, storedClassID, mapper, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_GraphicsSettings && options.writeScene && options.writeBuiltinResources)
+        {
+            GraphicsSettingsRecord graphics;
+            graphics.deferred.shader = SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kDeferredShadingShader};
+            graphics.deferredReflections.shader =
+                SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kDeferredReflectionsShader};
+            writer.AddObject(localID++, storedClassID, graphics, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_BuildSettings)
