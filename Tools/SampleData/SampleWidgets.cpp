@@ -26,23 +26,24 @@ Ref<RectTransform> RectOf(const Ref<GameObject>& go)
     return CheckedCast<RectTransform>(go->get_transform());
 }
 
-// Centred at (x, y) of the canvas's lower left corner, in reference pixels.
-void Place(const Ref<GameObject>& control, const Ref<GameObject>& canvas, const float centre[2], Vector2 size)
+// Centred at (x, y) from the canvas's top left corner (x right, y down), or from its top right corner
+// (x left), in reference pixels.
+void Place(const Ref<GameObject>& control, const Ref<GameObject>& canvas, float x, float y, Vector2 size, bool fromRight = false)
 {
     DefaultControlFactory::AttachTo(control, canvas);
     Ref<RectTransform> rect = RectOf(control);
-    rect->set_anchorMin(Vector2{0, 0});
-    rect->set_anchorMax(Vector2{0, 0});
+    const Vector2 corner{fromRight ? 1.0f : 0.0f, 1.0f};
+    rect->set_anchorMin(corner);
+    rect->set_anchorMax(corner);
     rect->set_pivot(Vector2{0.5f, 0.5f});
-    rect->set_anchoredPosition(Vector2{centre[0], centre[1]});
+    rect->set_anchoredPosition(Vector2{fromRight ? -x : x, -y});
     rect->set_sizeDelta(size);
 }
 
 Ref<Text> LabelAt(const Ref<GameObject>& canvas, float x, float y, const char* text)
 {
     Ref<GameObject> label = DefaultControlFactory::BuildText(DefaultControlSprites{});
-    const float centre[2] = {x, y};
-    Place(label, canvas, centre, Vector2{220, 30});
+    Place(label, canvas, x, y, Vector2{SampleWidgetLayout::kColumnWidth, 24});
     Ref<Text> component = label->GetComponent<Text>();
     component->set_text(String::New(text));
     component->set_color(Color::Make(1, 1, 1, 1));
@@ -82,6 +83,7 @@ void ResetSampleWidgetState()
 
 SampleWidgetObjects CreateSampleWidgets()
 {
+    namespace L = SampleWidgetLayout;
     ResetSampleWidgetState();
     for (int classID : {int(ClassID_Canvas), int(ClassID_CanvasRenderer), int(ClassID_RectTransform), int(ClassID_Mesh)})
     {
@@ -111,7 +113,7 @@ SampleWidgetObjects CreateSampleWidgets()
 
     // The button counts its clicks in its label.
     Ref<GameObject> buttonObject = DefaultControlFactory::BuildButton(sprites);
-    Place(buttonObject, canvasObject, SampleWidgetLayout::kButton, Vector2{200, 40});
+    Place(buttonObject, canvasObject, L::kColumnX, L::kButtonY, Vector2{L::kColumnWidth, 30});
     Ref<Text> buttonLabel = buttonObject->GetComponentInSelfOrChildren<Text>();
     buttonLabel->set_text(String::New("Clicks: 0"));
     System::WeakRef<Text> weakButtonLabel = buttonLabel;
@@ -128,8 +130,7 @@ SampleWidgetObjects CreateSampleWidgets()
     for (int i = 0; i < 3; ++i)
     {
         Ref<GameObject> toggleObject = DefaultControlFactory::BuildToggle(sprites);
-        const float centre[2] = {SampleWidgetLayout::kToggleFirst[0] + 80, SampleWidgetLayout::kToggleFirst[1] - SampleWidgetLayout::kToggleStep * float(i)};
-        Place(toggleObject, canvasObject, centre, Vector2{160, 20});
+        Place(toggleObject, canvasObject, L::kColumnX, L::kToggleFirstY + L::kToggleStep * float(i), Vector2{L::kColumnWidth, 20});
         Ref<Toggle> toggle = toggleObject->GetComponent<Toggle>();
         Ref<Text> toggleLabel = toggleObject->GetComponentInSelfOrChildren<Text>();
         toggleLabel->set_text(String::New(("Option " + std::to_string(i + 1)).c_str()));
@@ -144,9 +145,9 @@ SampleWidgetObjects CreateSampleWidgets()
 
     // The slider shows its value beside it.
     Ref<GameObject> sliderObject = DefaultControlFactory::BuildSlider(sprites);
-    Place(sliderObject, canvasObject, SampleWidgetLayout::kSlider, Vector2{SampleWidgetLayout::kSliderWidth, 20});
+    Place(sliderObject, canvasObject, L::kColumnX, L::kSliderY, Vector2{L::kColumnWidth, 20});
     Ref<Slider> slider = sliderObject->GetComponent<Slider>();
-    Ref<Text> sliderLabel = LabelAt(canvasObject, SampleWidgetLayout::kSlider[0] + 220, SampleWidgetLayout::kSlider[1], SliderText(0.5f).c_str());
+    Ref<Text> sliderLabel = LabelAt(canvasObject, L::kColumnX, L::kSliderLabelY, SliderText(0.5f).c_str());
     slider->set_value(0.5f);
     gState.sliderValue = 0.5f;
     System::WeakRef<Text> weakSliderLabel = sliderLabel;
@@ -158,8 +159,8 @@ SampleWidgetObjects CreateSampleWidgets()
 
     // The input field's text is echoed beside it.
     Ref<GameObject> fieldObject = DefaultControlFactory::BuildInputField(sprites);
-    Place(fieldObject, canvasObject, SampleWidgetLayout::kInputField, Vector2{200, 30});
-    Ref<Text> echo = LabelAt(canvasObject, SampleWidgetLayout::kInputField[0] + 220, SampleWidgetLayout::kInputField[1], "Typed: ");
+    Place(fieldObject, canvasObject, L::kColumnX, L::kInputFieldY, Vector2{L::kColumnWidth, 30});
+    Ref<Text> echo = LabelAt(canvasObject, L::kColumnX, L::kInputLabelY, "Typed: ");
     System::WeakRef<Text> weakEcho = echo;
     fieldObject->GetComponent<InputField>()->get_onValueChange()->AddListener(System::Action<Ref<String>>::New([weakEcho](Ref<String> text) {
         gState.inputText = text.Get() != nullptr ? text->ToUtf8() : std::string();
@@ -169,14 +170,14 @@ SampleWidgetObjects CreateSampleWidgets()
 
     // The drop-down list.
     Ref<GameObject> dropdownObject = DefaultControlFactory::BuildDropdown(sprites);
-    Place(dropdownObject, canvasObject, SampleWidgetLayout::kDropdown, Vector2{200, 30});
+    Place(dropdownObject, canvasObject, L::kColumnX, L::kDropdownY, Vector2{L::kColumnWidth, L::kDropdownHeight});
     dropdownObject->GetComponent<Dropdown>()->get_valueChanged()->AddListener(System::Action<int32_t>::New([](int32_t index) {
         gState.dropdownIndex = index;
     }));
 
     // A scroll view of 50 buttons in a column that sizes its content.
     Ref<GameObject> scrollObject = DefaultControlFactory::BuildScrollView(sprites);
-    Place(scrollObject, canvasObject, SampleWidgetLayout::kScrollView, Vector2{200, 300});
+    Place(scrollObject, canvasObject, L::kScrollViewFromRight, L::kScrollViewY, Vector2{L::kScrollViewSize[0], L::kScrollViewSize[1]}, true);
     Ref<ScrollRect> scroll = scrollObject->GetComponent<ScrollRect>();
     scroll->set_horizontal(false);
     Ref<RectTransform> content = scroll->get_content();

@@ -29,16 +29,24 @@ struct SampleWidgetObjects
 SampleWidgetObjects CreateSampleWidgets();
 const SampleWidgetState& GetSampleWidgetState();
 void ResetSampleWidgetState();
-// The canvas places the widgets in reference pixels (960 x 540, lower left origin), scaled to the
-// screen: the centre of each widget in reference pixels.
+// The canvas places the widgets in reference pixels (960 x 540, scaled to the screen): a column
+// measured from the top left corner (x right, y down), clear of the sample scene's other pictures,
+// and the scroll view measured from the top right corner (x left, y down). Each value is the
+// widget's centre.
 namespace SampleWidgetLayout
 {
-inline constexpr float kButton[2] = {140, 460};
-inline constexpr float kSlider[2] = {140, 310};
-inline constexpr float kSliderWidth = 200;
-inline constexpr float kInputField[2] = {140, 250};
-inline constexpr float kDropdown[2] = {140, 190};
-inline constexpr float kToggleFirst[2] = {50, 405};
-inline constexpr float kToggleStep = 25;
-inline constexpr float kScrollView[2] = {420, 290};
+inline constexpr float kColumnX = 230;
+inline constexpr float kColumnWidth = 140;
+inline constexpr float kButtonY = 28;
+inline constexpr float kToggleFirstY = 65;
+inline constexpr float kToggleStep = 23;
+inline constexpr float kSliderLabelY = 140;
+inline constexpr float kSliderY = 163;
+inline constexpr float kInputLabelY = 195;
+inline constexpr float kInputFieldY = 220;
+inline constexpr float kDropdownY = 258;
+inline constexpr float kDropdownHeight = 30;
+inline constexpr float kScrollViewFromRight = 75;
+inline constexpr float kScrollViewY = 250;
+inline constexpr float kScrollViewSize[2] = {130, 200};
 } // namespace SampleWidgetLayout

@@ -15,13 +15,23 @@
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
 
+namespace
+{
+namespace L = SampleWidgetLayout;
+// The tests' screen is the reference size (960 x 540), so reference pixels are screen pixels; the
+// layout measures down from the top, touches up from the bottom.
+Vector2 ColumnPoint(float y, float dx = 0)
+{
+    return Vector2{L::kColumnX + dx, 540 - y};
+}
+} // namespace
+
 TEST(UISampleWidgets, AnswerTouchesAsLaidOut)
 {
     LogCapture log;
     SampleWidgetObjects objects = CreateSampleWidgets();
     ASSERT_TRUE(objects.canvas);
     UITest::Frames(3);
-    namespace L = SampleWidgetLayout;
 
     // Selectables start in their normal tint, not black.
     Ref<System::Array<Ref<Button>>> buttons = objects.canvas->GetComponentsInSelfAndChildren<Button>(true);
@@ -30,26 +40,28 @@ TEST(UISampleWidgets, AnswerTouchesAsLaidOut)
     EXPECT_GT(tint.r, 0.9f);
     EXPECT_GT(tint.a, 0.9f);
 
-    UITest::Tap(L::kButton[0], L::kButton[1]);
-    UITest::Tap(L::kButton[0] + 50, L::kButton[1] + 10);
+    UITest::Tap(ColumnPoint(L::kButtonY).x, ColumnPoint(L::kButtonY).y);
+    UITest::Tap(ColumnPoint(L::kButtonY, 50).x, ColumnPoint(L::kButtonY).y + 10);
     EXPECT_EQ(GetSampleWidgetState().clicks, 2);
 
-    UITest::Tap(L::kToggleFirst[0] + 10, L::kToggleFirst[1] - 2 * L::kToggleStep);
+    const Vector2 third = ColumnPoint(L::kToggleFirstY + 2 * L::kToggleStep, -L::kColumnWidth / 2 + 10);
+    UITest::Tap(third.x, third.y);
     EXPECT_EQ(GetSampleWidgetState().checkedToggle, 2);
 
     // The drag takes the handle from the middle to the right end of the track.
-    UITest::Drag(Vector2{L::kSlider[0], L::kSlider[1]}, Vector2{L::kSlider[0] + L::kSliderWidth, L::kSlider[1]}, 5);
+    UITest::Drag(ColumnPoint(L::kSliderY), ColumnPoint(L::kSliderY, L::kColumnWidth / 2 + 20), 5);
     EXPECT_FLOAT_EQ(GetSampleWidgetState().sliderValue, 1.0f);
 
     // Open the list, then pick its second item (under the control's bottom edge).
-    UITest::Tap(L::kDropdown[0], L::kDropdown[1]);
+    const Vector2 dropdown = ColumnPoint(L::kDropdownY);
+    UITest::Tap(dropdown.x, dropdown.y);
     UITest::Frames(20);
-    UITest::Tap(L::kDropdown[0], L::kDropdown[1] - 15 - 36);
+    UITest::Tap(dropdown.x, dropdown.y - L::kDropdownHeight / 2 - 36);
     EXPECT_EQ(GetSampleWidgetState().dropdownIndex, 1);
     UITest::Frames(20);
 
     // The top item of the scroll view is under the view's top edge.
-    UITest::Tap(L::kScrollView[0], L::kScrollView[1] + 150 - 20);
+    UITest::Tap(960 - L::kScrollViewFromRight, 540 - (L::kScrollViewY - L::kScrollViewSize[1] / 2) - 20);
     EXPECT_EQ(GetSampleWidgetState().scrolledButtonClicks, 1);
 
     // Typing: keys come through the standalone module's selected-update pump (the touch module has
@@ -60,7 +72,7 @@ TEST(UISampleWidgets, AnswerTouchesAsLaidOut)
     field->get_textComponent()->set_font(UIEventTest::MonoFont());
     objects.eventSystem->GetComponent<TouchInputModule>()->set_enabled(false);
     objects.eventSystem->AddComponent<StandaloneInputModule>()->set_forceModuleActive(true);
-    UITest::SetMousePosition(L::kInputField[0], L::kInputField[1]);
+    UITest::SetMousePosition(ColumnPoint(L::kInputFieldY).x, ColumnPoint(L::kInputFieldY).y);
     UITest::Frame();
     UITest::MouseButton(0, true);
     UITest::Frame();
