@@ -10,6 +10,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
+#include "ScriptingAPI/UI/ManagedPhysicsRaycasts.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -25,4 +26,5 @@ void InstallShellServices()
     RegisterCanvasModule();
     RegisterIMGUIModule();
     InstallProceduralOutputDiskCache();
+    ZorvoEngine::UI::InstallManagedPhysicsRaycasts();
 }

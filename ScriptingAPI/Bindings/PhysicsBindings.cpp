@@ -13,6 +13,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/InternalCall.h"

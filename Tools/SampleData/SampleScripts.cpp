@@ -1,4 +1,8 @@
 #include "Tools/SampleData/SampleScripts.h"
+
+#include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Tools/SampleData/SampleWidgets.h"
 #include "Tools/SampleData/SampleCanvas.h"
 
 #include <cstdio>
@@ -69,6 +73,9 @@ void QuitAfterSeconds::Start()
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
     CreateSampleCanvas();
+    // Widgets need the canvas classes and a screen; a program without them shows none.
+    if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0)
+        CreateSampleWidgets();
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
     // A server for the bundle, when one was started for the run, is named in a file beside it.
@@ -147,6 +154,9 @@ void QuitAfterSeconds::Update()
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
     if (quitRequested)
+        return;
+    // In a window the scene stays until the window is closed.
+    if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) != nullptr)
         return;
     elapsed += DeltaTime();
     if (elapsed < quitAfterSeconds)
