@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleScripts.h"
 #include "Tools/SampleData/SampleCanvas.h"
+#include "Tools/SampleData/SampleAnimationScript.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,7 @@ void QuitAfterSeconds::OnGUI()
 void RegisterSampleScripts()
 {
     ZorvoSample::QuitAfterSeconds::StaticClass();
+    ZorvoSample::AnimationShowcase::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();
