@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -1115,4 +1116,5 @@ void RegisterAnimationClasses()
     SetClassImplementation(ClassID_Animation, &Animation::ProduceInstance, int(sizeof(Animation)), &Animation::InitializeClass, nullptr,
                            &Animation::CleanupClass);
     RegisterAnimationClipClasses();
+    RegisterAvatarClass();
 }
