@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Network/StatePacker.h"
@@ -1117,4 +1118,5 @@ void RegisterAnimationClasses()
                            &Animation::CleanupClass);
     RegisterAnimationClipClasses();
     RegisterAvatarClass();
+    RegisterAnimatorControllerClasses();
 }
