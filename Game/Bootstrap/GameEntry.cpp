@@ -1,4 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/PhysicsGroundRays.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleStatCtrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -37,6 +40,9 @@ void GameEntry::Awake()
     BuildConfig::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
+    // Ground heights come from the 3D physics scene unless other rays are installed.
+    if (GetGroundRays() == nullptr)
+        SetGroundRays(&PhysicsGroundRays::Shared());
     if (!AssetSource::IsInstalled())
     {
         AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
@@ -75,6 +81,10 @@ void GameEntry::InitGame()
     NetManager::RegisterHandlers();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
+    // The player state evaluates role bonuses through the role logic; the option controller's
+    // per-account state is reset on the way back to the login screen.
+    RoleStatCtrl::InstallHooks();
+    Mod4Sub23Ctrl::InstallHooks();
     RecordScreenValues();
 }
 
