@@ -89,6 +89,14 @@ void UIManager::Awake()
 void UIManager::Setup()
 {
     EnsureCollections();
+    CreateEventSystem();
+    CreateLayerRoots();
+    Connect();
+}
+
+void UIManager::Connect()
+{
+    EnsureCollections();
     m_LastEvent = WindowEvent{};
     EventHub::Instance()->AddNavigationRequestListener(this);
     // The start-up sequence runs the window preparation through these.

@@ -19,6 +19,14 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Camera;
+class Canvas;
+namespace UI
+{
+class EventSystem;
+class GraphicRaycaster;
+class CanvasScaler;
+} // namespace UI
 } // namespace ZorvoEngine
 
 namespace Game
@@ -74,11 +82,27 @@ public:
     static constexpr int32_t kDefaultLayer = 2;
     // The x of the canvas scaler's reference resolution (960 x 540).
     static constexpr float kReferenceWidth = 960.0f;
+    static constexpr float kReferenceHeight = 540.0f;
 
     // Engine messages.
     void Awake();
     void Setup();
     void OnDestroy();
+    // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
+    // the UI camera and the canvases; then the layer roots under the root canvas.
+    void CreateEventSystem();
+    void CreateCameraAndCanvases();
+    void CreateLayerRoots();
+    // The last step: the last event cleared, the hub's navigation requests listened to, the
+    // start-up hooks and the reference width installed.
+    void Connect();
+    System::Ref<ZorvoEngine::Camera> GetUICamera() const;
+    System::Ref<ZorvoEngine::Canvas> GetRootCanvas() const;
+    System::Ref<ZorvoEngine::UI::CanvasScaler> GetCanvasScaler() const;
+    System::Ref<ZorvoEngine::UI::EventSystem> GetEventSystem() const;
+    ~UIManager() override;
+    ZorvoEngine::Vector2 GetRootCanvasSize();
+    void DisablePixelPerfect();
 
     // Registry and queries.
     System::Ref<UIWindow> GetWindow(int32_t id);
@@ -187,6 +211,12 @@ private:
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;
+    System::Ref<ZorvoEngine::UI::EventSystem> m_EventSystem;
+    System::Ref<ZorvoEngine::Camera> m_UiCamera;
+    System::Ref<ZorvoEngine::Canvas> m_RootCanvas;
+    System::Ref<ZorvoEngine::Canvas> m_OverlayCanvas;
+    System::Ref<ZorvoEngine::UI::GraphicRaycaster> m_GraphicRaycaster;
+    System::Ref<ZorvoEngine::UI::CanvasScaler> m_CanvasScaler;
 
     static inline std::vector<HistoryEntry> s_History;
     static inline float s_LoadedCount = 0;

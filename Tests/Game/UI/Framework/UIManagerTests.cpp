@@ -27,7 +27,7 @@ protected:
         Ui::UIManager::ResetStaticsForTests();
         managerObject = System::New<GameObject>(System::String::New("UIManager"));
         manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Setup();
+        manager->Connect();
         EventHub::Instance()->AddWindowEventListener(&events);
         for (int32_t id : {10, 20, 30, 101})
         {

@@ -1,0 +1,111 @@
+#include "Game/Data/ConfigTables.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/LayoutGroups.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using System::Ref;
+
+namespace
+{
+class UIManagerSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        EventHub::Release();
+    }
+    void TearDown() override
+    {
+        for (const Ref<GameObject>& go : made)
+            if (go)
+                ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        EventHub::Release();
+        UITest::SetScreenSize(1136, 640);
+    }
+    Ref<Ui::UIManager> MakeManager()
+    {
+        made.push_back(System::New<GameObject>(System::String::New("UIManager")));
+        Ref<Ui::UIManager> m = made.back()->AddComponent<Ui::UIManager>();
+        m->Setup();
+        return m;
+    }
+    std::vector<Ref<GameObject>> made;
+};
+} // namespace
+
+TEST_F(UIManagerSceneTest, CameraCanvasAndScalerFollowTheScreen)
+{
+    struct Case
+    {
+        int width, height;
+        bool wide;
+        float size, match;
+        int dragThreshold;
+    };
+    const Case cases[] = {
+        {2436, 1125, true, 2.8f, 1.0f, 24},
+        {1136, 640, true, 2.8f, 0.0f, 11}, // 1136/960 = 1.183 is not above 640/540 = 1.185
+        {1024, 768, false, 3.5f, 0.0f, 10},
+    };
+    for (const Case& c : cases)
+    {
+        UITest::SetScreenSize(c.width, c.height);
+        Ref<Ui::UIManager> m = MakeManager();
+        EXPECT_EQ(ConfigTables::IsWideScreen(), c.wide) << c.width;
+        EXPECT_EQ(m->GetCanvasScaler()->get_widthHeightBlend(), c.match) << c.width;
+        EXPECT_EQ(m->GetEventSystem()->get_dragThresholdPixels(), c.dragThreshold) << c.width;
+        EXPECT_EQ(m->GetRootCanvas()->get_renderMode(), 1);
+        EXPECT_EQ(m->GetCanvasScaler()->get_referenceResolution().x, 960.0f);
+    }
+}
+
+TEST_F(UIManagerSceneTest, LayerRootsStackTowardsTheCamera)
+{
+    Ref<Ui::UIManager> m = MakeManager();
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        Ref<GameObject> root = m->GetLayerRoot(i);
+        EXPECT_EQ(root->get_layer(), 5);
+        EXPECT_EQ(root->get_transform()->get_localPosition().z, 2000.0f * static_cast<float>(10 - i)) << i;
+        EXPECT_TRUE(root->get_transform()->get_parent() == m->GetRootCanvas()->get_transform());
+    }
+    EXPECT_EQ(m->GetLayerRoot(0)->get_name()->ToUtf8(), "Bottom");
+    EXPECT_EQ(m->GetLayerRoot(9)->get_name()->ToUtf8(), "System");
+    EXPECT_THROW(m->GetLayerRoot(10), System::ManagedException);
+}
+
+TEST_F(UIManagerSceneTest, LocalizeTextsLeavesTextsThatAreNoTextIds)
+{
+    Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
+    made.push_back(canvas);
+    struct Case
+    {
+        const char* text;
+    };
+    std::vector<Ref<UI::Text>> texts;
+    for (const char* t : {"@@", "@abc@", "plain"})
+    {
+        Ref<GameObject> go = UITest::MakeUIObject("Label", canvas, Rect{0, 0, 100, 20});
+        Ref<UI::Text> text = go->AddComponent<UI::Text>();
+        text->set_text(System::String::New(t));
+        texts.push_back(text);
+    }
+    UIWindow::LocalizeTexts(canvas);
+    EXPECT_EQ(texts[0]->get_text()->ToUtf8(), "@@");
+    EXPECT_EQ(texts[1]->get_text()->ToUtf8(), "@abc@");
+    EXPECT_EQ(texts[2]->get_text()->ToUtf8(), "plain");
+    EXPECT_THROW(UIWindow::LocalizeTexts(nullptr), System::ManagedException);
+}
