@@ -7,6 +7,8 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -102,7 +104,10 @@ void UIManager::Connect()
     // The start-up sequence runs the window preparation through these.
     StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
     StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+    if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
+        StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
+    SetSpriteSource(SpriteSource());
 }
 
 void UIManager::OnDestroy()
@@ -111,7 +116,10 @@ void UIManager::OnDestroy()
         EventHub::Instance()->RemoveNavigationRequestListener(this);
     StartupUi::PreloadWindows = nullptr;
     StartupUi::LoadStartupWindows = nullptr;
+    StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);
+    if (GetSpriteSource() == SpriteSource())
+        SetSpriteSource(nullptr);
 }
 
 void UIManager::ResetStaticsForTests()

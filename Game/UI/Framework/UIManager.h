@@ -19,6 +19,7 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Sprite;
 class Camera;
 class Canvas;
 namespace UI
@@ -31,6 +32,8 @@ class CanvasScaler;
 
 namespace Game
 {
+class ISpriteSource;
+
 // The UI layers: 0-9 are layer roots under the root canvas (higher is in front), the last is the
 // overlay canvas (10).
 enum class UILayer : int32_t
@@ -96,12 +99,18 @@ public:
     // The last step: the last event cleared, the hub's navigation requests listened to, the
     // start-up hooks and the reference width installed.
     void Connect();
+    // The sprite table as the game's lower layers ask for it.
+    static ISpriteSource* SpriteSource();
     System::Ref<ZorvoEngine::Camera> GetUICamera() const;
     System::Ref<ZorvoEngine::Canvas> GetRootCanvas() const;
     System::Ref<ZorvoEngine::UI::CanvasScaler> GetCanvasScaler() const;
     System::Ref<ZorvoEngine::UI::EventSystem> GetEventSystem() const;
     ~UIManager() override;
     ZorvoEngine::Vector2 GetRootCanvasSize();
+    // Sprites of the loaded UI atlases (the null-reference error before the loader exists).
+    System::Ref<ZorvoEngine::Sprite> GetSprite(const System::Ref<System::String>& name);
+    System::Ref<System::Array<System::Ref<System::String>>> GetSpriteNamesWithPrefix(const System::Ref<System::String>& prefix);
+    System::Ref<System::Object> GetSpriteLoader() const;
     void DisablePixelPerfect();
 
     // Registry and queries.
@@ -217,6 +226,7 @@ private:
     System::Ref<ZorvoEngine::Canvas> m_OverlayCanvas;
     System::Ref<ZorvoEngine::UI::GraphicRaycaster> m_GraphicRaycaster;
     System::Ref<ZorvoEngine::UI::CanvasScaler> m_CanvasScaler;
+    System::Ref<System::Object> m_SpriteLoader;
 
     static inline std::vector<HistoryEntry> s_History;
     static inline float s_LoadedCount = 0;

@@ -3,6 +3,9 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Log/GameLog.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
+#include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -92,7 +95,7 @@ void UIManager::CreateCameraAndCanvases()
 void UIManager::CreateLayerRoots()
 {
     CreateCameraAndCanvases();
-    // The sprite loader joins the manager's object here (see UISpriteLoader).
+    m_SpriteLoader = CachedGameObject()->AddComponent<UISpriteLoader>();
     const int32_t n = kUILayerCount;
     m_LayerRoots.clear();
     Ref<ZorvoEngine::Transform> canvas = m_RootCanvas->get_transform();
@@ -125,6 +128,38 @@ Ref<ZorvoEngine::Camera> UIManager::GetUICamera() const { return m_UiCamera; }
 Ref<ZorvoEngine::Canvas> UIManager::GetRootCanvas() const { return m_RootCanvas; }
 Ref<ZorvoEngine::UI::CanvasScaler> UIManager::GetCanvasScaler() const { return m_CanvasScaler; }
 Ref<ZorvoEngine::UI::EventSystem> UIManager::GetEventSystem() const { return m_EventSystem; }
+
+Ref<ZorvoEngine::Sprite> UIManager::GetSprite(const Ref<System::String>& name)
+{
+    if (!m_SpriteLoader.Get())
+        System::ThrowNullReferenceException();
+    return UISpriteLoader::FindSprite(name);
+}
+
+Ref<System::Array<Ref<System::String>>> UIManager::GetSpriteNamesWithPrefix(const Ref<System::String>& prefix)
+{
+    if (!m_SpriteLoader.Get())
+        System::ThrowNullReferenceException();
+    return UISpriteLoader::GetSpriteNamesWithPrefix(prefix);
+}
+
+Ref<System::Object> UIManager::GetSpriteLoader() const { return m_SpriteLoader; }
+
+namespace
+{
+// The sprite table for the game code below the UI.
+class ManagerSpriteSource final : public ISpriteSource
+{
+public:
+    Ref<System::Object> GetSprite(const Ref<System::String>& name) override
+    {
+        return Ref<System::Object>(UISpriteLoader::FindSprite(name).Get());
+    }
+};
+ManagerSpriteSource s_ManagerSprites;
+} // namespace
+
+ISpriteSource* UIManager::SpriteSource() { return &s_ManagerSprites; }
 
 void UIManager::DisablePixelPerfect() { m_RootCanvas->set_pixelPerfect(false); }
 } // namespace Game::Ui

@@ -1,5 +1,9 @@
 #include "Game/Data/ConfigTables.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "Tests/Support/LogCapture.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -108,4 +112,33 @@ TEST_F(UIManagerSceneTest, LocalizeTextsLeavesTextsThatAreNoTextIds)
     EXPECT_EQ(texts[1]->get_text()->ToUtf8(), "@abc@");
     EXPECT_EQ(texts[2]->get_text()->ToUtf8(), "plain");
     EXPECT_THROW(UIWindow::LocalizeTexts(nullptr), System::ManagedException);
+}
+
+TEST_F(UIManagerSceneTest, SpritesByNameAndByPrefix)
+{
+    Ref<Ui::UIManager> m = MakeManager(); // its sprite loader starts an empty table
+    EXPECT_EQ(GetSpriteSource(), Ui::UIManager::SpriteSource());
+    auto sprite = [](const char* name) {
+        Ref<Sprite> s = UITest::MakeSprite(8, 8, Rect{0, 0, 8, 8});
+        ObjectAPI::set_name(Ref<ZorvoEngine::Object>(s.Get()), System::String::New(name));
+        return s;
+    };
+    Ref<Sprite> first = sprite("icon_10");
+    for (Ref<Sprite> s : {first, sprite("icon_2"), sprite("icon_1"), sprite("frame_1")})
+        UISpriteLoader::AddSprite(s);
+    {
+        LogCapture log;
+        UISpriteLoader::AddSprite(sprite("icon_10")); // a second atlas with the same name
+        EXPECT_TRUE(log.ContainsSubstring("icon_10 is in two atlases"));
+    }
+    EXPECT_EQ(m->GetSprite(System::String::New("icon_10")).Get(), first.Get());
+    EXPECT_FALSE(m->GetSprite(System::String::Empty()));
+    EXPECT_FALSE(m->GetSprite(System::String::New("nope")));
+    EXPECT_EQ(GetSpriteSource()->GetSprite(System::String::New("icon_10")).Get(), first.Get());
+    Ref<System::Array<Ref<System::String>>> names = m->GetSpriteNamesWithPrefix(System::String::New("icon_"));
+    ASSERT_EQ(names->GetLength(), 3);
+    EXPECT_EQ((*names)[0]->ToUtf8(), "icon_1");
+    EXPECT_EQ((*names)[1]->ToUtf8(), "icon_2");
+    EXPECT_EQ((*names)[2]->ToUtf8(), "icon_10");
+    EXPECT_EQ(UISpriteLoader::SortKey(System::String::New("a1b2")), 12);
 }
