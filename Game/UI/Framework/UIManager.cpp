@@ -108,6 +108,7 @@ void UIManager::Connect()
         StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
     SetSpriteSource(SpriteSource());
+    SetGameUi(GameUi());
 }
 
 void UIManager::OnDestroy()
@@ -120,6 +121,8 @@ void UIManager::OnDestroy()
     GameEntry::SetUiReferenceWidthSource(nullptr);
     if (GetSpriteSource() == SpriteSource())
         SetSpriteSource(nullptr);
+    if (GetGameUi() == GameUi())
+        SetGameUi(nullptr);
 }
 
 void UIManager::ResetStaticsForTests()

@@ -33,6 +33,7 @@ class CanvasScaler;
 namespace Game
 {
 class ISpriteSource;
+class IGameUi;
 
 // The UI layers: 0-9 are layer roots under the root canvas (higher is in front), the last is the
 // overlay canvas (10).
@@ -99,8 +100,9 @@ public:
     // The last step: the last event cleared, the hub's navigation requests listened to, the
     // start-up hooks and the reference width installed.
     void Connect();
-    // The sprite table as the game's lower layers ask for it.
+    // The sprite table and the game UI as the game's lower layers ask for them.
     static ISpriteSource* SpriteSource();
+    static IGameUi* GameUi();
     System::Ref<ZorvoEngine::Camera> GetUICamera() const;
     System::Ref<ZorvoEngine::Canvas> GetRootCanvas() const;
     System::Ref<ZorvoEngine::UI::CanvasScaler> GetCanvasScaler() const;
