@@ -27,6 +27,7 @@ using ZorvoEngine::GameObject;
 ZORVO_DEFINE_CLASS_IN(UIManager, "Assembly-CSharp.dll", "", "UIManager")
 {
     ZORVO_METHOD(Awake);
+    ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Setup);
     ZORVO_METHOD(OnDestroy);
     ZORVO_METHOD(GetWindow);
@@ -88,8 +89,13 @@ void UIManager::Awake()
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
 }
 
+void UIManager::Start() { Setup(); }
+
 void UIManager::Setup()
 {
+    if (m_SetUp)
+        return;
+    m_SetUp = true;
     EnsureCollections();
     CreateEventSystem();
     CreateLayerRoots();
@@ -98,6 +104,7 @@ void UIManager::Setup()
 
 void UIManager::Connect()
 {
+    m_SetUp = true; // a manager connected without its scene objects (tests) stays so
     EnsureCollections();
     m_LastEvent = WindowEvent{};
     EventHub::Instance()->AddNavigationRequestListener(this);

@@ -88,8 +88,9 @@ public:
     static constexpr float kReferenceWidth = 960.0f;
     static constexpr float kReferenceHeight = 540.0f;
 
-    // Engine messages.
+    // Engine messages: Awake, then Start, which sets the manager up (once).
     void Awake();
+    void Start();
     void Setup();
     void OnDestroy();
     // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
@@ -213,6 +214,7 @@ private:
     void Guarded(F&& body);
 
     bool m_Unwinding = false;
+    bool m_SetUp = false;
     System::Ref<System::Dictionary<int32_t, System::Ref<UIWindow>>> m_Windows;
     HistoryEntry m_Current;
     HistoryEntry m_LastClosed;
