@@ -11,7 +11,10 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/LayoutGroups.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/TweenOps.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -141,4 +144,21 @@ TEST_F(UIManagerSceneTest, SpritesByNameAndByPrefix)
     EXPECT_EQ((*names)[1]->ToUtf8(), "icon_2");
     EXPECT_EQ((*names)[2]->ToUtf8(), "icon_10");
     EXPECT_EQ(UISpriteLoader::SortKey(System::String::New("a1b2")), 12);
+}
+
+TEST_F(UIManagerSceneTest, GraphicColoursTween)
+{
+    Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
+    made.push_back(canvas);
+    Ref<UI::Image> image = UITest::MakeUIObject("Image", canvas, Rect{0, 0, 10, 10})->AddComponent<UI::Image>();
+    image->set_color(Color{1, 1, 1, 1});
+    Ref<Tweening::Tweener> fade = TweenGraphicColorTo(image, Color{0, 0.5f, 1, 0}, 1.0f);
+    Tweening::TweenSetEaseKind(fade, 1);
+    Tweening::Tweens::Update(0.5f);
+    EXPECT_NEAR(image->get_color().r, 0.5f, 1e-5f);
+    EXPECT_NEAR(image->get_color().g, 0.75f, 1e-5f);
+    EXPECT_NEAR(image->get_color().a, 0.5f, 1e-5f);
+    Tweening::Tweens::Update(0.5f);
+    EXPECT_NEAR(image->get_color().a, 0.0f, 1e-5f);
+    EXPECT_FALSE(Tweening::TweenIsActive(fade));
 }
