@@ -3,6 +3,9 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/iOS/Folders.h"
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -13,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static bool ready = [] {
         NetManager::RegisterHandlers();
+        // Accounts the handlers remember keep their credentials in a sandbox of the harness's own.
+        char home[] = "/tmp/zorvo-login-fuzz-XXXXXX";
+        if (mkdtemp(home) != nullptr)
+            ios::SetApplicationHome(home);
         return true;
     }();
     (void)ready;
