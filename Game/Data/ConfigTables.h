@@ -149,6 +149,9 @@ public:
     // device's local clock (ArgumentException outside the representable range, nothing changed);
     // RefreshServerTime (every frame) recomputes the server time from the device clock.
     static void SetServerTime(double serverTime);
+    // True when SetServerTime would take the value (a date it can represent); replies check it
+    // before they change anything.
+    static bool IsValidServerTime(double serverTime);
     static void RefreshServerTime();
     static System::DateTime GetServerTime();
     static System::TimeSpan GetServerTimeOffset();

@@ -85,6 +85,8 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void OnProbeLate(bool late);
     uint16_t GetProbeResult(int32_t index) const;
     int32_t ProbeIndex() const { return m_ProbeIndex; }
+    // True while ProbeServers is working through the server list.
+    bool IsProbing() const { return m_ProbeIndex >= 0 && m_ProbeIndex < m_ProbeCount; }
 
     // The account and password checks: true when the pattern of forbidden content finds nothing.
     static bool IsAccountTextOk(const std::string& text);

@@ -27,6 +27,12 @@ struct RegisterWithNotices
     }
 } gRegisterWithNotices;
 
+std::function<void()>& NetworkTimeoutHook()
+{
+    static std::function<void()>* hook = new std::function<void()>();
+    return *hook;
+}
+
 const char* KindName(RequestWaitKind kind)
 {
     switch (kind)
@@ -38,6 +44,8 @@ const char* KindName(RequestWaitKind kind)
     return "Unknown";
 }
 } // namespace
+
+void RequestWaitCtrl::SetNetworkTimeoutHook(std::function<void()> hook) { NetworkTimeoutHook() = std::move(hook); }
 
 bool RequestWaitCtrl::IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub)
 {
@@ -113,6 +121,8 @@ bool RequestWaitCtrl::CountDown(size_t index)
     {
         std::function<void(bool)> callback = std::move(e.callback);
         Clear();
+        if (NetworkTimeoutHook())
+            NetworkTimeoutHook()();
         UpdateUtil::ShowNetworkError(GameText::GetText(kTimeoutText));
         if (callback)
             callback(false);

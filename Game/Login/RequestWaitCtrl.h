@@ -47,6 +47,9 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     // The per-frame countdown with the frame's time in seconds.
     void Tick(float frameTime);
     static bool IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub);
+    // Runs when a network request times out, before the time-out notice (the network closes its
+    // connection there).
+    static void SetNetworkTimeoutHook(std::function<void()> hook);
     static void ShowLoading();
     static void ShowLoadingTransition();
     static void HideLoading(bool fade);

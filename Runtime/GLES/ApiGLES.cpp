@@ -812,6 +812,15 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.maxRenderTextureSize = std::min<int>(value, caps.maxTextureSize);
     api.glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &value);
     caps.maxCubeMapSize = value;
+    caps.maxAnisoLevel = 1;
+    if ((!g.forceClamped && api.QueryExtension("GL_EXT_texture_filter_anisotropic")) ||
+        api.QueryExtension("WEBKIT_EXT_texture_filter_anisotropic"))
+    {
+        value = 1;
+        api.glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        caps.maxAnisoLevel = std::max<GLint>(value, 1);
+    }
+    caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
     caps.maxMRTs = 1;
     if (es3)
     {

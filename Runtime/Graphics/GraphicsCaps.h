@@ -113,6 +113,9 @@ struct GraphicsCaps
     int32_t maxCubeMapSize = 256;
     int32_t maxTexUnits = 8;
     int32_t maxMRTs = 1;
+    // Largest anisotropy the driver filters with; anisotropy is applied only when it is above 1.
+    int32_t maxAnisoLevel = 1;
+    bool hasAnisoFilter = false;
     int32_t defaultRenderTextureFormat = 0;
     bool hasNativeQuad = false;
     bool usesOpenGLTextureCoords = true;
