@@ -36,6 +36,12 @@ struct RecordingTransfer
     void SetVersion(int) {}
 
     template<class T>
+    void Transfer(T& data, const char* name, int /*flags*/)
+    {
+        Transfer(data, name);
+    }
+
+    template<class T>
     void Transfer(T& data, const char* name)
     {
         names.push_back(name);
