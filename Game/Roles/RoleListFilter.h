@@ -3,11 +3,14 @@
 // six keys (the player's own role first, then status, grade, level, star and row id). Windows read
 // the lists by position and leave the selected role and their picks here.
 
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Game
@@ -90,6 +93,50 @@ public:
     static void ComputeSortKeys(RoleListEntry& entry, int32_t gradeAscending, int32_t levelAscending);
     static int32_t StatusRank(uint8_t busy);
 
+    // ---- Window entry points and picker state ----
+    void ShowRoleDetail(uint8_t roleIndex);
+    void ShowRoleDetailInList(uint8_t roleIndex);
+    void OpenPicker(int32_t context, int32_t mode, std::function<void()> callback);
+    void OpenRolePicker(int32_t context, std::function<void()> callback);
+    void OpenRolePickerB(int32_t context, std::function<void()> callback);
+    void OpenPickerForRecord(const RoleRecord& record, const RoleDetailRecord& detail,
+                             const System::Ref<System::Object>& extra, int32_t mode);
+    void OpenPickerWithRecords(const RoleRecord& record, const RoleDetailRecord& detail,
+                               const System::Ref<System::Object>& extra, std::function<void()> callback);
+    void InvokePickerCallback() const;
+    int32_t GetPickerContext() const { return pickerContext; }
+    void GetPickerRecords(RoleRecord& record, RoleDetailRecord& detail, System::Ref<System::Object>& extra) const;
+    static void OpenActionInfo(int32_t flag, int32_t actionId, int32_t level);
+    // Callers pass positions 0-3; others are ignored.
+    void SetMaterialSlot(uint8_t roleIndex, int32_t position);
+    static std::pair<int32_t, int32_t> Echo(int32_t a, int32_t b) { return {a, b}; }
+    // The cached windows (re-fetched from the UI manager when missing or destroyed).
+    System::Ref<System::Object> GetWin2View() { return CachedWindow(m_Win2View, 2); }
+    System::Ref<System::Object> GetWin15View() { return CachedWindow(m_Win15View, 15); }
+    System::Ref<System::Object> GetWin16View() { return CachedWindow(m_Win16View, 16); }
+    System::Ref<System::Object> GetWin18View() { return CachedWindow(m_Win18View, 18); }
+    System::Ref<System::Object> GetWin33View() { return CachedWindow(m_Win33View, 33); }
+    // The reply hooks refresh windows 15 and 33 through what their views install.
+    static void RefreshWin15View();
+    static void RefreshWin33View();
+    static void SetWindowRefresh(int32_t windowId, std::function<void()> refresh);
+
+    // ---- Advancement checks ----
+    bool CanLevelUp(uint8_t roleIndex) const;
+    bool CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) const;
+    static bool IsActionSlotOpen(int32_t slot, int32_t star);
+    static uint8_t ActionSlotUnlockStar(int32_t slot) { return static_cast<uint8_t>(slot + 2); }
+    static bool IsActionKind2(const BattleActionRow& row);
+    uint32_t ActionUpgradeCost(const RoleRecord& record, int32_t levels) const;
+    bool CanUpgradeAction(const RoleRecord& record, int32_t slot, int32_t extraLevels, bool& shortfall) const;
+    bool CanUpgradeAnyAction(const RoleRecord& record, int32_t extraLevels) const;
+    static uint8_t GetLevelBand(uint16_t level);
+    static uint8_t GetOpenSlotCount();
+    // The required level of the step-advance feature (the feature entry's table).
+    static constexpr uint16_t kStepFeatureLevel = 9;
+    // Level bands of the formation's open slots.
+    static constexpr uint16_t kLevelBands[6] = {1, 5, 10, 15, 20, 30};
+
     // ---- State the role windows share ----
     std::function<void()> listPickCallback;
     uint8_t selectedActionSlot = 0;
@@ -106,8 +153,18 @@ public:
     int32_t pickerContext = 0;
     uint8_t reply43Value = 0;
     uint8_t remainingUses = 0;
+    RoleRecord pickerRole{};
+    RoleDetailRecord pickerRoleDetail{};
+    System::Ref<System::Object> pickerExtra;
 
 private:
+    static System::Ref<System::Object> CachedWindow(System::Ref<System::Object>& cache, int32_t windowId);
+    System::Ref<System::Object> m_Win2View;
+    System::Ref<System::Object> m_Win15View;
+    System::Ref<System::Object> m_Win16View;
+    System::Ref<System::Object> m_Win18View;
+    System::Ref<System::Object> m_Win33View;
+
     void FillSortKeys(int32_t gradeAscending, int32_t levelAscending);
     void SortRoleList();
 

@@ -485,7 +485,7 @@ class PxCapsuleGeometry : public PxGeometry
 public:
     PxCapsuleGeometry() : PxGeometry(PxGeometryType::eCAPSULE), radius(0), halfHeight(0) {}
     PxCapsuleGeometry(PxReal r, PxReal hh) : PxGeometry(PxGeometryType::eCAPSULE), radius(r), halfHeight(hh) {}
-    bool isValid() const { return PxIsFinite(radius) && PxIsFinite(halfHeight) && radius > 0 && halfHeight > 0; }
+    bool isValid() const { return PxIsFinite(radius) && PxIsFinite(halfHeight) && radius > 0 && halfHeight >= 0; }
     PxReal radius;
     PxReal halfHeight;
 };

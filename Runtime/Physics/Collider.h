@@ -77,7 +77,6 @@ public:
     void RecreateIgnoring(const Rigidbody& body);
     // The colliders whose contacts with this one are suppressed (sorted by address).
     bool IsIgnoring(const Collider& other) const;
-    void AddIgnoredCollider(Collider& other);
     void RemoveIgnoredCollider(const Collider& other);
     const dynamic_array<Collider*>& GetIgnoredColliders() const { return m_IgnoredColliders; }
 

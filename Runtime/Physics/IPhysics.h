@@ -53,7 +53,8 @@ public:
     virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
     virtual Vector3f GetGravity() = 0;
     virtual void SetCapsuleColliderHeight(CapsuleCollider& collider, float height) = 0;
-    // A new script Collision for the receiver side the report is set to; null without scripting.
+    // A new script Collision for the receiver side the report is set to, as a reference the caller
+    // owns (System::Ref<>::Adopt); null without scripting.
     virtual System::Object* ConvertCollisionToScript(CollisionReport& report) = 0;
     virtual int GetColliderMaterialID(Collider& collider) = 0;
     virtual int GetMeshColliderMeshID(MeshCollider& collider) = 0;

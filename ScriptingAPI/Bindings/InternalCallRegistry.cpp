@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -46,6 +47,7 @@
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
+#include "ScriptingAPI/Bindings/AnimationBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -257,6 +259,7 @@ void RegisterAllInternalCalls()
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
+    RegisterPhysicsInternalCalls();
     RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
@@ -267,6 +270,7 @@ void RegisterAllInternalCalls()
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
+    RegisterAnimationInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -22,6 +22,11 @@ System::FieldSpec UISerialized(const char* formerName)
     return spec;
 }
 
+System::FieldSpec UIFormerly(const char* formerName)
+{
+    return System::Fields::WithAttribute(System::New<FormerlySerializedAsAttribute>(String::New(formerName)));
+}
+
 // ---- component base ----
 
 ZORVO_DEFINE_CLASS_IN(UIComponentBase, ZORVO_UI_IMAGE, "ZorvoEngine.EventSystems", "UIBehaviour")

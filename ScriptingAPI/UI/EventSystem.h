@@ -22,6 +22,8 @@ using InputModuleList = System::List<Ref<InputModuleBase>>;
 
 // A serialized private field, read also under an older name when one is given.
 System::FieldSpec UISerialized(const char* formerName);
+// One more older name of a field.
+System::FieldSpec UIFormerly(const char* formerName);
 
 class EventSystem : public UIComponentBase
 {

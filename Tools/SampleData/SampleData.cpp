@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
@@ -216,16 +217,31 @@ struct ScriptMapperRecord
 
 std::string SampleUIDefaultShaderText()
 {
+    // The stencil properties that masks set on their material variants, with the defaults of an
+    // unmasked graphic: no reference, keep, always, all bits, all colour channels, no alpha clip.
+    namespace SP = ZorvoEngine::UI::StencilProperties;
+    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + SP::kStencilComp +
+                                   " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef + " (\"Stencil ID\", Float) = 0 " +
+                                   SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
+                                   " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask +
+                                   " (\"Stencil Read Mask\", Float) = 255 " + SP::kColourMask +
+                                   " (\"Color Mask\", Float) = 15 " + SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
+    const std::string state = std::string("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
+                              SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp +
+                              "] Pass [" + SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" +
+                              SP::kWriteMask + "] }";
     return MakeGLESShaderText(
-        "UI/Default", "_MainTex (\"Texture\", 2D) = \"white\" {}",
-        MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+        "UI/Default", properties,
+        MakeGLESPass(state,
                      "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\n",
+                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
+                         std::string(SP::kAlphaClip) + ";\n",
                      "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
                      "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
                      "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
                      "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\nFRAG_COLOR = c;"));
+                     " c.a *= inside.x * inside.y; }\n"
+                     "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
 }
 
 // The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the

@@ -36,13 +36,7 @@ struct RecordingTransfer
     void SetVersion(int) {}
 
     template<class T>
-    void Transfer(T& data, const char* name, int /*flags*/)
-    {
-        Transfer(data, name);
-    }
-
-    template<class T>
-    void Transfer(T& data, const char* name)
+    void Transfer(T& data, const char* name, uint32_t = 0)
     {
         names.push_back(name);
         if constexpr (std::is_arithmetic_v<T>)

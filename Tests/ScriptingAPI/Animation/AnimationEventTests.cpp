@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ScriptingAPI/Animation/AnimationEvent.h"
-#include "ScriptingAPI/Animation/AnimationState.h"
+#include "ScriptingAPI/Bindings/AnimationEvent.h"
+#include "ScriptingAPI/Bindings/AnimationStateBindings.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace ZorvoEngine;

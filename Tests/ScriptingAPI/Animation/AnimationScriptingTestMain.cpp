@@ -1,6 +1,7 @@
 // The animation script classes share one managed runtime with every internal call registered.
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/TagManager.h"
@@ -19,7 +20,7 @@ public:
     {
         LogCapture capture;
         EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMonoClasses};
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMonoClasses, &RegisterAnimationClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

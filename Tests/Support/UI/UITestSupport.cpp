@@ -17,10 +17,12 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
@@ -81,7 +83,8 @@ void StartEngine()
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                &RegisterMonoClasses,    &RegisterTexture2DClass,  &RegisterCanvasClasses,
                                &RegisterMeshClass,      &RegisterRendererClasses, &RegisterShaderClasses,
-                               &RegisterCameraClass,    &RegisterGUIClasses,      &RegisterFontClass};
+                               &RegisterCameraClass,    &RegisterGUIClasses,      &RegisterFontClass,
+                               &RegisterSpriteClass};
     startup.managerContext = false;
     startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
     ::StartEngine(startup);
@@ -129,7 +132,15 @@ void Frame(const std::vector<TouchPoint>& touches, double dt)
     calls->Update(2);
     GetLateBehaviourManager().Update();
     calls->Update(2);
-    ZorvoEngine::Canvas::SendWillRenderCanvases();
+    // The canvases as the player loop updates them: rectangles, then the will-render step (the UI's
+    // rebuild pass through the will-render event, then the canvases' batches).
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.canvasUpdateBatches != nullptr)
+        hooks.canvasUpdateBatches();
+    if (hooks.canvasWillRender != nullptr)
+        hooks.canvasWillRender();
+    else
+        ZorvoEngine::Canvas::SendWillRenderCanvases();
     calls->Update(32);
     gTouches.touches.clear();
     if (InputManager* input = GetInputManagerPtr())
