@@ -716,7 +716,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
             writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
             // A script behaviour with fields of its own: a type key of its own.
-            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -3);
+            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
             for (size_t i = 0; i < clips.size(); ++i)
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
         }
