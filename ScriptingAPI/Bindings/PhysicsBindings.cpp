@@ -16,6 +16,7 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/InternalCall.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace ZorvoEngine
 {

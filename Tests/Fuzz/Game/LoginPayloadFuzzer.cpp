@@ -3,6 +3,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 
 #include <cstring>
 
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static bool ready = [] {
+        // The login handlers keep their settings in the player preferences.
+        ZorvoEngine::RegisterPlayerPrefsInternalCalls();
         NetManager::RegisterHandlers();
         return true;
     }();
