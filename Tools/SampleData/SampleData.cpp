@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 
 #include <functional>
 #include <algorithm>
@@ -347,6 +348,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     }
 
     // Local IDs in "sharedassets0.assets": the preload data is always the first object.
+    // Objects of the shared file: each new kind of sample content takes the next free ID.
     constexpr int64_t kPreloadDataID = 1;
     constexpr int64_t kScriptID = 2;
     constexpr int64_t kShaderID = 3;
@@ -357,7 +359,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kLitShaderID = 9;
     constexpr int64_t kLitMaterialID = 10;
     constexpr int64_t kUIDefaultShaderID = 11;
-    constexpr int64_t kPhysicsProbeScriptID = 12;
+    constexpr int64_t kAnimationScriptID = 12;
+    constexpr int64_t kPhysicsProbeScriptID = 13;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -374,6 +377,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
+        if (options.animatedObject)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
@@ -384,6 +389,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         script.namespaze = ZorvoSample::kSampleScriptNamespace;
         script.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
+        if (options.animatedObject)
+        {
+            MonoScriptRecord animationScript;
+            animationScript.name = ZorvoSample::kAnimationScriptClass;
+            animationScript.className = ZorvoSample::kAnimationScriptClass;
+            animationScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
+        }
         MonoScriptRecord probeScript;
         probeScript.name = ZorvoSample::kPhysicsProbeClass;
         probeScript.className = ZorvoSample::kPhysicsProbeClass;
@@ -648,10 +662,68 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
         writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
 
-        // Low in the middle of the view, below the quad and lit by the sun: a floor slab (0, -5, 14), a thin
-        // trigger "Gate" above it and a unit box with a rigid body that falls from (0, -1.5, 14) through the
-        // gate onto the floor. The box's script logs the gate's trigger messages and casts the camera's ray
-        // at the box once it rests.
+        // Below the middle of the view: a quad animated by legacy clips (position, rotation,
+        // material colour, events) that its behaviour plays, queues and cross-fades.
+        if (options.animatedObject)
+        {
+            std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeSampleSceneClips();
+            const int64_t animatedObjectID = localID++;
+            const int64_t animatedTransformID = localID++;
+            const int64_t animatedFilterID = localID++;
+            const int64_t animatedRendererID = localID++;
+            const int64_t animationID = localID++;
+            const int64_t showcaseID = localID++;
+            GameObjectRecord animatedObject;
+            animatedObject.name = "Animated";
+            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, animatedTransformID},
+                                           {ClassID_MeshFilter, animatedFilterID},
+                                           {ClassID_MeshRenderer, animatedRendererID},
+                                           {ClassID_Animation, animationID},
+                                           {ClassID_MonoBehaviour, showcaseID}})
+            {
+                animatedObject.components.push_back(ComponentEntry{});
+                animatedObject.components.back().classID = classID;
+                animatedObject.components.back().component.pathID = pathID;
+            }
+            TransformRecord animatedTransform;
+            animatedTransform.gameObject.pathID = animatedObjectID;
+            animatedTransform.position = Vector3Record{0, -3, 8};
+            animatedTransform.scale = Vector3Record{1.5f, 1.5f, 1};
+            MeshFilterRecord animatedFilter;
+            animatedFilter.gameObject.pathID = animatedObjectID;
+            animatedFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+            MeshRendererRecord animatedRenderer;
+            animatedRenderer.gameObject.pathID = animatedObjectID;
+            animatedRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
+            AnimationRecord animation;
+            animation.gameObject.pathID = animatedObjectID;
+            animation.playAutomatically = false;
+            std::vector<int64_t> clipIDs;
+            for (size_t i = 0; i < clips.size(); ++i)
+            {
+                clipIDs.push_back(localID++);
+                animation.clips.push_back(StoredReference<ClassID_AnimationClip>{0, clipIDs.back()});
+            }
+            animation.clip = animation.clips.front();
+            ScriptBehaviourRecord showcase;
+            showcase.gameObject.pathID = animatedObjectID;
+            showcase.script = StoredReference<ClassID_MonoScript>{1, kAnimationScriptID};
+            showcase.floatFields.push_back({"crossFadeAt", 2.0f});
+            showcase.floatFields.push_back({"crossFadeLength", 0.5f});
+            writer.AddObject(animatedObjectID, int16_t(ClassID_GameObject), animatedObject, ClassID_GameObject);
+            writer.AddObject(animatedTransformID, int16_t(ClassID_Transform), animatedTransform, ClassID_Transform);
+            writer.AddObject(animatedFilterID, int16_t(ClassID_MeshFilter), animatedFilter, ClassID_MeshFilter);
+            writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
+            writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
+            // A script behaviour with fields of its own: a type key of its own.
+            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
+            for (size_t i = 0; i < clips.size(); ++i)
+                writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
+        }
+
+        // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and
+        // a unit box with a rigid body that falls from (5, 2, 8) through the gate onto the floor. The box's
+        // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
         auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
                            bool probe) {
             const int64_t objectID = localID++;
@@ -717,9 +789,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (auto& write : writes)
                 write();
         };
-        addCube("Floor", Vector3Record{0, -5, 14}, Vector3Record{4, 0.2f, 4}, true, false, false, false);
-        addCube("Gate", Vector3Record{0, -3, 14}, Vector3Record{2, 0.2f, 2}, false, true, false, false);
-        addCube("FallingBox", Vector3Record{0, -1.5f, 14}, Vector3Record{1, 1, 1}, true, false, true, true);
+        addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
+        addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
+        addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

@@ -1,5 +1,10 @@
 #include "Tools/SampleData/SampleScripts.h"
+
+#include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Tools/SampleData/SampleWidgets.h"
 #include "Tools/SampleData/SampleCanvas.h"
+#include "Tools/SampleData/SampleAnimationScript.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,6 +86,9 @@ void QuitAfterSeconds::Start()
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
     CreateSampleCanvas();
+    // Widgets need the canvas classes and a screen; a program without them shows none.
+    if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0)
+        CreateSampleWidgets();
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
     // A server for the bundle, when one was started for the run, is named in a file beside it.
@@ -160,6 +168,9 @@ void QuitAfterSeconds::Update()
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
     if (quitRequested)
         return;
+    // In a window the scene stays until the window is closed.
+    if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) != nullptr)
+        return;
     elapsed += DeltaTime();
     if (elapsed < quitAfterSeconds)
         return;
@@ -217,6 +228,7 @@ void QuitAfterSeconds::OnGUI()
 void RegisterSampleScripts()
 {
     ZorvoSample::QuitAfterSeconds::StaticClass();
+    ZorvoSample::AnimationShowcase::StaticClass();
     ZorvoSample::PhysicsProbe::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
