@@ -197,8 +197,7 @@ struct PlayerHooks
     std::function<void()> CopyFormations;
     std::function<bool(int32_t roleIndex)> IsRoleInFormation;
     std::function<std::vector<PartnerListEntry>()> PartnerList;
-    // The bag controller and its window.
-    std::function<void()> RebuildInventory;
+    // The main window.
     std::function<void()> MainWindowRefresh;
     // The event hub: a tier change (old, new).
     std::function<void(uint8_t oldTier, uint8_t newTier)> TierChanged;

@@ -34,22 +34,23 @@ struct ShortByteEntry
     GAME_RECORD(ShortByteEntry, GAME_SHORT_BYTE_ENTRY_FIELDS)
 };
 
-// A module-2 entry with two names (56 bytes).
-#define GAME_MOD2_ENTRY_B_FIELDS(F)                                                              \
-    F(int32_t, Value0, Public)                                                                   \
+// One actor of the shared scene (56 bytes): its id, name, position (x, z) and three look ids.
+#define GAME_SCENE_ACTOR_RECORD_FIELDS(F)                                                        \
+    F(int32_t, Id, Public)                                                                       \
     F(System::Ref<System::String>, Name, Public | FixedSize(16))                                 \
     F(uint8_t, Value16, Public)                                                                  \
-    F(int32_t, Value20, Public)                                                                  \
-    F(int32_t, Value24, Public)                                                                  \
+    F(float, X, Public)                                                                          \
+    F(float, Z, Public)                                                                          \
     F(uint16_t, Value28, Public)                                                                 \
-    F(System::Ref<System::Array<ShortByteEntry>>, Entries, Public | FixedSize(3))                \
+    F(System::Ref<System::Array<uint32_t>>, LookIds, Public | FixedSize(3))                     \
     F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
     F(uint8_t, Value48, Public)                                                                  \
     F(uint16_t, Value50, Public)
-struct Mod2EntryB
+struct SceneActorRecord
 {
-    GAME_RECORD(Mod2EntryB, GAME_MOD2_ENTRY_B_FIELDS)
+    GAME_RECORD(SceneActorRecord, GAME_SCENE_ACTOR_RECORD_FIELDS)
 };
+using Mod2EntryB = SceneActorRecord;
 
 // A module-2 timing in seconds (12 bytes).
 #define GAME_MOD2_TIMING_FIELDS(F)                                                               \
@@ -58,12 +59,14 @@ struct Mod2EntryB
     F(uint8_t, Value3, Public)                                                                   \
     F(float, Seconds1, Public)                                                                   \
     F(float, Seconds2, Public)
+// Also the spawn entry of a scene trigger object: u16 id, initial state, solid flag, x, z.
 struct Mod2Timing
 {
     GAME_RECORD(Mod2Timing, GAME_MOD2_TIMING_FIELDS)
     // From the five fields of its 56-byte source row: id, bytes 46 and 49, milliseconds at 16 and 20.
     static Mod2Timing FromRow(uint16_t id, uint8_t byte46, uint8_t byte49, int32_t ms16, int32_t ms20);
 };
+using SceneSpawnEntry = Mod2Timing;
 
 // A module-3 entry (4 bytes).
 #define GAME_MOD3_ENTRY_FIELDS(F)                                                                \
@@ -832,25 +835,29 @@ struct Win106RecordEx
 };
 
 // Two numbers and three ids (16 bytes).
-#define GAME_ID_TRIPLE_RECORD_FIELDS(F)                                                          \
-    F(int32_t, Value0, Public)                                                                   \
-    F(int32_t, Value4, Public)                                                                   \
-    F(System::Ref<System::Array<uint32_t>>, Ids, Public | FixedSize(3))
-struct IdTripleRecord
+#define GAME_GROUP_RECORD_FIELDS(F)                                                              \
+    F(int32_t, GroupId, Public)                                                                  \
+    F(uint8_t, Mode, Public)                                                                     \
+    F(System::Ref<System::Array<uint32_t>>, MemberIds, Public | FixedSize(3))
+// Actors that move together: the group id, its mode and three actor ids (the first the leader).
+struct GroupRecord
 {
-    GAME_RECORD(IdTripleRecord, GAME_ID_TRIPLE_RECORD_FIELDS)
+    GAME_RECORD(GroupRecord, GAME_GROUP_RECORD_FIELDS)
 };
+using IdTripleRecord = GroupRecord;
 
-// A module-2 record (12 bytes).
-#define GAME_MOD2_RECORD_FIELDS(F)                                                               \
-    F(uint16_t, Value0, Public)                                                                  \
-    F(uint16_t, Value2, Public)                                                                  \
-    F(int32_t, Value4, Public)                                                                   \
-    F(int32_t, Value8, Public)
-struct Mod2Record
+// An object the server places in the scene (12 bytes): its id (0: none), the key of its table row
+// and its position.
+#define GAME_SPOT_RECORD_FIELDS(F)                                                               \
+    F(uint16_t, Id, Public)                                                                      \
+    F(uint16_t, RowKey, Public)                                                                  \
+    F(float, X, Public)                                                                          \
+    F(float, Z, Public)
+struct SpotRecord
 {
-    GAME_RECORD(Mod2Record, GAME_MOD2_RECORD_FIELDS)
+    GAME_RECORD(SpotRecord, GAME_SPOT_RECORD_FIELDS)
 };
+using Mod2Record = SpotRecord;
 
 // A walk target with a number and a flag (36 bytes).
 #define GAME_WRAPPED_ENTRY_FIELDS(F)                                                             \
@@ -1152,7 +1159,8 @@ static_assert(sizeof(PairOfInts) == 12);
 static_assert(sizeof(IntShortPair) == 8);
 static_assert(sizeof(ShortPair) == 4);
 static_assert(sizeof(BoolPair) == 2);
-static_assert(offsetof(Mod2EntryB, Entries) == 32 && offsetof(Mod2EntryB, Value50) == 50);
+static_assert(offsetof(SceneActorRecord, X) == 20 && offsetof(SceneActorRecord, LookIds) == 32 &&
+              offsetof(SceneActorRecord, Value50) == 50);
 static_assert(offsetof(UnitStateBlock, Normal) == 8 && offsetof(UnitStateBlock, Fourth) == 56 &&
               offsetof(UnitStateBlock, Skills) == 72);
 static_assert(offsetof(BattleEffectRequest, Marker) == 8 && offsetof(BattleEffectRequest, SceneId) == 10);
