@@ -13,6 +13,9 @@ class BattleEffectSystem final : public Singleton<BattleEffectSystem>
 {
     ZORVO_CLASS(BattleEffectSystem, Singleton<BattleEffectSystem>)
 
+    // Set while battle effects play.
+    bool busy = false;
+
     void ResetTimers();
 };
 } // namespace Game

@@ -585,6 +585,15 @@ struct ShortIntPair
     GAME_RECORD(ShortIntPair, GAME_SHORT_INT_PAIR_FIELDS)
 };
 
+// A pair of the window-104 records: two 32-bit values.
+#define GAME_WIN104_PAIR_FIELDS(F)                                                               \
+    F(uint32_t, A, Public)                                                                       \
+    F(uint32_t, B, Public)
+struct Win104Pair
+{
+    GAME_RECORD(Win104Pair, GAME_WIN104_PAIR_FIELDS)
+};
+
 // Ids of a window-104 item (24 bytes).
 #define GAME_WIN104_IDS_FIELDS(F)                                                                \
     F(uint8_t, Value0, Public)                                                                   \
@@ -601,7 +610,7 @@ struct Win104Ids
     F(int32_t, Value0, Public)                                                                   \
     F(Win104Ids, Ids, Public)                                                                    \
     F(int64_t, Value32, Public)                                                                  \
-    F(System::Ref<System::String>, Text, Public)
+    F(System::Ref<System::String>, Text, Public | FixedSize(16))
 struct Win104Item
 {
     GAME_RECORD(Win104Item, GAME_WIN104_ITEM_FIELDS)
@@ -625,7 +634,7 @@ struct Win104Entry
     F(int32_t, Value8, Public)                                                                   \
     F(int64_t, Value16, Public)                                                                  \
     F(Win104Ids, Ids, Public)                                                                    \
-    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
 struct Win104Detail
 {
     GAME_RECORD(Win104Detail, GAME_WIN104_DETAIL_FIELDS)
@@ -646,9 +655,9 @@ struct Win104DetailEntry
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(int64_t, Value8, Public)                                                                   \
-    F(System::Ref<System::String>, Text, Public)                                                 \
-    F(System::Ref<System::String>, Text2, Public)                                                \
-    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
+    F(System::Ref<System::String>, Text2, Public | FixedSize(50))                                \
+    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
 struct Win104Note
 {
     GAME_RECORD(Win104Note, GAME_WIN104_NOTE_FIELDS)
@@ -701,18 +710,21 @@ struct SlotStateRecord
 };
 
 // A window-125 entry (24 bytes).
-#define GAME_WIN125_ENTRY_FIELDS(F)                                                              \
-    F(uint16_t, Value0, Public)                                                                  \
-    F(uint16_t, Value2, Public)                                                                  \
-    F(uint16_t, Value4, Public)                                                                  \
-    F(uint16_t, Value6, Public)                                                                  \
-    F(int32_t, Value8, Public)                                                                   \
-    F(int32_t, Value12, Public)                                                                  \
-    F(System::Ref<System::String>, Text, Public)
-struct Win125Entry
+#define GAME_TRIPLE_SLOT_ENTRY_FIELDS(F)                                                         \
+    F(uint8_t, Slot, Public)                                                                     \
+    F(uint16_t, Level, Public)                                                                   \
+    F(uint16_t, RoleId, Public)                                                                  \
+    F(uint8_t, Grade, Public)                                                                    \
+    F(uint32_t, Power, Public)                                                                   \
+    F(uint32_t, Experience, Public)                                                              \
+    F(System::Ref<System::String>, Name, Public | FixedSize(16))
+// One slot of the three-slot boards of windows 125 and 130: slot 0-2, the entry's level, role,
+// grade 1-4, formation power, experience and name.
+struct TripleSlotEntry
 {
-    GAME_RECORD(Win125Entry, GAME_WIN125_ENTRY_FIELDS)
+    GAME_RECORD(TripleSlotEntry, GAME_TRIPLE_SLOT_ENTRY_FIELDS)
 };
+using Win125Entry = TripleSlotEntry;
 
 // Two numbers and a text (16 bytes).
 #define GAME_ID_TEXT_PAIR_FIELDS(F)                                                              \
@@ -809,17 +821,19 @@ struct Win106Value
     GAME_RECORD(Win106Value, GAME_WIN106_VALUE_FIELDS)
 };
 
-// A window-106 record (40 bytes).
+// A record of window 106 (40 bytes): its owner, the key (records with equal keys replace each
+// other), the owner's level and role, a flag, the key's value, the formation power, five values and
+// the owner's name (kept with its fill).
 #define GAME_WIN106_RECORD_FIELDS(F)                                                             \
-    F(int32_t, Value0, Public)                                                                   \
-    F(uint16_t, Value4, Public)                                                                  \
-    F(uint16_t, Value6, Public)                                                                  \
-    F(uint16_t, Value8, Public)                                                                  \
-    F(uint16_t, Value10, Public)                                                                 \
-    F(int32_t, Value12, Public)                                                                  \
-    F(int64_t, Value16, Public)                                                                  \
+    F(uint32_t, PlayerId, Public)                                                                \
+    F(uint16_t, Key, Public)                                                                     \
+    F(uint16_t, Level, Public)                                                                   \
+    F(uint16_t, RoleId, Public)                                                                  \
+    F(uint8_t, Flag, Public)                                                                     \
+    F(uint32_t, Value, Public)                                                                   \
+    F(uint32_t, Power, Public)                                                                   \
     F(System::Ref<System::Array<Win106Value>>, Values, Public | FixedSize(5))                    \
-    F(System::Ref<System::String>, Text, Public)
+    F(System::Ref<System::String>, Name, Public | FixedSize(16))
 struct Win106Record
 {
     GAME_RECORD(Win106Record, GAME_WIN106_RECORD_FIELDS)
@@ -1144,13 +1158,15 @@ static_assert(sizeof(Win104Note) == 40);
 static_assert(sizeof(Win104NoteEntry) == 56);
 static_assert(sizeof(Mod19Entry) == 24);
 static_assert(sizeof(SlotStateRecord) == 32);
-static_assert(sizeof(Win125Entry) == 24);
+static_assert(Win104Item::PackedSize() == 4 + 21 + 8 + 32 && Win104Detail::PackedSize() == 1 + 4 + 4 + 8 + 21 + 32);
+static_assert(Win104Note::PackedSize() == 4 + 4 + 8 + 32 + 100 + 32);
+static_assert(sizeof(Win125Entry) == 24 && TripleSlotEntry::PackedSize() == 1 + 2 + 2 + 1 + 4 + 4 + 32);
 static_assert(sizeof(IdTextPair) == 16);
 static_assert(sizeof(IdTextRecord) == 16);
 static_assert(sizeof(Mod6Sub6Record) == 24);
 static_assert(sizeof(NamedTriples) == 16);
 static_assert(sizeof(Mod6Sub6Set) == 16);
-static_assert(sizeof(Win106Record) == 40);
+static_assert(sizeof(Win106Record) == 40 && Win106Record::PackedSize() == 4 + 2 + 2 + 2 + 1 + 4 + 4 + 5 * 4 + 32);
 static_assert(sizeof(Win106RecordEx) == 48);
 static_assert(sizeof(IdTripleRecord) == 16);
 static_assert(sizeof(Mod2Record) == 12);

@@ -80,13 +80,6 @@ void Module4RefreshMainWindow(bool full)
         MainWindow::Find()->RefreshPlayerInfo(full);
 }
 
-// Window 18's page refresh and effect ((3,16) and (4,4)).
-void Module4RefreshWin18()
-{
-    Required(Win18View::Find())->RefreshCurrentPage();
-    Win18Ctrl::Instance()->PlayViewEffect();
-}
-
 // An entry item of window 13's entry panel: a, b, c, d, e on the wire.
 Win13EntryItem Module4ReadEntryItem(PacketBuffer& b)
 {
@@ -858,7 +851,7 @@ void NetManager::OnMsg_4_4(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     if (result == 1)
-        Module4RefreshWin18();
+        RefreshWin18Page();
     else if (result == 2)
         Notice(String::New(kWin18RequestRefusedText));
 }

@@ -61,6 +61,12 @@ T* Required(T* view)
     return view;
 }
 
+// Window 18's page refresh and its effect ((3,16) and (4,4)).
+void RefreshWin18Page();
+
+// Whether a pop-up may show over the scene now (the notices of module 8).
+bool CanShowPopup();
+
 // What a reply only logs goes to the game's debug log (silent in release builds).
 void Logged(const char* pair, const char* what, int64_t value);
 // Input a handler refuses (a record cut short, an index outside its array) goes to the engine log.
