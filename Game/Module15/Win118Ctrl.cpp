@@ -46,7 +46,7 @@ void Win118Ctrl::OnSub30Reply(uint8_t result, PacketBuffer& payload)
         const uint8_t c = PacketIO::ReadByte(payload);
         items.push_back("{" + SeamArg(id) + ", " + SeamArg(text) + ", " + SeamArg(a) + ", " + SeamArg(b) + ", " + SeamArg(c) + "}");
     }
-    ReplySink::Record("Win118Ctrl", "OnSub30Reply", {SeamArg(result), SeamList(items)});
+    ReplySink::Record("Win118Ctrl", "OnSub30Reply", {SeamArg(result), SeamJoin(items)});
 }
 
 void Win118Ctrl::ReadValueArray(PacketBuffer& payload)

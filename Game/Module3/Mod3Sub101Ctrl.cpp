@@ -16,7 +16,7 @@ void Mod3Sub101Ctrl::OnData(PacketBuffer& payload)
         const uint8_t key = PacketIO::ReadByte(payload);
         entries.push_back("{" + SeamArg(key) + ", " + SeamArg(PacketIO::ReadUInt32(payload)) + "}");
     }
-    ReplySink::Record("Mod3Sub101Ctrl", "OnData", {SeamList(entries)});
+    ReplySink::Record("Mod3Sub101Ctrl", "OnData", {SeamJoin(entries)});
 }
 
 void Mod3Sub101Ctrl::OnFlags(PacketBuffer& payload) { flagWord = PacketIO::ReadUInt16(payload); }

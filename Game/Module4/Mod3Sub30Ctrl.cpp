@@ -40,7 +40,7 @@ void Mod3Sub30Ctrl::OnEntryList(PacketBuffer& payload)
         const uint32_t f = PacketIO::ReadUInt32(payload);
         entries.push_back(e + ", " + SeamArg(d) + ", " + SeamArg(timed) + ", " + SeamArg(f) + "}");
     }
-    RecordCall("Mod3Sub30Ctrl", "OnEntryList", entries);
+    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryList", {SeamJoin(entries)});
 }
 
 void Mod3Sub30Ctrl::OnUseResult(PacketBuffer& payload)

@@ -22,7 +22,7 @@ void Mod4Sub40Ctrl::OnSub40(PacketBuffer& payload)
             const uint16_t value = PacketIO::ReadUInt16(payload);
             entries.push_back("{" + SeamArg(kind) + ", " + SeamArg(amount) + ", " + SeamArg(value) + "}");
         }
-        RecordCall("Mod4Sub40Ctrl", "OnSub40", result, entries);
+        ReplySink::Record("Mod4Sub40Ctrl", "OnSub40", {SeamArg(result), SeamJoin(entries)});
     }
     else if (result == 1)
         RecordCall("Mod4Sub40Ctrl", "OnSub40", result, PacketIO::ReadByte(payload));
