@@ -9,7 +9,11 @@ namespace Game
 {
 GAME_DEFINE_SEAM(ChatCtrl)
 
-void ChatCtrl::AddMessage(const ChatMessage& message) { RecordCall("ChatCtrl", "AddMessage", message); }
+// The message's channel, sender and receiver ids, content kind and text.
+void ChatCtrl::AddMessage(const ChatMessage& message)
+{
+    RecordCall("ChatCtrl", "AddMessage", message.Channel, message.FromId, message.ToId, message.ContentKind, message.Text);
+}
 void ChatCtrl::PostSystemText(const System::Ref<System::String>& text, int32_t channel)
 {
     RecordCall("ChatCtrl", "PostSystemText", text, channel);

@@ -19,9 +19,7 @@
 #include "Game/Formation/Win13View.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
-#include "Tests/Game/Network/Replies/ReplyExchange.h"
-
-#include <regex>
+#include "Tests/Game/Network/Replies/FeatureReplyRun.h"
 
 namespace Game
 {
@@ -31,47 +29,8 @@ using Tools::Bytes;
 using Tools::ByteWriter;
 using Lines = std::vector<std::string>;
 
-class FeatureReplyTest : public ReplyExchangeTest
+class FeatureReplyTest : public FeatureReplyRun
 {
-protected:
-    // Each case starts from fresh seams and only its own windows loaded (and shown); the texts its
-    // messages name ("7:T123(a, b)") are given formats with as many arguments.
-    void Run(const std::vector<ReplyCase>& cases)
-    {
-        for (const ReplyCase& c : cases)
-        {
-            ReplySink::ResetSeams();
-            ui.windows.clear();
-            ui.shown.clear();
-            for (const int32_t w : c.loaded)
-                LoadWindow(w);
-            for (const std::string& message : c.messages)
-                UseFormatOf(message);
-            ui.messages.clear();
-            Deliver(c.main, c.sub, c.payload);
-            EXPECT_EQ(TakeCalls(), c.calls) << c;
-            EXPECT_EQ(TakeMessages(), c.messages) << c;
-        }
-    }
-
-    void UseFormatOf(const std::string& message)
-    {
-        static const std::regex text(R"(^\d+:T(\d+)(\((.*)\))?$)");
-        std::smatch match;
-        if (!std::regex_match(message, match, text))
-            return;
-        std::string format = "T" + match[1].str();
-        if (match[2].matched)
-        {
-            const std::string args = match[3].str();
-            const int count = args.empty() ? 0 : int(std::count(args.begin(), args.end(), ',')) + 1;
-            format += "(";
-            for (int i = 0; i < count; ++i)
-                format += (i ? ", %112&" : "%112&") + std::to_string(i) + "%";
-            format += ")";
-        }
-        UseText(std::stoi(match[1].str()), format.c_str());
-    }
 };
 
 TEST_F(FeatureReplyTest, Module3CounterListAndPanelWindows)
