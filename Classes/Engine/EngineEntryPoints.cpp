@@ -257,6 +257,8 @@ void EngineQuit()
     WaitForScreenshotWriter();
     VRPlayerShutdown();
     PlayerShutdown(true);
+    // Preferences set since the last pause are written before the process ends.
+    PreferencesSynchronize();
     CleanupHardwareStatisticsReport();
     CleanupVRModule();
     RemoveShellFrameDevice();

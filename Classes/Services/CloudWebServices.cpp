@@ -221,6 +221,13 @@ bool WriteFileFromStart(const std::string& path, const std::string& text)
     if (!file.OpenPath(path, kFileOpenReadWrite, 0))
         return false;
     bool written = text.empty() || file.WriteAt(0, text.data(), text.size());
+    // Written from the start over what an earlier write left: a shorter text must not keep the
+    // tail of the longer one.
+    if (written && file.m_Accessor != nullptr)
+    {
+        FileSystemEntry& open = file.m_Accessor->Entry();
+        written = open.AccessorHandler() != nullptr && open.AccessorHandler()->SetLength(open, text.size());
+    }
     file.Close();
     return written;
 }

@@ -277,6 +277,9 @@ void InitInputState()
     gInputFrameNumber = 1;
     ResetTouches();
     ClearAccelerationEvents();
+    // No sample came before start-up: the first one has no time step.
+    gLatestAccelerationTime = 0;
+    gLatestAccelerationFrame = 0;
 }
 
 void ResetInputState()

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Platform/iOS/Assert.h"
@@ -40,6 +41,9 @@ std::string gDelegateClassName = "ZorvoWWWConnectionDelegate";
 std::string gRequestProviderClassName = "ZorvoWWWRequestDefaultProvider";
 const char* const kWWWConnectionSource = "Classes/Zorvo/WWWConnection";
 
+// Downloads carry asset bundles; answers to posted forms are far smaller.
+int64_t gBodyLimits[2] = {int64_t(1) << 30, int64_t(64) << 20};
+
 ZorvoWWWConnectionDelegate* FromHandle(WWWConnectionHandle handle)
 {
     return static_cast<ZorvoWWWConnectionDelegate*>(handle);
@@ -55,6 +59,7 @@ WWWConnectionHandle StartConnection(void* udata, const ios::HeaderList& headers,
         ZorvoWWWConnectionDelegate::NewRequestForHTTPMethod(method, delegate->url(), headers));
     if (!request)
         return nullptr;
+    request->maxBodyLength = GetWWWConnectionBodyLimit(body != nullptr ? kWWWRequestPost : kWWWRequestGet);
     if (body != nullptr)
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(body);
@@ -68,6 +73,16 @@ WWWConnectionHandle StartConnection(void* udata, const ios::HeaderList& headers,
     ios::MainQueue::Async([delegate, request] { delegate->StartConnection(*request); });
     return delegate.get();
 }
+}
+
+void SetWWWConnectionBodyLimit(WWWRequestKind kind, int64_t bytes)
+{
+    gBodyLimits[kind] = std::clamp<int64_t>(bytes, 0, UINT32_MAX);
+}
+
+int64_t GetWWWConnectionBodyLimit(WWWRequestKind kind)
+{
+    return gBodyLimits[kind];
 }
 
 void SetWWWConnectionCallbacks(const WWWConnectionCallbacks& callbacks)

@@ -26,6 +26,17 @@ struct WWWConnectionCallbacks
 };
 void SetWWWConnectionCallbacks(const WWWConnectionCallbacks& callbacks);
 
+// The largest response body a request of each kind accepts (the engine reports lengths in 32
+// bits, so at most 4 GiB - 1). A longer body, announced or received, fails the request with a
+// text that names the limit. Defaults: 1 GiB for downloads (asset bundles), 64 MiB for posts.
+enum WWWRequestKind
+{
+    kWWWRequestGet,
+    kWWWRequestPost,
+};
+void SetWWWConnectionBodyLimit(WWWRequestKind kind, int64_t bytes);
+int64_t GetWWWConnectionBodyLimit(WWWRequestKind kind);
+
 class ZorvoWWWConnectionDelegate : public ios::URLConnectionDelegate,
                                    public std::enable_shared_from_this<ZorvoWWWConnectionDelegate>
 {

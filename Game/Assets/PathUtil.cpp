@@ -1,6 +1,7 @@
 #include "Game/Assets/PathUtil.h"
 
 #include "Game/Assets/GameSettings.h"
+#include "Game/Foundation/AtomicFile.h"
 #include "Game/Foundation/Crc32.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/DateTime.h"
@@ -265,14 +266,14 @@ void PathUtil::SaveText(const std::string& name, const std::string& text, bool e
         System::ThrowArgumentException("The file name is not a plain relative name.", "name");
     const std::string path = PersistentFilePath(name + kTextExtension);
     const std::string content = encipher ? EncryptText(text) : text;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Written beside the file and renamed over it: a write cut short keeps the previous save.
+    RemoveStaleTemporaryFiles(path);
+    AtomicFile out;
+    if (!out.Open(path))
         System::ThrowInvalidOperationException(("Could not open " + path).c_str());
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    PathUtilExcludeFromBackup(path);
-    if (!out)
+    if (!out.Write(reinterpret_cast<const uint8_t*>(content.data()), content.size()) || !out.Commit())
         System::ThrowInvalidOperationException(("Could not write " + path).c_str());
+    PathUtilExcludeFromBackup(path);
 }
 
 bool PathUtil::SaveBytes(const System::Ref<System::Array<uint8_t>>& bytes, const std::string& name)
@@ -283,11 +284,8 @@ bool PathUtil::SaveBytes(const System::Ref<System::Array<uint8_t>>& bytes, const
         return false;
     }
     const std::string path = PersistentFilePath(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(reinterpret_cast<const char*>(bytes->Data()), bytes->GetLength());
-    out.close();
-    if (!out)
+    RemoveStaleTemporaryFiles(path);
+    if (!WriteFileAtomically(path, bytes->Data(), static_cast<size_t>(bytes->GetLength())))
     {
         PathUtilLogFailure("Saving failed: ", name, "the file could not be written");
         return false;

@@ -10,6 +10,11 @@
 
 namespace Game
 {
+// The game object under a screen point: the main camera's ray through it cast into the 3D physics
+// scene over every layer but "Ignore Raycast"; null on a miss. No main camera raises the
+// null-reference error.
+System::Ref<ZorvoEngine::GameObject> PickGameObject(const ZorvoEngine::Vector3& screenPoint, float maxDistance);
+
 class GameGeneric
 {
 public:
@@ -93,6 +98,16 @@ public:
                     return c;
             }
         return nullptr;
+    }
+
+    // The T of the game object under the screen point, or null.
+    template<class T>
+    static System::Ref<T> PickComponent(const ZorvoEngine::Vector3& screenPoint, float maxDistance)
+    {
+        System::Ref<ZorvoEngine::GameObject> go = PickGameObject(screenPoint, maxDistance);
+        if (IsDead(go.Get()))
+            return nullptr;
+        return go->GetComponent<T>();
     }
 
     // The T on the persistent root, added when missing.

@@ -1,4 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/PhysicsGroundRays.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleStatCtrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -37,6 +40,9 @@ void GameEntry::Awake()
     BuildConfig::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
+    // Ground heights come from the 3D physics scene unless other rays are installed.
+    if (GetGroundRays() == nullptr)
+        SetGroundRays(&PhysicsGroundRays::Shared());
     if (!AssetSource::IsInstalled())
     {
         AssetSource::Install(s_DefaultSource != nullptr ? s_DefaultSource : &EngineAssetSource::Shared());
@@ -75,6 +81,10 @@ void GameEntry::InitGame()
     NetManager::RegisterHandlers();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
+    // The player state evaluates role bonuses through the role logic; the option controller's
+    // per-account state is reset on the way back to the login screen.
+    RoleStatCtrl::InstallHooks();
+    Mod4Sub23Ctrl::InstallHooks();
     RecordScreenValues();
 }
 
@@ -126,9 +136,10 @@ void EntryShowNoNetwork()
 
 Ref<IEnumerator> GameEntry::CreateStartupRoutine()
 {
-    // The window preparation belongs to the UI; what is left of this step is the waiting window.
     if (!StartupState::preloaded)
     {
+        if (StartupUi::PreloadWindows)
+            co_yield EntryRunAndWait(StartupUi::PreloadWindows());
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
     }
@@ -164,7 +175,11 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     StartupState::loadStage = 5;
     co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
     StartupState::loadStage = 6;
+    if (StartupUi::LoadSprites)
+        co_yield EntryRunAndWait(StartupUi::LoadSprites());
     StartupState::loadStage = 7;
+    if (StartupUi::LoadStartupWindows)
+        co_yield EntryRunAndWait(StartupUi::LoadStartupWindows());
     co_yield EntryRunAndWait(AssetMgr::CreateUnloadRoutine());
     RuntimeCollectGarbage();
     StartupState::loadStage = 11;

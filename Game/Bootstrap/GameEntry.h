@@ -26,6 +26,17 @@ struct StartupState
     static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
 };
 
+// The UI's start-up work, installed by the UI manager when it is set up: the window preload (run
+// once, before the waiting window opens), the sprite atlases (stage 6) and the start-up windows
+// (stage 7). A step left empty is skipped.
+struct StartupUi
+{
+    using Routine = std::function<System::Ref<System::IEnumerator>()>;
+    static inline Routine PreloadWindows;
+    static inline Routine LoadSprites;
+    static inline Routine LoadStartupWindows;
+};
+
 class GameEntry : public MonoSingleton<GameEntry>
 {
     ZORVO_CLASS(GameEntry, MonoSingleton<GameEntry>)

@@ -1,5 +1,7 @@
 #include "Game/Data/ConfigTables.h"
 
+#include "Platform/Managed/Exception.h"
+
 namespace Game
 {
 using namespace System;
@@ -29,6 +31,19 @@ void ConfigTables::SetServerTime(double serverTime)
     TheStore().serverTimeOffset = server.get_Ticks() - now.get_Ticks();
     TheStore().serverTimeSet = true;
     RefreshServerTime();
+}
+
+bool ConfigTables::IsValidServerTime(double serverTime)
+{
+    try
+    {
+        DateTime::FromOADate(serverTime);
+        return true;
+    }
+    catch (const ManagedException&)
+    {
+        return false;
+    }
 }
 
 void ConfigTables::RefreshServerTime()

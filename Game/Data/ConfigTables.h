@@ -23,6 +23,7 @@ struct ItemRow;
 struct StepRow;
 struct BattleActionRow;
 struct EffectSetRow;
+struct RoleOptionRow;
 struct RoleAttrRow;
 struct StatCoefficientRow;
 struct TalentRow;
@@ -149,6 +150,9 @@ public:
     // device's local clock (ArgumentException outside the representable range, nothing changed);
     // RefreshServerTime (every frame) recomputes the server time from the device clock.
     static void SetServerTime(double serverTime);
+    // True when SetServerTime would take the value (a date it can represent); replies check it
+    // before they change anything.
+    static bool IsValidServerTime(double serverTime);
     static void RefreshServerTime();
     static System::DateTime GetServerTime();
     static System::TimeSpan GetServerTimeOffset();
@@ -179,6 +183,10 @@ public:
     static StepRow GetStepRow(uint8_t id);
     static BattleActionRow GetBattleActionRow(uint16_t id);
     static EffectSetRow GetEffectSetRow(uint16_t id);
+    // The action options of a role type in table order, or null when the type has none.
+    static System::Ref<System::List<RoleOptionRow>> GetRoleOptionRows(uint8_t roleType);
+    // Replaces the option rows (grouped by their roleType); null forgets them.
+    static void FillRoleOptionRows(const System::Ref<System::Array<RoleOptionRow>>& rows);
     static RoleAttrRow GetRoleAttrRow(uint16_t id);
     static StatCoefficientRow GetStatCoefficientRow(uint16_t id);
     static TalentRow GetTalentRow(uint16_t id);

@@ -1,33 +1,112 @@
 #include "Game/Formation/Win13Ctrl.h"
 
-#include "Game/Data/Rows/RoleDetailRecords.h"
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
+#include "Game/Player/PlayerData.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win13Ctrl)
+using namespace System;
 
-void Win13Ctrl::ApplyPendingEquip() { RecordCall("Win13Ctrl", "ApplyPendingEquip"); }
-void Win13Ctrl::CommitFormation(int32_t formation) { RecordCall("Win13Ctrl", "CommitFormation", formation); }
-bool Win13Ctrl::CountDownSaves()
+ZORVO_DEFINE_CLASS_IN(Win13Ctrl, "Assembly-CSharp.dll", "", "Win13Ctrl")
 {
-    RecordCall("Win13Ctrl", "CountDownSaves");
-    if (outstandingSaves > 0)
-        --outstandingSaves;
-    return outstandingSaves == 0;
 }
-void Win13Ctrl::RebuildPending() { RecordCall("Win13Ctrl", "RebuildPending"); }
-void Win13Ctrl::SelectCurrentFormation() { RecordCall("Win13Ctrl", "SelectCurrentFormation"); }
-void Win13Ctrl::SyncSelectedFormation() { RecordCall("Win13Ctrl", "SyncSelectedFormation"); }
-void Win13Ctrl::RefreshSlotValues() { RecordCall("Win13Ctrl", "RefreshSlotValues"); }
-void Win13Ctrl::RefreshColliders() { RecordCall("Win13Ctrl", "RefreshColliders"); }
-void Win13Ctrl::OnSub52Failed(uint8_t entry, const Mod4Marker& record)
+
+namespace
 {
-    RecordCall("Win13Ctrl", "OnSub52Failed", entry, record);
-}
-void Win13Ctrl::SetViewData(const std::vector<Mod4Marker>& records, const EquipRecord& record, uint16_t value)
+uint16_t FormationBaseOf(uint16_t roleId) { return ConfigTables::GetRoleRow(roleId).characterId; }
+
+template<class Fn>
+void EachFormationRole(const FormationRecord& f, Fn fn)
 {
-    RecordCall("Win13Ctrl", "SetViewData", records, record, value);
+    if (!f.Slots.Get())
+        return;
+    for (const FormationSlot& s : *f.Slots)
+        if (s.RoleIndex != Win13Ctrl::kNoPlace)
+            fn(s.RoleIndex);
 }
-void Win13Ctrl::OpenForViewData() { RecordCall("Win13Ctrl", "OpenForViewData"); }
+
+int32_t FormationCount(const FormationRecord& f, uint8_t value, bool byKind)
+{
+    int32_t n = 0;
+    EachFormationRole(f, [&](uint8_t r) {
+        const RoleRecord record = PlayerData::Instance()->GetRole(r);
+        if (r == 0 || record.roleId == 0)
+            return;
+        const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+        if ((byKind ? row.group : row.category) == value)
+            ++n;
+    });
+    return n;
+}
+} // namespace
+
+FormationRecord Win13Ctrl::GetFormation(int32_t index)
+{
+    const PlayerData* player = PlayerData::Instance();
+    if (index < 0 || index >= PlayerData::kFormationCount)
+        return NewRecord<FormationRecord>();
+    return player->GetFormation(index);
+}
+
+bool Win13Ctrl::IsInFormation(uint8_t roleIndex, int32_t formationIndex)
+{
+    return GetFormationSlotOf(formationIndex, roleIndex) != kNoPlace;
+}
+
+uint8_t Win13Ctrl::GetFormationSlotOf(int32_t formationIndex, uint8_t roleIndex)
+{
+    const FormationRecord f = GetFormation(formationIndex);
+    if (!f.Slots.Get())
+        return kNoPlace;
+    for (int32_t i = 0; i < f.Slots->GetLength() && i < 6; ++i)
+        if ((*f.Slots)[i].RoleIndex == roleIndex && roleIndex != kNoPlace)
+            return static_cast<uint8_t>(i);
+    return kNoPlace;
+}
+
+bool Win13Ctrl::HasGeneralIn(const FormationRecord& formation, uint16_t rowId)
+{
+    const uint16_t base = ConfigTables::GetRoleRow(rowId).characterId;
+    bool found = false;
+    EachFormationRole(formation, [&](uint8_t r) {
+        const RoleRecord record = PlayerData::Instance()->GetRole(r);
+        found = found || (record.roleId != 0 && FormationBaseOf(record.roleId) == base);
+    });
+    return found;
+}
+
+bool Win13Ctrl::HasGeneralInFormation(uint16_t rowId, int32_t formationIndex, int32_t)
+{
+    return HasGeneralIn(GetFormation(formationIndex), rowId);
+}
+
+bool Win13Ctrl::HasSameGeneralInFormation(uint8_t roleIndex, int32_t formationIndex, bool includeItself)
+{
+    const RoleRecord role = PlayerData::Instance()->GetRole(roleIndex);
+    if (role.roleId == 0)
+        return false;
+    const uint16_t base = FormationBaseOf(role.roleId);
+    bool found = false;
+    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
+        if (r == roleIndex && !includeItself)
+            return;
+        const RoleRecord record = PlayerData::Instance()->GetRole(r);
+        found = found || (record.roleId != 0 && FormationBaseOf(record.roleId) == base);
+    });
+    return found;
+}
+
+int32_t Win13Ctrl::CountRoleKindIn(const FormationRecord& formation, uint8_t value) { return FormationCount(formation, value, true); }
+int32_t Win13Ctrl::CountCategoryIn(const FormationRecord& formation, uint8_t value) { return FormationCount(formation, value, false); }
+
+int32_t Win13Ctrl::CountRoleKindInFormation(int32_t formationIndex, uint8_t value, int32_t)
+{
+    return CountRoleKindIn(GetFormation(formationIndex), value);
+}
+
+int32_t Win13Ctrl::CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t)
+{
+    return CountCategoryIn(GetFormation(formationIndex), value);
+}
 } // namespace Game

@@ -1,19 +1,19 @@
 #pragma once
-// The formation editor of window 13: the pending copies of the three formations, the saves still
-// outstanding, the selected formation, the open-detail flag, the place marks and the viewing data
-// of window 13.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The formation controller's queries: which roles stand in a formation and where, and counts of
+// the generals, role kinds and categories in it. The formation window and its edits are built with
+// the placement feature; these answers read the player's formations.
+// The editor operations the replies call (pending copies, outstanding saves, place marks, viewing
+// data) record their calls until the placement feature is built (Game/Foundation/ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"
+#include "Game/Records/PlayerStateRecords.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Game
 {
-struct RoleRecord;
 struct ItemRecord;
 using EquipRecord = ItemRecord;
 
@@ -21,7 +21,29 @@ class Win13Ctrl final : public Singleton<Win13Ctrl>
 {
     ZORVO_CLASS(Win13Ctrl, Singleton<Win13Ctrl>)
 
-    uint8_t selectedFormation = 0;
+public:
+    static constexpr uint8_t kNoPlace = 255;
+
+    // The formation record (a new empty one for an index the player does not have).
+    static FormationRecord GetFormation(int32_t index);
+    uint8_t GetSelectedFormation() const { return m_SelectedFormation; }
+    void SetSelectedFormation(uint8_t index) { m_SelectedFormation = index; }
+
+    static bool IsInFormation(uint8_t roleIndex, int32_t formationIndex);
+    // The place 0-5 holding the role, or 255.
+    static uint8_t GetFormationSlotOf(int32_t formationIndex, uint8_t roleIndex);
+    // A role whose row shares the base id of row `rowId` stands in the formation.
+    static bool HasGeneralInFormation(uint16_t rowId, int32_t formationIndex, int32_t formationValue);
+    static bool HasGeneralIn(const FormationRecord& formation, uint16_t rowId);
+    // A role of the same base id as role r stands in the formation (r itself counts when asked).
+    static bool HasSameGeneralInFormation(uint8_t roleIndex, int32_t formationIndex, bool includeItself);
+    // Formation roles other than role 0 whose row role kind (or category) equals the value.
+    static int32_t CountRoleKindInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
+    static int32_t CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
+    static int32_t CountRoleKindIn(const FormationRecord& formation, uint8_t value);
+    static int32_t CountCategoryIn(const FormationRecord& formation, uint8_t value);
+
+    // ---- Editor state and operations of window 13 ----
     uint8_t openDetailFlag = 0;
     int32_t outstandingSaves = 0;
     // Six place marks of three bytes.
@@ -46,5 +68,8 @@ class Win13Ctrl final : public Singleton<Win13Ctrl>
     void SetViewData(const std::vector<Mod4Marker>& records, const EquipRecord& record, uint16_t value);
     // Opens window 13 through the navigation history with the parameters 1 and 2.
     void OpenForViewData();
+
+private:
+    uint8_t m_SelectedFormation = 0;
 };
 } // namespace Game

@@ -212,34 +212,76 @@ template<class T>
 class EventChannel
 {
 public:
-    // A listener is present at most once (compared by identity).
+    // A listener is present at most once (compared by identity). A managed listener is held alive
+    // while it is in the list.
     void AddListener(IEventListener<T>* listener)
     {
-        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
-            m_Listeners.push_back(listener);
+        for (const Entry& e : m_Listeners)
+            if (e.listener == listener)
+                return;
+        m_Listeners.push_back({listener, KeepAlive(listener)});
     }
     void RemoveListener(IEventListener<T>* listener)
     {
-        auto it = std::find(m_Listeners.begin(), m_Listeners.end(), listener);
-        if (it != m_Listeners.end())
-            m_Listeners.erase(it);
+        for (size_t i = 0; i < m_Listeners.size(); ++i)
+            if (m_Listeners[i].listener == listener)
+            {
+                // A listener removed during a raise (perhaps by itself) stays alive until the raise ends.
+                if (m_Raising > 0 && m_Listeners[i].keep.Get())
+                    m_Removed.push_back(std::move(m_Listeners[i].keep));
+                m_Listeners.erase(m_Listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
     }
-    // Listeners added during the raise are called in it; a removal shifts later ones down, so the
-    // one after a removed listener waits for the next raise.
+    // Nothing when the list is empty. Listeners added during the raise are called in it; a removal
+    // shifts later ones down, so the one after a removed listener waits for the next raise. An
+    // exception of a listener ends the raise and reaches the caller.
     void Raise(const T& value)
     {
+        if (m_Listeners.empty())
+            return;
+        struct Depth
+        {
+            EventChannel& c;
+            explicit Depth(EventChannel& channel) : c(channel) { ++c.m_Raising; }
+            ~Depth()
+            {
+                if (--c.m_Raising == 0 && !c.m_Removed.empty())
+                {
+                    std::vector<System::Ref<System::Object>> gone;
+                    gone.swap(c.m_Removed);
+                }
+            }
+        } depth(*this);
         for (size_t i = 0; i < m_Listeners.size(); ++i)
-            if (IEventListener<T>* l = m_Listeners[i])
+            if (IEventListener<T>* l = m_Listeners[i].listener)
                 l->OnEvent(value);
     }
     void Clear()
     {
-        std::fill(m_Listeners.begin(), m_Listeners.end(), nullptr);
+        for (Entry& e : m_Listeners)
+        {
+            e.listener = nullptr;
+            if (m_Raising > 0 && e.keep.Get())
+                m_Removed.push_back(std::move(e.keep));
+        }
         m_Listeners.clear();
     }
     size_t Count() const { return m_Listeners.size(); }
 
 private:
-    std::vector<IEventListener<T>*> m_Listeners;
+    struct Entry
+    {
+        IEventListener<T>* listener;
+        System::Ref<System::Object> keep;
+    };
+    static System::Ref<System::Object> KeepAlive(IEventListener<T>* listener)
+    {
+        return System::Ref<System::Object>(dynamic_cast<System::Object*>(listener));
+    }
+
+    std::vector<Entry> m_Listeners;
+    std::vector<System::Ref<System::Object>> m_Removed;
+    int32_t m_Raising = 0;
 };
 } // namespace Game

@@ -10,4 +10,6 @@ GAME_DEFINE_SEAM(SoundMgr)
 void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch) { RecordCall("SoundMgr", "PlaySound", id, mix, pitch); }
 
 void SoundMgr::PlayRowVoice(const EffectDisplayRow& row) { RecordCall("SoundMgr", "PlayRowVoice", row); }
+
+void SoundMgr::PlayRoleSound(uint16_t roleId, int32_t which) { RecordCall("SoundMgr", "PlayRoleSound", roleId, which); }
 } // namespace Game

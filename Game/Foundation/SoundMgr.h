@@ -19,5 +19,7 @@ class SoundMgr final : public Singleton<SoundMgr>
     void PlaySound(int32_t id, int32_t mix = 0, float pitch = 1.0f);
     // One of the row's two sound ids (the voice of an effect display row).
     void PlayRowVoice(const EffectDisplayRow& row);
+    // A voice of a role (which: 0 the first).
+    void PlayRoleSound(uint16_t roleId, int32_t which);
 };
 } // namespace Game

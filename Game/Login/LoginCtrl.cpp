@@ -3,13 +3,19 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/AssetPaths.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/ServerFolders.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
-
-#include <regex>
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Char.h"
+#include "Platform/Managed/Regex/Regex.h"
+#include "Runtime/Utilities/Log.h"
 
 namespace Game
 {
@@ -29,10 +35,38 @@ std::string& VersionText()
 uint8_t gClientCode = 1;
 
 // Forbidden content of account names and passwords: anything but letters, digits and . _ @ -.
-const std::regex& AccountPattern()
+// The match limit keeps a hostile text from running the matcher long.
+constexpr uint32_t kPatternMatchLimit = 100000;
+Ref<System::Text::RegularExpressions::Regex>& AccountPattern()
 {
-    static const std::regex* r = new std::regex("[^A-Za-z0-9._@-]");
+    static auto* r = new Ref<System::Text::RegularExpressions::Regex>();
+    if (!*r)
+        *r = System::Text::RegularExpressions::Regex::New(String::New(u"[^A-Za-z0-9._@-]"),
+                                                  System::Text::RegularExpressions::RegexOptions::None, kPatternMatchLimit);
     return *r;
+}
+Ref<System::Text::RegularExpressions::Regex>& PasswordPattern()
+{
+    static auto* r = new Ref<System::Text::RegularExpressions::Regex>();
+    if (!*r)
+        *r = System::Text::RegularExpressions::Regex::New(String::New(u"[^A-Za-z0-9._@-]"),
+                                                  System::Text::RegularExpressions::RegexOptions::None, kPatternMatchLimit);
+    return *r;
+}
+
+// True when the pattern finds nothing; a text the matcher gives up on fails the check.
+bool LoginPatternPasses(Ref<System::Text::RegularExpressions::Regex>& pattern, const Ref<String>& text)
+{
+    if (!text.Get())
+        return true;
+    try
+    {
+        return !pattern->IsMatch(text);
+    }
+    catch (const ManagedException&)
+    {
+        return false;
+    }
 }
 
 int32_t ParseVersion(const std::string& text)
@@ -59,6 +93,8 @@ void LoginCtrl::SetClientCode(uint8_t code) { gClientCode = code; }
 
 void LoginCtrl::Init()
 {
+    AccountResets::Register("Win127Ctrl", [] { Win127Ctrl::Instance()->Reset(); });
+    SettingsStore::SetStartLogin([] { CoroutineMgr::Start(LoginCtrl::Instance()->BackToLoginRoutine()); });
     NetManager::SetCloseListener([](bool) {
         if (LoginCtrl::HasInstance())
             LoginCtrl::Instance()->SetLoginSent(false);
@@ -70,8 +106,58 @@ void LoginCtrl::Init()
     });
 }
 
-bool LoginCtrl::IsAccountTextOk(const std::string& text) { return !std::regex_search(text, AccountPattern()); }
-bool LoginCtrl::IsPasswordTextOk(const std::string& text) { return !std::regex_search(text, AccountPattern()); }
+bool LoginCtrl::IsAccountTextOk(const std::string& text) { return IsAccountTextOk(String::New(text)); }
+bool LoginCtrl::IsPasswordTextOk(const std::string& text) { return IsPasswordTextOk(String::New(text)); }
+bool LoginCtrl::IsAccountTextOk(const Ref<String>& text) { return LoginPatternPasses(AccountPattern(), text); }
+bool LoginCtrl::IsPasswordTextOk(const Ref<String>& text) { return LoginPatternPasses(PasswordPattern(), text); }
+
+bool LoginCtrl::PassesTrimTest(const Ref<String>& text)
+{
+    if (!text.Get())
+        return true;
+    const std::u16string_view v = text->View();
+    size_t begin = 0;
+    size_t end = v.size();
+    while (begin < end && System::Char::IsWhiteSpace(v[begin]))
+        ++begin;
+    while (end > begin && System::Char::IsWhiteSpace(v[end - 1]))
+        --end;
+    if (end - begin != v.size())
+        return false;
+    return v.find(std::u16string_view(kFillerText)) == std::u16string_view::npos;
+}
+
+bool LoginCtrl::SplitHostPort(const std::string& address, std::string& host, int32_t& port)
+{
+    const size_t colon = address.rfind(':');
+    if (colon == std::string::npos)
+    {
+        host = address;
+        return true;
+    }
+    const std::string digits = address.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int32_t value = std::stoi(digits);
+    if (value < 1 || value > 65535)
+        return false;
+    host = address.substr(0, colon);
+    port = value;
+    return true;
+}
+
+void LoginCtrl::Connect(const std::string& address, int32_t port, bool silent, std::function<void(bool)> onResult)
+{
+    std::string host;
+    if (!SplitHostPort(address, host, port))
+    {
+        ErrorString("The server address \"" + address + "\" has a bad port; nothing is connected.");
+        if (onResult)
+            onResult(false);
+        return;
+    }
+    NetManager::Connect(host, port, silent, std::move(onResult));
+}
 
 void LoginCtrl::LoginWithAccount(const std::string& account, const std::string& password)
 {
@@ -116,9 +202,17 @@ System::Ref<System::IEnumerator> ConnectSteps(std::string host, std::function<vo
     if (host.empty())
         co_return;
     co_yield nullptr;
-    NetManager::Connect(host, NetManager::LoginPort(), false, [onConnected](bool ok) {
-        if (ok)
+    LoginCtrl::Connect(host, NetManager::LoginPort(), false, [onConnected](bool ok) {
+        if (!ok)
+            return;
+        // The version check: the server's folder list must still name this edition's folder.
+        if (!AssetSource::IsInstalled())
+        {
+            LogString("No download source is installed: the version check is skipped.");
             onConnected();
+            return;
+        }
+        CoroutineMgr::Start(ServerFolders::CreateFolderRecheckRoutine(onConnected));
     });
 }
 } // namespace
@@ -140,8 +234,9 @@ void LoginCtrl::SendSocialLogin()
 {
     m_LoginPending = true;
     uint8_t fresh = 1;
-    for (const SettingsStore::Account& a : SettingsStore::Instance()->Accounts())
-        if (a.name.compare(0, m_Account.size(), m_Account) == 0)
+    const Ref<String> id = String::New(m_Account);
+    for (const Ref<AccountEntry>& a : *SettingsStore::Instance()->GetAccounts())
+        if (a->AccountName.Get() && a->AccountName->View().substr(0, id->View().size()) == id->View())
             fresh = 0;
     SendLoginRequest(1, m_Account, m_Password, fresh);
     NetManager::SetAwaitingReply(true);
@@ -229,6 +324,52 @@ void LoginCtrl::Logout(bool full)
         std::fill(m_ProbeResults.begin(), m_ProbeResults.end(), 0);
 }
 
+Ref<IEnumerator> LoginCtrl::BackToLoginRoutine()
+{
+    m_InGame = false;
+    // The scene change to the login scene: without a home scene there is nothing to unload, the
+    // change takes its one frame.
+    co_yield nullptr;
+    ResetAll();
+    UIManager::Open(kWindowLogin, {});
+}
+
+const std::vector<std::string>& LoginCtrl::ResetOrder()
+{
+    static const std::vector<std::string> order = {
+        "Mod4Sub106Ctrl", "Win14Ctrl",  "HomeSceneManager", "Win105Ctrl",     "Win104Ctrl",     "ConditionWatchCtrl",
+        "Mod4Sub17Ctrl",  "BattleScene", "Mod7Ctrl",        "Mod4Sub110Ctrl", "Mod4Sub40Ctrl",  "Win18Ctrl",
+        "Win71Ctrl",      "Inventory",  "Win80Ctrl",        "Win74Ctrl",      "Win56Ctrl",      "Win10Ctrl",
+        "Win12Ctrl",      "ChatCtrl",   "IntroSceneCtrl",   "Win7Ctrl",       "Mod3Sub50Ctrl",  "BattleCtrl",
+        "Win13Ctrl",      "Mod10Ctrl",  "Win138Ctrl",       "Mod4Sub23Ctrl",  "Win127Ctrl",     "Win110Ctrl",
+        "Win77Ctrl",      "Win92Ctrl",  "Win36Ctrl",        "Win118Ctrl",     "Win90Ctrl",      "Win777Ctrl",
+    };
+    return order;
+}
+
+void LoginCtrl::ResetAll()
+{
+    SettingsStore* settings = SettingsStore::Instance();
+    settings->showCredentials = false;
+    settings->socialBound = false;
+    SendLogout();
+    if (CoroutineMgr::HasInstance())
+        CoroutineMgr::StopAll();
+    UIManager::CloseAll();
+    SoundMgr::Instance()->PlaySound(1);
+    PlayerData::Release();
+    AccountResets::RunInOrder(ResetOrder());
+    RequestWaitCtrl::Instance()->Clear();
+}
+
+bool LoginCtrl::IsLastAccountQuickStart() { return SettingsStore::Instance()->GetLastAccount()->Value == 1; }
+
+bool LoginCtrl::HasSavedCredentials()
+{
+    Ref<AccountEntry> last = SettingsStore::Instance()->GetLastAccount();
+    return !String::IsNullOrEmpty(last->AccountName) && !String::IsNullOrEmpty(last->Text);
+}
+
 void LoginCtrl::ProbeServers(const std::string& account, std::function<void()> onDone)
 {
     if (account.empty() || account == m_ProbedAccount)
@@ -255,7 +396,7 @@ void LoginCtrl::ProbeNext(uint16_t value)
     {
         const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
         const std::string host = m_ProbeIndex < static_cast<int32_t>(servers.size()) ? servers[m_ProbeIndex].host : "";
-        NetManager::Connect(host, NetManager::LoginPort(), true, [](bool ok) { LoginCtrl::Instance()->OnProbeConnected(ok); });
+        LoginCtrl::Connect(host, NetManager::LoginPort(), true, [](bool ok) { LoginCtrl::Instance()->OnProbeConnected(ok); });
     }
     else if (m_ProbeDone)
     {

@@ -4,6 +4,7 @@
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,11 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     // A routine that connects to the host (the selected server's when empty) on the login port one
     // frame later and then continues.
     void ConnectRoutine(const std::string& host, std::function<void()> onConnected);
+    // Connects to a server address: a host, or a host with ":port" (else the login port). A bad
+    // port fails the connect (logged) without touching the network.
+    static void Connect(const std::string& address, int32_t port, bool silent, std::function<void(bool)> onResult);
+    // "host" or "host:port" (port 1-65535); false for a bad port.
+    static bool SplitHostPort(const std::string& address, std::string& host, int32_t& port);
 
     void SendAccountLogin();
     void SendSocialLogin();
@@ -61,6 +67,17 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     // the probe results.
     void ClearSession(bool full) { Logout(full); }
 
+    // Back to the login screen: leaves the game, then resets every per-account state (ResetAll)
+    // and shows the login window again.
+    System::Ref<System::IEnumerator> BackToLoginRoutine();
+    static void ResetAll();
+    // The feature controllers ResetAll resets, in its order.
+    static const std::vector<std::string>& ResetOrder();
+
+    // The newest remembered account is a quick-start one; it has both an account and a password.
+    static bool IsLastAccountQuickStart();
+    static bool HasSavedCredentials();
+
     // The server probe.
     void ProbeServers(const std::string& account, std::function<void()> onDone);
     void ProbeNext(uint16_t value);
@@ -68,10 +85,18 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void OnProbeLate(bool late);
     uint16_t GetProbeResult(int32_t index) const;
     int32_t ProbeIndex() const { return m_ProbeIndex; }
+    // True while ProbeServers is working through the server list.
+    bool IsProbing() const { return m_ProbeIndex >= 0 && m_ProbeIndex < m_ProbeCount; }
 
     // The account and password checks: true when the pattern of forbidden content finds nothing.
     static bool IsAccountTextOk(const std::string& text);
     static bool IsPasswordTextOk(const std::string& text);
+    static bool IsAccountTextOk(const System::Ref<System::String>& text);
+    static bool IsPasswordTextOk(const System::Ref<System::String>& text);
+    // The login window's length test: the length does not change when surrounding white space is
+    // trimmed and every filler text is removed.
+    static bool PassesTrimTest(const System::Ref<System::String>& text);
+    static constexpr const char16_t* kFillerText = u"\u3164";
 
 private:
     std::string m_Account;

@@ -27,6 +27,12 @@ struct RegisterWithNotices
     }
 } gRegisterWithNotices;
 
+std::function<void()>& NetworkTimeoutHook()
+{
+    static std::function<void()>* hook = new std::function<void()>();
+    return *hook;
+}
+
 const char* KindName(RequestWaitKind kind)
 {
     switch (kind)
@@ -38,6 +44,8 @@ const char* KindName(RequestWaitKind kind)
     return "Unknown";
 }
 } // namespace
+
+void RequestWaitCtrl::SetNetworkTimeoutHook(std::function<void()> hook) { NetworkTimeoutHook() = std::move(hook); }
 
 bool RequestWaitCtrl::IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub)
 {
@@ -98,12 +106,23 @@ bool RequestWaitCtrl::CountDown(size_t index)
 {
     RequestWaitEntry& e = m_Entries[index];
     if (e.kind != RequestWaitKind::Network)
+    {
+        e.waited += m_FrameTime;
+        if (!e.reportedLong && e.waited > kLongLocalWait)
+        {
+            e.reportedLong = true;
+            LogString(std::string("A ") + KindName(e.kind) + " wait (" + std::to_string(e.module) + ", " +
+                      std::to_string(e.sub) + ") has been pending for more than 30 seconds.");
+        }
         return false;
+    }
     e.timeLeft -= m_FrameTime;
     if (e.timeLeft <= 0.0f)
     {
         std::function<void(bool)> callback = std::move(e.callback);
         Clear();
+        if (NetworkTimeoutHook())
+            NetworkTimeoutHook()();
         UpdateUtil::ShowNetworkError(GameText::GetText(kTimeoutText));
         if (callback)
             callback(false);
@@ -137,6 +156,58 @@ void RequestWaitCtrl::HideLoading(bool fade)
 {
     // The loading window's fade belongs to the window; without it the window closes at once.
     UIManager::Close(kWindowLoading);
+}
+
+bool RequestWaitCtrl::ModeDisplay(int32_t mode, bool localWaitActive, WaitingDisplay& display)
+{
+    if (mode == 1)
+    {
+        // A local wait keeps the visible display.
+        if (localWaitActive)
+            return false;
+        display.rgba[0] = display.rgba[1] = display.rgba[2] = 0;
+        display.rgba[3] = 1;
+        display.indicatorShown = false;
+        return true;
+    }
+    if (mode == 0)
+    {
+        display.rgba[0] = display.rgba[1] = display.rgba[2] = 0;
+        display.rgba[3] = 42;
+        display.indicatorShown = true;
+        return true;
+    }
+    return false;
+}
+
+bool RequestWaitCtrl::ModeFromParams(const std::vector<int32_t>& params, int32_t& mode)
+{
+    if (params.size() != 1)
+        return false;
+    mode = params[0];
+    return true;
+}
+
+RequestWaitScope::RequestWaitScope(RequestWaitKind kind, int32_t module, int32_t sub, bool showNow,
+                                   std::function<void(bool)> callback)
+    : m_Kind(kind), m_Module(module), m_Sub(sub), m_Active(!RequestWaitCtrl::IsUntracked(kind, module, sub))
+{
+    RequestWaitCtrl::Instance()->Begin(kind, module, sub, showNow, std::move(callback));
+}
+
+RequestWaitScope::RequestWaitScope(RequestWaitScope&& other) noexcept
+    : m_Kind(other.m_Kind), m_Module(other.m_Module), m_Sub(other.m_Sub), m_Active(other.m_Active)
+{
+    other.m_Active = false;
+}
+
+void RequestWaitScope::End()
+{
+    if (!m_Active)
+        return;
+    m_Active = false;
+    if (RequestWaitCtrl::HasInstance())
+        RequestWaitCtrl::Instance()->End(m_Kind, m_Module, m_Sub);
 }
 
 void RequestWaitCtrl::LogPending() const

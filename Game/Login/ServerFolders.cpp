@@ -6,6 +6,8 @@
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Text/GameText.h"
 
 #include <map>
 #include <string>
@@ -18,6 +20,8 @@ GAME_DEFINE_RECORD(ServerFolderEntry, "", "ServerFolderEntry", GAME_SERVER_FOLDE
 
 namespace
 {
+constexpr int32_t kVersionCheckFailedText = 28068;
+
 Ref<WebDownload> ServerFoldersRequest()
 {
     return AssetSource::IsInstalled() ? AssetSource::Get().Download(PathUtil::FolderListUrl()) : Ref<WebDownload>();
@@ -79,6 +83,9 @@ Ref<IEnumerator> ServerFolders::CreateFolderListRoutine()
 Ref<IEnumerator> ServerFolders::CreateFolderRecheckRoutine(std::function<void()> continuation)
 {
     Ref<WebDownload> download = ServerFoldersRequest();
+    // Only a list that names another folder means the edition moved; a list that cannot be had or
+    // read is a connection problem: the player logs in again.
+    bool readable = false;
     bool passed = false;
     if (download.Get() != nullptr)
     {
@@ -86,20 +93,19 @@ Ref<IEnumerator> ServerFolders::CreateFolderRecheckRoutine(std::function<void()>
             co_yield nullptr;
         if (!download->Failed())
         {
-            Ref<Array<ServerFolderEntry>> entries;
             try
             {
-                entries = ServerFoldersParse(download);
+                Ref<Array<ServerFolderEntry>> entries = ServerFoldersParse(download);
+                readable = entries.Get() != nullptr;
+                if (readable)
+                    for (int32_t i = 0; i < entries->GetLength() && !passed; ++i)
+                        passed = ServerFoldersText(entries->Data()[i].key) == GameSettings::editionKey &&
+                                 ServerFoldersText(entries->Data()[i].folder) == PathUtil::FolderName();
             }
-            catch (...)
+            catch (const ManagedException&)
             {
-                download->Dispose();
-                throw;
+                readable = false;
             }
-            if (entries.Get() != nullptr)
-                for (int32_t i = 0; i < entries->GetLength() && !passed; ++i)
-                    passed = ServerFoldersText(entries->Data()[i].key) == GameSettings::editionKey &&
-                             ServerFoldersText(entries->Data()[i].folder) == PathUtil::FolderName();
         }
         download->Dispose();
     }
@@ -107,6 +113,12 @@ Ref<IEnumerator> ServerFolders::CreateFolderRecheckRoutine(std::function<void()>
     {
         if (continuation)
             continuation();
+        co_return;
+    }
+    if (!readable)
+    {
+        NetManager::Close(true);
+        UpdateUtil::ShowNetworkError(GameText::GetText(kVersionCheckFailedText));
         co_return;
     }
     LoginCtrl::Instance()->ClearSession(false);

@@ -27,8 +27,10 @@ public:
     // (the first entry of a key wins). A list without the key shows the folder-missing dialog, an
     // unreadable list the folder-list error dialog; malformed JSON raises inside the routine.
     static System::Ref<System::IEnumerator> CreateFolderListRoutine();
-    // Reads the list again; continues when an entry of the edition key names the selected folder,
-    // else clears the login session and shows the version-changed dialog.
+    // Reads the list again; continues when an entry of the edition key names the selected folder.
+    // A list that names another folder clears the login session and shows the version-changed
+    // dialog; a list that cannot be downloaded or read closes the connection with the
+    // connection-error notice (text 28068).
     static System::Ref<System::IEnumerator> CreateFolderRecheckRoutine(std::function<void()> continuation);
 };
 } // namespace Game

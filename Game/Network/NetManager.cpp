@@ -42,6 +42,19 @@ NetState& State()
 }
 
 std::string Pair(int main, int sub) { return "(" + std::to_string(main) + "," + std::to_string(sub) + ")"; }
+
+// A request that timed out leaves its connection behind: it is closed, so that the login state it
+// held is cleared and a retry connects anew instead of waiting on a stalled stream.
+struct RegisterTimeoutClose
+{
+    RegisterTimeoutClose()
+    {
+        RequestWaitCtrl::SetNetworkTimeoutHook([] {
+            LogString("NetManager: a request timed out; the connection is closed");
+            NetManager::Close();
+        });
+    }
+} gRegisterTimeoutClose;
 } // namespace
 
 // ---- Queue ----------------------------------------------------------------------------------------
@@ -187,6 +200,14 @@ void NetManager::Close(bool full)
     s.accumulation.Pos = 0;
     s.accumulation.Length = 0;
     s.awaitingReply = false;
+    // Messages of the closed connection are not dispatched any more: a dispatch under way stops
+    // (the generation changes), and keep-alives queued behind a drop cannot each answer into a
+    // closed socket and stack a notice per message.
+    if (s.queue && !s.queue->Empty())
+    {
+        s.queue->readIndex = s.queue->writeIndex;
+        ++s.queueGeneration;
+    }
     if (s.closeListener)
         s.closeListener(full);
 }

@@ -129,6 +129,10 @@ public:
     static System::Ref<System::String> PostText(const System::Ref<System::String>& url, const System::Ref<System::String>& text);
     static int32_t PostTimeoutMs();
     static void SetPostTimeoutMs(int32_t ms);
+    // The longest answer taken (16 MiB by default); a longer one, announced or received, fails
+    // the request with a description that names the limit.
+    static int64_t PostAnswerLimit();
+    static void SetPostAnswerLimit(int64_t bytes);
 
     // ---- Records ----
     // Reads the record's fields in order. False when the payload ends inside the record: the

@@ -1,6 +1,7 @@
 #include "Game/Player/PlayerData.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/Text/GameText.h"
 
 #include <cmath>
@@ -27,6 +28,7 @@ void AccountEntry::Ctor()
     ServerIds = List<uint16_t>::New();
 }
 
+ZORVO_DEFINE_CLASS_IN(TierChange, "Assembly-CSharp.dll", "", "TierChange") {}
 ZORVO_DEFINE_CLASS_IN(PlayerData, "Assembly-CSharp.dll", "", "PlayerData")
 {
     ZORVO_FIELDS(GAME_PLAYER_DATA_FIELDS)
@@ -158,8 +160,8 @@ void PlayerData::SetTier(uint8_t tier)
 {
     const uint8_t old = Profile.Tier.Tier;
     Profile.Tier.Tier = tier;
-    if (old != tier && Hooks().TierChanged)
-        Hooks().TierChanged(old, tier);
+    if (old != tier)
+        EventHub::Instance()->DispatchDirectRecord(New<TierChange>(old, tier));
 }
 
 bool PlayerData::TestBattlePair(int32_t value) const

@@ -11,6 +11,7 @@
 #include "Game/Records/PlayerStateRecords.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Player/PlayerHooks.h"
+#include "Game/UI/Hub/HubRecords.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
@@ -42,6 +43,19 @@ class AccountEntry final : public System::Object
     void Ctor();
     static System::Ref<AccountEntry> Create() { return System::New<AccountEntry>(); }
     bool HasAccountName() const { return !System::String::IsNullOrEmpty(AccountName); }
+};
+
+// The event hub's tier-changed record (channel DirectRecord).
+class TierChange final : public DirectRecord
+{
+    ZORVO_CLASS(TierChange, DirectRecord)
+    void Ctor(uint8_t oldTier, uint8_t newTier)
+    {
+        OldTier = oldTier;
+        NewTier = newTier;
+    }
+    uint8_t OldTier;
+    uint8_t NewTier;
 };
 
 class PlayerData final : public Singleton<PlayerData>
@@ -146,10 +160,9 @@ class PlayerData final : public Singleton<PlayerData>
     // The end of the login: the currencies merged, the formations copied, the stage stars built.
     void CompleteLogin();
 
-    // Change events: a counter stored or removed, a main flag set or cleared, a periodic reset.
-    static EventChannel<LastCounterChange>& CounterChanged();
-    static EventChannel<LastFlagChange>& FlagChanged();
-    static EventChannel<PeriodicResetEvent>& PeriodicResetDone();
+    // Change events go out on the event hub: a counter stored or removed (PlayerSlotValue), a main
+    // flag set or cleared (PlayerFlag), a periodic reset (ShortValue, PeriodicResetEvent::Pack), a
+    // tier change (DirectRecord, a TierChange) and a walk begun (MoveCode 3).
 
     // Main flag set, flags 1-8192. SetFlag and ClearFlag announce the change (also when the bit
     // already had that state); the byte writes that load the set do not.

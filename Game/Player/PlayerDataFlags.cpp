@@ -2,6 +2,7 @@
 // the periodic reset.
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 
 #include <cstring>
@@ -15,31 +16,13 @@ namespace
 bool Inside(const ArrayBase* a, int32_t index) { return a && index >= 0 && index < a->GetLength(); }
 } // namespace
 
-EventChannel<LastCounterChange>& PlayerData::CounterChanged()
-{
-    static EventChannel<LastCounterChange> channel;
-    return channel;
-}
-
-EventChannel<LastFlagChange>& PlayerData::FlagChanged()
-{
-    static EventChannel<LastFlagChange> channel;
-    return channel;
-}
-
-EventChannel<PeriodicResetEvent>& PlayerData::PeriodicResetDone()
-{
-    static EventChannel<PeriodicResetEvent> channel;
-    return channel;
-}
-
 bool PlayerData::HasFlag(int32_t id) const { return BitFlags::Test(Flags, id); }
 
 void PlayerData::RaiseFlag(int32_t id, uint8_t state)
 {
     LastFlag.Id = static_cast<uint16_t>(id);
     LastFlag.State = state;
-    FlagChanged().Raise(LastFlag);
+    EventHub::Instance()->DispatchPlayerFlag(LastFlag);
 }
 
 void PlayerData::SetFlag(int32_t id)
@@ -113,7 +96,7 @@ void PlayerData::SetCounterEntry(int32_t index, const CounterEntry& entry)
     LastCounter.Id = entry.Id;
     LastCounter.Value = entry.Value;
     LastCounter.Marker = 2;
-    CounterChanged().Raise(LastCounter);
+    EventHub::Instance()->DispatchPlayerSlotValue(LastCounter);
 }
 
 void PlayerData::AddCounter(uint16_t id, uint16_t value)
@@ -156,7 +139,7 @@ void PlayerData::ClearCounterAt(int32_t index)
     LastCounter.Value = 0;
     LastCounter.Marker = 0;
     (*Counters)[index] = CounterEntry{};
-    CounterChanged().Raise(LastCounter);
+    EventHub::Instance()->DispatchPlayerSlotValue(LastCounter);
 }
 
 void PlayerData::RemoveCounter(uint16_t id)
@@ -288,6 +271,6 @@ void PlayerData::ResetPeriodicState(bool second, bool third)
 void PlayerData::OnPeriodicReset(bool second, bool third)
 {
     ResetPeriodicState(second, third);
-    PeriodicResetDone().Raise(PeriodicResetEvent{static_cast<uint8_t>(second), static_cast<uint8_t>(third)});
+    EventHub::Instance()->DispatchShortValue(PeriodicResetEvent::Pack(second, third));
 }
 } // namespace Game

@@ -1,6 +1,7 @@
 // Walk orders of the player's character and the destinations that start them.
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PendingActions.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/UI/GameUi.h"
 
 #include <climits>
@@ -68,8 +69,7 @@ bool PlayerData::WalkTo(uint16_t sceneId, uint8_t targetType, uint16_t targetId,
     Walk.TargetId = targetId;
     Walk.ActorId = actorId;
     WalkCallbackSlot() = std::move(callback);
-    if (s.RaiseHomeEvent)
-        s.RaiseHomeEvent(3);
+    EventHub::Instance()->DispatchMoveCode(3);
     if (s.MoveTo)
         s.MoveTo(sceneId, Destination.x, Destination.z, range, [](bool arrived) { Instance()->OnWalkArrived(arrived); });
     if (remember)

@@ -1,8 +1,8 @@
 #pragma once
-// What the player state needs from code above it (feature controllers, the bag controller, the
-// event hub) and from tables that the configuration tables do not serve by row accessors. Each hook
-// is installed at start-up by the code that owns the answer; a hook left empty answers nothing:
-// a notification is dropped, a test answers false, a list is empty.
+// What the player state needs from code above it (feature controllers, the bag controller) and
+// from tables that the configuration tables do not serve by row accessors. Each hook is installed
+// at start-up by the code that owns the answer; a hook left empty answers nothing: a notification
+// is dropped, a test answers false, a list is empty.
 
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
@@ -149,7 +149,7 @@ struct PlayerTables
 };
 
 // The home scene as the walk orders need it: the player's actor, the scene's registries of
-// targets, the event hub and the travel entry of the module-3 controller.
+// targets and the travel entry of the module-3 controller.
 struct SceneHooks
 {
     std::function<bool()> PlayerActorHasModel;
@@ -159,7 +159,6 @@ struct SceneHooks
     std::function<void(uint8_t type, uint16_t targetId, uint32_t actorId)> InteractTarget;
     // Orders the actor to walk; it calls back with the outcome (at once when already in range).
     std::function<void(uint16_t sceneId, float x, float z, float range, std::function<void(bool)> arrived)> MoveTo;
-    std::function<void(int32_t code)> RaiseHomeEvent;
     std::function<bool()> IsHomeSceneReady;
     std::function<bool()> IsModelShown;
     std::function<void(bool shown)> SetModelShown;
@@ -199,8 +198,6 @@ struct PlayerHooks
     std::function<std::vector<PartnerListEntry>()> PartnerList;
     // The main window.
     std::function<void()> MainWindowRefresh;
-    // The event hub: a tier change (old, new).
-    std::function<void(uint8_t oldTier, uint8_t newTier)> TierChanged;
     // The battle code: the result of the last battle and its pair test.
     std::function<int32_t()> LastBattleResult;
     std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;

@@ -103,6 +103,16 @@ struct PeriodicResetEvent
 {
     uint8_t Second;
     uint8_t Third;
+
+    // The 16-bit value the event hub carries: Second in the low byte, Third in the high byte.
+    static uint16_t Pack(bool second, bool third)
+    {
+        return static_cast<uint16_t>((second ? 1u : 0u) | (third ? 0x100u : 0u));
+    }
+    static PeriodicResetEvent Unpack(uint16_t value)
+    {
+        return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+    }
 };
 
 static_assert(sizeof(KeyedEntry) == 8 && sizeof(LastCounterChange) == 6 && sizeof(LastFlagChange) == 4);

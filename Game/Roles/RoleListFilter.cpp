@@ -1,13 +1,295 @@
 #include "Game/Roles/RoleListFilter.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleRowNames.h"
+
+#include <algorithm>
 
 namespace Game
 {
-GAME_DEFINE_SEAM(RoleListFilter)
+using namespace RoleFields;
 
-void RoleListFilter::SetRolesChanged() { RecordCall("RoleListFilter", "SetRolesChanged"); }
-void RoleListFilter::SetMainRoleChanged() { RecordCall("RoleListFilter", "SetMainRoleChanged"); }
-void RoleListFilter::RefreshWin15() { RecordCall("RoleListFilter", "RefreshWin15"); }
-void RoleListFilter::RefreshWin33() { RecordCall("RoleListFilter", "RefreshWin33"); }
+ZORVO_DEFINE_CLASS_IN(RoleListFilter, "Assembly-CSharp.dll", "", "RoleListFilter")
+{
+}
+
+int32_t CompareRoleSortKeys(const RoleListEntry& x, const RoleListEntry& y)
+{
+    const int n = std::min(x.keyCount, y.keyCount);
+    for (int k = 0; k < n; ++k)
+    {
+        const RoleSortKey& xk = x.keys[static_cast<size_t>(k)];
+        const RoleSortKey& yk = y.keys[static_cast<size_t>(k)];
+        const bool ascending = (xk.ascending & 1) == (yk.ascending & 1) ? (xk.ascending & 1) != 0 : true;
+        if (yk.value < xk.value)
+            return ascending ? 1 : -1;
+        if (xk.value < yk.value)
+            return ascending ? -1 : 1;
+    }
+    return 0;
+}
+
+namespace
+{
+int32_t RoleCapacityOf(const PlayerData* player) { return std::min<int32_t>(player->GetRoleCapacity(), 256); }
+
+bool RoleGradeFilter5(int32_t code, uint8_t grade)
+{
+    // Codes 1-5 keep grades 0-4; every other code keeps all.
+    return code < 1 || code > 5 || grade == code - 1;
+}
+
+bool RoleGradeFilter4(int32_t code, uint8_t grade)
+{
+    // Codes 1-4 keep grades 0-3; 0 and 5 or more keep all.
+    return code < 1 || code > 4 || grade == code - 1;
+}
+
+void RoleSort(std::vector<RoleListEntry>& list)
+{
+    std::sort(list.begin(), list.end(),
+              [](const RoleListEntry& a, const RoleListEntry& b) { return CompareRoleSortKeys(a, b) < 0; });
+}
+} // namespace
+
+void RoleListFilter::Init()
+{
+    PlayerData::Hooks().RemoveRoleFromFilter = [](int32_t index) {
+        if (RoleListFilter::HasInstance() && index >= 0 && index < 256)
+            RoleListFilter::Instance()->RemoveRole(static_cast<uint8_t>(index));
+    };
+}
+
+int32_t RoleListFilter::StatusRank(uint8_t busy)
+{
+    switch (busy)
+    {
+        case 1: return 0;
+        case 2: return 1;
+        case 7: return 2;
+        case 0: return 3;
+        default: return 4;
+    }
+}
+
+void RoleListFilter::ComputeSortKeys(RoleListEntry& entry, int32_t gradeAscending, int32_t levelAscending)
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(entry.roleIndex);
+    if (record.roleId == 0)
+        return;
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    entry.AddKey(RoleSortKey::Make(entry.roleIndex == 0 ? 0 : 1, true));
+    entry.AddKey(RoleSortKey::Make(StatusRank(Busy(record)), true));
+    entry.AddKey(RoleSortKey::Make(Grade(row), (gradeAscending & 1) != 0));
+    entry.AddKey(RoleSortKey::Make(record.level, (levelAscending & 1) != 0));
+    entry.AddKey(RoleSortKey::Make(Star(record), false));
+    entry.AddKey(RoleSortKey::Make(row.id, true));
+}
+
+void RoleListFilter::FillSortKeys(int32_t gradeAscending, int32_t levelAscending)
+{
+    for (RoleListEntry& e : m_RoleList)
+    {
+        e.ClearKeys();
+        ComputeSortKeys(e, gradeAscending, levelAscending);
+    }
+}
+
+void RoleListFilter::SortRoleList() { RoleSort(m_RoleList); }
+
+void RoleListFilter::Build(int32_t filterCode, int32_t skipBusy, int32_t skipFirst, int32_t gradeAscending)
+{
+    m_RoleList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId == 0)
+            continue;
+        if ((skipFirst == 1 && i == 0) || (skipBusy == 1 && Busy(record) != 0))
+            continue;
+        if (!RoleGradeFilter5(filterCode, Grade(ConfigTables::GetRoleRow(record.roleId))))
+            continue;
+        RoleListEntry e;
+        e.roleIndex = static_cast<uint8_t>(i);
+        m_RoleList.push_back(e);
+    }
+    FillSortKeys(gradeAscending, 0);
+    SortRoleList();
+}
+
+std::vector<uint8_t> RoleListFilter::BuildIndexArray(int32_t filterCode, int32_t skipBusy, int32_t skipFirst)
+{
+    Build(filterCode, skipBusy, skipFirst, 0);
+    std::vector<uint8_t> out;
+    out.reserve(m_RoleList.size());
+    for (const RoleListEntry& e : m_RoleList)
+        out.push_back(e.roleIndex);
+    return out;
+}
+
+void RoleListFilter::BuildDuplicates(uint8_t roleIndex, int32_t filterCode)
+{
+    m_RoleList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const RoleRecord x = player->GetRole(roleIndex);
+    const RoleRow row = ConfigTables::GetRoleRow(x.roleId);
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId == 0 || Busy(record) != 0 || record.roleId != x.roleId || i == roleIndex)
+            continue;
+        if (std::find(materialSlots.begin(), materialSlots.end(), static_cast<uint8_t>(i)) != materialSlots.end())
+            continue;
+        if (!RoleGradeFilter4(filterCode, Grade(row)))
+            continue;
+        RoleListEntry e;
+        e.roleIndex = static_cast<uint8_t>(i);
+        m_RoleList.push_back(e);
+    }
+    FillSortKeys(0, 0);
+    SortRoleList();
+}
+
+void RoleListFilter::BuildBelowMainLevel()
+{
+    m_RoleList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const uint16_t mainLevel = player->GetRole(0).level;
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 1; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId == 0 || record.level >= mainLevel || ConfigTables::GetRoleRow(record.roleId).id == 0)
+            continue;
+        RoleListEntry e;
+        e.roleIndex = static_cast<uint8_t>(i);
+        m_RoleList.push_back(e);
+    }
+    FillSortKeys(0, 1);
+    SortRoleList();
+}
+
+void RoleListFilter::BuildByCategory(int32_t filterCode, uint8_t category)
+{
+    m_RoleList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 1; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId == 0 || Busy(record) != 0)
+            continue;
+        const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+        if ((category != 255 && Category(row) != category) || !RoleGradeFilter4(filterCode, Grade(row)))
+            continue;
+        RoleListEntry e;
+        e.roleIndex = static_cast<uint8_t>(i);
+        m_RoleList.push_back(e);
+    }
+    FillSortKeys(0, 0);
+    SortRoleList();
+}
+
+void RoleListFilter::BuildActionCandidates(uint8_t roleIndex, int32_t actionSlot)
+{
+    m_CandidateList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const RoleRecord x = player->GetRole(roleIndex);
+    // A role lacking the slot has nothing to replace.
+    if (actionSlot < 0 || actionSlot >= ActionCount(x))
+        return;
+    const uint16_t levelX = x.level;
+    const BattleActionRow ax = ConfigTables::GetBattleActionRow(ActionAt(x, actionSlot).skillId);
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        if (i == roleIndex)
+            continue;
+        const RoleRecord record = player->GetRole(i);
+        // Roles without the slot are skipped rather than read past their actions.
+        if (record.roleId == 0 || Busy(record) != 0 || actionSlot >= ActionCount(record))
+            continue;
+        const RoleSkill pair = ActionAt(record, actionSlot);
+        const BattleActionRow ac = ConfigTables::GetBattleActionRow(pair.skillId);
+        if (ActionGroup(ac) != ActionGroup(ax) || ActionKind(ac) == 2 || CandidateFlag(ac) == 0 ||
+            levelX < pair.skillLevel || ac.id == ax.id)
+            continue;
+        RoleListEntry e;
+        e.roleIndex = static_cast<uint8_t>(i);
+        const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+        e.AddKey(RoleSortKey::Make(Grade(row), false));
+        e.AddKey(RoleSortKey::Make(record.level, true));
+        e.AddKey(RoleSortKey::Make(Star(record), false));
+        e.AddKey(RoleSortKey::Make(row.id, true));
+        m_CandidateList.push_back(e);
+    }
+    RoleSort(m_CandidateList);
+}
+
+uint8_t RoleListFilter::GetRoleIndexAt(int32_t position) const
+{
+    return position >= 0 && position < GetCount() ? m_RoleList[static_cast<size_t>(position)].roleIndex : kNoRole;
+}
+
+int32_t RoleListFilter::IndexOf(uint8_t roleIndex) const
+{
+    for (size_t i = 0; i < m_RoleList.size(); ++i)
+        if (m_RoleList[i].roleIndex == roleIndex)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void RoleListFilter::RemoveRole(uint8_t roleIndex)
+{
+    m_RoleList.erase(std::remove_if(m_RoleList.begin(), m_RoleList.end(),
+                                    [&](const RoleListEntry& e) { return e.roleIndex == roleIndex; }),
+                     m_RoleList.end());
+}
+
+uint8_t RoleListFilter::GetCandidateAt(int32_t position) const
+{
+    return position >= 0 && position < GetCandidateCount() ? m_CandidateList[static_cast<size_t>(position)].roleIndex
+                                                            : kNoRole;
+}
+
+int32_t RoleListFilter::IndexOfCandidate(uint8_t roleIndex) const
+{
+    for (size_t i = 0; i < m_CandidateList.size(); ++i)
+        if (m_CandidateList[i].roleIndex == roleIndex)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t RoleListFilter::CountRolesWithId(uint16_t roleId, int32_t skipBusy)
+{
+    if (roleId == 0)
+        return 0;
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t capacity = RoleCapacityOf(player);
+    int32_t n = 0;
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId == roleId && !(skipBusy == 1 && Busy(record) != 0))
+            ++n;
+    }
+    return n;
+}
+
+bool RoleListFilter::HasRoleOfBase(int32_t baseId)
+{
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        if (record.roleId != 0 && BaseId(ConfigTables::GetRoleRow(record.roleId)) == baseId)
+            return true;
+    }
+    return false;
+}
 } // namespace Game

@@ -99,7 +99,7 @@ ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank)
 }
 
 static Ref<ArrayBase> NewArrayOf(ClassInfo* arrayClass, int64_t total, int32_t length0, int32_t length1,
-                                 size_t skipBytes = 0)
+                                 size_t skipBytes = 0, Object* (*construct)(void*) = nullptr)
 {
     if (!arrayClass)
         ThrowArgumentNullException("elementType");
@@ -107,7 +107,7 @@ static Ref<ArrayBase> NewArrayOf(ClassInfo* arrayClass, int64_t total, int32_t l
     if (bytes > (int64_t(1) << 40))
         throw std::bad_alloc();
     Object* raw = AllocateObjectPartlyZeroed(arrayClass, static_cast<size_t>(bytes), ArrayBase::kDataOffset,
-                                             ArrayBase::kDataOffset + skipBytes);
+                                             ArrayBase::kDataOffset + skipBytes, construct);
     if (!raw)
         throw std::bad_alloc();
     raw->TakeFirstReference();
@@ -125,14 +125,15 @@ Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length)
     return NewArrayOf(ArrayClassOf(elementClass, 1), length, length, 0);
 }
 
-Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length)
+Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length, Object* (*construct)(void*))
 {
     if (length < 0)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
-    return NewArrayOf(arrayClass, length, length, 0);
+    return NewArrayOf(arrayClass, length, length, 0, 0, construct);
 }
 
-Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount)
+Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount,
+                                  Object* (*construct)(void*))
 {
     if (length < 0)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
@@ -140,25 +141,25 @@ Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, Array
     if (!source || prefixCount <= 0 || source->GetClass() != arrayClass || prefixCount > source->GetLength() ||
         prefixCount > length)
     {
-        Ref<ArrayBase> fresh = NewArrayOf(arrayClass, length, length, 0);
+        Ref<ArrayBase> fresh = NewArrayOf(arrayClass, length, length, 0, 0, construct);
         if (source && prefixCount > 0)
             ArrayBase::Relocate(source, fresh.Get(), std::min(prefixCount, std::min(length, source->GetLength())));
         return fresh;
     }
     const size_t prefixBytes = static_cast<size_t>(prefixCount) * static_cast<size_t>(arrayClass->elementSize);
-    Ref<ArrayBase> next = NewArrayOf(arrayClass, length, length, 0, prefixBytes);
+    Ref<ArrayBase> next = NewArrayOf(arrayClass, length, length, 0, prefixBytes, construct);
     ArrayBase::Relocate(source, next.Get(), prefixCount);
     return next;
 }
 
-Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1)
+Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1, Object* (*construct)(void*))
 {
     if (length0 < 0 || length1 < 0)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
     const int64_t total = static_cast<int64_t>(length0) * length1;
     if (total > INT32_MAX)
         ThrowOverflowException("Arithmetic operation resulted in an overflow.");
-    return NewArrayOf(ArrayClassOf(elementClass, 2), total, length0, length1);
+    return NewArrayOf(ArrayClassOf(elementClass, 2), total, length0, length1, 0, construct);
 }
 
 int32_t ArrayBase::GetLength(int32_t dimension) const

@@ -66,10 +66,21 @@ ClassInfo* ArrayClassOf(ClassInfo* elementClass, int32_t rank);
 Ref<ArrayBase> NewArray(ClassInfo* elementClass, int32_t length);
 // A new array whose first prefixCount elements are moved bitwise from source (which is left with
 // them zeroed when they own something).
-Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount);
-Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1);
+// construct (here and below): the typed array's own constructor, null for the class record's.
+Ref<ArrayBase> NewArrayRelocating(ClassInfo* elementClass, int32_t length, ArrayBase* source, int32_t prefixCount,
+                                  Object* (*construct)(void*) = nullptr);
+Ref<ArrayBase> NewArray2D(ClassInfo* elementClass, int32_t length0, int32_t length1,
+                          Object* (*construct)(void*) = nullptr);
 // A new zeroed array of a one-dimensional array class already looked up.
-Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length);
+Ref<ArrayBase> NewArrayOfClass(ClassInfo* arrayClass, int32_t length, Object* (*construct)(void*) = nullptr);
+
+namespace detail
+{
+template<class E>
+Object* ConstructArrayOf(void* memory);
+template<class E>
+Object* ConstructArray2DOf(void* memory);
+} // namespace detail
 
 template<class T>
 class Array final : public ArrayBase
@@ -93,7 +104,8 @@ public:
     }
     static Ref<Array> New(int32_t length)
     {
-        return Ref<Array>::Adopt(static_cast<Array*>(NewArrayOfClass(StaticClass(), length).Detach()));
+        return Ref<Array>::Adopt(
+            static_cast<Array*>(NewArrayOfClass(StaticClass(), length, &detail::ConstructArrayOf<T>).Detach()));
     }
     static Ref<Array> From(std::initializer_list<T> values)
     {
@@ -213,7 +225,8 @@ public:
     static ClassInfo* StaticClass() { return ArrayClassOf(TypeTraits<T>::Class(), 2); }
     static Ref<Array2D> New(int32_t length0, int32_t length1)
     {
-        return Ref<Array2D>::Adopt(static_cast<Array2D*>(NewArray2D(TypeTraits<T>::Class(), length0, length1).Detach()));
+        return Ref<Array2D>::Adopt(static_cast<Array2D*>(
+            NewArray2D(TypeTraits<T>::Class(), length0, length1, &detail::ConstructArray2DOf<T>).Detach()));
     }
     T* Data() noexcept { return reinterpret_cast<T*>(DataBytes()); }
     T& operator()(int32_t i, int32_t j)

@@ -11,7 +11,8 @@
 namespace System
 {
 
-Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t count, int32_t minCapacity)
+Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t count, int32_t minCapacity,
+                                Object* (*construct)(void*))
 {
     int32_t capacity = old ? old->GetLength() : 0;
     capacity = capacity < 4 ? 4 : capacity;
@@ -24,7 +25,7 @@ Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t
         }
         capacity *= 2;
     }
-    return NewArrayRelocating(elementClass, capacity, old, count);
+    return NewArrayRelocating(elementClass, capacity, old, count, construct);
 }
 
 bool ObjectsEqual(Object* a, Object* b)

@@ -20,7 +20,8 @@ namespace System
 
 // A new backing array of at least minCapacity elements (growing by doubling from 4) holding the
 // first count elements of the old one, which moves them out.
-Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t count, int32_t minCapacity);
+Ref<ArrayBase> GrowBackingArray(ArrayBase* old, ClassInfo* elementClass, int32_t count, int32_t minCapacity,
+                                Object* (*construct)(void*) = nullptr);
 
 bool ObjectsEqual(Object* a, Object* b);
 int32_t ObjectHash(Object* a);

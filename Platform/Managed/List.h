@@ -312,7 +312,8 @@ private:
     }
     void Grow(int32_t minCapacity)
     {
-        Ref<ArrayBase> next = GrowBackingArray(_items.Get(), TypeTraits<T>::Class(), _size, minCapacity);
+        Ref<ArrayBase> next = GrowBackingArray(_items.Get(), TypeTraits<T>::Class(), _size, minCapacity,
+                                                    &detail::ConstructArrayOf<T>);
         _items = Ref<Array<T>>::Adopt(static_cast<Array<T>*>(next.Detach()));
     }
 };

@@ -140,7 +140,8 @@ public:
     {
         if (!_array.Get() || _size == _array->m_Length)
         {
-            Ref<ArrayBase> next = GrowBackingArray(_array.Get(), TypeTraits<T>::Class(), _size, _size + 1);
+            Ref<ArrayBase> next = GrowBackingArray(_array.Get(), TypeTraits<T>::Class(), _size, _size + 1,
+                                                        &detail::ConstructArrayOf<T>);
             _array = Ref<Array<T>>::Adopt(static_cast<Array<T>*>(next.Detach()));
         }
         _array.Get()->Data()[_size++] = std::move(item);

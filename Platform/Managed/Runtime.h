@@ -74,7 +74,11 @@ std::vector<ClassInfo*> RuntimeAllClasses();
 Object* AllocateObject(ClassInfo* klass, size_t extraBytes = 0) noexcept;
 // The same, leaving the bytes [skipBegin, skipEnd) of the allocation unzeroed: the caller fills
 // them at once (a growing array's moved elements).
-Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd) noexcept;
+// construct: the C++ constructor to run in place of the class record's own (null: the record's).
+// Typed arrays pass theirs, so the object is of the C++ type the caller then refers to it as, also
+// where several C++ element types share one array class (an enumeration and its integer).
+Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd,
+                                   Object* (*construct)(void*) = nullptr) noexcept;
 Ref<Object> RuntimeApiNewObjectSafe(ClassInfo* klass) noexcept;
 ClassInfo* RuntimeObjectClass(const Object* o) noexcept;
 // Runs the parameterless constructor (the nearest one declared by the class or its bases);

@@ -230,7 +230,8 @@ void ThrowTargetMismatch(const MethodDef* method)
 
 // ---- Objects ---------------------------------------------------------------------------------------
 
-Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd) noexcept
+Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t skipBegin, size_t skipEnd,
+                                   Object* (*construct)(void*)) noexcept
 {
     if (!klass || !klass->construct || klass->IsAbstract() || klass->IsInterface())
         return nullptr;
@@ -249,7 +250,7 @@ Object* AllocateObjectPartlyZeroed(ClassInfo* klass, size_t extraBytes, size_t s
         std::memset(memory, 0, skipBegin);
         std::memset(static_cast<char*>(memory) + skipEnd, 0, bytes - skipEnd);
     }
-    Object* o = klass->construct(memory);
+    Object* o = (construct != nullptr ? construct : klass->construct)(memory);
     o->m_Class = klass;
     CountLiveObjects(1);
     return o;

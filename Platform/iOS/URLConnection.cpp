@@ -154,6 +154,12 @@ struct URLConnection::Impl
 
     int64_t lastUploaded = 0;
     std::deque<Event> events;
+
+    // Body size limit of the request, the body bytes received so far, and the description of a
+    // transfer stopped for passing the limit.
+    int64_t maxBodyLength = -1;
+    int64_t bodyReceived = 0;
+    std::string limitError;
 };
 
 namespace
@@ -170,6 +176,20 @@ void AddHeader(HeaderList& headers, const std::string& name, const std::string& 
             return;
         }
     headers.emplace_back(name, value);
+}
+
+std::string BodyLimitText(int64_t limit)
+{
+    return "The response body is larger than the limit of " + std::to_string(limit) + " bytes.";
+}
+
+// False (and the transfer is stopped) once the body passes the request's limit.
+bool WithinBodyLimit(URLConnection::Impl& impl, int64_t bytes)
+{
+    if (impl.maxBodyLength < 0 || bytes <= impl.maxBodyLength)
+        return true;
+    impl.limitError = BodyLimitText(impl.maxBodyLength);
+    return false;
 }
 
 size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
@@ -230,6 +250,9 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
     curl_off_t contentLength = -1;
     curl_easy_getinfo(impl->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
     response.expectedContentLength = contentLength;
+    // An announced length over the limit ends the transfer before any of the body is taken.
+    if (!WithinBodyLimit(*impl, contentLength))
+        return 0;
     if (status == 401 && !impl->authenticateHeader.empty())
     {
         impl->holdingChallenge = true;
@@ -247,6 +270,9 @@ size_t WriteCallback(char* buffer, size_t size, size_t count, void* user)
 {
     auto* impl = static_cast<URLConnection::Impl*>(user);
     size_t length = size * count;
+    impl->bodyReceived += static_cast<int64_t>(length);
+    if (!WithinBodyLimit(*impl, impl->bodyReceived))
+        return 0;
     if (impl->holdingChallenge)
     {
         impl->heldBody.insert(impl->heldBody.end(), buffer, buffer + length);
@@ -365,6 +391,8 @@ void ResetResponseState(URLConnection::Impl& impl)
     impl.holdingChallenge = false;
     impl.heldBody.clear();
     impl.lastUploaded = 0;
+    impl.bodyReceived = 0;
+    impl.limitError.clear();
 }
 }
 
@@ -493,7 +521,10 @@ struct ConnectionDriver
         else
         {
             Event e{kEventFailed};
-            e.text = impl.errorBuffer[0] != 0 ? impl.errorBuffer : curl_easy_strerror(result);
+            if (!impl.limitError.empty())
+                e.text = impl.limitError;
+            else
+                e.text = impl.errorBuffer[0] != 0 ? impl.errorBuffer : curl_easy_strerror(result);
             impl.events.push_back(std::move(e));
         }
         Deliver(connection);
@@ -542,6 +573,7 @@ std::shared_ptr<URLConnection> URLConnection::Start(const URLRequest& request,
     connection->m_Delegate = std::move(delegate);
     connection->m_Impl = std::make_unique<Impl>();
     connection->m_Impl->owner = connection.get();
+    connection->m_Impl->maxBodyLength = request.maxBodyLength;
     if (!ConnectionDriver::EnsureMulti())
         return connection;
     connection->m_Running = true;

@@ -19,6 +19,9 @@ struct URLRequest
     std::string method = "GET";
     HeaderList headers;
     std::vector<uint8_t> body;
+    // The most response-body bytes accepted; a longer body (announced or received) fails the
+    // connection with a description that names the limit. Negative: no limit.
+    int64_t maxBodyLength = -1;
 
     // Replaces every field of that name (compared ignoring case), or appends it.
     void SetHeader(const std::string& name, const std::string& value);

@@ -6,14 +6,21 @@
 
 class Object;
 
-// What a binding fills from a curve's path.
+// One bound value group of a clip: the transform path, the property and the component that carries
+// it. Serialized as "GenericBinding" (path, attribute, script, classID, customType, isPPtrCurve).
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
+    int32_t script = 0; // instance ID of a script, for script fields
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
 };
+static_assert(sizeof(GenericBinding) == 16, "a binding is 16 bytes in memory");
 
-// A curve bound to one object.
-struct BoundCurve
+// A generic binding resolved to one object.
+struct BoundGenericCurve
 {
     uint32_t attribute = 0;
     Object* targetObject = nullptr;
@@ -26,10 +33,10 @@ constexpr int kAnimationBindingUnbound = int(0xFFFFFFFFu);
 class IAnimationBinding
 {
 public:
-    virtual float GetFloatValue(const BoundCurve& curve) const = 0;
-    virtual void SetFloatValue(const BoundCurve& curve, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const = 0;
-    virtual int32_t GetPPtrValue(const BoundCurve& curve) const = 0;
+    virtual float GetFloatValue(const BoundGenericCurve& curve) const = 0;
+    virtual void SetFloatValue(const BoundGenericCurve& curve, float value) const = 0;
+    virtual void SetPPtrValue(const BoundGenericCurve& curve, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const BoundGenericCurve& curve) const = 0;
     virtual bool GenerateBinding(const std::string& path, bool isObjectReference, GenericBinding& binding) const = 0;
     // The value type (see above); the attribute of the bound curve goes to boundAttribute.
     virtual int BindValue(Object& target, const GenericBinding& binding, uint32_t& boundAttribute) const = 0;

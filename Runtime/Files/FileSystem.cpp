@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -427,6 +428,19 @@ bool WriteBytesToFile(const void* data, uint64_t size, const std::string& path)
     bool ok = file.Write(size, data, &written);
     file.Close();
     return ok;
+}
+
+bool WriteBytesToFileAtomically(const void* data, uint64_t size, const std::string& path)
+{
+    FileSystemEntry entry(path);
+    FileSystem* fileSystem = GetFileSystemPointer();
+    if (fileSystem == nullptr || entry.Handler() == nullptr ||
+        entry.Handler() != static_cast<FileSystemHandler*>(fileSystem->GetLocalHandler()))
+        return WriteBytesToFile(data, size, path);
+    // As a plain write, a missing folder fails the write.
+    AtomicFile file;
+    return file.Open(fileSystem->ToAbsolutePath(entry.Path()), false) &&
+           file.Write(static_cast<const uint8_t*>(data), static_cast<size_t>(size)) && file.Commit();
 }
 
 bool ReadFromFile(const std::string& path, void* destination, uint64_t position, uint64_t size)

@@ -264,6 +264,10 @@ std::string PathToAbsolutePath(const std::string& path);
 bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& contents);
 bool ReadStringFromFile(std::string* text, const std::string& path);
 bool WriteBytesToFile(const void* data, uint64_t size, const std::string& path);
+// The same, written beside the file and renamed over it once synced, so that a write cut short
+// (a killed process) leaves the previous file whole; on a handler other than the device's own
+// files, a plain write.
+bool WriteBytesToFileAtomically(const void* data, uint64_t size, const std::string& path);
 bool ReadFromFile(const std::string& path, void* destination, uint64_t position, uint64_t size);
 uint64_t GetFileLength(const std::string& path);
 bool IsFileOrDirectoryInUse(const std::string& path);

@@ -68,6 +68,10 @@ void ApiGLES::Load(int level)
     ZORVO_GLES31_ENTRIES(ZORVO_GLES_LOAD)
     ZORVO_GLES32_ENTRIES(ZORVO_GLES_LOAD)
 #undef ZORVO_GLES_LOAD
+    // Tessellation came from extensions before GL ES 3.2.
+    for (const char* name : {"glPatchParameteriOES", "glPatchParameteriEXT"})
+        if (glPatchParameteri == nullptr)
+            glPatchParameteri = reinterpret_cast<decltype(glPatchParameteri)>(GetGLProcAddress(name, true));
     // Extension entries: only when the driver reports the extension, only from the process's own
     // symbols, and a name that does not resolve leaves the feature off.
 #define ZORVO_GLES_EXT_LOAD(type, name, extension) \
@@ -144,6 +148,7 @@ const char* ApiGLES::GetDriverString(int which) const
 void ApiGLES::Invalidate()
 {
     m_Caching = false;
+    m_PatchVertices = 0;
     m_Caps = 0;
     Disable(kCapDepthTest);
     Disable(kCapBlend);
@@ -214,12 +219,24 @@ void ApiGLES::Disable(Capability cap)
     glDisable(CapabilityToGL(cap));
 }
 
-void ApiGLES::BindProgram(GLuint program)
+void ApiGLES::BindProgram(GLuint program, bool hasTessellation, int patchVertices)
 {
-    if (m_Caching && m_Program == program)
+    if (!m_Caching || m_Program != program)
+    {
+        m_Program = program;
+        glUseProgram(program);
+    }
+    m_ProgramHasTessellation = hasTessellation && program != 0;
+    if (m_ProgramHasTessellation)
+        SetPatchVertices(patchVertices);
+}
+
+void ApiGLES::SetPatchVertices(int count)
+{
+    if ((m_Caching && m_PatchVertices == count) || count <= 0 || glPatchParameteri == nullptr)
         return;
-    m_Program = program;
-    glUseProgram(program);
+    m_PatchVertices = count;
+    glPatchParameteri(GL_PATCH_VERTICES, count);
 }
 
 bool ApiGLES::BindFramebuffer(int which, GLuint framebuffer)
@@ -415,7 +432,7 @@ void ApiGLES::Clear(GLbitfield mask, const float color[4], float depth, int sten
 
 void ApiGLES::DrawArrays(GfxPrimitiveType topology, int first, int count, int instances)
 {
-    const GLenum mode = TopologyToGL(topology);
+    const GLenum mode = m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology);
     if (instances > 1 && glDrawArraysInstanced != nullptr)
         glDrawArraysInstanced(mode, first, count, instances);
     else
@@ -425,12 +442,13 @@ void ApiGLES::DrawArrays(GfxPrimitiveType topology, int first, int count, int in
 void ApiGLES::DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset)
 {
     if (glDrawArraysIndirect != nullptr)
-        glDrawArraysIndirect(TopologyToGL(topology), reinterpret_cast<const void*>(byteOffset));
+        glDrawArraysIndirect(m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology),
+                             reinterpret_cast<const void*>(byteOffset));
 }
 
 void ApiGLES::DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances)
 {
-    const GLenum mode = TopologyToGL(topology);
+    const GLenum mode = m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology);
     const void* offset = reinterpret_cast<const void*>(byteOffset);
     const bool instanced = instances > 1 && glDrawElementsInstanced != nullptr;
     if (baseVertex != 0 && glDrawElementsBaseVertex != nullptr)
@@ -747,6 +765,21 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     g.hasTextureStorage = es3;
     g.hasBlendAdvanced = api.glBlendBarrier != nullptr;
     g.hasBlendAdvancedCoherent = api.QueryExtension("GL_KHR_blend_equation_advanced_coherent");
+    {
+        // The extension pack keeps both stages even when clamped.
+        const bool stagesAllowed = !g.forceClamped || level == kGfxLevelES31AEP;
+        g.hasGeometryShader = IsGfxLevelCore(level) ||
+                              (stagesAllowed && (api.QueryExtension("GL_ARB_geometry_shader4") ||
+                                                 api.QueryExtension("GL_OES_geometry_shader") ||
+                                                 api.QueryExtension("GL_EXT_geometry_shader")));
+        g.hasTessellationShader = (level >= 8 && level <= kGfxLevelCore45) ||
+                                  (stagesAllowed && (api.QueryExtension("GL_ARB_tessellation_shader") ||
+                                                     api.QueryExtension("GL_OES_tessellation_shader") ||
+                                                     api.QueryExtension("GL_EXT_tessellation_shader")));
+        // Without the entry point patches cannot be sized.
+        if (api.glPatchParameteri == nullptr)
+            g.hasTessellationShader = false;
+    }
     caps.hasComputeShaders = g.hasComputeShaders;
     if (g.hasComputeShaders)
     {
@@ -779,6 +812,15 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.maxRenderTextureSize = std::min<int>(value, caps.maxTextureSize);
     api.glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &value);
     caps.maxCubeMapSize = value;
+    caps.maxAnisoLevel = 1;
+    if ((!g.forceClamped && api.QueryExtension("GL_EXT_texture_filter_anisotropic")) ||
+        api.QueryExtension("WEBKIT_EXT_texture_filter_anisotropic"))
+    {
+        value = 1;
+        api.glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        caps.maxAnisoLevel = std::max<GLint>(value, 1);
+    }
+    caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
     caps.maxMRTs = 1;
     if (es3)
     {

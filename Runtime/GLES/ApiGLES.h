@@ -57,8 +57,12 @@ public:
     void Enable(Capability cap);
     void Disable(Capability cap);
     bool IsEnabled(Capability cap) const { return (m_Caps & (1ull << cap)) != 0; }
-    void BindProgram(GLuint program);
+    // Binds a program; one with tessellation stages makes every draw take patches of patchVertices
+    // vertices (GL_PATCH_VERTICES is set when it changes).
+    void BindProgram(GLuint program, bool hasTessellation = false, int patchVertices = 0);
     GLuint GetBoundProgram() const { return m_Program; }
+    bool BoundProgramHasTessellation() const { return m_ProgramHasTessellation; }
+    void SetPatchVertices(int count);
     bool BindFramebuffer(int which, GLuint framebuffer);
     GLuint GetFramebufferBinding(int which) const { return m_Framebuffer[which]; }
     void ActivateTextureUnit(int unit);
@@ -149,6 +153,8 @@ private:
     bool m_Caching = false;
     uint64_t m_Caps = 0;
     GLuint m_Program = 0;
+    bool m_ProgramHasTessellation = false;
+    int m_PatchVertices = 0;
     GLuint m_Framebuffer[2] = {};
     GLuint m_ArrayBuffer = 0;
     GLuint m_ElementBuffer = 0;

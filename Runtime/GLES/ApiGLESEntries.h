@@ -194,6 +194,7 @@
     X(glDrawElementsBaseVertex) \
     X(glDrawElementsInstancedBaseVertex)
 #define ZORVO_GLES32_ENTRIES(X) \
+    X(glPatchParameteri) \
     X(glDebugMessageCallback) \
     X(glDebugMessageControl) \
     X(glDebugMessageInsert) \

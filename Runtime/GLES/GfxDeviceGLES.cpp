@@ -615,7 +615,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         ++stage;
     if (stage == kShaderStageCount)
         return;
-    m_Api.BindProgram(m_Programs[stage]->GetGLProgram());
+    m_Api.BindProgram(m_Programs[stage]->GetGLProgram(), m_Programs[stage]->HasTessellation(),
+                      m_Programs[stage]->GetStages().patchVertices);
     const BuiltinInstanceMatrixBinding* bindings = m_ProgramParams[stage]->GetBuiltinMatrixBindings();
     const Matrix4x4f& worldView = GetWorldViewMatrix();
     for (int i = 0; i < kInstanceMatrixBindingCount; ++i)
@@ -1693,8 +1694,8 @@ TextureBlitterGLES& GfxDeviceGLES::GetBlitter()
     return *m_Blitter;
 }
 
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int, float,
-                                     bool hasMipMap, int)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, int filterMode, int wrapMode, int anisoLevel,
+                                     float, bool hasMipMap, int)
 {
     TextureGLES* record = FindOrCreateTextureGLES(texture);
     if (record == nullptr)
@@ -1728,6 +1729,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, in
         m_Api.glTexParameteri(target, GL_TEXTURE_WRAP_R, GLint(wrap));
     m_Api.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GLint(mag));
     m_Api.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(min));
+    if (anisoLevel > 0 && gGraphicsCaps.hasAnisoFilter)
+        m_Api.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(anisoLevel, gGraphicsCaps.maxAnisoLevel)));
 }
 
 void GfxDeviceGLES::UploadTextureCommon(TextureID texture, int dimension, const uint8_t* data, int64_t dataSize,
@@ -2138,9 +2141,33 @@ bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, 
     // then converts into the destination rectangle.
     const RenderSurfaceGLES* source = m_Current.colorCount > 0 ? m_Current.color[0] : nullptr;
     const bool floatSource = source != nullptr && !source->backBuffer && IsFloatColorFormatGL(source->glFormat);
-    const int readFormat = floatSource ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    int readFormat = floatSource ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    GLenum glReadFormat = GL_RGBA, glReadType = floatSource ? GL_FLOAT : GL_UNSIGNED_BYTE;
+    if (gGraphicsCaps.gles.hasImplementationColorRead)
+    {
+        // The driver's own pair reads without a conversion on its side; taken when the image code reads it.
+        GLint preferredFormat = 0, preferredType = 0;
+        m_Api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &preferredFormat);
+        m_Api.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &preferredType);
+        const struct
+        {
+            GLenum format, type;
+            int textureFormat;
+            bool forFloat;
+        } kReadable[] = {{GL_RGBA, GL_UNSIGNED_BYTE, kTexFormatRGBA32, false},
+                         {GL_BGRA_EXT, GL_UNSIGNED_BYTE, kTexFormatBGRA32, false},
+                         {GL_RGBA, GL_FLOAT, kTexFormatRGBAFloat, true},
+                         {GL_RGBA, GL_HALF_FLOAT, kTexFormatRGBAHalf, true}};
+        for (const auto& r : kReadable)
+            if (GLenum(preferredFormat) == r.format && GLenum(preferredType) == r.type && r.forFloat == floatSource)
+            {
+                glReadFormat = r.format;
+                glReadType = r.type;
+                readFormat = r.textureFormat;
+            }
+    }
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(GetBytesPerPixel(readFormat)));
-    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, floatSource ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+    m_Api.glReadPixels(left, bottom, width, height, glReadFormat, glReadType, pixels.data());
     const bool ok = m_Api.glGetError() == GL_NO_ERROR;
     m_Api.BindFramebuffer(1, m_TargetFramebuffer);
     if (temporary != nullptr)

@@ -235,8 +235,9 @@ bool GlslGpuProgramGLES::BindVertexAttributes(ApiGLES& api, const std::string& t
 }
 
 bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint shaders[6], const std::string& source,
-                                        Quillon::ChannelAssigns& channels, const char*)
+                                        Quillon::ChannelAssigns& channels, const char*, Stages& stages)
 {
+    stages = Stages();
     std::string rest;
     std::string remaining = source;
     std::string sections[5];
@@ -249,6 +250,11 @@ bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint sh
     }
     const std::string vertex = Trim(remaining + sections[0]);
     const std::string fragment = Trim(remaining + sections[1]);
+    // Sections of two characters or less hold nothing worth a stage.
+    auto optionalStage = [&](int i) { return sections[i].size() > 2 ? Trim(remaining + sections[i]) : std::string(); };
+    const std::string geometry = optionalStage(2);
+    const std::string domain = optionalStage(3);
+    const std::string hull = optionalStage(4);
     if (!vertex.empty())
     {
         if (!gGraphicsCaps.gles.hasVertexTextures &&
@@ -264,6 +270,24 @@ bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint sh
         shaders[2] = CreateShaderGLES(api, GL_FRAGMENT_SHADER,
                                       gGraphicsCaps.gles.level == kGfxLevelES2 ? PatchES2Fragment(fragment) : fragment);
         if (shaders[2] == 0)
+            return false;
+    }
+    if (!geometry.empty() && gGraphicsCaps.gles.hasGeometryShader)
+    {
+        shaders[3] = CreateShaderGLES(api, GL_GEOMETRY_SHADER, geometry);
+        if (shaders[3] == 0)
+            return false;
+    }
+    if (!hull.empty() && gGraphicsCaps.gles.hasTessellationShader)
+    {
+        shaders[4] = CreateShaderGLES(api, GL_TESS_CONTROL_SHADER, hull);
+        if (shaders[4] == 0)
+            return false;
+    }
+    if (!domain.empty() && gGraphicsCaps.gles.hasTessellationShader)
+    {
+        shaders[5] = CreateShaderGLES(api, GL_TESS_EVALUATION_SHADER, domain);
+        if (shaders[5] == 0)
             return false;
     }
     program = api.glCreateProgram();
@@ -288,6 +312,31 @@ bool GlslGpuProgramGLES::CompileProgram(ApiGLES& api, GLuint& program, GLuint sh
         api.DeleteProgram(program);
         program = 0;
         return false;
+    }
+    stages.hasGeometry = !geometry.empty();
+    stages.hasHull = !hull.empty();
+    stages.hasDomain = !domain.empty();
+    if (stages.hasHull)
+        api.glGetProgramiv(program, GL_TESS_CONTROL_OUTPUT_VERTICES, &stages.patchVertices);
+    if (stages.hasGeometry)
+    {
+        GLint input = 0;
+        api.glGetProgramiv(program, GL_GEOMETRY_INPUT_TYPE, &input);
+        switch (input)
+        {
+        case GL_POINTS: stages.geometryInputTopology = kPrimitivePoints; break;
+        case GL_LINES: stages.geometryInputTopology = kPrimitiveLines; break;
+        case GL_LINE_STRIP: stages.geometryInputTopology = kPrimitiveLineStrip; break;
+        case GL_TRIANGLES: stages.geometryInputTopology = kPrimitiveTriangles; break;
+        case GL_TRIANGLE_STRIP: stages.geometryInputTopology = kPrimitiveTriangleStrip; break;
+        default:
+            LogMessage("GLSL shader program has a geometry shader with unsupported primitive input type", 0, __FILE__,
+                       __LINE__, kModeError, 0);
+            api.DeleteProgram(program);
+            program = 0;
+            stages = Stages();
+            return false;
+        }
     }
     return true;
 }
@@ -586,12 +635,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ApiGLES& api, const std::string& source, 
         return;
     const char* shaderName = output.m_ShaderName != nullptr ? output.m_ShaderName : "<unknown>";
     Quillon::ChannelAssigns& channels = output.CreateChannelAssigns();
-    if (!CompileProgram(api, m_Program, m_Shaders, source, channels, shaderName))
+    if (!CompileProgram(api, m_Program, m_Shaders, source, channels, shaderName, m_Stages))
     {
         ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n", shaderName);
         return;
     }
-    api.BindProgram(m_Program);
+    api.BindProgram(m_Program, HasTessellation(), m_Stages.patchVertices);
     GpuProgramParameters& params = output.CreateParams();
     FillGpuProgramParamsGLES(api, m_Program, params);
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
@@ -671,7 +720,7 @@ void GlslGpuProgramGLES::ApplyValues(GfxDevice& device, const GpuProgramParamete
 {
     if (m_Program == 0)
         return;
-    m_Api.BindProgram(m_Program);
+    m_Api.BindProgram(m_Program, HasTessellation(), m_Stages.patchVertices);
     if (buffer == nullptr)
         return;
     const uint8_t* p = buffer;
@@ -738,7 +787,7 @@ void GlslGpuProgramGLES::ApplyPropertyBlock(GfxDevice& device, const GpuProgramP
 {
     if (m_Program == 0 || block.GetPropertyCount() == 0)
         return;
-    m_Api.BindProgram(m_Program);
+    m_Api.BindProgram(m_Program, HasTessellation(), m_Stages.patchVertices);
     const uint32_t* words = block.GetValueWords();
     const size_t wordCount = block.GetValueWordCount();
     for (size_t i = 0; i < block.GetPropertyCount(); ++i)

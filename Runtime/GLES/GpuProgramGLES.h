@@ -79,8 +79,19 @@ public:
     // Sends one vector through the uniform cache: nothing when the location already holds it.
     void SetUniform(int location, int components, bool isInteger, const float* value);
 
+    // What a linked program holds beyond its vertex and fragment stages.
+    struct Stages
+    {
+        bool hasGeometry = false, hasHull = false, hasDomain = false;
+        // Output vertices of the tessellation control stage: the patch size draws use.
+        int patchVertices = 0;
+        // The geometry stage's input as an engine topology (0 triangles, 1 strip, 3 lines, 4 line strip, 5 points).
+        int geometryInputTopology = 0;
+    };
     static bool CompileProgram(ApiGLES& api, GLuint& program, GLuint shaders[6], const std::string& source,
-                               Quillon::ChannelAssigns& channels, const char* shaderName);
+                               Quillon::ChannelAssigns& channels, const char* shaderName, Stages& stages);
+    bool HasTessellation() const { return m_Stages.hasHull || m_Stages.hasDomain; }
+    const Stages& GetStages() const { return m_Stages; }
     static bool BindVertexAttributes(ApiGLES& api, const std::string& vertexText, Quillon::ChannelAssigns& channels,
                                      GLuint program);
 
@@ -90,6 +101,7 @@ private:
     ApiGLES& m_Api;
     GLuint m_Shaders[6] = {};
     GLuint m_Program = 0;
+    Stages m_Stages;
     std::vector<uint32_t> m_UniformCache; // four words per location
     // Storage buffers that come with a counter: {binding, counter binding, counter offset}.
     struct StorageCounter

@@ -9,22 +9,32 @@ inline bool IsDegenerate(uint16_t a, uint16_t b, uint16_t c)
     return a == b || b == c || a == c;
 }
 
+// Writes at most maxTriangles of the strip's real triangles; the number written.
+template<class Index>
+int WriteStripTriangles(const uint16_t* strip, int indexCount, Index* out, int maxTriangles)
+{
+    int written = 0;
+    for (int k = 0; k + 2 < indexCount && written < maxTriangles; ++k)
+    {
+        const uint16_t a = strip[k], b = strip[k + 1], c = strip[k + 2];
+        if (IsDegenerate(a, b, c))
+            continue;
+        // Odd windows are wound the other way; swapping the first two restores the winding.
+        out[3 * written] = (k & 1) ? b : a;
+        out[3 * written + 1] = (k & 1) ? a : b;
+        out[3 * written + 2] = c;
+        ++written;
+    }
+    return written;
+}
+
 template<class Index>
 void StripToTriangleList(const uint16_t* strip, int indexCount, dynamic_array<Index>& out)
 {
     const int triangleCount = CountStripTriangles(strip, indexCount);
     size_t write = out.size();
     out.resize_uninitialized(write + 3 * (size_t)triangleCount);
-    for (int k = 0; k + 2 < indexCount; ++k)
-    {
-        const uint16_t a = strip[k], b = strip[k + 1], c = strip[k + 2];
-        if (IsDegenerate(a, b, c))
-            continue;
-        // Odd windows are wound the other way; swapping the first two restores the winding.
-        out[write++] = (k & 1) ? b : a;
-        out[write++] = (k & 1) ? a : b;
-        out[write++] = c;
-    }
+    WriteStripTriangles(strip, indexCount, out.data() + write, triangleCount);
 }
 }
 
@@ -42,6 +52,11 @@ int CountStripTriangles(const uint16_t* strip, int indexCount)
 void StripToTriangleList16(const uint16_t* strip, int indexCount, dynamic_array<uint16_t>& out)
 {
     StripToTriangleList(strip, indexCount, out);
+}
+
+int ConvertTriangleStripToList(const uint16_t* strip, int indexCount, uint16_t* destination, int triangleCount)
+{
+    return WriteStripTriangles(strip, indexCount, destination, triangleCount);
 }
 
 void StripToTriangleList32(const uint16_t* strip, int indexCount, dynamic_array<uint32_t>& out)

@@ -7,7 +7,7 @@
 
 namespace DrawUtil
 {
-bool GetSubMeshDrawRange(const Mesh& mesh, int subMesh, DrawBuffersRange& range, AABB* bounds)
+bool GetSubMeshDrawRange(const Mesh& mesh, int subMesh, DrawBuffersRange& range, AABB* bounds, bool tessellation)
 {
     range = DrawBuffersRange();
     const size_t count = mesh.GetSubMeshCount();
@@ -21,7 +21,7 @@ bool GetSubMeshDrawRange(const Mesh& mesh, int subMesh, DrawBuffersRange& range,
     if (index >= count)
         index = uint32_t(count - 1);
     // The device draws strips itself; quads arrive as the triangle list made at upload.
-    const SubMesh sm = mesh.GetSubMeshForDraw(index, false);
+    const SubMesh sm = mesh.GetSubMeshForDraw(index, tessellation);
     range.topology = sm.topology;
     range.firstIndexByte = int32_t(sm.firstByte);
     range.indexCount = int32_t(sm.indexCount);
@@ -41,7 +41,8 @@ bool DrawSubMeshBuffers(const MeshBuffers& buffers, const Mesh& mesh, const Quil
     if (device == nullptr || buffers.vertexDecl == nullptr)
         return false;
     DrawBuffersRange range;
-    if (!GetSubMeshDrawRange(mesh, subMesh, range) || range.indexCount == 0)
+    const bool tessellation = device->IsShaderActive(4) || device->IsShaderActive(5);
+    if (!GetSubMeshDrawRange(mesh, subMesh, range, nullptr, tessellation) || range.indexCount == 0)
         return false;
     device->DrawBuffers(buffers.indexBuffer, buffers.streams, int(buffers.streamCount), &range, 1, buffers.vertexDecl,
                         channels);

@@ -19,7 +19,9 @@ namespace DrawUtil
 // The device range of one sub-mesh: the index is clamped to the last sub-mesh (compared unsigned,
 // so -1 also gives the last); quads come as the triangle list made at upload, strips as strips.
 // A mesh with no sub-mesh gives an empty range, a zero box and false.
-bool GetSubMeshDrawRange(const Mesh& mesh, int subMesh, DrawBuffersRange& range, AABB* bounds = nullptr);
+// With tessellation stages bound, strips are drawn from their triangle-list form (patches are lists).
+bool GetSubMeshDrawRange(const Mesh& mesh, int subMesh, DrawBuffersRange& range, AABB* bounds = nullptr,
+                         bool tessellation = false);
 
 // One device draw of one sub-mesh with prepared buffers; nothing when the range is empty. The
 // instance ID names the drawing object (0 for none). True when a draw was issued.

@@ -50,6 +50,9 @@ struct GraphicsCapsGLES
     bool hasBlendAdvancedCoherent = false;
     bool prefersHighpFloatInFragment = true;
     bool forceClamped = false;
+    // Geometry and tessellation stages can be compiled and linked.
+    bool hasGeometryShader = false;
+    bool hasTessellationShader = false;
     // Formats and surfaces.
     int32_t bgraMode = 0; // 0 none, 1 BGRA upload formats, 2 texture swizzle
     int32_t maxSamples = 1;
@@ -110,6 +113,9 @@ struct GraphicsCaps
     int32_t maxCubeMapSize = 256;
     int32_t maxTexUnits = 8;
     int32_t maxMRTs = 1;
+    // Largest anisotropy the driver filters with; anisotropy is applied only when it is above 1.
+    int32_t maxAnisoLevel = 1;
+    bool hasAnisoFilter = false;
     int32_t defaultRenderTextureFormat = 0;
     bool hasNativeQuad = false;
     bool usesOpenGLTextureCoords = true;

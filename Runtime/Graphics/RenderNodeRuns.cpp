@@ -235,10 +235,12 @@ void DrawStaticBatchGroup(const BatchItem* nodes, int count, const RendererDrawD
         ranges = heapRanges.data();
     }
     int rangeCount = 0, primitives = 0, vertices = 0;
+    const bool tessellation = device.IsShaderActive(4) || device.IsShaderActive(5);
     for (int n = 0; n < count; ++n)
     {
         DrawBuffersRange range;
-        if (data[n].mesh == nullptr || !DrawUtil::GetSubMeshDrawRange(*data[n].mesh, nodes[n].subsetIndex, range) ||
+        if (data[n].mesh == nullptr ||
+            !DrawUtil::GetSubMeshDrawRange(*data[n].mesh, nodes[n].subsetIndex, range, nullptr, tessellation) ||
             range.indexCount <= 0)
             continue;
         primitives += RunPrimitiveCount(range.topology, range.indexCount);

@@ -10,11 +10,12 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -42,12 +43,10 @@ bool WritePictureAsPNG(PixelImage& picture, const std::string& path)
     dynamic_array<uint8_t> bytes(kMemTexture);
     if (!EncodeImageToPNG(picture, bytes))
         return false;
-    EngineFile file;
-    if (!file.OpenPath(path, kFileOpenWrite, 0))
-        return false;
-    const bool written = file.Write(bytes.data(), bytes.size());
-    const bool closed = file.Close();
-    return written && closed;
+    // Written beside the picture and renamed over it: a write cut short keeps the previous
+    // picture, and what an earlier one left behind is removed first.
+    RemoveStaleTemporaryFiles(PathToAbsolutePath(path));
+    return WriteBytesToFileAtomically(bytes.data(), bytes.size(), path);
 }
 
 void* WriteScreenshot(void* userData)

@@ -131,6 +131,7 @@ void SubstanceSystem::Destroy()
         if (services != nullptr)
             services->DestroySnapshot(snapshot);
     system->m_MaterialList.clear();
+    system->m_MaterialListCount.store(0);
     for (auto& material : system->m_FinishedOutputs)
         for (FinishedOutput& output : material.second)
             ZORVO_FREE(kMemSubstance, output.data.buffer);
@@ -329,6 +330,7 @@ void SubstanceSystem::Execute(SubstanceCommand& command)
         break;
     case kSubstanceAddToMaterialList:
         m_MaterialList.push_back(SnapshotOf(command));
+        m_MaterialListCount.store(m_MaterialList.size());
         break;
     case kSubstanceIntegrateAndGenerate:
     case kSubstanceIntegrate:
@@ -422,6 +424,7 @@ void SubstanceSystem::ProcessMaterialList()
     }
     ReleaseProcessingLock();
     m_MaterialList.clear();
+    m_MaterialListCount.store(0);
 }
 
 void SubstanceSystem::Generate(ProceduralMaterialSnapshot* snapshot)
@@ -630,14 +633,14 @@ bool SubstanceSystem::IsBusy() const
 void SubstanceSystem::WaitForCompletion(SubstanceProgress* progress)
 {
     m_Waiting = 1;
-    size_t count = m_MaterialList.size();
+    size_t count = m_MaterialListCount.load();
     if (progress != nullptr)
         progress->total += float(count);
     while (IsBusy())
     {
         if (CurrentThreadIsMainThread())
             Update(false);
-        size_t current = m_MaterialList.size();
+        size_t current = m_MaterialListCount.load();
         if (progress != nullptr)
         {
             progress->done = std::min(progress->done + float(count) - float(current), progress->total);

@@ -167,7 +167,9 @@ private:
     std::atomic<int32_t> m_ProcessingLock;
     std::atomic<int32_t> m_WaiterFlag;
     std::atomic<int32_t> m_ListRequests;
-    dynamic_array<ProceduralMaterialSnapshot*> m_MaterialList;
+    dynamic_array<ProceduralMaterialSnapshot*> m_MaterialList; // worker thread only
+    // Its length for the main thread's progress while waiting.
+    std::atomic<size_t> m_MaterialListCount{0};
     std::atomic<ProceduralMaterialSnapshot*> m_CurrentComputation;
     std::map<int, SubstanceTextureData> m_CurrentOutputs;
     struct FinishedOutput

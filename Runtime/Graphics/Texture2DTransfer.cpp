@@ -144,7 +144,9 @@ void Texture2D::ReadData(TransferFunction& transfer, int width, int height, int 
             problem = "Texture has an invalid mip count";
         else if (imageCount < 0 || imageSize < 0 ||
                  int64_t(imageSize) < ComputeMipChainSize(width, height, format, std::min(levels, ComputeMipLevelCount(width, height, 1))) ||
-                 int64_t(imageSize) * imageCount > INT32_MAX || int64_t(imageSize) * imageCount != int64_t(storedBytes))
+                 int64_t(imageSize) * imageCount > INT32_MAX || int64_t(imageSize) * imageCount != int64_t(storedBytes) ||
+                 // Images of no bytes would match any count: beyond one, each must bring a byte.
+                 (imageCount > 1 && int64_t(imageCount) > int64_t(storedBytes)))
             problem = "Texture data size does not match its description";
         else
         {

@@ -115,10 +115,11 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", 1);
         transfer.Align();
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
         InvalidateCache();
     }
 

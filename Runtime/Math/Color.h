@@ -20,13 +20,15 @@ struct ColorRGBA32
     uint32_t GetUInt32() const;
     void SetUInt32(uint32_t v);
 
-    // Serialized as "ColorRGBA": one "unsigned int" field "rgba" (memory order r, g, b, a).
+    // Serialized as "ColorRGBA" version 2: one "unsigned int" field "rgba" (memory order r, g, b, a). Version 1
+    // was the four-float layout of ColorRGBAf.
     static const char* GetTypeString() { return "ColorRGBA"; }
     static constexpr bool kAllowTransferOptimization = true;
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         uint32_t rgba = GetUInt32();
         transfer.Transfer(rgba, "rgba");
         SetUInt32(rgba);

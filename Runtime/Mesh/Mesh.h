@@ -144,6 +144,9 @@ public:
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     MeshCollisionCache& GetCollisionCache() { return m_CollisionCache; }
+    // Mesh colliders of a mesh that cooks privately build their own scaled physics mesh each.
+    bool GetPrivateCooking() const { return m_PrivateCooking; }
+    void SetPrivateCooking(bool value) { m_PrivateCooking = value; }
 
     // A typed strided view of one channel; null when the channel is absent or does not match.
     template<class T>
@@ -250,6 +253,7 @@ private:
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
     MeshCollisionCache m_CollisionCache;
+    bool m_PrivateCooking = false;
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     MeshUserNode* m_ObjectUsers = nullptr;

@@ -376,7 +376,12 @@ void PackedFloatVector::PackFloats(const float* source, int itemsPerChunk, int c
 
     int b = bits;
     if (adjustBitSize && range > 0.0f)
-        b += int(std::ceil(std::log2(range)));
+    {
+        // An infinite value makes the range infinite: every bit is taken, and the logarithm is
+        // never converted to an integer.
+        const float extra = std::ceil(std::log2(range));
+        b = std::isfinite(extra) ? b + int(std::min(extra, 64.0f)) : 32;
+    }
     // A range far below one drives the adjusted size below zero: nothing can be stored then.
     if (b < 0)
         b = 0;

@@ -194,9 +194,24 @@ void VertexData::CheckReadBlock()
         needed = (needed + 15) & ~uint64_t(15);
         needed += uint64_t(m_VertexCount) * stream.stride;
     }
-    if (needed <= m_DataSize)
+    // Channels are read in place as floats, halves or bytes: each must start on a multiple of its
+    // element size in every vertex. Layouts the engine makes always are; a stored layout that mixes
+    // formats into a misaligned one is refused like a short block.
+    const char* fault = nullptr;
+    for (int c = 0; c < kShaderChannelCount && fault == nullptr; ++c)
+    {
+        const ChannelInfo& channel = m_Channels[c];
+        if (channel.dimension == 0)
+            continue;
+        const uint32_t size = GetChannelFormatSize(channel.format);
+        const StreamInfo& stream = m_Streams[channel.stream];
+        if (size > 1 && ((stream.offset + channel.offset) % size != 0 || stream.stride % size != 0))
+            fault = "Corrupt vertex data: a vertex channel is not aligned to the size of its elements";
+    }
+    if (fault == nullptr && needed <= m_DataSize)
         return;
-    LogMessage("Corrupt vertex data: the stored block is shorter than its vertex count needs", 0, "", 0, kModeError, 0);
+    LogMessage(fault != nullptr ? fault : "Corrupt vertex data: the stored block is shorter than its vertex count needs", 0,
+               "", 0, kModeError, 0);
     for (StreamInfo& stream : m_Streams)
         stream = StreamInfo();
     for (ChannelInfo& channel : m_Channels)

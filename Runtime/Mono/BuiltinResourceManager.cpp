@@ -111,6 +111,8 @@ void BuiltinResourceManager::InitializeResources()
         {10411, "WarningSign.psd", 28, false},
         {10753, "Sprites-Default.shader", 48, true},
         {10754, "Sprites-Default.mat", 21, true},
+        {10760, "Internal-DeferredShading.shader", 48, false},
+        {10761, "Internal-DeferredReflections.shader", 48, false},
         {11000, "GameSkin/GameSkin.guiskin", 114, false},
         {11998, "DeveloperConsole", 115, false},
         {11999, "UserAuthorizationDialog", 115, false},

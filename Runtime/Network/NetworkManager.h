@@ -253,6 +253,11 @@ public:
     void NetworkErrorWithContext(int contextInstanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkInfoWithContext(int contextInstanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+    // How many buffered calls one sender may keep on the server; later ones are relayed but not kept, so
+    // that a client cannot grow the server's memory without bound (a setting).
+    int GetMaxBufferedRPCsPerSender() const { return m_MaxBufferedRPCsPerSender; }
+    void SetMaxBufferedRPCsPerSender(int limit) { m_MaxBufferedRPCsPerSender = limit; }
+
     // The settings as stored.
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0f;
@@ -315,6 +320,7 @@ private:
     NetVector<bool> m_UsedInitIndexes;
     ViewIDBatchAllocator m_ViewIDAllocator;
     NetVector<BufferedRPC> m_BufferedRPCs;
+    int m_MaxBufferedRPCsPerSender = 1024;
     NetVector<NetworkView*> m_SyncViews;
     NetVector<NetworkView*> m_NonSyncViews;
     NetVector<NetworkView*> m_AllViews;

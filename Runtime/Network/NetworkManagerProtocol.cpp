@@ -391,6 +391,14 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const BitStream& payload
 
 void NetworkManager::AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, int group, const BitStream& payload)
 {
+    int kept = 0;
+    for (const BufferedRPC& call : m_BufferedRPCs)
+        kept += call.sender == sender ? 1 : 0;
+    if (kept >= m_MaxBufferedRPCsPerSender)
+    {
+        NetworkError("RPC '%s' from player %d was not buffered: the player already has %d buffered calls.", name, sender, kept);
+        return;
+    }
     BufferedRPC call;
     call.name = name;
     call.viewID = viewID;

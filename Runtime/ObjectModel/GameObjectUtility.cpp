@@ -196,26 +196,30 @@ void AddToDeleteBatch(DeleteBatch& batch, Object* object)
 
 void CommitDeleteBatch(DeleteBatch& batch)
 {
+    // Components leave their game objects' lists first, while every owner is still alive (an owner
+    // may come before its components in the batch), so that whatever runs while the batch is
+    // deleted never meets a freed component there.
+    for (Object* object : batch.objects)
+    {
+        if (!object->IsDerivedFrom(ClassID_Component))
+            continue;
+        Component* component = static_cast<Component*>(object);
+        if (GameObject* owner = component->GetGameObjectPtr())
+        {
+            int index = owner->GetComponentIndex(component);
+            if (index >= 0)
+                owner->GetComponentContainerInternal().erase(owner->GetComponentContainerInternal().begin() + index);
+        }
+    }
     {
         ObjectRegistryLock lock;
         for (Object* object : batch.objects)
-        {
-            // A component leaves its game object's list before it goes, so that whatever runs while
-            // the rest of the batch is deleted never meets a freed component there.
-            if (object->IsDerivedFrom(ClassID_Component))
-            {
-                Component* component = static_cast<Component*>(object);
-                if (GameObject* owner = component->GetGameObjectPtr())
-                {
-                    int index = owner->GetComponentIndex(component);
-                    if (index >= 0)
-                        owner->GetComponentContainerInternal().erase(owner->GetComponentContainerInternal().begin() + index);
-                }
-            }
             UnregisterObject(object);
-            DeleteObjectMemory(object);
-        }
     }
+    // Destructors run outside the registry lock: one that reaches the persistent manager takes its
+    // lock, which a loading thread holds while it waits for the registry.
+    for (Object* object : batch.objects)
+        DeleteObjectMemory(object);
     batch.objects.clear();
     batch.capacity = 0;
 }

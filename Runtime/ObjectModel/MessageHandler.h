@@ -110,6 +110,18 @@ public:
         return ((m_Matrix[bit >> 5] >> (bit & 31)) & 1u) != 0;
     }
     bool WillHandleMessage(Zorvo::Component& receiver, int classID, int messageIndex) const;
+    // Sets or clears one class's bit for one message: a cleared bit keeps the message from the class's
+    // components until it is set again (the class keeps its handler).
+    void SetHandlerEnabled(int classID, int messageIndex, bool on)
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
+            return;
+        const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
+        if (on)
+            m_Matrix[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
+    }
     void HandleMessage(Zorvo::Component& receiver, int classID, int messageIndex, MessageData& data) const
     {
         m_Forwarders[size_t(classID)].HandleMessage(receiver, messageIndex, data);

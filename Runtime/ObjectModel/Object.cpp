@@ -458,8 +458,14 @@ void DeleteObjectLocked(Object* object)
 {
     if (object == nullptr)
         return;
-    ObjectRegistryLock lock;
-    DeleteObjectUnlocked(object);
+    {
+        ObjectRegistryLock lock;
+        UnregisterObject(object);
+    }
+    // The destructor runs outside the registry lock: the persistent manager and the registry are
+    // always locked in that order (a loading thread holds the manager's lock while it waits for the
+    // registry), and a destructor may reach the manager.
+    DeleteObjectMemory(object);
 }
 
 void DeleteObject(Object* object)

@@ -70,7 +70,13 @@ void ObjectLinkList::Clear()
         else
             static_cast<ObjectLinkList*>(entry.peer)->RemoveAt(entry.peerIndex);
     }
-    std::vector<Entry>().swap(m_Entries);
+    dynamic_array<Entry>().swap(m_Entries);
+}
+
+void ObjectLinkList::Reserve(int count)
+{
+    if (count > 0)
+        m_Entries.reserve(size_t(count));
 }
 
 namespace

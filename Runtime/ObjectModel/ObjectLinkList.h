@@ -1,7 +1,7 @@
 #pragma once
 // Links engine objects for change notification.
 
-#include <vector>
+#include "Runtime/Memory/DynamicArray.h"
 
 class Object;
 struct MessageDescriptor;
@@ -16,6 +16,9 @@ public:
     ~ObjectLinkNode() { Clear(); }
     void Clear();
     bool IsLinked() const { return m_List != nullptr; }
+    // Moves this link into the target list (out of the one it was in).
+    void SetTarget(ObjectLinkList& target);
+    void ClearLink() { Clear(); }
     Object* GetOwner() const { return m_Owner; }
 
     ObjectLinkNode(const ObjectLinkNode&) = delete;
@@ -40,6 +43,12 @@ public:
     void AddList(ObjectLinkList& other);
     void RemoveAt(int index);
     void Clear();
+    // Grows the entry array's capacity to at least count.
+    void Reserve(int count);
+    // Links two lists with each other (no check for an existing link).
+    void AddUser(ObjectLinkList& other) { AddList(other); }
+    void AddMutual(ObjectLinkList& other) { AddList(other); }
+    void SendMessage(const MessageDescriptor& message) { Notify(message); }
     // Sends the message to every peer's owner, from the last entry to the first; entries removed
     // while notifying are skipped safely.
     void Notify(const MessageDescriptor& message);
@@ -59,5 +68,11 @@ private:
     void Append(const Entry& entry);
 
     Object* m_Owner;
-    std::vector<Entry> m_Entries;
+    dynamic_array<Entry> m_Entries; // kMemDynamicArray
 };
+
+inline void ObjectLinkNode::SetTarget(ObjectLinkList& target) { target.AddNode(*this); }
+
+// The users of an asset: every object that must hear when the asset changes or goes away.
+typedef ObjectLinkList UserList;
+typedef ObjectLinkNode UserListNode;

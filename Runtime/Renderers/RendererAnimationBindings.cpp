@@ -57,15 +57,15 @@ Renderer* RendererOf(Object* object)
 class RendererAnimationBinding final : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const override
+    float GetFloatValue(const BoundGenericCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundGenericCurve&, float) const override {}
+    void SetPPtrValue(const BoundGenericCurve& curve, int32_t instanceID) const override
     {
         Renderer* renderer = RendererOf(curve.targetObject);
         if (renderer != nullptr && int64_t(curve.attribute) < int64_t(renderer->GetMaterialCount()))
             renderer->SetMaterialIDAt(instanceID, int(curve.attribute));
     }
-    int32_t GetPPtrValue(const BoundCurve& curve) const override
+    int32_t GetPPtrValue(const BoundGenericCurve& curve) const override
     {
         Renderer* renderer = RendererOf(curve.targetObject);
         if (renderer == nullptr || int64_t(curve.attribute) >= int64_t(renderer->GetMaterialCount()))
@@ -95,7 +95,7 @@ public:
 class RendererMaterialAnimationBinding final : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& curve) const override
+    float GetFloatValue(const BoundGenericCurve& curve) const override
     {
         Renderer* renderer = RendererOf(curve.targetObject);
         if (renderer == nullptr)
@@ -132,7 +132,7 @@ public:
         }
         return 0.0f;
     }
-    void SetFloatValue(const BoundCurve& curve, float value) const override
+    void SetFloatValue(const BoundGenericCurve& curve, float value) const override
     {
         Renderer* renderer = RendererOf(curve.targetObject);
         if (renderer == nullptr)
@@ -162,8 +162,8 @@ public:
             }
         }
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    void SetPPtrValue(const BoundGenericCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundGenericCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& path, bool isObjectReference, GenericBinding& binding) const override
     {
         if (isObjectReference || !StartsWith(path, kMaterialPropertyPrefix))
@@ -218,18 +218,18 @@ private:
 class BlendshapePropertyBinding final : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& curve) const override
+    float GetFloatValue(const BoundGenericCurve& curve) const override
     {
         SkinnedMeshRenderer* renderer = dynamic_object_cast<SkinnedMeshRenderer>(curve.targetObject);
         return renderer != nullptr ? renderer->GetBlendShapeWeight(int(curve.attribute)) : 0.0f;
     }
-    void SetFloatValue(const BoundCurve& curve, float value) const override
+    void SetFloatValue(const BoundGenericCurve& curve, float value) const override
     {
         if (SkinnedMeshRenderer* renderer = dynamic_object_cast<SkinnedMeshRenderer>(curve.targetObject))
             renderer->SetBlendShapeWeight(int(curve.attribute), value);
     }
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    void SetPPtrValue(const BoundGenericCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundGenericCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& path, bool isObjectReference, GenericBinding& binding) const override
     {
         if (isObjectReference || !StartsWith(path, kBlendShapePrefix))
@@ -273,14 +273,14 @@ public:
 class SpriteRendererAnimationBinding final : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const override
+    float GetFloatValue(const BoundGenericCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundGenericCurve&, float) const override {}
+    void SetPPtrValue(const BoundGenericCurve& curve, int32_t instanceID) const override
     {
         if (SpriteRenderer* renderer = dynamic_object_cast<SpriteRenderer>(curve.targetObject))
             renderer->SetSprite(instanceID);
     }
-    int32_t GetPPtrValue(const BoundCurve& curve) const override
+    int32_t GetPPtrValue(const BoundGenericCurve& curve) const override
     {
         SpriteRenderer* renderer = dynamic_object_cast<SpriteRenderer>(curve.targetObject);
         return renderer != nullptr ? renderer->GetSpriteID() : 0;

@@ -421,7 +421,8 @@ void RegisterSceneLoading()
     RegisterPreloadDataClass();
     RegisterResourceManagerClass();
     SetSceneOperationFactories(&CreateLoadSceneOperation, &CreateUnloadAfterSceneLoad);
-    StartBatchDeleteThread();
+    // The batch deletion thread starts with the first batch (DeleteObjectsInBatches): registration
+    // runs before the memory manager's allocators are made, which the thread uses from its start.
     // Shutdown destroys every object through this module, and ends the batch deletion thread.
     GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Unregister(&CleanupEngineObjects);
     GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Register(&CleanupEngineObjects);

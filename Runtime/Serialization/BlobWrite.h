@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialization/BlobSize.h"
 
 class BlobWrite
 {
@@ -44,7 +45,95 @@ public:
     void PopBlock() { m_Blocks.pop_back(); }
     size_t GetBlockCount() const { return m_Blocks.size(); }
 
+    // As a transfer over a record's field list: the record and everything reachable from it, depth
+    // first, each pointee at its alignment behind what was written before, every link relative.
+    // The first record transferred is placed at the given alignment at the output's end.
+    template<class T>
+    void WriteRecord(T& record, size_t alignment)
+    {
+        m_PointerPending = false;
+        ReserveData(BlobSize::Of(record, IsRunningPlatform(), m_Use64BitOffsets), &record, alignment);
+        SerializeTraits<T>::Transfer(record, *this);
+        PopBlock();
+    }
+
+    uint32_t GetFlags() const { return m_Flags; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return true; }
+    static constexpr bool IsBuildingTypeTree() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    bool IsSerializingForFile() const { return false; }
+    bool IsOldVersion(int) const { return false; }
+    bool IsVersionSmallerOrEqual(int) const { return false; }
+    bool IsCurrentVersion() const { return true; }
+    void SetVersion(int) {}
+    void Align() {}
+
+    template<class T>
+    void Transfer(T& data, const char*, uint32_t = 0)
+    {
+        if constexpr (SerializeTraits<T>::IsBasicType)
+            TransferBasicData(data);
+        else if constexpr (requires { SerializeTraits<T>::kBlobTransparent; })
+            SerializeTraits<T>::Transfer(data, *this);
+        else if (m_PointerPending)
+        {
+            // The pointee of the pointer just written: a region of its own at the reserved target.
+            ReserveData(BlobSize::Of(data, IsRunningPlatform(), m_Use64BitOffsets), &data, alignof(T));
+            SerializeTraits<T>::Transfer(data, *this);
+            PopBlock();
+        }
+        else
+            TransferArrayElement(data);
+    }
+    template<class T>
+    void TransferWithTypeString(T& data, const char* name, const char*, uint32_t metaFlags = 0) { Transfer(data, name, metaFlags); }
+
+    // A record inside the current region, at its alignment, taking its whole size.
+    template<class T>
+    void TransferArrayElement(T& data)
+    {
+        if constexpr (SerializeTraits<T>::IsBasicType)
+            TransferBasicData(data);
+        else
+        {
+            AlignCursor(alignof(T));
+            uint64_t start = Top().cursor;
+            SerializeTraits<T>::Transfer(data, *this);
+            uint64_t used = Top().cursor - start;
+            Top().cursor = start + ((used + alignof(T) - 1) & ~uint64_t(alignof(T) - 1));
+        }
+    }
+
+    template<class T>
+    void TransferBasicData(T& data)
+    {
+        AlignCursor(sizeof(T));
+        T value = data;
+        if (m_Swap)
+            SwapEndianBytes(value);
+        WriteBlockBytes(&value, sizeof(T));
+    }
+
+    // An offset pointer field: the link to the target reserved next (null when there is none).
+    void BeginPointer(bool hasTarget, size_t alignment)
+    {
+        AlignCursor(8);
+        WriteOffsetPointer(hasTarget, nullptr, alignment);
+    }
+
 private:
+    void AlignCursor(size_t alignment)
+    {
+        BlockEntry& top = Top();
+        uint64_t absolute = top.position + top.cursor;
+        uint64_t aligned = (absolute + alignment - 1) & ~uint64_t(alignment - 1);
+        top.cursor += aligned - absolute;
+    }
+
+    memory::Allocator* m_Allocator = nullptr;
     uint32_t m_Flags;
     uint64_t m_Reserved;
     dynamic_array<uint8_t>& m_Output;

@@ -17,6 +17,13 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialization/CommonStrings.h"
 
+// Every transfer carries the allocator from which records it creates while reading (blob records
+// and their arrays) take their storage; null when the data read needs none.
+namespace memory
+{
+class Allocator;
+}
+
 template<class T, class Enable = void>
 struct SerializeTraits
 {

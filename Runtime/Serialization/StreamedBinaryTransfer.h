@@ -19,6 +19,8 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
     MemLabelIdentifier GetMemLabel() const { return m_MemLabel; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsBuildingTypeTree() { return false; }
@@ -266,6 +268,7 @@ protected:
 
     uint32_t m_Flags;
     MemLabelIdentifier m_MemLabel;
+    memory::Allocator* m_Allocator = nullptr;
     bool m_ResourceImagePending = false;
     BlockCacheReader m_Cache;
 };
@@ -319,6 +322,8 @@ public:
     BlockCacheWriter& GetCache() { return m_Cache; }
     uint32_t GetFlags() const { return m_Flags; }
     int GetTargetPlatform() const { return m_TargetPlatform; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
     static constexpr bool IsBuildingTypeTree() { return false; }
@@ -401,5 +406,6 @@ public:
 private:
     uint32_t m_Flags;
     int m_TargetPlatform;
+    memory::Allocator* m_Allocator = nullptr;
     BlockCacheWriter m_Cache;
 };

@@ -84,6 +84,8 @@ public:
     BlockCacheReader& GetCache() { return m_Cache; }
     uint32_t GetFlags() const { return m_Flags; }
     MemLabelIdentifier GetMemLabel() const { return m_MemLabel; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     bool ConvertEndianess() const { return (m_Flags & kSwapEndianess) != 0; }
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -286,6 +288,7 @@ private:
     bool m_DidReadLastField;
     RenamedFieldRegistry* m_OwnRenames;
     size_t m_TypelessPosition;
+    memory::Allocator* m_Allocator = nullptr;
 };
 
 // The wrapper of the object's tolerant-read slot: opens "Base" typed by the class name.

@@ -17,6 +17,8 @@ public:
     }
 
     uint32_t GetFlags() const { return m_Flags; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsBuildingTypeTree() { return true; }
@@ -110,6 +112,7 @@ private:
     const char* m_ScriptBegin;
     size_t m_ScriptSize;
     int m_Index;
+    memory::Allocator* m_Allocator = nullptr;
 };
 
 // The wrapper of the object's type-tree slot: the root node is "Base", typed by the class name.

@@ -88,6 +88,7 @@ struct StoredSheet
     template<class TF>
     void Transfer(TF& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(m_TexEnvs, "m_TexEnvs");
         transfer.Transfer(m_Floats, "m_Floats");
         transfer.Transfer(m_Colors, "m_Colors");
@@ -220,6 +221,7 @@ Material::~Material()
 template<class TransferFunction>
 void Material::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(6);
     if (transfer.IsWriting())
         AddMissingShaderProperties();
     Super::Transfer(transfer);

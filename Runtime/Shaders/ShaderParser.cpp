@@ -40,6 +40,10 @@ void ReturnPooledParserState(ParserState* state)
 
 // Limits of the parse stack: entries held open by the constructs being parsed.
 constexpr int kParseStackLimit = 10000;
+// Categories nest by recursion on the machine stack, which is far smaller than the parse stack
+// allows (a loading thread's stack, or a sanitized build's larger frames, ran out near 3,000
+// levels). No shader nests them deeply; beyond this the parse ends as an exhausted stack does.
+constexpr int kCategoryNestingLimit = 256;
 
 struct ParseAbort
 {
@@ -341,6 +345,16 @@ private:
         if (m_Tok != '{')
             SyntaxError();
         BlockScope scope(*this, 4);
+        if (++m_CategoryNesting > kCategoryNestingLimit)
+        {
+            ReportError("memory exhausted");
+            throw ParseAbort{2};
+        }
+        struct NestingGuard
+        {
+            int& nesting;
+            ~NestingGuard() { --nesting; }
+        } nestingGuard{m_CategoryNesting};
         Next();
         StateCommands();
         ShaderBody();
@@ -1178,6 +1192,7 @@ private:
     int m_Tok = 0;
     ShaderTokenValue m_Val;
     int m_Depth = 0;
+    int m_CategoryNesting = 0;
     ParserProgram* m_Programs[kProgramStageCount] = {};
 };
 }

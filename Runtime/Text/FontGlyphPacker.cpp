@@ -14,17 +14,41 @@ uint32_t NextPowerOfTwo(uint32_t value)
     return p;
 }
 
-FontGlyphPacker::FontGlyphPacker() : m_Used(kMemFont)
+FontGlyphPacker::FontGlyphPacker() : m_Used(kMemFont), m_BucketHeads(kMemFont), m_BucketNodes(kMemFont)
 {
+    m_BucketHeads.resize_uninitialized(size_t(kBucketsPerSide) * kBucketsPerSide);
     ResetPacker();
 }
 
 void FontGlyphPacker::ResetPacker()
 {
     m_Used.clear();
+    m_BucketNodes.clear();
+    std::fill(m_BucketHeads.begin(), m_BucketHeads.end(), -1);
     m_Free.clear();
     m_Free.insert(std::make_pair(0, 0));
     m_Current = m_Free.begin();
+}
+
+int FontGlyphPacker::BucketOf(int coordinate)
+{
+    return std::clamp(coordinate >> kBucketShift, 0, kBucketsPerSide - 1);
+}
+
+// Files the rectangle in every bucket its pixels touch (a zero-wide or zero-tall one in the bucket
+// of its position, where a rectangle around it would find it).
+void FontGlyphPacker::FileUsedRect(int32_t index)
+{
+    const GlyphPackRect& r = m_Used[size_t(index)];
+    const int x1 = BucketOf(r.width > 0 ? r.x + r.width - 1 : r.x);
+    const int y1 = BucketOf(r.height > 0 ? r.y + r.height - 1 : r.y);
+    for (int by = BucketOf(r.y); by <= y1; ++by)
+        for (int bx = BucketOf(r.x); bx <= x1; ++bx)
+        {
+            int32_t& head = m_BucketHeads[size_t(by) * kBucketsPerSide + size_t(bx)];
+            m_BucketNodes.push_back(BucketNode{index, head});
+            head = int32_t(m_BucketNodes.size() - 1);
+        }
 }
 
 bool FontGlyphPacker::RectFitsInCell(const GlyphPackRect& r) const
@@ -33,12 +57,19 @@ bool FontGlyphPacker::RectFitsInCell(const GlyphPackRect& r) const
         return false;
     if (int64_t(r.x) + r.width > int64_t(m_CellSize) || int64_t(r.y) + r.height > int64_t(m_CellSize))
         return false;
-    for (const GlyphPackRect& used : m_Used)
-    {
-        if (r.x < used.x + used.width && used.x < r.x + r.width && r.y < used.y + used.height &&
-            used.y < r.y + r.height)
-            return false;
-    }
+    // Every used rectangle that overlaps r shares a bucket with r's range.
+    const int x1 = BucketOf(r.width > 0 ? r.x + r.width - 1 : r.x);
+    const int y1 = BucketOf(r.height > 0 ? r.y + r.height - 1 : r.y);
+    for (int by = BucketOf(r.y); by <= y1; ++by)
+        for (int bx = BucketOf(r.x); bx <= x1; ++bx)
+            for (int32_t n = m_BucketHeads[size_t(by) * kBucketsPerSide + size_t(bx)]; n >= 0;
+                 n = m_BucketNodes[size_t(n)].next)
+            {
+                const GlyphPackRect& used = m_Used[size_t(m_BucketNodes[size_t(n)].rect)];
+                if (r.x < used.x + used.width && used.x < r.x + r.width && r.y < used.y + used.height &&
+                    used.y < r.y + r.height)
+                    return false;
+            }
     return true;
 }
 
@@ -69,6 +100,7 @@ bool FontGlyphPacker::Place(int w, int h, GlyphPackRect& inCell, int& u, int& v)
                 rect = moved;
             }
             m_Used.push_back(rect);
+            FileUsedRect(int32_t(m_Used.size() - 1));
             m_Current = m_Free.erase(it);
             m_Free.insert(std::make_pair(rect.x + w, rect.y));
             m_Free.insert(std::make_pair(rect.x, rect.y + h));

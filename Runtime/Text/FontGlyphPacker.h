@@ -50,11 +50,25 @@ private:
     };
     typedef std::set<std::pair<int, int>, PointOrder, stl_allocator<std::pair<int, int>, kMemFont>> PointSet;
 
+    // Used rectangles are also filed in a grid of square buckets over the cell, so that a fit test
+    // looks only at rectangles near the one tested: packing stays fast with thousands of glyphs.
+    static constexpr int kBucketShift = 5;
+    static constexpr int kBucketsPerSide = 128; // covers 4,096 pixels; beyond, the edge buckets
+    struct BucketNode
+    {
+        int32_t rect;
+        int32_t next;
+    };
+    static int BucketOf(int coordinate);
+    void FileUsedRect(int32_t index);
+
     uint32_t m_TextureWidth = 256;
     uint32_t m_TextureHeight = 256;
     uint32_t m_CellSize = 1;
     uint32_t m_CellIndex = 0;
     dynamic_array<GlyphPackRect> m_Used;
+    dynamic_array<int32_t> m_BucketHeads;
+    dynamic_array<BucketNode> m_BucketNodes;
     PointSet m_Free;
     PointSet::iterator m_Current;
 };

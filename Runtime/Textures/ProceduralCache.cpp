@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Serialization/Hash128.h"
+#include "Runtime/Utilities/AtomicFile.h"
 
 namespace
 {
@@ -63,6 +64,8 @@ bool DecodeProceduralCacheFile(const uint8_t* bytes, size_t size, ProceduralCach
 
 bool ReadProceduralCacheFile(const std::string& path, ProceduralCacheEntry& entry)
 {
+    // A write of this file cut short left its temporary file; the file itself is whole or absent.
+    RemoveStaleTemporaryFiles(path);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
@@ -82,12 +85,6 @@ bool ReadProceduralCacheFile(const std::string& path, ProceduralCacheEntry& entr
 bool WriteProceduralCacheFile(const std::string& path, const ProceduralCacheEntry& entry)
 {
     const std::vector<uint8_t> bytes = EncodeProceduralCacheFile(entry);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) == 0 && written)
-        return true;
-    std::remove(path.c_str());
-    return false;
+    // Written beside the file and renamed over it: a killed write never leaves half a file.
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

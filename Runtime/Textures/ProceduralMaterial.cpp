@@ -473,11 +473,12 @@ template<class TransferFunction>
 void ProceduralMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Width, "m_Width");
+    bool legacySize = false;
     if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
     {
-        // Data of the oldest layout holds one size for both sides instead.
-        if (!transfer.DidReadLastField())
+        // Data of the oldest layout holds one size for both sides.
+        legacySize = transfer.IsOldVersion(2);
+        if (legacySize)
         {
             int32_t maximumSize = m_Width;
             transfer.Transfer(maximumSize, "m_MaximumSize");
@@ -485,7 +486,11 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
                 m_Width = m_Height = maximumSize;
         }
     }
-    transfer.Transfer(m_Height, "m_Height");
+    if (!legacySize)
+    {
+        transfer.Transfer(m_Width, "m_Width");
+        transfer.Transfer(m_Height, "m_Height");
+    }
     if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
         m_GenerateMipmaps = true;
     transfer.Transfer(m_GenerateMipmaps, "m_GenerateMipmaps");

@@ -7,6 +7,7 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/CachePaths.h"
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/UUID.h"
@@ -80,7 +81,7 @@ size_t WriteEntryInfo(const std::string& folder, const std::vector<std::string>&
     for (const std::string& name : names)
         text += name + "\n";
     std::string path = AppendPathName(folder, "__info");
-    if (!WriteBytesToFile(text.data(), text.size(), path))
+    if (!WriteBytesToFileAtomically(text.data(), text.size(), path))
         return 0;
     SetFileFlags(path, 10, 10);
     return text.size();
@@ -150,10 +151,24 @@ std::string DiskCache::EntryPath(const std::string& name, bool create)
 
 void DiskCache::Open(const std::string& name, bool readIndex)
 {
+    // A reading of the index still running from an earlier open ends, and its thread is joined,
+    // before anything else changes.
+    if (m_ThreadStarted)
+    {
+        {
+            Mutex::AutoLock lock(m_IndexLock);
+            m_IndexDone = true;
+        }
+        m_IndexThread.WaitForExit(true);
+        m_ThreadStarted = false;
+    }
     m_Name = name;
     m_ExpirationTime = DiskCacheNow() + static_cast<uint64_t>(m_ExpirationPeriod);
     std::string text;
     std::string folder = EntryPath("", false);
+    // Index files whose writing was cut short left their temporary files.
+    if (!folder.empty())
+        RemoveStaleTemporaryFiles(AppendPathName(folder, "__info"));
     if (!folder.empty() && ReadStringFromFile(&text, AppendPathName(folder, "__info")))
     {
         std::vector<std::string> lines = SplitLines(text);
@@ -173,7 +188,10 @@ void DiskCache::Open(const std::string& name, bool readIndex)
         m_ThreadStarted = true;
     }
     else
+    {
+        Mutex::AutoLock lock(m_IndexLock);
         m_IndexDone = true;
+    }
 }
 
 void* DiskCache::ReadCacheIndexMain(void* pointer)
@@ -190,6 +208,9 @@ void* DiskCache::ReadCacheIndexMain(void* pointer)
             if (cache->m_IndexDone || cache->m_IndexThread.IsQuitSignaled())
                 break;
         }
+        if (!IsFolder(child))
+            continue;
+        RemoveStaleTemporaryFiles(AppendPathName(child, "__info"));
         if (IsFolder(child))
             cache->AddEntry(child, static_cast<uint64_t>(GetFolderSizeRecursive(child)));
     }
@@ -319,7 +340,7 @@ void DiskCache::WriteInfo(bool refreshExpiration)
     std::string text = FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime), 1,
                                     static_cast<unsigned long long>(oldest));
     std::string path = AppendPathName(folder, "__info");
-    if (WriteBytesToFile(text.data(), text.size(), path))
+    if (WriteBytesToFileAtomically(text.data(), text.size(), path))
         SetFileFlags(path, 10, 10);
 }
 

@@ -3,6 +3,7 @@
 // write every entry into a file of its own, in a folder of the memory file system ("mem:/") or in a
 // temporary folder of the disk cache that is moved to its entry folder when the stream ends well.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,8 +108,9 @@ private:
 
     LzmaDecoderState* m_Decoder = nullptr;
     bool m_DecoderReady = false;
-    uint64_t m_DecodedSize = 0;
-    uint64_t m_DecodedSoFar = 0;
+    // Written by the decoding thread, read by the main thread's progress updates.
+    std::atomic<uint64_t> m_DecodedSize{0};
+    std::atomic<uint64_t> m_DecodedSoFar{0};
     uint8_t* m_OutputBlock = nullptr;
 };
 
@@ -126,8 +128,9 @@ public:
     void SetExpectedSize(uint64_t size) { m_ExpectedSize = size; }
 
 private:
-    uint64_t m_ExpectedSize = 0;
-    uint64_t m_ProcessedSize = 0;
+    // Written by the decoding thread, read by the main thread's progress updates.
+    std::atomic<uint64_t> m_ExpectedSize{0};
+    std::atomic<uint64_t> m_ProcessedSize{0};
     uint8_t* m_WorkBlock = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraScriptNotifications.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Physics/IRaycast.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -285,11 +288,24 @@ int32_t Camera_GetAllCameras(Array<Ref<Camera>>* out)
     return int32_t(cameras.size());
 }
 void Camera_Render(Object* self) { CameraOf(self).RenderOnDemand(kRenderFlagSetRenderTarget, nullptr, std::string()); }
-// No physics module runs in this player: nothing is hit.
-Ref<Object> Camera_INTERNAL_CALL_RaycastTry(Object* self, const Ray*, float, int32_t, int32_t)
+// The game object the camera's picking ray hits in the 3D physics scene, on the layers the camera
+// both draws and sends events to, never on "Ignore Raycast".
+Ref<Object> Camera_INTERNAL_CALL_RaycastTry(Object* self, const Ray* ray, float distance, int32_t, int32_t triggerInteraction)
 {
-    CameraOf(self);
-    return Ref<Object>();
+    ::Camera& camera = CameraOf(self);
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr || !(distance >= 1.1920929e-7f))
+        return Ref<Object>();
+    const ::Vector3f direction(ray->m_Direction.x, ray->m_Direction.y, ray->m_Direction.z);
+    const float length = Magnitude(direction);
+    if (!(length > 0.00001f))
+        return Ref<Object>();
+    const int32_t mask = int32_t(camera.GetCullingMask() & camera.GetEventMask() & ~(1u << 2));
+    ::RaycastHit hit;
+    const ::Ray worldRay(::Vector3f(ray->m_Origin.x, ray->m_Origin.y, ray->m_Origin.z), direction / length);
+    if (!raycast->Raycast(worldRay, distance, mask, triggerInteraction, hit))
+        return Ref<Object>();
+    return CameraBindingWrapper(raycast->GetHitGameObject(hit));
 }
 Ref<Object> Camera_INTERNAL_CALL_RaycastTry2D(Object* self, const Ray*, float, int32_t)
 {

@@ -64,6 +64,8 @@ struct Input
     static Touch GetTouch(int32_t index);
     static int32_t get_touchCount();
     static bool get_touchAvailable() { return true; }
+    // Every device of this platform has a touch screen.
+    static bool get_touchSupported() { return true; }
     static void set_imeCompositionMode(int32_t mode);
     static Ref<System::String> get_compositionString();
     static void set_compositionCursorPos(Vector2 position);

@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -44,6 +45,7 @@
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
+#include "ScriptingAPI/Bindings/AnimationBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -165,6 +167,21 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::CanShowAds",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetLogLevel",
         "ZorvoEngine.Advertisements.ZorvoAdsInternal::SetCampaignDataURL",
+        "ZorvoEngine.Animation::Internal_RewindByName",
+        "ZorvoEngine.Animation::INTERNAL_CALL_Sample",
+        "ZorvoEngine.Animation::Play",
+        "ZorvoEngine.Animation::AddClip",
+        "ZorvoEngine.Animation::GetState",
+        "ZorvoEngine.Animation::GetStateAtIndex",
+        "ZorvoEngine.Animation::GetStateCount",
+        "ZorvoEngine.AnimationClip::get_length",
+        "ZorvoEngine.AnimationCurve::Init",
+        "ZorvoEngine.AnimationCurve::Cleanup",
+        "ZorvoEngine.AnimationState::set_enabled",
+        "ZorvoEngine.AnimationState::set_weight",
+        "ZorvoEngine.AnimationState::set_normalizedTime",
+        "ZorvoEngine.AnimationState::set_speed",
+        "ZorvoEngine.AnimationState::get_length",
         "ZorvoEngine.Application::Quit",
         "ZorvoEngine.Shader::Find",
         "ZorvoEngine.Shader::PropertyToID",
@@ -190,6 +207,34 @@ const std::vector<const char*>& BuiltInternalCallNames()
         "ZorvoEngine.Light::set_bounceIntensity",
         "ZorvoEngine.Light::set_shadows",
         "ZorvoEngine.Light::set_shadowStrength",
+        "ZorvoEngine.Physics::INTERNAL_CALL_RaycastAll",
+        "ZorvoEngine.Physics::INTERNAL_CALL_CheckSphere",
+        "ZorvoEngine.Physics::INTERNAL_CALL_CheckCapsule",
+        "ZorvoEngine.Physics::INTERNAL_CALL_Internal_Raycast",
+        "ZorvoEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
+        "ZorvoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",
+        "ZorvoEngine.Rigidbody::set_useGravity",
+        "ZorvoEngine.Rigidbody::set_isKinematic",
+        "ZorvoEngine.Rigidbody::INTERNAL_CALL_AddForce",
+        "ZorvoEngine.Collider::get_enabled",
+        "ZorvoEngine.Collider::set_enabled",
+        "ZorvoEngine.Collider::get_attachedRigidbody",
+        "ZorvoEngine.Collider::get_isTrigger",
+        "ZorvoEngine.Collider::set_isTrigger",
+        "ZorvoEngine.Collider::INTERNAL_get_bounds",
+        "ZorvoEngine.BoxCollider::INTERNAL_get_center",
+        "ZorvoEngine.BoxCollider::INTERNAL_set_center",
+        "ZorvoEngine.BoxCollider::INTERNAL_get_size",
+        "ZorvoEngine.BoxCollider::INTERNAL_set_size",
+        "ZorvoEngine.SphereCollider::INTERNAL_get_center",
+        "ZorvoEngine.SphereCollider::get_radius",
+        "ZorvoEngine.MeshCollider::get_sharedMesh",
+        "ZorvoEngine.CapsuleCollider::INTERNAL_get_center",
+        "ZorvoEngine.CapsuleCollider::INTERNAL_set_center",
+        "ZorvoEngine.CapsuleCollider::get_radius",
+        "ZorvoEngine.CapsuleCollider::set_radius",
+        "ZorvoEngine.CapsuleCollider::get_height",
+        "ZorvoEngine.CapsuleCollider::set_height",
         "ZorvoEngine.Camera::get_fieldOfView",
         "ZorvoEngine.Camera::set_fieldOfView",
         "ZorvoEngine.Camera::get_nearClipPlane",
@@ -697,6 +742,7 @@ void RegisterAllInternalCalls()
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
+    RegisterPhysicsInternalCalls();
     RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();
@@ -707,6 +753,7 @@ void RegisterAllInternalCalls()
     RegisterTextGeneratorInternalCalls();
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
+    RegisterAnimationInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

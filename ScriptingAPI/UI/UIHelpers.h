@@ -8,8 +8,11 @@
 #include "Platform/Managed/List.h"
 #include "Platform/Managed/Queue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace ZorvoEngine::UI
 {
@@ -209,6 +212,59 @@ struct ChangeSetter
         return true;
     }
 };
+// A stable sort of a list by a comparison returning <0, 0, >0. It stays within the list also for a
+// comparison that is not a strict order (the hit order of several raycasters is not transitive),
+// and allocates nothing once its scratch has grown.
+template<class T, class Compare>
+void StableSortList(System::List<T>& list, Compare compare)
+{
+    const int32_t n = list.get_Count();
+    if (n < 2)
+        return;
+    T* data = list._items.Get()->Data();
+    if (n <= 16)
+    {
+        for (int32_t i = 1; i < n; ++i)
+        {
+            T value = std::move(data[i]);
+            int32_t j = i;
+            for (; j > 0 && compare(value, data[j - 1]) < 0; --j)
+                data[j] = std::move(data[j - 1]);
+            data[j] = std::move(value);
+        }
+    }
+    else
+    {
+        static std::vector<T> scratch;
+        scratch.assign(data, data + n);
+        T* from = scratch.data();
+        T* to = data;
+        // Runs of width w merged from one buffer into the other; the result ends in data.
+        bool inData = false;
+        for (int32_t width = 1; width < n; width *= 2)
+        {
+            for (int32_t left = 0; left < n; left += 2 * width)
+            {
+                const int32_t mid = std::min(left + width, n), right = std::min(left + 2 * width, n);
+                int32_t a = left, b = mid, k = left;
+                while (a < mid && b < right)
+                    to[k++] = compare(from[b], from[a]) < 0 ? from[b++] : from[a++];
+                while (a < mid)
+                    to[k++] = from[a++];
+                while (b < right)
+                    to[k++] = from[b++];
+            }
+            std::swap(from, to);
+            inData = !inData;
+        }
+        if (!inData)
+            for (int32_t i = 0; i < n; ++i)
+                data[i] = std::move(scratch[size_t(i)]);
+        scratch.clear();
+    }
+    ++list._version;
+}
+
 // The names the rest of the UI library uses for the helpers above.
 template<class T> using UniqueIndexedList = IndexedUniqueList<T>;
 template<class T> using RecyclePool = InstancePool<T>;

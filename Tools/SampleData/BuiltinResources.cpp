@@ -415,6 +415,190 @@ std::string MakeGLESPass(const std::string& state, const std::string& uniforms, 
     return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
 }
 
+// ---- Deferred shading and deferred reflections (GL ES 3: several colour targets)
+
+// The vertex program of the light and reflection passes: the light's volume or a full-screen quad whose
+// normals carry the view ray towards each corner (_LightAsQuad says which), and that ray in camera space.
+const char* const kDeferredRayVertex = R"(#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform highp vec4 _LightAsQuad;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 ray;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    ray = mix((_WorldToCamera * (_Object2World * in_POSITION0)).xyz, in_NORMAL0, _LightAsQuad.x);
+}
+#endif
+)";
+
+// The G-buffer at the pixel, and the pixel's world position from the depth texture and the ray.
+const char* const kDeferredGBufferRead = R"(
+uniform mediump sampler2D _CameraGBufferTexture0;
+uniform mediump sampler2D _CameraGBufferTexture1;
+uniform mediump sampler2D _CameraGBufferTexture2;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+in highp vec3 ray;
+out mediump vec4 fragColor;
+struct GBufferPixel
+{
+    highp vec4 albedo;
+    highp vec4 specular;
+    highp vec3 normal;
+    highp vec3 worldPos;
+};
+GBufferPixel ReadGBuffer()
+{
+    GBufferPixel p;
+    highp vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraGBufferTexture0, 0));
+    p.albedo = texture(_CameraGBufferTexture0, uv);
+    p.specular = texture(_CameraGBufferTexture1, uv);
+    p.normal = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    p.worldPos = (_CameraToWorld * vec4(ray * (eye / ray.z), 1.0)).xyz;
+    return p;
+}
+)";
+
+// One program text of a pass, its fragment part given; highDynamicRange adds the keyword's define.
+std::string DeferredProgram(const std::string& vertex, const std::string& fragment, bool highDynamicRange)
+{
+    return "!!GLES3" + vertex + "#ifdef FRAGMENT\n#version 300 es\n" + (highDynamicRange ? "#define ZORVO_HDR_ON 1\n" : "") + fragment +
+           "#endif\n";
+}
+
+// A pass whose programs come in two variants: low dynamic range (default) and ZORVO_HDR_ON.
+std::string DeferredPass(const std::string& state, const std::string& vertex, const std::string& fragment)
+{
+    const std::string ldr = DeferredProgram(vertex, fragment, false);
+    const std::string hdr = DeferredProgram(vertex, fragment, true);
+    auto program = [&](const char* kind) {
+        return std::string("    Program \"") + kind + "\" {\n      SubProgram \"gles3 \" { \"" + ldr +
+               "\" }\n      SubProgram \"gles3 \" { Keywords { \"ZORVO_HDR_ON\" } \"" + hdr + "\" }\n    }\n";
+    };
+    return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
+}
+
+// Pass 0 lights the G-buffer with one light (Lambert: albedo x light colour x cosine x attenuation; point
+// and spot lights fade with the engine's attenuation curve over the light's range, spot lights through
+// their cookie) into the light buffer; pass 1 decodes an exp2-encoded light buffer into the camera target
+// where the G-buffer was written.
+std::string DeferredShadingShaderText()
+{
+    const std::string light = std::string(kDeferredGBufferRead) + R"(
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightColor;
+uniform highp mat4 _LightMatrix0;
+uniform highp sampler2D _LightTexture0;
+highp float LightAttenuation(highp float t)
+{
+    if (t > 1.0)
+        return 0.0;
+    highp float a = 1.0 / (1.0 + 25.0 * t);
+    return t < 0.64 ? a : a * (1.0 - (t - 0.64) / 0.36);
+}
+void main()
+{
+    GBufferPixel p = ReadGBuffer();
+    highp vec3 toLight;
+    highp float atten = 1.0;
+    if (_WorldSpaceLightPos0.w == 0.0)
+        toLight = normalize(_WorldSpaceLightPos0.xyz);
+    else
+    {
+        toLight = normalize(_WorldSpaceLightPos0.xyz - p.worldPos);
+        highp vec4 lc = _LightMatrix0 * vec4(p.worldPos, 1.0);
+        if (_LightMatrix0[0][3] != 0.0 || _LightMatrix0[1][3] != 0.0 || _LightMatrix0[2][3] != 0.0)
+        {
+            highp vec3 d = p.worldPos - _LightPos.xyz;
+            atten = lc.w > 0.0 ? texture(_LightTexture0, lc.xy / lc.w + 0.5).a * LightAttenuation(dot(d, d) * _LightPos.w) : 0.0;
+        }
+        else
+            atten = LightAttenuation(dot(lc.xyz, lc.xyz));
+    }
+    highp vec3 lit = p.albedo.rgb * _LightColor.rgb * max(0.0, dot(p.normal, toLight)) * atten;
+#ifdef ZORVO_HDR_ON
+    fragColor = vec4(lit, 1.0);
+#else
+    fragColor = vec4(exp2(-lit), 1.0);
+#endif
+}
+)";
+    const std::string finalVertex = R"(#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0; }
+#endif
+)";
+    const std::string finalFragment = R"(
+uniform mediump sampler2D _LightBuffer;
+in highp vec2 uv;
+out mediump vec4 fragColor;
+void main()
+{
+#ifdef ZORVO_HDR_ON
+    fragColor = vec4(texture(_LightBuffer, uv).rgb, 1.0);
+#else
+    fragColor = vec4(-log2(texture(_LightBuffer, uv).rgb), 1.0);
+#endif
+}
+)";
+    return MakeGLESShaderText(
+        "Hidden/Internal-DeferredShading", "_SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1",
+        DeferredPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, light) +
+            DeferredPass("ZTest Always ZWrite Off Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }",
+                         finalVertex, finalFragment));
+}
+
+// Pass 0 writes one reflection probe's reflection into the reflections texture: the probe's cube map along
+// the view ray mirrored about the normal, blurred by the surface's roughness, scaled by the probe's
+// intensity, the specular colour and the occlusion. Pass 1 adds the reflections texture into the light
+// buffer (multiplying in its exp2 encoding in low dynamic range).
+std::string DeferredReflectionsShaderText()
+{
+    const std::string reflect = std::string(kDeferredGBufferRead) + R"(
+uniform highp vec4 _WorldSpaceCameraPos;
+uniform mediump samplerCube zorvo_SpecCube0;
+uniform highp vec4 zorvo_SpecCube0_HDR;
+void main()
+{
+    GBufferPixel p = ReadGBuffer();
+    highp vec3 view = normalize(p.worldPos - _WorldSpaceCameraPos.xyz);
+    highp vec3 r = reflect(view, p.normal);
+    highp vec3 env = textureLod(zorvo_SpecCube0, r, (1.0 - p.specular.a) * 6.0).rgb * zorvo_SpecCube0_HDR.x;
+    fragColor = vec4(env * p.specular.rgb * p.albedo.a, 1.0);
+}
+)";
+    const std::string compose = R"(
+uniform mediump sampler2D _CameraReflectionsTexture;
+in highp vec3 ray;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec3 r = texture(_CameraReflectionsTexture, gl_FragCoord.xy / vec2(textureSize(_CameraReflectionsTexture, 0))).rgb;
+#ifdef ZORVO_HDR_ON
+    fragColor = vec4(r, 1.0);
+#else
+    fragColor = vec4(exp2(-r), 1.0);
+#endif
+}
+)";
+    return MakeGLESShaderText("Hidden/Internal-DeferredReflections", "_SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 0",
+                              DeferredPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, reflect) +
+                                  DeferredPass("ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, compose));
+}
+
 std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes)
 {
     std::string text = "Shader \"" + name + "\" {\n";
@@ -437,6 +621,8 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
         return false;
     AddBuiltinGUISkin(writer);
     AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
+    AddShader(writer, BuiltinResourceIDs::kDeferredShadingShader, "Internal-DeferredShading", DeferredShadingShaderText());
+    AddShader(writer, BuiltinResourceIDs::kDeferredReflectionsShader, "Internal-DeferredReflections", DeferredReflectionsShaderText());
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";
     sprites.shader = StoredReference<ClassID_Shader>{0, BuiltinResourceIDs::kSpritesDefaultShader};

@@ -3,8 +3,14 @@
 // the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture, the
 // immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf", the GUI skin
 // "GameSkin/GameSkin.guiskin" with its pictures, and the
-// primitive meshes (quad, cube) and the default sprite shader and material, each at the local identifier the engine's table gives it. Shader
-// texts carry programs for OpenGL ES 2 and 3.
+// primitive meshes (quad, cube), the default sprite shader and material, and the deferred shading and deferred
+// reflections shaders, each at the local identifier the engine's table gives it. Shader texts carry programs
+// for OpenGL ES 2 and 3 (the deferred ones for OpenGL ES 3 only: they need several colour targets).
+
+// The G-buffer the deferred shaders read, written by a surface's "Deferred" pass:
+//   target 0: albedo (rgb), occlusion (a); target 1: specular colour (rgb), smoothness (a);
+//   target 2: world normal * 0.5 + 0.5 (rgb); target 3: the light buffer's start (emission and ambient),
+//   exp2(-x) encoded unless the camera renders in high dynamic range (keyword ZORVO_HDR_ON).
 
 #include <string>
 
@@ -35,6 +41,8 @@ inline constexpr long long kIcosahedronMesh = 10212;
 inline constexpr long long kPyramidMesh = 10213;
 inline constexpr long long kSpritesDefaultShader = 10753;
 inline constexpr long long kSpritesDefaultMaterial = 10754;
+inline constexpr long long kDeferredShadingShader = 10760;
+inline constexpr long long kDeferredReflectionsShader = 10761;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

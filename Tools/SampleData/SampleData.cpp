@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
@@ -216,17 +217,65 @@ struct ScriptMapperRecord
 
 std::string SampleUIDefaultShaderText()
 {
+    // The stencil properties that masks set on their material variants, with the defaults of an
+    // unmasked graphic: no reference, keep, always, all bits, all colour channels, no alpha clip.
+    namespace SP = ZorvoEngine::UI::StencilProperties;
+    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + SP::kStencilComp +
+                                   " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef + " (\"Stencil ID\", Float) = 0 " +
+                                   SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
+                                   " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask +
+                                   " (\"Stencil Read Mask\", Float) = 255 " + SP::kColourMask +
+                                   " (\"Color Mask\", Float) = 15 " + SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
+    const std::string state = std::string("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
+                              SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp +
+                              "] Pass [" + SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" +
+                              SP::kWriteMask + "] }";
     return MakeGLESShaderText(
-        "UI/Default", "_MainTex (\"Texture\", 2D) = \"white\" {}",
-        MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+        "UI/Default", properties,
+        MakeGLESPass(state,
                      "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\n",
+                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
+                         std::string(SP::kAlphaClip) + ";\n",
                      "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
                      "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
                      "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
                      "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\nFRAG_COLOR = c;"));
+                     " c.a *= inside.x * inside.y; }\n"
+                     "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
 }
+
+// The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the
+// main data is the built-in resource file).
+struct BuiltinShaderSettingsRecord
+{
+    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t mode = 1;
+    SceneRecords::StoredReference<ClassID_Shader> shader;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(mode, "m_Mode");
+        transfer.Transfer(shader, "m_Shader");
+    }
+};
+
+struct GraphicsSettingsRecord
+{
+    static const char* GetTypeString() { return "GraphicsSettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    BuiltinShaderSettingsRecord deferred, deferredReflections, legacyDeferred;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(4);
+        transfer.Transfer(deferred, "m_Deferred");
+        transfer.Transfer(deferredReflections, "m_DeferredReflections");
+        transfer.Transfer(legacyDeferred, "m_LegacyDeferred");
+    }
+};
 
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options)
 {
@@ -241,6 +290,15 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             ScriptMapperRecord mapper;
             mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{1, options.uiDefaultShaderID}, "UI/Default"});
             writer.AddObject(localID++, storedClassID, mapper, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_GraphicsSettings && options.writeScene && options.writeBuiltinResources)
+        {
+            GraphicsSettingsRecord graphics;
+            graphics.deferred.shader = SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kDeferredShadingShader};
+            graphics.deferredReflections.shader =
+                SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kDeferredReflectionsShader};
+            writer.AddObject(localID++, storedClassID, graphics, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_BuildSettings)

@@ -192,7 +192,7 @@ Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoad
                 Ref<Array<TextListRow>> list = RowsOf<TextListRow>(rows);
                 ConfigTables::FillTextListRows(list);
                 if (list.Get() != nullptr && list->GetLength() > 0)
-                    SettingsStore::SetLoginSwitch(list->Data()[0].flag);
+                    SettingsStore::SetLoginLayoutFlag(list->Data()[0].flag != 0);
             },
             status);
     case 3:

@@ -184,6 +184,23 @@ struct EffectSetRow
 };
 using RoleBattleRow = EffectSetRow;
 
+// An action option of a role type: the action it stands for, the counter that holds its level,
+// its group, highest level, the role level it needs and its cost per counter value (entry v - 1
+// raises the counter from v). `roleType` is the role row `type` the option belongs to.
+#define GAME_ROLE_OPTION_ROW_FIELDS(F)                                                           \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, counterIndex, Public)                                                             \
+    F(uint8_t, group, Public)                                                                    \
+    F(uint16_t, actionId, Public)                                                                \
+    F(uint8_t, maxLevel, Public)                                                                 \
+    F(uint16_t, requiredLevel, Public)                                                           \
+    F(System::Ref<System::Array<uint16_t>>, levelCosts, Public | FixedSize(20))                 \
+    F(uint8_t, roleType, Public)
+struct RoleOptionRow
+{
+    GAME_RECORD(RoleOptionRow, GAME_ROLE_OPTION_ROW_FIELDS)
+};
+
 #define GAME_RANDOM_SEQUENCE_ROW_FIELDS(F)                                                       \
     F(uint8_t, id, Public)                                                                       \
     F(System::Ref<System::Array<uint8_t>>, values, Public | FixedSize(100))

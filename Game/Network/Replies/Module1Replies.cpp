@@ -3,15 +3,19 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cfloat>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Game
 {
@@ -38,21 +42,30 @@ void ShowErrorDialog(const Ref<String>& text) { BundleManager::NoticeDisconnecte
 
 std::string Utf8(const Ref<String>& s) { return s ? s->ToUtf8() : std::string(); }
 
-// Flag bytes: u16 n, n x (u16 position, byte value).
-void ReadFlagBytes(PacketBuffer& b, PlayerData* player)
+// Flag bytes: u16 n, n x (u16 position, byte value). Read whole before any is applied.
+struct FlagByte
 {
+    uint16_t position;
+    uint8_t value;
+};
+std::vector<FlagByte> ReadFlagByteList(PacketBuffer& b)
+{
+    std::vector<FlagByte> flags;
     const uint16_t n = PacketIO::ReadUInt16(b);
+    flags.reserve(n);
     for (uint16_t i = 0; i < n; ++i)
     {
         const uint16_t position = PacketIO::ReadUInt16(b);
         const uint8_t value = PacketIO::ReadByte(b);
-        player->SetFlagByte(position, value);
+        flags.push_back({position, value});
     }
+    return flags;
 }
 
 // Counters: byte m, m x (byte index, CounterEntry); stops at the first entry that is cut short.
-void ReadCounters(PacketBuffer& b, PlayerData* player)
+std::vector<std::pair<uint8_t, CounterEntry>> ReadCounterList(PacketBuffer& b)
 {
+    std::vector<std::pair<uint8_t, CounterEntry>> counters;
     const uint8_t m = PacketIO::ReadByte(b);
     for (uint8_t i = 0; i < m; ++i)
     {
@@ -60,8 +73,29 @@ void ReadCounters(PacketBuffer& b, PlayerData* player)
         CounterEntry entry{};
         if (!PacketIO::ReadRecord(b, entry))
             break;
-        player->SetCounterEntry(index, entry);
+        counters.emplace_back(index, entry);
     }
+    return counters;
+}
+
+void ApplyFlagsAndCounters(const std::vector<FlagByte>& flags,
+                           const std::vector<std::pair<uint8_t, CounterEntry>>& counters, PlayerData* player)
+{
+    for (const FlagByte& f : flags)
+        player->SetFlagByte(f.position, f.value);
+    for (const auto& c : counters)
+        player->SetCounterEntry(c.first, c.second);
+}
+
+void ReadFlagBytes(PacketBuffer& b, PlayerData* player) { ApplyFlagsAndCounters(ReadFlagByteList(b), {}, player); }
+void ReadCounters(PacketBuffer& b, PlayerData* player) { ApplyFlagsAndCounters({}, ReadCounterList(b), player); }
+
+// A reply the client cannot take ends the connection as a protocol error does: one notice, and
+// the login starts again from it.
+void RefuseReply(int main, int sub, const char* what)
+{
+    NetManager::DropConnection("protocol error: the reply (" + std::to_string(main) + "," + std::to_string(sub) +
+                               ") " + what);
 }
 } // namespace
 
@@ -127,11 +161,28 @@ void NetManager::OnMsg_1_19(NetMessage& m)
     const bool flagB = PacketIO::ReadByte(b) != 0;
     const bool flagC = PacketIO::ReadByte(b) != 0;
     const double serverTime = PacketIO::ReadDouble(b);
+    if (!ConfigTables::IsValidServerTime(serverTime))
+    {
+        RefuseReply(1, 19, "carries an invalid server time");
+        return;
+    }
     PlayerData::Instance()->ResetPeriodic(flagB, flagC);
     ConfigTables::SetServerTime(serverTime);
 }
 
-void NetManager::OnMsg_1_50(NetMessage& m) { LoginCtrl::Instance()->ProbeNext(PacketIO::ReadUInt16(m.Payload)); }
+void NetManager::OnMsg_1_50(NetMessage& m)
+{
+    const uint16_t value = PacketIO::ReadUInt16(m.Payload);
+    // The answer closes the probing connection and moves on to the next server; outside a probe
+    // the connection is the game's own and stays open.
+    LoginCtrl* login = LoginCtrl::Instance();
+    if (!login->IsProbing())
+    {
+        LogString("NetManager: a server probe answer (1,50) arrived while no probe runs; ignored");
+        return;
+    }
+    login->ProbeNext(value);
+}
 
 void NetManager::OnMsg_1_51(NetMessage& m)
 {
@@ -176,11 +227,19 @@ void NetManager::OnMsg_1_71(NetMessage& m)
                 break;
             }
             PlayerData* player = PlayerData::Instance();
-            ReadFlagBytes(b, player);
-            ReadCounters(b, player);
+            // The whole reply is read and checked before anything of it is applied.
+            const std::vector<FlagByte> flags = ReadFlagByteList(b);
+            const std::vector<std::pair<uint8_t, CounterEntry>> counters = ReadCounterList(b);
             const double serverTime = PacketIO::ReadDouble(b);
             const uint16_t accountValue = PacketIO::ReadUInt16(b);
             const uint16_t gameValue = PacketIO::ReadUInt16(b);
+            if (!ConfigTables::IsValidServerTime(serverTime))
+            {
+                SetAwaitingReply(false);
+                RefuseReply(1, 71, "carries an invalid server time");
+                return;
+            }
+            ApplyFlagsAndCounters(flags, counters, player);
             PlayerData::s_GameValue = gameValue;
             player->SetLoginWord1(serverValue);
             ConfigTables::SetServerTime(serverTime);
@@ -190,6 +249,8 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             player->RebuildAllEquipSlots();
             player->RefreshAllRoleDetails();
             login->ApplyAccount(account);
+            // The lead role's option counters are asked once per login.
+            Mod4Sub23Ctrl::Instance()->RequestCounters();
             UIManager::Navigate(kWindowMain, {});
             break;
         }
@@ -305,9 +366,14 @@ void NetManager::OnMsg_1_80(NetMessage& m)
         LoginCtrl::Instance()->SetAccount(Utf8(name), Utf8(key));
         SettingsStore* settings = SettingsStore::Instance();
         settings->RememberAccount(Utf8(name), Utf8(key));
-        settings->accountBound = bound;
+        settings->showCredentials = bound;
+        // The server pushes the issued account's login reply next: wait for it as for a request.
+        RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 1, 71, 1, nullptr);
         return;
     }
+    // Any other answer ends the attempt: the login may be tried again.
+    SetAwaitingReply(false);
+    LoginCtrl::Instance()->SetLoginPending(false);
     if (result < 2)
         return;
     int32_t text;
@@ -328,8 +394,14 @@ void NetManager::OnMsg_1_99(NetMessage& m)
 {
     SetAwaitingReply(false);
     const double serverTime = PacketIO::ReadDouble(m.Payload);
-    if (serverTime != DBL_MAX)
-        ConfigTables::SetServerTime(serverTime);
+    if (serverTime == DBL_MAX)
+        return;
+    if (!ConfigTables::IsValidServerTime(serverTime))
+    {
+        RefuseReply(1, 99, "carries an invalid server time");
+        return;
+    }
+    ConfigTables::SetServerTime(serverTime);
 }
 
 void NetManager::OnMsg_1_100(NetMessage& m)

@@ -46,6 +46,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/Roles/Win22ResultPanel.h"
 #include "Game/Roles/Win25View.h"
 #include "Game/Roles/Win27View.h"
@@ -127,7 +128,7 @@ void NetManager::OnMsg_4_1(NetMessage& m)
         }
         player->SetRole(index, role, false);
     }
-    RoleListFilter::Instance()->SetRolesChanged();
+    RoleListFilter::Instance()->SetRolesChanged(1);
 }
 
 void NetManager::OnMsg_4_2(NetMessage& m)
@@ -150,7 +151,7 @@ void NetManager::OnMsg_4_2(NetMessage& m)
                 Win86Ctrl::Instance()->Enqueue(role.roleId, role.rank);
         }
     }
-    RoleListFilter::Instance()->SetRolesChanged();
+    RoleListFilter::Instance()->SetRolesChanged(1);
 }
 
 void NetManager::OnMsg_4_3(NetMessage& m)
@@ -227,6 +228,7 @@ void NetManager::OnMsg_4_10(NetMessage& m)
     player->SetMainRoleLevelExp(record);
     if (record.Level != oldLevel)
     {
+        EventHub::Instance()->DispatchServerValue(ServerValue{record.Level, 0, static_cast<int32_t>(record.Exp)});
         ConditionWatchCtrl::Instance()->Check(6, record.Level);
         player->RefreshRoleDetail(0);
         Win88Ctrl::Instance()->secondRowModel.SetPreviousLevel(oldLevel);
@@ -285,7 +287,7 @@ void NetManager::OnMsg_4_35(NetMessage& m)
 void NetManager::OnMsg_4_60(NetMessage& m)
 {
     PlayerData::Instance()->SetAmount328(PacketIO::ReadUInt16(m.Payload));
-    RoleListFilter::Instance()->RefreshWin33();
+    RoleListFilter::RefreshWin33View();
 }
 
 // ---- Formations of window 13 -------------------------------------------------------------------
@@ -345,7 +347,7 @@ void NetManager::OnMsg_4_13(NetMessage& m)
     Win13Ctrl* formation = Win13Ctrl::Instance();
     formation->SelectCurrentFormation();
     PlayerData::Instance()->MarkFormationRolesBusy();
-    formation->CommitFormation(formation->selectedFormation);
+    formation->CommitFormation(formation->GetSelectedFormation());
     Module4OpenDetailAfterSave(formation);
     if (MainWindow* main = MainWindow::Find())
         main->RefreshLevel();
@@ -601,7 +603,7 @@ void NetManager::OnMsg_4_21(NetMessage& m) { Required(Win27View::Find())->OnSub2
 void NetManager::OnMsg_4_22(NetMessage& m)
 {
     if (PacketIO::ReadByte(m.Payload) == 1)
-        RoleListFilter::Instance()->RefreshWin15();
+        RoleListFilter::RefreshWin15View();
 }
 
 void NetManager::OnMsg_4_26(NetMessage& m)
@@ -856,9 +858,9 @@ void NetManager::OnMsg_4_4(NetMessage& m)
         Notice(String::New(kWin18RequestRefusedText));
 }
 
-void NetManager::OnMsg_4_23(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnSub23(m.Payload); }
-void NetManager::OnMsg_4_24(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnSub24(m.Payload); }
-void NetManager::OnMsg_4_25(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnSub25(m.Payload); }
+void NetManager::OnMsg_4_23(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnUpgradeReply(m.Payload); }
+void NetManager::OnMsg_4_24(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnReplaceReply(m.Payload); }
+void NetManager::OnMsg_4_25(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnCountersReply(m.Payload); }
 void NetManager::OnMsg_4_40(NetMessage& m) { Mod4Sub40Ctrl::Instance()->OnSub40(m.Payload); }
 
 void NetManager::OnMsg_4_55(NetMessage& m)

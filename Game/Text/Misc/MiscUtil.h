@@ -3,17 +3,40 @@
 // text and byte conversions and the two parsers of at-sign tagged texts.
 
 #include "Platform/Managed/Array.h"
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace ZorvoEngine
+{
+class GameObject;
+class Transform;
+} // namespace ZorvoEngine
+
 namespace Game
 {
 class MiscUtil
 {
 public:
+    // A routine that tests the condition at once and then every 0.5 s (of game time) and ends when
+    // it holds or after 10 s, untested then; a null condition is logged and ends it at once.
+    static System::Ref<System::IEnumerator> WaitForCondition(const System::Ref<System::Func<bool>>& condition);
+    static constexpr float kConditionPollSeconds = 0.5f;
+    static constexpr float kConditionTimeoutSeconds = 10.0f;
+    // The decimal 32-bit value of the text; 0 for null and for any text that does not parse.
+    static int32_t ParseIntOrZero(const System::Ref<System::String>& text);
+    // One axis of the local position; the other two stay.
+    static void SetLocalX(const System::Ref<ZorvoEngine::Transform>& t, float x);
+    static void SetLocalY(const System::Ref<ZorvoEngine::Transform>& t, float y);
+    // The object named so among the direct children first, then depth first below each child in
+    // turn; null when there is none.
+    static System::Ref<ZorvoEngine::GameObject> FindChildByName(const System::Ref<ZorvoEngine::GameObject>& root,
+                                                                const System::Ref<System::String>& name);
+
     // A network interface as the device lists it: its name, its physical address as text and its
     // type (6: Ethernet, 117: gigabit Ethernet).
     struct NetworkInterfaceInfo

@@ -14,6 +14,9 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Classes/Zorvo/Preferences.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -135,9 +138,17 @@ TEST_F(ShellEngineTest, QuitShutsThePlayerDown)
             StartEngine(data);
             ShellTestClock() += 1.0 / 60.0;
             EngineRunFrame();
+            // A preference set just before quitting reaches storage with the clean-up.
+            ios::SetApplicationHome(root);
+            ios::UserDefaults::ResetStandard();
+            PreferenceSetString("SetBeforeQuitting", "kept");
+            const std::string path = ios::UserDefaults::Standard().Path();
+            CHILD_CHECK(!std::filesystem::exists(path));
             EngineQuit();
             CHILD_CHECK(GetPlayerPause() == 2);
             CHILD_CHECK(!IsEngineProcessInitialized());
+            ios::UserDefaults::ResetStandard();
+            CHILD_CHECK(PreferenceGetString("SetBeforeQuitting", "lost") == "kept");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

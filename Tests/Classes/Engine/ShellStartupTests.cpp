@@ -2,6 +2,8 @@
 // starts, and the per-frame services run once a frame.
 
 #include <gtest/gtest.h>
+
+#include "Tests/Support/FreshProcess.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,6 +35,8 @@ void RecordFrame()
 
 TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame)
 {
+    // The process entry runs once in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     char pattern[] = "/tmp/zorvo-shell-startup-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";

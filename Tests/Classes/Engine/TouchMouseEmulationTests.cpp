@@ -30,6 +30,8 @@ protected:
         root = mkdtemp(pattern);
         ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
         StartShellEngineForTests(root + "/Data");
+        // The engine lives on across tests: no button stays held from the last one.
+        GetInputManager().ClearAllInput();
         GetEventQueue().Clear();
         GetTouchMouseEmulation().Reset();
     }

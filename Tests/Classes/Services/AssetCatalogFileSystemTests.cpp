@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <stdlib.h>
 
 #include <cstring>
@@ -152,6 +154,8 @@ TEST(FallbackFonts, OrderAndTerminator)
 
 TEST(ShellFolders, KeptAfterTheFirstQueryAndBackupAttribute)
 {
+    // The folders are kept from the first query of the process on.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     const char* documents = GetDocumentsDirectory();
     ASSERT_NE(documents, nullptr);
     EXPECT_EQ(std::string(documents), ios::DocumentsDirectory());

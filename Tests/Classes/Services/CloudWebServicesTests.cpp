@@ -189,9 +189,15 @@ TEST(CloudWebServices, BuffersWriteEventAndSessionFiles)
     again.baseFolder = pattern;
     again.sessionText = "session-1";
     again.identifier = buffer.identifier;
+    again.events.push_back({std::make_shared<std::string>("xy"), 0});
     ASSERT_TRUE(again.WriteToStorage());
     EXPECT_EQ(again.folderName, buffer.folderName);
-    EXPECT_EQ(read(folder + "/e"), "(3)abc\ndef\n"); // written from the start, not truncated
+    // Rewritten shorter: nothing of the longer text is left behind.
+    EXPECT_EQ(read(folder + "/e"), "xy\n");
+    again.events.clear();
+    ASSERT_TRUE(again.WriteToStorage());
+    EXPECT_EQ(read(folder + "/e"), "");
+    EXPECT_EQ(read(folder + "/s"), "session-1");
 
     CloudDataBuffer blocked;
     std::ofstream(pattern + "/file") << "x";

@@ -171,6 +171,17 @@ private:
             else
                 Send(client, Response(401, "Unauthorized", "no", "WWW-Authenticate: Basic realm=\"z\"\r\n"));
         }
+        else if (path == "/huge")
+            Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 40000000000\r\nConnection: close\r\n\r\nabc");
+        else if (path == "/endless")
+        {
+            // No length: the body runs until the client stops taking it (bounded for the test).
+            Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            const std::string block(64 * 1024, 'x');
+            for (int i = 0; i < 256 && !m_Stop; ++i)
+                if (send(client, block.data(), block.size(), MSG_NOSIGNAL) < 0)
+                    break;
+        }
         else if (path == "/slow")
         {
             Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
@@ -316,6 +327,31 @@ TEST_F(WWWConnectionTest, UnknownLengthRedirectAndErrorStatus)
     EXPECT_EQ(missing.errorStatusText, "not found");
     for (auto h : {a, b, c})
         WWWConnectionDestroy(h);
+}
+
+TEST_F(WWWConnectionTest, BodiesOverTheLimitFailTheRequest)
+{
+    const int64_t saved = GetWWWConnectionBodyLimit(kWWWRequestGet);
+    SetWWWConnectionBodyLimit(kWWWRequestGet, 100000);
+    Report announced, unsized, small;
+    auto a = WWWConnectionStartGet(&announced, {}, server.URL("/huge").c_str());
+    auto b = WWWConnectionStartGet(&unsized, {}, server.URL("/endless").c_str());
+    auto c = WWWConnectionStartGet(&small, {}, server.URL("/ok").c_str());
+    ASSERT_TRUE(RunUntil([&] { return announced.finishes && unsized.finishes && small.finishes; }));
+    SetWWWConnectionBodyLimit(kWWWRequestGet, saved);
+    const std::string text = "The response body is larger than the limit of 100000 bytes.";
+    // An announced length over the limit fails before anything is reserved or received.
+    EXPECT_EQ(announced.events, (std::vector<std::string>{"fail", "finish"}));
+    EXPECT_EQ(announced.failure, text);
+    // A body without a length fails once it passes the limit.
+    EXPECT_EQ(unsized.events, (std::vector<std::string>{"response", "data", "fail", "finish"}));
+    EXPECT_EQ(unsized.failure, text);
+    EXPECT_LE(unsized.lastReceived, 100000u);
+    EXPECT_EQ(small.events, (std::vector<std::string>{"response", "data", "finish"}));
+    for (auto h : {a, b, c})
+        WWWConnectionDestroy(h);
+    EXPECT_EQ(GetWWWConnectionBodyLimit(kWWWRequestGet), int64_t(1) << 30);
+    EXPECT_EQ(GetWWWConnectionBodyLimit(kWWWRequestPost), int64_t(64) << 20);
 }
 
 TEST_F(WWWConnectionTest, PostSendsTheBodyAndReplacesContentLength)

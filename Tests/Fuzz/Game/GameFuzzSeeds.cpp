@@ -59,10 +59,10 @@ Bytes Frame(uint8_t main, uint8_t sub, const Bytes& payload)
     return w.b;
 }
 
-Bytes LoginReply()
+Bytes LoginReply(double serverTime = 46000.5)
 {
     W w;
-    w.u8(1).u16(0x1234).u32(0).raw(Profile()).u16(1).u16(3).u8(0x81).u8(1).u8(2).u16(1500).u16(9).f64(46000.5).u16(1).u16(2);
+    w.u8(1).u16(0x1234).u32(0).raw(Profile()).u16(1).u16(3).u8(0x81).u8(1).u8(2).u16(1500).u16(9).f64(serverTime).u16(1).u16(2);
     return w.b;
 }
 } // namespace
@@ -90,6 +90,24 @@ int main(int argc, char** argv)
         at += n;
     }
     Put("NetStreamFuzzer", "login-burst", pieces);
+    // Datagrams: the XOR key, then pieces of (length - 1, bytes), each sent as one datagram.
+    Bytes datagrams{0};
+    for (const Bytes& f : {Frame(1, 51, W().u32(7).b), Frame(1, 10, W().str("hi").b), Frame(40, 1, {})})
+    {
+        datagrams.push_back(static_cast<uint8_t>(f.size() - 1));
+        datagrams.insert(datagrams.end(), f.begin(), f.end());
+    }
+    Put("DatagramFuzzer", "frames", datagrams);
+    Bytes keyed = datagrams;
+    keyed[0] = 0x5A;
+    for (size_t at = 1; at < keyed.size();)
+    {
+        const size_t n = keyed[at] + 1u;
+        for (size_t i = 0; i < n; ++i)
+            keyed[at + 1 + i] ^= 0x5A;
+        at += n + 1;
+    }
+    Put("DatagramFuzzer", "frames-keyed", keyed);
     Put("NetStreamFuzzer", "bad-magic", W().u8(11).u8(0xED).u8(0xB4).u16(12).u8(1).u8(1).u32(0).u16(0).b);
 
     // Login payloads: the index of the handler, then the payload.
@@ -99,6 +117,7 @@ int main(int argc, char** argv)
     Put("LoginPayloadFuzzer", "1-68", W().u8(7).u8(0).u16(1).u16(5).u8(3).u8(1).u8(0).u16(1001).u16(2).b);
     Put("LoginPayloadFuzzer", "1-71", W().u8(8).raw(LoginReply()).b);
     Put("LoginPayloadFuzzer", "1-71-no-role", W().u8(8).u8(3).b);
+    Put("LoginPayloadFuzzer", "1-71-impossible-time", W().u8(8).raw(LoginReply(1e308)).b);
     Put("LoginPayloadFuzzer", "1-80", W().u8(12).u8(1).str("guest1").str("key").u8(1).b);
     Put("LoginPayloadFuzzer", "1-99", W().u8(14).f64(46000).b);
 

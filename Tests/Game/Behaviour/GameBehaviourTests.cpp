@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <algorithm>
 
 using System::Ref;
@@ -90,6 +92,8 @@ TEST(GameBehaviour, CachesAreFilledLazilyAndRefetchedWhenDead)
 
 TEST(MonoSingleton, CreatesOnceKeepsThroughLoadsAndNeverCreatesAgain)
 {
+    // An auto-created singleton is never created again in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     EXPECT_FALSE(Counted::HasInstance());
     Ref<Counted> made = Counted::Instance();
     ASSERT_TRUE(made.Get());

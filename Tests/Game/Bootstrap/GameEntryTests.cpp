@@ -289,7 +289,21 @@ TEST_F(StartupTest, TheFolderListChoosesTheEditionsFolderAndTheRecheckHoldsTheSe
     EXPECT_TRUE(ui.dialogs.empty());
 
     LoginCtrl::Instance()->SetLoginState(true);
-    for (const char* list : std::initializer_list<const char*>{R"([{"key": "test", "folder": "v2"}])", "[]", nullptr})
+    for (const char* list : std::initializer_list<const char*>{R"([{"key": "test", "folder": "v2"}])", "[]"})
+    {
+        ui.Clear();
+        ServeFolderList(list);
+        ASSERT_TRUE(StartupTestRun(ServerFolders::CreateFolderRecheckRoutine([&] { ++continued; })));
+        EXPECT_EQ(continued, 1);
+        EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
+        ASSERT_EQ(ui.dialogs.size(), 1u);
+        EXPECT_EQ(ui.dialogs[0].body, "The game has been updated. Please start it again.");
+        ui.PressDialogButton();
+    }
+    EXPECT_EQ(quits, 2);
+    // A list that cannot be had or read is no version change: the connection-error notice, and the
+    // player logs in again.
+    for (const char* list : std::initializer_list<const char*>{"{not json", nullptr})
     {
         ui.Clear();
         if (list != nullptr)
@@ -298,12 +312,10 @@ TEST_F(StartupTest, TheFolderListChoosesTheEditionsFolderAndTheRecheckHoldsTheSe
             LoadingTest::TheSource().served.clear();
         ASSERT_TRUE(StartupTestRun(ServerFolders::CreateFolderRecheckRoutine([&] { ++continued; })));
         EXPECT_EQ(continued, 1);
-        EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
         ASSERT_EQ(ui.dialogs.size(), 1u);
-        EXPECT_EQ(ui.dialogs[0].body, "The game has been updated. Please start it again.");
-        ui.PressDialogButton();
+        EXPECT_NE(ui.dialogs[0].body, "The game has been updated. Please start it again.");
     }
-    EXPECT_EQ(quits, 3);
+    EXPECT_EQ(quits, 2);
 }
 
 // Start-up stops after a folder list that cannot be used: no folder for the edition (the store

@@ -31,6 +31,8 @@
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <gtest/gtest.h>
+
+#include "Tests/Support/FreshProcess.h"
 #include <unistd.h>
 
 #include <csignal>
@@ -111,6 +113,8 @@ void GamePlayerFrame()
 
 TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
+    // The player and the game start once in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     char pattern[] = "/tmp/zorvo-game-player-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
@@ -213,6 +217,8 @@ void GamePlayerBundleFrame()
 
 TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
 {
+    // The player and the game start once in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
@@ -268,6 +274,8 @@ void GamePlayerSettingsFrame()
 
 TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReachesTheLogin)
 {
+    // The player and the game start once in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     char pattern[] = "/tmp/zorvo-game-settings-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";

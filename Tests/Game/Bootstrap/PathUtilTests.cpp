@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,34 @@ TEST_F(PathUtilTest, TheGamesOwnFilesAreExcludedFromBackup)
     // One full padding block for the empty text.
     EXPECT_EQ(PathUtil::EncryptText("").size(), 12u);
     EXPECT_EQ(PathUtil::DecryptText(PathUtil::EncryptText("")), "");
+}
+
+// Saves replace the file whole: a reader of the old file keeps the old bytes (so a save cut short
+// cannot damage it), and temporary files of earlier saves that were cut short are removed.
+TEST_F(PathUtilTest, SavesReplaceTheirFileWhole)
+{
+    PathUtil::SaveText("notes", "first text", false);
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(4);
+    std::fill(bytes->Data(), bytes->Data() + 4, uint8_t(7));
+    ASSERT_TRUE(PathUtil::SaveBytes(bytes, "blob.bin"));
+    const std::filesystem::path folder = root / "persistent";
+    std::ifstream oldText(folder / "notes.txt", std::ios::binary);
+    std::ifstream oldBlob(folder / "blob.bin", std::ios::binary);
+    Write(folder / "notes.txt.tmp-aB3dE9", "half");
+    Write(folder / "blob.bin.tmp-000111", "half");
+
+    PathUtil::SaveText("notes", "second", false);
+    std::fill(bytes->Data(), bytes->Data() + 4, uint8_t(9));
+    ASSERT_TRUE(PathUtil::SaveBytes(bytes, "blob.bin"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldText), {}), "first text");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldBlob), {}), std::string(4, '\7'));
+    std::ifstream newText(folder / "notes.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(newText), {}), "second");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blob.bin", "notes.txt"}));
 }
 
 TEST_F(PathUtilTest, FileHelpers)

@@ -8,6 +8,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace Game
@@ -42,6 +45,12 @@ class LoginFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Remembered credentials go to the keychain of a sandbox of the test's own.
+        char pattern[] = "/tmp/zorvo-loginflow-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Home = pattern;
+        m_PreviousHome = ios::ApplicationHome();
+        ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
         PlayerData::Release();
@@ -67,7 +76,11 @@ protected:
         RequestWaitCtrl::Release();
         SettingsStore::Release();
         ConfigTables::ResetForTests();
+        ios::SetApplicationHome(m_PreviousHome);
+        std::filesystem::remove_all(m_Home);
     }
+    std::string m_Home;
+    std::string m_PreviousHome;
 
     // One frame of the game: the engine's frame (routines), pump, then dispatch.
     static void Frame()
@@ -174,7 +187,10 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
     EXPECT_FALSE(NetManager::IsAwaitingReply());
     EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    // Only the lead role's option counters, asked once the login succeeded, are awaited.
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 1);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 0);
+    EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);
     EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
@@ -434,5 +450,107 @@ TEST_F(LoginFlowTest, DroppingTheConnectionStopsTheRoutines)
     EXPECT_EQ(steps, 1);
     EXPECT_FALSE(NetManager::HasSocket());
     EXPECT_EQ(server.Accepted(), 0);
+}
+} // namespace Game
+
+// A hostile or broken server: the client never stays stuck, never stacks notices and keeps its
+// state whole.
+namespace Game
+{
+TEST_F(LoginFlowTest, AStalledReplyTimesOutClosesTheConnectionAndTheRetryConnectsAnew)
+{
+    // The reply's first bytes arrive, the rest never does.
+    const Bytes reply = LoginReply(10001, "Zhao");
+    server.SetReply(1, 71, {Bytes(reply.begin(), reply.begin() + 9)});
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 71) == 1; }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    ASSERT_TRUE(LoginCtrl::Instance()->IsLoginPending());
+    {
+        LogCapture log;
+        for (int i = 0; i < 11; ++i)
+            RequestWaitCtrl::Instance()->Tick(1.0f);
+        EXPECT_TRUE(log.ContainsSubstring("a request timed out; the connection is closed"));
+    }
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+
+    // The notice's button starts the login again: a new connection, and this time an answer.
+    server.SetReply(1, 71, {reply});
+    SettingsStore::SetStartLogin([] { LoginCtrl::Instance()->LoginWithAccount("alice", "secret"); });
+    ui.PressDialogButton();
+    SettingsStore::SetStartLogin(nullptr);
+    ASSERT_TRUE(FramesUntil([] { return LoginCtrl::Instance()->GetLoginState(); }));
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_EQ(PlayerData::Instance()->GetPlayerId(), 10001u);
+}
+
+TEST_F(LoginFlowTest, ALoginReplyWithAnImpossibleServerTimeChangesNothingAndEndsWithANotice)
+{
+    for (const double badTime : {1e308, -1e308, std::numeric_limits<double>::quiet_NaN()})
+    {
+        ui.Clear();
+        ByteWriter w;
+        w.U8(1).U16(0x1234).I32(-1).Raw(TestGameServer::SampleProfile(10001, "Zhao"));
+        w.U16(1).U16(0).U8(0x81);       // a flag byte that must not be applied
+        w.U8(1).U8(4).U16(1500).U16(9); // a counter that must not be applied
+        w.F64(badTime).U16(0x5678).U16(42);
+        server.SetReply(1, 71, {TestGameServer::Frame(1, 71, w)});
+        LogCapture log;
+        LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+        ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); })) << badTime;
+        EXPECT_TRUE(log.ContainsSubstring("the reply (1,71) carries an invalid server time")) << badTime;
+        EXPECT_EQ(ui.dialogs.size(), 1u);
+        EXPECT_EQ(ui.dialogs[0].title, "Connection lost");
+        PlayerData* p = PlayerData::Instance();
+        EXPECT_EQ((*p->Flags)[0], 0);
+        EXPECT_EQ(p->GetCounterEntryAt(4).Id, 0);
+        EXPECT_EQ(p->GetLoginWord1(), 0);
+        EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
+        EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
+        EXPECT_FALSE(NetManager::HasSocket());
+        EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    }
+}
+
+TEST_F(LoginFlowTest, MessagesQueuedBehindADropAreNotDispatched)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    // A thousand keep-alives, then the server goes away.
+    Bytes burst;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const Bytes f = TestGameServer::Frame(1, 51, ByteWriter().U32(static_cast<uint32_t>(i)));
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    server.Push(burst);
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 51) > 0; }));
+    server.CloseConnections();
+    LogCapture log;
+    ASSERT_TRUE(FramesUntil([&] { return !NetManager::HasSocket(); }));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_TRUE(NetManager::Queue()->Empty());
+}
+
+TEST_F(LoginFlowTest, AServerProbeAnswerOutsideAProbeIsIgnored)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    LogCapture log;
+    server.Push(TestGameServer::Frame(1, 50, ByteWriter().U16(7)));
+    ASSERT_TRUE(FramesUntil([&] { return log.ContainsSubstring("(1,50) arrived while no probe runs"); }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(NetManager::IsConnected());
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(0), 0);
 }
 } // namespace Game

@@ -74,4 +74,19 @@ TEST(PostText, AServerThatDoesNotAnswerTimesOut)
     PacketIO::SetPostTimeoutMs(previous);
     EXPECT_EQ(answer.rfind("The web request failed: ", 0), 0u) << answer;
 }
+TEST(PostText, AnswersOverTheLimitFail)
+{
+    LoopbackHttpServer server;
+    server.AddFile("/sized", std::string(5000, 'a'));
+    server.AddTrickle("/unsized", std::string(5000, 'b'), 1000, 0);
+    server.AddFile("/fits", std::string(1000, 'c'));
+    const int64_t previous = PacketIO::PostAnswerLimit();
+    EXPECT_EQ(previous, int64_t(16) << 20);
+    PacketIO::SetPostAnswerLimit(2000);
+    const std::string text = "The web request failed: the answer is larger than the limit of 2000 bytes.";
+    EXPECT_EQ(PostTextCall(server.URL("/sized"), u"x"), text);
+    EXPECT_EQ(PostTextCall(server.URL("/unsized"), u"x"), text);
+    EXPECT_EQ(PostTextCall(server.URL("/fits"), u"x"), std::string(1000, 'c'));
+    PacketIO::SetPostAnswerLimit(previous);
+}
 } // namespace

@@ -1,4 +1,5 @@
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,23 @@ protected:
     {
         PlayerData::Release();
         p = PlayerData::Instance();
-        PlayerData::CounterChanged().AddListener(&counters);
-        PlayerData::FlagChanged().AddListener(&flags);
-        PlayerData::PeriodicResetDone().AddListener(&resets);
+        Game::EventHub* hub = Game::EventHub::Instance();
+        hub->AddPlayerSlotValueListener(&counters);
+        hub->AddPlayerFlagListener(&flags);
+        hub->AddShortValueListener(&resets);
     }
     void TearDown() override
     {
-        PlayerData::CounterChanged().RemoveListener(&counters);
-        PlayerData::FlagChanged().RemoveListener(&flags);
-        PlayerData::PeriodicResetDone().RemoveListener(&resets);
+        Game::EventHub* hub = Game::EventHub::Instance();
+        hub->RemovePlayerSlotValueListener(&counters);
+        hub->RemovePlayerFlagListener(&flags);
+        hub->RemoveShortValueListener(&resets);
         PlayerData::Release();
     }
     PlayerData* p = nullptr;
     Recorder<Game::LastCounterChange> counters;
     Recorder<Game::LastFlagChange> flags;
-    Recorder<Game::PeriodicResetEvent> resets;
+    Recorder<uint16_t> resets;
 };
 } // namespace
 
@@ -185,7 +188,7 @@ TEST_F(PlayerFlagsTest, PeriodicReset)
         EXPECT_EQ(p->GetStageNibble(7), 0);
         EXPECT_TRUE(counters.seen.empty());
         ASSERT_EQ(resets.seen.size(), 1u);
-        EXPECT_EQ(resets.seen[0].Second, c.second);
-        EXPECT_EQ(resets.seen[0].Third, c.third);
+        EXPECT_EQ(Game::PeriodicResetEvent::Unpack(resets.seen[0]).Second, c.second);
+        EXPECT_EQ(Game::PeriodicResetEvent::Unpack(resets.seen[0]).Third, c.third);
     }
 }

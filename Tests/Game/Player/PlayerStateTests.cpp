@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Player/EntryCountListeners.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 
 #include "Tests/Support/Player/RecordingInventory.h"
@@ -134,11 +135,21 @@ TEST_F(PlayerStateTest, CurrencyTierAndServerRows)
     EXPECT_EQ(p->GetCurrency1(), 7u);
     EXPECT_EQ(p->GetCurrency2(), 7u);
 
-    std::vector<std::pair<int, int>> tiers;
-    PlayerData::Hooks().TierChanged = [&](uint8_t o, uint8_t n) { tiers.emplace_back(o, n); };
+    struct TierListener : Game::IEventListener<Ref<Game::DirectRecord>>
+    {
+        std::vector<std::pair<int, int>> seen;
+        void OnEvent(const Ref<Game::DirectRecord>& record) override
+        {
+            Ref<Game::TierChange> change = Cast<Game::TierChange>(record);
+            seen.emplace_back(change->OldTier, change->NewTier);
+        }
+    } listener;
+    std::vector<std::pair<int, int>>& tiers = listener.seen;
+    Game::EventHub::Instance()->AddDirectRecordListener(&listener);
     p->SetTier(4);
     p->SetTier(4);
     p->SetTier(2);
+    Game::EventHub::Instance()->RemoveDirectRecordListener(&listener);
     ASSERT_EQ(tiers.size(), 2u);
     EXPECT_EQ(tiers[0], std::make_pair(0, 4));
     EXPECT_EQ(tiers[1], std::make_pair(4, 2));

@@ -1,3 +1,4 @@
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/Player/PendingActions.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         PlayerData::Release();
+        Game::EventHub::Instance()->RemoveMoveCodeListener(&homeEvents);
         PlayerData::Scene() = SceneHooks{};
         PlayerData::Tables() = PlayerTables{};
         PlayerData::Hooks() = PlayerHooks{};
@@ -43,11 +45,12 @@ protected:
             moves.push_back({sceneId, x, z, range});
             arrive = std::move(done);
         };
-        s.RaiseHomeEvent = [this](int32_t code) { homeEvents.push_back(code); };
+        Game::EventHub::Instance()->AddMoveCodeListener(&homeEvents);
         s.SendTeleportRequest = [this](uint16_t id) { requests.push_back(id); };
     }
     void TearDown() override
     {
+        Game::EventHub::Instance()->RemoveMoveCodeListener(&homeEvents);
         PlayerData::Scene() = SceneHooks{};
         PlayerData::Tables() = PlayerTables{};
         PlayerData::Hooks() = PlayerHooks{};
@@ -63,7 +66,10 @@ protected:
     uint16_t scene = 5;
     std::vector<Move> moves;
     std::vector<int32_t> interactions;
-    std::vector<int32_t> homeEvents;
+    struct Codes : Game::IEventListener<Game::MoveCode>, std::vector<int32_t>
+    {
+        void OnEvent(const Game::MoveCode& code) override { push_back(static_cast<int32_t>(code)); }
+    } homeEvents;
     std::vector<int32_t> requests;
     std::function<void(bool)> arrive;
 };
@@ -81,7 +87,7 @@ TEST_F(WalkTest, WalkOrdersAndArrival)
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].x, 10);
     EXPECT_EQ(moves[0].z, 20);
-    EXPECT_EQ(homeEvents, std::vector<int32_t>{3});
+    EXPECT_EQ(static_cast<std::vector<int32_t>&>(homeEvents), std::vector<int32_t>{3});
 
     // The current scene: the unit's position; a missing target leaves no order.
     int32_t called = 0;

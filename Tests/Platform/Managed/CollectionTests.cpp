@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace System;
@@ -387,4 +388,27 @@ TEST(ManagedEnum, ValuesNamesParseAndToString)
     EXPECT_EQ(Utf8(String::Format(u"{0}", TestGame::Element::Water)), "Water");
     EXPECT_TRUE(Enum::IsDefined(weapon, String::New("Bow")));
     EXPECT_EQ(Type::ClassOf(Enum::GetUnderlyingType(Type::Of<TestGame::Element>())), PrimitiveClass(kTypeU1));
+}
+
+// Two C++ element types that share one array class (native pointers of either kind travel as
+// IntPtr): each typed array is an object of its own C++ type, however it was made or grown.
+TEST(ArrayTypes, ArraysOfElementTypesSharingAClassAreOfTheirOwnType)
+{
+    Ref<Array<void*>> plain = Array<void*>::New(2);
+    Ref<Array<intptr_t*>> typed = Array<intptr_t*>::New(2);
+    EXPECT_EQ(plain->GetClass(), typed->GetClass());
+    EXPECT_TRUE(typeid(*plain.Get()) == typeid(Array<void*>));
+    EXPECT_TRUE(typeid(*typed.Get()) == typeid(Array<intptr_t*>));
+    Ref<Array2D<void*>> grid = Array2D<void*>::New(2, 3);
+    EXPECT_TRUE(typeid(*grid.Get()) == typeid(Array2D<void*>));
+
+    Ref<List<intptr_t*>> list = List<intptr_t*>::New();
+    Ref<List<void*>> other = List<void*>::New();
+    for (int i = 0; i < 40; ++i)
+    {
+        list->Add(nullptr);
+        other->Add(nullptr);
+    }
+    EXPECT_TRUE(typeid(*list->_items.Get()) == typeid(Array<intptr_t*>));
+    EXPECT_TRUE(typeid(*other->_items.Get()) == typeid(Array<void*>));
 }

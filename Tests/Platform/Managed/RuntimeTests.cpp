@@ -465,13 +465,18 @@ TEST_F(ManagedRuntime, InternalCallTableAddsReplacesAndResolvesByPrefix)
 {
     auto first = +[](int32_t) {};
     auto second = +[](int32_t v) { (void)v; };
-    RuntimeAddInternalCall("ZorvoEngine.Input::GetKeyInt", reinterpret_cast<const void*>(first));
-    RuntimeAddInternalCall("ZorvoEngine.Input::GetKeyInt", reinterpret_cast<const void*>(second));
-    EXPECT_EQ(ResolveInternalCall("ZorvoEngine.Input::GetKeyInt"), reinterpret_cast<const void*>(second));
-    EXPECT_EQ(ResolveInternalCall("ZorvoEngine.Input::GetKeyInt(System.Int32)"), reinterpret_cast<const void*>(second));
-    EXPECT_EQ(ResolveInternalCall("ZorvoEngine.Input::GetKey(System.Int32)"), nullptr);
-    RuntimeAddInternalCall("ZorvoEngine.Input::GetKeyInt(System.Int32)", reinterpret_cast<const void*>(first));
-    EXPECT_EQ(ResolveInternalCall("ZorvoEngine.Input::GetKeyInt(System.Int32)"), reinterpret_cast<const void*>(first));
+    // The table is process-wide: each run of the test takes names of its own.
+    static int run = 0;
+    const std::string klass = "ZorvoEngine.Input" + std::to_string(run++);
+    const std::string plain = klass + "::GetKeyInt";
+    const std::string full = plain + "(System.Int32)";
+    RuntimeAddInternalCall(plain.c_str(), reinterpret_cast<const void*>(first));
+    RuntimeAddInternalCall(plain.c_str(), reinterpret_cast<const void*>(second));
+    EXPECT_EQ(ResolveInternalCall(plain.c_str()), reinterpret_cast<const void*>(second));
+    EXPECT_EQ(ResolveInternalCall(full.c_str()), reinterpret_cast<const void*>(second));
+    EXPECT_EQ(ResolveInternalCall((klass + "::GetKey(System.Int32)").c_str()), nullptr);
+    RuntimeAddInternalCall(full.c_str(), reinterpret_cast<const void*>(first));
+    EXPECT_EQ(ResolveInternalCall(full.c_str()), reinterpret_cast<const void*>(first));
 
     RegisterTypedInternalCall("ZorvoEngine.Time::get_time", +[]() -> float { return 1.5f; });
     auto* fn = ResolveTypedInternalCall<float()>("ZorvoEngine.Time::get_time");

@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinResources.h"
 
 namespace
@@ -367,6 +369,112 @@ TEST_F(DeferredShadingVolumes, LightVolumesMatchTheForwardPath)
     Light& spot = NewLight(kLightSpot, Vector3f(0, 0, 2), 0.0f, 6.0f);
     spot.SetSpotAngle(40.0f);
     ExpectSamePixels(forward, deferred, "spot pyramid");
+}
+
+// The built-in deferred shading shader lights a surface whose forward passes light it the way the
+// built-in one does (Lambert, the engine's attenuation curve for point lights) to the same pixels.
+class BuiltinDeferredShading : public DeferredShadingVolumes
+{
+protected:
+    void SetUp() override
+    {
+        DeferredShadingVolumes::SetUp();
+        if (HasFatalFailure())
+            return;
+        Shader* builtin =
+            dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, "Internal-DeferredShading.shader"));
+        ASSERT_NE(builtin, nullptr);
+        ASSERT_TRUE(builtin->IsSupported());
+        m_Settings->GetDeferred().m_Shader = PPtr<ShaderReference>(builtin->GetInstanceID());
+        Shader* reflections =
+            dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, "Internal-DeferredReflections.shader"));
+        ASSERT_NE(reflections, nullptr);
+        ASSERT_TRUE(reflections->IsSupported());
+        m_Settings->GetDeferredReflections().m_Shader = PPtr<ShaderReference>(reflections->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetDeferredReflectionsMaterial();
+        DeferredShadingVolumes::TearDown();
+    }
+    // Forward passes with the built-in lighting; a deferred pass filling the G-buffer the built-in shader
+    // reads (light buffer start: exp2(-0) in low dynamic range, 0 in high).
+    static std::string SurfaceShader()
+    {
+        const std::string lit = R"(
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+in highp vec3 worldPos;
+out mediump vec4 fragColor;
+highp float LightAttenuation(highp float t)
+{
+    if (t > 1.0)
+        return 0.0;
+    highp float a = 1.0 / (1.0 + 25.0 * t);
+    return t < 0.64 ? a : a * (1.0 - (t - 0.64) / 0.36);
+}
+void main()
+{
+    highp vec3 toLight = normalize(_WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w);
+    highp vec3 lc = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+    highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : LightAttenuation(dot(lc, lc));
+    fragColor = vec4(vec3(0.8, 0.6, 0.4) * _LightColor0.rgb * max(0.0, dot(vec3(0.0, 0.0, -1.0), toLight)) * atten, 1.0);
+}
+)";
+        const std::string gbuffer = R"(
+layout(location = 0) out mediump vec4 gb0;
+layout(location = 1) out mediump vec4 gb1;
+layout(location = 2) out mediump vec4 gb2;
+layout(location = 3) out mediump vec4 gb3;
+in highp vec3 worldPos;
+uniform highp vec4 _TestLinearLightBuffer;
+void main()
+{
+    gb0 = vec4(0.8, 0.6, 0.4, 1.0); gb1 = vec4(0.0); gb2 = vec4(0.5, 0.5, 0.0, 1.0);
+    gb3 = _TestLinearLightBuffer.x > 0.5 ? vec4(0.0, 0.0, 0.0, 1.0) : vec4(1.0);
+}
+)";
+        const std::string black = "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+        return "Shader \"Test/BuiltinDeferredSurface\" {\n  SubShader {\n" +
+               DeferredTestPass("      Tags { \"LightMode\"=\"ForwardBase\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(lit)) +
+               DeferredTestPass("      Tags { \"LightMode\"=\"ForwardAdd\" }\n      Cull Off ZTest LEqual ZWrite Off Blend One One",
+                                DeferredTestProgram(lit)) +
+               DeferredTestPass("      Tags { \"LightMode\"=\"ShadowCaster\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(black)) +
+               DeferredTestPass("      Tags { \"LightMode\"=\"Deferred\" }\n      Cull Off ZTest LEqual ZWrite On", DeferredTestProgram(gbuffer)) +
+               "  }\n}";
+    }
+};
+
+TEST_F(BuiltinDeferredShading, LightsLikeTheForwardPath)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    AddRenderer("Lit", Vector3f(0, 0, 5), MakeMaterial(NewShader(SurfaceShader())));
+
+    LogCapture log;
+    Light& sun = NewLight(kLightDirectional, Vector3f(0, 0, 0), 60.0f, 10.0f);
+    ExpectSamePixels(forward, deferred, "directional");
+    // The surface has no specular colour: the built-in reflections leave it as it is.
+    EXPECT_FALSE(log.Contains("Failed to create deferred reflections materials"));
+    RenderCamera(deferred);
+    EXPECT_LE(std::abs(int(At(32, 32) & 0xFF) - 102), 3) << "half of 0.8 x 255";
+
+    sun.GetGameObjectPtr()->SetActive(false);
+    NewLight(kLightPoint, Vector3f(0.3f, 0.2f, 3), 0.0f, 4.0f);
+    ExpectSamePixels(forward, deferred, "point");
+    RenderCamera(deferred);
+    EXPECT_GT(At(32, 32) & 0xFF, 15u);
+
+    if (!gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        return;
+    deferred.SetHDR(true);
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(1, 1, 1, 1));
+    sun.GetGameObjectPtr()->SetActive(true);
+    ExpectSamePixels(forward, deferred, "point and directional, high dynamic range");
+    SetGlobalShaderVector("_TestLinearLightBuffer", Vector4f(0, 0, 0, 0));
 }
 
 // A deferred camera on the window's buffers draws through a temporary with its own depth and copies

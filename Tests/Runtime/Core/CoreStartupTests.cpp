@@ -1,6 +1,8 @@
 // Start-up and shutdown of the registered core services, in their own process.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include "Runtime/Core/BlockPool.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/PluginInterfaceRegistry.h"
@@ -17,6 +19,7 @@ void OnDeviceEvent(int eventType)
 
 TEST(CoreStartup, PluginInterfacesAndGlobalPoolsFollowTheRegistry)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     const ZorvoInterfaceGUID other = {1, 2};
     EXPECT_EQ(GetPluginInterface(kZorvoGraphicsGUID), nullptr);
 

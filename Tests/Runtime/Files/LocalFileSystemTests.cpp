@@ -289,6 +289,7 @@ TEST_F(FilesTest, UserFoldersFollowHomeAndPlatform)
 
     static std::string bundle, caches;
     static std::string flaggedPath;
+    flaggedPath.clear();
     bundle = Path("App.app");
     caches = Path("Library/Caches");
     LocalFileSystemPlatformServices services;

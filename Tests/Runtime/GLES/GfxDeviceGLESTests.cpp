@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -697,4 +699,72 @@ TEST_F(GLESDeviceTest, TheUploadWorkaroundFinishesOnceBeforeTheFramesFirstUpload
     }
     api.glFinish = gUploadRealFinish;
     gGraphicsCaps = saved;
+}
+
+// Horizontal stripes one texel high, squeezed eight times across and drawn one texel per pixel down: the
+// usual mip choice averages them to grey, anisotropic filtering keeps them apart.
+TEST_F(GLESDeviceTest, AnisotropyKeepsSqueezedStripesApart)
+{
+    ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
+    EXPECT_GE(gGraphicsCaps.maxAnisoLevel, 16);
+    const char* const kTextured =
+        "!!GLES3"
+        "#ifdef VERTEX\n#version 300 es\n"
+        "in highp vec4 in_POSITION0;\nin highp vec4 in_TEXCOORD0;\nout highp vec2 uv;\n"
+        "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D _MainTex;\nin highp vec2 uv;\n"
+        "out lowp vec4 c;\nvoid main() { c = texture(_MainTex, uv); }\n#endif\n";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kTextured, output);
+    ASSERT_NE(program, nullptr);
+
+    // 64 x 64 with its whole chain: level 0 striped, the smaller levels the stripes' average.
+    std::vector<uint8_t> texels;
+    for (int size = 64; size >= 1; size /= 2)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const uint8_t v = size == 64 ? uint8_t((y & 1) ? 255 : 0) : uint8_t(128);
+                texels.insert(texels.end(), {v, v, v, 255});
+            }
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int64_t(texels.size()), 64, 64, 4, 7, 0, 0, 0);
+
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    std::vector<uint8_t> buffer(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
+    GfxTextureParam binding;
+    binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
+    binding.textureID = texture;
+    std::memcpy(buffer.data(), &binding, sizeof(binding));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
+    const uint8_t* buffers[kShaderStageCount] = {buffer.data()};
+    // The contrast between two neighbouring rows at each level; 0 asks for nothing and keeps the last level.
+    const int levels[] = {1, 16, 0, 1};
+    int contrast[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        m_Device->SetTextureParams(texture, kTexDim2D, 2, 0, levels[i], 0.0f, true, 0);
+        m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        m_Device->SetShadersThreadable(programs, params, buffers);
+        m_Device->ImmediateBegin(kPrimitiveQuads, output.GetChannelAssigns());
+        m_Device->ImmediateTexCoordAll(0, 0, 0);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateTexCoordAll(8, 0, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateTexCoordAll(8, 0.5f, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateTexCoordAll(0, 0.5f, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+        contrast[i] = int(Pixel(kWidth / 2, 11) & 0xFF) - int(Pixel(kWidth / 2, 10) & 0xFF);
+    }
+    EXPECT_LT(std::abs(contrast[0]), 8) << "one sample per pixel from the averaged level";
+    EXPECT_GT(contrast[1], contrast[0] + 40) << "sixteen samples along the squeezed direction";
+    EXPECT_EQ(contrast[2], contrast[1]);
+    EXPECT_EQ(contrast[3], contrast[0]);
+    m_Device->DeleteTexture(texture);
+    m_Device->DestroyGpuProgram(program);
 }

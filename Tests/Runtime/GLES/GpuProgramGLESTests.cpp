@@ -284,3 +284,98 @@ TEST_F(GLESDeviceTest, UniformBlocksAreConstantBuffersFedFromTheValueBuffer)
     EXPECT_EQ(Pixel(5, 5), 0xFF0000FFu) << "the unchanged values reach the new storage";
     m_Device->DestroyGpuProgram(program);
 }
+
+namespace
+{
+// Position through the MVP; the pixel stage writes _Color. Both at the level the extra stages need.
+const char* const kStagesVertexGLSL = "#ifdef VERTEX\n#version 320 es\nuniform highp mat4 glstate_matrix_mvp;\n"
+                                      "in highp vec4 in_POSITION0;\n"
+                                      "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n";
+const char* const kStagesFragmentGLSL = "#ifdef FRAGMENT\n#version 320 es\nuniform mediump vec4 _Color;\n"
+                                        "out mediump vec4 fragColor;\nvoid main() { fragColor = _Color; }\n#endif\n";
+// Both extra stages move every vertex one unit to the right (half the width of clip space).
+const char* const kShiftGeometryGLSL =
+    "#ifdef GEOMETRY\n#version 320 es\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
+    "void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position + vec4(1.0, 0.0, 0.0, 0.0); "
+    "EmitVertex(); } EndPrimitive(); }\n#endif\n";
+const char* const kShiftTessellationGLSL =
+    "#ifdef HULL\n#version 320 es\nlayout(vertices = 3) out;\n"
+    "void main() { gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+    "  gl_TessLevelInner[0] = 2.0; gl_TessLevelOuter[0] = 2.0; gl_TessLevelOuter[1] = 2.0; gl_TessLevelOuter[2] = 2.0; }\n"
+    "#endif\n"
+    "#ifdef DOMAIN\n#version 320 es\nlayout(triangles, equal_spacing, ccw) in;\n"
+    "void main() { gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position +\n"
+    "  gl_TessCoord.z * gl_in[2].gl_Position + vec4(1.0, 0.0, 0.0, 0.0); }\n#endif\n";
+
+void StagesQuad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateVertex(x0, y0, 0);
+    device.ImmediateVertex(x1, y0, 0);
+    device.ImmediateVertex(x1, y1, 0);
+    device.ImmediateVertex(x0, y1, 0);
+    device.ImmediateEnd();
+}
+} // namespace
+
+// A geometry stage and a tessellated patch each move a quad drawn over the left half into the right half.
+TEST_F(GLESDeviceTest, GeometryAndTessellationStagesShapeWhatIsDrawn)
+{
+    ASSERT_TRUE(gGraphicsCaps.gles.hasGeometryShader);
+    ASSERT_TRUE(gGraphicsCaps.gles.hasTessellationShader);
+    const struct
+    {
+        const char* stages;
+        bool geometry, tessellation;
+    } cases[] = {{kShiftGeometryGLSL, true, false}, {kShiftTessellationGLSL, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.geometry ? "geometry" : "tessellation");
+        CreateGpuProgramOutput output;
+        GpuProgram* program =
+            MakeProgram(std::string("!!GLES3") + kStagesVertexGLSL + kStagesFragmentGLSL + c.stages, output);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(program->IsSupported());
+        const auto& stages = static_cast<GlslGpuProgramGLES*>(program)->GetStages();
+        EXPECT_EQ(stages.hasGeometry, c.geometry);
+        EXPECT_EQ(stages.hasHull, c.tessellation);
+        EXPECT_EQ(stages.hasDomain, c.tessellation);
+        EXPECT_EQ(stages.patchVertices, c.tessellation ? 3 : 0);
+        EXPECT_EQ(stages.geometryInputTopology, int(kPrimitiveTriangles));
+
+        UseClipSpaceDrawing();
+        BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+        StagesQuad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+        EXPECT_EQ(Pixel(2, 2), 0xFF000000u) << "nothing stays where the quad was drawn";
+        EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), 0xFF00FF00u);
+        EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), 0xFF00FF00u);
+        m_Device->DestroyGpuProgram(program);
+    }
+}
+
+TEST_F(GLESDeviceTest, StagesTheDeviceCannotTakeFailTheProgram)
+{
+    LogCapture capture;
+    CreateGpuProgramOutput output;
+    output.m_ShaderName = "Adjacent";
+    // Line adjacency is no input the engine has a topology for.
+    const std::string adjacency = "#ifdef GEOMETRY\n#version 320 es\nlayout(lines_adjacency) in;\n"
+                                  "layout(line_strip, max_vertices = 2) out;\n"
+                                  "void main() { gl_Position = gl_in[1].gl_Position; EmitVertex(); "
+                                  "gl_Position = gl_in[2].gl_Position; EmitVertex(); }\n#endif\n";
+    GpuProgram* program = MakeProgram(std::string("!!GLES3") + kStagesVertexGLSL + kStagesFragmentGLSL + adjacency, output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_TRUE(capture.Contains("GLSL shader program has a geometry shader with unsupported primitive input type"));
+    EXPECT_NE(capture.ConsoleText().find("Note: Creation of internal variant of shader 'Adjacent' failed.\n"),
+              std::string::npos);
+    m_Device->DestroyGpuProgram(program);
+
+    // A hull section of two blanks is no stage: the program links without tessellation.
+    CreateGpuProgramOutput blank;
+    program = MakeProgram(std::string("!!GLES3") + kStagesVertexGLSL + kStagesFragmentGLSL + "#ifdef HULL\n \n#endif\n", blank);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->IsSupported());
+    EXPECT_FALSE(static_cast<GlslGpuProgramGLES*>(program)->HasTessellation());
+    m_Device->DestroyGpuProgram(program);
+}

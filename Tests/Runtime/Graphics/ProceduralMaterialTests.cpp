@@ -36,6 +36,7 @@ struct ProceduralLegacyLayout
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(maximumSize, "m_MaximumSize");
         transfer.Transfer(flags, "m_Flags");
     }

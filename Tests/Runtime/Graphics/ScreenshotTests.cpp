@@ -52,6 +52,20 @@ PngFile ReadPng(const std::string& path)
     return file;
 }
 
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
+    {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
+            bytes.append(chunk, got);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 class ScreenshotTest : public ::testing::Test
 {
 protected:
@@ -198,6 +212,38 @@ TEST_F(ScreenshotTest, WriteFailureIsReportedByTheWriter)
     Capture();
     EXPECT_TRUE(capture.Contains("Failed to store screen shot"));
     EXPECT_FALSE(std::filesystem::exists(PathOf("missing-folder/shot.png")));
+}
+
+// A new picture replaces the file whole (a reader of the old file keeps the old picture, so a
+// write cut short could never have damaged it), and what an earlier cut-short write left beside
+// it is removed.
+TEST_F(ScreenshotTest, ANewPictureReplacesTheOldOneWhole)
+{
+    TestDevice().painter = [](int, int) { return 0xFF102030u; };
+    QueueScreenshot("shot.png", 1);
+    Capture();
+    const std::string path = PathOf("shot.png");
+    const std::string oldBytes = ReadFileBytes(path);
+    ASSERT_FALSE(oldBytes.empty());
+    // Held open across the next write: a file replaced by a rename keeps its bytes here.
+    std::FILE* old = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(old, nullptr);
+    std::FILE* stale = std::fopen((path + ".tmp-Xy12zQ").c_str(), "wb");
+    ASSERT_NE(stale, nullptr);
+    std::fclose(stale);
+
+    TestDevice().painter = [](int x, int y) { return 0xFF000000u | uint32_t(x * 40) | uint32_t(y * 50) << 8; };
+    QueueScreenshot("shot.png", 1);
+    Capture();
+    std::string held(oldBytes.size() + 16, '\0');
+    held.resize(std::fread(held.data(), 1, held.size(), old));
+    std::fclose(old);
+    EXPECT_EQ(held, oldBytes);
+    EXPECT_EQ(ReadPng(path).Pixel(3, 2)[0], 120);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(DocumentsFolder()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
 }
 
 TEST_F(ScreenshotTest, SuperSamplingInterleavesShiftedRenders)

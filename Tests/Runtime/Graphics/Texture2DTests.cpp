@@ -493,6 +493,33 @@ TEST_F(Texture2DTest, SerializedFormRoundTripsAndRefusesInconsistentSizes)
     }
 }
 
+// A format whose images take no bytes matches any image count against no bytes at all: a stored
+// count of millions of images must not pass (rebuilding their mipmaps would run for ever).
+TEST_F(Texture2DTest, ImageCountsAreCheckedAgainstTheBytesPresent)
+{
+    constexpr int kZeroSizeFormat = 22;
+    Texture2D* source = Make();
+    ASSERT_TRUE(source->InitTexture(4, 4, kZeroSizeFormat, Texture2D::kMipmapMask));
+    ASSERT_EQ(source->GetImageSize(), 0);
+    source->SetName("stone"); // the stream's offsets as above
+    const dynamic_array<uint8_t> bytes = WriteFields(*source);
+    int32_t storedCount = 0;
+    std::memcpy(&storedCount, bytes.data() + 36, 4);
+    ASSERT_EQ(storedCount, 1) << "the image count is stored at offset 36";
+    for (const int32_t count : {1, 2, 134217728})
+    {
+        dynamic_array<uint8_t> stored = bytes;
+        std::memcpy(stored.data() + 36, &count, 4);
+        Texture2D* read = Make();
+        LogCapture capture;
+        ReadFields(*read, stored);
+        const bool refused = count > 1;
+        EXPECT_EQ(capture.Contains("Texture data size does not match its description"), refused) << count;
+        EXPECT_EQ(read->GetSharedTextureData() == nullptr, refused) << count;
+        read->RebuildMipMap();
+    }
+}
+
 TEST_F(Texture2DTest, CubemapsHaveSixSquareFacesAndUploadUnscaledAndClamped)
 {
     Cubemap* cube = MakeOf<Cubemap>();

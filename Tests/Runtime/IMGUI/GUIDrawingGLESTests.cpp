@@ -3,6 +3,8 @@
 // and selection, and a window's bordered background with its title.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -197,6 +199,7 @@ bool GUIDrawingGreen(const GUIDrawingRGBA& p) { return p.g >= 128 && p.r < 100 &
 // One test: the built-in objects are loaded once per process and live on the device they first met.
 TEST_F(GUIDrawingTest, StylesAndTexturesDrawWithTheBuiltinResources)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     {
         SCOPED_TRACE("a label");
         CheckALabel();

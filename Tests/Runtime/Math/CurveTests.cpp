@@ -33,9 +33,10 @@ struct RecordingTransfer
 
     bool IsReading() const { return reading; }
     void Align() { names.push_back("<align>"); }
+    void SetVersion(int) {}
 
     template<class T>
-    void Transfer(T& data, const char* name)
+    void Transfer(T& data, const char* name, uint32_t = 0)
     {
         names.push_back(name);
         if constexpr (std::is_arithmetic_v<T>)

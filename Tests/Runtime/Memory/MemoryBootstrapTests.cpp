@@ -2,6 +2,8 @@
 // owner search across the phases, and shutdown back to the bootstrap allocator.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <cstring>
 #include <string>
 
@@ -23,6 +25,7 @@ std::string OwnerName(const void* ptr)
 
 TEST(MemoryBootstrap, FromBootstrapThroughServiceToShutdown)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     MemoryManager& manager = GetMemoryManager();
     ASSERT_FALSE(manager.IsInService());
     ASSERT_NE(g_StaticBlock, nullptr);

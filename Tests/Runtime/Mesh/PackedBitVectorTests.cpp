@@ -50,7 +50,7 @@ TEST(PackedFloatVector, AdjustedBitSizeFollowsTheRange)
     {
         float high;
         int expected;
-    } cases[] = {{3.0f, 18}, {0.25f, 14}};
+    } cases[] = {{3.0f, 18}, {0.25f, 14}, {std::numeric_limits<float>::infinity(), 32}, {3e38f, 32}};
     for (const Case& c : cases)
     {
         const float values[] = {0.0f, c.high};

@@ -333,6 +333,49 @@ TEST(VertexData, StoredBlockShorterThanItsVertexCountNeedsLeavesItEmpty)
     }
 }
 
+// Channels of one stream are packed in channel order: formats mixed so that a float channel
+// lands off a 4-byte boundary (or a half channel off a 2-byte one) are refused as corrupt, so that
+// nothing reads vectors from misaligned addresses. Aligned mixes still read.
+TEST(VertexData, StoredLayoutsWithMisalignedChannelsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        uint8_t records[8][4]; // stream, offset, format, dimension
+        uint32_t mask;
+        bool refused;
+    } cases[] = {
+        // The second channel (normals) follows the first (positions) in the same stream.
+        {"float after byte3", {{0, 0, 2, 3}, {0, 0, 0, 3}, {}, {}, {}, {}, {}, {}}, 0x3, true},
+        {"float after half3", {{0, 0, 1, 3}, {0, 0, 0, 3}, {}, {}, {}, {}, {}, {}}, 0x3, true},
+        {"half after byte1", {{0, 0, 3, 1}, {0, 0, 1, 2}, {}, {}, {}, {}, {}, {}}, 0x3, true},
+        {"float after byte4", {{0, 0, 2, 4}, {0, 0, 0, 3}, {}, {}, {}, {}, {}, {}}, 0x3, false},
+        {"float after half2", {{0, 0, 1, 2}, {0, 0, 0, 3}, {}, {}, {}, {}, {}, {}}, 0x3, false},
+        {"separate streams", {{0, 0, 2, 3}, {1, 0, 0, 3}, {}, {}, {}, {}, {}, {}}, 0x3, false},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        Put32(bytes, c.mask);
+        Put32(bytes, 2);
+        Put32(bytes, 8);
+        for (auto& r : c.records)
+            for (uint8_t b : r)
+                bytes.push_back(b);
+        Put32(bytes, 128);
+        for (int i = 0; i < 128; ++i)
+            bytes.push_back(0);
+        LogCapture log;
+        VertexData data;
+        EXPECT_EQ(Read(data, bytes), bytes.size()) << c.name;
+        EXPECT_EQ(log.Contains("Corrupt vertex data: a vertex channel is not aligned to the size of its elements"),
+                  c.refused)
+            << c.name;
+        EXPECT_EQ(data.GetVertexCount(), c.refused ? 0u : 2u) << c.name;
+        EXPECT_EQ(data.GetChannelMask(), c.refused ? 0u : c.mask) << c.name;
+    }
+}
+
 TEST(VertexData, SwapEndiannessReversesFloatsAndHalvesOnly)
 {
     VertexData data;

@@ -454,6 +454,38 @@ TEST_F(NetworkProtocolTest, RemoteCallsAreRelayedBufferedAndRemoved)
     EXPECT_TRUE(log.Contains("Could't invoke RPC function 'Hit' because the networkView 'SceneID: 99 Level Prefix: 0' doesn't exist"));
 }
 
+// The server keeps at most the configured number of buffered calls per sender: later calls are still
+// relayed but not kept, with one error each; another sender has its own allowance.
+TEST_F(NetworkProtocolTest, BufferedCallsAreLimitedPerSender)
+{
+    NetProtoSide& server = MakeServer(7431);
+    NetProtoSide& first = MakeSide(7432);
+    NetProtoSide& second = MakeSide(7433);
+    Connect(first, 7431);
+    Connect(second, 7431);
+    RegisterScriptRPCName("Hit");
+    MakeView(server, "ServerTarget", NetworkViewID::Scene(0, 8));
+    EXPECT_EQ(server.manager->GetMaxBufferedRPCsPerSender(), 1024);
+    server.manager->SetMaxBufferedRPCsPerSender(3);
+
+    BitStream call;
+    NetworkViewID::Scene(0, 8).WritePacked(call);
+    const uint8_t mode = 0 | 4; // the server only, buffered
+    call.WriteBitField(&mode, 3);
+    LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(first.manager->GetPeer().RPC("Hit", &call, 1, 3, 0, server.manager->GetPeer().GetInternalID(), false, nullptr));
+    ASSERT_TRUE(second.manager->GetPeer().RPC("Hit", &call, 1, 3, 0, server.manager->GetPeer().GetInternalID(), false, nullptr));
+    PumpAll();
+    const auto& buffered = server.manager->GetBufferedRPCs();
+    ASSERT_EQ(buffered.size(), 4u);
+    EXPECT_EQ(std::count_if(buffered.begin(), buffered.end(), [](const BufferedRPC& c) { return c.sender == 1; }), 3);
+    EXPECT_EQ(std::count_if(buffered.begin(), buffered.end(), [](const BufferedRPC& c) { return c.sender == 2; }), 1);
+    EXPECT_EQ(log.Count("RPC 'Hit' from player 1 was not buffered: the player already has 3 buffered calls."), 2);
+    // Each call still reached the server's script side.
+    EXPECT_EQ(log.Count("RPC call failed because the function 'Hit' does not exist in any script attached to'ServerTarget'"), 6);
+}
+
 // Network instantiation from a client: the server clones the prefab, assigns the view IDs, relays the
 // call to the other client and buffers it; an unknown GUID creates nothing but is still relayed.
 TEST_F(NetworkProtocolTest, InstantiationClonesRelaysAndBuffers)

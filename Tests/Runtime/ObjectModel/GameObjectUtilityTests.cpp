@@ -390,3 +390,27 @@ TEST(QueryTest, ComponentsUpAndDownTheHierarchy)
     DestroyObjectChecked(root);
 }
 } // namespace
+
+namespace
+{
+// A batch may hold a game object before its own components: the owner must not be touched after it
+// was freed (the components leave its list before anything is deleted).
+TEST(DeleteBatchTest, AnOwnerBeforeItsComponentsInTheBatch)
+{
+    GameObject* g = NewGameObject("Batch");
+    Component* collider = AddComponent(*g, ClassID_MeshCollider);
+    ASSERT_NE(collider, nullptr);
+    ASSERT_EQ(g->GetComponentCount(), 2);
+    Component* transform = g->GetComponentPtrAtIndex(0);
+    const int ids[] = {g->GetInstanceID(), transform->GetInstanceID(), collider->GetInstanceID()};
+    DeleteBatch batch;
+    CreateDeleteBatch(batch, 3);
+    AddToDeleteBatch(batch, g);
+    AddToDeleteBatch(batch, transform);
+    AddToDeleteBatch(batch, collider);
+    CommitDeleteBatch(batch);
+    for (int id : ids)
+        EXPECT_EQ(FindObjectInRegistry(id), nullptr) << id;
+    EXPECT_TRUE(batch.objects.empty());
+}
+} // namespace

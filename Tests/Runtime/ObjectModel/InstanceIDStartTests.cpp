@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Object.h"
 
 TEST(StartUpTest, ClassesRegisterAfterTheirBasesAndRunTimeIDsStartAtMinusTwelve)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     RegisterAllClasses();
     // A class registered before its base still finds the base registered first.
     RegisterClassFromTable(ClassID_RectTransform);

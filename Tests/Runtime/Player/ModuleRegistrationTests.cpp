@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,6 +110,8 @@ TEST_F(ModuleRegistrationTest, ThirtyThirdStepIsRefused)
 
 TEST(RuntimeStatic, ModesDecideWhenTheObjectIsCreated)
 {
+    // The objects are statics of this function: made once per process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
     Counted::constructed = 0;
     static RuntimeStatic<Counted> now("Player", "now", kRuntimeStaticCreateNow);
     EXPECT_EQ(Counted::constructed, 1);

@@ -64,6 +64,7 @@ TEST(ScreenManager, OrientationsAndCursor)
     screen.QueueDefaultOrientation(7);
     EXPECT_EQ(screen.GetRequestedOrientation(), 3);
 
+    gRotationRequests = 0;
     SetAttemptRotationFunction([] { ++gRotationRequests; });
     screen.ChangeAllowedOrientation(kAllowLandscapeLeft, true);
     screen.ChangeAllowedOrientation(kAllowPortrait, true);

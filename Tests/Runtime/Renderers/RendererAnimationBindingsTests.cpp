@@ -83,11 +83,11 @@ protected:
         return r;
     }
     // Generates and binds a float curve on the renderer; the bound curve targets it.
-    BoundCurve BindProperty(Renderer& renderer, const char* path)
+    BoundGenericCurve BindProperty(Renderer& renderer, const char* path)
     {
         GenericBinding generic;
         EXPECT_TRUE(materialProperty->GenerateBinding(path, false, generic)) << path;
-        BoundCurve curve;
+        BoundGenericCurve curve;
         EXPECT_EQ(materialProperty->BindValue(renderer, generic, curve.attribute), kAnimationBindingFloatValue);
         curve.targetObject = &renderer;
         return curve;
@@ -175,14 +175,14 @@ TEST_F(RendererAnimationBindingTest, MaterialSlotCurvesReachOnlyExistingSlots)
 
     GenericBinding generic;
     ASSERT_TRUE(materialSlot->GenerateBinding("m_Materials.Array.data[2]", true, generic));
-    BoundCurve beyond;
+    BoundGenericCurve beyond;
     EXPECT_EQ(materialSlot->BindValue(r, generic, beyond.attribute), int(ClassID_Material));
     beyond.targetObject = &r;
     materialSlot->SetPPtrValue(beyond, third->GetInstanceID());
     EXPECT_EQ(r.GetMaterialCount(), 2);
     EXPECT_EQ(materialSlot->GetPPtrValue(beyond), 0);
 
-    BoundCurve slot1{1, &r};
+    BoundGenericCurve slot1{1, &r};
     EXPECT_EQ(materialSlot->GetPPtrValue(slot1), second->GetInstanceID());
     materialSlot->SetPPtrValue(slot1, third->GetInstanceID());
     EXPECT_EQ(r.GetMaterial(1), third);
@@ -196,9 +196,9 @@ TEST_F(RendererAnimationBindingTest, PropertyCurvesWriteTheBlockAndReadBlockThen
     MeshRenderer& r = MakeRenderer({gloss, color});
 
     // No block: the first material that has the property answers (the second here).
-    BoundCurve green = BindProperty(r, "material._Color.g");
+    BoundGenericCurve green = BindProperty(r, "material._Color.g");
     EXPECT_EQ(materialProperty->GetFloatValue(green), 0.5f);
-    BoundCurve glossiness = BindProperty(r, "material._Glossiness");
+    BoundGenericCurve glossiness = BindProperty(r, "material._Glossiness");
     EXPECT_EQ(materialProperty->GetFloatValue(glossiness), 0.5f);
     EXPECT_EQ(materialProperty->GetFloatValue(BindProperty(r, "material._Missing")), 0.0f);
     EXPECT_EQ(r.GetPropertyBlock(), nullptr);
@@ -207,7 +207,7 @@ TEST_F(RendererAnimationBindingTest, PropertyCurvesWriteTheBlockAndReadBlockThen
     {
         SCOPED_TRACE(space);
         Quillon::SetActiveColorSpace(space);
-        BoundCurve red = BindProperty(r, "material._Color.r");
+        BoundGenericCurve red = BindProperty(r, "material._Color.r");
         materialProperty->SetFloatValue(red, 0.5f);
         ASSERT_NE(r.GetPropertyBlock(), nullptr);
         EXPECT_NEAR(materialProperty->GetFloatValue(red), 0.5f, 1e-4f); // through the space conversions
@@ -218,8 +218,8 @@ TEST_F(RendererAnimationBindingTest, PropertyCurvesWriteTheBlockAndReadBlockThen
     }
     Quillon::SetActiveColorSpace(0);
 
-    BoundCurve z = BindProperty(r, "material._MainTex_ST.z");
-    BoundCurve f = BindProperty(r, "material._Glossiness");
+    BoundGenericCurve z = BindProperty(r, "material._MainTex_ST.z");
+    BoundGenericCurve f = BindProperty(r, "material._Glossiness");
     materialProperty->SetFloatValue(z, 3.0f);
     const uint32_t hashAfterVector = r.GetPropertyBlock()->GetHash();
     materialProperty->SetFloatValue(f, 0.25f);
@@ -240,9 +240,9 @@ void AnimBindingRecordEmission(Renderer&, const ColorRGBAf& color)
 TEST_F(RendererAnimationBindingTest, EmissionBlueReachesTheRealtimeGIOnlyWithARealtimeLightmap)
 {
     MeshRenderer& r = MakeRenderer({MakeMaterial(kAnimBindingColorShader)});
-    BoundCurve blue = BindProperty(r, "material._EmissionColor.b");
-    BoundCurve z = BindProperty(r, "material._EmissionColor.z");
-    BoundCurve red = BindProperty(r, "material._EmissionColor.r");
+    BoundGenericCurve blue = BindProperty(r, "material._EmissionColor.b");
+    BoundGenericCurve z = BindProperty(r, "material._EmissionColor.z");
+    BoundGenericCurve red = BindProperty(r, "material._EmissionColor.r");
     gAnimBindingEmissionCalls.clear();
     materialProperty->SetFloatValue(blue, 1.0f); // no manager yet
     SetRealtimeEmissionUpdate(&AnimBindingRecordEmission);
@@ -289,13 +289,13 @@ TEST_F(RendererAnimationBindingTest, BlendShapeCurvesBindByChannelName)
     ASSERT_EQ(blendShape->BindValue(r, blink, bound), kAnimationBindingFloatValue);
     EXPECT_EQ(bound, 1u);
 
-    BoundCurve curve{bound, &r};
+    BoundGenericCurve curve{bound, &r};
     blendShape->SetFloatValue(curve, 0.5f);
     EXPECT_EQ(r.GetBlendShapeWeight(1), 0.5f);
     EXPECT_EQ(blendShape->GetFloatValue(curve), 0.5f);
     {
         LogCapture log;
-        blendShape->SetFloatValue(BoundCurve{5, &r}, 1.0f);
+        blendShape->SetFloatValue(BoundGenericCurve{5, &r}, 1.0f);
         EXPECT_TRUE(log.Contains("Array index (5) is out of bounds (size=2)"));
     }
 
@@ -322,7 +322,7 @@ TEST_F(RendererAnimationBindingTest, SpriteCurvesSwapTheRenderersSprite)
     Zorvo::GameObject& go = MakeRendererObject("Sprite", {ClassID_SpriteRenderer});
     objects.push_back(&go);
     SpriteRenderer& r = GetComponentOf<SpriteRenderer>(go);
-    BoundCurve curve;
+    BoundGenericCurve curve;
     EXPECT_EQ(sprite->BindValue(r, generic, curve.attribute), int(ClassID_Sprite));
     curve.targetObject = &r;
     Object* picture = ProduceObject(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault);

@@ -143,7 +143,12 @@ class TolerantRead : public ::testing::Test
 {
 protected:
     void SetUp() override { RegisterBuiltinConverters(); }
-    void TearDown() override { ClearConverters(); }
+    // Back to the built-in converters the program's start-up registered, dropping what the test added.
+    void TearDown() override
+    {
+        ClearConverters();
+        RegisterBuiltinConverters();
+    }
 };
 
 TEST_F(TolerantRead, MatchesRenamesConvertsAndSkips)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include "Runtime/Shaders/PropertyNames.h"
 
 namespace
@@ -10,6 +12,7 @@ int32_t g_EarlyB = -1;
 
 TEST(PropertyNames, QueuedRequestsResolveAtStartUp)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     CleanupPropertyNameRegistry();
     FastPropertyName::Init(g_EarlyA, "_EarlyName");
     FastPropertyName::Init(g_EarlyB, "_EarlyName");

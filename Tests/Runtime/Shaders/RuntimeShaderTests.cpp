@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -458,6 +459,7 @@ TEST_F(RuntimeShaderTest, LightingDeferredAndUnknownFormats)
 
 TEST_F(RuntimeShaderTest, FailedVariantFallsBackToTheErrorShaderOrSkips)
 {
+    ClearLogMessagesOnce(); // the message is logged once per run of the engine
     device.failing = {"!!GLES3vertex"};
     device.caps.maxTexUnits = 16;
     std::string text = "Shader \"Fails\" { SubShader { Pass { "

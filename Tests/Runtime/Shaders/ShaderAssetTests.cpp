@@ -100,6 +100,7 @@ TEST_F(ShaderAssetTest, NameShadowCasterAndQueries)
 
 TEST_F(ShaderAssetTest, UnusableTextFallsToTheErrorForm)
 {
+    ClearLogMessagesOnce(); // the message is logged once per run of the engine
     LogCapture log;
     Shader* broken = Make("Shader \"Broken\" { SubShader { Pass { } } ");
     EXPECT_FALSE(broken->IsSupported());
@@ -232,6 +233,7 @@ TEST_F(ShaderAssetTest, ScriptMapperFindsByNameAliasAndHideFlags)
 
 TEST_F(ShaderAssetTest, MissingScriptMapperIsLoggedOnce)
 {
+    ClearLogMessagesOnce(); // the message is logged once per run of the engine
     LogCapture log;
     Shader* s = Make(std::string("Shader \"NoMapper\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");
     Make(std::string("Shader \"NoMapper2\" { SubShader { Pass { ") + kPrograms + " } } Fallback \"Other\" }");

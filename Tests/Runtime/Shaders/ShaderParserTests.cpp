@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <pthread.h>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -101,23 +102,61 @@ TEST(ShaderParser, ScannerErrorsAreReportedBeforeTheSyntaxError)
                                                             "Parse error: syntax error@3"}));
 }
 
+std::string NestedCategories(int depth, bool closed)
+{
+    std::string text = "Shader \"Nest\" { ";
+    for (int i = 0; i < depth; ++i)
+        text += "Category { ";
+    if (!closed)
+        return text;
+    text += "SubShader { Pass { } } ";
+    for (int i = 0; i < depth; ++i)
+        text += "} ";
+    return text + "}";
+}
+
 TEST(ShaderParser, DeepNestingExhaustsTheStack)
 {
-    std::string deep = "Shader \"Deep\" { ";
-    for (int i = 0; i < 3000; ++i)
-        deep += "Category { ";
-    Parsed p = Parse(deep);
-    EXPECT_EQ(p.shader, nullptr);
-    EXPECT_EQ(Messages(p.errors), std::vector<std::string>{"Parse error: memory exhausted@1"});
+    const struct
+    {
+        int depth;
+        bool closed;
+        bool parses;
+    } cases[] = {{100, true, true}, {256, true, true}, {257, true, false}, {3000, false, false}, {100000, false, false}};
+    for (const auto& c : cases)
+    {
+        Parsed p = Parse(NestedCategories(c.depth, c.closed));
+        EXPECT_EQ(p.shader != nullptr, c.parses) << c.depth;
+        if (!c.parses)
+            EXPECT_EQ(Messages(p.errors), std::vector<std::string>{"Parse error: memory exhausted@1"}) << c.depth;
+    }
+}
 
-    std::string fine = "Shader \"Nest\" { ";
-    for (int i = 0; i < 100; ++i)
-        fine += "Category { ";
-    fine += "SubShader { Pass { } } ";
-    for (int i = 0; i < 100; ++i)
-        fine += "} ";
-    fine += "}";
-    EXPECT_NE(Parse(fine).shader, nullptr);
+// The nesting limit bounds the parser's recursion, so deep input fails cleanly on a small thread
+// stack as well (sanitized builds use several times the stack per level).
+TEST(ShaderParser, DeepNestingFailsCleanlyOnASmallStack)
+{
+    struct Job
+    {
+        std::string text;
+        bool parsed = true;
+        std::vector<std::string> messages;
+    } job{NestedCategories(3000, false)};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1024 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, [](void* data) -> void* {
+                  Job& j = *static_cast<Job*>(data);
+                  Parsed p = Parse(j.text);
+                  j.parsed = p.shader != nullptr;
+                  j.messages = Messages(p.errors);
+                  return nullptr;
+              }, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_FALSE(job.parsed);
+    EXPECT_EQ(job.messages, std::vector<std::string>{"Parse error: memory exhausted@1"});
 }
 
 TEST(ShaderParser, LongNamesAndByteOrderMark)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Text/FontGlyphPacker.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -147,5 +149,44 @@ TEST(FontGlyphPackerTest, PlacedGlyphsNeverOverlapAndStayInTheTexture)
                                  q.y < p.y + p.height;
             ASSERT_FALSE(overlap) << a << " and " << b;
         }
+    }
+}
+
+// One large cell filled with thousands of glyphs, zero-sized ones among them: the packer's fit test
+// (which looks only at nearby glyphs) answers as a test against every placed glyph does, and the
+// placed glyphs never overlap.
+TEST(FontGlyphPackerTest, ALargeCellWithThousandsOfGlyphsAgreesWithTheFullFitTest)
+{
+    FontGlyphPacker packer;
+    for (int i = 0; i < 8; ++i)
+        packer.Grow(300);
+    ASSERT_EQ(packer.GetTextureWidth(), 4096u);
+    packer.ResetForFontSize(300);
+    ASSERT_EQ(packer.GetCellSize(), 4096u);
+    std::vector<GlyphPackRect> placed;
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 6000; ++i)
+    {
+        const int w = int((next() >> 8) % 41), h = int((next() >> 8) % 41);
+        GlyphPackRect r;
+        int u, v;
+        ASSERT_TRUE(packer.Place(w, h, r, u, v));
+        placed.push_back(r);
+    }
+    auto overlaps = [](const GlyphPackRect& p, const GlyphPackRect& q) {
+        return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
+    };
+    for (size_t a = 0; a < placed.size(); ++a)
+        for (size_t b = a + 1; b < placed.size(); ++b)
+            ASSERT_FALSE(overlaps(placed[a], placed[b])) << a << " and " << b;
+    for (int i = 0; i < 5000; ++i)
+    {
+        const GlyphPackRect q{int(next() >> 8) % 4200 - 50, int(next() >> 8) % 4200 - 50, int((next() >> 8) % 80),
+                              int((next() >> 8) % 80)};
+        bool fits = q.x >= 0 && q.y >= 0 && q.x + q.width <= 4096 && q.y + q.height <= 4096;
+        for (size_t a = 0; fits && a < placed.size(); ++a)
+            fits = !overlaps(q, placed[a]);
+        ASSERT_EQ(packer.RectFitsInCell(q), fits) << q.x << "," << q.y << " " << q.width << "x" << q.height;
     }
 }

@@ -439,6 +439,7 @@ TEST_F(TextComponentsTest, ScaledGUITextFollowsTheTransformScale)
 
 TEST_F(TextComponentsTest, GUITextWithoutAnyFontDrawsNothingAndSaysSoOnce)
 {
+    GUIText::CleanupClass(); // the default font is looked for once in the class's life
     GUIText& label = NewGUIText("D", Vector3f(0.5f, 0.5f, 0));
     label.SetFont(nullptr);
     label.SetMaterial(m_Material);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -40,6 +41,23 @@ TEST(ProceduralCacheTest, FilesRoundTripAndBadSizesAreDeleted)
 
     const std::string path = testing::TempDir() + "proceduralcache_test.cache";
     ASSERT_TRUE(WriteProceduralCacheFile(path, entry));
+    {
+        // A rewrite replaces the file whole: a reader of the old file keeps the old bytes.
+        std::FILE* old = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(old, nullptr);
+        ProceduralCacheEntry other = entry;
+        other.pixels = {9, 9, 9, 9, 9, 9, 9, 9};
+        ASSERT_TRUE(WriteProceduralCacheFile(path, other));
+        uint8_t held[32];
+        ASSERT_EQ(std::fread(held, 1, sizeof(held), old), bytes.size());
+        std::fclose(old);
+        EXPECT_EQ(std::vector<uint8_t>(held, held + bytes.size()), bytes);
+        ASSERT_TRUE(WriteProceduralCacheFile(path, entry));
+        // What a write cut short left beside the file goes when the file is next read.
+        std::FILE* stale = std::fopen((path + ".tmp-q1w2e3").c_str(), "wb");
+        ASSERT_NE(stale, nullptr);
+        std::fclose(stale);
+    }
     ProceduralCacheEntry read;
     ASSERT_TRUE(ReadProceduralCacheFile(path, read));
     EXPECT_EQ(read.width, 300);
@@ -48,6 +66,7 @@ TEST(ProceduralCacheTest, FilesRoundTripAndBadSizesAreDeleted)
     EXPECT_EQ(read.channelOrder, 3);
     EXPECT_EQ(read.mipCount, 1);
     EXPECT_EQ(read.pixels, entry.pixels);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp-q1w2e3"));
 
     // One byte short, one byte long and a negative size: each is a miss and the file is gone.
     for (int variant = 0; variant < 3; ++variant)

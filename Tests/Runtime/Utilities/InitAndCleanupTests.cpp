@@ -2,6 +2,8 @@
 // registry holds only the static registrations of the linked code when they start.
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FreshProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ int CountLoggedOnce(const char* message)
 // One sequence, in order, as engine start-up and shutdown would run it.
 TEST(InitAndCleanup, StartUpAndShutdownSequence)
 {
+    ZORVO_RUN_IN_FRESH_PROCESS();
     // The log's remembered-message set is a static registration: it exists once the initialisers ran.
     EXPECT_EQ(CountLoggedOnce("before start-up"), 2);
     RunInitializers();

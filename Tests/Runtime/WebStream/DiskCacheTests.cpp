@@ -93,6 +93,9 @@ TEST_F(DiskCacheTest, StartUpScanExpiresIndexesAndCleansTemp)
     MakeEntry("x@12", 1, 30);
     WriteText(Root() + "/Shared/noinfo/data", "abcd");
     WriteText(Root() + "/Temp/stale/file", "left over");
+    // Index files whose writing was cut short left their temporary files.
+    WriteText(Root() + "/Shared/__info.tmp-AbCdEf", "half");
+    WriteText(Root() + "/Shared/recent/__info.tmp-123456", "ha");
     WriteText(Root() + "/Temp/busy/__lock", "");
     int fd = open((Root() + "/Temp/busy/__lock").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
@@ -106,6 +109,8 @@ TEST_F(DiskCacheTest, StartUpScanExpiresIndexesAndCleansTemp)
     EXPECT_TRUE(fs::exists(Root() + "/Shared/recent"));
     EXPECT_FALSE(fs::exists(Root() + "/Temp/stale"));
     EXPECT_TRUE(fs::exists(Root() + "/Temp/busy"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/__info.tmp-AbCdEf"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/recent/__info.tmp-123456"));
     std::vector<DiskCacheEntry> entries = cache.GetEntries();
     ASSERT_EQ(entries.size(), 3u);
     // Oldest first; a missing information file counts as time 0.

@@ -295,7 +295,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_EQ(ConfigTables::GetServerList().front().id, 6);
     ASSERT_NE(ConfigTables::GetTextList().Get(), nullptr);
     EXPECT_EQ(ConfigTables::GetTextList()->GetLength(), 6);
-    EXPECT_EQ(SettingsStore::Instance()->loginSwitch, 0);
+    EXPECT_FALSE(SettingsStore::Instance()->loginLayoutFlag);
     IdMapRow entry{};
     EXPECT_TRUE(ConfigTables::TryGetIdMapRow(3, entry));
     EXPECT_EQ(ConfigTables::GetRoleRow(2).id, 2);

@@ -241,8 +241,6 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
         {4, 18, ByteWriter().U8(1), {}},
         {4, 19, ByteWriter().U8(1), {"Win109View.RefreshEntries()"}, {}, {109}},
         {4, 21, ByteWriter().U8(4), {"Win27View.OnSub21(4)"}, {}, {27}},
-        {4, 22, ByteWriter().U8(1), {"RoleListFilter.RefreshWin15()"}},
-        {4, 22, ByteWriter().U8(0), {}},
         {4, 26, ByteWriter().U8(2), {"Win22ResultPanel.OnSub26(2)", "ConditionWatchCtrl.Check(19, 0)"}, {}, {22}},
         {4, 26, ByteWriter().U8(2), {"ConditionWatchCtrl.Check(19, 0)"}},
         {4, 27, ByteWriter().U8(2), {"Win22ResultPanel.OnSub27(2)"}, {}, {22}},
@@ -326,9 +324,6 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
     for (int id = 1; id <= 200; ++id)
         store1All.insert(store1All.end(), {uint8_t(id), 0});
     Run({
-        {4, 23, ByteWriter().U8(2), {"Mod4Sub23Ctrl.OnSub23(2)"}},
-        {4, 24, ByteWriter().U8(1), {"Mod4Sub23Ctrl.OnSub24(1)"}},
-        {4, 25, ByteWriter().U8(3).U8(1).U8(2).U8(3), {"Mod4Sub23Ctrl.OnSub25([{1, 2}])"}},
         {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub40Ctrl.OnSub40(2, [{3, 4, 5}])"}},
         {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
         {4, 55, ByteWriter().U8(3), {"Win56Ctrl.OnSub55()"}},

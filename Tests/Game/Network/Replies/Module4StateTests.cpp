@@ -8,6 +8,9 @@
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
 namespace Game
@@ -50,6 +53,14 @@ class Module4StateTest : public ReplyExchangeTest
 {
 protected:
     PlayerData* Player() { return PlayerData::Instance(); }
+    // The role lists' changed mark, cleared for the next reply.
+    static uint8_t TakeRolesChanged()
+    {
+        RoleListFilter* filter = RoleListFilter::Instance();
+        const uint8_t changed = filter->GetRolesChanged();
+        filter->SetRolesChanged(0);
+        return changed;
+    }
 };
 
 TEST_F(Module4StateTest, RoleListReplacesEveryRole)
@@ -63,7 +74,7 @@ TEST_F(Module4StateTest, RoleListReplacesEveryRole)
     EXPECT_EQ(Player()->GetRole(5).skills->operator[](2).skillId, 102);
     EXPECT_EQ(Player()->GetRoleCount(), 2) << "index 150 is outside the array and skipped";
     EXPECT_TRUE(log.Contains("NetManager (4,1): role index 150 is outside the role array"));
-    EXPECT_EQ(TakeCalls(), Lines{"RoleListFilter.SetRolesChanged()"});
+    EXPECT_EQ(TakeRolesChanged(), 1);
 
     // No roles: 100 empty records and the capacity; a record cut short ends the list.
     Deliver(4, 1, ByteWriter().U16(12).U16(0));
@@ -89,20 +100,21 @@ TEST_F(Module4StateTest, OneRoleAddedOrRemoved)
     } cases[] = {
         // Grade 2 outside index 0: the new role is announced in window 86 (its fourth byte passed on).
         {ByteWriter().U8(1).U16(5).Raw(RoleBytes(30, 9)), 5, 30,
-         {"ConditionWatchCtrl.Check(4, 30)", "Win86Ctrl.Enqueue(30, 9)", "RoleListFilter.SetRolesChanged()"}},
+         {"ConditionWatchCtrl.Check(4, 30)", "Win86Ctrl.Enqueue(30, 9)"}},
         // Index 0 and grade 1 are not announced.
-        {ByteWriter().U8(1).U16(0).Raw(RoleBytes(30)), 0, 30, {"ConditionWatchCtrl.Check(4, 30)", "RoleListFilter.SetRolesChanged()"}},
-        {ByteWriter().U8(1).U16(6).Raw(RoleBytes(31)), 6, 31, {"ConditionWatchCtrl.Check(4, 31)", "RoleListFilter.SetRolesChanged()"}},
+        {ByteWriter().U8(1).U16(0).Raw(RoleBytes(30)), 0, 30, {"ConditionWatchCtrl.Check(4, 30)"}},
+        {ByteWriter().U8(1).U16(6).Raw(RoleBytes(31)), 6, 31, {"ConditionWatchCtrl.Check(4, 31)"}},
         // Removed; result 3 and a record cut short only mark the lists.
-        {ByteWriter().U8(2).U16(5), 5, 0, {"RoleListFilter.SetRolesChanged()"}},
-        {ByteWriter().U8(3).U16(6).Raw(RoleBytes(30)), 6, 31, {"RoleListFilter.SetRolesChanged()"}},
-        {ByteWriter().U8(1).U16(7).U16(30), 7, 0, {"RoleListFilter.SetRolesChanged()"}},
+        {ByteWriter().U8(2).U16(5), 5, 0, {}},
+        {ByteWriter().U8(3).U16(6).Raw(RoleBytes(30)), 6, 31, {}},
+        {ByteWriter().U8(1).U16(7).U16(30), 7, 0, {}},
     };
     for (const Case& c : cases)
     {
         Deliver(4, 2, c.payload);
         EXPECT_EQ(Player()->GetRole(c.index).roleId, c.roleAfter);
         EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_EQ(TakeRolesChanged(), 1) << "every result marks the role lists";
     }
     // An index of 100 or more ends the message with the index error.
     Deliver(4, 2, ByteWriter().U8(1).U16(120).Raw(RoleBytes(30)));
@@ -156,7 +168,8 @@ TEST_F(Module4StateTest, OneFieldGroupOfARole)
     Deliver(4, 3, ByteWriter().U8(7).U8(3).U16(41).U16(2).U32(7));
     EXPECT_EQ(Player()->GetRole(3).roleId, 41);
     EXPECT_EQ(Player()->GetRole(3).level2.Exp, 7u);
-    EXPECT_EQ(TakeCalls(), (Lines{"RoleListFilter.SetMainRoleChanged()", "MainWindow.RefreshRoleIcon()"}));
+    EXPECT_EQ(TakeCalls(), Lines{"MainWindow.RefreshRoleIcon()"});
+    EXPECT_EQ(RoleListFilter::Instance()->GetMainRoleChanged(), 1);
 }
 
 TEST_F(Module4StateTest, LevelRecords)
@@ -167,6 +180,12 @@ TEST_F(Module4StateTest, LevelRecords)
         r.level = 4;
         return r;
     }(), false);
+    struct Listener : IEventListener<ServerValue>
+    {
+        std::vector<std::pair<int, int>> seen;
+        void OnEvent(const ServerValue& v) override { seen.emplace_back(v.value, v.data); }
+    } levels;
+    EventHub::Instance()->AddServerValueListener(&levels);
     Deliver(4, 10, ByteWriter().U16(5).U32(120));
     EXPECT_EQ(Player()->GetLevel(), 5);
     EXPECT_EQ(Player()->GetMainRoleExp(), 120u);
@@ -180,6 +199,8 @@ TEST_F(Module4StateTest, LevelRecords)
     // A record cut short does nothing.
     Deliver(4, 10, ByteWriter().U16(9));
     EXPECT_EQ(Player()->GetLevel(), 5);
+    EventHub::Instance()->RemoveServerValueListener(&levels);
+    EXPECT_EQ(levels.seen, (std::vector<std::pair<int, int>>{{5, 120}})) << "the hub hears of a new level only";
 
     // Other roles' level records; role 0 needs the main window.
     Deliver(4, 11, ByteWriter().U16(2).U16(4).U16(20).U32(1).U16(0).U16(6).U32(2));
@@ -208,9 +229,14 @@ TEST_F(Module4StateTest, SkillPagesAndPointTotal)
     Deliver(4, 35, ByteWriter().U8(2).U8(4).U8(3).U8(200));
     EXPECT_FALSE(Player()->GetSkillPage(4));
 
+    int pointsRefreshes = 0;
+    RoleListFilter::SetWindowRefresh(33, [&] { ++pointsRefreshes; });
+    Deliver(4, 60, ByteWriter().U16(440));
+    LoadWindow(33);
     Deliver(4, 60, ByteWriter().U16(450));
+    RoleListFilter::SetWindowRefresh(33, nullptr);
     EXPECT_EQ(Player()->GetAmount328(), 450u);
-    EXPECT_EQ(TakeCalls(), Lines{"RoleListFilter.RefreshWin33()"});
+    EXPECT_EQ(pointsRefreshes, 1) << "the points window is refreshed while shown";
 }
 
 TEST_F(Module4StateTest, AllFormations)
@@ -316,11 +342,20 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
 
 TEST_F(Module4StateTest, TierChangesAreAnnouncedOnce)
 {
-    std::vector<std::pair<int, int>> tiers;
-    PlayerData::Hooks().TierChanged = [&](uint8_t oldTier, uint8_t newTier) { tiers.emplace_back(oldTier, newTier); };
+    struct Listener : IEventListener<System::Ref<DirectRecord>>
+    {
+        std::vector<std::pair<int, int>> seen;
+        void OnEvent(const System::Ref<DirectRecord>& record) override
+        {
+            if (System::Ref<TierChange> change = System::Cast<TierChange>(record))
+                seen.emplace_back(change->OldTier, change->NewTier);
+        }
+    } listener;
+    EventHub::Instance()->AddDirectRecordListener(&listener);
     Deliver(4, 101, ByteWriter().U8(101).U32(3));
     Deliver(4, 101, ByteWriter().U8(101).U32(3));
-    EXPECT_EQ(tiers, (std::vector<std::pair<int, int>>{{0, 3}}));
+    EventHub::Instance()->RemoveDirectRecordListener(&listener);
+    EXPECT_EQ(listener.seen, (std::vector<std::pair<int, int>>{{0, 3}}));
 }
 
 TEST_F(Module4StateTest, FlagsAndCounters)
@@ -341,12 +376,12 @@ TEST_F(Module4StateTest, FlagsAndCounters)
                                   "Mod4Sub17Ctrl.RebuildGroups()", "ConditionWatchCtrl.OnFlagChanged(1, 300)",
                                   "ConditionWatchCtrl.OnFlagChanged(3, 300)", "ConditionWatchCtrl.OnFlagChanged(2, 300)"}));
 
-    struct Listener : IEventListener<LastCounterChange>
+    struct Listener : IEventListener<PlayerSlotValue>
     {
-        std::vector<LastCounterChange> changes;
-        void OnEvent(const LastCounterChange& c) override { changes.push_back(c); }
+        std::vector<PlayerSlotValue> changes;
+        void OnEvent(const PlayerSlotValue& c) override { changes.push_back(c); }
     } listener;
-    PlayerData::CounterChanged().AddListener(&listener);
+    EventHub::Instance()->AddPlayerSlotValueListener(&listener);
     std::vector<LastCounterChange>& changes = listener.changes;
     Deliver(4, 104, ByteWriter().U8(4).U16(1500).U16(9));
     EXPECT_EQ(Player()->GetCounterEntryAt(4).Id, 1500);
@@ -358,7 +393,7 @@ TEST_F(Module4StateTest, FlagsAndCounters)
     EXPECT_EQ(Player()->GetCounterEntryAt(4).Id, 0);
     Deliver(4, 105, ByteWriter().U8(200));
     EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.OnCounterChanged(2, 1500, 9)", "ConditionWatchCtrl.OnCounterChanged(2, 0, 0)"}));
-    PlayerData::CounterChanged().RemoveListener(&listener);
+    EventHub::Instance()->RemovePlayerSlotValueListener(&listener);
     ASSERT_EQ(changes.size(), 2u) << "stored, then cleared; a clear outside the list raises nothing";
     EXPECT_EQ(changes[1].Id, 1500);
     EXPECT_EQ(changes[1].Marker, 0);
@@ -425,6 +460,26 @@ TEST_F(Module4StateTest, TimedEffectSlots)
         EXPECT_EQ(TakeCalls(), Lines{"BattleEffectSystem.ResetTimers()"});
         EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), result == 1 ? 1 : 2);
     }
+}
+
+TEST_F(Module4StateTest, RoleLogicReplies)
+{
+    // (4,22) refreshes the role detail window on success only.
+    int detailRefreshes = 0;
+    RoleListFilter::SetWindowRefresh(15, [&] { ++detailRefreshes; });
+    LoadWindow(15);
+    Deliver(4, 22, ByteWriter().U8(1));
+    Deliver(4, 22, ByteWriter().U8(0));
+    RoleListFilter::SetWindowRefresh(15, nullptr);
+    EXPECT_EQ(detailRefreshes, 1);
+
+    // (4,25) reaches the option controller: {index, value} pairs into its counters.
+    Mod4Sub23Ctrl* options = Mod4Sub23Ctrl::Instance();
+    options->counters.fill(0);
+    Deliver(4, 25, ByteWriter().U8(2).U8(1).U8(4).U8(25).U8(9));
+    EXPECT_EQ(options->counters[1], 4);
+    EXPECT_EQ(options->counters[25], 9);
+    options->counters.fill(0);
 }
 } // namespace
 } // namespace Game

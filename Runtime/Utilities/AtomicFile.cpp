@@ -1,4 +1,4 @@
-#include "Game/Foundation/AtomicFile.h"
+#include "Runtime/Utilities/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,17 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Game
-{
 AtomicFile::~AtomicFile() { Abandon(); }
 
-bool AtomicFile::Open(const std::string& path)
+bool AtomicFile::Open(const std::string& path, bool createFolders)
 {
     Abandon();
     m_Path = path;
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
+    if (createFolders && !parent.empty())
         std::filesystem::create_directories(parent, ec);
     std::string pattern = path + ".tmp-XXXXXX";
     m_Fd = ::mkstemp(pattern.data());
@@ -87,4 +85,53 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* bytes, size_t c
         *error = f.Error();
     return ok;
 }
-} // namespace Game
+
+namespace
+{
+const char kTempMarker[] = ".tmp-";
+constexpr size_t kTempMarkerLength = sizeof(kTempMarker) - 1;
+constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+
+// True when name is "<target>.tmp-" and six more characters.
+bool IsTemporaryNameOf(const std::string& name, const std::string* target)
+{
+    if (name.size() < kTempMarkerLength + kTempSuffixLength + 1)
+        return false;
+    const size_t stem = name.size() - kTempMarkerLength - kTempSuffixLength;
+    if (name.compare(stem, kTempMarkerLength, kTempMarker) != 0)
+        return false;
+    return target == nullptr || (stem == target->size() && name.compare(0, stem, *target) == 0);
+}
+
+int RemoveMatching(const std::filesystem::path& folder, const std::string* target)
+{
+    std::error_code ec;
+    int removed = 0;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || !IsTemporaryNameOf(name, target))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            ++removed;
+    }
+    return removed;
+}
+} // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& path)
+{
+    const std::filesystem::path p(path);
+    const std::string name = p.filename().string();
+    if (name.empty())
+        return 0;
+    return RemoveMatching(p.parent_path(), &name);
+}
+
+int RemoveStaleTemporaryFilesIn(const std::string& folder)
+{
+    return RemoveMatching(std::filesystem::path(folder), nullptr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The per-account resets of the feature controllers: each controller registers, under its name, what
+// forgets its account's state; the return to the login screen runs them in its fixed order. A
+// controller without a registered reset is named in the log instead.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace AccountResets
+{
+// Replaces the controller's reset (null removes it).
+void Register(const std::string& controller, std::function<void()> reset);
+bool IsRegistered(const std::string& controller);
+// Runs the resets of the controllers in this order; each missing one logs
+// "No per-account reset of <controller> is built.".
+void RunInOrder(const std::vector<std::string>& order);
+} // namespace AccountResets
+} // namespace Game

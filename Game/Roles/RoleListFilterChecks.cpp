@@ -1,0 +1,168 @@
+// Whether a role can be developed now: level-up, step advance and action upgrades, with the
+// formation's open slots.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace Game
+{
+using namespace System;
+using namespace RoleFields;
+
+namespace
+{
+constexpr int32_t kChecksOptionCurrency = 26;
+constexpr uint16_t kRoleMaterial = 0xFFFF;
+
+uint8_t StepRange(const RoleRow& row) { return row.value5; }
+} // namespace
+
+bool RoleListFilter::IsActionSlotOpen(int32_t slot, int32_t star)
+{
+    if (star > 5 || slot < 2)
+        return true;
+    if (slot > 4)
+        return false;
+    return slot <= star - 2;
+}
+
+bool RoleListFilter::IsActionKind2(const BattleActionRow& row) { return ActionKind(row) == 2; }
+
+uint8_t RoleListFilter::GetLevelBand(uint16_t level)
+{
+    uint8_t band = 0;
+    for (size_t i = 0; i < std::size(kLevelBands); ++i)
+        if (kLevelBands[i] <= level)
+            band = static_cast<uint8_t>(i);
+    return band;
+}
+
+uint8_t RoleListFilter::GetOpenSlotCount() { return GetLevelBand(PlayerData::Instance()->GetRole(0).level); }
+
+bool RoleListFilter::CanLevelUp(uint8_t roleIndex) const
+{
+    const PlayerData* player = PlayerData::Instance();
+    const RoleRecord r = player->GetRole(roleIndex);
+    if (r.level >= player->GetLevel())
+        return false;
+    if (player->GetCurrency4() < ConfigTables::GetLevelRow(r.level).threshold2)
+        return false;
+    return static_cast<uint64_t>(player->GetCurrency3()) >= static_cast<uint64_t>(r.level) * static_cast<uint32_t>(levelDivisor);
+}
+
+bool RoleListFilter::CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) const
+{
+    const PlayerData* player = PlayerData::Instance();
+    if (player->GetLevel() < kStepFeatureLevel || player->GetCurrency3() < 1000)
+        return false;
+    const RoleRecord r = player->GetRole(roleIndex);
+    const RoleRow row = ConfigTables::GetRoleRow(r.roleId);
+    const bool own = roleIndex == 0;
+    const uint8_t first = own ? (StepRange(row) == 0 ? 100 : 127) : (StepRange(row) == 0 ? 1 : 28);
+    const uint8_t cap = own ? (StepRange(row) == 0 ? 127 : 154) : (StepRange(row) == 0 ? 28 : 55);
+    if (r.step == cap)
+        return false;
+    const uint8_t next = static_cast<uint8_t>(r.step == 1 ? first + 1 : r.step + 1);
+    const StepRow n = ConfigTables::GetStepRow(next);
+    const uint8_t locked = n.value2;
+    if (locked == 1)
+        return false;
+    if (!own && ConfigTables::GetStepRow(player->GetRole(0).step).tier < n.tier)
+        return false;
+    if (player->GetLevel() < n.value7)
+        return false;
+    // Role materials in hint mode: the other copies of the role, one per entry.
+    int32_t copies = 0;
+    if (countOtherRoles)
+        for (int32_t i = 0; i < player->GetRoleCapacity(); ++i)
+            if (i != roleIndex && player->GetRole(i).roleId == r.roleId)
+                ++copies;
+    int32_t met = 0;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const ValueTag m = n.tags.Get() && k < n.tags->GetLength() ? n.tags->Data()[k] : ValueTag{};
+        if (m.value == kRoleMaterial)
+        {
+            if (countOtherRoles ? copies-- > 0 : materialSlots[static_cast<size_t>(k)] != 255)
+                ++met;
+        }
+        else if (m.value == 0 && m.tag == 0)
+            ++met;
+        else if (GameUtil::GetOwnedAmount(m.value) >= m.tag)
+            ++met;
+    }
+    return met == 4;
+}
+
+uint32_t RoleListFilter::ActionUpgradeCost(const RoleRecord& record, int32_t levels) const
+{
+    if (levels <= 0)
+        return 0;
+    const RoleSkill action = ActionAt(record, selectedActionSlot);
+    uint32_t cost = 0;
+    if (IsMainRoleId(record.roleId))
+    {
+        const Mod4Sub23Ctrl* options = Mod4Sub23Ctrl::Instance();
+        for (int32_t j = 0; j < levels; ++j)
+            cost += options->GetOptionLevelCost(action.skillId, action.skillLevel + j);
+        return cost;
+    }
+    for (int32_t i = 1; i <= levels; ++i)
+        cost += static_cast<uint32_t>(action.skillLevel + i - 1) * 100u;
+    return cost;
+}
+
+bool RoleListFilter::CanUpgradeAction(const RoleRecord& record, int32_t slot, int32_t extraLevels, bool& shortfall) const
+{
+    shortfall = false;
+    const RoleSkill action = ActionAt(record, slot);
+    const int32_t target = action.skillLevel + (slot == selectedActionSlot ? extraLevels : 0);
+    Mod4Sub23Ctrl* options = Mod4Sub23Ctrl::Instance();
+    uint32_t need = 0;
+    uint32_t held = 0;
+    if (record.roleId != 0 && record.roleId <= 10)
+    {
+        options->SelectRole(0);
+        if (!options->CanUseOption(action.skillId))
+            return false;
+        need = options->GetOptionLevelCost(action.skillId, target);
+        held = GameUtil::GetResourceAmount(kChecksOptionCurrency);
+        if (options->IsOptionAtMax(action.skillId, target))
+            return false;
+    }
+    else
+    {
+        if (slot > 1 && !IsActionSlotOpen(slot, Star(record)))
+            return false;
+        if (target >= record.level)
+            return false;
+        need = static_cast<uint32_t>(target) * 100u;
+        held = PlayerData::Instance()->GetCurrency3();
+    }
+    const uint32_t spent = ActionUpgradeCost(record, extraLevels);
+    const uint32_t budget = spent > held ? 0 : held - spent;
+    if (budget == 0 || budget < need)
+    {
+        shortfall = true;
+        return false;
+    }
+    return !options->IsOptionAtMax(action.skillId, action.skillLevel);
+}
+
+bool RoleListFilter::CanUpgradeAnyAction(const RoleRecord& record, int32_t extraLevels) const
+{
+    bool shortfall = false;
+    for (int32_t i = 0; i < ActionCount(record); ++i)
+        if (CanUpgradeAction(record, i, extraLevels, shortfall))
+            return true;
+    return false;
+}
+} // namespace Game

@@ -1,0 +1,287 @@
+#include "Game/Roles/RoleStatCtrl.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/PlayerHooks.h"
+#include "Game/Records/BitFlags.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+
+#include <string>
+
+namespace Game
+{
+using namespace System;
+using namespace RoleFields;
+
+ZORVO_DEFINE_CLASS_IN(RoleStatCtrl, "Assembly-CSharp.dll", "", "RoleStatCtrl")
+{
+}
+
+namespace
+{
+// The bonus row's fields by their meaning here.
+struct BonusView
+{
+    uint8_t kind = 0;
+    uint16_t params[6] = {};
+    uint8_t effectKind = 0;
+    uint16_t effectValue = 0;
+    uint8_t effectKind2 = 0;
+    uint16_t effectValue2 = 0;
+};
+
+BonusView BonusOf(uint16_t id)
+{
+    BonusView b;
+    if (id == 0)
+        return b;
+    const TalentRow row = ConfigTables::GetTalentRow(id);
+    b.kind = row.value3;
+    if (row.value4.Get())
+        for (int32_t i = 0; i < row.value4->GetLength() && i < 6; ++i)
+            b.params[i] = row.value4->Data()[i];
+    b.effectKind = row.bonus1Attr;
+    b.effectValue = row.bonus1Value;
+    b.effectKind2 = row.bonus2Attr;
+    b.effectValue2 = row.bonus2Value;
+    return b;
+}
+
+uint16_t BonusIdAt(const RoleRow& row, int32_t u)
+{
+    return row.talentIds.Get() && u < row.talentIds->GetLength() ? row.talentIds->Data()[u] : 0;
+}
+
+int32_t BonusCount(const RoleRow& row) { return row.talentIds.Get() ? row.talentIds->GetLength() : 0; }
+
+bool BonusWorn(const Ref<Array<uint16_t>>& equip, uint16_t itemId)
+{
+    if (!equip.Get())
+        return false;
+    for (uint16_t index : *equip)
+        if (index != 0xFFFF && PlayerData::Instance()->GetEquipRecord(index).itemId == itemId)
+            return true;
+    return false;
+}
+
+bool BonusWornSet(const Ref<Array<uint16_t>>& equip, uint16_t setId)
+{
+    if (!equip.Get())
+        return false;
+    for (uint16_t index : *equip)
+    {
+        if (index == 0xFFFF)
+            continue;
+        const uint16_t item = PlayerData::Instance()->GetEquipRecord(index).itemId;
+        if (item != 0 && ConfigTables::GetItemRow(item).setId == setId)
+            return true;
+    }
+    return false;
+}
+
+std::string BonusStatPart(uint8_t kind, uint16_t value)
+{
+    Ref<String> name = GameUtil::GetStatName(kind);
+    std::string shown = kind <= 28 ? std::to_string(value) : std::to_string(value / 10) + RoleStatCtrl::kTenthSuffix;
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
+    (*args)[0] = name;
+    (*args)[1] = String::New(shown);
+    Ref<String> text = GameText::GetText(RoleStatCtrl::kStatText, args);
+    return text.Get() ? text->ToUtf8() : std::string();
+}
+} // namespace
+
+int32_t RoleStatCtrl::TestCondition(uint16_t bonusId, uint8_t roleIndex, const RoleRecord& role,
+                                    const Ref<Array<uint16_t>>& equipIndices, const FormationRecord& formation,
+                                    bool inFormation)
+{
+    (void)roleIndex;
+    const BonusView b = BonusOf(bonusId);
+    switch (b.kind)
+    {
+        case 1:
+        case 2:
+        case 5:
+        {
+            bool any = false;
+            for (uint16_t p : b.params)
+            {
+                if (p == 0)
+                    continue;
+                any = true;
+                bool holds = false;
+                if (b.kind == 1)
+                    holds = Win13Ctrl::HasGeneralIn(formation, p);
+                else if (b.kind == 2)
+                    holds = BonusWorn(equipIndices, p);
+                else
+                    for (int32_t i = 0; i < ActionCount(role) && !holds; ++i)
+                        holds = ActionAt(role, i).skillId == p;
+                if (!holds)
+                    return 0;
+            }
+            return any ? 1 : 0;
+        }
+        case 3: return Win13Ctrl::CountRoleKindIn(formation, static_cast<uint8_t>(b.params[0])) >= b.params[1] ? 1 : 0;
+        case 4: return Win13Ctrl::CountCategoryIn(formation, static_cast<uint8_t>(b.params[0])) >= b.params[1] ? 1 : 0;
+        case 6:
+        {
+            if (!inFormation || formation.Value == -1)
+                return 0;
+            const uint16_t item = PlayerData::Instance()->GetEquipRecord(formation.Value).itemId;
+            return ConfigTables::GetItemRow(item).value6 == b.params[0] ? 1 : 0;
+        }
+        case 7: return ConfigTables::GetStepRow(role.step).tier >= b.params[0] ? 1 : 0;
+        case 8:
+            if (b.params[0] == 0)
+                return -1;
+            return BonusWornSet(equipIndices, ConfigTables::GetItemRow(b.params[0]).setId) ? 1 : 0;
+        default: return 0;
+    }
+}
+
+void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kindFilter,
+                                   const Ref<Array<uint16_t>>& equipIndices, const FormationRecord* formation)
+{
+    PlayerData* player = PlayerData::Instance();
+    const RoleRecord role = player->GetRole(roleIndex);
+    if (role.roleId == 0)
+        return;
+    FormationRecord f = formation ? *formation : player->GetFormation(player->GetCurrentFormationIndex());
+    bool inFormation = false;
+    const bool needsFormation = kindFilter == 0 || kindFilter == 1 || kindFilter == 3 || kindFilter == 4 || kindFilter == 6;
+    if (needsFormation)
+    {
+        if (!f.Slots.Get())
+            return;
+        for (const FormationSlot& s : *f.Slots)
+            inFormation = inFormation || s.RoleIndex == roleIndex;
+    }
+    const RoleRow row = ConfigTables::GetRoleRow(role.roleId);
+    for (int32_t u = 0; u < BonusCount(row) && u < 8; ++u)
+    {
+        const uint16_t id = BonusIdAt(row, u);
+        const uint8_t kind = BonusOf(id).kind;
+        // A filtered evaluation leaves the other kinds' bits as they are.
+        if (kindFilter != 0 && kindFilter != kind)
+            continue;
+        int32_t holds = 0;
+        if ((kind == 1 || kind == 3 || kind == 4) && !inFormation)
+            holds = 0;
+        else
+            holds = TestCondition(id, roleIndex, role, equipIndices, f, inFormation);
+        const uint8_t bit = static_cast<uint8_t>(BitFlags::SetMasks[u]);
+        if (holds == 1)
+            mask = static_cast<uint8_t>(mask | bit);
+        else if (holds == 0)
+            mask = static_cast<uint8_t>(mask & ~bit);
+    }
+}
+
+namespace
+{
+RoleDetailRecord FlagBonuses(uint8_t roleIndex, const RoleDetailRecord& detail, const RoleDetailRecord* previous, int32_t kind)
+{
+    RoleDetailRecord copy = detail;
+    if (!copy.other.Get())
+        copy.other = Array<uint8_t>::New(6);
+    else
+    {
+        Ref<Array<uint8_t>> flags = Array<uint8_t>::New(copy.other->GetLength());
+        for (int32_t i = 0; i < flags->GetLength(); ++i)
+            flags->Data()[i] = copy.other->Data()[i];
+        copy.other = flags;
+    }
+    PlayerData* player = PlayerData::Instance();
+    if (!Win13Ctrl::IsInFormation(roleIndex, player->GetCurrentFormationIndex()))
+        return copy;
+    const RoleRow row = ConfigTables::GetRoleRow(player->GetRole(roleIndex).roleId);
+    for (int32_t i = 0; i < BonusCount(row) && i < copy.other->GetLength() && i < 6; ++i)
+    {
+        if (BonusOf(BonusIdAt(row, i)).kind != kind || copy.other->Data()[i] != 0)
+            continue;
+        const bool now = BitFlags::TestBit(copy.talentBits, i + 1);
+        const bool before = previous != nullptr && BitFlags::TestBit(previous->talentBits, i + 1);
+        if (now && !before)
+            copy.other->Data()[i] = 1;
+    }
+    return copy;
+}
+} // namespace
+
+RoleDetailRecord RoleStatCtrl::FlagActiveBonuses(uint8_t roleIndex, const RoleDetailRecord& detail, int32_t kind)
+{
+    return FlagBonuses(roleIndex, detail, nullptr, kind);
+}
+
+RoleDetailRecord RoleStatCtrl::FlagNewBonuses(uint8_t roleIndex, const RoleDetailRecord& detail,
+                                              const RoleDetailRecord& previous, int32_t kind)
+{
+    return FlagBonuses(roleIndex, detail, &previous, kind);
+}
+
+Ref<String> RoleStatCtrl::DescribeBonusEffect(uint16_t bonusId)
+{
+    const BonusView b = BonusOf(bonusId);
+    if (b.effectKind >= 1 && b.effectKind <= 55)
+    {
+        std::string text = BonusStatPart(b.effectKind, b.effectValue);
+        if (b.effectKind2 >= 1 && b.effectKind2 <= 55)
+            text += kEffectSeparator + BonusStatPart(b.effectKind2, b.effectValue2);
+        return String::New(text);
+    }
+    if (b.effectKind == 102 || b.effectKind == 103)
+    {
+        Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+        (*args)[0] = GameText::GetText(static_cast<int32_t>(ConfigTables::GetBattleActionRow(b.effectValue).nameTextId));
+        return GameText::GetText(b.effectKind == 103 ? 20438 : 20437, args);
+    }
+    return String::Empty();
+}
+
+uint16_t RoleStatCtrl::GetEffectiveAction(int32_t slot, const RoleRecord& record, const RoleDetailRecord& detail)
+{
+    if (record.roleId == 0)
+        return 0;
+    uint16_t result = 0;
+    int32_t lookFor = 0;
+    if (slot == 0)
+    {
+        result = ActionAt(record, 0).skillId;
+        lookFor = 103;
+    }
+    else if (slot == 1)
+    {
+        result = ActionAt(record, 1).skillId;
+        lookFor = 102;
+    }
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    for (int32_t u = 0; u < BonusCount(row); ++u)
+    {
+        const uint16_t id = BonusIdAt(row, u);
+        if (id == 0)
+            continue;
+        const BonusView b = BonusOf(id);
+        if (lookFor != 0 && b.effectKind == lookFor && BitFlags::TestBit(detail.talentBits, u + 1))
+            result = b.effectValue;
+    }
+    return result;
+}
+
+void RoleStatCtrl::InstallHooks()
+{
+    PlayerData::Hooks().ComputeRoleValue = [](int32_t roleIndex, RoleDetailRecord& detail, int32_t kind) {
+        if (roleIndex >= 0 && roleIndex < 256)
+            EvaluateBonuses(detail.talentBits, static_cast<uint8_t>(roleIndex), kind, detail.equipSlots);
+    };
+    PlayerData::Hooks().UpdateSlotFlags = [](int32_t roleIndex, const RoleDetailRecord& detail, int32_t kind) {
+        return roleIndex >= 0 && roleIndex < 256 ? FlagActiveBonuses(static_cast<uint8_t>(roleIndex), detail, kind) : detail;
+    };
+}
+} // namespace Game

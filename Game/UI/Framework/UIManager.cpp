@@ -1,0 +1,505 @@
+#include "Game/UI/Framework/UIManager.h"
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Web/WebBindings.h"
+
+#include <algorithm>
+
+namespace Game::Ui
+{
+using System::Ref;
+using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_CLASS_IN(UIManager, "Assembly-CSharp.dll", "", "UIManager")
+{
+    ZORVO_METHOD(Awake);
+    ZORVO_METHOD(Setup);
+    ZORVO_METHOD(OnDestroy);
+    ZORVO_METHOD(GetWindow);
+    ZORVO_METHOD(IsWindowShown);
+    ZORVO_METHOD(Open);
+    ZORVO_METHOD(Close);
+    ZORVO_METHOD(Navigate);
+    ZORVO_METHOD(GoBack);
+    ZORVO_METHOD(BackTo);
+}
+
+namespace
+{
+// The window layer table: window id and layer index, in the order it is registered.
+constexpr std::pair<int32_t, int32_t> kWindowLayerTable[] = {
+    {5, 6},  {6, 4},  {8, 10}, {9, 6},  {10, 5}, {17, 6},  {29, 4},  {39, 7},  {49, 0},  {50, 4},  {52, 1},  {56, 7},  {62, 8},
+    {65, 4}, {71, 4}, {72, 6}, {84, 6}, {86, 5}, {89, 5},  {92, 3},  {93, 3},  {108, 4}, {139, 5}, {116, 3}, {117, 8}, {999, 9},
+};
+
+WindowArgs EmptyArgs() { return System::Array<int32_t>::New(0); }
+
+bool IsError(const System::ManagedException& e, System::ClassInfo* klass)
+{
+    return e.Get().Get() && e.Get()->GetClass() == klass;
+}
+} // namespace
+
+template<class F>
+void UIManager::Guarded(F&& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const System::ManagedException& e)
+    {
+        if (IsError(e, System::FormatException::StaticClass()))
+            GAME_LOG2(System::String::Concat(System::String::New("UIManager: bad number in a window: "), e.Get()->get_Message()));
+        else if (IsError(e, System::OverflowException::StaticClass()))
+            GAME_LOG2(System::String::Concat(System::String::New("UIManager: number out of range in a window: "), e.Get()->get_Message()));
+        else
+            throw;
+    }
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------------
+
+void UIManager::EnsureCollections()
+{
+    if (!m_Windows.Get())
+        m_Windows = System::New<System::Dictionary<int32_t, Ref<UIWindow>>>();
+    if (!m_WindowLayers.Get())
+        m_WindowLayers = System::New<System::Dictionary<int32_t, int32_t>>();
+}
+
+void UIManager::Awake()
+{
+    EnsureCollections();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
+}
+
+void UIManager::Setup()
+{
+    EnsureCollections();
+    m_LastEvent = WindowEvent{};
+    EventHub::Instance()->AddNavigationRequestListener(this);
+    // The start-up sequence runs the window preparation through these.
+    StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
+    StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+    GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
+}
+
+void UIManager::OnDestroy()
+{
+    if (EventHub::HasInstance())
+        EventHub::Instance()->RemoveNavigationRequestListener(this);
+    StartupUi::PreloadWindows = nullptr;
+    StartupUi::LoadStartupWindows = nullptr;
+    GameEntry::SetUiReferenceWidthSource(nullptr);
+}
+
+void UIManager::ResetStaticsForTests()
+{
+    s_History.clear();
+    s_LoadedCount = 0;
+}
+
+// ---- Registry ---------------------------------------------------------------------------------------
+
+Ref<UIWindow> UIManager::GetWindow(int32_t id)
+{
+    EnsureCollections();
+    Ref<UIWindow> window;
+    return m_Windows->TryGetValue(id, window) ? window : nullptr;
+}
+
+bool UIManager::IsWindowShown(int32_t id)
+{
+    Ref<UIWindow> window = GetWindow(id);
+    return window.Get() && window->IsShown();
+}
+
+void UIManager::RegisterWindow(const Ref<UIWindow>& window)
+{
+    EnsureCollections();
+    m_Windows->Add(window->GetWindowId(), window);
+}
+
+int32_t UIManager::RegisteredCount() const { return m_Windows.Get() ? m_Windows->get_Count() : 0; }
+
+// ---- Opening and closing --------------------------------------------------------------------------
+
+void UIManager::Record(int32_t id, WindowAction action)
+{
+    m_LastEvent = WindowEvent{id, action, nullptr};
+    EventHub::Instance()->DispatchWindowEvent(m_LastEvent);
+}
+
+void UIManager::Open(int32_t id, const WindowArgs& args)
+{
+    Ref<UIWindow> window = GetWindow(id);
+    if (!window.Get())
+    {
+        CoroutineMgr::Start(LoadAndOpen(id, args));
+        return;
+    }
+    if (args.Get() && args->GetLength() > 0)
+        window->ShowWithParams(args);
+    else
+        window->Show(true);
+    Record(id, WindowAction::Opened);
+}
+
+void UIManager::Close(int32_t id, bool notify)
+{
+    Ref<UIWindow> window = GetWindow(id);
+    if (!window.Get())
+        return;
+    window->Show(false);
+    if (notify)
+        Record(id, WindowAction::Closed);
+}
+
+void UIManager::OpenHudWindows(bool withChat)
+{
+    for (int32_t id : kHudWindows)
+        Open(id, EmptyArgs());
+    if (withChat)
+        Open(kChatWindow, EmptyArgs());
+}
+
+void UIManager::CloseHudWindows(bool withChat)
+{
+    for (int32_t id : kHudWindows)
+        Close(id, true);
+    if (withChat)
+        Close(kChatWindow, true);
+}
+
+void UIManager::CloseAll()
+{
+    BackTo(0);
+    EnsureCollections();
+    std::vector<Ref<UIWindow>> all;
+    for (auto pair : *m_Windows)
+        all.push_back(pair.Value);
+    for (const Ref<UIWindow>& window : all)
+        if (window && ZorvoEngine::BehaviourAPI::get_isActiveAndEnabled(Ref<ZorvoEngine::Behaviour>(window.Get())))
+            Close(window->GetWindowId(), true);
+    Open(kLoginWindow, EmptyArgs());
+}
+
+// ---- Navigation -------------------------------------------------------------------------------------
+
+void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
+{
+    Guarded([&] {
+        if (!s_History.empty())
+        {
+            m_LastClosed = s_History.back();
+            Close(m_LastClosed.windowId, true);
+        }
+        s_History.push_back(HistoryEntry{id, args});
+        m_Current = s_History.back();
+        Open(id, args);
+    });
+}
+
+void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
+{
+    Guarded([&] {
+        if (!s_History.empty())
+        {
+            m_LastClosed = s_History.back();
+            s_History.pop_back();
+            Close(m_LastClosed.windowId, true);
+        }
+        s_History.push_back(HistoryEntry{id, args});
+        m_Current = s_History.back();
+        Open(id, args);
+    });
+}
+
+void UIManager::GoBack()
+{
+    Guarded([&] {
+        if (s_History.empty())
+        {
+            GAME_LOG2(System::String::New("UIManager.GoBack: the history is empty; current window {0}"),
+                      m_Current.windowId);
+            m_Current = HistoryEntry{};
+            return;
+        }
+        m_LastClosed = s_History.back();
+        s_History.pop_back();
+        Close(m_LastClosed.windowId, false);
+        if (!s_History.empty() && !m_Unwinding)
+        {
+            m_Current = s_History.back();
+            Open(m_Current.windowId, m_Current.args);
+        }
+        Record(m_LastClosed.windowId, WindowAction::Closed);
+    });
+}
+
+bool UIManager::IsPreviousEntry(int32_t id)
+{
+    return s_History.size() >= 2 && s_History[s_History.size() - 2].windowId == id;
+}
+
+void UIManager::Navigate(int32_t id, const WindowArgs& args)
+{
+    if (IsPreviousEntry(id))
+        GoBack();
+    else
+        OpenWithHistory(id, args);
+}
+
+void UIManager::BackTo(int32_t id)
+{
+    struct Unwind
+    {
+        bool& flag;
+        explicit Unwind(bool& f) : flag(f) { flag = true; }
+        ~Unwind() { flag = false; }
+    } unwind(m_Unwinding);
+    const std::vector<HistoryEntry> snapshot = HistorySnapshot();
+    for (const HistoryEntry& entry : snapshot)
+    {
+        if (entry.windowId == id)
+        {
+            if (!s_History.empty())
+            {
+                m_Current = s_History.back();
+                Open(m_Current.windowId, m_Current.args);
+            }
+            return;
+        }
+        GoBack();
+    }
+}
+
+std::vector<HistoryEntry> UIManager::HistorySnapshot()
+{
+    return std::vector<HistoryEntry>(s_History.rbegin(), s_History.rend());
+}
+
+// ---- Navigation requests ----------------------------------------------------------------------------
+
+void UIManager::OnEvent(const NavigationRequest& request)
+{
+    const Ref<System::Array<int32_t>>& values = request.values;
+    switch (request.kind)
+    {
+    case 2:
+    {
+        WindowArgs args = System::Array<int32_t>::New(1);
+        (*args)[0] = (*values)[1];
+        Navigate((*values)[0], args);
+        break;
+    }
+    case 3:
+    {
+        if (values->GetLength() < 7)
+            System::ThrowArgumentException("Destination array was not long enough.", "destinationArray");
+        WindowArgs args = System::Array<int32_t>::New(6);
+        for (int32_t i = 0; i < 6; ++i)
+            (*args)[i] = (*values)[i + 1];
+        Navigate((*values)[0], args);
+        break;
+    }
+    case 4:
+    {
+        const int32_t feature = (*values)[1];
+        if (FeatureAvailability::Test && FeatureAvailability::Test(feature))
+        {
+            WindowArgs args = System::Array<int32_t>::New(1);
+            (*args)[0] = feature;
+            Navigate(kFeatureWindow, args);
+        }
+        else
+            GameUtil::ShowMessage(GameText::GetText(21325), kMessageNotice);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- Layers -----------------------------------------------------------------------------------------
+
+void UIManager::SetLayerRoots(std::vector<Ref<GameObject>> roots) { m_LayerRoots = std::move(roots); }
+
+Ref<GameObject> UIManager::GetLayerRoot(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_LayerRoots.size()))
+        System::ThrowIndexOutOfRangeException();
+    return m_LayerRoots[static_cast<size_t>(index)];
+}
+
+void UIManager::SetParentToLayer(const Ref<GameObject>& object, int32_t index)
+{
+    Ref<GameObject> root = GetLayerRoot(index);
+    object->get_transform()->SetParent(root->get_transform(), false);
+}
+
+void UIManager::SetWindowLayer(int32_t id, int32_t index)
+{
+    if (!IsWindowShown(id))
+        return;
+    Ref<UIWindow> window = GetWindow(id);
+    if (window->GetLayerIndex() == index)
+        return;
+    window->SetLayerIndex(index);
+    SetParentToLayer(window->CachedGameObject(), index);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------------
+
+Ref<System::String> UIManager::WindowPrefabName(int32_t id) { return System::String::Format(u"Wn{0:D3}", id); }
+
+void UIManager::RegisterWindowLayers()
+{
+    EnsureCollections();
+    for (const auto& [id, layer] : kWindowLayerTable)
+        m_WindowLayers->Add(id, layer);
+}
+
+int32_t UIManager::LayerOf(int32_t id)
+{
+    EnsureCollections();
+    int32_t layer = kDefaultLayer;
+    return m_WindowLayers->TryGetValue(id, layer) ? layer : kDefaultLayer;
+}
+
+bool UIManager::IsLoading(int32_t id) const
+{
+    return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end();
+}
+
+Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
+{
+    if (IsLoading(id))
+        co_return; // the running load opens the window; this request is dropped
+    m_LoadingIds.push_back(id);
+    Ref<System::String> prefab = WindowPrefabName(id);
+    const int32_t layer = LayerOf(id);
+    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::WindowLoad, id, 0, true, nullptr);
+    CoroutineHandle loader = CoroutineMgr::Start(LoadWindowFromBundle(prefab, layer));
+    if (Ref<ZorvoEngine::Coroutine> wait = loader.Coroutine())
+        co_yield wait;
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::WindowLoad, id, 0);
+    if (GetWindow(id).Get())
+        Open(id, args);
+    else
+    {
+        // Loading again would fail again: end here, once.
+        const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
+                                    prefab->ToUtf8();
+        LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
+    }
+    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+}
+
+Ref<System::IEnumerator> UIManager::PreloadWindows()
+{
+    RegisterWindowLayers();
+    s_LoadedCount = 0;
+    m_FinishedLoads = 0;
+    size_t next = 0;
+    for (size_t perFrame : {5u, 5u, 3u})
+    {
+        for (size_t i = 0; i < perFrame; ++i, ++next)
+        {
+            const auto& [id, layer] = kPreloadedWindows[next];
+            // Counted however the load ends (a window whose set-up fails included).
+            Ref<UIManager> self(this);
+            CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer),
+                                [self](CoroutineEx&, EndState) { ++self->m_FinishedLoads; });
+        }
+        if (next < std::size(kPreloadedWindows))
+            co_yield nullptr;
+    }
+    while (m_FinishedLoads < kPreloadCount)
+        co_yield nullptr;
+}
+
+Ref<System::IEnumerator> UIManager::LoadStartupWindows()
+{
+    for (int32_t id : kStartupWindows)
+    {
+        CoroutineHandle load =
+            CoroutineMgr::Start(LoadWindowFromResources(System::String::New(kStartupFolder), WindowPrefabName(id), 9));
+        if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
+            co_yield wait;
+    }
+}
+
+Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> name, int32_t layer)
+{
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    Ref<System::String> five = name->Substring(0, 5);
+    co_yield ResourceLoader::CreateLoadRoutine<GameObject>(five->ToUtf8(), request);
+    Ref<ZorvoEngine::Object> asset = request->Asset();
+    if (asset)
+    {
+        Ref<GameObject> clone = System::As<GameObject>(ZorvoEngine::Object::Instantiate(asset));
+        if (!clone.Get())
+            System::ThrowNullReferenceException();
+        Ref<UIWindow> window = clone->GetComponent<UIWindow>();
+        if (!window)
+            GAME_LOG2(System::String::New("UIManager: the prefab {0} has no window"), five);
+        else
+        {
+            ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(clone.Get()), five);
+            if (layer == kOverlayLayer)
+            {
+                if (m_Overlay)
+                    clone->get_transform()->SetParent(m_Overlay->get_transform(), false);
+            }
+            else
+            {
+                SetParentToLayer(clone, layer);
+                window->SetLayerIndex(layer);
+            }
+            window->Setup();
+            RegisterWindow(window);
+        }
+        s_LoadedCount += 1;
+    }
+    request->Release();
+}
+
+Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> folder, Ref<System::String> name,
+                                                           int32_t layer)
+{
+    Ref<System::String> five = name->Substring(0, 5);
+    Ref<ZorvoEngine::Object> asset = ZorvoEngine::Resources::Load(System::String::Format(u"{0}/{1}", folder, five));
+    if (!asset)
+    {
+        co_yield nullptr;
+        co_return;
+    }
+    Ref<GameObject> clone = System::As<GameObject>(ZorvoEngine::Object::Instantiate(asset));
+    if (!clone.Get())
+        System::ThrowNullReferenceException();
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(clone.Get()), five);
+    SetParentToLayer(clone, layer);
+    Ref<UIWindow> window = clone->GetComponent<UIWindow>();
+    if (!window)
+    {
+        co_yield nullptr;
+        co_return;
+    }
+    window->Setup();
+    RegisterWindow(window);
+    co_yield nullptr;
+}
+} // namespace Game::Ui

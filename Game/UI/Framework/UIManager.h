@@ -1,0 +1,195 @@
+#pragma once
+// The registry and router of the game's windows. Features open, close and navigate windows by id;
+// a window not loaded yet is loaded from its prefab first (while the waiting window shows), set up
+// and registered. Windows opened through the history (OpenWithHistory, ReplaceTop, Navigate) can
+// be gone back through (GoBack, BackTo). Every open, and every close that asks for it, is sent on
+// the event hub's window-event channel; the manager listens to navigation requests there.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/List.h"
+
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+} // namespace ZorvoEngine
+
+namespace Game
+{
+// The UI layers: 0-9 are layer roots under the root canvas (higher is in front), the last is the
+// overlay canvas (10).
+enum class UILayer : int32_t
+{
+    Bottom = 0,
+    Base,
+    Default,
+    Panel,
+    Popup,
+    Floating,
+    Notice,
+    Guide,
+    Top,
+    System,
+    Overlay,
+};
+constexpr int32_t kUILayerCount = 11;
+constexpr int32_t kOverlayLayer = 10;
+
+// The availability test of the feature window's navigation requests (kind 4), installed by the
+// main screen's feature controller; while none is installed every feature counts as unavailable.
+struct FeatureAvailability
+{
+    static inline std::function<bool(int32_t feature)> Test;
+};
+
+struct HistoryEntry
+{
+    int32_t windowId = 0;
+    WindowArgs args;
+};
+
+// The manager itself. Code below the UI reaches it through the game UI interface (Game::UIManager
+// and GameUtil in GameUi.h), which the manager implements; the UI's own code uses Ui::UIManager.
+namespace Ui
+{
+class UIManager final : public MonoSingleton<UIManager>, public IEventListener<NavigationRequest>
+{
+    ZORVO_CLASS(UIManager, MonoSingleton<UIManager>)
+
+public:
+    // Window ids the manager itself uses.
+    static constexpr int32_t kMainWindow = 2;
+    static constexpr int32_t kHudWindows[3] = {8, 49, 51};
+    static constexpr int32_t kChatWindow = 103;
+    static constexpr int32_t kFeatureWindow = 45;
+    static constexpr int32_t kLoginWindow = 101;
+    // The layer of a window the layer table does not list.
+    static constexpr int32_t kDefaultLayer = 2;
+    // The x of the canvas scaler's reference resolution (960 x 540).
+    static constexpr float kReferenceWidth = 960.0f;
+
+    // Engine messages.
+    void Awake();
+    void Setup();
+    void OnDestroy();
+
+    // Registry and queries.
+    System::Ref<UIWindow> GetWindow(int32_t id);
+    template<class T>
+    bool TryGetWindow(int32_t id, System::Ref<T>& window)
+    {
+        window = nullptr;
+        System::Ref<UIWindow> found = GetWindow(id);
+        if (!found.Get())
+            return false;
+        window = System::As<T>(found);
+        return static_cast<bool>(window);
+    }
+    bool IsWindowShown(int32_t id);
+    // Loaders register a set-up window under its id (ArgumentException when the id is taken).
+    void RegisterWindow(const System::Ref<UIWindow>& window);
+    int32_t RegisteredCount() const;
+
+    // Opening and closing.
+    void Open(int32_t id, const WindowArgs& args);
+    void Close(int32_t id, bool notify);
+    void OpenHudWindows(bool withChat);
+    void CloseHudWindows(bool withChat);
+    void CloseAll();
+
+    // Navigation with history.
+    void Navigate(int32_t id, const WindowArgs& args);
+    void OpenWithHistory(int32_t id, const WindowArgs& args);
+    void ReplaceTop(int32_t id, const WindowArgs& args);
+    void GoBack();
+    void Back() { GoBack(); }
+    void BackTo(int32_t id);
+    void BackToMain() { BackTo(kMainWindow); }
+    static bool IsPreviousEntry(int32_t id);
+    int32_t GetLastClosedId() const { return m_LastClosed.windowId > 0 ? m_LastClosed.windowId : 0; }
+    const HistoryEntry& GetCurrentEntry() const { return m_Current; }
+    const WindowEvent& GetLastEvent() const { return m_LastEvent; }
+    // The history, top first.
+    static std::vector<HistoryEntry> HistorySnapshot();
+
+    // The forms that take a plain number.
+    void OpenByNumber(int32_t id, const WindowArgs& args) { Open(id, args); }
+    void CloseByNumber(int32_t id, bool notify) { Close(id, notify); }
+    void NavigateByNumber(int32_t id, const WindowArgs& args) { Navigate(id, args); }
+    void ReplaceTopByNumber(int32_t id, const WindowArgs& args) { ReplaceTop(id, args); }
+    System::Ref<UIWindow> GetWindowByNumber(int32_t id) { return GetWindow(id); }
+    bool IsWindowShownByNumber(int32_t id) { return IsWindowShown(id); }
+
+    // Layers.
+    void SetWindowLayer(int32_t id, int32_t index);
+    // IndexOutOfRangeException for an index without a layer root (the overlay included).
+    void SetParentToLayer(const System::Ref<ZorvoEngine::GameObject>& object, int32_t index);
+    System::Ref<ZorvoEngine::GameObject> GetLayerRoot(int32_t index);
+    // Layer roots made by a caller (tests, and the canvas set-up): index = layer.
+    void SetLayerRoots(std::vector<System::Ref<ZorvoEngine::GameObject>> roots);
+    void SetOverlayRoot(const System::Ref<ZorvoEngine::GameObject>& overlay) { m_Overlay = overlay; }
+
+    // Navigation requests of the event hub: kinds 2, 3 and 4.
+    void OnEvent(const NavigationRequest& request) override;
+    void OnNavigationRequest(const NavigationRequest& request) { OnEvent(request); }
+
+    // Window loading (the load-and-open routine and the loaders).
+    System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args);
+    System::Ref<System::IEnumerator> LoadWindowFromBundle(System::Ref<System::String> name, int32_t layer);
+    System::Ref<System::IEnumerator> LoadWindowFromResources(System::Ref<System::String> folder,
+                                                             System::Ref<System::String> name, int32_t layer);
+    // The prefab name of a window id: "Wn" and the id in three digits.
+    static System::Ref<System::String> WindowPrefabName(int32_t id);
+    // Start-up: the layer table, then thirteen bundle loads over three frames; ends once all of
+    // them have finished, loaded or not.
+    System::Ref<System::IEnumerator> PreloadWindows();
+    // Start-up: the three packaged windows, one after the other, on layer 9.
+    System::Ref<System::IEnumerator> LoadStartupWindows();
+    static constexpr int32_t kPreloadCount = 13;
+    // The preloaded windows with their layers, frame by frame (5, 5, 3).
+    static constexpr std::pair<int32_t, int32_t> kPreloadedWindows[kPreloadCount] = {
+        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
+    static constexpr const char16_t* kStartupFolder = u"UI/Startup";
+    static constexpr int32_t kStartupWindows[3] = {997, 998, 999};
+    // Bundle loads that have ended since the preload began, failures included.
+    int32_t FinishedLoads() const { return m_FinishedLoads; }
+    // The window layer table (once: a second call raises the dictionary's argument error).
+    void RegisterWindowLayers();
+    int32_t LayerOf(int32_t id);
+    bool IsLoading(int32_t id) const;
+    // Windows the bundle loader registered since the preload began.
+    static float LoadedCount() { return s_LoadedCount; }
+    static float GetPreloadProgress() { return s_LoadedCount / 13.0f; }
+
+    // Tests: an empty history and count.
+    static void ResetStaticsForTests();
+
+private:
+    void EnsureCollections();
+    void Record(int32_t id, WindowAction action);
+    template<class F>
+    void Guarded(F&& body);
+
+    bool m_Unwinding = false;
+    System::Ref<System::Dictionary<int32_t, System::Ref<UIWindow>>> m_Windows;
+    HistoryEntry m_Current;
+    HistoryEntry m_LastClosed;
+    WindowEvent m_LastEvent;
+    std::vector<int32_t> m_LoadingIds;
+    int32_t m_FinishedLoads = 0;
+    System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
+    std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
+    System::Ref<ZorvoEngine::GameObject> m_Overlay;
+
+    static inline std::vector<HistoryEntry> s_History;
+    static inline float s_LoadedCount = 0;
+};
+} // namespace Ui
+} // namespace Game

@@ -1,0 +1,101 @@
+#include "Game/UI/Framework/UIWindow.h"
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Text/Misc/MiscUtil.h"
+#include "Platform/Managed/Number.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+namespace Game
+{
+using System::Ref;
+
+ZORVO_DEFINE_CLASS_IN(UIWindow, "Assembly-CSharp.dll", "", "UIWindow")
+{
+    ZORVO_FIELDS(GAME_UI_WINDOW_FIELDS)
+    ZORVO_METHOD(GetWindowName);
+    ZORVO_METHOD(Show);
+    ZORVO_METHOD(ShowWithParams);
+    ZORVO_METHOD(OnDestroy);
+    ZORVO_METHOD(Setup);
+    ZORVO_METHOD(GetWindowId);
+    ZORVO_METHOD(IsShown);
+    ZORVO_METHOD(IsReady);
+}
+
+Ref<System::String> UIWindow::GetWindowName() { return System::String::Empty(); }
+
+Ref<ZorvoEngine::GameObject> UIWindow::LiveObject()
+{
+    if (IsDead(this))
+        return nullptr;
+    return CachedGameObject();
+}
+
+void UIWindow::Show(bool show)
+{
+    if (busy)
+    {
+        CoroutineMgr::Start(DeferredShow(show));
+        return;
+    }
+    Ref<ZorvoEngine::GameObject> go = LiveObject();
+    if (!go)
+        return;
+    go->SetActive(show);
+    shown = show;
+    OnShow(show);
+}
+
+void UIWindow::ShowWithParams(const WindowArgs& args)
+{
+    if (busy)
+    {
+        CoroutineMgr::Start(DeferredShowWithParams(args));
+        return;
+    }
+    Ref<ZorvoEngine::GameObject> go = LiveObject();
+    if (!go)
+        return;
+    go->SetActive(true);
+    shown = true;
+    if (args.Get())
+        OnShowWithParams(args);
+    else
+        OnShow(true);
+}
+
+Ref<System::IEnumerator> UIWindow::DeferredShow(bool show)
+{
+    UIWindow* self = this;
+    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return !self->busy; }));
+    Show(show);
+}
+
+Ref<System::IEnumerator> UIWindow::DeferredShowWithParams(WindowArgs args)
+{
+    UIWindow* self = this;
+    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return !self->busy; }));
+    ShowWithParams(args);
+}
+
+void UIWindow::Setup()
+{
+    Ref<ZorvoEngine::Transform> t = CachedTransform();
+    t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(0, 0, 0));
+    t->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+    OnBindElements();
+    ReadIdFromName();
+    OnInit();
+    CachedGameObject()->SetActive(false);
+    busy = false;
+    ready = true;
+}
+
+void UIWindow::ReadIdFromName()
+{
+    Ref<System::String> name = GetWindowName();
+    Ref<System::String> digits = name->Substring(2, 3);
+    windowId = static_cast<int32_t>(System::Number::ParseInt64(digits->View(), INT32_MIN, INT32_MAX));
+}
+} // namespace Game

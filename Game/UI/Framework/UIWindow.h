@@ -1,0 +1,66 @@
+#pragma once
+// The base of every game window. A window is a prefab whose root carries one UIWindow; the UI
+// manager instantiates it, sets it up once (elements bound, id read from its name, hidden) and
+// registers it under its id. Show requests made while the window is busy are deferred: each waits
+// (polling every 0.5 s, at most 10 s) and is made again, so a window that stays busy is retried
+// every 10 s.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Enumerator.h"
+
+namespace Game
+{
+using WindowArgs = System::Ref<System::Array<int32_t>>;
+
+#define GAME_UI_WINDOW_FIELDS(F)                                                                 \
+    F(System::Boolean, busy, Protected)                                                          \
+    F(System::Boolean, ready, Private)                                                           \
+    F(System::Boolean, shown, Private)                                                           \
+    F(int32_t, windowId, Private)                                                                \
+    F(int32_t, layerIndex, Private)
+
+class UIWindow : public GameBehaviour
+{
+    ZORVO_CLASS(UIWindow, GameBehaviour)
+    ZORVO_DECLARE_FIELDS(GAME_UI_WINDOW_FIELDS)
+
+    // The window class's fixed name: characters 2-4 are its id in three digits ("Wn001..." is
+    // window 1). The first five characters name the prefab and the window's object.
+    virtual System::Ref<System::String> GetWindowName();
+    // Shows or hides the object, then OnShow with the flag; deferred while busy.
+    virtual void Show(bool show);
+    // Shows the object; OnShowWithParams with non-null arguments (also empty ones), else OnShow(true).
+    virtual void ShowWithParams(const WindowArgs& args);
+    virtual void OnShow(bool) {}
+    virtual void OnShowWithParams(const WindowArgs&) {}
+    // Child elements found and listeners attached (before the id is known); overrides call the base.
+    virtual void OnBindElements() {}
+    // After the id has been read.
+    virtual void OnInit() {}
+    // The engine's destroy message: subclasses stop their tweens and hub listeners, then call this.
+    virtual void OnDestroy() {}
+
+    // Once, by the loaders: rotation and scale reset (the position stays), elements bound, id
+    // read, OnInit, hidden, ready.
+    void Setup();
+    // FormatException, OverflowException or ArgumentOutOfRangeException for a name without the id.
+    void ReadIdFromName();
+
+    System::Ref<System::IEnumerator> DeferredShow(bool show);
+    System::Ref<System::IEnumerator> DeferredShowWithParams(WindowArgs args);
+
+    int32_t GetWindowId() const { return windowId; }
+    bool IsShown() const { return shown; }
+    bool IsReady() const { return ready; }
+    bool GetIsReady() const { return ready; }
+    bool IsBusy() const { return busy; }
+    int32_t GetLayerIndex() const { return layerIndex; }
+    void SetLayerIndex(int32_t index) { layerIndex = index; }
+
+protected:
+    void SetBusy(bool value) { busy = value; }
+    // The window's object, or null once the window or its object was destroyed.
+    System::Ref<ZorvoEngine::GameObject> LiveObject();
+};
+} // namespace Game

@@ -1,0 +1,231 @@
+#pragma once
+// What the kit's sources share: the Bullet objects behind scenes, actors, shapes and meshes. Only the
+// kit's own .cpp files include this.
+
+#include <atomic>
+#include <cstdarg>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Platform/PhysX/PxPhysicsAPI.h"
+
+#define PX_CHECK_REPORT(code, ...) ::physx::PxReportError((code), __FILE__, __LINE__, __VA_ARGS__)
+
+namespace physx
+{
+inline btVector3 ToBt(const PxVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(const PxQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btTransform ToBt(const PxTransform& t) { return btTransform(ToBt(t.q), ToBt(t.p)); }
+inline PxVec3 ToPx(const btVector3& v) { return PxVec3(v.x(), v.y(), v.z()); }
+inline PxQuat ToPx(const btQuaternion& q) { return PxQuat(q.x(), q.y(), q.z(), q.w()); }
+inline PxTransform ToPx(const btTransform& t) { return PxTransform(ToPx(t.getOrigin()), ToPx(t.getRotation())); }
+
+// ---- Meshes ----------------------------------------------------------------------------------------
+
+struct PxTriangleMesh::Data
+{
+    std::vector<PxVec3> vertices;
+    std::vector<PxU32> indices; // three per triangle, winding as cooked (flipped meshes already swapped)
+    std::vector<PxU32> remap;
+    PxU32 flags = 0;
+    PxBounds3 bounds;
+    btTriangleIndexVertexArray* array = nullptr;
+    btBvhTriangleMeshShape* bvh = nullptr;
+    ~Data();
+};
+
+struct PxConvexMesh::Data
+{
+    std::vector<PxVec3> vertices;     // hull vertices
+    std::vector<PxU32> faceTriangles; // the hull's faces as triangles (three indices each)
+    PxBounds3 bounds;
+};
+
+struct PxHeightField::Data
+{
+    PxU32 rows = 0, columns = 0;
+    std::vector<PxHeightFieldSample> samples;
+    std::vector<float> heights; // the samples' heights in Bullet's order (column-major)
+    PxReal thickness = -1.0f;
+    PxI16 minHeight = 0, maxHeight = 0;
+};
+
+// Hull faces of a point set (triangulated, outward); false when the points span no volume.
+bool ComputeHullTriangles(const std::vector<PxVec3>& points, std::vector<PxVec3>& hullVertices,
+                          std::vector<PxU32>& triangles);
+
+// ---- Geometry on Bullet --------------------------------------------------------------------------
+
+// The Bullet shape of a geometry, with the offset from the geometry's frame to the shape's (height
+// fields are centred by Bullet). Null for an invalid geometry.
+struct BulletGeometry
+{
+    btCollisionShape* shape = nullptr;
+    btCollisionShape* inner = nullptr; // owned helper (the unscaled hull of a convex shape)
+    btTransform offset = btTransform::getIdentity();
+    void Release();
+};
+BulletGeometry CreateBulletGeometry(const PxGeometry& geometry);
+bool IsGeometryValid(const PxGeometry& geometry);
+// Acquire or drop the references a geometry holds on meshes.
+void AcquireGeometryReferences(const PxGeometry& geometry);
+void ReleaseGeometryReferences(const PxGeometry& geometry);
+
+// Mass properties of a geometry at density 1 in its own frame: volume, centre, inertia about the
+// centre (row-major 3x3). False for geometries without volume.
+bool ComputeGeometryMass(const PxGeometry& geometry, PxReal& volume, PxVec3& centre, PxReal inertia[9]);
+
+// ---- Shapes ----------------------------------------------------------------------------------------
+
+struct PxShapeCore
+{
+    PxShape* owner = nullptr;
+    BulletGeometry geometry;
+    // The query world object; present while the actor is in a scene.
+    btCollisionObject* queryObject = nullptr;
+    // Position in the actor's compound, -1 when the shape does not simulate.
+    int childIndex = -1;
+    PxU64 id = 0;
+    PxU32 filterVersion = 0;
+
+    btTransform GeometryPoseInActor() const;
+    btTransform GeometryPoseInWorld() const;
+};
+
+// ---- Actors ----------------------------------------------------------------------------------------
+
+struct PxActorCore
+{
+    PxRigidActor* owner = nullptr;
+    btRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;
+    bool inWorld = false;
+    bool usesCompound = false;
+
+    // Bodies: what is applied at the next step.
+    PxVec3 force, impulse, velocityChange, acceleration;
+    PxVec3 torque, angularImpulse, angularVelocityChange, angularAcceleration;
+    bool hasTarget = false;
+    PxTransform target;
+    PxReal wakeCounter = 0.4f;
+    bool sleeping = false;
+
+    bool IsDynamic() const { return owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC; }
+    bool IsKinematic() const
+    {
+        return IsDynamic() && (static_cast<PxRigidBody*>(owner)->getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC);
+    }
+    // The mass frame in the actor's frame (identity for static actors).
+    btTransform MassFrame() const;
+    // Rebuilds the compound's child poses and the body's shape after shape or mass-frame changes.
+    void RebuildCompound();
+    // The body's transform from the actor's pose (and the pose from the body after a step).
+    void PushPose(bool resetInterpolation);
+    void PullPose();
+    void PushMass();
+    // Drops the body's collision pairs (and their contacts), so that they are filtered again.
+    void ResetPairs();
+    void UpdateQueryObjects();
+    PxScene* Scene() const { return owner->getScene(); }
+};
+
+// ---- Scenes ----------------------------------------------------------------------------------------
+
+struct PairKey
+{
+    PxU64 a, b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+struct PairKeyHash
+{
+    size_t operator()(const PairKey& k) const { return size_t(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull)); }
+};
+
+struct FilterEntry
+{
+    PxU32 version0 = 0, version1 = 0;
+    PxFilterFlags filterFlags = 0;
+    PxPairFlags pairFlags = 0;
+};
+
+struct TouchingPair
+{
+    PxShape* shapes[2] = {nullptr, nullptr};
+    PxRigidActor* actors[2] = {nullptr, nullptr};
+    PxPairFlags pairFlags = 0;
+    bool seen = false;
+};
+
+struct TriggerState
+{
+    PxShape* trigger = nullptr;
+    PxShape* other = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    bool seen = false;
+};
+
+// A contact pair waiting for delivery, with its points.
+struct PendingContact
+{
+    PxContactPairHeader header;
+    PxContactPair pair;
+    std::vector<PxContactPairPoint> points;
+};
+
+struct PxSceneCore
+{
+    explicit PxSceneCore(PxScene& scene);
+    ~PxSceneCore();
+
+    PxScene* owner;
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr;
+    btCollisionDispatcher* queryDispatcher = nullptr;
+    btDbvtBroadphase* queryBroadphase = nullptr;
+    btCollisionWorld* queryWorld = nullptr;
+
+    std::vector<PxActor*> actors;
+
+    // Filter results by shape pair (written inside the step).
+    std::unordered_map<PairKey, FilterEntry, PairKeyHash> filterCache;
+    std::atomic<PxU32> filterCalls{0};
+    std::map<PairKey, TouchingPair> touching;
+    std::map<PairKey, TriggerState> triggers;
+    std::vector<PendingContact> pendingContacts;
+    std::vector<PxTriggerPair> pendingTriggers;
+
+    class StepTask;
+    StepTask* stepTask = nullptr;
+    std::atomic<int> stepState{0}; // 0 idle, 1 running, 2 finished
+    PxReal stepDt = 0;
+
+    // The filter shader's answer for a pair of shapes (cached until either's filter data changes).
+    const FilterEntry& Filter(PxShape& s0, PxShape& s1);
+    void RunStep();
+    void ApplyForcesAndDamping(PxReal dt);
+    void UpdateSleep(PxReal dt);
+    void CollectContacts();
+    void CollectTriggers();
+    void ForgetShape(PxShape& shape, bool wakeTouching);
+    void AddShapeToQueryWorld(PxShape& shape);
+    void RemoveShapeFromQueryWorld(PxShape& shape);
+    void RefreshQueryObject(btCollisionObject& object);
+    // The ray or sweep length that reaches past everything in the query world (distance itself when
+    // shorter), so that Bullet never sees an infinite segment.
+    PxReal ClipQueryDistance(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxReal inflation) const;
+    bool Simulating() const { return stepState.load(std::memory_order_acquire) != 0; }
+    void Deliver();
+};
+
+// Refuses changes while the actor's scene simulates (with an invalid-operation report).
+bool CheckNotSimulating(const PxScene* scene, const char* operation);
+} // namespace physx

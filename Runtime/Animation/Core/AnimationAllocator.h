@@ -1,0 +1,115 @@
+#pragma once
+// The allocators the animation records are built from. Construction code takes an allocator and
+// takes all its memory from it, so the same code fills the general heap, a chain of blocks owned by
+// an asset (released at once) or a caller's buffer.
+#include <cstddef>
+#include <cstdint>
+
+namespace memory
+{
+class Allocator
+{
+public:
+    // size bytes aligned to alignment (a power of two), or null.
+    virtual void* Allocate(size_t size, size_t alignment) = 0;
+    // Null is allowed.
+    virtual void Deallocate(void* pointer) = 0;
+
+protected:
+    ~Allocator() = default;
+};
+
+// Every call goes to the memory manager under one label.
+class AnimationAllocator final : public Allocator
+{
+public:
+    explicit AnimationAllocator(int memoryLabel) : label(memoryLabel) {}
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+
+    int label;
+};
+
+// Bump allocation in a chain of heap blocks; nothing comes back before Reset, which frees them all.
+class ChainedAllocator final : public Allocator
+{
+public:
+    struct Block
+    {
+        Block* next;
+        uint8_t* dataStart; // 16-byte aligned, after the header
+        size_t capacity;    // bytes of data room from dataStart
+    };
+
+    explicit ChainedAllocator(size_t defaultBlockSize = 4096) : blockSize(defaultBlockSize) {}
+    ~ChainedAllocator() { Reset(); }
+    ChainedAllocator(const ChainedAllocator&) = delete;
+    ChainedAllocator& operator=(const ChainedAllocator&) = delete;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+    // The next size bytes come from one fresh block.
+    void Reserve(size_t size);
+    void Reset();
+
+    // For tests and diagnostics.
+    const Block* GetHead() const { return head; }
+    const Block* GetTail() const { return tail; }
+    int GetBlockCount() const;
+
+    Block* head = nullptr;
+    Block* tail = nullptr;
+    uint8_t* current = nullptr;
+    size_t blockSize;
+
+private:
+    Block* NewBlock(size_t room);
+};
+
+// Bump allocation inside a buffer the caller owns; null when the request does not fit.
+class InPlaceAllocator final : public Allocator
+{
+public:
+    InPlaceAllocator(void* buffer, size_t size) : current(static_cast<uint8_t*>(buffer)), base(static_cast<uint8_t*>(buffer)), bufferSize(size) {}
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+
+    uint8_t* current;
+    uint8_t* base;
+    size_t bufferSize;
+};
+
+// Default-constructs a T from the allocator (null when it refuses).
+template<class T>
+T* AllocateDefault(Allocator& allocator)
+{
+    void* p = allocator.Allocate(sizeof(T), alignof(T));
+    return p != nullptr ? new (p) T() : nullptr;
+}
+// count default-constructed Ts; null for 0 or when refused.
+template<class T>
+T* AllocateArray(Allocator& allocator, size_t count)
+{
+    if (count == 0)
+        return nullptr;
+    if (count > SIZE_MAX / sizeof(T))
+        return nullptr;
+    T* p = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T)));
+    if (p != nullptr)
+        for (size_t i = 0; i < count; ++i)
+            new (p + i) T();
+    return p;
+}
+} // namespace memory
+
+// The runtime core's names for the same allocators.
+namespace tolvar
+{
+namespace memory = ::memory;
+}
+namespace memory
+{
+typedef AnimationAllocator TolvarAllocator;
+}
+
+#include <new>

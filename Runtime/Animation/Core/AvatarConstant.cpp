@@ -1,0 +1,186 @@
+#include "Runtime/Animation/Core/AvatarConstant.h"
+
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+
+namespace mecanim
+{
+namespace animation
+{
+void RegisterAvatarConstantRenames()
+{
+    RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+}
+
+void MapSkeletonNodes(const skeleton::Skeleton& a, const skeleton::Skeleton& b, int32_t* indices)
+{
+    for (uint32_t i = 0; i < a.m_Count; ++i)
+    {
+        indices[i] = -1;
+        for (uint32_t j = 0; j < b.m_Count; ++j)
+        {
+            if (b.m_ID[j] == a.m_ID[i])
+            {
+                indices[i] = int32_t(j);
+                break;
+            }
+        }
+    }
+}
+
+void ReverseIndexMap(const int32_t* index, uint32_t indexCount, int32_t* target, uint32_t targetCount)
+{
+    for (uint32_t i = 0; i < targetCount; ++i)
+        target[i] = -1;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        if (index[i] >= 0 && uint32_t(index[i]) < targetCount)
+            target[index[i]] = int32_t(i);
+}
+
+AvatarConstant* CreateAvatarConstant(skeleton::Skeleton* skeleton, skeleton::SkeletonPose* skeletonPose, skeleton::SkeletonPose* defaultPose,
+                                     human::Human* human, skeleton::Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                     const math::xform& rootMotionBoneX, memory::Allocator& allocator)
+{
+    AvatarConstant* constant = memory::AllocateDefault<AvatarConstant>(allocator);
+    if (constant == nullptr)
+        return nullptr;
+    constant->m_AvatarSkeleton.Set(skeleton);
+    constant->m_AvatarSkeletonPose.Set(skeletonPose);
+    constant->m_DefaultPose.Set(defaultPose);
+    constant->m_Human.Set(human);
+    constant->m_RootMotionSkeleton.Set(rootMotionSkeleton);
+    constant->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = rootMotionBoneX;
+    const uint32_t avatarNodes = skeleton != nullptr ? skeleton->m_Count : 0;
+    if (human != nullptr && !human->m_Skeleton.IsNull())
+    {
+        const skeleton::Skeleton& humanSkeleton = *human->m_Skeleton;
+        constant->m_HumanSkeletonIndexCount = humanSkeleton.m_Count;
+        constant->m_HumanSkeletonIndexArray.Set(memory::AllocateArray<int32_t>(allocator, humanSkeleton.m_Count));
+        if (skeleton != nullptr && humanSkeleton.m_Count != 0)
+            MapSkeletonNodes(humanSkeleton, *skeleton, constant->m_HumanSkeletonIndexArray.Get());
+        else
+            for (uint32_t i = 0; i < humanSkeleton.m_Count; ++i)
+                constant->m_HumanSkeletonIndexArray[i] = -1;
+        constant->m_HumanSkeletonReverseIndexCount = avatarNodes;
+        constant->m_HumanSkeletonReverseIndexArray.Set(memory::AllocateArray<int32_t>(allocator, avatarNodes));
+        if (avatarNodes != 0)
+            ReverseIndexMap(constant->m_HumanSkeletonIndexArray.Get(), humanSkeleton.m_Count, constant->m_HumanSkeletonReverseIndexArray.Get(),
+                            avatarNodes);
+    }
+    else if (rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr)
+    {
+        constant->m_RootMotionSkeletonIndexCount = rootMotionSkeleton->m_Count;
+        constant->m_RootMotionSkeletonIndexArray.Set(memory::AllocateArray<int32_t>(allocator, rootMotionSkeleton->m_Count));
+        if (skeleton != nullptr && rootMotionSkeleton->m_Count != 0)
+            MapSkeletonNodes(*rootMotionSkeleton, *skeleton, constant->m_RootMotionSkeletonIndexArray.Get());
+        else
+            for (uint32_t i = 0; i < rootMotionSkeleton->m_Count; ++i)
+                constant->m_RootMotionSkeletonIndexArray[i] = -1;
+    }
+    return constant;
+}
+
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    allocator.Deallocate(constant->m_HumanSkeletonIndexArray.Get());
+    allocator.Deallocate(constant->m_HumanSkeletonReverseIndexArray.Get());
+    allocator.Deallocate(constant->m_RootMotionSkeletonIndexArray.Get());
+    allocator.Deallocate(constant);
+}
+
+void AvatarConstantUpgrade(AvatarConstant& constant, int storedVersion, memory::Allocator& allocator)
+{
+    const skeleton::Skeleton* avatarSkeleton = constant.m_AvatarSkeleton.Get();
+    if (storedVersion <= 1 && constant.m_RootMotionBoneIndex != -1 && avatarSkeleton != nullptr)
+    {
+        skeleton::Skeleton* rootSkeleton = skeleton::CreateSkeleton(avatarSkeleton->m_Count, avatarSkeleton->m_AxesCount, allocator);
+        skeleton::SkeletonCopy(avatarSkeleton, rootSkeleton);
+        constant.m_RootMotionSkeleton.Set(rootSkeleton);
+        skeleton::SkeletonPose* rootPose = skeleton::CreateSkeletonPose(rootSkeleton, allocator);
+        if (!constant.m_AvatarSkeletonPose.IsNull())
+            skeleton::SkeletonPoseCopy(constant.m_AvatarSkeletonPose.Get(), rootPose);
+        constant.m_RootMotionSkeletonPose.Set(rootPose);
+        constant.m_RootMotionSkeletonIndexCount = avatarSkeleton->m_Count;
+        constant.m_RootMotionSkeletonIndexArray.Set(memory::AllocateArray<int32_t>(allocator, avatarSkeleton->m_Count));
+        for (uint32_t i = 0; i < avatarSkeleton->m_Count; ++i)
+            constant.m_RootMotionSkeletonIndexArray[i] = int32_t(i);
+    }
+    if (storedVersion <= 2 && constant.IsHuman() && avatarSkeleton != nullptr)
+    {
+        const uint32_t nodes = avatarSkeleton->m_Count;
+        constant.m_HumanSkeletonReverseIndexCount = nodes;
+        constant.m_HumanSkeletonReverseIndexArray.Set(memory::AllocateArray<int32_t>(allocator, nodes));
+        if (nodes != 0 && !constant.m_HumanSkeletonIndexArray.IsNull())
+            ReverseIndexMap(constant.m_HumanSkeletonIndexArray.Get(), constant.m_HumanSkeletonIndexCount,
+                            constant.m_HumanSkeletonReverseIndexArray.Get(), nodes);
+        else
+            for (uint32_t i = 0; i < nodes; ++i)
+                constant.m_HumanSkeletonReverseIndexArray[i] = -1;
+    }
+}
+
+namespace
+{
+bool IndexArrayInRange(const OffsetPtr<int32_t>& array, uint32_t count, uint32_t limit)
+{
+    if (count != 0 && array.IsNull())
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (array[i] < -1 || array[i] >= int32_t(limit))
+            return false;
+    return true;
+}
+
+bool PoseFits(const OffsetPtr<skeleton::SkeletonPose>& pose, uint32_t nodes)
+{
+    return pose.IsNull() || pose->m_Count == 0 || (pose->m_Count == nodes && !pose->m_X.IsNull());
+}
+} // namespace
+
+bool AvatarConstantIsValid(AvatarConstant& constant)
+{
+    uint32_t avatarNodes = 0;
+    if (!constant.m_AvatarSkeleton.IsNull())
+    {
+        if (!skeleton::SkeletonIsValid(*constant.m_AvatarSkeleton))
+            return false;
+        avatarNodes = constant.m_AvatarSkeleton->m_Count;
+    }
+    if (!PoseFits(constant.m_AvatarSkeletonPose, avatarNodes) || !PoseFits(constant.m_DefaultPose, avatarNodes))
+        return false;
+    if (constant.m_SkeletonNameIDCount != 0 && constant.m_SkeletonNameIDArray.IsNull())
+        return false;
+    uint32_t humanNodes = 0;
+    if (!constant.m_Human.IsNull())
+    {
+        if (!human::HumanIsValid(*constant.m_Human))
+            return false;
+        if (!constant.m_Human->m_Skeleton.IsNull())
+            humanNodes = constant.m_Human->m_Skeleton->m_Count;
+    }
+    if (!IndexArrayInRange(constant.m_HumanSkeletonIndexArray, constant.m_HumanSkeletonIndexCount, avatarNodes))
+        return false;
+    if (!IndexArrayInRange(constant.m_HumanSkeletonReverseIndexArray, constant.m_HumanSkeletonReverseIndexCount, humanNodes))
+        return false;
+    if (constant.IsHuman() && (constant.m_HumanSkeletonIndexCount != humanNodes || constant.m_HumanSkeletonReverseIndexCount != avatarNodes))
+        return false;
+    if (constant.m_RootMotionBoneIndex < -1 || constant.m_RootMotionBoneIndex >= int32_t(avatarNodes))
+        return false;
+    uint32_t rootNodes = 0;
+    if (!constant.m_RootMotionSkeleton.IsNull())
+    {
+        if (!skeleton::SkeletonIsValid(*constant.m_RootMotionSkeleton))
+            return false;
+        rootNodes = constant.m_RootMotionSkeleton->m_Count;
+    }
+    if (!PoseFits(constant.m_RootMotionSkeletonPose, rootNodes))
+        return false;
+    if (!IndexArrayInRange(constant.m_RootMotionSkeletonIndexArray, constant.m_RootMotionSkeletonIndexCount, avatarNodes))
+        return false;
+    return true;
+}
+} // namespace animation
+} // namespace mecanim

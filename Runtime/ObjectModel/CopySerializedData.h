@@ -1,0 +1,5 @@
+#pragma once
+// Copies one object's serialized data into another object of the same class.
+class Object;
+
+void CopySerializedData(Object& source, Object& destination);

@@ -1,0 +1,173 @@
+#pragma once
+// A simulated body: one dynamic actor of the physics kit that carries the shapes of the colliders on
+// its game object and on descendants without a nearer body. It keeps the serialized body settings,
+// follows Transform changes made by other code, takes root motion, adds forces and emulates frozen
+// axes on top of the kit.
+
+#include <cstdint>
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/Physics/PhysicsList.h"
+
+struct RigidbodyInterpolationInfo;
+namespace physx
+{
+class PxRigidDynamic;
+class PxRigidActor;
+}
+
+// Frozen axes (m_Constraints).
+enum RigidbodyConstraints
+{
+    kFreezePositionX = 0x2,
+    kFreezePositionY = 0x4,
+    kFreezePositionZ = 0x8,
+    kFreezeRotationX = 0x10,
+    kFreezeRotationY = 0x20,
+    kFreezeRotationZ = 0x40,
+    kFreezePosition = 0xE,
+    kFreezeRotation = 0x70,
+};
+
+enum RigidbodyInterpolation
+{
+    kInterpolateNone = 0,
+    kInterpolate = 1,
+    kExtrapolate = 2,
+};
+
+// The engine's force modes.
+enum ForceMode
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 5,
+};
+
+// The record "OnAnimatorMoveBuiltin" carries.
+struct RootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf targetRotation;
+    float gravityWeight;
+    bool didApply;
+};
+
+class Rigidbody : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(Rigidbody, Zorvo::Component, ClassID_Rigidbody)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit Rigidbody(int memLabel);
+    ~Rigidbody() override;
+
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void ReceiveMessageMask(uint32_t mask) override;
+    void Deactivate(int mode) override;
+
+    // ---- Actor ----
+    void Create(bool active);
+    void ReleaseActor(bool recreateColliders);
+    physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    bool IsInScene() const { return m_InScene; }
+
+    // ---- Settings ----
+    float GetMassSetting() const { return m_Mass; }
+    void SetMass(float mass);
+    float GetMass() const;
+    float GetDrag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
+    bool GetUseGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool value);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool value);
+    int GetConstraints() const { return m_Constraints; }
+    void SetConstraints(int constraints);
+    int GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetDetectCollisions(bool value);
+    int GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(int mode);
+    bool GetAutomaticMassProperties() const { return m_AutomaticMassProperties; }
+
+    void UpdateMassDistribution();
+    void ApplyConstraints();
+    void SetCenterOfMass(const Vector3f& center);
+    Vector3f GetCenterOfMass() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    void SetInertiaTensor(const Vector3f& tensor);
+    Vector3f GetInertiaTensor() const;
+
+    // ---- Motion ----
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void MoveRotation(const Quaternionf& rotation);
+    void MovePositionKinematic(const Vector3f& position);
+    void MoveRotationKinematic(const Quaternionf& rotation);
+    void SetPoseFromTransform();
+    bool IsSleeping() const;
+    void WakeUpActor();
+
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
+
+    // ---- Bookkeeping with the physics manager ----
+    void UpdateInterpolationInfo();
+    RigidbodyInterpolationInfo* GetInterpolationInfo() const { return m_InterpolationInfo; }
+    void UpdateDepthListEntry();
+    PhysicsListNode<Rigidbody>& GetDepthNode() { return m_DepthNode; }
+    uint32_t GetTransformDrivenFlags() const { return m_TransformDriven; }
+    void ClearTransformDriven() { m_TransformDriven &= ~1u; }
+
+    // Message handlers.
+    void OnTransformChanged(uint32_t mask);
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
+
+    static void InitializeClass();
+
+private:
+    void SetActorPose(const Vector3f& position, const Quaternionf& rotation);
+
+    PhysicsListNode<Rigidbody> m_DepthNode;
+    physx::PxRigidDynamic* m_Actor = nullptr;
+    float m_Mass = 1.0f;
+    float m_Drag = 0.0f;
+    float m_AngularDrag = 0.05f;
+    bool m_InScene = false;
+    bool m_AutomaticMassProperties = true;
+    bool m_UseGravity = true;
+    bool m_IsKinematic = false;
+    int m_Constraints = 0;
+    int m_CollisionDetection = 0;
+    int m_AppliedCollisionDetection = 0;
+    bool m_DetectCollisions = true;
+    bool m_AppliedDetectCollisions = true;
+    uint8_t m_Interpolate = 0;
+    uint32_t m_TransformDriven = 0;
+    RigidbodyInterpolationInfo* m_InterpolationInfo = nullptr;
+};
+
+// The engine's force mode as the kit's (after the table, acceleration and velocity change become force
+// and impulse with the vector scaled by the mass).
+int ConvertForceMode(int mode, float mass, Vector3f& force);
+// Modes 1..5 through the table (1, 2, 0, 0, 3); others are force.
+int ForceModeToKit(int mode);
+
+void RegisterRigidbodyClass();

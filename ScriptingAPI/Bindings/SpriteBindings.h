@@ -1,0 +1,65 @@
+#pragma once
+// The script classes of 2D textures, sprites, the sprite data queries and canvas groups, over the
+// internal calls the engine registers for them; and the interface by which components filter where
+// a raycast counts.
+
+#include "ScriptingAPI/Bindings/TextureBindings.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+namespace ZorvoEngine
+{
+class Camera;
+
+// Answers whether a hit at a screen point, seen by a camera (or none), counts.
+class IRaycastHitFilter : public System::Interface
+{
+    ZORVO_INTERFACE(IRaycastHitFilter, System::Interface)
+    virtual bool AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventCamera) = 0;
+};
+
+class Texture2D : public Texture
+{
+    ZORVO_CLASS(Texture2D, Texture)
+
+    // The engine's shared small white texture, the same object on every call.
+    static Ref<Texture2D> get_whiteTexture();
+    // Raises the engine's exception when the texture's pixels are not readable.
+    Color GetPixelBilinear(float u, float v);
+};
+
+class Sprite : public Object
+{
+    ZORVO_CLASS(Sprite, Object)
+
+    Rect get_rect();
+    Rect get_textureRect();
+    // Left, bottom, right, top in pixels.
+    Vector4 get_border();
+    float get_pixelsPerUnit();
+    Ref<Texture2D> get_texture();
+};
+
+namespace Sprites
+{
+struct DataUtility
+{
+    static Vector4 GetOuterUV(const Ref<Sprite>& sprite);
+    static Vector4 GetInnerUV(const Ref<Sprite>& sprite);
+    static Vector4 GetPadding(const Ref<Sprite>& sprite);
+    static Vector2 GetMinSize(const Ref<Sprite>& sprite);
+};
+} // namespace Sprites
+
+class CanvasGroup : public Behaviour, public IRaycastHitFilter
+{
+    ZORVO_CLASS(CanvasGroup, Behaviour)
+
+    float get_alpha();
+    void set_alpha(float value);
+    bool get_interactable();
+    bool get_blocksRaycasts();
+    bool get_ignoreParentGroups();
+    // The blocks-raycasts flag, whatever the point and camera.
+    bool AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventCamera) override;
+};
+} // namespace ZorvoEngine

@@ -1,0 +1,61 @@
+#pragma once
+// The one place where UI elements that changed are rebuilt: elements queue themselves for layout or
+// for graphics, and once per frame, just before the canvases render, the pass runs the three layout
+// stages, the clippers and the two graphic stages.
+
+#include "ScriptingAPI/UI/UIHelpers.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+namespace ZorvoEngine::UI
+{
+enum class RebuildStage : int32_t
+{
+    LayoutPrepare = 0,
+    Layout = 1,
+    LayoutFinish = 2,
+    GraphicPrepare = 3,
+    GraphicFinish = 4,
+};
+
+class IRebuildable : public System::Interface
+{
+    ZORVO_INTERFACE(IRebuildable, System::Interface)
+    virtual void Rebuild(RebuildStage stage) = 0;
+    virtual Ref<Transform> get_transform() = 0;
+    virtual void OnLayoutDone() = 0;
+    virtual void OnGraphicDone() = 0;
+    virtual bool IsDestroyed() = 0;
+};
+
+class CanvasRebuildQueue
+{
+public:
+    // Made on first use; making it subscribes the pass to the canvases' will-render event.
+    static CanvasRebuildQueue& get_instance();
+    static void QueueForLayout(const Ref<IRebuildable>& element) { TryQueueForLayout(element); }
+    static bool TryQueueForLayout(const Ref<IRebuildable>& element);
+    static void QueueForGraphic(const Ref<IRebuildable>& element) { TryQueueForGraphic(element); }
+    static bool TryQueueForGraphic(const Ref<IRebuildable>& element);
+    static void Dequeue(const Ref<IRebuildable>& element);
+    static bool InLayoutStages();
+    static bool InGraphicStages();
+    // The per-frame pass (run through the canvases' will-render event).
+    static void RunRebuildPass();
+
+    // Queued elements (for tests).
+    int32_t LayoutQueueCount() const { return m_LayoutQueue.Count(); }
+    int32_t GraphicQueueCount() const { return m_GraphicQueue.Count(); }
+
+private:
+    void RunPass();
+    void RemoveInvalidElements();
+    void RemoveFromLayoutQueue(const Ref<IRebuildable>& element);
+    void RemoveFromGraphicQueue(const Ref<IRebuildable>& element);
+
+    bool m_PerformingLayout = false;
+    bool m_PerformingGraphics = false;
+    bool m_InPass = false;
+    UniqueIndexedList<Ref<IRebuildable>> m_LayoutQueue;
+    UniqueIndexedList<Ref<IRebuildable>> m_GraphicQueue;
+};
+} // namespace ZorvoEngine::UI

@@ -1,0 +1,65 @@
+#include "ScriptingAPI/UI/EventReceivers.h"
+
+#include "ScriptingAPI/UI/EventSystem.h"
+
+namespace ZorvoEngine::UI
+{
+ZORVO_DEFINE_INTERFACE_IN(IEventReceiver, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IEventReceiver") {}
+
+#define ZORVO_UI_DEFINE_RECEIVER(Name, Operation)                                                \
+    ZORVO_DEFINE_INTERFACE_IN(Name, ZORVO_UI_IMAGE, "ZorvoEngine.UI", #Name)                     \
+    {                                                                                            \
+        b.Interface(IEventReceiver::StaticClass());                                              \
+        ZORVO_METHOD(Operation)                                                                  \
+    }
+
+ZORVO_UI_DEFINE_RECEIVER(IPointerEnterReceiver, OnPointerEntered)
+ZORVO_UI_DEFINE_RECEIVER(IPointerExitReceiver, OnPointerExited)
+ZORVO_UI_DEFINE_RECEIVER(IPointerDownReceiver, OnPointerPressed)
+ZORVO_UI_DEFINE_RECEIVER(IPointerUpReceiver, OnPointerReleased)
+ZORVO_UI_DEFINE_RECEIVER(IPointerClickReceiver, OnPointerClicked)
+ZORVO_UI_DEFINE_RECEIVER(IDragCandidateReceiver, OnDragCandidate)
+ZORVO_UI_DEFINE_RECEIVER(IDragStartReceiver, OnDragStarted)
+ZORVO_UI_DEFINE_RECEIVER(IDragReceiver, OnDragged)
+ZORVO_UI_DEFINE_RECEIVER(IDragEndReceiver, OnDragEnded)
+ZORVO_UI_DEFINE_RECEIVER(IDropReceiver, OnDropped)
+ZORVO_UI_DEFINE_RECEIVER(IScrollReceiver, OnScrolled)
+ZORVO_UI_DEFINE_RECEIVER(ISelectedUpdateReceiver, OnSelectedUpdate)
+ZORVO_UI_DEFINE_RECEIVER(ISelectReceiver, OnSelected)
+ZORVO_UI_DEFINE_RECEIVER(IDeselectReceiver, OnDeselected)
+ZORVO_UI_DEFINE_RECEIVER(IMoveReceiver, OnMoved)
+ZORVO_UI_DEFINE_RECEIVER(ISubmitReceiver, OnSubmitted)
+ZORVO_UI_DEFINE_RECEIVER(ICancelReceiver, OnCancelled)
+#undef ZORVO_UI_DEFINE_RECEIVER
+
+// Each kind function checks the record's type (an argument error, logged by the dispatch, when it is
+// not the kind's record type) and calls the receiver.
+#define ZORVO_UI_KIND(Name, Receiver, Operation, RecordType)                                     \
+    const Ref<KindFunction<Receiver>>& EventKinds::Name()                                        \
+    {                                                                                            \
+        static const Ref<KindFunction<Receiver>> kind =                                          \
+            KindFunction<Receiver>::New([](Ref<Receiver> receiver, Ref<System::Object> record) {  \
+                receiver->Operation(EventDispatch::CastEventData<RecordType>(record));           \
+            });                                                                                  \
+        return kind;                                                                             \
+    }
+
+ZORVO_UI_KIND(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord)
+ZORVO_UI_KIND(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord)
+ZORVO_UI_KIND(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord)
+ZORVO_UI_KIND(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord)
+ZORVO_UI_KIND(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord)
+ZORVO_UI_KIND(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord)
+ZORVO_UI_KIND(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord)
+ZORVO_UI_KIND(Drag, IDragReceiver, OnDragged, PointerEventRecord)
+ZORVO_UI_KIND(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord)
+ZORVO_UI_KIND(Drop, IDropReceiver, OnDropped, PointerEventRecord)
+ZORVO_UI_KIND(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord)
+ZORVO_UI_KIND(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord)
+ZORVO_UI_KIND(Select, ISelectReceiver, OnSelected, EventRecord)
+ZORVO_UI_KIND(Deselect, IDeselectReceiver, OnDeselected, EventRecord)
+ZORVO_UI_KIND(Move, IMoveReceiver, OnMoved, AxisEventRecord)
+ZORVO_UI_KIND(Submit, ISubmitReceiver, OnSubmitted, EventRecord)
+ZORVO_UI_KIND(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+#undef ZORVO_UI_KIND
+} // namespace ZorvoEngine::UI

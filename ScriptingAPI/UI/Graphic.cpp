@@ -1,0 +1,488 @@
+#include "ScriptingAPI/UI/Graphic.h"
+
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/Layout.h"
+
+#include <unordered_map>
+
+namespace ZorvoEngine::UI
+{
+using System::String;
+
+ZORVO_DEFINE_INTERFACE_IN(IMaterialAdjuster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMaterialModifier")
+{
+    ZORVO_METHOD(AdjustMaterial)
+}
+
+ZORVO_DEFINE_INTERFACE_IN(IRebuildable, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ICanvasElement")
+{
+    ZORVO_METHOD(get_transform)
+    ZORVO_METHOD(OnLayoutDone)
+    ZORVO_METHOD(OnGraphicDone)
+    ZORVO_METHOD(IsDestroyed)
+}
+
+ZORVO_DEFINE_CLASS_IN(Graphic, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Graphic")
+{
+    ZORVO_FIELDS(ZORVO_UI_GRAPHIC_FIELDS)
+    ZORVO_CTOR()
+    b.Interface(IRebuildable::StaticClass());
+    ZORVO_METHOD(get_color)
+    ZORVO_METHOD(set_color)
+    ZORVO_METHOD(get_depth)
+    ZORVO_METHOD(SetAllDirty)
+}
+
+void Graphic::Ctor()
+{
+    m_Color = Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
+    m_RaycastTarget = true;
+    m_LegacyMeshPath = true;
+    m_ColourTweenRunner.Bind(Ref<MonoBehaviour>(this));
+}
+
+Graphic::~Graphic() = default;
+
+void Graphic::SetAllDirty()
+{
+    MarkAllDirty();
+}
+
+VertexHelper& Graphic::SharedVertexHelper()
+{
+    static VertexHelper* helper = new VertexHelper();
+    return *helper;
+}
+
+Ref<Mesh> Graphic::WorkerMesh()
+{
+    static Ref<Mesh>* mesh = new Ref<Mesh>();
+    if (!*mesh)
+    {
+        *mesh = System::New<Mesh>();
+        ObjectAPI::set_name(*mesh, String::New("Shared UI Mesh"));
+        ObjectAPI::set_hideFlags(*mesh, 61);
+    }
+    return *mesh;
+}
+
+Ref<Texture2D> Graphic::WhiteTexture()
+{
+    static Ref<Texture2D>* white = new Ref<Texture2D>();
+    if (!*white)
+        *white = Texture2D::get_whiteTexture();
+    return *white;
+}
+
+void Graphic::set_color(Color value)
+{
+    if (PropertySetHelper::SetColour(m_Color, value))
+        MarkVerticesDirty();
+}
+
+int32_t Graphic::get_depth()
+{
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    return renderer ? renderer->get_absoluteDepth() : -1;
+}
+
+Ref<RectTransform> Graphic::get_rectTransform()
+{
+    if (m_RectTransform.GetObject() == nullptr)
+        m_RectTransform = get_gameObject()->GetComponent<RectTransform>();
+    return m_RectTransform;
+}
+
+Ref<Canvas> Graphic::get_canvas()
+{
+    if (!m_Canvas)
+        CacheCanvas();
+    return m_Canvas;
+}
+
+Ref<CanvasRenderer> Graphic::get_canvasRenderer()
+{
+    if (!m_CanvasRenderer)
+        m_CanvasRenderer = get_gameObject()->GetComponent<CanvasRenderer>();
+    return m_CanvasRenderer;
+}
+
+void Graphic::CacheCanvas()
+{
+    Ref<System::List<Ref<Canvas>>> canvases = ListRecycler<Ref<Canvas>>::Get();
+    get_gameObject()->GetComponentsInSelfAndParents<Canvas>(false, canvases);
+    if (canvases->get_Count() > 0)
+        m_Canvas = (*canvases)[0];
+    ListRecycler<Ref<Canvas>>::Release(canvases);
+}
+
+Ref<Material> Graphic::get_defaultMaterial()
+{
+    static Ref<Material>* material = new Ref<Material>();
+    if (!*material)
+        *material = CheckedCast<Material>(Canvas::GetDefaultCanvasMaterial());
+    return *material;
+}
+
+Ref<Material> Graphic::get_material()
+{
+    return m_Material ? m_Material : get_defaultMaterial();
+}
+
+void Graphic::set_material(const Ref<Material>& value)
+{
+    if (m_Material == value)
+        return;
+    m_Material = value;
+    MarkMaterialDirty();
+}
+
+Ref<Material> Graphic::get_renderMaterial()
+{
+    Ref<Material> material = get_material();
+    Ref<System::List<Ref<Component>>> components = ListRecycler<Ref<Component>>::Get();
+    get_gameObject()->GetComponents<Component>(components);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+        if (Ref<IMaterialAdjuster> adjuster = System::As<IMaterialAdjuster>((*components)[i]); adjuster.Get())
+            material = adjuster->AdjustMaterial(material);
+    ListRecycler<Ref<Component>>::Release(components);
+    return material;
+}
+
+Ref<Texture> Graphic::get_mainTexture()
+{
+    return WhiteTexture();
+}
+
+void Graphic::MarkAllDirty()
+{
+    MarkLayoutDirty();
+    MarkVerticesDirty();
+    MarkMaterialDirty();
+}
+
+void Graphic::MarkLayoutDirty()
+{
+    if (!IsActive())
+        return;
+    LayoutPass::RequestLayout(get_rectTransform());
+    if (m_OnDirtyLayout.GetObject() != nullptr)
+        m_OnDirtyLayout->Invoke();
+}
+
+void Graphic::MarkVerticesDirty()
+{
+    if (!IsActive())
+        return;
+    m_VertsDirty = true;
+    CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+    if (m_OnDirtyVerts.GetObject() != nullptr)
+        m_OnDirtyVerts->Invoke();
+}
+
+void Graphic::MarkMaterialDirty()
+{
+    if (!IsActive())
+        return;
+    m_MaterialDirty = true;
+    CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+    if (m_OnDirtyMaterial.GetObject() != nullptr)
+        m_OnDirtyMaterial->Invoke();
+}
+
+namespace
+{
+void CombineInto(Ref<ZorvoAction>& field, const Ref<ZorvoAction>& action)
+{
+    field = System::Cast<ZorvoAction>(System::Delegate::Combine(field, action));
+}
+
+void RemoveFrom(Ref<ZorvoAction>& field, const Ref<ZorvoAction>& action)
+{
+    field = System::Cast<ZorvoAction>(System::Delegate::Remove(field, action));
+}
+} // namespace
+
+void Graphic::AddLayoutDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyLayout, action); }
+void Graphic::RemoveLayoutDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyLayout, action); }
+void Graphic::AddVerticesDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyVerts, action); }
+void Graphic::RemoveVerticesDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyVerts, action); }
+void Graphic::AddMaterialDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyMaterial, action); }
+void Graphic::RemoveMaterialDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyMaterial, action); }
+
+void Graphic::Rebuild(RebuildStage stage)
+{
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (!renderer || renderer->get_cull())
+        return;
+    if (stage != RebuildStage::GraphicPrepare)
+        return;
+    if (m_VertsDirty)
+    {
+        RebuildGeometry();
+        m_VertsDirty = false;
+    }
+    if (m_MaterialDirty)
+    {
+        RebuildMaterial();
+        m_MaterialDirty = false;
+    }
+}
+
+void Graphic::RebuildMaterial()
+{
+    if (!IsActive())
+        return;
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    renderer->set_materialCount(1);
+    renderer->SetMaterial(get_renderMaterial().Get(), 0);
+    renderer->SetTexture(get_mainTexture().Get());
+}
+
+void Graphic::RebuildGeometry()
+{
+    Ref<Mesh> mesh = WorkerMesh();
+    Ref<RectTransform> rect = get_rectTransform();
+    const Rect r = rect ? rect->get_rect() : Rect{};
+    const bool hasArea = rect && r.m_Width >= 0 && r.m_Height >= 0;
+    Ref<System::List<Ref<Component>>> components = ListRecycler<Ref<Component>>::Get();
+    try
+    {
+        if (m_LegacyMeshPath)
+        {
+            if (hasArea)
+                OnPopulateMesh(mesh);
+            else
+                mesh->Clear();
+            get_gameObject()->GetComponents<Component>(components);
+            for (int32_t i = 0; i < components->get_Count(); ++i)
+                if (Ref<IMeshModifier> modifier = System::As<IMeshModifier>((*components)[i]); modifier.Get())
+                    modifier->ModifyMesh(mesh);
+        }
+        else
+        {
+            VertexHelper& vertices = SharedVertexHelper();
+            if (hasArea)
+                OnPopulateMesh(vertices);
+            else
+                vertices.Clear();
+            get_gameObject()->GetComponents<Component>(components);
+            for (int32_t i = 0; i < components->get_Count(); ++i)
+                if (Ref<IMeshModifier> modifier = System::As<IMeshModifier>((*components)[i]); modifier.Get())
+                    modifier->ModifyMesh(vertices);
+            vertices.WriteToMesh(mesh);
+        }
+    }
+    catch (...)
+    {
+        ListRecycler<Ref<Component>>::Release(components);
+        throw;
+    }
+    ListRecycler<Ref<Component>>::Release(components);
+    get_canvasRenderer()->SetMesh(mesh.Get());
+}
+
+void Graphic::OnPopulateMesh(const Ref<Mesh>& mesh)
+{
+    VertexHelper& vertices = SharedVertexHelper();
+    OnPopulateMesh(vertices);
+    vertices.WriteToMesh(mesh);
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vertices)
+{
+    const Rect r = PixelSnappedRect();
+    const float x0 = r.m_XMin, y0 = r.m_YMin, x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
+    const Color32 c = Color32::FromColor(m_Color);
+    vertices.Clear();
+    vertices.AppendVertex(Vector3{x0, y0, 0}, c, Vector2{0, 0});
+    vertices.AppendVertex(Vector3{x0, y1, 0}, c, Vector2{0, 1});
+    vertices.AppendVertex(Vector3{x1, y1, 0}, c, Vector2{1, 1});
+    vertices.AppendVertex(Vector3{x1, y0, 0}, c, Vector2{1, 0});
+    vertices.AppendTriangle(0, 1, 2);
+    vertices.AppendTriangle(2, 3, 0);
+}
+
+Rect Graphic::PixelSnappedRect()
+{
+    Ref<Canvas> canvas = get_canvas();
+    if (canvas && canvas->get_pixelPerfect())
+        return RectTransformUtility::PixelAdjustRect(get_rectTransform().Get(), canvas.Get());
+    return get_rectTransform()->get_rect();
+}
+
+Vector2 Graphic::PixelAdjustPoint(Vector2 point)
+{
+    Ref<Canvas> canvas = get_canvas();
+    if (canvas && canvas->get_pixelPerfect())
+        return RectTransformUtility::PixelAdjustPoint(point, get_transform().Get(), canvas.Get());
+    return point;
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Ref<Camera>& eventCamera)
+{
+    if (!IsActive())
+        return false;
+    Ref<System::List<Ref<Component>>> components = ListRecycler<Ref<Component>>::Get();
+    bool ignoreParentGroups = false;
+    bool result = true;
+    for (Ref<Transform> t = get_transform(); t.GetObject() != nullptr && result; t = t->get_parent())
+    {
+        t->GetComponents<Component>(components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            Ref<IRaycastHitFilter> filter = System::As<IRaycastHitFilter>((*components)[i]);
+            if (filter.Get() == nullptr)
+                continue;
+            if (Ref<CanvasGroup> group = System::As<CanvasGroup>((*components)[i]); group.Get())
+            {
+                if (ignoreParentGroups)
+                    continue;
+                ignoreParentGroups = group->get_ignoreParentGroups();
+            }
+            if (!filter->AcceptsRaycastAt(screenPoint, eventCamera))
+            {
+                result = false;
+                break;
+            }
+        }
+    }
+    ListRecycler<Ref<Component>>::Release(components);
+    return result;
+}
+
+void Graphic::FadeColourTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB)
+{
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (!renderer || (!useAlpha && !useRGB))
+        return;
+    const Color current = renderer->GetColor();
+    if (current.r == target.r && current.g == target.g && current.b == target.b && current.a == target.a)
+        return;
+    ColourTweenInfo tween;
+    tween.startColor = current;
+    tween.targetColor = target;
+    tween.duration = duration;
+    tween.ignoreTimeScale = ignoreTimeScale;
+    tween.tweenMode = useAlpha && useRGB ? ColourTweenChannels::All
+                      : useRGB           ? ColourTweenChannels::ColourOnly
+                                         : ColourTweenChannels::AlphaOnly;
+    System::WeakRef<CanvasRenderer> weakRenderer = renderer;
+    tween.AddListener(System::Action<Color>::New([weakRenderer](Color c) {
+        if (Ref<CanvasRenderer> r = weakRenderer.Lock())
+            r->SetColor(c);
+    }));
+    m_ColourTweenRunner.Bind(Ref<MonoBehaviour>(this));
+    m_ColourTweenRunner.Play(tween);
+}
+
+void Graphic::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)
+{
+    FadeColourTo(ColourWithAlpha(alpha), duration, ignoreTimeScale, true, false);
+}
+
+void Graphic::MarkLayoutForRebuild()
+{
+    LayoutPass::RequestLayout(get_rectTransform());
+}
+
+void Graphic::OnEnable()
+{
+    UIComponentBase::OnEnable();
+    CacheCanvas();
+    CanvasGraphicTable::AddGraphic(get_canvas(), Ref<Graphic>(this));
+    WhiteTexture();
+    MarkAllDirty();
+}
+
+void Graphic::OnDisable()
+{
+    CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
+    CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
+    if (Ref<CanvasRenderer> renderer = get_canvasRenderer())
+        renderer->Clear();
+    MarkLayoutForRebuild();
+    UIComponentBase::OnDisable();
+}
+
+void Graphic::OnRectTransformDimensionsChange()
+{
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    MarkVerticesDirty();
+    if (!CanvasRebuildQueue::InLayoutStages())
+        MarkLayoutDirty();
+}
+
+void Graphic::OnBeforeTransformParentChanged()
+{
+    CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
+    MarkLayoutForRebuild();
+}
+
+void Graphic::OnTransformParentChanged()
+{
+    if (!IsActive())
+        return;
+    CacheCanvas();
+    CanvasGraphicTable::AddGraphic(get_canvas(), Ref<Graphic>(this));
+    MarkAllDirty();
+}
+
+void Graphic::OnDidApplyAnimationProperties()
+{
+    MarkAllDirty();
+}
+
+void Graphic::OnCanvasHierarchyChanged()
+{
+    Ref<Canvas> previous = m_Canvas;
+    CacheCanvas();
+    if (previous != m_Canvas)
+    {
+        CanvasGraphicTable::RemoveGraphic(previous, Ref<Graphic>(this));
+        CanvasGraphicTable::AddGraphic(m_Canvas, Ref<Graphic>(this));
+    }
+}
+
+// ---- canvas graphic table ----
+
+namespace
+{
+std::unordered_map<int32_t, GraphicList>& GraphicTable()
+{
+    static auto* table = new std::unordered_map<int32_t, GraphicList>();
+    return *table;
+}
+} // namespace
+
+void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    if (!canvas)
+        return;
+    GraphicTable()[canvas->GetInstanceID()].Add(graphic);
+}
+
+void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    if (!canvas)
+        return;
+    auto it = GraphicTable().find(canvas->GetInstanceID());
+    if (it != GraphicTable().end())
+        it->second.Remove(graphic);
+}
+
+const GraphicList& CanvasGraphicTable::GraphicsOf(const Ref<Canvas>& canvas)
+{
+    static const GraphicList* empty = new GraphicList();
+    if (canvas.GetObject() == nullptr)
+        return *empty;
+    auto it = GraphicTable().find(canvas->GetInstanceID());
+    return it != GraphicTable().end() ? it->second : *empty;
+}
+} // namespace ZorvoEngine::UI

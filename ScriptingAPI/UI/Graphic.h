@@ -1,0 +1,137 @@
+#pragma once
+// The base of every drawable UI element: colour, material and raycast target; what is out of date
+// (layout, vertices, material) and its place in the rebuild queue; the geometry built through the
+// shared vertex buffer and the mesh effects; the hit test; and the colour cross-fades. The canvas
+// graphic table keeps, per canvas, the graphics drawn on it.
+
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "ScriptingAPI/Events/ZorvoEvent.h"
+#include "ScriptingAPI/UI/CanvasRebuildQueue.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/UITweens.h"
+#include "ScriptingAPI/UI/VertexHelper.h"
+
+namespace ZorvoEngine
+{
+class Canvas;
+class CanvasRenderer;
+class Material;
+class Mesh;
+class RectTransform;
+} // namespace ZorvoEngine
+
+namespace ZorvoEngine::UI
+{
+class IMaterialAdjuster : public System::Interface
+{
+    ZORVO_INTERFACE(IMaterialAdjuster, System::Interface)
+    virtual Ref<Material> AdjustMaterial(const Ref<Material>& baseMaterial) = 0;
+};
+
+#define ZORVO_UI_GRAPHIC_FIELDS(F)                                                               \
+    F(Ref<Material>, m_Material, ::System::Fields::Protected | UISerialized("m_Mat"))            \
+    F(Color, m_Color, ::System::Fields::Private | UISerialized(nullptr))                          \
+    F(System::Boolean, m_RaycastTarget, ::System::Fields::Private | UISerialized(nullptr))
+
+class Graphic : public UIComponentBase, public IRebuildable
+{
+    ZORVO_CLASS(Graphic, UIComponentBase)
+    ZORVO_DECLARE_FIELDS(ZORVO_UI_GRAPHIC_FIELDS)
+
+    void Ctor();
+    ~Graphic() override;
+
+    Color get_color() const { return m_Color; }
+    void set_color(Color value);
+    bool get_receivesRaycasts() const { return m_RaycastTarget; }
+    void set_receivesRaycasts(bool value) { m_RaycastTarget = value; }
+    bool get_legacyMeshPath() const { return m_LegacyMeshPath; }
+    void set_legacyMeshPath(bool value) { m_LegacyMeshPath = value; }
+    int32_t get_depth();
+    Ref<RectTransform> get_rectTransform();
+    Ref<Canvas> get_canvas();
+    Ref<CanvasRenderer> get_canvasRenderer();
+    virtual Ref<Material> get_defaultMaterial();
+    virtual Ref<Material> get_material();
+    virtual void set_material(const Ref<Material>& value);
+    virtual Ref<Material> get_renderMaterial();
+    virtual Ref<Texture> get_mainTexture();
+
+    virtual void MarkAllDirty();
+    void SetAllDirty();
+    virtual void MarkLayoutDirty();
+    virtual void MarkVerticesDirty();
+    virtual void MarkMaterialDirty();
+    void AddLayoutDirtyListener(const Ref<ZorvoAction>& action);
+    void RemoveLayoutDirtyListener(const Ref<ZorvoAction>& action);
+    void AddVerticesDirtyListener(const Ref<ZorvoAction>& action);
+    void RemoveVerticesDirtyListener(const Ref<ZorvoAction>& action);
+    void AddMaterialDirtyListener(const Ref<ZorvoAction>& action);
+    void RemoveMaterialDirtyListener(const Ref<ZorvoAction>& action);
+    bool VerticesDirty() const { return m_VertsDirty; }
+    bool MaterialDirty() const { return m_MaterialDirty; }
+
+    // IRebuildable
+    void Rebuild(RebuildStage stage) override;
+    Ref<Transform> get_transform() override { return Component::get_transform(); }
+    void OnLayoutDone() override {}
+    void OnGraphicDone() override {}
+    bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
+
+    virtual void RebuildMaterial();
+    virtual void RebuildGeometry();
+    virtual void OnFillVertexBuffer() {}
+    virtual void OnPopulateMesh(const Ref<Mesh>& mesh);
+    virtual void OnPopulateMesh(VertexHelper& vertices);
+    virtual void MatchNativeSize() {}
+    // The graphic counts as hit at the point unless a raycast filter on it or above refuses.
+    virtual bool Raycast(Vector2 screenPoint, const Ref<Camera>& eventCamera);
+    Vector2 PixelAdjustPoint(Vector2 point);
+    Rect PixelSnappedRect();
+
+    void FadeColourTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
+    void FadeColourTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha)
+    {
+        FadeColourTo(target, duration, ignoreTimeScale, useAlpha, true);
+    }
+    void FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale);
+    static Color ColourWithAlpha(float alpha) { return Color::Make(0.0f, 0.0f, 0.0f, alpha); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnRectTransformDimensionsChange() override;
+    void OnBeforeTransformParentChanged() override;
+    void OnTransformParentChanged() override;
+    void OnDidApplyAnimationProperties() override;
+    void OnCanvasHierarchyChanged() override;
+
+    // The class-wide buffer and mesh every rebuild fills.
+    static VertexHelper& SharedVertexHelper();
+    static Ref<Mesh> WorkerMesh();
+    static Ref<Texture2D> WhiteTexture();
+
+protected:
+    void CacheCanvas();
+    void MarkLayoutForRebuild();
+
+    Ref<RectTransform> m_RectTransform;
+    Ref<CanvasRenderer> m_CanvasRenderer;
+    Ref<Canvas> m_Canvas;
+    bool m_VertsDirty = false;
+    bool m_MaterialDirty = false;
+    Ref<ZorvoAction> m_OnDirtyLayout;
+    Ref<ZorvoAction> m_OnDirtyVerts;
+    Ref<ZorvoAction> m_OnDirtyMaterial;
+    TweenCoroutineRunner<ColourTweenInfo> m_ColourTweenRunner;
+    bool m_LegacyMeshPath = true;
+};
+
+using GraphicList = UniqueIndexedList<Ref<Graphic>>;
+
+struct CanvasGraphicTable
+{
+    static void AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+    static void RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+    static const GraphicList& GraphicsOf(const Ref<Canvas>& canvas);
+};
+} // namespace ZorvoEngine::UI

@@ -1,0 +1,356 @@
+#include "ScriptingAPI/UI/Layout.h"
+
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace ZorvoEngine::UI
+{
+using System::String;
+using ComponentList = System::List<Ref<Component>>;
+
+ZORVO_DEFINE_INTERFACE_IN(ISizeSource, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ILayoutElement") {}
+ZORVO_DEFINE_INTERFACE_IN(ISizeDriver, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ILayoutController") {}
+ZORVO_DEFINE_INTERFACE_IN(IChildSizeDriver, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ILayoutGroup") {}
+ZORVO_DEFINE_INTERFACE_IN(ISelfSizeDriver, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ILayoutSelfController") {}
+ZORVO_DEFINE_INTERFACE_IN(ILayoutExclusion, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ILayoutIgnorer") {}
+
+void CollectActiveComponents(const Ref<Component>& owner, System::ClassInfo* type, const Ref<ComponentList>& results)
+{
+    owner->GetComponents(System::Type::Of(type), results);
+    for (int32_t i = results->get_Count() - 1; i >= 0; --i)
+    {
+        Ref<Behaviour> behaviour = System::As<Behaviour>((*results)[i]);
+        if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
+            results->RemoveAt(i);
+    }
+}
+
+// ---- layout pass ----
+
+namespace
+{
+RecyclePool<LayoutPass>& Rebuilders()
+{
+    static RecyclePool<LayoutPass>* pool = new RecyclePool<LayoutPass>(
+        nullptr, System::Action<Ref<LayoutPass>>::New([](Ref<LayoutPass> pass) {
+            pass->m_Target = nullptr;
+            pass->m_CachedHash = 0;
+        }));
+    return *pool;
+}
+
+void SubscribeToDrivenValues()
+{
+    static bool subscribed = [] {
+        RectTransform::add_onReapplyDriven(
+            ReapplyDrivenProperties::New([](Ref<RectTransform> rect) { LayoutPass::OnDrivenValuesReapplied(rect); }));
+        return true;
+    }();
+    (void)subscribed;
+}
+
+bool HasActive(const Ref<Component>& owner, System::ClassInfo* type)
+{
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    CollectActiveComponents(owner, type, list);
+    const bool any = list->get_Count() > 0;
+    ListRecycler<Ref<Component>>::Release(list);
+    return any;
+}
+
+bool IsUsableGroup(const Ref<RectTransform>& parent)
+{
+    return parent && HasActive(parent, IChildSizeDriver::StaticClass());
+}
+
+void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
+{
+    if (!rect)
+        return;
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    CollectActiveComponents(rect, ISizeSource::StaticClass(), list);
+    if (list->get_Count() > 0)
+    {
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ComputeSizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            Ref<ISizeSource> source = System::As<ISizeSource>((*list)[i]);
+            if (horizontal)
+                source->CalculateHorizontalInput();
+            else
+                source->CalculateVerticalInput();
+        }
+    }
+    ListRecycler<Ref<Component>>::Release(list);
+}
+
+void ApplySizes(const Ref<RectTransform>& rect, bool horizontal)
+{
+    if (!rect)
+        return;
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    CollectActiveComponents(rect, ISizeDriver::StaticClass(), list);
+    if (list->get_Count() > 0)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+            {
+                const bool self = System::Is<ISelfSizeDriver>((*list)[i]);
+                if (self != (pass == 0))
+                    continue;
+                Ref<ISizeDriver> driver = System::As<ISizeDriver>((*list)[i]);
+                if (horizontal)
+                    driver->SetHorizontalLayout();
+                else
+                    driver->SetVerticalLayout();
+            }
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ApplySizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+    }
+    ListRecycler<Ref<Component>>::Release(list);
+}
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(LayoutPass, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutRebuilder")
+{
+    b.Interface(IRebuildable::StaticClass());
+    ZORVO_STATIC_METHOD_SIG(RequestLayout, void(const Ref<RectTransform>&))
+    ZORVO_STATIC_METHOD_SIG(RunLayoutNow, void(const Ref<RectTransform>&))
+}
+
+void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
+{
+    SubscribeToDrivenValues();
+    if (!rect)
+        return;
+    Ref<RectTransform> layoutRoot = rect;
+    for (;;)
+    {
+        Ref<RectTransform> parent = System::As<RectTransform>(layoutRoot->get_parent());
+        if (!IsUsableGroup(parent))
+            break;
+        layoutRoot = parent;
+    }
+    if (layoutRoot.Get() == rect.Get() && !HasActive(rect, ISizeDriver::StaticClass()))
+        return;
+    if (!layoutRoot)
+        return;
+    Ref<LayoutPass> rebuilder = Rebuilders().Get();
+    rebuilder->Initialize(layoutRoot);
+    if (!CanvasRebuildQueue::TryQueueForLayout(Ref<IRebuildable>(rebuilder)))
+        Rebuilders().Release(rebuilder);
+}
+
+void LayoutPass::RunLayoutNow(const Ref<RectTransform>& layoutRoot)
+{
+    if (CanvasRebuildQueue::InLayoutStages())
+    {
+        Debug::LogError(String::New("A layout flush was asked for while the layout is being rebuilt; it is skipped."));
+        return;
+    }
+    Ref<LayoutPass> rebuilder = Rebuilders().Get();
+    rebuilder->Initialize(layoutRoot);
+    rebuilder->Rebuild(RebuildStage::Layout);
+    Rebuilders().Release(rebuilder);
+}
+
+void LayoutPass::OnDrivenValuesReapplied(const Ref<RectTransform>& rect)
+{
+    RequestLayout(rect);
+}
+
+void LayoutPass::Initialize(const Ref<RectTransform>& target)
+{
+    m_Target = target;
+    m_CachedHash = target.GetObject() != nullptr ? target->GetHashCode() : 0;
+}
+
+void LayoutPass::Rebuild(RebuildStage stage)
+{
+    if (stage != RebuildStage::Layout)
+        return;
+    ComputeSizes(m_Target, true);
+    ApplySizes(m_Target, true);
+    ComputeSizes(m_Target, false);
+    ApplySizes(m_Target, false);
+}
+
+Ref<Transform> LayoutPass::get_transform()
+{
+    return m_Target;
+}
+
+void LayoutPass::OnLayoutDone()
+{
+    Rebuilders().Release(Ref<LayoutPass>(this));
+}
+
+bool LayoutPass::IsDestroyed()
+{
+    return !m_Target;
+}
+
+bool LayoutPass::Equals(const Ref<System::Object>& other)
+{
+    return other.GetObject() != nullptr && other->GetHashCode() == GetHashCode();
+}
+
+Ref<String> LayoutPass::ToString()
+{
+    return String::New(("(Layout Rebuilder for) " + (m_Target ? m_Target->get_name()->ToUtf8() : std::string("null"))).c_str());
+}
+
+// ---- queries ----
+
+float LayoutQuery::QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue)
+{
+    Ref<ISizeSource> source;
+    return QueryLayoutValue(rect, property, defaultValue, source);
+}
+
+float LayoutQuery::QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue,
+                                    Ref<ISizeSource>& source)
+{
+    source = nullptr;
+    if (!rect)
+        return 0.0f;
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
+    int32_t bestPriority = INT32_MIN;
+    float value = defaultValue;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
+        if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
+            continue;
+        Ref<ISizeSource> element = System::As<ISizeSource>((*list)[i]);
+        const int32_t priority = element->get_layoutPriority();
+        if (priority < bestPriority)
+            continue;
+        const float v = property(*element);
+        if (v < 0.0f)
+            continue;
+        if (priority > bestPriority)
+        {
+            value = v;
+            bestPriority = priority;
+            source = element;
+        }
+        else if (v > value)
+        {
+            value = v;
+            source = element;
+        }
+    }
+    ListRecycler<Ref<Component>>::Release(list);
+    return value;
+}
+
+float LayoutQuery::GetMinWidth(const Ref<RectTransform>& rect)
+{
+    return QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_minWidth(); }, 0.0f);
+}
+
+float LayoutQuery::GetPreferredWidth(const Ref<RectTransform>& rect)
+{
+    return std::max(GetMinWidth(rect), QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_preferredWidth(); }, 0.0f));
+}
+
+float LayoutQuery::GetFlexibleWidth(const Ref<RectTransform>& rect)
+{
+    return QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_flexibleWidth(); }, 0.0f);
+}
+
+float LayoutQuery::GetMinHeight(const Ref<RectTransform>& rect)
+{
+    return QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_minHeight(); }, 0.0f);
+}
+
+float LayoutQuery::GetPreferredHeight(const Ref<RectTransform>& rect)
+{
+    return std::max(GetMinHeight(rect), QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_preferredHeight(); }, 0.0f));
+}
+
+float LayoutQuery::GetFlexibleHeight(const Ref<RectTransform>& rect)
+{
+    return QueryLayoutValue(rect, [](ISizeSource& e) { return e.get_flexibleHeight(); }, 0.0f);
+}
+
+float LayoutQuery::GetMinSize(const Ref<RectTransform>& rect, int32_t axis)
+{
+    return axis == 0 ? GetMinWidth(rect) : GetMinHeight(rect);
+}
+
+float LayoutQuery::GetPreferredSize(const Ref<RectTransform>& rect, int32_t axis)
+{
+    return axis == 0 ? GetPreferredWidth(rect) : GetPreferredHeight(rect);
+}
+
+float LayoutQuery::GetFlexibleSize(const Ref<RectTransform>& rect, int32_t axis)
+{
+    return axis == 0 ? GetFlexibleWidth(rect) : GetFlexibleHeight(rect);
+}
+
+// ---- layout element ----
+
+ZORVO_DEFINE_CLASS_IN(LayoutElement, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutElement")
+{
+    ZORVO_FIELDS(ZORVO_UI_LAYOUT_ELEMENT_FIELDS)
+    ZORVO_CTOR()
+    b.Interface(ISizeSource::StaticClass());
+    b.Interface(ILayoutExclusion::StaticClass());
+}
+
+void LayoutElement::Ctor()
+{
+    m_MinWidth = m_MinHeight = m_PreferredWidth = m_PreferredHeight = m_FlexibleWidth = m_FlexibleHeight = -1.0f;
+}
+
+#define ZORVO_UI_LAYOUT_ELEMENT_SETTER(Name, Type, Field)                                        \
+    void LayoutElement::Name(Type value)                                                         \
+    {                                                                                            \
+        if (PropertySetHelper::SetValue(Field, Type(value)))                                     \
+            SetDirty();                                                                          \
+    }
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_minWidth, float, m_MinWidth)
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_minHeight, float, m_MinHeight)
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_preferredWidth, float, m_PreferredWidth)
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_preferredHeight, float, m_PreferredHeight)
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_flexibleWidth, float, m_FlexibleWidth)
+ZORVO_UI_LAYOUT_ELEMENT_SETTER(set_flexibleHeight, float, m_FlexibleHeight)
+#undef ZORVO_UI_LAYOUT_ELEMENT_SETTER
+
+void LayoutElement::set_excludedFromLayout(bool value)
+{
+    if (PropertySetHelper::SetValue(m_IgnoreLayout, System::Boolean(value)))
+        SetDirty();
+}
+
+void LayoutElement::OnEnable()
+{
+    UIComponentBase::OnEnable();
+    SetDirty();
+}
+
+void LayoutElement::OnDisable()
+{
+    SetDirty();
+    UIComponentBase::OnDisable();
+}
+
+void LayoutElement::SetDirty()
+{
+    if (!IsActive())
+        return;
+    LayoutPass::RequestLayout(System::As<RectTransform>(get_transform()));
+}
+} // namespace ZorvoEngine::UI

@@ -1,0 +1,144 @@
+#pragma once
+// The automatic layout: the size sources and drivers a rect transform's components can be, the
+// pass that rebuilds a layout root (widths bottom-up, then placed top-down, then the same for
+// heights), the size queries, and the layout element component.
+
+#include "ScriptingAPI/UI/CanvasRebuildQueue.h"
+#include "ScriptingAPI/UI/UIComponentBase.h"
+
+namespace ZorvoEngine
+{
+class RectTransform;
+} // namespace ZorvoEngine
+
+namespace ZorvoEngine::UI
+{
+class ISizeSource : public System::Interface
+{
+    ZORVO_INTERFACE(ISizeSource, System::Interface)
+    virtual void CalculateHorizontalInput() = 0;
+    virtual void CalculateVerticalInput() = 0;
+    virtual float get_minWidth() = 0;
+    virtual float get_preferredWidth() = 0;
+    virtual float get_flexibleWidth() = 0;
+    virtual float get_minHeight() = 0;
+    virtual float get_preferredHeight() = 0;
+    virtual float get_flexibleHeight() = 0;
+    virtual int32_t get_layoutPriority() = 0;
+};
+
+class ISizeDriver : public System::Interface
+{
+    ZORVO_INTERFACE(ISizeDriver, System::Interface)
+    virtual void SetHorizontalLayout() = 0;
+    virtual void SetVerticalLayout() = 0;
+};
+
+// Marks a driver that arranges its children (a driver implements ISizeDriver as well).
+class IChildSizeDriver : public System::Interface
+{
+    ZORVO_INTERFACE(IChildSizeDriver, System::Interface)
+};
+
+// Marks a driver that sizes its own rect.
+class ISelfSizeDriver : public System::Interface
+{
+    ZORVO_INTERFACE(ISelfSizeDriver, System::Interface)
+};
+
+class ILayoutExclusion : public System::Interface
+{
+    ZORVO_INTERFACE(ILayoutExclusion, System::Interface)
+    virtual bool get_excludedFromLayout() = 0;
+};
+
+class LayoutPass : public System::Object, public IRebuildable
+{
+    ZORVO_CLASS(LayoutPass, System::Object)
+
+    static void RequestLayout(const Ref<RectTransform>& rect);
+    // A full rebuild of the root's subtree at once; a logged no-op while the rebuild queue runs its
+    // layout stages.
+    static void RunLayoutNow(const Ref<RectTransform>& layoutRoot);
+    static void OnDrivenValuesReapplied(const Ref<RectTransform>& rect);
+
+    void Initialize(const Ref<RectTransform>& target);
+    void Rebuild(RebuildStage stage) override;
+    Ref<Transform> get_transform() override;
+    void OnLayoutDone() override;
+    void OnGraphicDone() override {}
+    bool IsDestroyed() override;
+    int32_t GetHashCode() override { return m_CachedHash; }
+    bool Equals(const Ref<System::Object>& other) override;
+    Ref<System::String> ToString() override;
+
+    Ref<RectTransform> m_Target;
+    int32_t m_CachedHash = 0;
+};
+
+struct LayoutQuery
+{
+    using Selector = float (*)(ISizeSource&);
+    static float GetMinSize(const Ref<RectTransform>& rect, int32_t axis);
+    static float GetPreferredSize(const Ref<RectTransform>& rect, int32_t axis);
+    static float GetFlexibleSize(const Ref<RectTransform>& rect, int32_t axis);
+    static float GetMinWidth(const Ref<RectTransform>& rect);
+    static float GetPreferredWidth(const Ref<RectTransform>& rect);
+    static float GetFlexibleWidth(const Ref<RectTransform>& rect);
+    static float GetMinHeight(const Ref<RectTransform>& rect);
+    static float GetPreferredHeight(const Ref<RectTransform>& rect);
+    static float GetFlexibleHeight(const Ref<RectTransform>& rect);
+    static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue);
+    static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue,
+                                  Ref<ISizeSource>& source);
+};
+
+// The components of the object that implement T, behaviours that are not active and enabled left out.
+void CollectActiveComponents(const Ref<Component>& owner, System::ClassInfo* type,
+                             const Ref<System::List<Ref<Component>>>& results);
+
+#define ZORVO_UI_LAYOUT_ELEMENT_FIELDS(F)                                                        \
+    F(System::Boolean, m_IgnoreLayout, ::System::Fields::Private | UISerialized(nullptr))         \
+    F(float, m_MinWidth, ::System::Fields::Private | UISerialized(nullptr))                       \
+    F(float, m_MinHeight, ::System::Fields::Private | UISerialized(nullptr))                      \
+    F(float, m_PreferredWidth, ::System::Fields::Private | UISerialized(nullptr))                 \
+    F(float, m_PreferredHeight, ::System::Fields::Private | UISerialized(nullptr))                \
+    F(float, m_FlexibleWidth, ::System::Fields::Private | UISerialized(nullptr))                  \
+    F(float, m_FlexibleHeight, ::System::Fields::Private | UISerialized(nullptr))
+
+System::FieldSpec UISerialized(const char* formerName);
+
+class LayoutElement : public UIComponentBase, public ISizeSource, public ILayoutExclusion
+{
+    ZORVO_CLASS(LayoutElement, UIComponentBase)
+    ZORVO_DECLARE_FIELDS(ZORVO_UI_LAYOUT_ELEMENT_FIELDS)
+
+    void Ctor();
+    bool get_excludedFromLayout() override { return m_IgnoreLayout; }
+    void set_excludedFromLayout(bool value);
+    void CalculateHorizontalInput() override {}
+    void CalculateVerticalInput() override {}
+    float get_minWidth() override { return m_MinWidth; }
+    void set_minWidth(float value);
+    float get_minHeight() override { return m_MinHeight; }
+    void set_minHeight(float value);
+    float get_preferredWidth() override { return m_PreferredWidth; }
+    void set_preferredWidth(float value);
+    float get_preferredHeight() override { return m_PreferredHeight; }
+    void set_preferredHeight(float value);
+    float get_flexibleWidth() override { return m_FlexibleWidth; }
+    void set_flexibleWidth(float value);
+    float get_flexibleHeight() override { return m_FlexibleHeight; }
+    void set_flexibleHeight(float value);
+    int32_t get_layoutPriority() override { return 1; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override { SetDirty(); }
+    void OnBeforeTransformParentChanged() override { SetDirty(); }
+    void OnDidApplyAnimationProperties() override { SetDirty(); }
+
+protected:
+    void SetDirty();
+};
+} // namespace ZorvoEngine::UI

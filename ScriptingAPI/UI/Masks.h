@@ -1,0 +1,133 @@
+#pragma once
+// Masking: stencil masks that let the graphics below them draw only inside their own graphic's
+// shape (nested up to depth 7), rectangle masks that clip the graphics below them to the
+// intersection of their rectangles, and the graphic base that takes part in both.
+
+#include "ScriptingAPI/UI/Clipping.h"
+#include "ScriptingAPI/UI/Graphic.h"
+
+namespace ZorvoEngine::UI
+{
+class IRectClippable : public System::Interface
+{
+    ZORVO_INTERFACE(IRectClippable, System::Interface)
+    virtual void RefreshClipParent() = 0;
+    virtual Ref<RectTransform> get_clippedRect() = 0;
+    virtual void UpdateCulling(Rect clipRect, bool valid) = 0;
+    virtual void ApplyClipRect(Rect clipRect, bool valid) = 0;
+};
+
+class IStencilMaskable : public System::Interface
+{
+    ZORVO_INTERFACE(IStencilMaskable, System::Interface)
+    virtual void RefreshStencil() = 0;
+};
+
+class Mask;
+class Rect2DMask;
+
+struct MaskSupport
+{
+    static void NotifyStencilChanged(const Ref<Component>& mask);
+    static void NotifyRectMaskChanged(const Ref<Component>& rectMask);
+    static Ref<Transform> FindSortRoot(const Ref<Transform>& transform);
+    static int32_t CountStencilDepth(const Ref<Transform>& transform, const Ref<Transform>& stopAt);
+    static Ref<Rect2DMask> FindRectMaskFor(const Ref<IRectClippable>& clippable);
+    static void CollectRectMasks(const Ref<Rect2DMask>& rectMask, const Ref<System::List<Ref<Rect2DMask>>>& masks);
+};
+
+#define ZORVO_UI_MASK_FIELDS(F)                                                                  \
+    F(System::Boolean, m_ShowMaskGraphic, ::System::Fields::Private | UISerialized("m_ShowGraphic"))
+
+class Mask : public UIComponentBase, public IRaycastHitFilter, public IMaterialAdjuster
+{
+    ZORVO_CLASS(Mask, UIComponentBase)
+    ZORVO_DECLARE_FIELDS(ZORVO_UI_MASK_FIELDS)
+
+    void Ctor();
+    Ref<RectTransform> get_rectTransform();
+    Ref<Graphic> get_graphic();
+    bool get_showGraphic() const { return m_ShowMaskGraphic; }
+    void set_showGraphic(bool value);
+    bool AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventCamera) override;
+    Ref<Material> AdjustMaterial(const Ref<Material>& baseMaterial) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Ref<RectTransform> m_RectTransform;
+    Ref<Graphic> m_Graphic;
+    Ref<Material> m_MaskMaterial;
+    Ref<Material> m_UnmaskMaterial;
+};
+
+class Rect2DMask : public UIComponentBase, public IClipProvider, public IRaycastHitFilter
+{
+    ZORVO_CLASS(Rect2DMask, UIComponentBase)
+
+    void Ctor();
+    Ref<RectTransform> get_rectTransform();
+    Rect get_rectInCanvas();
+    void AddTarget(const Ref<IRectClippable>& target);
+    void RemoveTarget(const Ref<IRectClippable>& target);
+    void ApplyClipping() override;
+    bool AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventCamera) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override { m_ChainDirty = true; }
+    void OnCanvasHierarchyChanged() override { m_ChainDirty = true; }
+
+    const Ref<System::List<Ref<IRectClippable>>>& get_clipTargets() const { return m_ClipTargets; }
+    Rect LastClipRect() const { return m_LastClipRect; }
+    bool LastClipValid() const { return m_LastClipValid; }
+
+private:
+    CanvasRectCalculator m_Calculator;
+    Ref<RectTransform> m_RectTransform;
+    Ref<System::List<Ref<IRectClippable>>> m_ClipTargets;
+    bool m_ChainDirty = false;
+    Ref<System::List<Ref<Rect2DMask>>> m_MaskChain;
+    Rect m_LastClipRect{};
+    bool m_LastClipValid = false;
+};
+
+using CullChangedEvent = TypedZorvoEvent<bool>;
+
+#define ZORVO_UI_MASK_AWARE_GRAPHIC_FIELDS(F)                                                    \
+    F(System::Boolean, m_Maskable, ::System::Fields::Private | UISerialized(nullptr))            \
+    F(Ref<CullChangedEvent>, m_OnCullStateChanged, ::System::Fields::Private | UISerialized(nullptr))
+
+class MaskAwareGraphic : public Graphic, public IRectClippable, public IStencilMaskable, public IMaterialAdjuster
+{
+    ZORVO_CLASS(MaskAwareGraphic, Graphic)
+    ZORVO_DECLARE_FIELDS(ZORVO_UI_MASK_AWARE_GRAPHIC_FIELDS)
+
+    void Ctor();
+    bool get_maskable() const { return m_Maskable; }
+    void set_maskable(bool value);
+    Ref<CullChangedEvent> get_cullChanged() const { return m_OnCullStateChanged; }
+    void set_cullChanged(const Ref<CullChangedEvent>& value) { m_OnCullStateChanged = value; }
+    int32_t StencilDepth() const { return m_StencilValue; }
+    Ref<Rect2DMask> ClipParent() const { return m_ParentMask; }
+
+    Ref<Material> AdjustMaterial(const Ref<Material>& baseMaterial) override;
+    void UpdateCulling(Rect clipRect, bool valid) override;
+    void ApplyClipRect(Rect clipRect, bool valid) override;
+    void RefreshStencil() override;
+    void RefreshClipParent() override;
+    Ref<RectTransform> get_clippedRect() override { return get_rectTransform(); }
+    Rect get_rectInCanvas();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnCanvasHierarchyChanged() override;
+
+protected:
+    bool m_ShouldRecalculateStencil = true;
+    Ref<Material> m_MaskMaterial;
+    Ref<Rect2DMask> m_ParentMask;
+    int32_t m_StencilValue = 0;
+    Ref<System::Array<Vector3>> m_Corners;
+};
+} // namespace ZorvoEngine::UI

@@ -1,0 +1,266 @@
+// The client against the test game server playing scenarios: quick start with its pushed login
+// reply, social logins, a probe of two servers of which one is silent, a silent server that ends in
+// the time-out notice and the return to the login screen, and the login controller's text checks.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/TestGameServer/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace Game
+{
+namespace
+{
+using Tools::Bytes;
+using Tools::Scenario;
+using Tools::TestGameServer;
+using Event = RecordingGameUi::WindowEvent;
+
+Bytes ScBytes(const char* tokens)
+{
+    Bytes b;
+    std::string error;
+    EXPECT_TRUE(Scenario::ParseBytes(tokens, b, error)) << error;
+    return b;
+}
+
+class LoginScenarioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        char pattern[] = "/tmp/zorvo-login-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Home = pattern;
+        m_PreviousHome = ios::ApplicationHome();
+        ios::SetApplicationHome(m_Home);
+        NetManager::ResetForTests();
+        ConfigTables::ResetForTests();
+        PlayerData::Release();
+        LoginCtrl::Release();
+        RequestWaitCtrl::Release();
+        SettingsStore::Release();
+        NetManager::RegisterHandlers();
+        LoginCtrl::SetClientVersion("123");
+        LoginCtrl::SetClientCode(5);
+        auto texts = ConfigTables::TextTable::New();
+        texts->Add(28068, System::String::New("No answer from the server"));
+        texts->Add(980063, System::String::New("Quick start is closed"));
+        ConfigTables::SetTextTable(texts);
+    }
+    void TearDown() override
+    {
+        NetManager::ResetForTests();
+        for (auto& s : servers)
+            s->Stop();
+        PlayerData::Release();
+        LoginCtrl::Release();
+        RequestWaitCtrl::Release();
+        SettingsStore::Release();
+        ConfigTables::ResetForTests();
+        ios::SetApplicationHome(m_PreviousHome);
+        std::filesystem::remove_all(m_Home);
+    }
+
+    // Starts a server playing the scenario and lists it as "127.0.0.1:<port>".
+    TestGameServer& Serve(const char* scenarioText)
+    {
+        Scenario s;
+        std::string error;
+        EXPECT_TRUE(Scenario::Parse(scenarioText, s, error)) << error;
+        servers.push_back(std::make_unique<TestGameServer>());
+        Tools::ApplyScenario(*servers.back(), s);
+        EXPECT_TRUE(servers.back()->Start(0));
+        listed.push_back({static_cast<uint16_t>(listed.size() + 1), "S" + std::to_string(listed.size() + 1),
+                          "127.0.0.1:" + std::to_string(servers.back()->Port())});
+        ConfigTables::SetServerList(listed);
+        PlayerData::Instance()->SetServerId(1);
+        return *servers.back();
+    }
+
+    // One frame of the game with dt seconds on the tracker's clock.
+    static void Frame(float dt = 0.05f)
+    {
+        BehaviourTest::Frame();
+        NetManager::PumpReceive();
+        if (NetManager::Queue())
+            PacketIO::DispatchQueued(*NetManager::Queue());
+        RequestWaitCtrl::Instance()->Tick(dt);
+    }
+    static bool FramesUntil(const std::function<bool()>& done, float dt = 0.05f, int timeoutMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Frame(dt);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    std::vector<std::unique_ptr<TestGameServer>> servers;
+    std::vector<LoginServer> listed;
+    RecordingGameUi ui;
+    std::string m_Home;
+    std::string m_PreviousHome;
+};
+
+TEST_F(LoginScenarioTest, QuickStartRemembersTheIssuedAccountAndWaitsForThePushedLoginReply)
+{
+    TestGameServer& server = Serve(R"(
+expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
+)");
+    LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return SettingsStore::Instance()->GetAccounts()->Count() == 1; }));
+    EXPECT_EQ(server.Received()[0].payload, ScBytes("i32:123 u8:5"));
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 1, 71), 0) << "a wait for the pushed reply";
+    EXPECT_TRUE(SettingsStore::Instance()->showCredentials);
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "u1#guest");
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+    EXPECT_EQ((*SettingsStore::Instance()->GetAccounts())[0]->Value, 1) << "a quick-start account";
+    EXPECT_TRUE(LoginCtrl::IsLastAccountQuickStart());
+    EXPECT_TRUE(LoginCtrl::HasSavedCredentials());
+}
+
+TEST_F(LoginScenarioTest, AFailedQuickStartEndsTheAttempt)
+{
+    Serve("expect 1,80 => 1,80 u8:2 str: str: u8:0\n");
+    LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }));
+    EXPECT_EQ(ui.dialogs.back().body, "Quick start is closed");
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+    EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+}
+
+TEST_F(LoginScenarioTest, SocialLoginsSayWhetherTheIdIsNewOnThisDevice)
+{
+    TestGameServer& server = Serve("expect 1,71 => 1,71 u8:2\n");
+    LoginCtrl::Instance()->LoginWithSocial("fb77", "tok");
+    ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }));
+    EXPECT_EQ(server.Received()[0].payload, ScBytes("i32:123 u8:5 u8:1 str:fb77 str:tok u8:1"));
+    NetManager::Close(true);
+    SettingsStore::Instance()->RememberAccount("fb77#fb", "x");
+    LoginCtrl::Instance()->LoginWithSocial("fb77", "tok");
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 71) == 2; }));
+    EXPECT_EQ(server.Received()[1].payload, ScBytes("i32:123 u8:5 u8:1 str:fb77 str:tok u8:0"));
+}
+
+TEST_F(LoginScenarioTest, AProbeScoresASilentServerZeroAfterThreeSeconds)
+{
+    TestGameServer& live = Serve("expect 1,50 when str:alice => 1,50 u16:4\n");
+    TestGameServer& silent = Serve("silent\n");
+    bool done = false;
+    LoginCtrl::Instance()->ProbeServers("alice", [&] { done = true; });
+    ASSERT_TRUE(FramesUntil([&] { return done; }, 0.1f, 10000));
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(0), 4);
+    EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(1), 0);
+    EXPECT_EQ(live.Received()[0].payload, ScBytes("str:alice"));
+    EXPECT_EQ(silent.Accepted(), 1);
+    EXPECT_FALSE(NetManager::HasSocket());
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
+TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturnsToTheLoginScreen)
+{
+    TestGameServer& server = Serve("silent\n");
+    bool reset = false;
+    AccountResets::Register("Win7Ctrl", [&] { reset = true; });
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
+    ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }, 0.5f));
+    EXPECT_EQ(ui.dialogs.back().body, "No answer from the server");
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    EXPECT_EQ(server.Accepted(), 1);
+
+    LogCapture log;
+    ui.PressDialogButton();
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowLogin); }));
+    AccountResets::Register("Win7Ctrl", nullptr);
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(ui.CountEvents(Event::kCloseAll, 0), 1);
+    EXPECT_TRUE(log.Contains("No per-account reset of Mod4Sub106Ctrl is built."));
+    EXPECT_FALSE(log.Contains("No per-account reset of Win127Ctrl is built."));
+    EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
+    EXPECT_FALSE(NetManager::HasSocket());
+    // The account remembered by the attempt survives the return.
+    EXPECT_EQ(SettingsStore::Instance()->GetLastAccount()->AccountName->ToUtf8(), "alice");
+}
+
+TEST(LoginChecks, ServerAddressesAndAccountTexts)
+{
+    BehaviourTest::StartEngine();
+    struct Address
+    {
+        const char* text;
+        bool ok;
+        const char* host;
+        int32_t port;
+    };
+    const Address addresses[] = {
+        {"127.0.0.1", true, "127.0.0.1", 15800}, {"127.0.0.1:15801", true, "127.0.0.1", 15801},
+        {"h:1", true, "h", 1},                   {"h:65535", true, "h", 65535},
+        {"h:0", false, "", 0},                   {"h:65536", false, "", 0},
+        {"h:", false, "", 0},                    {"h:12a", false, "", 0},
+        {"h:-1", false, "", 0},                  {"h:9999999999", false, "", 0},
+    };
+    for (const Address& a : addresses)
+    {
+        std::string host;
+        int32_t port = 15800;
+        EXPECT_EQ(LoginCtrl::SplitHostPort(a.text, host, port), a.ok) << a.text;
+        if (a.ok)
+        {
+            EXPECT_EQ(host, a.host) << a.text;
+            EXPECT_EQ(port, a.port) << a.text;
+        }
+    }
+    {
+        LogCapture log;
+        bool result = true;
+        LoginCtrl::Connect("127.0.0.1:99999", 15800, true, [&](bool ok) { result = ok; });
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(log.Contains("The server address \"127.0.0.1:99999\" has a bad port; nothing is connected."));
+    }
+    struct Text
+    {
+        const char16_t* text;
+        bool patternOk;
+        bool trimOk;
+    };
+    const Text texts[] = {
+        {u"alice_01", true, true},      {u"a.b@c-d", true, true},     {u"al ice", false, true},
+        {u" alice", false, false},      {u"alice\u3000", false, false}, {u"ali\u3164ce", false, false},
+        {u"\u00e9lise", false, true},  {u"", true, true},
+    };
+    for (const Text& t : texts)
+    {
+        const System::Ref<System::String> s = System::String::New(t.text);
+        EXPECT_EQ(LoginCtrl::IsAccountTextOk(s), t.patternOk) << s->ToUtf8();
+        EXPECT_EQ(LoginCtrl::IsPasswordTextOk(s), t.patternOk) << s->ToUtf8();
+        EXPECT_EQ(LoginCtrl::PassesTrimTest(s), t.trimOk) << s->ToUtf8();
+    }
+}
+} // namespace
+} // namespace Game

@@ -1,0 +1,69 @@
+#pragma once
+// Windows for the framework's tests: a window class whose name is set per object and whose hooks
+// write to a shared trace, and a recorder of the hub's window events.
+
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace FrameworkTest
+{
+inline std::string& Trace()
+{
+    static std::string trace;
+    return trace;
+}
+inline void Note(const std::string& s) { Trace() += (Trace().empty() ? "" : " ") + s; }
+} // namespace FrameworkTest
+
+class TraceWindow final : public Game::UIWindow
+{
+    ZORVO_CLASS(TraceWindow, Game::UIWindow)
+public:
+    System::Ref<System::String> name;
+    bool failOnShow = false;
+    System::Ref<System::String> GetWindowName() override { return name; }
+    void OnShow(bool show) override
+    {
+        FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()));
+        if (failOnShow)
+            System::ThrowFormatException("bad window");
+    }
+    void OnShowWithParams(const Game::WindowArgs& args) override
+    {
+        std::string s = "params" + std::to_string(GetWindowId()) + "(";
+        for (int32_t i = 0; i < args->GetLength(); ++i)
+            s += (i ? "," : "") + std::to_string((*args)[i]);
+        FrameworkTest::Note(s + ")");
+    }
+    void OnBindElements() override { FrameworkTest::Note("bind"); }
+    void OnInit() override { FrameworkTest::Note("init" + std::to_string(GetWindowId())); }
+    void MakeBusy(bool b) { SetBusy(b); }
+};
+
+struct WindowEvents final : Game::IEventListener<Game::WindowEvent>
+{
+    std::vector<std::string> seen;
+    void OnEvent(const Game::WindowEvent& e) override
+    {
+        seen.push_back((e.action == Game::WindowAction::Opened ? "opened" : "closed") + std::to_string(e.windowId) +
+                       (e.tag.Get() ? "+tag" : ""));
+    }
+};
+
+namespace FrameworkTest
+{
+inline System::Ref<TraceWindow> MakeWindow(const char* name)
+{
+    System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
+    System::Ref<TraceWindow> w = go->AddComponent<TraceWindow>();
+    w->name = System::String::New(name);
+    return w;
+}
+} // namespace FrameworkTest

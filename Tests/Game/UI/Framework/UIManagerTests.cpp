@@ -1,0 +1,246 @@
+#include "Tests/Game/UI/Framework/FrameworkTestSupport.h"
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using FrameworkTest::MakeWindow;
+using FrameworkTest::Trace;
+using System::Ref;
+
+namespace
+{
+class UIManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        Trace().clear();
+        EventHub::Release();
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(System::String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Setup();
+        EventHub::Instance()->AddWindowEventListener(&events);
+        for (int32_t id : {10, 20, 30, 101})
+        {
+            Ref<TraceWindow> w = MakeWindow(System::String::Format(u"Wn{0:D3}", id)->ToUtf8().c_str());
+            w->Setup();
+            manager->RegisterWindow(w);
+            windows.push_back(w);
+        }
+        Trace().clear();
+    }
+    void TearDown() override
+    {
+        EventHub::Instance()->RemoveWindowEventListener(&events);
+        for (const Ref<TraceWindow>& w : windows)
+            if (w)
+                ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(w->CachedGameObject().Get()));
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(managerObject.Get()));
+        Ui::UIManager::ResetStaticsForTests();
+        EventHub::Release();
+    }
+    static WindowArgs Args(std::initializer_list<int32_t> v) { return System::Array<int32_t>::From(v); }
+    static std::vector<int32_t> History()
+    {
+        std::vector<int32_t> ids;
+        for (const HistoryEntry& e : Ui::UIManager::HistorySnapshot())
+            ids.push_back(e.windowId);
+        return ids;
+    }
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    std::vector<Ref<TraceWindow>> windows;
+    WindowEvents events;
+};
+} // namespace
+
+TEST_F(UIManagerTest, NavigationHistoriesAndEventTraces)
+{
+    struct Step
+    {
+        const char* op;
+        int32_t id;
+    };
+    struct Case
+    {
+        std::vector<Step> steps;
+        const char* hooks;
+        std::vector<std::string> events;
+        std::vector<int32_t> history; // top first
+    };
+    const Case cases[] = {
+        // Back to the window below the top: 20 closes quietly, 10 reopens with its first arguments,
+        // then the closed event of 20 follows.
+        {{{"nav", 10}, {"nav", 20}, {"nav", 10}},
+         "params10(1) hide10 params20(2) hide20 params10(1)",
+         {"opened10", "closed10", "opened20", "opened10", "closed20"},
+         {10}},
+        // The same window twice: closed and opened again, two entries; back reopens it.
+        {{{"nav", 10}, {"nav", 10}, {"back", 0}},
+         "params10(1) hide10 params10(1) hide10 params10(1)",
+         {"opened10", "closed10", "opened10", "opened10", "closed10"},
+         {10}},
+        // Back to a deeper window: every window above closes (one event each), then it opens once.
+        {{{"nav", 10}, {"nav", 20}, {"nav", 30}, {"backto", 10}},
+         "params10(1) hide10 params20(2) hide20 params30(3) hide30 hide20 params10(1)",
+         {"opened10", "closed10", "opened20", "closed20", "opened30", "closed30", "closed20", "opened10"},
+         {10}},
+        // Back to 0 (never a window) empties the history without reopening anything.
+        {{{"nav", 10}, {"nav", 20}, {"backto", 0}},
+         "params10(1) hide10 params20(2) hide20 hide10",
+         {"opened10", "closed10", "opened20", "closed20", "closed10"},
+         {}},
+        // Replacing the top pops it.
+        {{{"nav", 10}, {"replace", 20}},
+         "params10(1) hide10 params20(2)",
+         {"opened10", "closed10", "opened20"},
+         {20}},
+    };
+    for (const Case& c : cases)
+    {
+        Ui::UIManager::ResetStaticsForTests();
+        Trace().clear();
+        events.seen.clear();
+        for (const Step& s : c.steps)
+        {
+            const std::string op = s.op;
+            if (op == "nav")
+                manager->Navigate(s.id, Args({s.id / 10}));
+            else if (op == "replace")
+                manager->ReplaceTop(s.id, Args({s.id / 10}));
+            else if (op == "back")
+                manager->Back();
+            else if (op == "backto")
+                manager->BackTo(s.id);
+        }
+        EXPECT_EQ(Trace(), c.hooks) << c.hooks;
+        EXPECT_EQ(events.seen, c.events) << c.hooks;
+        EXPECT_EQ(History(), c.history) << c.hooks;
+    }
+}
+
+TEST_F(UIManagerTest, GoBackOnOneEntryThenOnNone)
+{
+    manager->Navigate(10, nullptr);
+    events.seen.clear();
+    manager->GoBack();
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"closed10"}));
+    EXPECT_EQ(manager->GetCurrentEntry().windowId, 10); // kept
+    EXPECT_EQ(manager->GetLastClosedId(), 10);
+    manager->GoBack();
+    EXPECT_EQ(manager->GetCurrentEntry().windowId, 0);
+    EXPECT_EQ(events.seen.size(), 1u); // nothing sent for an empty history
+}
+
+TEST_F(UIManagerTest, OpenCloseAndTheirEvents)
+{
+    manager->Open(20, System::Array<int32_t>::New(0));
+    manager->Open(20, Args({7}));
+    manager->Close(20, false);
+    manager->Close(30, true);
+    manager->Close(55, true); // not registered: nothing
+    EXPECT_EQ(Trace(), "show20 params20(7) hide20 hide30");
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"opened20", "opened20", "closed30"}));
+    EXPECT_FALSE(manager->IsWindowShown(20));
+    EXPECT_FALSE(manager->IsWindowShown(55));
+    EXPECT_FALSE(manager->GetWindow(55));
+    Ref<TraceWindow> typed;
+    EXPECT_TRUE(manager->TryGetWindow(30, typed));
+    EXPECT_FALSE(manager->TryGetWindow(55, typed));
+}
+
+TEST_F(UIManagerTest, CloseAllEndsWithTheLoginWindowAndNoHistory)
+{
+    manager->Navigate(10, nullptr);
+    manager->Navigate(20, nullptr);
+    manager->Open(30, nullptr);
+    events.seen.clear();
+    manager->CloseAll();
+    EXPECT_TRUE(History().empty());
+    EXPECT_TRUE(manager->IsWindowShown(101));
+    EXPECT_FALSE(manager->IsWindowShown(30));
+    EXPECT_EQ(events.seen.back(), "opened101");
+}
+
+TEST_F(UIManagerTest, NavigationRequestsFromTheHub)
+{
+    EventHub::Instance()->DispatchNavigationRequest(NavigationRequest{2, Args({20, 9})});
+    EXPECT_EQ(History(), (std::vector<int32_t>{20}));
+    EventHub::Instance()->DispatchNavigationRequest(NavigationRequest{3, Args({30, 1, 2, 3, 4, 5, 6})});
+    EXPECT_TRUE(Trace().find("params30(1,2,3,4,5,6)") != std::string::npos) << Trace();
+    EventHub::Instance()->DispatchNavigationRequest(NavigationRequest{9, Args({10})}); // other kinds: nothing
+    EXPECT_EQ(History(), (std::vector<int32_t>{30, 20}));
+    // Too few values for kind 3: the argument error reaches the sender through the hub.
+    EXPECT_THROW(EventHub::Instance()->DispatchNavigationRequest(NavigationRequest{3, Args({30, 1})}),
+                 System::ManagedException);
+    // Kind 4 without an available feature leaves the history alone.
+    EventHub::Instance()->DispatchNavigationRequest(NavigationRequest{4, Args({0, 12})});
+    EXPECT_EQ(History(), (std::vector<int32_t>{30, 20}));
+}
+
+TEST_F(UIManagerTest, FormatErrorsInsideTheHistoryAreLogged)
+{
+    windows[1]->failOnShow = true; // window 20
+    manager->Navigate(10, nullptr);
+    EXPECT_NO_THROW(manager->Navigate(20, nullptr));
+    EXPECT_EQ(History(), (std::vector<int32_t>{20, 10})); // what changed before the error stays
+}
+
+TEST_F(UIManagerTest, LayersAndTheLayerTable)
+{
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 10; ++i)
+        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+    manager->SetLayerRoots(roots);
+    manager->Open(10, nullptr);
+    manager->SetWindowLayer(10, 4);
+    EXPECT_EQ(windows[0]->GetLayerIndex(), 4);
+    EXPECT_TRUE(windows[0]->CachedTransform()->get_parent() == roots[4]->get_transform());
+    manager->SetWindowLayer(20, 4); // not shown: nothing
+    EXPECT_EQ(windows[1]->GetLayerIndex(), 0);
+    EXPECT_THROW(manager->SetParentToLayer(roots[0], 10), System::ManagedException);
+
+    manager->RegisterWindowLayers();
+    EXPECT_EQ(manager->LayerOf(8), 10);
+    EXPECT_EQ(manager->LayerOf(999), 9);
+    EXPECT_EQ(manager->LayerOf(77), 2);
+    EXPECT_THROW(manager->RegisterWindowLayers(), System::ManagedException); // once only
+    EXPECT_EQ(Ui::UIManager::WindowPrefabName(5)->ToUtf8(), "Wn005");
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+}
+
+TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
+{
+    LogCapture log;
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    CoroutineHandle preload = CoroutineMgr::Start(manager->PreloadWindows());
+    for (int frame = 0; frame < 300 && preload.IsRunning(); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(preload.IsRunning());
+    EXPECT_EQ(manager->FinishedLoads(), Ui::UIManager::kPreloadCount);
+    EXPECT_EQ(Ui::UIManager::GetPreloadProgress(), 0.0f); // nothing could be loaded
+    EXPECT_EQ(manager->LayerOf(8), 10);
+
+    // Opening a window whose prefab cannot be had ends once, with a log line naming the prefab.
+    manager->Open(77, nullptr);
+    for (int frame = 0; frame < 100 && manager->IsLoading(77); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(manager->IsLoading(77));
+    EXPECT_TRUE(log.Contains("UIManager: window 77 could not be loaded from Wn077"));
+    EXPECT_EQ(log.Count("UIManager: window 77 could not be loaded from Wn077"), 1);
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}

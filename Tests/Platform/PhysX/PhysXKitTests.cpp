@@ -1,0 +1,511 @@
+// The physics kit on its own: scenes stepping through the task flow, contacts and triggers reported
+// after the step, sleep, queries, cooked meshes and the refusal of bad input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysX/PxPhysicsAPI.h"
+
+using namespace physx;
+
+namespace PhysXKitTesting
+{
+struct Allocator : PxAllocatorCallback
+{
+    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
+    void deallocate(void* p) override { std::free(p); }
+};
+
+struct Errors : PxErrorCallback
+{
+    std::vector<std::pair<int, std::string>> reports;
+    void reportError(PxErrorCode::Enum code, const char* message, const char*, int) override
+    {
+        reports.push_back({int(code), message});
+    }
+};
+
+Allocator gAllocator;
+Errors gErrors;
+PxFoundation* gFoundation = nullptr;
+PxPhysics* gPhysics = nullptr;
+PxCooking* gCooking = nullptr;
+
+// Solid contacts with reports for every pair, triggers reported.
+PxFilterFlags TestShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1, PxFilterData d1,
+                         PxPairFlags& flags, const void*, PxU32)
+{
+    if ((d0.word2 | d1.word2) & 0x10)
+        return PxFilterFlag::eSUPPRESS;
+    if ((a0 | a1) & PxFilterObjectFlag::eTRIGGER)
+    {
+        flags = PxPairFlag::eTRIGGER_DEFAULT;
+        return PxFilterFlag::eDEFAULT;
+    }
+    flags = PxPairFlag::eCONTACT_DEFAULT | PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
+            PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_CONTACT_POINTS;
+    return PxFilterFlag::eDEFAULT;
+}
+
+struct Events : PxSimulationEventCallback
+{
+    std::vector<std::string> log;
+    int points = 0;
+    void onConstraintBreak(PxConstraintInfo*, PxU32) override {}
+    void onWake(PxActor**, PxU32) override {}
+    void onSleep(PxActor**, PxU32) override {}
+    void onContact(const PxContactPairHeader&, const PxContactPair* pairs, PxU32 n) override
+    {
+        for (PxU32 i = 0; i < n; ++i)
+        {
+            std::string e = "contact";
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_FOUND)
+                e += " found";
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_PERSISTS)
+                e += " persists";
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_LOST)
+                e += " lost";
+            if (pairs[i].flags & (PxContactPairFlag::eREMOVED_SHAPE_0 | PxContactPairFlag::eREMOVED_SHAPE_1))
+                e += " removed";
+            points += pairs[i].contactCount;
+            log.push_back(e);
+        }
+    }
+    void onTrigger(PxTriggerPair* pairs, PxU32 n) override
+    {
+        for (PxU32 i = 0; i < n; ++i)
+            log.push_back(std::string("trigger ") + (pairs[i].status == PxPairFlag::eNOTIFY_TOUCH_FOUND ? "found" : "lost") +
+                          (pairs[i].flags ? " removed" : ""));
+    }
+    size_t Count(const std::string& e) const { return size_t(std::count(log.begin(), log.end(), e)); }
+};
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gFoundation = PxCreateFoundation(PX_PHYSICS_VERSION, gAllocator, gErrors);
+        gPhysics = PxCreatePhysics(PX_PHYSICS_VERSION, *gFoundation, PxTolerancesScale());
+        gCooking = PxCreateCooking(PX_PHYSICS_VERSION, *gFoundation, PxCookingParams(PxTolerancesScale()));
+        gPhysics->createMaterial(1, 1, 0.01f);
+    }
+    void TearDown() override
+    {
+        gCooking->release();
+        gPhysics->release();
+        gFoundation->release();
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
+
+PxMaterial* DefaultMaterial()
+{
+    PxMaterial* m = nullptr;
+    gPhysics->getMaterials(&m, 1, 0);
+    return m;
+}
+
+struct Scene
+{
+    Events events;
+    PxScene* scene;
+    explicit Scene(PxCpuDispatcher* dispatcher = nullptr)
+    {
+        PxSceneDesc desc(gPhysics->getTolerancesScale());
+        desc.gravity = PxVec3(0, -9.81f, 0);
+        desc.filterShader = &TestShader;
+        desc.cpuDispatcher = dispatcher;
+        desc.simulationEventCallback = &events;
+        scene = gPhysics->createScene(desc);
+    }
+    ~Scene() { scene->release(); }
+    PxRigidStatic* Ground(PxReal top = 0)
+    {
+        PxRigidStatic* ground = gPhysics->createRigidStatic(PxTransform(PxVec3(0, top - 0.5f, 0)));
+        ground->createShape(PxBoxGeometry(10, 0.5f, 10), *DefaultMaterial());
+        scene->addActor(*ground);
+        return ground;
+    }
+    PxRigidDynamic* Box(const PxVec3& position, PxReal half = 0.5f)
+    {
+        PxRigidDynamic* body = gPhysics->createRigidDynamic(PxTransform(position));
+        body->createShape(PxBoxGeometry(half, half, half), *DefaultMaterial());
+        PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+        scene->addActor(*body);
+        return body;
+    }
+    void Step(int n = 1, PxReal dt = 0.02f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            scene->simulate(dt);
+            ASSERT_TRUE(scene->fetchResults(true));
+        }
+    }
+};
+
+// Runs each task on a thread of its own, as the engine's workers do.
+struct ThreadDispatcher : PxCpuDispatcher
+{
+    std::vector<std::thread> threads;
+    void submitTask(PxBaseTask& task) override
+    {
+        threads.emplace_back([&task] {
+            task.run();
+            task.release();
+        });
+    }
+    PxU32 getWorkerCount() const override { return 1; }
+    ~ThreadDispatcher()
+    {
+        for (std::thread& t : threads)
+            t.join();
+    }
+};
+
+struct Completion : PxLightCpuTask
+{
+    std::atomic<bool> done{false};
+    void run() override { done.store(true); }
+    const char* getName() const override { return "Completion Task"; }
+};
+} // namespace PhysXKitTesting
+using namespace PhysXKitTesting;
+
+TEST(PhysXKit, ABoxFallsRestsAndSleepsOnTheGround)
+{
+    Scene s;
+    s.Ground();
+    PxRigidDynamic* box = s.Box(PxVec3(0, 3, 0));
+    s.Step(150);
+    EXPECT_NEAR(box->getGlobalPose().p.y, 0.5f, 0.03f);
+    EXPECT_NEAR(box->getGlobalPose().p.x, 0.0f, 0.01f);
+    EXPECT_TRUE(box->isSleeping());
+    EXPECT_EQ(s.events.Count("contact found"), 1u);
+    EXPECT_GE(s.events.Count("contact persists"), 5u);
+    EXPECT_GT(s.events.points, 0);
+    // A push wakes it.
+    box->addForce(PxVec3(0, 100, 0), PxForceMode::eIMPULSE);
+    EXPECT_FALSE(box->isSleeping());
+    s.Step(5);
+    EXPECT_GT(box->getGlobalPose().p.y, 1.0f);
+    EXPECT_EQ(s.events.Count("contact lost"), 1u);
+}
+
+TEST(PhysXKit, TheStepRunsAsATaskAndReleasesTheCompletionTaskAfterIt)
+{
+    ThreadDispatcher dispatcher;
+    Scene s(&dispatcher);
+    s.Ground();
+    PxRigidDynamic* box = s.Box(PxVec3(0, 2, 0));
+    Completion completion;
+    completion.setContinuation(*s.scene->getTaskManager(), nullptr);
+    s.scene->simulate(0.02f, &completion);
+    completion.removeReference();
+    EXPECT_TRUE(s.scene->isSimulating());
+    // Changes while the scene simulates are refused.
+    const size_t before = gErrors.reports.size();
+    box->setGlobalPose(PxTransform(PxVec3(5, 5, 5)));
+    ASSERT_EQ(gErrors.reports.size(), before + 1);
+    EXPECT_EQ(gErrors.reports.back().first, PxErrorCode::eINVALID_OPERATION);
+    while (!completion.done.load())
+        std::this_thread::yield();
+    EXPECT_TRUE(s.scene->fetchResults(true));
+    EXPECT_LT(box->getGlobalPose().p.y, 2.0f);
+    EXPECT_EQ(box->getGlobalPose().p.x, 0.0f);
+    EXPECT_FALSE(s.scene->fetchResults(true)) << "nothing runs any more";
+}
+
+TEST(PhysXKit, TriggersReportFoundAndLostAndRemovedShapes)
+{
+    Scene s;
+    PxRigidStatic* zone = gPhysics->createRigidStatic(PxTransform(PxVec3(0, 0, 0)));
+    PxShape* trigger = zone->createShape(PxBoxGeometry(1, 1, 1), *DefaultMaterial(),
+                                         PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE);
+    ASSERT_NE(trigger, nullptr);
+    s.scene->addActor(*zone);
+    PxRigidDynamic* ball = gPhysics->createRigidDynamic(PxTransform(PxVec3(0, 3, 0)));
+    ball->createShape(PxSphereGeometry(0.25f), *DefaultMaterial());
+    s.scene->addActor(*ball);
+    s.Step(60);
+    EXPECT_EQ(s.events.Count("trigger found"), 1u);
+    EXPECT_EQ(s.events.Count("trigger lost"), 1u);
+    EXPECT_EQ(s.events.Count("contact found"), 0u) << "triggers do not collide";
+    EXPECT_LT(ball->getGlobalPose().p.y, -2.0f);
+
+    // A shape removed inside the trigger is reported as removed.
+    ball->setGlobalPose(PxTransform(PxVec3(0, 0, 0)));
+    ball->setLinearVelocity(PxVec3(0));
+    ball->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+    s.Step(1);
+    EXPECT_EQ(s.events.Count("trigger found"), 2u);
+    PxShape* shape;
+    ball->getShapes(&shape, 1);
+    shape->release();
+    s.Step(1);
+    EXPECT_EQ(s.events.Count("trigger lost removed"), 1u);
+}
+
+TEST(PhysXKit, TheFilterShaderRunsOncePerPairUntilFilterDataChanges)
+{
+    Scene s;
+    s.Ground();
+    PxRigidDynamic* box = s.Box(PxVec3(0, 0.5f, 0));
+    s.Step(10);
+    const PxU32 calls = s.scene->getFilterShaderCallCount();
+    EXPECT_GE(calls, 1u);
+    s.Step(10);
+    EXPECT_EQ(s.scene->getFilterShaderCallCount(), calls);
+    PxShape* shape;
+    box->getShapes(&shape, 1);
+    // Excluded from contacts: it falls through.
+    shape->setSimulationFilterData(PxFilterData(0, 0, 0x10, 0));
+    box->wakeUp();
+    s.Step(30);
+    EXPECT_GT(s.scene->getFilterShaderCallCount(), calls);
+    EXPECT_LT(box->getGlobalPose().p.y, -0.5f);
+}
+
+TEST(PhysXKit, RaycastsHitTheNearestAcceptedShapeAndSkipStartingOverlapsOfPrimitivesAtZero)
+{
+    Scene s;
+    for (int i = 0; i < 3; ++i)
+    {
+        PxRigidStatic* wall = gPhysics->createRigidStatic(PxTransform(PxVec3(0, 0, 5.0f + 5.0f * PxReal(i))));
+        wall->createShape(PxBoxGeometry(1, 1, 0.5f), *DefaultMaterial());
+        s.scene->addActor(*wall);
+    }
+    PxRaycastBuffer hit;
+    ASSERT_TRUE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), PX_MAX_F32, hit));
+    EXPECT_FLOAT_EQ(hit.block.distance, 4.5f);
+    EXPECT_FLOAT_EQ(hit.block.position.z, 4.5f);
+    EXPECT_FLOAT_EQ(hit.block.normal.z, -1.0f);
+    // Starting inside the first wall: a hit at distance 0.
+    ASSERT_TRUE(s.scene->raycast(PxVec3(0, 0, 5), PxVec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.block.distance, 0.0f);
+    // Too short to reach.
+    EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 4.0f, hit));
+    // Every wall as a touch, through a buffer of 2.
+    struct All : PxRaycastCallback
+    {
+        PxRaycastHit buffer[2];
+        std::vector<PxReal> distances;
+        All() : PxRaycastCallback(buffer, 2) {}
+        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
+        {
+            for (PxU32 i = 0; i < n; ++i)
+                distances.push_back(hits[i].distance);
+            return true;
+        }
+    } all;
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
+    } touch;
+    s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 100, all, PxHitFlag::eDEFAULT,
+                     PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
+    std::sort(all.distances.begin(), all.distances.end());
+    EXPECT_EQ(all.distances, (std::vector<PxReal>{4.5f, 9.5f, 14.5f}));
+    // A direction that is not unit length is refused.
+    const size_t before = gErrors.reports.size();
+    EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 2), 100, hit));
+    EXPECT_EQ(gErrors.reports.size(), before + 1);
+}
+
+TEST(PhysXKit, SweepsAndOverlaps)
+{
+    Scene s;
+    s.Ground();
+    PxSweepBuffer sweep;
+    ASSERT_TRUE(s.scene->sweep(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 5, 0)), PxVec3(0, -1, 0), 100, sweep));
+    EXPECT_NEAR(sweep.block.distance, 4.5f, 0.02f);
+    EXPECT_NEAR(sweep.block.normal.y, 1.0f, 0.01f);
+    // Starting in the ground: a hit at distance 0.
+    ASSERT_TRUE(s.scene->sweep(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 0, 0)), PxVec3(0, 1, 0), 100, sweep));
+    EXPECT_EQ(sweep.block.distance, 0.0f);
+    PxOverlapBuffer overlap;
+    const PxQueryFilterData anyHit(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::eANY_HIT | PxQueryFlag::eNO_BLOCK);
+    EXPECT_TRUE(s.scene->overlap(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 0.2f, 0)), overlap, anyHit));
+    EXPECT_FALSE(s.scene->overlap(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 0.6f, 0)), overlap, anyHit));
+    EXPECT_TRUE(s.scene->overlap(PxCapsuleGeometry(0.2f, 1.0f), PxTransform(PxVec3(0, -0.3f, 0)), overlap, anyHit));
+}
+
+TEST(PhysXKit, NonFiniteValuesAreRefusedAndChangeNothing)
+{
+    Scene s;
+    PxRigidDynamic* box = s.Box(PxVec3(1, 2, 3));
+    const PxReal nan = std::numeric_limits<PxReal>::quiet_NaN();
+    const size_t before = gErrors.reports.size();
+    box->setGlobalPose(PxTransform(PxVec3(nan, 0, 0)));
+    box->setLinearVelocity(PxVec3(0, nan, 0));
+    box->addForce(PxVec3(0, 0, std::numeric_limits<PxReal>::infinity()));
+    box->setMass(nan);
+    box->setMassSpaceInertiaTensor(PxVec3(nan));
+    PxShape* shape;
+    box->getShapes(&shape, 1);
+    shape->setGeometry(PxBoxGeometry(nan, 1, 1));
+    shape->setLocalPose(PxTransform(PxVec3(0), PxQuat(nan, 0, 0, 1)));
+    EXPECT_EQ(gErrors.reports.size(), before + 7);
+    for (size_t i = before; i < gErrors.reports.size(); ++i)
+        EXPECT_EQ(gErrors.reports[i].first, PxErrorCode::eINVALID_PARAMETER);
+    EXPECT_EQ(box->getGlobalPose().p, PxVec3(1, 2, 3));
+    EXPECT_EQ(box->getLinearVelocity(), PxVec3(0));
+    PxBoxGeometry geometry;
+    shape->getBoxGeometry(geometry);
+    EXPECT_EQ(geometry.halfExtents, PxVec3(0.5f));
+    s.Step(1);
+    EXPECT_TRUE(box->getGlobalPose().isFinite());
+}
+
+namespace PhysXKitTesting
+{
+struct Bytes : PxOutputStream, PxInputStream
+{
+    std::vector<PxU8> data;
+    size_t at = 0;
+    PxU32 write(const void* src, PxU32 count) override
+    {
+        data.insert(data.end(), static_cast<const PxU8*>(src), static_cast<const PxU8*>(src) + count);
+        return count;
+    }
+    PxU32 read(void* dest, PxU32 count) override
+    {
+        const PxU32 n = PxU32(std::min<size_t>(count, data.size() - at));
+        std::memcpy(dest, data.data() + at, n);
+        at += n;
+        return n;
+    }
+};
+
+bool CookQuad(Bytes& out, const std::vector<PxU16>& indices)
+{
+    const PxVec3 points[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    PxTriangleMeshDesc desc;
+    desc.points.count = 4;
+    desc.points.stride = sizeof(PxVec3);
+    desc.points.data = points;
+    desc.triangles.count = PxU32(indices.size() / 3);
+    desc.triangles.stride = 6;
+    desc.triangles.data = indices.data();
+    desc.flags = PxMeshFlag::e16_BIT_INDICES;
+    return gCooking->cookTriangleMesh(desc, out);
+}
+} // namespace PhysXKitTesting
+
+TEST(PhysXKit, CookedTriangleMeshesKeepTheSourceTriangleIndices)
+{
+    Bytes bytes;
+    // The middle triangle has no area and is dropped; the remap keeps the others' source indices.
+    ASSERT_TRUE(CookQuad(bytes, {0, 2, 1, 0, 0, 1, 0, 3, 2}));
+    PxTriangleMesh* mesh = gPhysics->createTriangleMesh(bytes);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->getNbTriangles(), 2u);
+    EXPECT_EQ(mesh->getTrianglesRemap()[0], 0u);
+    EXPECT_EQ(mesh->getTrianglesRemap()[1], 2u);
+
+    Scene s;
+    PxRigidStatic* floor = gPhysics->createRigidStatic(PxTransform(PxVec3(0)));
+    floor->createShape(PxTriangleMeshGeometry(mesh, PxMeshScale(PxVec3(4, 1, 4), PxQuat())), *DefaultMaterial());
+    s.scene->addActor(*floor);
+    mesh->release(); // the shape keeps it
+    PxRaycastBuffer hit;
+    ASSERT_TRUE(s.scene->raycast(PxVec3(3, 2, 1), PxVec3(0, -1, 0), 10, hit, PxHitFlag::eDEFAULT | PxHitFlag::eUV));
+    EXPECT_FLOAT_EQ(hit.block.distance, 2.0f);
+    EXPECT_EQ(hit.block.faceIndex, 0u);
+    EXPECT_NEAR(hit.block.u + hit.block.v, 1.0f - 0.25f, 1e-5f);
+    ASSERT_TRUE(s.scene->raycast(PxVec3(1, 2, 3), PxVec3(0, -1, 0), 10, hit));
+    EXPECT_EQ(hit.block.faceIndex, 1u);
+    // From below the (one-sided) surface nothing is hit.
+    EXPECT_FALSE(s.scene->raycast(PxVec3(1, -2, 3), PxVec3(0, 1, 0), 10, hit));
+}
+
+TEST(PhysXKit, CookingRefusesIndicesBeyondTheVerticesAndReadingChecksTheBytes)
+{
+    Bytes bad;
+    EXPECT_FALSE(CookQuad(bad, {0, 1, 7}));
+    Bytes good;
+    ASSERT_TRUE(CookQuad(good, {0, 2, 1}));
+    const std::vector<PxU8> original = good.data;
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        PxU32 value;
+    };
+    const Case cases[] = {
+        {"tag", 0, 0x12345678}, {"version", 4, 99}, {"vertex count", 12, 1u << 30},
+        {"triangle count", 16, 0}, {"index beyond vertices", 24 + 4 * 12, 4},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes b;
+        b.data = original;
+        std::memcpy(b.data.data() + c.offset, &c.value, 4);
+        const size_t before = gErrors.reports.size();
+        EXPECT_EQ(gPhysics->createTriangleMesh(b), nullptr) << c.name;
+        EXPECT_EQ(gErrors.reports.size(), before + 1) << c.name;
+    }
+    Bytes truncated;
+    truncated.data.assign(original.begin(), original.end() - 3);
+    EXPECT_EQ(gPhysics->createTriangleMesh(truncated), nullptr);
+}
+
+TEST(PhysXKit, ConvexHullsCookWithinTheVertexLimitAndCarryMass)
+{
+    std::vector<PxVec3> points;
+    for (int i = 0; i < 400; ++i)
+    {
+        const PxReal a = PxReal(i) * 0.7f, b = PxReal(i) * 1.3f;
+        points.push_back(PxVec3(std::cos(a) * std::sin(b), std::cos(b), std::sin(a) * std::sin(b)));
+    }
+    PxConvexMeshDesc desc;
+    desc.points.count = PxU32(points.size());
+    desc.points.stride = sizeof(PxVec3);
+    desc.points.data = points.data();
+    desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
+    desc.vertexLimit = 64;
+    Bytes bytes;
+    ASSERT_TRUE(gCooking->cookConvexMesh(desc, bytes));
+    PxConvexMesh* hull = gPhysics->createConvexMesh(bytes);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_LE(hull->getNbVertices(), 64u);
+    PxReal mass;
+    PxVec3 inertia[3], centre;
+    hull->getMassInformation(mass, inertia, centre);
+    EXPECT_GT(mass, 3.0f);
+    EXPECT_LT(mass, 4.2f) << "close to the unit ball's volume";
+    EXPECT_NEAR(centre.magnitude(), 0.0f, 0.1f);
+    hull->release();
+}
+
+TEST(PhysXKit, MassPropertiesComeFromTheShapes)
+{
+    Scene s;
+    PxRigidDynamic* body = gPhysics->createRigidDynamic(PxTransform(PxVec3(0)));
+    PxShape* a = body->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), *DefaultMaterial());
+    PxShape* b = body->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), *DefaultMaterial());
+    b->setLocalPose(PxTransform(PxVec3(2, 0, 0)));
+    (void)a;
+    ASSERT_TRUE(PxRigidBodyExt::setMassAndUpdateInertia(*body, 4.0f));
+    EXPECT_FLOAT_EQ(body->getMass(), 4.0f);
+    EXPECT_NEAR(body->getCMassLocalPose().p.x, 1.0f, 1e-5f);
+    const PxVec3 inertia = body->getMassSpaceInertiaTensor();
+    // Two unit cubes of 2 each, 1 from the centre: about x 2 x (2/6); across 2 x (2/6 + 2 x 1).
+    std::vector<PxReal> sorted = {inertia.x, inertia.y, inertia.z};
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(sorted[0], 4.0f / 6.0f, 1e-4f);
+    EXPECT_NEAR(sorted[1], 4.0f / 6.0f + 4.0f, 1e-4f);
+    EXPECT_NEAR(sorted[2], 4.0f / 6.0f + 4.0f, 1e-4f);
+    body->release();
+}

@@ -1,0 +1,354 @@
+// The rebuild queue, graphics and their geometry, mesh effects, the graphic raycaster, masks and the
+// stencil material cache on real canvases.
+#include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/Raycasters.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/StencilMaterialCache.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::String;
+using UITest::MakeCanvas;
+using UITest::MakeUIObject;
+
+namespace UIGraphicTests
+{
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A rebuildable behaviour that records its stages; it can throw in one stage or run a hook there.
+class StageRecorder : public MonoBehaviour, public IRebuildable
+{
+    ZORVO_CLASS(StageRecorder, MonoBehaviour)
+    int throwAt = -1;
+    std::function<void(RebuildStage)> hook;
+    std::string name;
+
+    const std::string& Name() const { return name; }
+    void Rebuild(RebuildStage stage) override
+    {
+        Log().push_back(Name() + ":" + std::to_string(int(stage)));
+        if (hook)
+            hook(stage);
+        if (int(stage) == throwAt)
+            System::ThrowInvalidOperationException("rebuild failed");
+    }
+    Ref<Transform> get_transform() override { return Component::get_transform(); }
+    void OnLayoutDone() override { Log().push_back(Name() + ":layoutdone"); }
+    void OnGraphicDone() override { Log().push_back(Name() + ":graphicdone"); }
+    bool IsDestroyed() override { return !IsAliveForEquality(); }
+};
+ZORVO_DEFINE_CLASS_IN(StageRecorder, "UITests.dll", "UITests", "StageRecorder")
+{
+    b.Interface(IRebuildable::StaticClass());
+}
+
+// Copies the geometry it is given as the last mesh modifier of its object.
+class GeometryProbe : public UIComponentBase, public IMeshModifier
+{
+    ZORVO_CLASS(GeometryProbe, UIComponentBase)
+    std::vector<UIVertex> vertices;
+    std::vector<int32_t> indices;
+    int rebuilds = 0;
+    void ModifyMesh(const Ref<Mesh>&) override {}
+    void ModifyMesh(VertexHelper& helper) override
+    {
+        ++rebuilds;
+        vertices.clear();
+        indices.clear();
+        Ref<System::List<UIVertex>> stream = System::List<UIVertex>::New();
+        helper.CopyToTriangleStream(stream);
+        UIVertex v{};
+        for (int32_t i = 0; i < helper.get_vertexCount(); ++i)
+        {
+            helper.ReadVertex(v, i);
+            vertices.push_back(v);
+        }
+        // Triangle corners as vertex positions give the index order back.
+        for (int32_t i = 0; i < stream->get_Count(); ++i)
+            for (size_t k = 0; k < vertices.size(); ++k)
+                if (vertices[k].position == (*stream)[i].position && vertices[k].uv0 == (*stream)[i].uv0)
+                {
+                    indices.push_back(int32_t(k));
+                    break;
+                }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(GeometryProbe, "UITests.dll", "UITests", "GeometryProbe")
+{
+    b.Interface(IMeshModifier::StaticClass());
+}
+
+// A graphic with the base quad.
+class PlainGraphic : public MaskAwareGraphic
+{
+    ZORVO_CLASS(PlainGraphic, MaskAwareGraphic)
+    void Ctor()
+    {
+        MaskAwareGraphic::Ctor();
+        m_LegacyMeshPath = false;
+    }
+};
+ZORVO_DEFINE_CLASS_IN(PlainGraphic, "UITests.dll", "UITests", "PlainGraphic")
+{
+    ZORVO_CTOR()
+}
+} // namespace UIGraphicTests
+
+using namespace UIGraphicTests;
+
+namespace
+{
+std::string Joined()
+{
+    std::string text;
+    for (const std::string& s : Log())
+        text += (text.empty() ? "" : " ") + s;
+    return text;
+}
+
+struct Scene
+{
+    Ref<GameObject> canvas = MakeCanvas("Canvas");
+    ~Scene() { UITest::DestroyNow(canvas); }
+};
+} // namespace
+
+// ---- rebuild queue ----
+
+TEST(UIRebuildQueue, StagesRunInOrderParentsFirstAndSurviveErrors)
+{
+    Log().clear();
+    Ref<GameObject> parent = System::New<GameObject>(String::New("P"));
+    Ref<GameObject> child = System::New<GameObject>(String::New("C"));
+    child->get_transform()->SetParent(parent->get_transform(), false);
+    Ref<StageRecorder> p = parent->AddComponent<StageRecorder>();
+    Ref<StageRecorder> c = child->AddComponent<StageRecorder>();
+    p->name = "P";
+    c->name = "C";
+    EXPECT_TRUE(CanvasRebuildQueue::TryQueueForLayout(c));
+    EXPECT_FALSE(CanvasRebuildQueue::TryQueueForLayout(c));
+    CanvasRebuildQueue::QueueForLayout(p);
+    CanvasRebuildQueue::QueueForGraphic(c);
+    c->throwAt = 1;
+    // A graphic that asks to be queued from inside a graphic stage is refused once, with an error.
+    bool refused = false;
+    p->hook = [&](RebuildStage stage) {
+        if (stage == RebuildStage::GraphicPrepare)
+            refused = !CanvasRebuildQueue::TryQueueForGraphic(Ref<IRebuildable>(p));
+    };
+    CanvasRebuildQueue::QueueForGraphic(p);
+    LogCapture log;
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(Joined(), "P:0 C:0 P:1 C:1 P:2 C:2 P:layoutdone C:layoutdone C:3 P:3 C:4 P:4 C:graphicdone P:graphicdone");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(log.Size(), 2u); // the rebuild's error and the refusal
+
+    // A forced update from inside a rebuild is skipped with an error instead of running a pass inside the pass.
+    Log().clear();
+    log.Clear();
+    c->throwAt = -1;
+    p->hook = [](RebuildStage) { Canvas::UpdateCanvasesNow(); };
+    CanvasRebuildQueue::QueueForLayout(p);
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(Joined(), "P:0 P:1 P:2 P:layoutdone");
+    EXPECT_EQ(log.Size(), 3u);
+
+    // Destroyed while queued: dropped, told once per queue, never rebuilt.
+    Log().clear();
+    p->hook = nullptr;
+    CanvasRebuildQueue::QueueForLayout(c);
+    CanvasRebuildQueue::QueueForGraphic(c);
+    UITest::DestroyNow(child);
+    Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(Joined(), "C:layoutdone C:graphicdone");
+
+    // Taking an element out that was never queued still tells it both.
+    Log().clear();
+    CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(p));
+    EXPECT_EQ(Joined(), "P:layoutdone P:graphicdone");
+    UITest::DestroyNow(parent);
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().LayoutQueueCount(), 0);
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().GraphicQueueCount(), 0);
+}
+
+// ---- graphics and geometry ----
+
+TEST(UIGraphic, TheBaseQuadAndDirtyMarking)
+{
+    Scene scene;
+    Ref<GameObject> go = MakeUIObject("Quad", scene.canvas, Rect::Make(0, 0, 100, 50));
+    Ref<PlainGraphic> graphic = go->AddComponent<PlainGraphic>();
+    Ref<GeometryProbe> probe = go->AddComponent<GeometryProbe>();
+    UITest::Frame();
+    ASSERT_EQ(probe->vertices.size(), 4u);
+    const Vector2 expectedPositions[] = {{0, 0}, {0, 50}, {100, 50}, {100, 0}};
+    const Vector2 expectedUvs[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Vector2::FromVector3(probe->vertices[i].position), expectedPositions[i]) << i;
+        EXPECT_EQ(probe->vertices[i].uv0, expectedUvs[i]) << i;
+        EXPECT_EQ(probe->vertices[i].normal, (Vector3{0, 0, -1}));
+        EXPECT_EQ(probe->vertices[i].color.a, 255);
+    }
+    EXPECT_EQ(probe->indices, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+
+    // The same colour queues nothing; a change of alpha alone does.
+    const int before = probe->rebuilds;
+    graphic->set_color(graphic->get_color());
+    UITest::Frame();
+    EXPECT_EQ(probe->rebuilds, before);
+    graphic->set_color(Color::Make(1, 1, 1, 0.5f));
+    UITest::Frame();
+    EXPECT_EQ(probe->rebuilds, before + 1);
+    EXPECT_EQ(probe->vertices[0].color.a, 127);
+
+    // A disabled graphic marked dirty stays out of the queue.
+    BehaviourAPI::set_enabled(graphic, false);
+    graphic->MarkVerticesDirty();
+    EXPECT_FALSE(graphic->VerticesDirty());
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().GraphicQueueCount(), 0);
+    EXPECT_EQ(CanvasGraphicTable::GraphicsOf(scene.canvas->GetComponent<Canvas>()).Count(), 0);
+    BehaviourAPI::set_enabled(graphic, true);
+    EXPECT_EQ(CanvasGraphicTable::GraphicsOf(scene.canvas->GetComponent<Canvas>()).Count(), 1);
+}
+
+TEST(UIGraphic, ShadowAndOutlineCopiesAndPositionAsUV1)
+{
+    Scene scene;
+    Ref<GameObject> go = MakeUIObject("Text", scene.canvas, Rect::Make(10, 20, 30, 40));
+    Ref<PlainGraphic> graphic = go->AddComponent<PlainGraphic>();
+    graphic->set_color(Color::Make(1, 1, 1, 128.0f / 255.0f));
+    Ref<Shadow> shadow = go->AddComponent<Shadow>();
+    Ref<GeometryProbe> probe = go->AddComponent<GeometryProbe>();
+    UITest::Frame();
+    // Six triangle corners: six shadow copies first, then the six originals.
+    ASSERT_EQ(probe->vertices.size(), 12u);
+    EXPECT_EQ(probe->vertices[0].color.a, 63); // 127 x 128 / 255, rounded down
+    EXPECT_EQ(probe->vertices[0].position, (Vector3{1, -1, 0})); // the rect's own space: its corner is (0, 0)
+    EXPECT_EQ(probe->vertices[6].position, (Vector3{0, 0, 0}));
+    EXPECT_EQ(probe->vertices[6].color.a, 128);
+
+    shadow->set_effectDistance(Vector2{1000, -1000});
+    EXPECT_EQ(shadow->get_effectDistance(), (Vector2{600, -600}));
+    BehaviourAPI::set_enabled(shadow, false);
+    UITest::Frame();
+    EXPECT_EQ(probe->vertices.size(), 4u); // inactive: the buffer is left as it was
+
+    Ref<GameObject> outlined = MakeUIObject("Outlined", scene.canvas, Rect::Make(0, 0, 10, 10));
+    outlined->AddComponent<PlainGraphic>();
+    outlined->AddComponent<Outline>();
+    outlined->AddComponent<PositionAsUV1>();
+    Ref<GeometryProbe> outlineProbe = outlined->AddComponent<GeometryProbe>();
+    UITest::Frame();
+    ASSERT_EQ(outlineProbe->vertices.size(), 30u);
+    EXPECT_EQ(outlineProbe->vertices[6].position, (Vector3{1, 1, 0}));   // (d.x, -d.y)
+    EXPECT_EQ(outlineProbe->vertices[24].position, (Vector3{0, 0, 0}));  // the originals last
+    for (const UIVertex& v : outlineProbe->vertices)
+        EXPECT_EQ(v.uv1, Vector2::FromVector3(v.position));
+}
+
+TEST(UIVertexHelper, QuadsStreamsAndTheVertexLimit)
+{
+    VertexHelper helper;
+    UIVertex quad[4]{};
+    for (int i = 0; i < 4; ++i)
+        quad[i].position = Vector3{float(i), 0, 0};
+    helper.AppendQuad(quad);
+    helper.AppendVertex(Vector3{9, 9, 0}, Color32::Make(1, 2, 3, 4), Vector2{0.5f, 0.5f});
+    EXPECT_EQ(helper.get_vertexCount(), 5);
+    EXPECT_EQ(helper.get_indexCount(), 6);
+    UIVertex v{};
+    helper.ReadVertex(v, 4);
+    EXPECT_EQ(v.normal, (Vector3{0, 0, -1}));
+    EXPECT_EQ(v.tangent, (Vector4{1, 0, 0, -1}));
+    EXPECT_EQ(v.uv1, (Vector2{0, 0}));
+    Ref<System::Array<UIVertex>> shortQuad = System::Array<UIVertex>::New(3);
+    EXPECT_THROW(helper.AppendQuad(shortQuad), System::ManagedException);
+
+    Ref<Mesh> mesh = System::New<Mesh>();
+    helper.Clear();
+    for (int i = 0; i < 65000; ++i)
+        helper.AppendVertex(Vector3{float(i), 0, 0}, Color32{}, Vector2{});
+    EXPECT_THROW(helper.WriteToMesh(mesh), System::ManagedException);
+    EXPECT_EQ(mesh->get_vertexCount(), 0);
+    helper.Clear();
+    helper.AppendQuad(quad);
+    helper.WriteToMesh(mesh);
+    EXPECT_EQ(mesh->get_vertexCount(), 4);
+}
+
+// ---- raycaster ----
+
+TEST(UIGraphicRaycaster, OverlayHitsAreDeepestFirstAndFiltersCount)
+{
+    Scene scene;
+    Ref<GraphicRaycaster> raycaster = scene.canvas->AddComponent<GraphicRaycaster>();
+    Ref<GameObject> back = MakeUIObject("Back", scene.canvas, Rect::Make(0, 0, 200, 200));
+    back->AddComponent<PlainGraphic>();
+    Ref<GameObject> front = MakeUIObject("Front", scene.canvas, Rect::Make(50, 50, 50, 50));
+    Ref<PlainGraphic> frontGraphic = front->AddComponent<PlainGraphic>();
+    Ref<GameObject> hidden = MakeUIObject("Hidden", scene.canvas, Rect::Make(0, 0, 200, 200));
+    hidden->AddComponent<PlainGraphic>()->set_receivesRaycasts(false);
+    // The canvas's build gives the graphics their depths.
+    UITest::Frame();
+
+    Ref<GameObject> system = System::New<GameObject>(String::New("ES"));
+    Ref<EventSystem> eventSystem = system->AddComponent<EventSystem>();
+    Ref<PointerEventRecord> pointer = System::New<PointerEventRecord>(eventSystem);
+    Ref<RaycastRecordList> hits = RaycastRecordList::New();
+    struct Case
+    {
+        Vector2 at;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{60, 60}, {"Front", "Back"}},
+        {{10, 10}, {"Back"}},
+        {{-1, 10}, {}},
+        {{300, 300}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        pointer->position = c.at;
+        hits->Clear();
+        raycaster->Raycast(pointer, hits);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < hits->get_Count(); ++i)
+        {
+            names.push_back((*hits)[i].gameObject->get_name()->ToUtf8());
+            EXPECT_EQ((*hits)[i].index, float(i));
+            EXPECT_EQ((*hits)[i].distance, 0.0f);
+        }
+        EXPECT_EQ(names, c.names) << c.at.x << "," << c.at.y;
+    }
+
+    // Turned away from the viewer: skipped while reversed graphics are ignored.
+    // Turned about its left edge (its pivot), the front now covers x 0..50.
+    front->get_transform()->set_localRotation(Quaternion::FromEulerDegrees(0, 180, 0));
+    pointer->position = Vector2{40, 60};
+    hits->Clear();
+    raycaster->Raycast(pointer, hits);
+    EXPECT_EQ(hits->get_Count(), 1);
+    raycaster->set_ignoreReversedGraphics(false);
+    hits->Clear();
+    raycaster->Raycast(pointer, hits);
+    EXPECT_EQ(hits->get_Count(), 2);
+    UITest::DestroyNow(system);
+}

@@ -1,0 +1,233 @@
+// Image geometry by type (golden vertices), its setters, layout sizes and the alpha hit test.
+#include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::String;
+using UITest::MakeCanvas;
+using UITest::MakeUIObject;
+
+namespace
+{
+struct Corner
+{
+    float x, y, u, v;
+};
+
+// The image's geometry rebuilt now: four vertices per quad, in order.
+std::vector<Corner> Geometry(const Ref<Image>& image)
+{
+    VertexHelper& helper = Graphic::SharedVertexHelper();
+    image->OnPopulateMesh(helper);
+    std::vector<Corner> corners;
+    UIVertex v{};
+    for (int32_t i = 0; i < helper.get_vertexCount(); ++i)
+    {
+        helper.ReadVertex(v, i);
+        corners.push_back({v.position.x, v.position.y, v.uv0.x, v.uv0.y});
+    }
+    helper.Clear();
+    return corners;
+}
+
+::testing::AssertionResult Near(const std::vector<Corner>& actual, const std::vector<Corner>& expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure() << actual.size() << " corners, expected " << expected.size();
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const Corner& a = actual[i];
+        const Corner& e = expected[i];
+        if (std::fabs(a.x - e.x) > 1e-3f || std::fabs(a.y - e.y) > 1e-3f || std::fabs(a.u - e.u) > 1e-4f ||
+            std::fabs(a.v - e.v) > 1e-4f)
+            return ::testing::AssertionFailure() << "corner " << i << ": (" << a.x << "," << a.y << " uv " << a.u << ","
+                                                 << a.v << "), expected (" << e.x << "," << e.y << " uv " << e.u << ","
+                                                 << e.v << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<Corner> QuadCorners(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
+{
+    return {{x0, y0, s0, t0}, {x0, y1, s0, t1}, {x1, y1, s1, t1}, {x1, y0, s1, t0}};
+}
+
+struct ImageScene
+{
+    Ref<GameObject> canvas = MakeCanvas("Canvas");
+    ~ImageScene() { UITest::DestroyNow(canvas); }
+    Ref<Image> Make(Rect rect, const Ref<Sprite>& sprite)
+    {
+        Ref<GameObject> go = MakeUIObject("Image", canvas, rect);
+        Ref<Image> image = go->AddComponent<Image>();
+        image->set_sprite(sprite);
+        return image;
+    }
+};
+} // namespace
+
+TEST(UIImage, FilledGeometry)
+{
+    ImageScene scene;
+    Ref<Sprite> sprite = UITest::MakeSprite(8, 8, Rect::Make(0, 0, 8, 8));
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 100, 20), sprite);
+    image->set_type(ImageType::Filled);
+
+    image->set_fillMethod(FillMethod::Horizontal);
+    image->set_fillAmount(0.25f);
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(0, 0, 25, 20, 0, 0, 0.25f, 1)));
+    image->set_fillOrigin(1);
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(75, 0, 100, 20, 0.75f, 0, 1, 1)));
+
+    // A new method resets the origin; the same method leaves it.
+    image->set_fillMethod(FillMethod::Horizontal);
+    EXPECT_EQ(image->get_fillOrigin(), 1);
+    image->set_fillMethod(FillMethod::Radial360);
+    EXPECT_EQ(image->get_fillOrigin(), 0);
+
+    struct Case
+    {
+        float amount;
+        size_t vertices;
+    };
+    for (const Case& c : {Case{0.0005f, 0}, Case{0.001f, 4}, Case{0.5f, 8}, Case{1.0f, 4}})
+    {
+        image->set_fillAmount(c.amount);
+        EXPECT_EQ(Geometry(image).size(), c.vertices) << c.amount;
+    }
+    // Half a clockwise sweep from the bottom: the lower-left and upper-left quarters, whole.
+    image->set_fillAmount(0.5f);
+    std::vector<Corner> half = QuadCorners(0, 0, 50, 10, 0, 0, 0.5f, 0.5f);
+    std::vector<Corner> upper = QuadCorners(0, 10, 50, 20, 0, 0.5f, 0.5f, 1);
+    half.insert(half.end(), upper.begin(), upper.end());
+    EXPECT_TRUE(Near(Geometry(image), half));
+
+    image->set_fillMethod(FillMethod::Radial90);
+    image->set_fillClockwise(false);
+    image->set_fillAmount(0.9995f);
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(0, 0, 100, 20, 0, 0, 1, 1)));
+
+    image->set_fillAmount(1.7f);
+    EXPECT_EQ(image->get_fillAmount(), 1.0f);
+    image->set_fillAmount(NAN);
+    EXPECT_EQ(image->get_fillAmount(), 1.0f);
+}
+
+TEST(UIImage, SlicedAndTiledGeometry)
+{
+    ImageScene scene;
+    // A 30 x 30 sprite with a 10-pixel border all round.
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 100, 50), bordered);
+    image->set_type(ImageType::Sliced);
+    std::vector<Corner> sliced = Geometry(image);
+    ASSERT_EQ(sliced.size(), 36u);
+    // The first quad is the lower-left corner: 10 x 10 with the border's texture part.
+    EXPECT_TRUE(Near(std::vector<Corner>(sliced.begin(), sliced.begin() + 4), QuadCorners(0, 0, 10, 10, 0, 0, 1.0f / 3, 1.0f / 3)));
+    // The centre quad (column 1, row 1) stretches over the middle.
+    EXPECT_TRUE(Near(std::vector<Corner>(sliced.begin() + 16, sliced.begin() + 20),
+                     QuadCorners(10, 10, 90, 40, 1.0f / 3, 1.0f / 3, 2.0f / 3, 2.0f / 3)));
+    image->set_fillCenter(false);
+    EXPECT_EQ(Geometry(image).size(), 32u);
+    image->set_fillCenter(true);
+
+    // Narrower than both borders: they shrink in proportion and meet.
+    RectTransform* narrow = UITest::RectOf(image->get_gameObject()).Get();
+    narrow->set_sizeDelta(Vector2{10, 50});
+    std::vector<Corner> squeezed = Geometry(image);
+    EXPECT_TRUE(Near(std::vector<Corner>(squeezed.begin(), squeezed.begin() + 4), QuadCorners(0, 0, 5, 10, 0, 0, 1.0f / 3, 1.0f / 3)));
+    narrow->set_sizeDelta(Vector2{100, 50});
+
+    // Without a border sliced draws as simple, whatever the aspect flag.
+    Ref<Sprite> plain = UITest::MakeSprite(20, 10, Rect::Make(0, 0, 20, 10));
+    image->set_sprite(plain);
+    image->set_preserveAspect(true);
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(0, 0, 100, 50, 0, 0, 1, 1)));
+
+    // Tiled: a 40-pixel tile over a 100-wide rect is 2.5 tiles, the last cut at the middle.
+    Ref<Sprite> tile = UITest::MakeSprite(40, 50, Rect::Make(0, 0, 40, 50));
+    image->set_sprite(tile);
+    image->set_type(ImageType::Tiled);
+    std::vector<Corner> tiles = Geometry(image);
+    ASSERT_EQ(tiles.size(), 12u);
+    EXPECT_TRUE(Near(std::vector<Corner>(tiles.begin() + 8, tiles.end()), QuadCorners(80, 0, 100, 50, 0, 0, 0.5f, 1)));
+
+    // A tile so small that the rect needs more quads than a mesh holds: one error, nothing drawn.
+    Ref<Sprite> speck = UITest::MakeSprite(1, 1, Rect::Make(0, 0, 0.25f, 0.25f));
+    image->set_sprite(speck);
+    LogCapture log;
+    EXPECT_EQ(Geometry(image).size(), 0u);
+    EXPECT_EQ(Geometry(image).size(), 0u);
+    EXPECT_EQ(log.Size(), 1u);
+}
+
+TEST(UIImage, SimpleAspectNativeSizeAndLayout)
+{
+    ImageScene scene;
+    Ref<Sprite> sprite = UITest::MakeSprite(200, 100, Rect::Make(0, 0, 200, 100));
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 100, 100), sprite);
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(0, 0, 100, 100, 0, 0, 1, 1)));
+    image->set_preserveAspect(true);
+    // 2:1 in a square, pivot at the bottom: the height halves.
+    EXPECT_TRUE(Near(Geometry(image), QuadCorners(0, 0, 100, 50, 0, 0, 1, 1)));
+    EXPECT_EQ(image->get_preferredWidth(), 200.0f);
+    EXPECT_EQ(image->get_preferredHeight(), 100.0f);
+    image->MatchNativeSize();
+    Ref<RectTransform> rect = UITest::RectOf(image->get_gameObject());
+    EXPECT_EQ(rect->get_sizeDelta(), (Vector2{200, 100}));
+    EXPECT_EQ(rect->get_anchorMax(), rect->get_anchorMin());
+
+    // A sprite under half a pixel does not divide by zero.
+    Ref<Sprite> tiny = UITest::MakeSprite(1, 1, Rect::Make(0, 0, 0.25f, 0.25f));
+    image->set_sprite(tiny);
+    for (const Corner& c : Geometry(image))
+        EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+
+    // No sprite: the base quad and no preferred size.
+    image->set_sprite(nullptr);
+    EXPECT_EQ(image->get_preferredWidth(), 0.0f);
+    EXPECT_EQ(Geometry(image).size(), 4u);
+}
+
+TEST(UIImage, AlphaHitTest)
+{
+    ImageScene scene;
+    // The left half of the texture is transparent.
+    Ref<Sprite> sprite = UITest::MakeSprite(8, 8, Rect::Make(0, 0, 8, 8), Vector4{},
+                                            [](int x, int) { return x < 4 ? 0.0f : 1.0f; });
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 80, 80), sprite);
+    UITest::Frame();
+    EXPECT_TRUE(image->AcceptsRaycastAt(Vector2{10, 40}, nullptr));
+    image->set_alphaHitThreshold(0.5f);
+    EXPECT_FALSE(image->AcceptsRaycastAt(Vector2{10, 40}, nullptr));
+    EXPECT_TRUE(image->AcceptsRaycastAt(Vector2{70, 40}, nullptr));
+}
+
+TEST(UIRawImage, NativeSizeAndSetters)
+{
+    ImageScene scene;
+    Ref<GameObject> go = MakeUIObject("Raw", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<RawImage> raw = go->AddComponent<RawImage>();
+    Ref<Sprite> sprite = UITest::MakeSprite(5, 4, Rect::Make(0, 0, 5, 4));
+    raw->set_texture(sprite->get_texture());
+    raw->set_uvRect(Rect::Make(0, 0, 0.5f, 1));
+    raw->MatchNativeSize();
+    // round(2.5) is 2: halves go to even.
+    EXPECT_EQ(UITest::RectOf(go)->get_sizeDelta(), (Vector2{2, 4}));
+    UITest::Frame();
+    raw->set_uvRect(Rect::Make(0, 0, 0.5f, 1));
+    raw->set_texture(sprite->get_texture());
+    EXPECT_FALSE(raw->VerticesDirty());
+}

@@ -1,0 +1,183 @@
+// The layout pass and queries, layout groups, fitters and the canvas scaler, as tables.
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/LayoutGroups.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using UITest::MakeCanvas;
+using UITest::MakeUIObject;
+using UITest::RectOf;
+
+namespace
+{
+struct LayoutScene
+{
+    Ref<GameObject> canvas = MakeCanvas("Canvas");
+    ~LayoutScene()
+    {
+        UITest::DestroyNow(canvas);
+        UITest::SetScreenSize(960, 540);
+    }
+    // A child with a layout element of the given sizes.
+    Ref<GameObject> Child(const Ref<GameObject>& parent, float min, float preferred, float flexible = -1)
+    {
+        Ref<GameObject> go = MakeUIObject("Child", parent, Rect::Make(0, 0, 10, 10));
+        Ref<LayoutElement> element = go->AddComponent<LayoutElement>();
+        element->set_minWidth(min);
+        element->set_preferredWidth(preferred);
+        element->set_flexibleWidth(flexible);
+        element->set_minHeight(min);
+        element->set_preferredHeight(preferred);
+        return go;
+    }
+};
+
+
+float WidthOf(const Ref<GameObject>& go)
+{
+    return RectOf(go)->get_rect().m_Width;
+}
+
+// The child's left edge in its parent's rect, from the parent's left edge.
+float LeftOf(const Ref<GameObject>& go)
+{
+    Ref<RectTransform> rect = RectOf(go);
+    Ref<RectTransform> parent = System::As<RectTransform>(rect->get_parent());
+    const Vector3 corner = rect->TransformPoint(Vector3{rect->get_rect().m_XMin, 0, 0});
+    return parent->InverseTransformPoint(corner).x - parent->get_rect().m_XMin;
+}
+} // namespace
+
+TEST(UILayout, HorizontalGroupSharesSpaceByMinPreferredAndFlexible)
+{
+    struct Case
+    {
+        float width;
+        bool expand;
+        int32_t alignment;
+        float firstLeft, firstWidth, secondLeft;
+    };
+    const Case cases[] = {
+        {60, false, 0, 0, 30, 30},   {100, false, 0, 0, 50, 50}, {200, false, 0, 0, 50, 50},
+        {200, false, 1, 50, 50, 100}, {200, true, 0, 0, 100, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        LayoutScene scene;
+        Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, c.width, 40));
+        Ref<HorizontalLayoutGroup> layout = group->AddComponent<HorizontalLayoutGroup>();
+        layout->set_expandChildWidth(c.expand);
+        layout->set_childAlignment(c.alignment);
+        Ref<GameObject> first = scene.Child(group, 10, 50);
+        Ref<GameObject> second = scene.Child(group, 10, 50);
+        UITest::Frame();
+        EXPECT_NEAR(LeftOf(first), c.firstLeft, 1e-3f);
+        EXPECT_NEAR(WidthOf(first), c.firstWidth, 1e-3f);
+        EXPECT_NEAR(LeftOf(second), c.secondLeft, 1e-3f);
+        EXPECT_EQ(layout->get_minWidth(), 20.0f);
+        EXPECT_EQ(layout->get_preferredWidth(), 100.0f);
+    }
+}
+
+TEST(UILayout, QueriesAndMarking)
+{
+    LayoutScene scene;
+    Ref<GameObject> go = MakeUIObject("Element", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<LayoutElement> high = go->AddComponent<LayoutElement>();
+    high->set_preferredWidth(30);
+    high->set_minWidth(40);
+    // The preferred answer is never below the min answer.
+    EXPECT_EQ(LayoutQuery::GetPreferredWidth(RectOf(go)), 40.0f);
+    BehaviourAPI::set_enabled(high, false);
+    EXPECT_EQ(LayoutQuery::GetMinWidth(RectOf(go)), 0.0f);
+
+    // A lone rect without a controller asks for no rebuild.
+    UITest::Frame();
+    LayoutPass::RequestLayout(RectOf(go));
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().LayoutQueueCount(), 0);
+    // Under three nested groups one rebuilder, for the outermost, whatever is marked.
+    Ref<GameObject> outer = MakeUIObject("Outer", scene.canvas, Rect::Make(0, 0, 100, 100));
+    outer->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> middle = MakeUIObject("Middle", outer, Rect::Make(0, 0, 100, 100));
+    middle->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> inner = MakeUIObject("Inner", middle, Rect::Make(0, 0, 100, 100));
+    inner->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> leaf = MakeUIObject("Leaf", inner, Rect::Make(0, 0, 10, 10));
+    UITest::Frame();
+    LayoutPass::RequestLayout(RectOf(leaf));
+    LayoutPass::RequestLayout(RectOf(inner));
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().LayoutQueueCount(), 1);
+    UITest::Frame();
+}
+
+TEST(UILayout, GridFillsFromTheFirstCorner)
+{
+    LayoutScene scene;
+    Ref<GameObject> group = MakeUIObject("Grid", scene.canvas, Rect::Make(0, 0, 250, 350));
+    Ref<GridLayoutGroup> grid = group->AddComponent<GridLayoutGroup>();
+    grid->set_firstCorner(3);
+    std::vector<Ref<GameObject>> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(MakeUIObject("Cell", group, Rect::Make(0, 0, 10, 10)));
+    UITest::Frame();
+    // 2 columns, 3 rows: the first child lower right, the fifth upper right.
+    EXPECT_NEAR(LeftOf(cells[0]), 100, 1e-3f);
+    EXPECT_NEAR(LeftOf(cells[4]), 100, 1e-3f);
+    EXPECT_GT(RectOf(cells[4])->get_anchoredPosition().y, RectOf(cells[0])->get_anchoredPosition().y);
+    grid->set_fixedCount(-3);
+    EXPECT_EQ(grid->get_fixedCount(), 1);
+    // Cells and spacing that take no room lay out without dividing by zero.
+    grid->set_cellSize(Vector2{0, 0});
+    UITest::Frame();
+    EXPECT_TRUE(std::isfinite(RectOf(cells[1])->get_anchoredPosition().x));
+}
+
+TEST(UILayout, CanvasScalerAndAspectFitter)
+{
+    LayoutScene scene;
+    UITest::SetScreenSize(1600, 900);
+    Ref<CanvasScaler> scaler = scene.canvas->AddComponent<CanvasScaler>();
+    Ref<Canvas> canvas = scene.canvas->GetComponent<Canvas>();
+    scaler->set_scaleMode(1);
+    struct Case
+    {
+        int32_t match;
+        float blend, scale;
+    };
+    for (const Case& c : {Case{0, 0, 2}, Case{0, 1, 1.5f}, Case{0, 0.5f, 1.7320508f}, Case{1, 0, 1.5f}, Case{2, 0, 2}})
+    {
+        scaler->set_matchMode(c.match);
+        scaler->set_widthHeightBlend(c.blend);
+        scaler->Handle();
+        EXPECT_NEAR(canvas->get_scaleFactor(), c.scale, 1e-4f) << c.match << " " << c.blend;
+    }
+    // A zero reference keeps the last scale.
+    scaler->set_referenceResolution(Vector2{0, 600});
+    scaler->Handle();
+    EXPECT_NEAR(canvas->get_scaleFactor(), 2.0f, 1e-4f);
+    scaler->set_referenceResolution(Vector2{800, 600});
+    scaler->set_scaleMode(2);
+    scaler->Handle();
+    // No dpi reported here: the fallback 96 in points.
+    EXPECT_NEAR(canvas->get_scaleFactor(), 96.0f / 72.0f, 1e-4f);
+    EXPECT_NEAR(canvas->get_referencePixelsPerUnit(), 75.0f, 1e-4f);
+    BehaviourAPI::set_enabled(scaler, false);
+    EXPECT_EQ(canvas->get_scaleFactor(), 1.0f);
+
+    Ref<GameObject> parent = MakeUIObject("Parent", scene.canvas, Rect::Make(0, 0, 400, 200));
+    Ref<GameObject> fitted = MakeUIObject("Fitted", parent, Rect::Make(0, 0, 10, 10));
+    Ref<AspectRatioFitter> fitter = fitted->AddComponent<AspectRatioFitter>();
+    fitter->set_aspectMode(3);
+    EXPECT_EQ(RectOf(fitted)->get_sizeDelta(), (Vector2{-200, 0}));
+    fitter->set_aspectMode(4);
+    EXPECT_EQ(RectOf(fitted)->get_sizeDelta(), (Vector2{0, 200}));
+    fitter->set_aspectRatio(0);
+    EXPECT_EQ(RectOf(fitted)->get_sizeDelta(), (Vector2{0, 200}));
+}

@@ -1,0 +1,122 @@
+// Text: its setters, the glyph quads it takes from the generator, pixels per unit, generation
+// settings and the font-rebuild watcher.
+#include "Runtime/Text/Font.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::String;
+
+namespace
+{
+// A static font of 'A' (advance 3) and 'B' (advance 4) of size 32.
+Ref<Font> StaticTestFont()
+{
+    std::vector<::CharacterInfo> glyphs(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        glyphs[i].index = 'A' + i;
+        glyphs[i].width = 3.0f + float(i);
+        glyphs[i].vert = Rectf(0.0f, -1.0f, 2.0f + float(i), -10.0f);
+        glyphs[i].uv = Rectf(0.25f * float(i), 0.0f, 0.25f, 0.5f);
+    }
+    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    font->SetFontSize(32);
+    font->SetLineSpacing(16.0f);
+    font->SetAscent(12.0f);
+    font->SetCharacterRects(glyphs.data(), glyphs.size());
+    return CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
+}
+
+struct TextScene
+{
+    Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
+    ~TextScene() { UITest::DestroyNow(canvas); }
+    Ref<Text> Make(const char* text, const Ref<Font>& font)
+    {
+        Ref<GameObject> go = UITest::MakeUIObject("Label", canvas, Rect::Make(0, 0, 200, 40));
+        Ref<Text> label = go->AddComponent<Text>();
+        label->set_font(font);
+        label->set_text(String::New(text));
+        return label;
+    }
+};
+} // namespace
+
+TEST(UIText, SettersMarkOnlyRealChanges)
+{
+    TextScene scene;
+    Ref<Text> label = scene.Make("", StaticTestFont());
+    UITest::Frame();
+    label->set_text(nullptr);
+    EXPECT_FALSE(label->VerticesDirty());
+    label->set_text(String::New("A"));
+    UITest::Frame();
+    label->set_text(nullptr);
+    EXPECT_TRUE(label->VerticesDirty());
+    EXPECT_EQ(label->get_text()->ToUtf8(), "");
+    UITest::Frame();
+    label->set_fontSize(label->get_fontSize());
+    EXPECT_FALSE(label->VerticesDirty());
+    label->set_fontSize(20);
+    EXPECT_TRUE(label->VerticesDirty());
+}
+
+TEST(UIText, StaticFontScaleSettingsAndQuads)
+{
+    TextScene scene;
+    Ref<Font> font = StaticTestFont();
+    Ref<Text> label = scene.Make("AB", font);
+    label->set_fontSize(16);
+    // A static font of own size 32 drawn at 16: two font pixels per unit.
+    EXPECT_EQ(label->get_pixelsPerUnit(), 2.0f);
+    const TextGenerationSettings settings = label->BuildGenerationSettings(Vector2{200, 40});
+    EXPECT_EQ(settings.fontSize, 0);
+    EXPECT_EQ(settings.resizeTextMaxSize, 0);
+    EXPECT_EQ(settings.scaleFactor, 2.0f);
+
+    VertexHelper& helper = Graphic::SharedVertexHelper();
+    label->OnPopulateMesh(helper);
+    // Two glyphs: two quads.
+    EXPECT_EQ(helper.get_vertexCount(), 8);
+    EXPECT_EQ(helper.get_indexCount(), 12);
+    helper.Clear();
+
+    // An empty string gives the generator's four end vertices only: nothing drawn.
+    label->set_text(nullptr);
+    label->OnPopulateMesh(helper);
+    EXPECT_EQ(helper.get_vertexCount(), 0);
+
+    EXPECT_EQ(Text::AnchorPivotFor(8), (Vector2{1, 0}));
+    EXPECT_EQ(Text::AnchorPivotFor(4), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(Text::AnchorPivotFor(42), (Vector2{0, 0}));
+}
+
+TEST(UIText, TheWatcherSubscribesWhileAnyTextIsTracked)
+{
+    TextScene scene;
+    Ref<Font> font = StaticTestFont();
+    Ref<Text> a = scene.Make("A", font);
+    Ref<Text> b = scene.Make("B", font);
+    EXPECT_TRUE(FontRebuildWatcher::IsSubscribed());
+    BehaviourAPI::set_enabled(a, false);
+    EXPECT_TRUE(FontRebuildWatcher::IsSubscribed());
+    BehaviourAPI::set_enabled(b, false);
+    EXPECT_FALSE(FontRebuildWatcher::IsSubscribed());
+
+    // A rebuild of the font's texture marks the tracked texts dirty.
+    BehaviourAPI::set_enabled(a, true);
+    UITest::Frame();
+    EXPECT_FALSE(a->VerticesDirty());
+    Font::InvokeTextureRebuilt_Internal(font.Get());
+    EXPECT_TRUE(a->VerticesDirty());
+    BehaviourAPI::set_enabled(a, false);
+}

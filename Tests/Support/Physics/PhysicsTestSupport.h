@@ -1,0 +1,69 @@
+#pragma once
+// The physics tests' engine: the object model, transforms, meshes, the time manager and the 3D
+// physics module started once per process with a job queue, game objects built with components, and
+// a component that records the physics messages its game object receives.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/GameObject.h"
+
+class Transform;
+struct CollisionReport;
+
+struct PhysicsMessage
+{
+    std::string receiver; // the game object that received it
+    std::string message;
+    std::string other;    // the game object of the other collider
+    int receiverSide = -1; // collision messages: the report's receiver side
+    int contactCount = 0;
+    Vector3f impulse = Vector3f(0, 0, 0);
+    Vector3f relativeVelocity = Vector3f(0, 0, 0);
+};
+
+// Records "OnTriggerEnter/Stay/Exit", "OnCollisionEnter/Stay/Exit" and "OnDidVelocityChange". The
+// messages it says its game object supports are its own field.
+class PhysicsMessageRecorder : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(PhysicsMessageRecorder, Zorvo::Component, 41)
+public:
+    explicit PhysicsMessageRecorder(int memLabel) : Zorvo::Component(memLabel) {}
+    static void InitializeClass();
+    uint32_t CollectMessageMask() override { return supportedMessages; }
+
+    uint32_t supportedMessages = 0;
+
+    static std::vector<PhysicsMessage>& Messages();
+    static void Clear() { Messages().clear(); }
+    static size_t Count(const std::string& message, const std::string& receiver = "", const std::string& other = "");
+};
+
+// Starts the engine once per process: the job queue with the given worker count (-1: the machine's).
+void StartPhysicsTestEngine(int workers = -1);
+
+// A new active game object at a position with the components (Transform first), under a parent.
+Zorvo::GameObject& MakePhysicsObject(const char* name, std::initializer_list<int> components,
+                                     const Vector3f& position = Vector3f(0, 0, 0), Transform* parent = nullptr);
+Transform& TransformOf(Zorvo::GameObject& go);
+template<class T>
+T& ComponentOf(Zorvo::GameObject& go)
+{
+    return *static_cast<T*>(go.GetComponentExactClassID(T::kClassID));
+}
+// Adds a recorder (or takes the one there) that says its game object handles the messages of the mask.
+PhysicsMessageRecorder& AddRecorder(Zorvo::GameObject& go, uint32_t supportedMessages);
+void DestroyPhysicsObject(Zorvo::GameObject& go);
+
+// n fixed steps of the physics manager (the fixed behaviours first, as the player loop runs them).
+void StepPhysics(int steps = 1);
+// One frame of the player loop's physics after the clock moved on: the time manager's update, the
+// owed fixed steps (pose restore before the first) and the interpolation.
+void AdvancePhysicsFrame(double seconds);
+// The virtual clock the time manager reads in these tests.
+double GetPhysicsTestClock();
