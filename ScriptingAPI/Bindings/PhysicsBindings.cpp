@@ -7,15 +7,19 @@
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionReport.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/InternalCall.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace ZorvoEngine
 {
