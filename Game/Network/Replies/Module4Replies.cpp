@@ -254,8 +254,10 @@ void NetManager::OnMsg_4_11(NetMessage& m)
         }
         player->SetLevelRecord(index, record);
         ConditionWatchCtrl::Instance()->Check(21, 0);
+        // The main window is tested before its refresh, so the records after role 0's are kept too.
         if (index == 0)
-            Required(MainWindow::Find())->RefreshLevel();
+            if (MainWindow* main = MainWindow::Find())
+                main->RefreshLevel();
     }
 }
 

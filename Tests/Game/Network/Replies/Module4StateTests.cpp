@@ -209,8 +209,8 @@ TEST_F(Module4StateTest, LevelRecords)
     EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(21, 0)", "ConditionWatchCtrl.Check(21, 0)", "MainWindow.RefreshLevel()"}));
     ui.windows.erase(kWindowMain);
     Deliver(4, 11, ByteWriter().U16(2).U16(0).U16(7).U32(2).U16(4).U16(21).U32(1));
-    EXPECT_EQ(Player()->GetLevel(), 7) << "role 0's record is stored before the missing window ends the message";
-    EXPECT_EQ(Player()->GetRole(4).level, 20);
+    EXPECT_EQ(Player()->GetLevel(), 7);
+    EXPECT_EQ(Player()->GetRole(4).level, 21) << "a missing main window does not end the message";
 }
 
 TEST_F(Module4StateTest, SkillPagesAndPointTotal)
