@@ -6,6 +6,7 @@
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
+#include "Game/UI/Windows/SmallWindows.h"
 
 namespace Game::Ui
 {
@@ -29,6 +30,9 @@ void RegisterUiScripts()
     UIManager::StaticClass();
     MessageBoxWindow::StaticClass();
     NoticeWindow::StaticClass();
+    TogglePanelView::StaticClass();
+    Win52View::StaticClass();
+    Win65View::StaticClass();
     ButtonBinding::StaticClass();
     InstallSharedWindows();
     GameEntry::SetUiFactory(&CreateUiManager);
