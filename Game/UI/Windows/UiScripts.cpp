@@ -3,6 +3,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
@@ -34,6 +35,9 @@ void RegisterUiScripts()
     Win52View::StaticClass();
     Win65View::StaticClass();
     ButtonBinding::StaticClass();
+    RecyclingScrollList::StaticClass();
+    RecyclingScrollListSource::StaticClass();
+    ScrollDragWatcher::StaticClass();
     InstallSharedWindows();
     GameEntry::SetUiFactory(&CreateUiManager);
 }
