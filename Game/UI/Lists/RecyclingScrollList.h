@@ -11,12 +11,8 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Events/ZorvoEventGeneric.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class ScrollRect;
-}
 
 namespace Game
 {
