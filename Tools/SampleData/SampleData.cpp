@@ -716,13 +716,13 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
             writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
             // A script behaviour with fields of its own: a type key of its own.
-            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -3);
+            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
             for (size_t i = 0; i < clips.size(); ++i)
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
         }
 
         // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and
-        // a unit box with a rigid body that falls from (5, 1.5, 8) through the gate onto the floor. The box's
+        // a unit box with a rigid body that falls from (5, 2, 8) through the gate onto the floor. The box's
         // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
         auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
                            bool probe) {
@@ -791,7 +791,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         };
         addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
         addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
-        addCube("FallingBox", Vector3Record{5, 1.5f, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
+        addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;
