@@ -16,6 +16,7 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
+#include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -166,6 +167,19 @@ void QuitAfterSeconds::Update()
     UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
+    // Every 150 frames after the screenshot the fountain starts over with its burst.
+    if (frames > kScreenshotFrame && frames % 150 == 0)
+    {
+        Ref<ZorvoEngine::GameObject> fountain = ZorvoEngine::GameObject::Find(String::New("Fountain"));
+        Ref<ZorvoEngine::ParticleSystem> system =
+            fountain.Get() != nullptr ? fountain->GetComponent<ZorvoEngine::ParticleSystem>() : Ref<ZorvoEngine::ParticleSystem>();
+        if (system.Get() != nullptr)
+        {
+            system->Stop();
+            system->Clear();
+            system->Play();
+        }
+    }
     if (quitRequested)
         return;
     // In a window the scene stays until the window is closed.
