@@ -5,11 +5,14 @@
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
 #include "Platform/Net/SocketNetPeer.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
+#include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -22,7 +25,10 @@ void InstallShellServices()
     InstallSystemFontServices();
     RegisterTextRenderingModule();
     RegisterRenderersModule();
+    RegisterAnimationModule();
     RegisterCanvasModule();
     RegisterIMGUIModule();
+    RegisterPhysicsModule();
+    ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
 }

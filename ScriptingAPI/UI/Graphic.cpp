@@ -121,12 +121,17 @@ void Graphic::CacheCanvas()
     ListRecycler<Ref<Canvas>>::Release(canvases);
 }
 
-Ref<Material> Graphic::get_defaultMaterial()
+Ref<Material> Graphic::DefaultGraphicMaterial()
 {
     static Ref<Material>* material = new Ref<Material>();
     if (!*material)
         *material = CheckedCast<Material>(Canvas::GetDefaultCanvasMaterial());
     return *material;
+}
+
+Ref<Material> Graphic::get_defaultMaterial()
+{
+    return DefaultGraphicMaterial();
 }
 
 Ref<Material> Graphic::get_material()

@@ -109,6 +109,7 @@ class Graphic : public UIComponentBase, public IRebuildable
     static VertexHelper& SharedVertexHelper();
     static Ref<Mesh> WorkerMesh();
     static Ref<Texture2D> WhiteTexture();
+    static Ref<Material> DefaultGraphicMaterial();
 
 protected:
     void CacheCanvas();

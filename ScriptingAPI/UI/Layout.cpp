@@ -152,11 +152,6 @@ void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
 
 void LayoutPass::RunLayoutNow(const Ref<RectTransform>& layoutRoot)
 {
-    if (CanvasRebuildQueue::InLayoutStages())
-    {
-        Debug::LogError(String::New("A layout flush was asked for while the layout is being rebuilt; it is skipped."));
-        return;
-    }
     Ref<LayoutPass> rebuilder = Rebuilders().Get();
     rebuilder->Initialize(layoutRoot);
     rebuilder->Rebuild(RebuildStage::Layout);

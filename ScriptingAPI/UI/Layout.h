@@ -57,8 +57,8 @@ class LayoutPass : public System::Object, public IRebuildable
     ZORVO_CLASS(LayoutPass, System::Object)
 
     static void RequestLayout(const Ref<RectTransform>& rect);
-    // A full rebuild of the root's subtree at once; a logged no-op while the rebuild queue runs its
-    // layout stages.
+    // A full rebuild of the root's subtree at once (it touches no queue: a scroll rect runs it for
+    // its content inside the layout stage).
     static void RunLayoutNow(const Ref<RectTransform>& layoutRoot);
     static void OnDrivenValuesReapplied(const Ref<RectTransform>& rect);
 

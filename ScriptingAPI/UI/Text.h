@@ -3,6 +3,7 @@
 // takes from the engine's text generator with pixel snapping, its preferred size for layout, and
 // its regeneration when a dynamic font's glyph texture is rebuilt.
 
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/UI/Layout.h"
 #include "ScriptingAPI/UI/Masks.h"

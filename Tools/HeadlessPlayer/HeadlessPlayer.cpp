@@ -19,8 +19,10 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -77,6 +79,9 @@ int main(int argc, const char** argv)
     // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
     RegisterRenderersModule();
+    RegisterAnimationModule();
+    // Colliders, bodies and rays of the 3D physics scene.
+    RegisterPhysicsModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

@@ -3,6 +3,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Platform/iOS/Folders.h"
 
 #include <cstdlib>
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static bool ready = [] {
+        // Login replies read and write the game's settings through the player preferences.
+        ZorvoEngine::RegisterAllInternalCalls();
         NetManager::RegisterHandlers();
         // Accounts the handlers remember keep their credentials in a sandbox of the harness's own.
         char home[] = "/tmp/zorvo-login-fuzz-XXXXXX";

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/Text.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +18,9 @@ using namespace ZorvoEngine::UI;
 
 std::vector<std::string>& Events();
 std::string EventText();
+
+// A static font of the printable ASCII characters, each 10 wide, of size 20.
+Ref<Font> MonoFont();
 
 // Hits each configured rectangle that contains the pointer, the later entries in front.
 class BoxRaycaster : public RaycasterBase

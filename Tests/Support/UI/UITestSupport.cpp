@@ -5,6 +5,8 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/EventQueue.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputServices.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -94,6 +96,7 @@ void StartEngine()
     InstallManagerObject(kTimeManager, ClassID_TimeManager);
     SetScreenSize(960, 540);
     SetTouchService(&gTouches);
+    SetGUIEventQueue(&GetEventQueue());
 }
 
 void SetScreenSize(int width, int height)
@@ -166,6 +169,22 @@ void MouseButton(int button, bool down)
 void Key(int keyCode, bool down)
 {
     GetInputManager().ApplyKeyTransition(keyCode, down);
+}
+
+void TypeText(const std::u16string& text)
+{
+    for (char16_t c : text)
+        PressKey(0, 0, c);
+}
+
+void PressKey(int keyCode, int modifiers, char16_t character)
+{
+    InputEvent event;
+    event.type = kEventKeyDown;
+    event.keyCode = uint16_t(keyCode);
+    event.character = character;
+    event.modifiers = modifiers;
+    GetEventQueue().Add(event);
 }
 
 void Tap(float x, float y, int fingerId)

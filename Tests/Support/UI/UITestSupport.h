@@ -35,6 +35,11 @@ void MouseButton(int button, bool down);
 // A key going down or up in the next frame (the engine's key codes).
 void Key(int keyCode, bool down);
 
+// Key presses queued for the next frame as the platform's key events: a character each, or one key
+// with its modifier bits (shift 1, control 2, alt 4, command 8).
+void TypeText(const std::u16string& text);
+void PressKey(int keyCode, int modifiers = 0, char16_t character = 0);
+
 // A finger put down and lifted at one point in two frames.
 void Tap(float x, float y, int fingerId = 0);
 // A finger put down at the first point, moved in equal steps to the last point (one frame each),

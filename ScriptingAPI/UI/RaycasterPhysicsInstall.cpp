@@ -1,0 +1,50 @@
+#include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
+
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/UI/RaycasterPhysicsServices.h"
+
+namespace ZorvoEngine::UI
+{
+namespace
+{
+PhysicsQueryHit ToQueryHit(const RaycastHit& hit)
+{
+    PhysicsQueryHit out;
+    out.collider = hit.m_Collider;
+    out.distance = hit.m_Distance;
+    out.point = hit.m_Point;
+    out.normal = hit.m_Normal;
+    return out;
+}
+
+class ScriptPhysicsQueries final : public RaycasterPhysicsServices
+{
+public:
+    bool Raycast(const Ray& ray, float maxDistance, int32_t layerMask, PhysicsQueryHit& hit) override
+    {
+        RaycastHit found{};
+        if (!Physics::Raycast(ray, found, maxDistance, layerMask))
+            return false;
+        hit = ToQueryHit(found);
+        return true;
+    }
+
+    void RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask, std::vector<PhysicsQueryHit>& hits) override
+    {
+        hits.clear();
+        Ref<System::Array<RaycastHit>> found = Physics::RaycastAll(ray, maxDistance, layerMask);
+        if (found == nullptr)
+            return;
+        hits.reserve(size_t(found->GetLength()));
+        for (int32_t i = 0; i < found->GetLength(); ++i)
+            hits.push_back(ToQueryHit(found->Data()[i]));
+    }
+};
+} // namespace
+
+void InstallRaycasterPhysics()
+{
+    static ScriptPhysicsQueries queries;
+    SetRaycasterPhysicsServices(&queries);
+}
+} // namespace ZorvoEngine::UI

@@ -1,0 +1,185 @@
+// The input field: presets, the character filters, typing and editing by keys, the on-screen
+// keyboard road, and the visible window of a long text.
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/Raycasters.h"
+#include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::String;
+
+namespace
+{
+struct FieldScene
+{
+    Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
+    Ref<GameObject> system = System::New<GameObject>(String::New("EventSystem"));
+    Ref<InputField> field;
+    FieldScene(float width = 200)
+    {
+        InputField::SetOnScreenKeyboardEnabled(false);
+        canvas->AddComponent<GraphicRaycaster>();
+        system->AddComponent<EventSystem>();
+        // Keys reach the selection through the standalone module's selected-update pump.
+        system->AddComponent<StandaloneInputModule>()->set_forceModuleActive(true);
+        UITest::SetMousePosition(900, 500);
+        UITest::Frame();
+        Ref<GameObject> root = UITest::MakeUIObject("Field", canvas, Rect::Make(100, 100, width, 40));
+        root->AddComponent<Image>();
+        Ref<GameObject> label = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, width, 40));
+        Ref<Text> text = label->AddComponent<Text>();
+        text->set_font(UIEventTest::MonoFont());
+        text->set_fontSize(20);
+        field = root->AddComponent<InputField>();
+        field->set_textComponent(text);
+        UITest::Frame();
+    }
+    ~FieldScene()
+    {
+        UITest::DestroyNow(canvas);
+        UITest::DestroyNow(system);
+        InputField::SetOnScreenKeyboardEnabled(true);
+    }
+    // A click on the field, then the frame in which editing begins.
+    void Focus()
+    {
+        UITest::SetMousePosition(150, 120);
+        UITest::MouseButton(0, true);
+        UITest::Frame();
+        UITest::MouseButton(0, false);
+        UITest::Frame();
+        UITest::Frame();
+    }
+};
+} // namespace
+
+TEST(UIInputField, PresetsAndCustom)
+{
+    FieldScene scene;
+    Ref<InputField> field = scene.field;
+    field->set_contentType(InputContentKind::Integer);
+    EXPECT_EQ(field->get_lineType(), InputLineKind::SingleLine);
+    EXPECT_EQ(field->get_keyboardType(), 4);
+    EXPECT_EQ(field->get_validation(), CharFilter::Integer);
+    field->set_validation(CharFilter::None);
+    EXPECT_EQ(field->get_contentType(), InputContentKind::Custom);
+    EXPECT_EQ(field->get_keyboardType(), 4);
+    field->set_contentType(InputContentKind::Plain);
+    field->set_lineType(InputLineKind::MultiLineEnterBreaks);
+    EXPECT_EQ(field->get_contentType(), InputContentKind::Plain);
+    field->set_contentType(InputContentKind::Email);
+    field->set_lineType(InputLineKind::MultiLineEnterBreaks);
+    EXPECT_EQ(field->get_contentType(), InputContentKind::Custom);
+}
+
+TEST(UIInputField, CharacterFilters)
+{
+    FieldScene scene;
+    Ref<InputField> field = scene.field;
+    struct Case
+    {
+        CharFilter filter;
+        const char16_t* text;
+        int32_t index;
+        char16_t typed, result;
+    };
+    const Case cases[] = {
+        {CharFilter::Integer, u"-5", 0, u'1', 0},   {CharFilter::Integer, u"5", 0, u'-', u'-'},
+        {CharFilter::Integer, u"5", 1, u'-', 0},     {CharFilter::Integer, u"5", 1, u'.', 0},
+        {CharFilter::Decimal, u"1.5", 3, u'.', 0},   {CharFilter::Decimal, u"15", 2, u'.', u'.'},
+        {CharFilter::LettersAndDigits, u"", 0, u'_', 0},
+        {CharFilter::PersonName, u"john", 4, u'S', u's'},
+        {CharFilter::PersonName, u"john ", 5, u's', u'S'},
+        {CharFilter::PersonName, u"", 0, u'j', u'J'},
+        {CharFilter::PersonName, u"", 0, u'\u00e9', u'\u00c9'}, // letters beyond ASCII, by the character database
+        {CharFilter::PersonName, u"jo", 2, u'7', 0},
+        {CharFilter::PersonName, u"o'", 2, u'\'', 0},
+        {CharFilter::Email, u"a@b", 3, u'@', 0},      {CharFilter::Email, u"a@b", 3, u'+', u'+'},
+        {CharFilter::Email, u"a.", 2, u'.', 0},       {CharFilter::Email, u"", 0, u'.', u'.'},
+    };
+    for (const Case& c : cases)
+    {
+        field->set_validation(c.filter);
+        EXPECT_EQ(field->ValidateChar(String::New(std::u16string(c.text)), c.index, c.typed), c.result)
+            << int(c.filter) << " " << String::New(std::u16string(c.text))->ToUtf8() << " " << int(c.typed);
+    }
+}
+
+TEST(UIInputField, TypingEditingAndTheLimit)
+{
+    FieldScene scene;
+    Ref<InputField> field = scene.field;
+    std::vector<std::string> submitted;
+    field->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([&submitted](Ref<String> s) {
+        submitted.push_back(s->ToUtf8());
+    }));
+    scene.Focus();
+    ASSERT_TRUE(field->get_isFocused());
+    UITest::TypeText(u"one two three");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "one two three");
+
+    // Word moves: from 7, ctrl+left goes to 4; from 0, ctrl+right goes to 4.
+    field->set_caretPosition(7);
+    UITest::PressKey(276, 2);
+    UITest::Frame();
+    EXPECT_EQ(field->get_caretPosition(), 4);
+    field->set_caretPosition(0);
+    UITest::PressKey(275, 2);
+    UITest::Frame();
+    EXPECT_EQ(field->get_caretPosition(), 4);
+
+    // Backspace at 0 fires nothing; tab in a single line does nothing.
+    int changes = 0;
+    field->get_onValueChange()->AddListener(System::Action<Ref<String>>::New([&changes](Ref<String>) { ++changes; }));
+    field->set_caretPosition(0);
+    UITest::PressKey(8);
+    UITest::PressKey(9, 0, u'\t');
+    UITest::Frame();
+    EXPECT_EQ(changes, 0);
+
+    // With a limit of 3 and the whole text selected, typing replaces the selection.
+    field->set_text(String::New("abc"));
+    field->set_characterLimit(3);
+    UITest::PressKey(97, 2); // select all
+    UITest::TypeText(u"x");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "x");
+    UITest::TypeText(u"yzw");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "xyz");
+
+    // Escape cancels: the text at activation comes back and the submit event still fires.
+    UITest::PressKey(27);
+    UITest::Frame();
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_TRUE(field->get_wasCancelled());
+    EXPECT_EQ(field->get_text()->ToUtf8(), "");
+    EXPECT_EQ(submitted, (std::vector<std::string>{""}));
+}
+
+TEST(UIInputField, TheVisibleWindowFollowsTheCaret)
+{
+    FieldScene scene(100);
+    Ref<InputField> field = scene.field;
+    scene.Focus();
+    UITest::TypeText(u"abcdefghijk");
+    UITest::Frame();
+    // Eleven characters of 10 in a field 100 wide: the first scrolls out.
+    EXPECT_EQ(field->get_visibleStart(), 1);
+    EXPECT_EQ(field->get_visibleEnd(), 11);
+    UITest::PressKey(278); // home
+    UITest::Frame();
+    EXPECT_EQ(field->get_visibleStart(), 0);
+    EXPECT_EQ(field->get_visibleEnd(), 10);
+    EXPECT_EQ(field->get_textComponent()->get_text()->ToUtf8(), "abcdefghij");
+    field->set_inputType(InputEntryKind::Masked);
+    field->RefreshLabel();
+    EXPECT_EQ(field->get_textComponent()->get_text()->ToUtf8(), "**********");
+}
