@@ -3,6 +3,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 
 #include <cstring>
 
@@ -13,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static bool ready = [] {
         NetManager::RegisterHandlers();
+        // A lost connection reads the stored settings; with no settings store they are the defaults.
+        ZorvoEngine::RegisterPlayerPrefsInternalCalls();
         return true;
     }();
     (void)ready;
