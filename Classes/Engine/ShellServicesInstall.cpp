@@ -5,6 +5,7 @@
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
 #include "Platform/Net/SocketNetPeer.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -23,6 +24,7 @@ void InstallShellServices()
     InstallSystemFontServices();
     RegisterTextRenderingModule();
     RegisterRenderersModule();
+    RegisterAnimationModule();
     RegisterCanvasModule();
     RegisterIMGUIModule();
     InstallProceduralOutputDiskCache();

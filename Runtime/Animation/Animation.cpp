@@ -8,6 +8,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -385,7 +387,9 @@ void Animation::RendererEvent(void* userData, Object* sender, int kind)
 AnimationState* Animation::NewState(AnimationClip* clip, const std::string& name)
 {
     AnimationState* state = new AnimationState();
-    state->Init(name, clip, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false, AnimationCurrentTime());
+    EngineString stateName;
+    EngineStringInit(stateName, name.data(), name.size());
+    state->Init(stateName, clip, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false, AnimationCurrentTime());
     return state;
 }
 
@@ -422,7 +426,7 @@ AnimationState* Animation::GetState(const std::string& name)
 {
     EnsureStates();
     for (AnimationState* state : m_States)
-        if (state->GetName() == name)
+        if (name.compare(0, std::string::npos, state->GetName().data(), state->GetName().size()) == 0)
             return state;
     return nullptr;
 }
@@ -558,7 +562,7 @@ AnimationState* Animation::QueueState(AnimationState& source, bool playNow, int 
         return nullptr;
     }
     AnimationState* clone = new AnimationState();
-    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), source.GetWrapMode(), true, AnimationCurrentTime());
+    clone->Init(EngineStringConcat(source.GetName(), " - Queued Clone"), source.GetClip(), source.GetWrapMode(), true, AnimationCurrentTime());
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
     clone->ShareCurves(source.GetCurves());
@@ -663,7 +667,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int fir
     {
         m_DirtyMask |= kRebindDirtyMask;
         for (size_t i = 0; i < m_States.size(); ++i)
-            if (m_States[i]->GetName() == newName)
+            if (newName.compare(0, std::string::npos, m_States[i]->GetName().data(), m_States[i]->GetName().size()) == 0)
             {
                 DestroyState(i);
                 break;
@@ -1113,4 +1117,6 @@ void RegisterAnimationClasses()
     SetClassImplementation(ClassID_Animation, &Animation::ProduceInstance, int(sizeof(Animation)), &Animation::InitializeClass, nullptr,
                            &Animation::CleanupClass);
     RegisterAnimationClipClasses();
+    RegisterAvatarClass();
+    RegisterAnimatorControllerClasses();
 }

@@ -20,7 +20,7 @@ AnimationState::AnimationState() { m_ClipNode.state = this; }
 
 AnimationState::~AnimationState() { Destroy(); }
 
-void AnimationState::Init(const std::string& name, AnimationClip* clip, int wrapMode, bool isClone, double currentTime)
+void AnimationState::Init(const EngineString& name, AnimationClip* clip, int wrapMode, bool isClone, double currentTime)
 {
     m_Clip = clip;
     if (clip != nullptr)
@@ -30,7 +30,7 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, int wrap
         m_StopTime = range.second;
         clip->GetLegacyStates().PushBack(m_ClipNode);
     }
-    m_Name = name;
+    EngineStringCopyAssign(m_Name, name);
     uint32_t keep = m_Flags & kOwnsCurves;
     if (clip != nullptr && !clip->GetEvents().empty())
         keep |= kClipHasEvents;
@@ -57,11 +57,11 @@ void AnimationState::Destroy()
 {
     m_Clip = nullptr;
     m_MixingTransforms.clear();
-    m_Name.clear();
+    EngineStringDestroy(m_Name);
     SetOwnedCurves(nullptr);
     m_Curves = nullptr;
     m_ClipNode.Unlink();
-    m_ParentName.clear();
+    EngineStringDestroy(m_ParentName);
     if (m_ScriptingHandle != 0)
     {
         // Later calls through the wrapper find no state.

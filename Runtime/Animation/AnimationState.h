@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Utilities/EngineString.h"
 
 class Animation;
 class Transform;
@@ -71,7 +72,7 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
-    void Init(const std::string& name, AnimationClip* clip, int wrapMode, bool isClone, double currentTime);
+    void Init(const EngineString& name, AnimationClip* clip, int wrapMode, bool isClone, double currentTime);
     void Destroy();
 
     void SetEnabled(bool enabled);
@@ -100,9 +101,9 @@ public:
     float GetStopTime() const { return m_StopTime; }
     float GetLength() const { return m_StopTime; }
     AnimationClip* GetClip() const { return m_Clip; }
-    const std::string& GetName() const { return m_Name; }
-    const std::string& GetParentName() const { return m_ParentName; }
-    void SetParentName(const std::string& name) { m_ParentName = name; }
+    const EngineString& GetName() const { return m_Name; }
+    const EngineString& GetParentName() const { return m_ParentName; }
+    void SetParentName(const EngineString& name) { EngineStringCopyAssign(m_ParentName, name); }
     uint32_t GetFlags() const { return m_Flags; }
     bool IsFading() const { return (m_Flags & kFading) != 0; }
     bool IsQueuedClone() const { return (m_Flags & kIsQueuedClone) != 0; }
@@ -169,8 +170,8 @@ private:
     float m_StopTime = 1;
     AnimationClip* m_Clip = nullptr;
     AnimationStateListNode m_ClipNode;
-    std::string m_Name;
-    std::string m_ParentName;
+    EngineString m_Name;
+    EngineString m_ParentName;
     std::vector<std::pair<int32_t, bool>> m_MixingTransforms;
 };
 

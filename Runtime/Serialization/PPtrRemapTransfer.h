@@ -20,6 +20,8 @@ public:
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
     uint32_t GetFlags() const { return m_Flags; }
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     bool IsWriteBack() const { return m_WriteBack; }
     uint32_t GetMetaFlags() const { return m_CurrentMetaFlags; }
     static constexpr bool IsReading() { return false; }
@@ -107,4 +109,5 @@ private:
     GenerateIDFunctor* m_Functor;
     dynamic_array<uint32_t> m_MetaFlagStack;
     uint32_t m_CurrentMetaFlags;
+    memory::Allocator* m_Allocator = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionReport.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -17,6 +18,7 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/InternalCall.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace ZorvoEngine
 {

@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
@@ -77,6 +78,7 @@ int main(int argc, const char** argv)
     // The scene's cameras and renderers draw on the null device as they would on a real one.
     RegisterCameraModule();
     RegisterRenderersModule();
+    RegisterAnimationModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -355,6 +356,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kLitShaderID = 9;
     constexpr int64_t kLitMaterialID = 10;
     constexpr int64_t kUIDefaultShaderID = 11;
+    constexpr int64_t kAnimationScriptID = 12;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -371,6 +373,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
+        if (options.animatedObject)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -380,6 +384,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         script.namespaze = ZorvoSample::kSampleScriptNamespace;
         script.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
+        if (options.animatedObject)
+        {
+            MonoScriptRecord animationScript;
+            animationScript.name = ZorvoSample::kAnimationScriptClass;
+            animationScript.className = ZorvoSample::kAnimationScriptClass;
+            animationScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
+        }
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
         shader.script = SampleUnlitColorShaderText();
@@ -637,6 +650,65 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
         writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
         writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
+
+        // Below the middle of the view: a quad animated by legacy clips (position, rotation,
+        // material colour, events) that its behaviour plays, queues and cross-fades.
+        if (options.animatedObject)
+        {
+            std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeSampleSceneClips();
+            const int64_t animatedObjectID = localID++;
+            const int64_t animatedTransformID = localID++;
+            const int64_t animatedFilterID = localID++;
+            const int64_t animatedRendererID = localID++;
+            const int64_t animationID = localID++;
+            const int64_t showcaseID = localID++;
+            GameObjectRecord animatedObject;
+            animatedObject.name = "Animated";
+            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, animatedTransformID},
+                                           {ClassID_MeshFilter, animatedFilterID},
+                                           {ClassID_MeshRenderer, animatedRendererID},
+                                           {ClassID_Animation, animationID},
+                                           {ClassID_MonoBehaviour, showcaseID}})
+            {
+                animatedObject.components.push_back(ComponentEntry{});
+                animatedObject.components.back().classID = classID;
+                animatedObject.components.back().component.pathID = pathID;
+            }
+            TransformRecord animatedTransform;
+            animatedTransform.gameObject.pathID = animatedObjectID;
+            animatedTransform.position = Vector3Record{0, -3, 8};
+            animatedTransform.scale = Vector3Record{1.5f, 1.5f, 1};
+            MeshFilterRecord animatedFilter;
+            animatedFilter.gameObject.pathID = animatedObjectID;
+            animatedFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+            MeshRendererRecord animatedRenderer;
+            animatedRenderer.gameObject.pathID = animatedObjectID;
+            animatedRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
+            AnimationRecord animation;
+            animation.gameObject.pathID = animatedObjectID;
+            animation.playAutomatically = false;
+            std::vector<int64_t> clipIDs;
+            for (size_t i = 0; i < clips.size(); ++i)
+            {
+                clipIDs.push_back(localID++);
+                animation.clips.push_back(StoredReference<ClassID_AnimationClip>{0, clipIDs.back()});
+            }
+            animation.clip = animation.clips.front();
+            ScriptBehaviourRecord showcase;
+            showcase.gameObject.pathID = animatedObjectID;
+            showcase.script = StoredReference<ClassID_MonoScript>{1, kAnimationScriptID};
+            showcase.floatFields.push_back({"crossFadeAt", 2.0f});
+            showcase.floatFields.push_back({"crossFadeLength", 0.5f});
+            writer.AddObject(animatedObjectID, int16_t(ClassID_GameObject), animatedObject, ClassID_GameObject);
+            writer.AddObject(animatedTransformID, int16_t(ClassID_Transform), animatedTransform, ClassID_Transform);
+            writer.AddObject(animatedFilterID, int16_t(ClassID_MeshFilter), animatedFilter, ClassID_MeshFilter);
+            writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
+            writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
+            // A script behaviour with fields of its own: a type key of its own.
+            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -3);
+            for (size_t i = 0; i < clips.size(); ++i)
+                writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
+        }
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

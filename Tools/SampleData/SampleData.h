@@ -40,6 +40,8 @@ struct SampleDataOptions
     int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
+    // The scene gains an object animated by legacy clips, with the behaviour that plays them.
+    bool animatedObject = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource

@@ -7,6 +7,8 @@ namespace ZorvoSample
 constexpr const char* kSampleScriptImage = "Assembly-CSharp.dll";
 constexpr const char* kSampleScriptNamespace = "ZorvoSample";
 constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
+// The behaviour that drives the animated object's clips.
+constexpr const char* kAnimationScriptClass = "AnimationShowcase";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

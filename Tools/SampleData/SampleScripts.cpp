@@ -4,6 +4,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Tools/SampleData/SampleWidgets.h"
 #include "Tools/SampleData/SampleCanvas.h"
+#include "Tools/SampleData/SampleAnimationScript.h"
 
 #include <cstdio>
 #include <cstring>
@@ -179,6 +180,7 @@ void QuitAfterSeconds::OnGUI()
 void RegisterSampleScripts()
 {
     ZorvoSample::QuitAfterSeconds::StaticClass();
+    ZorvoSample::AnimationShowcase::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

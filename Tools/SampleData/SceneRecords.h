@@ -33,6 +33,7 @@ struct StoredReference
         case ClassID_Texture2D: return "PPtr<Texture2D>";
         case ClassID_Sprite: return "PPtr<Sprite>";
         case ClassID_Flare: return "PPtr<Flare>";
+        case ClassID_AnimationClip: return "PPtr<AnimationClip>";
         default: return "PPtr<Component>";
         }
     }
@@ -383,6 +384,37 @@ struct ScriptBehaviourRecord
         transfer.Align();
         for (auto& field : floatFields)
             transfer.Transfer(field.second, field.first);
+    }
+};
+
+// The legacy Animation component: its Behaviour part, its default clip, its clips and settings.
+struct AnimationRecord
+{
+    static const char* GetTypeString() { return "Animation"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    uint8_t enabled = 1;
+    StoredReference<ClassID_AnimationClip> clip;
+    std::vector<StoredReference<ClassID_AnimationClip>> clips;
+    int32_t wrapMode = 0;
+    bool playAutomatically = true;
+    bool animatePhysics = false;
+    int32_t cullingType = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
+        transfer.Align();
+        transfer.SetVersion(3);
+        transfer.Transfer(clip, "m_Animation", 2048);
+        transfer.Transfer(clips, "m_Animations", 2048);
+        transfer.Transfer(wrapMode, "m_WrapMode");
+        transfer.Transfer(playAutomatically, "m_PlayAutomatically", 2048);
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        transfer.Align();
+        transfer.Transfer(cullingType, "m_CullingType");
     }
 };
 } // namespace SceneRecords

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     std::string error;
     SampleDataOptions options;
     options.sampleBundle = true;
+    options.animatedObject = true;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -127,12 +127,16 @@ struct CountedArrayView
     uint32_t& count;
     OffsetPtr<T>& pointer;
     memory::Allocator* allocator;
-    dynamic_array<T> scratch;
+    // Elements read without storage of their own go here and are dropped (records need not be
+    // copyable, so they are made in place).
+    memory::ChainedAllocator scratchBlocks;
+    T* scratch = nullptr;
+    size_t scratchCount = 0;
     bool failed = false;
 
-    CountedArrayView(uint32_t& c, OffsetPtr<T>& p, memory::Allocator* a) : count(c), pointer(p), allocator(a), scratch(kMemAnimation) {}
-    size_t size() const { return failed ? scratch.size() : count; }
-    T* data() { return failed ? scratch.data() : pointer.Get(); }
+    CountedArrayView(uint32_t& c, OffsetPtr<T>& p, memory::Allocator* a) : count(c), pointer(p), allocator(a) {}
+    size_t size() const { return failed ? scratchCount : count; }
+    T* data() { return failed ? scratch : pointer.Get(); }
     T* begin() { return data(); }
     T* end() { return data() + size(); }
     void resize(size_t n)
@@ -150,7 +154,8 @@ struct CountedArrayView
         {
             ReportNoStorage("array");
             failed = true;
-            scratch.resize_initialized(n);
+            scratch = memory::AllocateArray<T>(scratchBlocks, n);
+            scratchCount = scratch != nullptr ? n : 0;
             return;
         }
         pointer.Set(p);

@@ -126,5 +126,37 @@ void SkeletonPoseCopy(const SkeletonPose* source, SkeletonPose* destination);
 
 // Whether a skeleton read from data can be used: parents before children, axes in range.
 bool SkeletonIsValid(const Skeleton& skeleton);
+
+// The first node with that identifier, or -1.
+int32_t FindSkeletonNode(const Skeleton& skeleton, uint32_t id);
+// destination[index[i]] = source[i] for i < count.
+void ScatterSkeletonPose(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index);
+// global[0] = local[0]; every other node: its parent's global composed with its local.
+void SkeletonPoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
+// One node's global transform through its ancestors up to the stop node (whose parent's global is
+// taken as it stands).
+void SkeletonPoseLocalToGlobalChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node, int32_t stop);
+void SkeletonPoseLocalToGlobalRotationChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node,
+                                            int32_t stop);
+// Local transforms from the node up to and including the stop node; local and global may be one pose.
+void SkeletonPoseGlobalToLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node, int32_t stop);
+void SkeletonPoseGlobalToLocalRotationChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node,
+                                            int32_t stop);
+} // namespace skeleton
+
+namespace xform_ops
+{
+// Parent composed with local: t = P.t + rotate(P.q, P.s x L.t), q = normalize(P.q L.q), s = P.s x L.s.
+math::xform Mul(const math::xform& parent, const math::xform& local);
+// The local of a global under its parent (a zero parent scale component gives 0 there).
+math::xform InvMul(const math::xform& parent, const math::xform& global);
+math::float4 QuatMul(const math::float4& a, const math::float4& b);
+math::float4 QuatConj(const math::float4& q);
+math::float4 QuatNormalize(const math::float4& q);
+math::float4 Rotate(const math::float4& q, const math::float4& v);
+} // namespace xform_ops
+
+namespace skeleton
+{
 } // namespace skeleton
 } // namespace mecanim

@@ -3,7 +3,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
-#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 
 #include <cstring>
 
@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static bool ready = [] {
+        // Login replies read and write the game's settings through the player preferences.
+        ZorvoEngine::RegisterAllInternalCalls();
         NetManager::RegisterHandlers();
-        // A lost connection reads the stored settings; with no settings store they are the defaults.
-        ZorvoEngine::RegisterPlayerPrefsInternalCalls();
         return true;
     }();
     (void)ready;

@@ -301,3 +301,23 @@ TEST(LegacyAnimation, BindingKeysAndMaterialProperties)
     EXPECT_EQ(kind, uint32_t(kBindGameObjectActive));
     DestroyObjectChecked(go);
 }
+
+TEST(LegacyAnimation, EngineStringsHoldStateNames)
+{
+    EngineString empty;
+    EngineStringInit(empty, nullptr, 0);
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty.c_str()[0], '\0');
+    EngineString name;
+    EngineStringInit(name, "Walk", 4);
+    EXPECT_EQ(EngineStringConcat(name, " - Queued Clone"), "Walk - Queued Clone");
+    EngineString longer;
+    EngineStringInit(longer, "a name longer than the inline room", 34);
+    EngineStringAppend(longer, longer.data(), 6); // overlapping sources are allowed
+    EXPECT_EQ(longer, "a name longer than the inline rooma name");
+    EngineStringCopyAssign(longer, longer);
+    EXPECT_EQ(longer.size(), 40u);
+    EXPECT_EQ(EngineString::allocator_type::label, kMemString);
+    EngineStringDestroy(longer);
+    EXPECT_TRUE(longer.empty());
+}

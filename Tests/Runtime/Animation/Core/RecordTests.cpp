@@ -309,3 +309,56 @@ TEST(AnimationRecords, AvatarConstantOldVersionsAndRenames)
     EXPECT_EQ(read3->m_AvatarSkeleton->m_ID[1], 20u);
     EXPECT_EQ(read3->m_AvatarSkeletonPose->m_X[1].t.y, 1.0f);
 }
+
+TEST(AnimationRecords, PoseConversionsBetweenLocalAndGlobal)
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = MakeChain(chain); // 0 <- 1 <- 2
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(s, chain);
+    const float h = 0.70710677f;
+    local->m_X[0].t = math::float4(1, 0, 0, 0);
+    local->m_X[0].q = math::float4(0, 0, h, h); // a quarter turn about z
+    local->m_X[0].s = math::float4(2, 2, 2, 1);
+    local->m_X[1].t = math::float4(1, 0, 0, 0);
+    local->m_X[2].t = math::float4(0, 1, 0, 0);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(s, chain);
+    skeleton::SkeletonPoseLocalToGlobal(*s, *local, *global);
+    // Node 1: the root's x axis turned to y and scaled by 2.
+    EXPECT_NEAR(global->m_X[1].t.x, 1, 1e-5f);
+    EXPECT_NEAR(global->m_X[1].t.y, 2, 1e-5f);
+    EXPECT_NEAR(global->m_X[2].t.x, -1, 1e-5f);
+    EXPECT_NEAR(global->m_X[2].s.x, 2, 1e-5f);
+
+    // The chain from the leaf up to the root, converted in place, gives the locals back.
+    skeleton::SkeletonPose* copy = skeleton::CreateSkeletonPose(s, chain);
+    skeleton::SkeletonPoseCopy(global, copy);
+    skeleton::SkeletonPoseGlobalToLocalChain(*s, *copy, *copy, 2, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(copy->m_X[i].t.x, local->m_X[i].t.x, 1e-5f) << i;
+        EXPECT_NEAR(copy->m_X[i].t.y, local->m_X[i].t.y, 1e-5f) << i;
+        EXPECT_NEAR(copy->m_X[i].q.w, local->m_X[i].q.w, 1e-5f) << i;
+    }
+    // With the node as its own stop only that node is recomputed, from its parent's current global.
+    skeleton::SkeletonPose* partial = skeleton::CreateSkeletonPose(s, chain);
+    skeleton::SkeletonPoseCopy(global, partial);
+    partial->m_X[1].t = math::float4(10, 0, 0, 0);
+    skeleton::SkeletonPoseLocalToGlobalChain(*s, *local, *partial, 2, 2);
+    EXPECT_NEAR(partial->m_X[2].t.x, 10 - 2, 1e-5f);
+    EXPECT_NEAR(partial->m_X[1].t.x, 10, 1e-5f);
+    // A zero parent scale gives 0 instead of a division by zero.
+    math::xform parent;
+    parent.s = math::float4(0, 1, 1, 1);
+    math::xform child;
+    child.t = math::float4(3, 3, 3, 0);
+    EXPECT_EQ(xform_ops::InvMul(parent, child).t.x, 0);
+    EXPECT_EQ(skeleton::FindSkeletonNode(*s, 20), 1);
+    EXPECT_EQ(skeleton::FindSkeletonNode(*s, 99), -1);
+    // Copies between poses of different counts take the common prefix; scatter places by index.
+    skeleton::SkeletonPose* two = skeleton::CreateSkeletonPose(2u, chain);
+    skeleton::SkeletonPoseCopy(local, two);
+    EXPECT_EQ(two->m_X[1].t, local->m_X[1].t);
+    const int32_t index[2] = {2, -1};
+    skeleton::ScatterSkeletonPose(*two, *partial, 2, index);
+    EXPECT_EQ(partial->m_X[2], two->m_X[0]);
+}

@@ -1,0 +1,30 @@
+#include "Runtime/Animation/AnimationModule.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Player/ModuleRegistration.h"
+
+namespace
+{
+void AnimationModuleStartup() { mecanim::InitializeMuscleCurveNames(); }
+void AnimationModuleIdentity() {}
+void AnimationModuleShutdown() {}
+
+void RegisterAnimationCallbacks()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.arrays[kModuleCallbackIdentity].Register(&AnimationModuleIdentity);
+    callbacks.arrays[kModuleCallbackInitialize].Register(&AnimationModuleStartup);
+    callbacks.arrays[kModuleCallbackShutdown].Register(&AnimationModuleShutdown);
+}
+} // namespace
+
+void RegisterAnimationModule()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    AddModuleClassRegistration(&RegisterAnimationClasses);
+    AddModuleCallbackRegistration(&RegisterAnimationCallbacks);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The asset that describes the skeleton an animator drives: one avatar constant blob (skeleton,
+// poses, the optional humanoid rig, the root-motion bone) in a chain of blocks of its own, and the
+// names behind the blob's hashes. Its users hear when it is loaded again or goes away.
+#include <map>
+
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/ObjectModel/TransferFunctionsFwd.h"
+#include "Runtime/ObjectModel/UserList.h"
+#include "Runtime/Utilities/EngineString.h"
+
+namespace mecanim
+{
+namespace animation
+{
+struct AvatarConstant;
+}
+} // namespace mecanim
+
+class Avatar : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Avatar, NamedObject, ClassID_Avatar)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    typedef std::map<uint32_t, EngineString> TOSMap;
+
+    explicit Avatar(int memLabel);
+    ~Avatar() override;
+
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+
+    mecanim::animation::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
+    bool IsHuman() const;
+    TOSMap& GetTOS() { return m_TOS; }
+    uint32_t GetAvatarSize() const { return m_AvatarSize; }
+    UserList& GetUserList() { return m_Users; }
+    // Replaces the blob with a copy of the constant (one block, the stored size its byte size).
+    void SetAvatarConstant(mecanim::animation::AvatarConstant& constant);
+
+private:
+    memory::ChainedAllocator m_Allocator;
+    mecanim::animation::AvatarConstant* m_Avatar;
+    TOSMap m_TOS;
+    uint32_t m_AvatarSize;
+    UserList m_Users;
+};
+
+void RegisterAvatarClass();

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace mecanim::animation;
+
+namespace
+{
+AnimatorController* NewController()
+{
+    return static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+}
+
+dynamic_array<uint8_t> WriteController(AnimatorController& controller)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    controller.VirtualTransferWrite(write);
+    write.GetCache().Finish();
+    return bytes;
+}
+
+void ReadController(AnimatorController& controller, const dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    controller.VirtualTransferRead(read);
+    read.GetCache().End();
+}
+} // namespace
+
+TEST(AnimatorControllerAsset, EmptyControllersAndNames)
+{
+    AnimatorController* controller = NewController();
+    EXPECT_EQ(controller->GetControllerConstant(), nullptr);
+    // Writing without a constant writes an empty one.
+    dynamic_array<uint8_t> bytes = WriteController(*controller);
+    ASSERT_NE(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetControllerConstant()->m_LayerArray.size(), 0u);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    controller->VirtualTransferTypeTree(build);
+    EXPECT_EQ(tree.Nodes()[0].m_Version, 5);
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_Controller").Type(), "ControllerConstant");
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_StateMachineBehaviours.Array.data").Type(), "PPtr<MonoBehaviour>");
+    EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges").Type(), "map");
+
+    AnimatorController* read = NewController();
+    controller->GetTOS()[5] = "Base Layer";
+    dynamic_array<uint8_t> named = WriteController(*controller);
+    ReadController(*read, named);
+    read->PostLoad(0);
+    ASSERT_NE(read->GetControllerConstant(), nullptr);
+    EXPECT_EQ(read->StringFromID(5), "Base Layer");
+    EXPECT_EQ(read->StringFromID(6), "");
+    EXPECT_EQ(read->GetAnimationSetBindings(), nullptr);
+    // CollectAnimationClips is a copy.
+    dynamic_array<PPtr<AnimationClip>> clips = read->CollectAnimationClips();
+    clips.push_back(PPtr<AnimationClip>());
+    EXPECT_EQ(read->GetAnimationClips().size(), 0u);
+    DestroyObjectChecked(read);
+    DestroyObjectChecked(controller);
+}
+
+TEST(AnimatorControllerAsset, ClipsJoinTheDependencyListAndDamagedConstantsAreDropped)
+{
+    AnimatorController* controller = NewController();
+    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip)); // listed twice, linked twice
+    memory::ChainedAllocator chain;
+    ControllerConstant* constant = memory::AllocateDefault<ControllerConstant>(chain);
+    controller->SetControllerConstant(*constant);
+    controller->PostLoad(0);
+    EXPECT_EQ(controller->GetDependencyList().GetCount(), 2);
+    EXPECT_EQ(clip->GetUserList().GetCount(), 2);
+
+    // A layer naming a state machine that does not exist.
+    constant->m_LayerArray.m_Count = 1;
+    OffsetPtr<LayerConstant>* layers = memory::AllocateArray<OffsetPtr<LayerConstant>>(chain, 1);
+    layers[0].Set(memory::AllocateDefault<LayerConstant>(chain));
+    constant->m_LayerArray.m_Data.Set(layers);
+    AnimatorController* damaged = NewController();
+    damaged->SetControllerConstant(*constant);
+    dynamic_array<uint8_t> bytes = WriteController(*damaged);
+    AnimatorController* read = NewController();
+    LogCapture log;
+    ReadController(*read, bytes);
+    EXPECT_EQ(read->GetControllerConstant(), nullptr);
+    EXPECT_EQ(log.Count("The animator controller '' holds damaged data and is dropped."), 1);
+
+    DestroyObjectChecked(controller);
+    EXPECT_EQ(clip->GetUserList().GetCount(), 0); // the controller's links are gone with it
+    DestroyObjectChecked(read);
+    DestroyObjectChecked(damaged);
+    DestroyObjectChecked(clip);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace mecanim;
+
+namespace
+{
+Avatar* NewAvatar() { return static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0)); }
+
+// A three-bone avatar skeleton (IDs 10, 20, 30) with a two-bone human (IDs 20, 10).
+void BuildHumanAvatar(Avatar& avatar, bool withIndexArrays)
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        s->m_Node[i].m_ParentId = int32_t(i) - 1;
+        s->m_ID[i] = 10 * (i + 1);
+    }
+    human::Human* h = memory::AllocateDefault<human::Human>(chain);
+    skeleton::Skeleton* hs = skeleton::CreateSkeleton(2, 0, chain);
+    hs->m_Node[1].m_ParentId = 0;
+    hs->m_ID[0] = 20;
+    hs->m_ID[1] = 10;
+    h->m_Skeleton.Set(hs);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
+    animation::AvatarConstant* constant = animation::CreateAvatarConstant(s, pose, pose, h, nullptr, -1, math::xform(), chain);
+    if (!withIndexArrays)
+    {
+        constant->m_HumanSkeletonIndexCount = 0;
+        constant->m_HumanSkeletonIndexArray.Reset();
+        constant->m_HumanSkeletonReverseIndexCount = 0;
+        constant->m_HumanSkeletonReverseIndexArray.Reset();
+    }
+    avatar.SetAvatarConstant(*constant);
+}
+
+struct Stored
+{
+    TypeTree tree;
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+};
+
+Stored Store(Avatar& avatar)
+{
+    Stored stored;
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    avatar.VirtualTransferTypeTree(build);
+    MemoryCacheWriter sink(stored.bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    avatar.VirtualTransferWrite(write);
+    write.GetCache().Finish();
+    return stored;
+}
+} // namespace
+
+TEST(AvatarAsset, RoundTripAndNames)
+{
+    Avatar* avatar = NewAvatar();
+    BuildHumanAvatar(*avatar, true);
+    EXPECT_TRUE(avatar->IsHuman());
+    EXPECT_GT(avatar->GetAvatarSize(), 0u);
+    avatar->GetTOS()[AnimationNameHash("Hips")] = "Hips";
+    Stored stored = Store(*avatar);
+    EXPECT_STREQ(FindTypeTreeChildByPath(stored.tree.Root(), "m_Avatar").Type(), "AvatarConstant");
+    EXPECT_STREQ(FindTypeTreeChildByPath(stored.tree.Root(), "m_TOS.Array.data.second").Type(), "string");
+
+    for (int tolerant = 0; tolerant < 2; ++tolerant)
+    {
+        Avatar* read = NewAvatar();
+        MemoryCacheReader source(stored.bytes);
+        if (tolerant)
+        {
+            TolerantReadTransfer t;
+            t.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
+            t.GetCache().Init(&source, 0, stored.bytes.size());
+            read->VirtualTransferTolerantRead(t);
+            t.GetCache().End();
+        }
+        else
+        {
+            ReadTransfer t;
+            t.GetCache().Init(&source, 0, stored.bytes.size());
+            read->VirtualTransferRead(t);
+            t.GetCache().End();
+        }
+        ASSERT_NE(read->GetAvatarConstant(), nullptr);
+        EXPECT_TRUE(read->IsHuman());
+        EXPECT_EQ(read->GetAvatarConstant()->m_HumanSkeletonIndexArray[0], 1);
+        EXPECT_EQ(read->GetTOS().size(), 1u);
+        DestroyObjectChecked(read);
+    }
+    DestroyObjectChecked(avatar);
+}
+
+TEST(AvatarAsset, ConsistencyCheckBuildsTheIndexArrays)
+{
+    Avatar* avatar = NewAvatar();
+    BuildHumanAvatar(*avatar, false);
+    avatar->CheckConsistency();
+    animation::AvatarConstant* constant = avatar->GetAvatarConstant();
+    ASSERT_EQ(constant->m_HumanSkeletonIndexCount, 2u);
+    EXPECT_EQ(constant->m_HumanSkeletonIndexArray[0], 1);
+    EXPECT_EQ(constant->m_HumanSkeletonIndexArray[1], 0);
+    ASSERT_EQ(constant->m_HumanSkeletonReverseIndexCount, 3u);
+    EXPECT_EQ(constant->m_HumanSkeletonReverseIndexArray[0], 1);
+    EXPECT_EQ(constant->m_HumanSkeletonReverseIndexArray[2], -1);
+    // Damaged data: an index past the avatar skeleton drops the blob with one error.
+    constant->m_HumanSkeletonIndexArray[0] = 9;
+    Stored stored = Store(*avatar);
+    LogCapture log;
+    Avatar* read = NewAvatar();
+    MemoryCacheReader source(stored.bytes);
+    ReadTransfer t;
+    t.GetCache().Init(&source, 0, stored.bytes.size());
+    read->VirtualTransferRead(t);
+    t.GetCache().End();
+    EXPECT_EQ(read->GetAvatarConstant(), nullptr);
+    EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), 1);
+    DestroyObjectChecked(read);
+    DestroyObjectChecked(avatar);
+}

@@ -1,0 +1,271 @@
+#include "Tools/AnimationData/AnimationDataBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Serialization/BlobWrite.h"
+
+namespace AnimationData
+{
+namespace
+{
+// Catmull-Rom slopes inside, the slope of the first and last segment at the ends.
+std::vector<float> Slopes(const std::vector<float>& times, const std::vector<float>& values)
+{
+    const size_t n = times.size();
+    std::vector<float> slopes(n, 0.0f);
+    for (size_t i = 1; i + 1 < n; ++i)
+        slopes[i] = (values[i + 1] - values[i - 1]) / (times[i + 1] - times[i - 1]);
+    if (n >= 2)
+    {
+        slopes[0] = (values[1] - values[0]) / (times[1] - times[0]);
+        slopes[n - 1] = (values[n - 1] - values[n - 2]) / (times[n - 1] - times[n - 2]);
+    }
+    return slopes;
+}
+} // namespace
+
+AnimationCurve SmoothCurve(const std::vector<KeyValue>& keys)
+{
+    std::vector<float> times, values;
+    for (const KeyValue& k : keys)
+    {
+        times.push_back(k.time);
+        values.push_back(k.value);
+    }
+    std::vector<float> slopes = Slopes(times, values);
+    AnimationCurve curve;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        Keyframe key(times[i], values[i]);
+        key.inSlope = key.outSlope = slopes[i];
+        curve.AddKey(key);
+    }
+    return curve;
+}
+
+Vector3Curve MakeVector3Curve(const std::string& path, const std::vector<float>& times, const std::vector<Vector3f>& values)
+{
+    Vector3Curve record;
+    record.path = path;
+    std::vector<float> xs, ys, zs;
+    for (const Vector3f& v : values)
+    {
+        xs.push_back(v.x);
+        ys.push_back(v.y);
+        zs.push_back(v.z);
+    }
+    std::vector<float> sx = Slopes(times, xs), sy = Slopes(times, ys), sz = Slopes(times, zs);
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        KeyframeTpl<Vector3f> key(times[i], values[i]);
+        key.inSlope = key.outSlope = Vector3f(sx[i], sy[i], sz[i]);
+        record.curve.AddKey(key);
+    }
+    return record;
+}
+
+QuaternionCurve MakeZRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<float>& degrees)
+{
+    QuaternionCurve record;
+    record.path = path;
+    std::vector<float> zs, ws;
+    for (float d : degrees)
+    {
+        const float half = d * 3.14159265f / 360.0f;
+        zs.push_back(std::sin(half));
+        ws.push_back(std::cos(half));
+    }
+    std::vector<float> sz = Slopes(times, zs), sw = Slopes(times, ws);
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        KeyframeTpl<Quaternionf> key(times[i], Quaternionf(0, 0, zs[i], ws[i]));
+        key.inSlope = key.outSlope = Quaternionf(0, 0, sz[i], sw[i]);
+        record.curve.AddKey(key);
+    }
+    return record;
+}
+
+FloatCurve MakeFloatCurve(const std::string& path, int classID, const std::string& attribute, const std::vector<KeyValue>& keys)
+{
+    FloatCurve record;
+    record.path = path;
+    record.classID = classID;
+    record.attribute = attribute;
+    record.curve = SmoothCurve(keys);
+    return record;
+}
+
+AnimationEvent MakeEvent(float time, const std::string& function, const std::string& data, float floatParameter, int32_t intParameter)
+{
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = function;
+    event.data = data;
+    event.floatParameter = floatParameter;
+    event.intParameter = intParameter;
+    return event;
+}
+
+void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator)
+{
+    using namespace mecanim;
+    using namespace mecanim::animation;
+    ClipMuscleConstant* constant = memory::AllocateDefault<ClipMuscleConstant>(allocator);
+    Clip* data = memory::AllocateDefault<Clip>(allocator);
+    constant->m_Clip.Set(data);
+    const uint32_t curveCount = uint32_t(clip.floatCurves.size());
+    float start = std::numeric_limits<float>::infinity(), stop = -std::numeric_limits<float>::infinity();
+    for (FloatCurve& c : clip.floatCurves)
+    {
+        std::pair<float, float> range = c.curve.GetRange();
+        start = std::min(start, range.first);
+        stop = std::max(stop, range.second);
+    }
+    if (!(start <= stop))
+        start = 0, stop = 1;
+    constant->m_StartTime = start;
+    constant->m_StopTime = stop;
+    if (form == kStreamedForm)
+    {
+        // One frame per distinct key time, with the cubic of every curve's segment that starts there;
+        // the last frame lies beyond any sampled time and holds each curve's final value.
+        std::vector<float> times;
+        for (FloatCurve& c : clip.floatCurves)
+            for (int k = 0; k + 1 < c.curve.GetKeyCount(); ++k)
+                times.push_back(c.curve.GetKey(k).time);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        std::vector<uint32_t> words;
+        auto word = [](float f) {
+            uint32_t w;
+            std::memcpy(&w, &f, 4);
+            return w;
+        };
+        for (float t : times)
+        {
+            size_t countAt = words.size() + 1;
+            words.push_back(word(t));
+            words.push_back(0);
+            for (uint32_t i = 0; i < curveCount; ++i)
+            {
+                AnimationCurve& curve = clip.floatCurves[i].curve;
+                for (int k = 0; k + 1 < curve.GetKeyCount(); ++k)
+                {
+                    const Keyframe& a = curve.GetKey(k);
+                    const Keyframe& b = curve.GetKey(k + 1);
+                    if (a.time != t)
+                        continue;
+                    const float dt = b.time - a.time;
+                    const float dv = b.value - a.value;
+                    const float c3 = a.value, c2 = a.outSlope;
+                    const float c1 = (3 * dv / dt - 2 * a.outSlope - b.inSlope) / dt;
+                    const float c0 = (a.outSlope + b.inSlope - 2 * dv / dt) / (dt * dt);
+                    words.insert(words.end(), {i, word(c0), word(c1), word(c2), word(c3)});
+                    ++words[countAt];
+                }
+            }
+            if (words[countAt] == 0)
+                words.resize(countAt - 1);
+        }
+        const size_t countAt = words.size() + 1;
+        words.push_back(word(std::numeric_limits<float>::max()));
+        words.push_back(curveCount);
+        for (uint32_t i = 0; i < curveCount; ++i)
+        {
+            AnimationCurve& curve = clip.floatCurves[i].curve;
+            const float last = curve.GetKeyCount() > 0 ? curve.GetKey(curve.GetKeyCount() - 1).value : 0.0f;
+            words.insert(words.end(), {i, 0, 0, 0, word(last)});
+        }
+        if (curveCount == 0)
+            words.resize(countAt - 1);
+        data->m_StreamedClip.curveCount = curveCount;
+        data->m_StreamedClip.m_DataCount = uint32_t(words.size());
+        uint32_t* stored = memory::AllocateArray<uint32_t>(allocator, words.size());
+        std::copy(words.begin(), words.end(), stored);
+        data->m_StreamedClip.data.Set(stored);
+    }
+    else if (form == kDenseForm)
+    {
+        const float rate = clip.sampleRate;
+        const int32_t frames = int32_t(std::floor((stop - start) * rate)) + 1;
+        data->m_DenseClip.m_FrameCount = frames;
+        data->m_DenseClip.m_CurveCount = curveCount;
+        data->m_DenseClip.m_SampleRate = rate;
+        data->m_DenseClip.m_BeginTime = start;
+        data->m_DenseClip.m_SampleCount = uint32_t(frames) * curveCount;
+        float* samples = memory::AllocateArray<float>(allocator, data->m_DenseClip.m_SampleCount);
+        for (int32_t f = 0; f < frames; ++f)
+            for (uint32_t i = 0; i < curveCount; ++i)
+                samples[size_t(f) * curveCount + i] = clip.floatCurves[i].curve.EvaluateClamp(start + float(f) / rate);
+        data->m_DenseClip.m_SampleArray.Set(samples);
+    }
+    else
+    {
+        data->m_ConstantClip.m_DataCount = curveCount;
+        float* values = memory::AllocateArray<float>(allocator, curveCount);
+        for (uint32_t i = 0; i < curveCount; ++i)
+            values[i] = clip.floatCurves[i].curve.GetKeyCount() > 0 ? clip.floatCurves[i].curve.GetKey(0).value : 0.0f;
+        data->m_ConstantClip.data.Set(values);
+    }
+    // Each curve drives the animator value named by its attribute.
+    ValueArrayConstant* binding = memory::AllocateDefault<ValueArrayConstant>(allocator);
+    binding->m_Count = curveCount;
+    ValueConstant* values = memory::AllocateArray<ValueConstant>(allocator, curveCount);
+    clip.bindings.genericBindings.clear();
+    for (uint32_t i = 0; i < curveCount; ++i)
+    {
+        const std::string& attribute = clip.floatCurves[i].attribute;
+        values[i].m_ID = AnimationNameHash(attribute.c_str());
+        values[i].m_Type = kFloatType;
+        values[i].m_Index = i;
+        GenericBindingRecord generic;
+        generic.attribute = values[i].m_ID;
+        generic.classID = uint16_t(ClassID_Animator);
+        clip.bindings.genericBindings.push_back(generic);
+    }
+    binding->m_ValueArray.Set(values);
+    data->m_Binding.Set(binding);
+    // The stored size: the blob of the whole constant.
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWrite write(blob, 0, -2);
+    write.WriteRecord(*constant, 16);
+    clip.muscleClipSize = uint32_t(blob.size());
+    clip.muscleClip = constant;
+    clip.legacy = false;
+}
+
+std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& path)
+{
+    std::vector<AnimationClipRecord> clips(3);
+    // Rise: half a second up from y -3 to -1.5, a quarter turn and from dark to bright red.
+    AnimationClipRecord& rise = clips[0];
+    rise.name = "Rise";
+    rise.wrapMode = 1;
+    rise.positionCurves.push_back(MakeVector3Curve(path, {0, 0.5f}, {Vector3f(0, -3, 8), Vector3f(0, -1.5f, 8)}));
+    rise.rotationCurves.push_back(MakeZRotationCurve(path, {0, 0.5f}, {0, 90}));
+    rise.floatCurves.push_back(MakeFloatCurve(path, ClassID_Material, "_Color.r", {{0, 0.2f}, {0.5f, 1.0f}}));
+    rise.events.push_back(MakeEvent(0.25f, "OnRiseHalfway", "rise", 0.5f));
+    // Bob: a loop of one second up and down about y -1.5, with a beat event in the middle.
+    AnimationClipRecord& bob = clips[1];
+    bob.name = "Bob";
+    bob.wrapMode = 2;
+    bob.positionCurves.push_back(
+        MakeVector3Curve(path, {0, 0.5f, 1}, {Vector3f(0, -1.5f, 8), Vector3f(0, -1.0f, 8), Vector3f(0, -1.5f, 8)}));
+    bob.rotationCurves.push_back(MakeZRotationCurve(path, {0, 1}, {90, 90}));
+    bob.events.push_back(MakeEvent(0.5f, "OnBeat", "bob"));
+    // Sway: a loop turning 30 degrees to either side while keeping its place.
+    AnimationClipRecord& sway = clips[2];
+    sway.name = "Sway";
+    sway.wrapMode = 2;
+    sway.positionCurves.push_back(MakeVector3Curve(path, {0, 1}, {Vector3f(0, -1.5f, 8), Vector3f(0, -1.5f, 8)}));
+    sway.rotationCurves.push_back(MakeZRotationCurve(path, {0, 0.5f, 1}, {60, 120, 60}));
+    sway.floatCurves.push_back(MakeFloatCurve(path, ClassID_Material, "_Color.g", {{0, 0.6f}, {0.5f, 0.2f}, {1, 0.6f}}));
+    return clips;
+}
+} // namespace AnimationData

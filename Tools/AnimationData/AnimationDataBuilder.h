@@ -1,0 +1,47 @@
+#pragma once
+// Builds animation data for fixtures and sample content from the engine's own records and create
+// functions: legacy clips from key lists, muscle clips in their streamed, dense and constant forms,
+// and the sample scene's clips.
+#include <string>
+#include <vector>
+
+#include "Tools/AnimationData/AnimationDataRecords.h"
+
+namespace memory
+{
+class ChainedAllocator;
+}
+
+namespace AnimationData
+{
+struct KeyValue
+{
+    float time;
+    float value;
+};
+
+// A curve through the keys with smooth slopes (those of the end segments at the ends).
+AnimationCurve SmoothCurve(const std::vector<KeyValue>& keys);
+// Three smooth curves of one vector curve; the key times of x are used for all three.
+Vector3Curve MakeVector3Curve(const std::string& path, const std::vector<float>& times, const std::vector<Vector3f>& values);
+// A rotation about the Z axis by the given degrees at each time.
+QuaternionCurve MakeZRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<float>& degrees);
+FloatCurve MakeFloatCurve(const std::string& path, int classID, const std::string& attribute, const std::vector<KeyValue>& keys);
+AnimationEvent MakeEvent(float time, const std::string& function, const std::string& data = "", float floatParameter = 0,
+                         int32_t intParameter = 0);
+
+enum MuscleClipForm
+{
+    kStreamedForm,
+    kDenseForm,
+    kConstantForm,
+};
+// A muscle clip of the float curves in one form (constant: the first key's value of each curve),
+// bound by attribute hash as animator values, its bindings and its stored size. The records come
+// from the allocator.
+void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator);
+
+// The sample scene's clips: "Rise" (once: up, turning, reddening, one event), "Bob" (loop, with an
+// event) and "Sway" (loop: turning back and forth).
+std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& animatedPath = "");
+} // namespace AnimationData

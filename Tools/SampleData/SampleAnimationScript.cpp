@@ -1,0 +1,85 @@
+#include "Tools/SampleData/SampleAnimationScript.h"
+
+#include <cstdio>
+
+#include "ScriptingAPI/Bindings/AnimationEvent.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Core/InternalCall.h"
+#include "Tools/SampleData/SampleScriptNames.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace ZorvoSample
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(AnimationShowcase, kSampleScriptImage, kSampleScriptNamespace, kAnimationScriptClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_ANIMATION_SHOWCASE_FIELDS)
+    ZORVO_METHOD(Start)
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(OnRiseHalfway)
+    ZORVO_METHOD(OnBeat)
+}
+
+namespace
+{
+float ShowcaseFrameTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
+void ShowcaseLog(const char* text) { ZorvoEngine::Debug::Log(String::New(text)); }
+// Plays queued: the play waits until the states of its layer have run out.
+constexpr ZorvoEngine::PlayMode kShowcasePlayQueued = ZorvoEngine::PlayMode(1);
+} // namespace
+
+void AnimationShowcase::Start()
+{
+    animation = GetComponent<ZorvoEngine::Animation>();
+    if (animation.Get() == nullptr)
+        return;
+    animation->Play(String::New("Rise"));
+    animation->Play(String::New("Bob"), kShowcasePlayQueued);
+    ShowcaseLog("The animated object rises, then bobs; it sways once the cross-fade has run.");
+}
+
+void AnimationShowcase::Update()
+{
+    if (animation.Get() == nullptr)
+        return;
+    const float before = elapsed;
+    elapsed += ShowcaseFrameTime();
+    if (elapsed < crossFadeAt || before >= crossFadeAt + crossFadeLength)
+        return;
+    // A cross-fade by weights: the queued "Bob" hands over to "Sway".
+    Ref<ZorvoEngine::AnimationState> sway = animation->get_Item(String::New("Sway"));
+    Ref<ZorvoEngine::AnimationState> bob = animation->get_Item(String::New("Bob - Queued Clone"));
+    if (sway.Get() == nullptr)
+        return;
+    float t = crossFadeLength > 0 ? (elapsed - crossFadeAt) / crossFadeLength : 1.0f;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    if (before < crossFadeAt)
+    {
+        sway->set_enabled(true);
+        ShowcaseLog("Cross-fading from Bob to Sway.");
+    }
+    sway->set_weight(t);
+    if (bob.Get() != nullptr)
+    {
+        bob->set_weight(1 - t);
+        if (t >= 1)
+            bob->set_enabled(false);
+    }
+}
+
+void AnimationShowcase::OnRiseHalfway(const Ref<ZorvoEngine::AnimationEvent>& e)
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "Animation event %s at %.2f s (%s, %.2f).", e->get_functionName()->ToUtf8().c_str(), double(e->get_time()),
+                  e->get_stringParameter()->ToUtf8().c_str(), double(e->get_floatParameter()));
+    ShowcaseLog(text);
+}
+
+void AnimationShowcase::OnBeat(const Ref<String>& text)
+{
+    char line[128];
+    std::snprintf(line, sizeof(line), "Animation event OnBeat (%s).", text.Get() != nullptr ? text->ToUtf8().c_str() : "");
+    ShowcaseLog(line);
+}
+} // namespace ZorvoSample
