@@ -130,7 +130,7 @@ SampleWidgetObjects CreateSampleWidgets()
     for (int i = 0; i < 3; ++i)
     {
         Ref<GameObject> toggleObject = DefaultControlFactory::BuildToggle(sprites);
-        Place(toggleObject, canvasObject, L::kColumnX, L::kToggleFirstY + L::kToggleStep * float(i), Vector2{L::kColumnWidth, 20});
+        Place(toggleObject, canvasObject, L::kColumnX, L::kToggleFirstY + L::kToggleStep * float(i), Vector2{L::kColumnWidth, L::kToggleHeight});
         Ref<Toggle> toggle = toggleObject->GetComponent<Toggle>();
         Ref<Text> toggleLabel = toggleObject->GetComponentInSelfOrChildren<Text>();
         toggleLabel->set_text(String::New(("Option " + std::to_string(i + 1)).c_str()));
