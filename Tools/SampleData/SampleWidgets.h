@@ -2,7 +2,7 @@
 // The sample scene's widgets: an event system with the touch module, and on a scaled overlay canvas
 // with a graphic raycaster, made by the controls factory: a button whose label counts its clicks, a
 // group of three toggles, a slider that shows its value, a scroll view of 50 buttons, an input field
-// whose text is echoed beside it and a drop-down list.
+// whose text is echoed above it and a drop-down list.
 
 #include "ScriptingAPI/Core/GameObject.h"
 
