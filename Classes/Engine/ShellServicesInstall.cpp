@@ -10,8 +10,9 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
-#include "ScriptingAPI/UI/ManagedPhysicsRaycasts.h"
+#include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
 // Each service of the shell that the engine calls through an installed interface gets its one
 // install call here, in no particular order: they only store their implementation.
@@ -27,6 +28,7 @@ void InstallShellServices()
     RegisterAnimationModule();
     RegisterCanvasModule();
     RegisterIMGUIModule();
+    RegisterPhysicsModule();
+    ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
-    ZorvoEngine::UI::InstallManagedPhysicsRaycasts();
 }

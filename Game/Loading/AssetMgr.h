@@ -172,6 +172,8 @@ private:
 class ResourceLoader
 {
 public:
+    // Adds the bundle to the set kept loaded (nothing when it is there already).
+    static void KeepResident(const std::string& bundleName) { AssetMgr::KeepBundle(bundleName); }
     // Starts LoadRoutine (no callback) and waits for it.
     template<class T>
     static System::Ref<System::IEnumerator> CreateLoadRoutine(std::string name, System::Ref<AssetRequest> request)

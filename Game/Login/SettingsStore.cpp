@@ -5,7 +5,7 @@
 #include "Game/Records/BitFlags.h"
 #include "Game/Text/GameText.h"
 #include "Runtime/Utilities/Log.h"
-#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
+#include "Runtime/Utilities/PlatformSettings.h"
 #include "ScriptingAPI/Plugins/KeychainPlugin.h"
 
 #include <nlohmann/json.hpp>
@@ -166,20 +166,14 @@ bool SettingsStore::ReadText(const std::string& text)
 
 void SettingsStore::Load()
 {
-    const std::string text =
-        SettingsUtf8(ZorvoEngine::PlayerPrefs::GetString(String::New(kPrefsKey), String::Empty()));
+    // The player preferences' store (what the script side's preferences read and write).
+    const std::string text = PlatformGetStringSetting(kPrefsKey, "");
     if (text.empty())
         ApplyDefaults();
     else if (!ReadText(text))
     {
         // Kept for a person to look at; the defaults take over.
-        try
-        {
-            ZorvoEngine::PlayerPrefs::SetString(String::New(kDamagedPrefsKey), String::New(text));
-        }
-        catch (const ManagedException&)
-        {
-        }
+        PlatformSetStringSetting(kDamagedPrefsKey, text);
         ErrorString("The stored settings could not be read; they were kept under " + std::string(kDamagedPrefsKey) +
                     " and the defaults are used.");
         ApplyDefaults();
@@ -205,16 +199,10 @@ void SettingsStore::Save()
     j["accounts"] = accounts;
     j["shadowMode"] = m_ShadowMode;
     j["optionBits"] = std::vector<int32_t>(std::begin(m_OptionBits), std::end(m_OptionBits));
-    try
-    {
-        ZorvoEngine::PlayerPrefs::SetString(String::New(kPrefsKey),
-                                            String::New(j.dump(-1, ' ', false, Json::error_handler_t::replace)));
-        ZorvoEngine::PlayerPrefs::Save();
-    }
-    catch (const ManagedException&)
-    {
-        ErrorString("The settings could not be stored.");
-    }
+    PlatformSetStringSetting(kPrefsKey, j.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Every change is flushed at once.
+    if (PlatformSettingsStore* store = GetPlatformSettingsStore())
+        store->Synchronize();
 }
 
 bool SettingsStore::IsOptionSet(int32_t n) const { return BitFlags::Test(m_OptionBits, kOptionBytes, n); }

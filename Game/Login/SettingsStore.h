@@ -88,6 +88,8 @@ public:
     static void StartSocialBind();
     static void SetStartSocialBind(std::function<void()> start);
     static void SetLoginLayoutFlag(bool value) { Instance()->loginLayoutFlag = value; }
+    // Takes the settings of a stored text; false (nothing taken) when it is not a settings object.
+    bool LoadFromText(const std::string& text) { return ReadText(text); }
 
     bool showCredentials = false;
     bool loginLayoutFlag = true;

@@ -137,6 +137,10 @@ public:
     // Level bands of the formation's open slots.
     static constexpr uint16_t kLevelBands[6] = {1, 5, 10, 15, 20, 30};
 
+    // ---- Action texts ----
+    // The action's description at the level (its numbers filled in; see ActionText.h).
+    static System::Ref<System::String> FormatActionText(uint16_t actionId, int32_t level);
+
     // ---- State the role windows share ----
     std::function<void()> listPickCallback;
     uint8_t selectedActionSlot = 0;

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
+#include "Game/Roles/ActionText.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
@@ -24,6 +25,11 @@ constexpr uint16_t kRoleMaterial = 0xFFFF;
 
 uint8_t StepRange(const RoleRow& row) { return row.value5; }
 } // namespace
+
+Ref<String> RoleListFilter::FormatActionText(uint16_t actionId, int32_t level)
+{
+    return ActionText::FormatActionText(actionId, level);
+}
 
 bool RoleListFilter::IsActionSlotOpen(int32_t slot, int32_t star)
 {

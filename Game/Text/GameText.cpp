@@ -104,6 +104,17 @@ bool GameText::IsNumberChar(char16_t c)
     return false;
 }
 
+Ref<String> GameText::ResolveTextId(const Ref<String>& text)
+{
+    if (!text.Get() || text->Length() < 3)
+        return text;
+    const std::u16string_view v = text->View();
+    int32_t id = 0;
+    if (v.front() != u'@' || v.back() != u'@' || !TryParseInt(v.substr(1, v.size() - 2), id))
+        return text;
+    return GetText(id);
+}
+
 bool GameText::TryParseInt(std::u16string_view v, int32_t& value)
 {
     // Leading and trailing blanks are allowed, as the number parser allows them.

@@ -122,5 +122,8 @@ public:
     // A signed 32-bit decimal integer; anything else (empty, other characters, overflow) reads as 0.
     static int32_t ParseIntOrZero(std::u16string_view text);
     static bool TryParseInt(std::u16string_view text, int32_t& value);
+    // "@1203@" (at least three characters, at signs at both ends, an integer inside) becomes the
+    // text of id 1203; any other text comes back unchanged.
+    static System::Ref<System::String> ResolveTextId(const System::Ref<System::String>& text);
 };
 } // namespace Game

@@ -121,6 +121,16 @@ void RuntimeAddInternalCall(const char* name, const void* function, const std::t
         r.icallSignatures.erase(name);
 }
 
+std::vector<std::string> RuntimeInternalCallNames()
+{
+    std::lock_guard<std::recursive_mutex> lock(RegistryMutex());
+    std::vector<std::string> names;
+    for (const auto& entry : GetRegistry().icallFunctions)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 static const void* ResolveInternalCallImpl(const char* name, const std::type_info* signature)
 {
     if (!name)

@@ -42,6 +42,8 @@ Domain* RuntimeGetDomain();
 void RuntimeAddInternalCall(const char* name, const void* function, const std::type_info* signature = nullptr);
 // The function of the exact name, else of the part before "(", else null.
 const void* ResolveInternalCall(const char* name);
+// Every name registered so far, in name order.
+std::vector<std::string> RuntimeInternalCallNames();
 // The same, also null when the entry was registered with another C++ signature.
 const void* ResolveInternalCallTyped(const char* name, const std::type_info& signature);
 template<class Fn>

@@ -541,7 +541,9 @@ void Tweens::Update(float deltaTime)
     const size_t count = kit.active.size();
     for (size_t i = 0; i < count; ++i)
     {
-        System::Ref<Tween> t = kit.active[i];
+        // The list keeps the tween alive until the compaction below (new tweens are only appended),
+        // so no reference is taken per tween.
+        Tween* t = kit.active[i].Get();
         if (!t->IsActive() || t->IsNested())
             continue;
         try

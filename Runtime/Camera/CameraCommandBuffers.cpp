@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
 
+#include "Runtime/Camera/ImageFilters.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -175,6 +177,52 @@ void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int ma
     Put(int16_t(pass));
     Put(int32_t(0));
     Put(int32_t(0));
+}
+
+void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int material, int pass, int topology, int vertexCount,
+                                            int instanceCount)
+{
+    Align(4);
+    Put(int32_t(kCommandDrawProcedural));
+    Put(matrix.m_Data, sizeof(matrix.m_Data));
+    Put(int32_t(material));
+    Put(int32_t(pass));
+    Put(int32_t(topology));
+    Put(int32_t(vertexCount));
+    Put(int32_t(instanceCount));
+    Put(int32_t(0));
+    Put(int32_t(0));
+}
+
+void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, int material, int pass, int topology,
+                                                    uint32_t argumentBuffer, int argumentOffset)
+{
+    Align(4);
+    Put(int32_t(kCommandDrawProceduralIndirect));
+    Put(matrix.m_Data, sizeof(matrix.m_Data));
+    Put(int32_t(material));
+    Put(int32_t(pass));
+    Put(int32_t(topology));
+    Put(argumentBuffer);
+    Put(int32_t(argumentOffset));
+    Put(int32_t(0));
+    Put(int32_t(0));
+}
+
+void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int material,
+                                  int pass)
+{
+    Align(4);
+    Put(int32_t(kCommandBlit));
+    Put(source.texture);
+    Put(source.builtin);
+    Put(source.nameID);
+    Put(destination.texture);
+    Put(destination.builtin);
+    Put(destination.nameID);
+    Put(int32_t(material));
+    Put(int16_t(pass));
+    Put(int16_t(0));
 }
 
 void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace)
@@ -468,14 +516,31 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             break;
         }
         case kCommandBlit:
+        {
             if (!reader.Has(32))
             {
                 malformed(command);
                 stop = true;
                 break;
             }
-            reader.offset += 32;
+            const RenderTargetIdentifier sourceID = reader.GetIdentifier();
+            const RenderTargetIdentifier destinationID = reader.GetIdentifier();
+            Material* material = Resolved<Material>(reader.Get<int32_t>());
+            const int pass = reader.Get<int16_t>();
+            reader.offset += 2;
+            RenderTexture* sourceTexture = Resolved<RenderTexture>(sourceID.texture);
+            RenderTexture* destination = Resolved<RenderTexture>(destinationID.texture);
+            if (!Resolve(sourceID, "Blit source", sourceTexture, context) ||
+                !Resolve(destinationID, "Blit destination", destination, context))
+                break;
+            Texture* source = sourceTexture != nullptr ? sourceTexture : Resolved<Texture>(sourceID.texture);
+            if (material != nullptr)
+                ImageFilterBlit(source, destination, material, pass, true, -1);
+            else
+                ImageFilterBlitCopy(source, destination);
+            targetsChanged = true;
             break;
+        }
         case kCommandDrawProcedural:
         case kCommandDrawProceduralIndirect:
         {
@@ -485,9 +550,17 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
                 stop = true;
                 break;
             }
-            reader.offset += 84;
+            Matrix4x4f matrix;
+            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
+            reader.offset += 64;
+            Material* material = Resolved<Material>(reader.Get<int32_t>());
+            const int pass = reader.Get<int32_t>();
+            const GfxPrimitiveType topology = GfxPrimitiveType(reader.Get<int32_t>());
+            const int32_t countOrBuffer = reader.Get<int32_t>();
+            const int32_t instancesOrOffset = reader.Get<int32_t>();
             const uint32_t propertyCount = reader.Get<uint32_t>();
             const uint32_t valueCount = reader.Get<uint32_t>();
+            std::optional<MaterialPropertyBlock> block;
             if (propertyCount != 0 && valueCount != 0)
             {
                 reader.Align(4);
@@ -498,8 +571,25 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
                     stop = true;
                     break;
                 }
+                const uint8_t* records = reader.data + reader.offset;
+                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
+                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
                 reader.offset += size_t(blockBytes);
             }
+            const bool indirect = command == kCommandDrawProceduralIndirect;
+            int first = 0, end = 0;
+            if (material == nullptr || material->GetShader() == nullptr ||
+                !PassRange(*material, pass, indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
+                break;
+            for (int p = first; p < end; ++p)
+                if (SetPassOf(*material, p, block ? &*block : nullptr) != nullptr)
+                {
+                    ApplyNodeWorldMatrix(device, matrix, 1);
+                    if (indirect)
+                        DrawUtil::DrawProceduralIndirect(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
+                    else
+                        DrawUtil::DrawProcedural(topology, countOrBuffer, instancesOrOffset);
+                }
             break;
         }
         case kCommandClearTarget:

@@ -89,6 +89,15 @@ public:
     // ---- Recording ----
     void DrawRenderer(int rendererInstanceID, int materialInstanceID, int subMesh, int pass);
     void DrawMesh(const Matrix4x4f& matrix, int meshInstanceID, int materialInstanceID, int subMesh, int pass);
+    // Vertices the material's shader makes up itself (topology as GfxPrimitiveType), with the counts given
+    // or read from a GPU buffer's arguments.
+    void DrawProcedural(const Matrix4x4f& matrix, int materialInstanceID, int pass, int topology, int vertexCount,
+                        int instanceCount);
+    void DrawProceduralIndirect(const Matrix4x4f& matrix, int materialInstanceID, int pass, int topology,
+                                uint32_t argumentBuffer, int argumentOffset);
+    // Copies the source into the destination, or draws it there through a material's pass (-1: all).
+    void Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int materialInstanceID = 0,
+              int pass = -1);
     void SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel = 0, int cubeFace = -1);
     void ClearRenderTarget(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil);
     void GetTemporaryRT(int nameID, int width, int height, int depthFormat = 0, int filterMode = 0, int colorFormat = 7,

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -683,6 +684,152 @@ void ApiGLES::GetObjectLabel(int kind, GLuint name, int bufferSize, int* length,
 
 // ---- Capabilities ------------------------------------------------------------------------------
 
+namespace
+{
+// Physical memory in MB (0 when it cannot be read).
+int64_t PhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / (1024 * 1024) : 0;
+}
+
+// The rows of the record that only report what the driver offers, each by its rule.
+void FillGLESCapsRows(ApiGLES& api, GraphicsCaps& caps, int level)
+{
+    GraphicsCapsGLES& g = caps.gles;
+    auto ext = [&api](const char* name) { return api.QueryExtension(name); };
+    const bool clamped = g.forceClamped;
+    const bool es2 = level == kGfxLevelES2;
+    const bool es3 = level >= kGfxLevelES3 && level <= kGfxLevelES31AEP;
+    const bool es31 = level == kGfxLevelES31 || level == kGfxLevelES31AEP;
+    const bool desktop = IsGfxLevelCore(level);
+    const std::string& renderer = caps.rendererString;
+    GLint value = 0;
+
+    // Identity, memory and shader-facing limits.
+    caps.vendorID = 0;
+    caps.rendererID = 0;
+    caps.defaultVertexChannelMask = 4;
+    const int64_t memory = PhysicalMemoryMB();
+    int64_t rounded = 1;
+    while (rounded < memory)
+        rounded <<= 1;
+    caps.videoMemoryMB = float(memory > 0 ? rounded >> 2 : 0);
+    caps.isOpenGLES = IsGfxLevelES(level);
+    caps.isOpenGLES2 = es2;
+    caps.isDesktopClass = desktop;
+    caps.hasDesktopRenderFeatures = desktop;
+    caps.prefersTiledRendering = true;
+    caps.clearsWithDeviceAlways = false;
+    caps.hasDeferredShadingHDR = !es2;
+    caps.hasMipMaxLevel = !es2 || ext("GL_APPLE_texture_max_level");
+    caps.hasStereoscopic3D = false;
+    if (desktop)
+    {
+        GLint stereo = 0;
+        api.glGetIntegerv(0x0C33 /* GL_STEREO */, &stereo);
+        caps.hasStereoscopic3D = stereo == 1;
+    }
+    caps.hasSparseTextures = 0;
+    caps.blitDisablesSRGBWrite = false;
+
+    // Blending.
+    caps.hasFullBlendFactorSet = true;
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasBlendSub = true;
+    caps.hasBlendMinMax = !es2 || ext("GL_EXT_blend_minmax");
+    caps.hasBlendLogicOps = false;
+    caps.hasBlendAdvanced = (clamped && level != kGfxLevelES31AEP)
+                                ? false
+                                : ext("GL_KHR_blend_equation_advanced") || ext("GL_NV_blend_equation_advanced");
+    caps.hasBlendAdvancedCoherent =
+        !clamped && (ext("GL_KHR_blend_equation_advanced_coherent") || ext("GL_NV_blend_equation_advanced_coherent"));
+
+    // Formats, surfaces, stencil and vertices.
+    caps.hasS3TCCompression = !clamped && (ext("GL_EXT_texture_compression_s3tc") || ext("WEBGL_compressed_texture_s3tc") ||
+                                           ext("WEBKIT_WEBGL_compressed_texture_s3tc"));
+    const bool packedDepthStencil = ext("GL_OES_packed_depth_stencil") || ext("GL_EXT_packed_depth_stencil");
+    caps.hasStencil = !es2 || packedDepthStencil;
+    caps.hasStencilInDepthTexture =
+        !es2 || (packedDepthStencil && (!g.isAdreno || ext("GL_OES_depth_texture_cube_map")));
+    caps.hasShadowMapTextureFormat = !es2 || ext("GL_EXT_shadow_samplers");
+    caps.hasDepthStencilTexture = caps.hasDepthTexture && caps.hasStencilInDepthTexture;
+    caps.hasTwoSidedStencil = caps.hasStencil;
+    caps.hasVertexHalfFloat = desktop || es3 || ext("GL_OES_vertex_half_float");
+    caps.hasTimerQuery = (level >= 7 && level <= kGfxLevelCore45)
+                             ? true
+                             : !clamped && (ext("GL_ARB_timer_query") || ext("GL_NV_timer_query") ||
+                                            ext("GL_EXT_disjoint_timer_query") || ext("GL_INTEL_timer_query"));
+
+    // The OpenGL tail.
+    if (g.hasUniformBuffer)
+    {
+        api.glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &value);
+        g.maxUniformBufferBindings = std::min<GLint>(value, 64);
+    }
+    if (g.hasComputeShaders)
+    {
+        api.glGetIntegerv(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, &value);
+        g.maxShaderStorageBufferBindings = std::min<GLint>(value, 24);
+        api.glGetIntegerv(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS, &value);
+        g.maxAtomicCounterBufferBindings = std::min<GLint>(value, 8);
+    }
+    if (level == kGfxLevelCore45 || (!clamped && ext("GL_ARB_direct_state_access")))
+        g.directStateAccess = 2;
+    else
+        g.directStateAccess = !clamped && ext("GL_EXT_direct_state_access") ? 1 : 0;
+    g.halfFloatType = es2 ? 0x8D61u : 0x140Bu;
+    g.srgbAlphaFormat = es2 ? 0x8C42u : 0x8C43u;
+    g.maxSamplesQuery = ext("GL_IMG_multisampled_render_to_texture") ? 0x9135u : uint32_t(GL_MAX_SAMPLES);
+    g.uploadBufferTarget = desktop || es3 || ext("GL_ARB_copy_buffer") ? 2 : 1;
+    g.isIntel = renderer.find("Intel") != std::string::npos;
+    g.isAMD = renderer.find("AMD") != std::string::npos || renderer.find("ATI") != std::string::npos;
+    g.isVivante = caps.vendorString.find("Vivante") != std::string::npos;
+    g.useOwnBufferTarget = g.isMali;
+    g.hasSRGBDecode = !clamped && ext("GL_EXT_texture_sRGB_decode");
+    g.hasES2Compatibility = desktop && ext("GL_ARB_ES2_compatibility");
+    g.hasES3Compatibility = desktop && ext("GL_ARB_ES3_compatibility");
+    g.hasES31Compatibility = desktop && ext("GL_ARB_ES3_1_compatibility");
+    g.programBinaryRetrievableHint = false;
+    g.hasDebugGroups = false;
+    g.needsDrawBufferNone = desktop && (!ext("GL_ARB_ES2_compatibility") || g.isIntel || g.isAMD);
+    g.isNotDesktop = !desktop;
+    g.hasTextureBaseLevel = !es2;
+    g.usesDesktopGLContext = desktop || HasArgument("force-desktop-glcontext");
+    g.hasES2TextureStorage = es2 && !clamped &&
+                             (ext("GL_ARB_texture_storage") ||
+                              (ext("GL_EXT_texture_storage") && (ext("GL_APPLE_texture_max_level") || g.esVersion > 2)));
+    g.hasMapBuffer = desktop || (!clamped && (ext("GL_OES_mapbuffer") || ext("GL_ARB_vertex_buffer_object")));
+    g.hasQueryBufferObject = level >= 12 && level <= kGfxLevelCore45
+                                 ? true
+                                 : !clamped && (ext("GL_ARB_query_buffer_object") || ext("GL_AMD_query_buffer_object"));
+    g.hasCopyBuffer = desktop || es3 || (!clamped && ext("GL_ARB_copy_buffer"));
+    g.hasIndirectParameters = !clamped && ext("GL_ARB_indirect_parameters");
+    g.hasDrawIndirect = (level >= 8 && level <= kGfxLevelCore45) || es31 || (!clamped && ext("GL_ARB_draw_indirect"));
+    g.hasMultiDrawIndirect = (level >= 11 && level <= kGfxLevelCore45) ||
+                             (!clamped && (ext("GL_EXT_multi_draw_indirect") || ext("GL_ARB_multi_draw_indirect")));
+    g.hasStencilTexturing = (level >= 11 && level <= kGfxLevelCore45) || es31 || (!clamped && ext("GL_ARB_stencil_texturing"));
+    g.rebindCurrentProgram = false;
+    g.unbindBufferAfterUpdate = false;
+    g.blendInsteadOfColorMask = false;
+    g.hasPolygonMode = desktop;
+    g.hasClearDepthf = (level >= 9 && level <= kGfxLevelCore45) || IsGfxLevelES(level) ||
+                       (!clamped && ext("GL_ARB_ES2_compatibility"));
+    g.hasDisjointTimerQuery = !clamped && ext("GL_EXT_disjoint_timer_query");
+    g.hasInternalFormatQuery = (level >= 11 && level <= kGfxLevelCore45) || (!clamped && ext("GL_ARB_internalformat_query2"));
+    g.hasCoverageSample = !clamped && ext("GL_NV_coverage_sample");
+    g.hasMultisampleBlitScaled = !clamped && ext("GL_EXT_framebuffer_multisample_blit_scaled");
+}
+} // namespace
+
+void SetRenderPathCapsAfterDeviceCreation(GraphicsCaps& caps)
+{
+    const int64_t memory = PhysicalMemoryMB();
+    caps.hasLegacyDeferredPath = caps.shaderLevel >= 30 && caps.hasRenderToTexture && caps.supportsRenderTextureFormat[1] &&
+                                 caps.hasStencilInDepthTexture && caps.hasTwoSidedStencil && (memory >= 450 || memory == 0);
+    caps.hasDeferredShadingPath = false;
+}
+
 void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
 {
     GraphicsCapsGLES& g = caps.gles;
@@ -798,10 +945,13 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
 
     GLint value = 0;
     api.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &value);
-    g.maxVertexAttribs = std::min<GLint>(value, ApiGLES::kMaxVertexAttribs);
-    api.glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &value);
+    // The attribute table binds locations 0-10.
+    g.maxVertexAttribs = std::min<GLint>(value, 11);
+    api.glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &value);
     g.maxTexUnits = std::min<GLint>(value, ApiGLES::kMaxTextureUnits);
     caps.maxTexUnits = g.maxTexUnits;
+    caps.maxTexImageUnits = caps.maxTexUnits;
+    caps.maxTexCoords = caps.maxTexUnits;
     api.glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &value);
     g.maxVertexUniforms = value;
     api.glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &value);
@@ -822,10 +972,11 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     }
     caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
     caps.maxMRTs = 1;
-    if (es3)
+    if (level != kGfxLevelES2 || (api.QueryExtension("GL_NV_draw_buffers") && api.QueryExtension("GL_NV_fbo_color_attachments")) ||
+        api.QueryExtension("WEBGL_draw_buffers"))
     {
-        api.glGetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
-        caps.maxMRTs = std::min(value, 8);
+        api.glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &value);
+        caps.maxMRTs = std::clamp<GLint>(value, 1, 8);
     }
     caps.programKinds = level == kGfxLevelES2 ? "gles " : (IsGfxLevelES(level) ? "gles3 " : "");
     caps.hasNativeQuad = false;
@@ -926,6 +1077,7 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasDepthTexture = g.hasDepthTexture;
     caps.hasNativeShadowMaps = g.hasShadowMapTextureFormat;
     caps.hasTransformFeedback = g.hasTransformFeedback;
+    FillGLESCapsRows(api, caps, level);
 }
 
 bool IsRenderTextureFormatRenderable(ApiGLES& api, int format)

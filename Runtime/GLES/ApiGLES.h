@@ -181,3 +181,5 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level);
 bool IsRenderTextureFormatRenderable(ApiGLES& api, int format);
 // Fills supportsRenderTextureFormat by probing (after the translation tables are built).
 void InitGLESRenderTextureFormats(ApiGLES& api, GraphicsCaps& caps);
+// The render paths the device can take, once the device and its formats are known.
+void SetRenderPathCapsAfterDeviceCreation(GraphicsCaps& caps);

@@ -220,6 +220,7 @@ bool GfxDeviceGLES::Init(int level)
     m_Api.translate.Init(gGraphicsCaps, level);
     m_Api.RefreshFramebufferBindings();
     InitGLESRenderTextureFormats(m_Api, gGraphicsCaps);
+    SetRenderPathCapsAfterDeviceCreation(gGraphicsCaps);
     m_Api.glBindFramebuffer(GL_FRAMEBUFFER, m_BackBufferFramebuffer);
     m_Api.RefreshFramebufferBindings();
     if (gGraphicsCaps.gles.hasDebugOutput)

@@ -1,6 +1,10 @@
 #include "Runtime/Graphics/DrawUtil.h"
 
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -84,5 +88,38 @@ void DrawMeshWithMatrix(const Quillon::ChannelAssigns& channels, Mesh& mesh, con
     }
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
+}
+void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (instanceCount > 1 && !gGraphicsCaps.hasInstancing)
+    {
+        LogMessage("Can't do instanced Graphics.DrawProcedural", 0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    device->DrawNullGeometry(topology, vertexCount, instanceCount);
+    const int instances = std::max(instanceCount, 1);
+    device->AddDrawCallStats(GetPrimitiveCount(vertexCount, topology) * instances, vertexCount * instances, 1);
+}
+
+void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int byteOffset)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    if (!gGraphicsCaps.hasInstancing || !gGraphicsCaps.hasComputeShaders)
+    {
+        LogMessage("Can't do indirect Graphics.DrawProcedural", 0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    if (buffer == 0)
+    {
+        LogMessage("Graphics.DrawProcedural with invalid buffer", 0, __FILE__, __LINE__, kModeError, 0);
+        return;
+    }
+    device->DrawNullGeometryIndirect(topology, buffer, byteOffset);
+    device->AddDrawCallStats(0, 0, 1);
 }
 } // namespace DrawUtil

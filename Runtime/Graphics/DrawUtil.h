@@ -36,4 +36,10 @@ bool DrawMeshRaw(const Quillon::ChannelAssigns& channels, Mesh& mesh, int subMes
 // world and view matrices back afterwards.
 void DrawMeshWithMatrix(const Quillon::ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh,
                         int transformType);
+
+// Vertices the bound program makes up itself (no vertex streams), optionally instanced; counted as one
+// draw. Instancing without the device's support is refused with an error.
+void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount);
+// The same with the counts read from a GPU buffer's arguments at a byte offset.
+void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int byteOffset);
 } // namespace DrawUtil

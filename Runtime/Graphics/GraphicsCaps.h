@@ -53,6 +53,48 @@ struct GraphicsCapsGLES
     // Geometry and tessellation stages can be compiled and linked.
     bool hasGeometryShader = false;
     bool hasTessellationShader = false;
+    // Binding-point limits, read when the feature exists.
+    int32_t maxUniformBufferBindings = 0;
+    int32_t maxShaderStorageBufferBindings = 0;
+    int32_t maxAtomicCounterBufferBindings = 0;
+    // 0 none, 1 the EXT form, 2 the ARB form.
+    int32_t directStateAccess = 0;
+    uint32_t maxSamplesQuery = 0;
+    uint32_t halfFloatType = 0;
+    uint32_t srgbAlphaFormat = 0;
+    // Engine buffer-target number uploads bind when useOwnBufferTarget is false.
+    int32_t uploadBufferTarget = 1;
+    bool useOwnBufferTarget = false;
+    bool isIntel = false;
+    bool isAMD = false;
+    bool isVivante = false;
+    bool hasSRGBDecode = false;
+    bool hasES2Compatibility = false;
+    bool hasES3Compatibility = false;
+    bool hasES31Compatibility = false;
+    bool programBinaryRetrievableHint = false;
+    bool hasDebugGroups = false;
+    bool needsDrawBufferNone = false;
+    bool isNotDesktop = false;
+    bool hasTextureBaseLevel = false;
+    bool usesDesktopGLContext = false;
+    bool hasES2TextureStorage = false;
+    bool hasMapBuffer = false;
+    bool hasQueryBufferObject = false;
+    bool hasCopyBuffer = false;
+    bool hasIndirectParameters = false;
+    bool hasDrawIndirect = false;
+    bool hasMultiDrawIndirect = false;
+    bool hasStencilTexturing = false;
+    bool rebindCurrentProgram = false;
+    bool unbindBufferAfterUpdate = false;
+    bool blendInsteadOfColorMask = false;
+    bool hasPolygonMode = false;
+    bool hasClearDepthf = false;
+    bool hasDisjointTimerQuery = false;
+    bool hasInternalFormatQuery = false;
+    bool hasCoverageSample = false;
+    bool hasMultisampleBlitScaled = false;
     // Formats and surfaces.
     int32_t bgraMode = 0; // 0 none, 1 BGRA upload formats, 2 texture swizzle
     int32_t maxSamples = 1;
@@ -116,6 +158,52 @@ struct GraphicsCaps
     // Largest anisotropy the driver filters with; anisotropy is applied only when it is above 1.
     int32_t maxAnisoLevel = 1;
     bool hasAnisoFilter = false;
+    // Numeric vendor and device (SystemInfo); the channels a vertex declaration feeds from a default
+    // stream when the mesh lacks them; graphics memory in MB.
+    int32_t vendorID = 0;
+    int32_t rendererID = 0;
+    uint32_t defaultVertexChannelMask = 4;
+    float videoMemoryMB = 16.0f;
+    bool usesHalfTexelOffset = false;
+    int32_t maxTexImageUnits = 1;
+    int32_t maxTexCoords = 1;
+    bool hasDeferredShadingHDR = false;
+    bool hasMipMaxLevel = false;
+    bool hasStereoscopic3D = false;
+    bool disallowsForwardMSAA = false;
+    // Blend groups: full factor set, separate alpha, subtract (1-2), min/max (3-4), logical (5-20),
+    // advanced (21-35) and whether the advanced ones need no barrier.
+    bool hasFullBlendFactorSet = false;
+    bool hasSeparateAlphaBlend = false;
+    bool hasBlendSub = false;
+    bool hasBlendMinMax = false;
+    bool hasBlendLogicOps = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool hasS3TCCompression = false;
+    bool hasTimerQuery = false;
+    bool isOpenGLES = false;
+    bool isOpenGLES2 = false;
+    bool hasMultisampledTextureTarget = false;
+    // When false, a clear that does not cover the whole target is drawn as geometry.
+    bool clearsWithDeviceAlways = true;
+    bool hasStencil = false;
+    bool hasStencilInDepthTexture = false;
+    bool hasDepthStencilTexture = false;
+    bool hasShadowMapTextureFormat = false;
+    bool isDesktopClass = true;
+    bool prefersTiledRendering = false;
+    bool hasTwoSidedStencil = false;
+    bool hasDesktopRenderFeatures = true;
+    bool hasVertexHalfFloat = false;
+    bool hasGrabPass = true;
+    bool usesDynamicVBOForImmediate = false;
+    bool usesHighImmediateSlots = false;
+    // The render paths the device can take (set after creation).
+    bool hasLegacyDeferredPath = false;
+    bool hasDeferredShadingPath = false;
+    int32_t hasSparseTextures = 0;
+    bool blitDisablesSRGBWrite = false;
     int32_t defaultRenderTextureFormat = 0;
     bool hasNativeQuad = false;
     bool usesOpenGLTextureCoords = true;

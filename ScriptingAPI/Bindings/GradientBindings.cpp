@@ -1,5 +1,7 @@
 #include "ScriptingAPI/Bindings/GradientBindings.h"
 
+#include <cstddef>
+
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptBuiltinFieldType.h"
@@ -12,6 +14,18 @@ ZORVO_DEFINE_CLASS_IN(Gradient, "ZorvoEngine.dll", "ZorvoEngine", "Gradient")
 {
     ZORVO_FIELDS(ZORVO_GRADIENT_FIELDS)
     ZORVO_CTOR()
+}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(GradientColorKey, "ZorvoEngine.dll", "ZorvoEngine", "GradientColorKey")
+{
+    b.AddField("color", offsetof(GradientColorKey, color), System::TypeRefOf<Color>(), System::kFieldPublic);
+    b.AddField("time", offsetof(GradientColorKey, time), System::TypeRefOf<float>(), System::kFieldPublic);
+}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(GradientAlphaKey, "ZorvoEngine.dll", "ZorvoEngine", "GradientAlphaKey")
+{
+    b.AddField("alpha", offsetof(GradientAlphaKey, alpha), System::TypeRefOf<float>(), System::kFieldPublic);
+    b.AddField("time", offsetof(GradientAlphaKey, time), System::TypeRefOf<float>(), System::kFieldPublic);
 }
 
 void Gradient::Init() { ZORVO_ICALL(void(Gradient*), "ZorvoEngine.Gradient::Init()")(this); }

@@ -3,6 +3,7 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 namespace ZorvoEngine
 {
@@ -20,6 +21,28 @@ class Gradient : public System::Object
     void Init();
     void Cleanup();
 };
+
+// One colour of a gradient at a time in 0..1.
+struct GradientColorKey
+{
+    ZORVO_VALUE_TYPE(GradientColorKey)
+    Color color;
+    float time;
+
+    static GradientColorKey Make(Color color, float time) { return {color, time}; }
+};
+static_assert(sizeof(GradientColorKey) == 20, "a colour and a time");
+
+// One alpha value of a gradient at a time in 0..1.
+struct GradientAlphaKey
+{
+    ZORVO_VALUE_TYPE(GradientAlphaKey)
+    float alpha;
+    float time;
+
+    static GradientAlphaKey Make(float alpha, float time) { return {alpha, time}; }
+};
+static_assert(sizeof(GradientAlphaKey) == 8, "an alpha and a time");
 
 void RegisterGradientInternalCalls();
 } // namespace ZorvoEngine

@@ -11,6 +11,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionReport.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"

@@ -1,5 +1,5 @@
-// Reads any bytes as a stored canvas, canvas group or canvas renderer (the first byte picks the class
-// and the byte order), checks it the way loading does and writes it back.
+// Reads any bytes as a stored canvas, canvas group, canvas renderer, text mesh or GUI text (the first
+// byte picks the class and the byte order), checks it the way loading does and writes it back.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +11,9 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -57,6 +60,20 @@ void CanvasFuzzOne(int classID, bool swapped, const uint8_t* data, size_t size)
     {
         object->SetAlpha(object->GetAlpha() * 0.5f);
     }
+    else if constexpr (std::is_same_v<T, TextRenderingPrivate::TextMesh>)
+    {
+        // Stored references name nothing here: no font, so no layout either.
+        (void)object->GetFont();
+        object->SetAnchor(object->GetAnchor());
+        object->SetAlignment(object->GetAlignment());
+        object->SetFontSize(object->GetFontSize());
+    }
+    else if constexpr (std::is_same_v<T, TextRenderingPrivate::GUIText>)
+    {
+        (void)object->GetScreenRect(Rectf(0, 0, 64, 32));
+        object->SetAnchor(object->GetAnchor());
+        object->SetPixelOffset(object->GetPixelOffset());
+    }
     dynamic_array<uint8_t> out(kMemTempAlloc);
     MemoryCacheWriter sink(out);
     WriteTransfer write(0);
@@ -73,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SetConsolePrintHook(&CanvasFuzzQuiet);
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
-                                   &RegisterMeshClass, &RegisterMaterialClass};
+                                   &RegisterMeshClass, &RegisterMaterialClass, &RegisterFontClass,
+                                   &RegisterTextComponentClasses};
         StartEngine(startup);
         return true;
     }();
@@ -81,8 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const bool swapped = (data[0] & 0x80) != 0;
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
+    case 3:
+        CanvasFuzzOne<TextRenderingPrivate::TextMesh>(ClassID_TextMesh, swapped, data + 1, size - 1);
+        break;
+    case 4:
+        CanvasFuzzOne<TextRenderingPrivate::GUIText>(ClassID_GUIText, swapped, data + 1, size - 1);
+        break;
     case 0:
         CanvasFuzzOne<UI::Canvas>(ClassID_Canvas, swapped, data + 1, size - 1);
         break;

@@ -679,3 +679,31 @@ TEST(GUISkinStoreRecordTest, AStyleFlagStoredAsAnyNonZeroByteIsSet)
     EXPECT_EQ(written[at], 1);
 }
 } // namespace
+
+// The gradient's key records: what their constructors store, and their public fields in order.
+TEST(GradientKeysTest, KeysStoreTheirArgumentsInPublicFields)
+{
+    const ZorvoEngine::GradientColorKey colorKey = ZorvoEngine::GradientColorKey::Make(ZorvoEngine::Color{1, 0.5f, 0, 1}, 0.25f);
+    EXPECT_EQ(colorKey.color.g, 0.5f);
+    EXPECT_EQ(colorKey.time, 0.25f);
+    const ZorvoEngine::GradientAlphaKey alphaKey = ZorvoEngine::GradientAlphaKey::Make(0.75f, 1.0f);
+    EXPECT_EQ(alphaKey.alpha, 0.75f);
+    EXPECT_EQ(alphaKey.time, 1.0f);
+    const struct
+    {
+        const System::ClassInfo* klass;
+        const char* first;
+        const char* second;
+    } records[] = {{ZorvoEngine::GradientColorKey::StaticClass(), "color", "time"},
+                   {ZorvoEngine::GradientAlphaKey::StaticClass(), "alpha", "time"}};
+    for (const auto& r : records)
+    {
+        const System::FieldDef* first = r.klass->FindField(r.first);
+        const System::FieldDef* second = r.klass->FindField(r.second);
+        ASSERT_NE(first, nullptr) << r.first;
+        ASSERT_NE(second, nullptr) << r.second;
+        EXPECT_TRUE(first->IsPublic());
+        EXPECT_TRUE(second->IsPublic());
+        EXPECT_LT(first->offset, second->offset);
+    }
+}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -47,19 +49,28 @@ TEST(InternalCalls, ClassTableMatchesTheContract)
     EXPECT_EQ(total, 778);
 }
 
-TEST(InternalCalls, EveryBuiltNameResolvesAndBelongsToAListedClass)
+// Every call in the runtime's table (the engine's, the shell's and the ones tests add under classes of
+// their own) resolves, and every engine call belongs to a listed class.
+TEST(InternalCalls, EveryRegisteredNameResolvesAndBelongsToAListedClass)
 {
-    for (const char* name : BuiltInternalCallNames())
+    RegisterAllInternalCalls();
+    const std::vector<std::string> registered = System::RuntimeInternalCallNames();
+    ASSERT_FALSE(registered.empty());
+    for (const std::string& name : registered)
     {
-        EXPECT_NE(System::ResolveInternalCall(name), nullptr) << name;
-        EXPECT_TRUE(BelongsToAListedClass(name)) << name;
+        EXPECT_NE(System::ResolveInternalCall(name.c_str()), nullptr) << name;
+        if (name.rfind("ZorvoEngine.Test", 0) != 0)
+            EXPECT_TRUE(BelongsToAListedClass(name.substr(0, name.find('(')))) << name;
     }
+    for (const std::string& name : BuiltInternalCallNames())
+        EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
 }
 
 // The shell's own names are listed once, apart from the engine's, and each belongs to a listed class.
 TEST(InternalCalls, ShellNamesAreKeptApartFromTheEngines)
 {
-    const std::set<std::string> built(BuiltInternalCallNames().begin(), BuiltInternalCallNames().end());
+    const std::vector<std::string> builtNames = BuiltInternalCallNames();
+    const std::set<std::string> built(builtNames.begin(), builtNames.end());
     std::set<std::string> shell;
     for (const char* name : ShellInternalCallNames())
     {
@@ -74,9 +85,13 @@ TEST(InternalCalls, GapByClass)
 {
     int open = 0, missing = 0, byShell = 0;
     std::string text;
+    // Classes with more calls than the table gives them: the image-effect blits scripts reach
+    // (Graphics.Blit and its material form) come on top of Graphics.DrawTexture.
+    const std::map<std::string, int> beyondTheTable = {{"ZorvoEngine.Graphics", 2}};
     for (const InternalCallGap& gap : InternalCallGaps())
     {
-        EXPECT_LE(gap.resolved + gap.byShell, gap.expected) << gap.className;
+        const auto extra = beyondTheTable.find(gap.className);
+        EXPECT_LE(gap.resolved + gap.byShell, gap.expected + (extra != beyondTheTable.end() ? extra->second : 0)) << gap.className;
         byShell += gap.byShell;
         if (gap.resolved + gap.byShell < gap.expected)
         {

@@ -22,6 +22,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -79,6 +80,8 @@ int main(int argc, const char** argv)
     RegisterCameraModule();
     RegisterRenderersModule();
     RegisterAnimationModule();
+    // Colliders, bodies and rays of the 3D physics scene.
+    RegisterPhysicsModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

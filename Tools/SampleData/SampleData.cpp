@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 
+#include <functional>
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
+#include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
@@ -346,6 +348,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     }
 
     // Local IDs in "sharedassets0.assets": the preload data is always the first object.
+    // Objects of the shared file: each new kind of sample content takes the next free ID.
     constexpr int64_t kPreloadDataID = 1;
     constexpr int64_t kScriptID = 2;
     constexpr int64_t kShaderID = 3;
@@ -357,6 +360,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kLitMaterialID = 10;
     constexpr int64_t kUIDefaultShaderID = 11;
     constexpr int64_t kAnimationScriptID = 12;
+    constexpr int64_t kPhysicsProbeScriptID = 13;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -375,6 +379,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
         if (options.animatedObject)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -393,6 +398,12 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
             shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
         }
+        MonoScriptRecord probeScript;
+        probeScript.name = ZorvoSample::kPhysicsProbeClass;
+        probeScript.className = ZorvoSample::kPhysicsProbeClass;
+        probeScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+        probeScript.assemblyName = ZorvoSample::kSampleScriptImage;
+        shared.AddObject(kPhysicsProbeScriptID, int16_t(ClassID_MonoScript), probeScript, ClassID_MonoScript);
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
         shader.script = SampleUnlitColorShaderText();
@@ -709,6 +720,78 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (size_t i = 0; i < clips.size(); ++i)
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
         }
+
+        // Left of the view, lit by the sun: a floor slab (-3, -2, 8), a thin trigger "Gate" above it and
+        // a unit box with a rigid body that falls from (-3, 2, 8) through the gate onto the floor. The box's
+        // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
+        auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
+                           bool probe) {
+            const int64_t objectID = localID++;
+            const int64_t transformID = localID++;
+            GameObjectRecord object;
+            object.name = name;
+            object.components.push_back(ComponentEntry{});
+            object.components.back().component.pathID = transformID;
+            TransformRecord cubeTransform;
+            cubeTransform.gameObject.pathID = objectID;
+            cubeTransform.position = position;
+            cubeTransform.scale = scale;
+            std::vector<std::function<void()>> writes;
+            if (visible)
+            {
+                const int64_t filterID = localID++;
+                const int64_t rendererID = localID++;
+                object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
+                object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
+                writes.push_back([&writer, objectID, filterID, rendererID, kLitMaterialID] {
+                    MeshFilterRecord cubeFilter;
+                    cubeFilter.gameObject.pathID = objectID;
+                    cubeFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
+                    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), cubeFilter, ClassID_MeshFilter);
+                    MeshRendererRecord cubeRenderer;
+                    cubeRenderer.gameObject.pathID = objectID;
+                    cubeRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
+                    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), cubeRenderer, ClassID_MeshRenderer);
+                });
+            }
+            const int64_t colliderID = localID++;
+            object.components.push_back(ComponentEntry{ClassID_BoxCollider, {0, colliderID}});
+            writes.push_back([&writer, objectID, colliderID, trigger] {
+                BoxColliderRecord collider;
+                collider.gameObject.pathID = objectID;
+                collider.isTrigger = trigger;
+                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider), collider, ClassID_BoxCollider);
+            });
+            if (body)
+            {
+                const int64_t bodyID = localID++;
+                object.components.push_back(ComponentEntry{ClassID_Rigidbody, {0, bodyID}});
+                writes.push_back([&writer, objectID, bodyID] {
+                    RigidbodyRecord rigidbody;
+                    rigidbody.gameObject.pathID = objectID;
+                    writer.AddObject(bodyID, int16_t(ClassID_Rigidbody), rigidbody, ClassID_Rigidbody);
+                });
+            }
+            if (probe)
+            {
+                const int64_t probeID = localID++;
+                object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, probeID}});
+                writes.push_back([&writer, objectID, probeID, kPhysicsProbeScriptID] {
+                    ScriptBehaviourRecord probeBehaviour;
+                    probeBehaviour.gameObject.pathID = objectID;
+                    probeBehaviour.script = StoredReference<ClassID_MonoScript>{1, kPhysicsProbeScriptID};
+                    // A script behaviour without fields of its own: a type of its own.
+                    writer.AddObject(probeID, int16_t(ClassID_MonoBehaviour), probeBehaviour, -3);
+                });
+            }
+            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+            writer.AddObject(transformID, int16_t(ClassID_Transform), cubeTransform, ClassID_Transform);
+            for (auto& write : writes)
+                write();
+        };
+        addCube("Floor", Vector3Record{-3, -2, 8}, Vector3Record{4, 0.2f, 4}, true, false, false, false);
+        addCube("Gate", Vector3Record{-3, 0, 8}, Vector3Record{2, 0.2f, 2}, false, true, false, false);
+        addCube("FallingBox", Vector3Record{-3, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

@@ -9,6 +9,8 @@ constexpr const char* kSampleScriptNamespace = "ZorvoSample";
 constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
 // The behaviour that drives the animated object's clips.
 constexpr const char* kAnimationScriptClass = "AnimationShowcase";
+// The script of the sample scene's falling box.
+constexpr const char* kPhysicsProbeClass = "PhysicsProbe";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

@@ -17,11 +17,14 @@
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "Platform/Managed/Type.h"
 
@@ -35,6 +38,14 @@ ZORVO_DEFINE_CLASS_IN(QuitAfterSeconds, kSampleScriptImage, kSampleScriptNamespa
     ZORVO_METHOD(Start)
     ZORVO_METHOD(Update)
     ZORVO_METHOD(OnGUI)
+}
+
+ZORVO_DEFINE_CLASS_IN(PhysicsProbe, kSampleScriptImage, kSampleScriptNamespace, kPhysicsProbeClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_PHYSICS_PROBE_FIELDS)
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(OnTriggerEnter)
+    ZORVO_METHOD(OnTriggerExit)
 }
 
 namespace
@@ -168,6 +179,40 @@ void QuitAfterSeconds::Update()
     Log(text);
     ZorvoEngine::Application::Quit();
 }
+
+void PhysicsProbe::OnTriggerEnter(Ref<ZorvoEngine::Collider> other)
+{
+    Log(("The falling box entered the trigger \"" + other->get_gameObject()->get_name()->ToUtf8() + "\".").c_str());
+}
+
+void PhysicsProbe::OnTriggerExit(Ref<ZorvoEngine::Collider> other)
+{
+    Log(("The falling box left the trigger \"" + other->get_gameObject()->get_name()->ToUtf8() + "\".").c_str());
+}
+
+// Once the box has come to rest (two seconds in), a ray from the scene's camera at it.
+void PhysicsProbe::Update()
+{
+    elapsed += DeltaTime();
+    if (rayCast || elapsed < 2.0f)
+        return;
+    rayCast = true;
+    Ref<ZorvoEngine::GameObject> camera = ZorvoEngine::GameObject::Find(String::New("Main Camera"));
+    if (camera.Get() == nullptr)
+        return;
+    const ZorvoEngine::Vector3 origin = camera->get_transform()->get_position();
+    const ZorvoEngine::Vector3 target = get_transform()->get_position();
+    ZorvoEngine::RaycastHit hit{};
+    char text[160];
+    if (ZorvoEngine::Physics::Raycast(origin, target - origin, hit, 100.0f, ZorvoEngine::Physics::DefaultRaycastLayers))
+        std::snprintf(text, sizeof(text), "The camera's ray hit \"%s\" at (%.2f, %.2f, %.2f).",
+                      hit.get_collider()->get_gameObject()->get_name()->ToUtf8().c_str(), double(hit.get_point().x),
+                      double(hit.get_point().y), double(hit.get_point().z));
+    else
+        std::snprintf(text, sizeof(text), "The camera's ray hit nothing.");
+    Log(text);
+}
+
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
@@ -181,6 +226,7 @@ void RegisterSampleScripts()
 {
     ZorvoSample::QuitAfterSeconds::StaticClass();
     ZorvoSample::AnimationShowcase::StaticClass();
+    ZorvoSample::PhysicsProbe::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

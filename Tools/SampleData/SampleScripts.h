@@ -11,6 +11,7 @@
 
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Object.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 
@@ -36,6 +37,21 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
     System::Ref<System::IEnumerator> DownloadSampleBundle(std::string url);
 };
 
+#define ZORVO_SAMPLE_PHYSICS_PROBE_FIELDS(F)                                                     \
+    F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)                   \
+    F(bool, rayCast, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+// The sample scene's falling box: logs the trigger messages it gets and, once it has come to rest,
+// the camera's ray cast at it.
+class PhysicsProbe : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(PhysicsProbe, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_PHYSICS_PROBE_FIELDS)
+
+    void Update();
+    void OnTriggerEnter(System::Ref<ZorvoEngine::Collider> other);
+    void OnTriggerExit(System::Ref<ZorvoEngine::Collider> other);
+};
 } // namespace ZorvoSample
 
 // Makes the sample script known to the managed runtime, with the script calls it makes. Called by

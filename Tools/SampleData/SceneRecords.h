@@ -34,6 +34,7 @@ struct StoredReference
         case ClassID_Sprite: return "PPtr<Sprite>";
         case ClassID_Flare: return "PPtr<Flare>";
         case ClassID_AnimationClip: return "PPtr<AnimationClip>";
+        case ClassID_PhysicMaterial: return "PPtr<PhysicMaterial>";
         default: return "PPtr<Component>";
         }
     }

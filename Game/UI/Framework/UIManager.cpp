@@ -7,6 +7,8 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -25,6 +27,7 @@ using ZorvoEngine::GameObject;
 ZORVO_DEFINE_CLASS_IN(UIManager, "Assembly-CSharp.dll", "", "UIManager")
 {
     ZORVO_METHOD(Awake);
+    ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Setup);
     ZORVO_METHOD(OnDestroy);
     ZORVO_METHOD(GetWindow);
@@ -86,15 +89,33 @@ void UIManager::Awake()
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
 }
 
+void UIManager::Start() { Setup(); }
+
 void UIManager::Setup()
 {
+    if (m_SetUp)
+        return;
+    m_SetUp = true;
+    EnsureCollections();
+    CreateEventSystem();
+    CreateLayerRoots();
+    Connect();
+}
+
+void UIManager::Connect()
+{
+    m_SetUp = true; // a manager connected without its scene objects (tests) stays so
     EnsureCollections();
     m_LastEvent = WindowEvent{};
     EventHub::Instance()->AddNavigationRequestListener(this);
     // The start-up sequence runs the window preparation through these.
     StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
     StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+    if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
+        StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
+    SetSpriteSource(SpriteSource());
+    SetGameUi(GameUi());
 }
 
 void UIManager::OnDestroy()
@@ -103,7 +124,12 @@ void UIManager::OnDestroy()
         EventHub::Instance()->RemoveNavigationRequestListener(this);
     StartupUi::PreloadWindows = nullptr;
     StartupUi::LoadStartupWindows = nullptr;
+    StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);
+    if (GetSpriteSource() == SpriteSource())
+        SetSpriteSource(nullptr);
+    if (GetGameUi() == GameUi())
+        SetGameUi(nullptr);
 }
 
 void UIManager::ResetStaticsForTests()

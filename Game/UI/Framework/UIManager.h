@@ -19,10 +19,22 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Sprite;
+class Camera;
+class Canvas;
+namespace UI
+{
+class EventSystem;
+class GraphicRaycaster;
+class CanvasScaler;
+} // namespace UI
 } // namespace ZorvoEngine
 
 namespace Game
 {
+class ISpriteSource;
+class IGameUi;
+
 // The UI layers: 0-9 are layer roots under the root canvas (higher is in front), the last is the
 // overlay canvas (10).
 enum class UILayer : int32_t
@@ -74,11 +86,35 @@ public:
     static constexpr int32_t kDefaultLayer = 2;
     // The x of the canvas scaler's reference resolution (960 x 540).
     static constexpr float kReferenceWidth = 960.0f;
+    static constexpr float kReferenceHeight = 540.0f;
 
-    // Engine messages.
+    // Engine messages: Awake, then Start, which sets the manager up (once).
     void Awake();
+    void Start();
     void Setup();
     void OnDestroy();
+    // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
+    // the UI camera and the canvases; then the layer roots under the root canvas.
+    void CreateEventSystem();
+    void CreateCameraAndCanvases();
+    void CreateLayerRoots();
+    // The last step: the last event cleared, the hub's navigation requests listened to, the
+    // start-up hooks and the reference width installed.
+    void Connect();
+    // The sprite table and the game UI as the game's lower layers ask for them.
+    static ISpriteSource* SpriteSource();
+    static IGameUi* GameUi();
+    System::Ref<ZorvoEngine::Camera> GetUICamera() const;
+    System::Ref<ZorvoEngine::Canvas> GetRootCanvas() const;
+    System::Ref<ZorvoEngine::UI::CanvasScaler> GetCanvasScaler() const;
+    System::Ref<ZorvoEngine::UI::EventSystem> GetEventSystem() const;
+    ~UIManager() override;
+    ZorvoEngine::Vector2 GetRootCanvasSize();
+    // Sprites of the loaded UI atlases (the null-reference error before the loader exists).
+    System::Ref<ZorvoEngine::Sprite> GetSprite(const System::Ref<System::String>& name);
+    System::Ref<System::Array<System::Ref<System::String>>> GetSpriteNamesWithPrefix(const System::Ref<System::String>& prefix);
+    System::Ref<System::Object> GetSpriteLoader() const;
+    void DisablePixelPerfect();
 
     // Registry and queries.
     System::Ref<UIWindow> GetWindow(int32_t id);
@@ -178,6 +214,7 @@ private:
     void Guarded(F&& body);
 
     bool m_Unwinding = false;
+    bool m_SetUp = false;
     System::Ref<System::Dictionary<int32_t, System::Ref<UIWindow>>> m_Windows;
     HistoryEntry m_Current;
     HistoryEntry m_LastClosed;
@@ -187,6 +224,13 @@ private:
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;
+    System::Ref<ZorvoEngine::UI::EventSystem> m_EventSystem;
+    System::Ref<ZorvoEngine::Camera> m_UiCamera;
+    System::Ref<ZorvoEngine::Canvas> m_RootCanvas;
+    System::Ref<ZorvoEngine::Canvas> m_OverlayCanvas;
+    System::Ref<ZorvoEngine::UI::GraphicRaycaster> m_GraphicRaycaster;
+    System::Ref<ZorvoEngine::UI::CanvasScaler> m_CanvasScaler;
+    System::Ref<System::Object> m_SpriteLoader;
 
     static inline std::vector<HistoryEntry> s_History;
     static inline float s_LoadedCount = 0;

@@ -84,6 +84,7 @@ void UIWindow::Setup()
     Ref<ZorvoEngine::Transform> t = CachedTransform();
     t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(0, 0, 0));
     t->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+    LocalizeTexts(CachedGameObject());
     OnBindElements();
     ReadIdFromName();
     OnInit();

@@ -41,11 +41,14 @@ class UIWindow : public GameBehaviour
     // The engine's destroy message: subclasses stop their tweens and hub listeners, then call this.
     virtual void OnDestroy() {}
 
-    // Once, by the loaders: rotation and scale reset (the position stays), elements bound, id
-    // read, OnInit, hidden, ready.
+    // Once, by the loaders: rotation and scale reset (the position stays), texts localised,
+    // elements bound, id read, OnInit, hidden, ready.
     void Setup();
     // FormatException, OverflowException or ArgumentOutOfRangeException for a name without the id.
     void ReadIdFromName();
+    // Texts of the tree (active ones): text ids between at signs become their localised texts,
+    // then markup is expanded.
+    static void LocalizeTexts(const System::Ref<ZorvoEngine::GameObject>& root);
 
     System::Ref<System::IEnumerator> DeferredShow(bool show);
     System::Ref<System::IEnumerator> DeferredShowWithParams(WindowArgs args);

@@ -3,6 +3,7 @@
 #include "Game/UI/Tween/TweenRunner.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Graphic.h"
 
 #include <cmath>
 
@@ -80,6 +81,24 @@ Ref<Tweener> TweenAnchoredPositionTo(const Ref<RectTransform>& target, Vector2 e
             target->set_anchoredPosition(Vector2{s[0], s[1]});
         },
         e, 2, duration);
+}
+
+Ref<Tweener> TweenGraphicColorTo(const Ref<ZorvoEngine::UI::Graphic>& target, Color end, float duration)
+{
+    TweenRunner::Ensure();
+    const float e[4] = {end.r, end.g, end.b, end.a};
+    return Tweens::To(
+        [target](float* v) {
+            if (!Alive(target))
+                return;
+            const Color c = target->get_color();
+            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+        },
+        [target](const float* v) {
+            if (Alive(target))
+                target->set_color(Color{v[0], v[1], v[2], v[3]});
+        },
+        e, 4, duration);
 }
 
 Ref<Tweener> TweenVector3To(const Ref<TweenVector3Getter>& getter, const Ref<TweenVector3Setter>& setter, Vector3 end,

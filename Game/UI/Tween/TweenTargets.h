@@ -12,6 +12,10 @@ namespace ZorvoEngine
 {
 class Transform;
 class RectTransform;
+namespace UI
+{
+class Graphic;
+} // namespace UI
 } // namespace ZorvoEngine
 
 namespace Game
@@ -24,6 +28,9 @@ constexpr int32_t kRotateFastBeyond360 = 1;
 
 System::Ref<Tweening::Tweener> TweenAnchoredPositionTo(const System::Ref<ZorvoEngine::RectTransform>& target,
                                                        ZorvoEngine::Vector2 end, float duration, bool snapping = false);
+// A UI graphic's colour.
+System::Ref<Tweening::Tweener> TweenGraphicColorTo(const System::Ref<ZorvoEngine::UI::Graphic>& target,
+                                                   ZorvoEngine::Color end, float duration);
 System::Ref<Tweening::Tweener> TweenVector3To(const System::Ref<TweenVector3Getter>& getter,
                                               const System::Ref<TweenVector3Setter>& setter, ZorvoEngine::Vector3 end,
                                               float duration);

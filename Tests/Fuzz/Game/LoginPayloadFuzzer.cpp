@@ -4,6 +4,9 @@
 #include "Game/Network/Replies/HandlerTable.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Platform/iOS/Folders.h"
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -16,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Login replies read and write the game's settings through the player preferences.
         ZorvoEngine::RegisterAllInternalCalls();
         NetManager::RegisterHandlers();
+        // Accounts the handlers remember keep their credentials in a sandbox of the harness's own.
+        char home[] = "/tmp/zorvo-login-fuzz-XXXXXX";
+        if (mkdtemp(home) != nullptr)
+            ios::SetApplicationHome(home);
         return true;
     }();
     (void)ready;

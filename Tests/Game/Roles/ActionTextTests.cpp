@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/ActionText.h"
+#include "Game/Roles/RoleListFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,23 @@ TEST_F(ActionTextTest, TheSearchBudgetEndsLongTexts)
         grown += u"{21} ";
     const std::string all = Format(grown.c_str(), 1);
     EXPECT_EQ(all.find('{'), std::string::npos) << all;
+}
+
+TEST_F(ActionTextTest, AnActionsDescriptionComesFromItsRow)
+{
+    BattleActionRow row = NewRecord<BattleActionRow>();
+    row.id = 5;
+    row.value3 = 777;
+    row.effectSetId = 7;
+    Ref<Array<BattleActionRow>> rows = Array<BattleActionRow>::New(1);
+    (*rows)[0] = row;
+    ConfigTables::FillBattleActionRows(rows);
+    auto texts = ConfigTables::TextTable::New();
+    texts->Add(777, String::New("Hit {11}% and heal {21}[+22: per level]"));
+    ConfigTables::SetTextTable(texts);
+    EXPECT_EQ(RoleListFilter::FormatActionText(5, 3)->ToUtf8(), "Hit 12.5% and heal 50per level]");
+    EXPECT_EQ(RoleListFilter::FormatActionText(6, 3)->ToUtf8(), "") << "a missing row has no text";
+    ConfigTables::ResetForTests();
 }
 
 TEST_F(ActionTextTest, EffectValueReadsOneOfFiveFields)

@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -236,4 +239,89 @@ TEST_F(CommandBufferRender, ImageEffectStepsRunTheirEvents)
     RenderCamera(camera);
     EXPECT_EQ(At(kSize / 2 + 17, kSize / 2), CameraTestRGBA(0, 255, 0));
     EXPECT_EQ(At(0, 0), CameraTestRGBA(0, 255, 0));
+}
+
+// Procedural draws and blits: a shader that makes a full-screen triangle from the vertex index draws
+// through DrawProcedural and through DrawProceduralIndirect with its counts in a GPU buffer; a render
+// texture blitted into the camera's target shows there.
+TEST_F(CommandBufferRender, ProceduralDrawsAndBlitsReachThePixels)
+{
+    const std::string program = "\"!!GLES3#ifdef VERTEX\n#version 300 es\n"
+                                "void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));"
+                                " gl_Position = vec4(p, 0.5, 1.0); }\n#endif\n"
+                                "#ifdef FRAGMENT\n#version 300 es\nuniform mediump vec4 _Color;\nout mediump vec4 c;\n"
+                                "void main() { c = _Color; }\n#endif\n\"";
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript("Shader \"Test/Procedural\" {\n  Properties { _Color (\"Color\", Color) = (0, 1, 0, 1) }\n"
+                      "  SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
+                      "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
+                      "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } } } }\n}");
+    m_Shaders.push_back(shader);
+    Material* green = MakeMaterial(shader);
+    Camera& camera = NewCamera();
+    RenderCamera(camera);
+    const uint32_t background = At(kSize / 2, kSize / 2);
+
+    BufferRef direct("direct");
+    direct->DrawProcedural(Matrix4x4f(Matrix4x4f::kIdentity), green->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, direct.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(0, 255, 0));
+    EXPECT_EQ(At(1, kSize - 2), CameraTestRGBA(0, 255, 0));
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, direct.buffer);
+    RenderCamera(camera);
+    ASSERT_EQ(At(kSize / 2, kSize / 2), background);
+
+    // The arguments (3 vertices, 1 instance) from a GPU buffer; an invalid pass index is refused once.
+    GfxDevice& device = GetGfxDevice();
+    const ComputeBufferID args = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(args, 4, 4, 0x100);
+    const uint32_t words[4] = {3, 1, 0, 0};
+    device.SetComputeBufferData(args, words, sizeof(words));
+    ClearLogMessagesOnce();
+    LogCapture log;
+    BufferRef indirect("indirect");
+    indirect->DrawProceduralIndirect(Matrix4x4f(Matrix4x4f::kIdentity), green->GetInstanceID(), 3, kPrimitiveTriangles, args, 0);
+    indirect->DrawProceduralIndirect(Matrix4x4f(Matrix4x4f::kIdentity), green->GetInstanceID(), -1, kPrimitiveTriangles, args, 0);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, indirect.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(0, 255, 0));
+    EXPECT_EQ(log.Count("RenderingCommandBuffer: invalid pass index 3 in DrawProceduralIndirect"), 1);
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, indirect.buffer);
+    device.DestroyComputeBuffer(args);
+
+    // A render texture filled red by a clear, then blitted (plain copy, with the built-in copy shader) into
+    // the camera's target.
+    BuiltinResourceFileMount mount;
+    std::string error;
+    ASSERT_TRUE(mount.Mount(&error)) << error;
+    GetBuiltinResourceManager().InitializeResources();
+    RenderTexture* red = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    red->SetWidth(kSize);
+    red->SetHeight(kSize);
+    red->PostLoad(kPostLoadCreated);
+    BufferRef blit("blit");
+    RenderTargetIdentifier redID;
+    redID.texture = red->GetInstanceID();
+    RenderTargetIdentifier cameraTarget;
+    cameraTarget.builtin = 2;
+    blit->SetRenderTarget(redID);
+    blit->ClearRenderTarget(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    blit->Blit(redID, cameraTarget);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, blit.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+    // Through a material: the procedural shader's pass draws its own colour over the destination.
+    BufferRef blitMaterial("blit material");
+    blitMaterial->Blit(redID, cameraTarget, green->GetInstanceID(), 0);
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, blit.buffer);
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, blitMaterial.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(0, 255, 0));
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, blitMaterial.buffer);
+    DeleteObject(red);
+    ForgetImageFilterBlitMaterial();
+    GetBuiltinResourceManager().UnloadAllResources();
+    GetBuiltinResourceManager() = BuiltinResourceManager();
+    mount.Unmount();
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -767,4 +769,197 @@ TEST_F(GLESDeviceTest, AnisotropyKeepsSqueezedStripesApart)
     EXPECT_EQ(contrast[3], contrast[0]);
     m_Device->DeleteTexture(texture);
     m_Device->DestroyGpuProgram(program);
+}
+
+// Every row of the capability record on this driver (Mesa's software rasteriser, GL ES 3.2 at the
+// extension-pack level, no arguments), each against the value its rule gives.
+TEST_F(GLESDeviceTest, EveryCapabilityRowFollowsItsRule)
+{
+    const GraphicsCaps& c = gGraphicsCaps;
+    const GraphicsCapsGLES& g = c.gles;
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const int64_t memory = int64_t(pages) * pageSize / (1024 * 1024);
+    int64_t rounded = 1;
+    while (rounded < memory)
+        rounded <<= 1;
+    GLint combinedUnits = 0, textureSize = 0, cubeSize = 0, renderbufferSize = 0, uniformBindings = 0, storageBindings = 0,
+          counterBindings = 0, blockSize = 0, vertexUniforms = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &combinedUnits);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &cubeSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+    glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &uniformBindings);
+    glGetIntegerv(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS, &storageBindings);
+    glGetIntegerv(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS, &counterBindings);
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertexUniforms);
+    const struct
+    {
+        const char* row;
+        double value, expected;
+    } rows[] = {
+        {"level (extension pack)", double(g.level), double(kGfxLevelES31AEP)},
+        {"vendorID", double(c.vendorID), 0},
+        {"rendererID", double(c.rendererID), 0},
+        {"shaderLevel", double(c.shaderLevel), 50},
+        {"defaultVertexChannelMask", double(c.defaultVertexChannelMask), 4},
+        {"videoMemoryMB", double(c.videoMemoryMB), double(rounded >> 2)},
+        {"usesOpenGLTextureCoords", double(c.usesOpenGLTextureCoords), 1},
+        {"usesHalfTexelOffset", double(c.usesHalfTexelOffset), 0},
+        {"maxAnisoLevel", double(c.maxAnisoLevel), 16},
+        {"maxTexUnits", double(c.maxTexUnits), double(std::min(combinedUnits, 32))},
+        {"maxTexImageUnits", double(c.maxTexImageUnits), double(c.maxTexUnits)},
+        {"maxTexCoords", double(c.maxTexCoords), double(c.maxTexUnits)},
+        {"maxTextureSize", double(c.maxTextureSize), double(textureSize)},
+        {"maxCubeMapSize", double(c.maxCubeMapSize), double(cubeSize)},
+        {"maxRenderTextureSize", double(c.maxRenderTextureSize), double(std::min(renderbufferSize, textureSize))},
+        {"maxMRTs", double(c.maxMRTs), 8},
+        {"hasDeferredShadingHDR", double(c.hasDeferredShadingHDR), 1},
+        {"hasAnisoFilter", double(c.hasAnisoFilter), 1},
+        {"hasMipLevelBias", double(c.hasMipLevelBias), 0},
+        {"hasMipMaxLevel", double(c.hasMipMaxLevel), 1},
+        {"hasStereoscopic3D", double(c.hasStereoscopic3D), 0},
+        {"hasMultiSample", double(c.hasMultiSample), 1},
+        {"disallowsForwardMSAA", double(c.disallowsForwardMSAA), 0},
+        {"hasFullBlendFactorSet", double(c.hasFullBlendFactorSet), 1},
+        {"hasSeparateAlphaBlend", double(c.hasSeparateAlphaBlend), 1},
+        {"hasBlendSub", double(c.hasBlendSub), 1},
+        {"hasBlendMinMax", double(c.hasBlendMinMax), 1},
+        {"hasBlendLogicOps", double(c.hasBlendLogicOps), 0},
+        {"hasBlendAdvanced", double(c.hasBlendAdvanced), 1},
+        {"hasBlendAdvancedCoherent", double(c.hasBlendAdvancedCoherent), 1},
+        {"hasS3TCCompression", double(c.hasS3TCCompression), 1},
+        {"hasTimerQuery (disjoint timer queries)", double(c.hasTimerQuery), 1},
+        {"hasAutoMipMapGeneration", double(c.hasAutoMipMapGeneration), 1},
+        {"isOpenGLES", double(c.isOpenGLES), 1},
+        {"isOpenGLES2", double(c.isOpenGLES2), 0},
+        {"hasNativeQuad", double(c.hasNativeQuad), 0},
+        {"has3DTextures", double(c.has3DTextures), 1},
+        {"hasMultisampledTextureTarget", double(c.hasMultisampledTextureTarget), 0},
+        {"npotSupport", double(c.npotSupport), 2},
+        {"npotRenderTextureSupport", double(c.npotRenderTextureSupport), 2},
+        {"npotRoundsUpToPowerOfTwo", double(c.npotRoundsUpToPowerOfTwo), 0},
+        {"hasSRGBReadWrite", double(c.hasSRGBReadWrite), 0},
+        {"hasComputeShaders", double(c.hasComputeShaders), 1},
+        {"hasInstancing", double(c.hasInstancing), 1},
+        {"clearsWithDeviceAlways", double(c.clearsWithDeviceAlways), 0},
+        {"hasRenderToTexture", double(c.hasRenderToTexture), 1},
+        {"hasRenderToCubemap", double(c.hasRenderToCubemap), 1},
+        {"hasRenderTo3DTexture", double(c.hasRenderTo3DTexture), 1},
+        {"hasStencil", double(c.hasStencil), 1},
+        {"hasNativeShadowMaps", double(c.hasNativeShadowMaps), 1},
+        {"hasStencilInDepthTexture", double(c.hasStencilInDepthTexture), 1},
+        {"hasDepthTexture", double(c.hasDepthTexture), 1},
+        {"hasDepthStencilTexture", double(c.hasDepthStencilTexture), 1},
+        {"hasShadowMapTextureFormat", double(c.hasShadowMapTextureFormat), 1},
+        {"isDesktopClass", double(c.isDesktopClass), 0},
+        {"usesLoadStoreActions", double(c.usesLoadStoreActions), 1},
+        {"prefersTiledRendering", double(c.prefersTiledRendering), 1},
+        {"hasTwoSidedStencil", double(c.hasTwoSidedStencil), 1},
+        {"hasDesktopRenderFeatures", double(c.hasDesktopRenderFeatures), 0},
+        {"hasTransformFeedback", double(c.hasTransformFeedback), 1},
+        {"hasVertexHalfFloat", double(c.hasVertexHalfFloat), 1},
+        {"hasGrabPass", double(c.hasGrabPass), 1},
+        {"usesDynamicVBOForImmediate", double(c.usesDynamicVBOForImmediate), 0},
+        {"usesHighImmediateSlots", double(c.usesHighImmediateSlots), 0},
+        {"hasLegacyDeferredPath", double(c.hasLegacyDeferredPath), 1},
+        {"hasDeferredShadingPath", double(c.hasDeferredShadingPath), 0},
+        {"hasSparseTextures", double(c.hasSparseTextures), 0},
+        {"blitDisablesSRGBWrite", double(c.blitDisablesSRGBWrite), 0},
+        {"srgbWriteFollowsTargets", double(c.srgbWriteFollowsTargets), 0},
+        // The OpenGL tail.
+        {"forceClamped", double(g.forceClamped), 0},
+        {"maxVertexAttribs", double(g.maxVertexAttribs), 11},
+        {"maxSamples", double(g.maxSamples), 4},
+        {"hasVertexTextures", double(g.hasVertexTextures), 1},
+        {"maxUniformBufferBindings", double(g.maxUniformBufferBindings), double(std::min(uniformBindings, 64))},
+        {"maxTransformFeedbackBuffers", double(g.maxTransformFeedbackBuffers), 1},
+        {"maxShaderStorageBufferBindings", double(g.maxShaderStorageBufferBindings), double(std::min(storageBindings, 24))},
+        {"maxAtomicCounterBufferBindings", double(g.maxAtomicCounterBufferBindings), double(std::min(counterBindings, 8))},
+        {"maxUniformBlockSize", double(g.maxUniformBlockSize), double(blockSize)},
+        {"maxVertexUniforms", double(g.maxVertexUniforms), double(vertexUniforms)},
+        {"esVersion", double(g.esVersion), 3},
+        {"directStateAccess", double(g.directStateAccess), 0},
+        {"defaultRenderTextureFormat", double(c.defaultRenderTextureFormat), 0},
+        {"maxSamplesQuery", double(g.maxSamplesQuery), double(GL_MAX_SAMPLES)},
+        {"halfFloatType", double(g.halfFloatType), double(GL_HALF_FLOAT)},
+        {"srgbAlphaFormat", double(g.srgbAlphaFormat), double(GL_SRGB8_ALPHA8)},
+        {"uploadBufferTarget", double(g.uploadBufferTarget), 2},
+        {"isPowerVR", double(g.isPowerVR), 1},
+        {"isMali", double(g.isMali), 0},
+        {"isAdreno", double(g.isAdreno), 0},
+        {"isTegra", double(g.isTegra), 0},
+        {"isIntel", double(g.isIntel), 0},
+        {"isAMD", double(g.isAMD), 0},
+        {"isVivante", double(g.isVivante), 0},
+        {"discardOnDontCareLoad", double(g.discardOnDontCareLoad), 0},
+        {"clearOnDontCareLoad", double(g.clearOnDontCareLoad), 1},
+        {"hasSRGB", double(g.hasSRGB), 1},
+        {"hasSRGBDecode", double(g.hasSRGBDecode), 1},
+        {"hasSRGBCompressedFormats", double(g.hasSRGBCompressedFormats), 1},
+        {"hasPVRTCSRGB", double(g.hasPVRTCSRGB), 0},
+        {"hasES2Compatibility", double(g.hasES2Compatibility), 0},
+        {"hasES3Compatibility", double(g.hasES3Compatibility), 0},
+        {"hasES31Compatibility", double(g.hasES31Compatibility), 0},
+        {"programBinaryRetrievableHint", double(g.programBinaryRetrievableHint), 0},
+        {"hasGeometryShader", double(g.hasGeometryShader), 1},
+        {"hasTessellationShader", double(g.hasTessellationShader), 1},
+        {"hasUniformBuffer", double(g.hasUniformBuffer), 1},
+        {"useUniformBufferForSkinning", double(g.useUniformBufferForSkinning), 1},
+        {"hasKHRDebug", double(g.hasKHRDebug), 0},
+        {"hasDebugOutput", double(g.hasDebugOutput), 0},
+        {"hasDebugGroups", double(g.hasDebugGroups), 0},
+        // The extension is listed but its entry points are not among the process's own symbols.
+        {"hasDebugLabel", double(g.hasDebugLabel), 0},
+        {"hasFramebufferBlit", double(g.hasFramebufferBlit), 1},
+        {"hasSeparateReadDrawFramebuffers", double(g.hasSeparateReadDrawFramebuffers), 1},
+        {"hasMultisampleBlitScaled", double(g.hasMultisampleBlitScaled), 0},
+        {"hasInvalidateFramebuffer", double(g.hasInvalidateFramebuffer), 1},
+        {"hasDrawBuffers", double(g.hasDrawBuffers), 1},
+        {"needsDrawBufferNone", double(g.needsDrawBufferNone), 0},
+        {"hasDepth24", double(g.hasDepth24), 1},
+        {"bgraMode", double(g.bgraMode), 2},
+        {"hasTextureStorage", double(g.hasTextureStorage), 1},
+        {"isNotDesktop", double(g.isNotDesktop), 1},
+        {"hasHalfFloatLinearFilter", double(c.hasHalfFloatLinearFilter), 1},
+        {"hasFloatLinearFilter", double(c.hasFloatLinearFilter), 1},
+        {"hasMultisampleTexture", double(g.hasMultisampleTexture), 1},
+        {"hasTextureBaseLevel", double(g.hasTextureBaseLevel), 1},
+        {"usesDesktopGLContext", double(g.usesDesktopGLContext), 0},
+        {"hasES2TextureStorage", double(g.hasES2TextureStorage), 0},
+        {"hasSamplerObjects", double(g.hasSamplerObjects), 1},
+        {"hasMapBuffer", double(g.hasMapBuffer), 1},
+        {"hasMapBufferRange", double(g.hasMapBufferRange), 1},
+        {"hasQueryBufferObject", double(g.hasQueryBufferObject), 0},
+        {"hasCopyBuffer", double(g.hasCopyBuffer), 1},
+        {"hasIndirectParameters", double(g.hasIndirectParameters), 0},
+        {"hasVertexArrayObject", double(g.hasVertexArrayObject), 1},
+        {"hasDrawIndirect", double(g.hasDrawIndirect), 1},
+        {"hasMultiDrawIndirect", double(g.hasMultiDrawIndirect), 0},
+        {"hasDrawBaseVertex", double(g.hasDrawBaseVertex), 1},
+        {"hasStencilTexturing", double(g.hasStencilTexturing), 1},
+        {"rebindCurrentProgram", double(g.rebindCurrentProgram), 0},
+        {"prefersHighpFloatInFragment", double(g.prefersHighpFloatInFragment), 1},
+        {"unbindBufferAfterUpdate", double(g.unbindBufferAfterUpdate), 0},
+        {"finishBeforeFirstUpload", double(g.finishBeforeFirstUpload), 0},
+        {"blendInsteadOfColorMask", double(g.blendInsteadOfColorMask), 0},
+        {"etcAvoidsTextureStorage", double(g.etcAvoidsTextureStorage), 0},
+        {"useOwnBufferTarget", double(g.useOwnBufferTarget), 0},
+        {"applyRenderTargetsAtOnce", double(g.applyRenderTargetsAtOnce), 0},
+        {"hasPolygonMode", double(g.hasPolygonMode), 0},
+        {"hasClearDepthf", double(g.hasClearDepthf), 1},
+        {"hasDisjointTimerQuery", double(g.hasDisjointTimerQuery), 1},
+        {"hasImplementationColorRead", double(g.hasImplementationColorRead), 1},
+        {"hasInternalFormatQuery", double(g.hasInternalFormatQuery), 0},
+        {"hasDepthNonLinear", double(g.hasDepthNonLinear), 0},
+        {"hasCoverageSample", double(g.hasCoverageSample), 0},
+        {"hasRenderToMipLevels", double(c.hasRenderToMipLevels), 1},
+        {"majorVersion", double(g.majorVersion), 3},
+        {"minorVersion", double(g.minorVersion), 2},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(r.value, r.expected) << r.row;
+    EXPECT_EQ(c.programKinds, "gles3 ");
+    EXPECT_EQ(c.driverLibraryString, "Mesa 22.3.6");
+    EXPECT_EQ(c.fixedVersionString, c.driverVersionString);
 }

@@ -37,6 +37,9 @@ class RecordingDevice : public NullGfxDevice
 public:
     ~RecordingDevice() override
     {
+        // The device's own buffers (the default streams) go back through this device's deletion
+        // while it is still whole; the base class' destructor would reach its own.
+        ReleaseDeviceResources();
         for (RecordedDeclaration* d : declarations)
             delete d;
     }

@@ -282,7 +282,9 @@ TEST(PhysicsReadBack, TheFilterShaderAnswersByLayersReportsTriggersAndContinuous
         PxPairFlags pairFlags = 0;
         EXPECT_EQ(PhysicsFilterShader(c.a0, c.d0, c.a1, c.d1, pairFlags, nullptr, 0), c.flags) << c.name;
         if (c.flags == PxFilterFlag::eDEFAULT)
+        {
             EXPECT_EQ(pairFlags, c.pairFlags) << c.name;
+        }
     }
     GetPhysicsManager().IgnoreLayerCollision(3, 5, false);
     EXPECT_FALSE(GetPhysicsManager().GetIgnoreLayerCollision(3, 5));

@@ -90,7 +90,7 @@ void PhysicsMessageRecorder::InitializeClass()
     RegisterMessageHandler(kClassID, kOnDidVelocityChange, &RecordVelocity, kMessageParamVelocity);
 }
 
-void StartPhysicsTestEngine(int workers)
+void StartPhysicsTestEngine(int workers, void (*extraClasses)(), void (*extraStarted)())
 {
     static bool started = false;
     if (started)
@@ -120,6 +120,10 @@ void StartPhysicsTestEngine(int workers)
         SetManagerInSlot(kPhysicsManager, CreateGameManagerFromCode(ClassID_PhysicsManager));
         GetPhysicsManager().PostLoad(kPostLoadInactive);
     }};
+    if (extraClasses != nullptr)
+        startup.registerClasses.push_back(extraClasses);
+    if (extraStarted != nullptr)
+        startup.started.push_back(extraStarted);
     StartEngine(startup);
 }
 
@@ -152,6 +156,12 @@ PhysicsMessageRecorder& AddRecorder(Zorvo::GameObject& go, uint32_t supportedMes
 void DestroyPhysicsObject(Zorvo::GameObject& go) { DestroyObjectChecked(&go); }
 
 double GetPhysicsTestClock() { return gClock; }
+
+void ResetPhysicsTestClock()
+{
+    gClock = 0;
+    GetTimeManager().ResetTime(true);
+}
 
 void AdvancePhysicsFrame(double seconds)
 {

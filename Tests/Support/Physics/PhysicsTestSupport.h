@@ -45,7 +45,9 @@ public:
 };
 
 // Starts the engine once per process: the job queue with the given worker count (-1: the machine's).
-void StartPhysicsTestEngine(int workers = -1);
+// A program that needs more registers its classes in extraClasses and finishes in extraStarted
+// (scripting, say); both run in their stage after the physics engine's own.
+void StartPhysicsTestEngine(int workers = -1, void (*extraClasses)() = nullptr, void (*extraStarted)() = nullptr);
 
 // A new active game object at a position with the components (Transform first), under a parent.
 Zorvo::GameObject& MakePhysicsObject(const char* name, std::initializer_list<int> components,
@@ -65,5 +67,6 @@ void StepPhysics(int steps = 1);
 // One frame of the player loop's physics after the clock moved on: the time manager's update, the
 // owed fixed steps (pose restore before the first) and the interpolation.
 void AdvancePhysicsFrame(double seconds);
-// The virtual clock the time manager reads in these tests.
+// The virtual clock the time manager reads in these tests, and its reset to 0 with the time manager's.
 double GetPhysicsTestClock();
+void ResetPhysicsTestClock();

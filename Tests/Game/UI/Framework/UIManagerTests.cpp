@@ -4,6 +4,7 @@
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Game/UI/GameUi.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         Ui::UIManager::ResetStaticsForTests();
         managerObject = System::New<GameObject>(System::String::New("UIManager"));
         manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Setup();
+        manager->Connect();
         EventHub::Instance()->AddWindowEventListener(&events);
         for (int32_t id : {10, 20, 30, 101})
         {
@@ -243,4 +244,19 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
     EXPECT_EQ(log.Count("UIManager: window 77 could not be loaded from Wn077"), 1);
     AssetSource::Install(nullptr);
     AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)
+{
+    ASSERT_EQ(GetGameUi(), Ui::UIManager::GameUi());
+    // Through the lower layers' entry points (the manager found as the live instance).
+    Game::UIManager::Navigate(10, {4});
+    Game::UIManager::Navigate(20);
+    EXPECT_TRUE(Game::UIManager::IsShown(20));
+    Game::UIManager::Back();
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    EXPECT_EQ(Trace(), "params10(4) hide10 show20 hide20 params10(4)");
+    EXPECT_EQ(Game::UIManager::GetWindowAs<TraceWindow>(30).Get(), windows[2].Get());
+    Game::UIManager::Close(10);
+    EXPECT_EQ(events.seen.back(), "closed10");
 }

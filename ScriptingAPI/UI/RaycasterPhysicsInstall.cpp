@@ -1,4 +1,4 @@
-#include "ScriptingAPI/UI/ManagedPhysicsRaycasts.h"
+#include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsServices.h"
@@ -9,15 +9,15 @@ namespace
 {
 PhysicsQueryHit ToQueryHit(const RaycastHit& hit)
 {
-    PhysicsQueryHit result;
-    result.collider = hit.get_collider();
-    result.distance = hit.get_distance();
-    result.point = hit.get_point();
-    result.normal = hit.get_normal();
-    return result;
+    PhysicsQueryHit out;
+    out.collider = hit.m_Collider;
+    out.distance = hit.m_Distance;
+    out.point = hit.m_Point;
+    out.normal = hit.m_Normal;
+    return out;
 }
 
-class ManagedPhysicsRaycasts final : public RaycasterPhysicsServices
+class ScriptPhysicsQueries final : public RaycasterPhysicsServices
 {
 public:
     bool Raycast(const Ray& ray, float maxDistance, int32_t layerMask, PhysicsQueryHit& hit) override
@@ -33,21 +33,18 @@ public:
     {
         hits.clear();
         Ref<System::Array<RaycastHit>> found = Physics::RaycastAll(ray, maxDistance, layerMask);
-        if (found.Get() == nullptr)
+        if (found == nullptr)
             return;
+        hits.reserve(size_t(found->GetLength()));
         for (int32_t i = 0; i < found->GetLength(); ++i)
-            hits.push_back(ToQueryHit((*found)[i]));
+            hits.push_back(ToQueryHit(found->Data()[i]));
     }
 };
-
-ManagedPhysicsRaycasts gManagedPhysicsRaycasts;
 } // namespace
 
-void InstallManagedPhysicsRaycasts() { SetRaycasterPhysicsServices(&gManagedPhysicsRaycasts); }
-
-void UninstallManagedPhysicsRaycasts()
+void InstallRaycasterPhysics()
 {
-    if (GetRaycasterPhysicsServices() == &gManagedPhysicsRaycasts)
-        SetRaycasterPhysicsServices(nullptr);
+    static ScriptPhysicsQueries queries;
+    SetRaycasterPhysicsServices(&queries);
 }
 } // namespace ZorvoEngine::UI

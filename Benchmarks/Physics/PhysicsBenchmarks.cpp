@@ -1,0 +1,381 @@
+// The 3D physics module against plain Bullet: settling a thousand bodies, the engine's share of a
+// fixed step, rays against a thousand colliders, and batches of segments.
+//
+// Pairs to compare (one run, on one core):
+//   BM_KitSettle / BM_BulletSettle                 1,000 mixed bodies, 300 steps
+//   BM_EngineFixedStep - BM_KitSimulateOnly        the engine's part of a step against the simulate time
+//   BM_ManagerRaycast / BM_BulletRayTest           10,000 rays against 1,000 colliders
+//   BM_IntersectSegments / BM_PlainSegmentLoop     10,000 segments, 256 candidates
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Platform/PhysX/PxPhysicsAPI.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Physics/PhysicsTestSupport.h"
+
+namespace
+{
+// Deterministic spread of positions.
+float Spread(int i, int k) { return std::fmod(float(i) * (0.6180339f + 0.1f * float(k)) * 37.0f, 30.0f) - 15.0f; }
+
+// ---- The kit and plain Bullet settling 1,000 bodies ------------------------------------------------
+
+struct KitScene
+{
+    physx::PxScene* scene = nullptr;
+    std::vector<physx::PxRigidActor*> actors;
+    KitScene()
+    {
+        StartPhysicsTestEngine(0);
+        physx::PxPhysics* physics = GetPxPhysics();
+        physx::PxSceneDesc desc(physics->getTolerancesScale());
+        desc.gravity = physx::PxVec3(0, -9.81f, 0);
+        desc.filterShader = &PhysicsFilterShader;
+        scene = physics->createScene(desc);
+        physx::PxMaterial* material = GetDefaultPxMaterial();
+        physx::PxRigidStatic* floor = physics->createRigidStatic(physx::PxTransform(physx::PxVec3(0, -0.5f, 0)));
+        floor->createShape(physx::PxBoxGeometry(40, 0.5f, 40), &material, 1);
+        scene->addActor(*floor);
+        actors.push_back(floor);
+        for (int i = 0; i < 1000; ++i)
+        {
+            physx::PxRigidDynamic* body = physics->createRigidDynamic(
+                physx::PxTransform(physx::PxVec3(Spread(i, 0), 1.0f + float(i % 20) * 1.2f, Spread(i, 1))));
+            if (i % 3 == 0)
+                body->createShape(physx::PxBoxGeometry(0.4f, 0.4f, 0.4f), &material, 1);
+            else if (i % 3 == 1)
+                body->createShape(physx::PxSphereGeometry(0.4f), &material, 1);
+            else
+                body->createShape(physx::PxCapsuleGeometry(0.3f, 0.3f), &material, 1);
+            physx::PxRigidBodyExt::setMassAndUpdateInertia(*body, 1.0f);
+            scene->addActor(*body);
+            actors.push_back(body);
+        }
+    }
+    ~KitScene() { scene->release(); }
+};
+
+struct BulletScene
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<btCollisionShape*> shapes;
+    std::vector<btRigidBody*> bodies;
+    BulletScene()
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 4;
+        auto add = [&](btCollisionShape* shape, const btVector3& position, float mass) {
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0)
+                shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            info.m_startWorldTransform.setOrigin(position);
+            btRigidBody* body = new btRigidBody(info);
+            world.addRigidBody(body);
+            shapes.push_back(shape);
+            bodies.push_back(body);
+        };
+        add(new btBoxShape(btVector3(40, 0.5f, 40)), btVector3(0, -0.5f, 0), 0);
+        for (int i = 0; i < 1000; ++i)
+        {
+            btCollisionShape* shape = i % 3 == 0 ? static_cast<btCollisionShape*>(new btBoxShape(btVector3(0.4f, 0.4f, 0.4f)))
+                                      : i % 3 == 1 ? static_cast<btCollisionShape*>(new btSphereShape(0.4f))
+                                                   : static_cast<btCollisionShape*>(new btCapsuleShapeX(0.3f, 0.6f));
+            add(shape, btVector3(Spread(i, 0), 1.0f + float(i % 20) * 1.2f, Spread(i, 1)), 1.0f);
+        }
+    }
+    ~BulletScene()
+    {
+        for (btRigidBody* body : bodies)
+        {
+            world.removeRigidBody(body);
+            delete body;
+        }
+        for (btCollisionShape* shape : shapes)
+            delete shape;
+    }
+};
+
+void BM_KitSettle(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        KitScene* scene = new KitScene();
+        state.ResumeTiming();
+        for (int step = 0; step < 300; ++step)
+        {
+            scene->scene->simulate(0.02f);
+            scene->scene->fetchResults(true);
+        }
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KitSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BulletSettle(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BulletScene* scene = new BulletScene();
+        state.ResumeTiming();
+        for (int step = 0; step < 300; ++step)
+            scene->world.stepSimulation(0.02f, 0, 0.02f);
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BulletSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- The engine's part of a fixed step -------------------------------------------------------------
+
+struct EngineScene
+{
+    std::vector<Zorvo::GameObject*> objects;
+    EngineScene()
+    {
+        StartPhysicsTestEngine(0);
+        Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
+        ComponentOf<BoxCollider>(floor).SetSize(Vector3f(200, 1, 200));
+        objects.push_back(&floor);
+        // 500 bodies resting on the floor with stay reports, 500 flying without contacts; none sleeps.
+        for (int i = 0; i < 1000; ++i)
+        {
+            const bool resting = i < 500;
+            const Vector3f position(float(i % 25) * 4.0f - 50.0f, resting ? 0.5f : 50.0f + float(i / 25), float(i / 25) * 4.0f - 80.0f);
+            Zorvo::GameObject& go = MakePhysicsObject("Body", {ClassID_BoxCollider, ClassID_Rigidbody}, position);
+            Rigidbody& body = ComponentOf<Rigidbody>(go);
+            body.GetActor()->setSleepThreshold(0.0f);
+            if (!resting)
+            {
+                body.SetUseGravity(false);
+                body.SetVelocity(Vector3f(0.1f, 0, 0));
+            }
+            else
+                AddRecorder(go, 0x1);
+            objects.push_back(&go);
+        }
+        StepPhysics(5);
+    }
+    ~EngineScene()
+    {
+        for (Zorvo::GameObject* go : objects)
+            DestroyPhysicsObject(*go);
+    }
+};
+
+void BM_EngineFixedStep(benchmark::State& state)
+{
+    EngineScene scene;
+    for (auto _ : state)
+    {
+        GetPhysicsManager().FixedUpdate();
+        PhysicsMessageRecorder::Clear();
+    }
+}
+BENCHMARK(BM_EngineFixedStep)->Unit(benchmark::kMicrosecond);
+
+void BM_KitSimulateOnly(benchmark::State& state)
+{
+    EngineScene scene;
+    physx::PxScene* kit = GetPxScene();
+    PhysicsManager& manager = GetPhysicsManager();
+    for (auto _ : state)
+    {
+        kit->simulate(0.02f);
+        kit->fetchResults(true);
+        state.PauseTiming();
+        manager.GetCollisionReports().clear();
+        manager.GetTriggerEvents().clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KitSimulateOnly)->Unit(benchmark::kMicrosecond);
+
+// ---- Rays against 1,000 colliders ------------------------------------------------------------------
+
+struct RayScene
+{
+    std::vector<Zorvo::GameObject*> objects;
+    RayScene()
+    {
+        for (int i = 0; i < 1000; ++i)
+        {
+            Zorvo::GameObject& go = MakePhysicsObject("Target", {ClassID_BoxCollider}, Vector3f(Spread(i, 0), Spread(i, 2), Spread(i, 1)));
+            objects.push_back(&go);
+        }
+    }
+    ~RayScene()
+    {
+        for (Zorvo::GameObject* go : objects)
+            DestroyPhysicsObject(*go);
+    }
+};
+
+Ray RayNumber(int i)
+{
+    const Vector3f origin(Spread(i, 3), Spread(i, 4), -40);
+    const Vector3f target(Spread(i, 5), Spread(i, 6), 40);
+    return Ray(origin, Normalize(target - origin));
+}
+
+void BM_ManagerRaycast(benchmark::State& state)
+{
+    StartPhysicsTestEngine(0);
+    RayScene scene;
+    PhysicsManager& manager = GetPhysicsManager();
+    int hits = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+        {
+            RaycastHit hit;
+            hits += manager.Raycast(RayNumber(i), hit, 200.0f, kDefaultRaycastLayers, 0);
+        }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_ManagerRaycast)->Unit(benchmark::kMillisecond);
+
+void BM_BulletRayTest(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<btCollisionObject*> objects;
+    for (int i = 0; i < 1000; ++i)
+    {
+        btCollisionObject* object = new btCollisionObject();
+        object->setCollisionShape(&box);
+        object->getWorldTransform().setOrigin(btVector3(Spread(i, 0), Spread(i, 2), Spread(i, 1)));
+        world.addCollisionObject(object);
+        objects.push_back(object);
+    }
+    int hits = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+        {
+            const Ray ray = RayNumber(i);
+            const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+            const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * 200.0f;
+            btCollisionWorld::ClosestRayResultCallback closest(from, to);
+            world.rayTest(from, to, closest);
+            hits += closest.hasHit();
+        }
+    benchmark::DoNotOptimize(hits);
+    for (btCollisionObject* object : objects)
+    {
+        world.removeCollisionObject(object);
+        delete object;
+    }
+}
+BENCHMARK(BM_BulletRayTest)->Unit(benchmark::kMillisecond);
+
+// ---- Segments ---------------------------------------------------------------------------------------
+
+struct SegmentScene
+{
+    std::vector<Zorvo::GameObject*> objects;
+    dynamic_array<RaycastSegment> segments;
+    SegmentScene()
+    {
+        StartPhysicsTestEngine(0);
+        // 256 small boxes in a 16 x 16 grid; the segments fall through the grid.
+        for (int i = 0; i < 256; ++i)
+        {
+            Zorvo::GameObject& go = MakePhysicsObject("Cell", {ClassID_BoxCollider}, Vector3f(float(i % 16), 0, float(i / 16)));
+            ComponentOf<BoxCollider>(go).SetSize(Vector3f(0.5f, 0.5f, 0.5f));
+            objects.push_back(&go);
+        }
+        for (int i = 0; i < 10000; ++i)
+        {
+            const float x = std::fmod(float(i) * 0.37f, 15.5f), z = std::fmod(float(i) * 0.73f, 15.5f);
+            segments.push_back({uint32_t(i), Vector3f(x, 0.6f, z), Vector3f(x + 0.05f, -0.6f, z)});
+        }
+    }
+    ~SegmentScene()
+    {
+        for (Zorvo::GameObject* go : objects)
+            DestroyPhysicsObject(*go);
+    }
+};
+
+void BM_IntersectSegments(benchmark::State& state)
+{
+    SegmentScene scene;
+    std::vector<SegmentHit> results(scene.segments.size());
+    size_t hits = 0;
+    for (auto _ : state)
+        hits += GetIRaycast()->IntersectSegments(scene.segments, results.data(), results.size(), -1, false, 0);
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_IntersectSegments)->Unit(benchmark::kMillisecond);
+
+// The same work without the batch: every segment's box against every shape's box, then the kit's
+// single-geometry ray against those that overlap.
+void BM_PlainSegmentLoop(benchmark::State& state)
+{
+    SegmentScene scene;
+    struct Candidate
+    {
+        physx::PxShape* shape;
+        physx::PxTransform pose;
+        physx::PxBounds3 bounds;
+    };
+    std::vector<Candidate> candidates;
+    for (Zorvo::GameObject* go : scene.objects)
+    {
+        physx::PxShape* shape = ComponentOf<BoxCollider>(*go).GetShape();
+        const physx::PxTransform pose = shape->getActor()->getGlobalPose() * shape->getLocalPose();
+        candidates.push_back({shape, pose, physx::PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), pose, 1.0f)});
+    }
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const RaycastSegment& s : scene.segments)
+        {
+            const physx::PxVec3 from(s.from.x, s.from.y, s.from.z), to(s.to.x, s.to.y, s.to.z);
+            const physx::PxBounds3 box(from.minimum(to), from.maximum(to));
+            const float length = (to - from).magnitude();
+            const physx::PxVec3 direction = (to - from) / length;
+            float best = 1e30f;
+            for (const Candidate& c : candidates)
+            {
+                if (!box.intersects(c.bounds))
+                    continue;
+                physx::PxRaycastHit hit;
+                if (physx::PxGeometryQuery::raycast(from, direction, c.shape->getGeometry().any(), c.pose, length,
+                                                    physx::PxHitFlag::eDEFAULT, 1, &hit) &&
+                    hit.distance < best)
+                    best = hit.distance;
+            }
+            hits += best < 1e30f;
+        }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_PlainSegmentLoop)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+#include "Game/Roles/Win33Ctrl.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+
+namespace Game
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(Win33Ctrl, "Assembly-CSharp.dll", "", "Win33Ctrl")
+{
+}
+
+namespace
+{
+constexpr uint32_t kFeatureCurrencyFloor = 1001;
+constexpr uint16_t kSecondRoleCounter = 10009;
+} // namespace
+
+std::array<FeatureEntry, 7>& Win33Ctrl::GetFeatureEntries()
+{
+    if (!m_Built)
+    {
+        m_Built = true;
+        m_Features = {{{kLevelUp, "feature_levelup", 1, 0, false},
+                       {kStepAdvance, "feature_step", 0, 9, false},
+                       {kOptions, "feature_options", 2, 10, false},
+                       {kSkillTree, "feature_tree", 2, 17, false},
+                       {kTraining, "feature_training", 1, 19, false},
+                       {kStarAdvance, "feature_star", 0, 22, false},
+                       {kActions, "feature_actions", 1, 26, false}}};
+    }
+    return m_Features;
+}
+
+uint8_t Win33Ctrl::GetRequiredLevel(int32_t textId)
+{
+    for (const FeatureEntry& e : GetFeatureEntries())
+        if (e.textId == textId)
+            return e.requiredLevel;
+    return 0;
+}
+
+void Win33Ctrl::SetHint(int32_t textId, bool value)
+{
+    for (FeatureEntry& e : GetFeatureEntries())
+        if (e.textId == textId)
+            e.hasHint = value;
+}
+
+void Win33Ctrl::ResetEntryChecks()
+{
+    for (FeatureEntry& e : GetFeatureEntries())
+        e.hasHint = false;
+}
+
+bool Win33Ctrl::HasHint(int32_t textId)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (player->GetLevel() < GetRequiredLevel(textId))
+        return false;
+    const FormationRecord formation = player->GetFormation(player->GetCurrentFormationIndex());
+    if (!formation.Slots.Get())
+        return false;
+    RoleListFilter* roles = RoleListFilter::Instance();
+    switch (textId)
+    {
+        case kLevelUp:
+            for (const FormationSlot& s : *formation.Slots)
+                if (s.RoleIndex != 255 && s.RoleIndex != 0 && roles->CanLevelUp(s.RoleIndex))
+                    return true;
+            return false;
+        case kStepAdvance:
+            if (player->GetCurrency3() < kFeatureCurrencyFloor)
+                return false;
+            for (const FormationSlot& s : *formation.Slots)
+                if (s.RoleIndex != 255 && roles->CanAdvanceStep(s.RoleIndex, true))
+                    return true;
+            return false;
+        default:
+            // The star advance, training and skill-tree tests read tables and controllers of
+            // their own features; until those are built they report nothing to do.
+            return false;
+    }
+}
+
+void Win33Ctrl::OpenFeature(int32_t textId, bool force)
+{
+    int32_t kind = 0;
+    for (const FeatureEntry& e : GetFeatureEntries())
+        if (e.textId == textId)
+            kind = e.kind;
+    RoleListFilter* roles = RoleListFilter::Instance();
+    if (kind == 1)
+    {
+        roles->Build(0, 0, 1, 0);
+        if (roles->GetCount() == 0)
+        {
+            GameUtil::ShowMessage(GameText::GetText(kNoRolesText), kMessageNotice);
+            return;
+        }
+    }
+    else
+        roles->Build(0, 0, 0, 0);
+    if (force || roles->GetSelectedRole() == 0)
+        roles->SetSelectedRole(roles->GetRoleIndexAt(0));
+    const int32_t forced = force ? 1 : 0;
+    switch (textId)
+    {
+        case kStepAdvance:
+            if (force)
+            {
+                roles->SetSelectedRole(roles->GetRoleIndexAt(0));
+                if (PlayerData::Instance()->HasCounter(kSecondRoleCounter))
+                    roles->SetSelectedRole(roles->GetRoleIndexAt(1));
+            }
+            UIManager::Navigate(22, {1, forced});
+            break;
+        case kLevelUp: UIManager::Navigate(22, {0, forced}); break;
+        case kStarAdvance: UIManager::Navigate(22, {2, forced}); break;
+        case kSkillTree:
+            if (ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(0).roleId).type == 9)
+            {
+                GameUtil::ShowMessage(GameText::GetText(kNoTreeText), kMessageNotice);
+                return;
+            }
+            UIManager::Navigate(33, {0});
+            break;
+        case kActions: UIManager::Navigate(27, {roles->GetSelectedRole()}); break;
+        case kTraining: UIManager::Navigate(25, {roles->GetSelectedRole()}); break;
+        case kOptions: UIManager::Navigate(131, {0}); break;
+        default: break;
+    }
+}
+} // namespace Game

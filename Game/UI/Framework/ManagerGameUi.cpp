@@ -1,0 +1,54 @@
+// The UI manager as the game UI of the lower layers.
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace Game::Ui
+{
+using System::Ref;
+
+namespace
+{
+WindowArgs ArgsOf(const std::vector<int32_t>& params)
+{
+    WindowArgs args = System::Array<int32_t>::New(static_cast<int32_t>(params.size()));
+    for (size_t i = 0; i < params.size(); ++i)
+        (*args)[static_cast<int32_t>(i)] = params[i];
+    return args;
+}
+
+std::string TextOf(const Ref<System::String>& s) { return s ? s->ToUtf8() : std::string(); }
+
+class ManagerGameUi final : public IGameUi
+{
+public:
+    // The notice window (5) and the message box (1) show these once they are built; until then
+    // they are written to the log, as before the UI was installed.
+    void ShowMessage(const Ref<System::String>& text, int32_t) override { LogString("Message: " + TextOf(text)); }
+    void ShowDialog(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>&,
+                    std::function<void()>, int32_t) override
+    {
+        LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+    }
+    void HideMessageBox() override {}
+    void Open(int32_t id, const std::vector<int32_t>& params) override { UIManager::Instance()->Open(id, ArgsOf(params)); }
+    void Close(int32_t id) override { UIManager::Instance()->Close(id, true); }
+    void Navigate(int32_t id, const std::vector<int32_t>& params) override
+    {
+        UIManager::Instance()->Navigate(id, ArgsOf(params));
+    }
+    bool IsShown(int32_t id) override { return UIManager::Instance()->IsWindowShown(id); }
+    void Back() override { UIManager::Instance()->GoBack(); }
+    void BackTo(int32_t id) override { UIManager::Instance()->BackTo(id); }
+    void ReplaceTop(int32_t id, const std::vector<int32_t>& params) override
+    {
+        UIManager::Instance()->ReplaceTop(id, ArgsOf(params));
+    }
+    Ref<System::Object> GetWindow(int32_t id) override { return Ref<System::Object>(UIManager::Instance()->GetWindow(id).Get()); }
+    void CloseAll() override { UIManager::Instance()->CloseAll(); }
+};
+ManagerGameUi s_ManagerGameUi;
+} // namespace
+
+IGameUi* UIManager::GameUi() { return &s_ManagerGameUi; }
+} // namespace Game::Ui

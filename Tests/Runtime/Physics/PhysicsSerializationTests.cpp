@@ -1,0 +1,321 @@
+// The stored forms of the physics classes: type trees with their versions, both byte orders, data of
+// older versions and renamed fields, and the repairs made on loading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/Physics/PhysicsTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+
+namespace PhysicsSerializationTesting
+{
+template<class T>
+T* Make(int classID)
+{
+    StartPhysicsTestEngine();
+    T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetToDefaults();
+    return object;
+}
+
+// "name type flags" of each field below the root, and the root's version.
+std::vector<std::string> Fields(Object& object, int& version)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    object.VirtualTransferTypeTree(build);
+    version = tree.Root().GetNode().m_Version;
+    std::vector<std::string> out;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+    {
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s %s %#x", i.Name(), i.Type(), i.MetaFlags() & ~0x4000u);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Reverses the byte order of the stored fields below a type-tree node, from pos; answers the end.
+size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
+{
+    const TypeTreeNode& n = node.GetNode();
+    if (n.m_IsArray)
+    {
+        int32_t count = 0;
+        std::memcpy(&count, bytes + pos, 4);
+        std::reverse(bytes + pos, bytes + pos + 4);
+        pos += 4;
+        const TypeTreeIterator element = node.FirstChild().Next();
+        for (int32_t i = 0; i < count; ++i)
+            pos = SwapStored(element, bytes, pos);
+    }
+    else if (node.FirstChild().IsNull())
+    {
+        std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
+        pos += size_t(n.m_ByteSize);
+    }
+    else
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
+            pos = SwapStored(child, bytes, pos);
+    if (n.m_MetaFlag & 0x4000)
+        pos = (pos + 3) & ~size_t(3);
+    return pos;
+}
+
+// The object's fields written by the engine, in the other byte order when kSwap, and read back.
+template<bool kSwap, class T>
+void RoundTrip(T& source, T& target)
+{
+    dynamic_array<uint8_t> bytes = WriteFields(source);
+    if constexpr (kSwap)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        source.VirtualTransferTypeTree(build);
+        ASSERT_EQ(SwapStored(tree.Root(), bytes.data(), 0), bytes.size());
+        ReadFields<SwappedReadTransfer>(target, bytes, kSwapEndianess);
+    }
+    else
+        ReadFields<ReadTransfer>(target, bytes);
+}
+
+// An older layout of a class, written field by field under the class's name and version.
+template<class F>
+struct OldLayout
+{
+    const char* typeName;
+    int version;
+    F fields;
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    const char* GetTypeString() const { return typeName; }
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(version);
+        fields(transfer);
+    }
+};
+} // namespace PhysicsSerializationTesting
+
+template<class F>
+struct SerializeTraits<PhysicsSerializationTesting::OldLayout<F>>
+{
+    typedef PhysicsSerializationTesting::OldLayout<F> T;
+    static const char* GetTypeString() { return "Old"; }
+    static constexpr bool IsBasicType = false;
+    static constexpr bool AllowTransferOptimization = false;
+    static constexpr bool MightContainPPtr = false;
+    template<class TF>
+    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
+};
+
+using namespace PhysicsSerializationTesting;
+
+TEST(PhysicsSerialization, TypeTreesPinTheFieldsAndVersions)
+{
+    struct Case
+    {
+        int classID;
+        int version;
+        std::vector<std::string> fields;
+    };
+    const std::vector<Case> cases = {
+        {ClassID_PhysicsManager, 2,
+         {"m_Gravity Vector3f 0x800", "m_DefaultMaterial PPtr<PhysicMaterial> 0x800", "m_BounceThreshold float 0x800",
+          "m_SleepThreshold float 0", "m_DefaultContactOffset float 0", "m_SolverIterationCount int 0",
+          "m_QueriesHitTriggers bool 0", "m_EnableAdaptiveForce bool 0", "m_LayerCollisionMatrix vector 0x1"}},
+        {ClassID_PhysicMaterial, 1,
+         {"m_Name string 0x8001", "dynamicFriction float 0x800", "staticFriction float 0x800", "bounciness float 0x800",
+          "frictionCombine int 0", "bounceCombine int 0"}},
+        {ClassID_Rigidbody, 2,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Mass float 0x800", "m_Drag float 0x800", "m_AngularDrag float 0x800",
+          "m_UseGravity bool 0x800", "m_IsKinematic bool 0", "m_Interpolate UInt8 0", "m_Constraints int 0x400001",
+          "m_CollisionDetection int 0"}},
+        {ClassID_BoxCollider, 2,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800", "m_IsTrigger bool 0x800",
+          "m_Enabled bool 0x101", "m_Size Vector3f 0x200800", "m_Center Vector3f 0x200000"}},
+        {ClassID_SphereCollider, 2,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800", "m_IsTrigger bool 0x800",
+          "m_Enabled bool 0x101", "m_Radius float 0x800", "m_Center Vector3f 0x200000"}},
+        {ClassID_CapsuleCollider, 1,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800", "m_IsTrigger bool 0x800",
+          "m_Enabled bool 0x101", "m_Radius float 0x800", "m_Height float 0x800", "m_Direction int 0",
+          "m_Center Vector3f 0x200000"}},
+        {ClassID_MeshCollider, 2,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800", "m_IsTrigger bool 0x800",
+          "m_Enabled bool 0x101", "m_Convex bool 0", "m_Mesh PPtr<Mesh> 0"}},
+        {ClassID_ConstantForce, 1,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Enabled UInt8 0x101", "m_Force Vector3f 0", "m_RelativeForce Vector3f 0",
+          "m_Torque Vector3f 0", "m_RelativeTorque Vector3f 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = Make<Object>(c.classID);
+        int version = 0;
+        const std::vector<std::string> fields = Fields(*object, version);
+        EXPECT_EQ(version, c.version) << c.classID;
+        EXPECT_EQ(fields, c.fields) << c.classID;
+        DestroyObjectChecked(object);
+    }
+}
+
+TEST(PhysicsSerialization, BothByteOrdersRoundTrip)
+{
+    Rigidbody* source = Make<Rigidbody>(ClassID_Rigidbody);
+    source->SetMass(2.5f);
+    source->SetDrag(0.25f);
+    source->SetConstraints(kFreezePositionY | kFreezeRotation);
+    source->SetCollisionDetectionMode(2);
+    source->SetInterpolation(kExtrapolate);
+    BoxCollider* box = Make<BoxCollider>(ClassID_BoxCollider);
+    box->SetSize(Vector3f(1, 2, 3));
+    box->SetCenter(Vector3f(-1, 0.5f, 4));
+    box->SetIsTrigger(true);
+    PhysicMaterial* material = Make<PhysicMaterial>(ClassID_PhysicMaterial);
+    material->SetBounciness(0.75f);
+    material->SetBounceCombine(3);
+    for (int swapped = 0; swapped < 2; ++swapped)
+    {
+        Rigidbody* body = Make<Rigidbody>(ClassID_Rigidbody);
+        BoxCollider* target = Make<BoxCollider>(ClassID_BoxCollider);
+        PhysicMaterial* targetMaterial = Make<PhysicMaterial>(ClassID_PhysicMaterial);
+        if (swapped)
+        {
+            RoundTrip<true>(*source, *body);
+            RoundTrip<true>(*box, *target);
+            RoundTrip<true>(*material, *targetMaterial);
+        }
+        else
+        {
+            RoundTrip<false>(*source, *body);
+            RoundTrip<false>(*box, *target);
+            RoundTrip<false>(*material, *targetMaterial);
+        }
+        EXPECT_EQ(body->GetMassSetting(), 2.5f) << swapped;
+        EXPECT_EQ(body->GetDrag(), 0.25f) << swapped;
+        EXPECT_EQ(body->GetConstraints(), kFreezePositionY | kFreezeRotation) << swapped;
+        EXPECT_EQ(body->GetCollisionDetectionMode(), 2) << swapped;
+        EXPECT_EQ(body->GetInterpolation(), kExtrapolate) << swapped;
+        EXPECT_EQ(target->GetSize(), Vector3f(1, 2, 3)) << swapped;
+        EXPECT_EQ(target->GetCenter(), Vector3f(-1, 0.5f, 4)) << swapped;
+        EXPECT_TRUE(target->GetIsTrigger()) << swapped;
+        EXPECT_EQ(targetMaterial->GetBounciness(), 0.75f) << swapped;
+        EXPECT_EQ(targetMaterial->GetBounceCombine(), 3) << swapped;
+        DestroyObjectChecked(body);
+        DestroyObjectChecked(target);
+        DestroyObjectChecked(targetMaterial);
+    }
+    DestroyObjectChecked(source);
+    DestroyObjectChecked(box);
+    DestroyObjectChecked(material);
+}
+
+TEST(PhysicsSerialization, OlderVersionsAndRenamedFieldsAreRead)
+{
+    // The manager of version 1: the trigger setting under its old name, the bounce threshold misspelt,
+    // a solver count out of range and a short layer matrix.
+    auto managerFields = [](auto& t) {
+        bool hits = false;
+        float bounce = 3.5f;
+        int iterations = 250;
+        std::vector<uint32_t> matrix(10, 0x0Fu);
+        t.Transfer(bounce, "m_BounceTreshold");
+        t.Transfer(iterations, "m_SolverIterationCount");
+        t.Transfer(hits, "m_RaycastsHitTriggers");
+        t.Align();
+        t.Transfer(matrix, "m_LayerCollisionMatrix", 1);
+    };
+    OldLayout<decltype(managerFields)> oldManager{"PhysicsManager", 1, managerFields};
+    PhysicsManager* manager = Make<PhysicsManager>(ClassID_PhysicsManager);
+    ReadFieldsTolerant(*manager, StoreFields(oldManager));
+    EXPECT_FALSE(manager->GetQueriesHitTriggers());
+    EXPECT_EQ(manager->GetBounceThreshold(), 3.5f);
+    EXPECT_EQ(manager->GetSolverIterationCount(), 100);
+    ASSERT_EQ(manager->GetLayerCollisionMatrix().size(), 32u);
+    EXPECT_EQ(manager->GetLayerCollisionMatrix()[9], 0x0Fu);
+    EXPECT_EQ(manager->GetLayerCollisionMatrix()[10], 0xFFFFFFFFu) << "missing rows collide with everything";
+    auto fewIterations = [](auto& t) {
+        int iterations = -4;
+        t.Transfer(iterations, "m_SolverIterationCount");
+    };
+    OldLayout<decltype(fewIterations)> low{"PhysicsManager", 2, fewIterations};
+    ReadFieldsTolerant(*manager, StoreFields(low));
+    EXPECT_EQ(manager->GetSolverIterationCount(), 1);
+    DestroyObjectChecked(manager);
+
+    auto materialFields = [](auto& t) {
+        float bounciness = 0.4f;
+        t.Transfer(bounciness, "bouncyness");
+    };
+    OldLayout<decltype(materialFields)> oldMaterial{"PhysicMaterial", 1, materialFields};
+    PhysicMaterial* material = Make<PhysicMaterial>(ClassID_PhysicMaterial);
+    ReadFieldsTolerant(*material, StoreFields(oldMaterial));
+    EXPECT_FLOAT_EQ(material->GetBounciness(), 0.4f);
+    DestroyObjectChecked(material);
+
+    auto boxFields = [](auto& t) {
+        Vector3f extents(0.5f, 1, 2);
+        t.Transfer(extents, "m_Extents");
+    };
+    OldLayout<decltype(boxFields)> oldBox{"BoxCollider", 1, boxFields};
+    BoxCollider* box = Make<BoxCollider>(ClassID_BoxCollider);
+    ReadFieldsTolerant(*box, StoreFields(oldBox));
+    EXPECT_EQ(box->GetSize(), Vector3f(1, 2, 4));
+    DestroyObjectChecked(box);
+
+    auto bodyFields = [](auto& t) {
+        bool freeze = true;
+        t.Transfer(freeze, "m_FreezeRotation");
+    };
+    OldLayout<decltype(bodyFields)> oldBody{"Rigidbody", 1, bodyFields};
+    Rigidbody* body = Make<Rigidbody>(ClassID_Rigidbody);
+    ReadFieldsTolerant(*body, StoreFields(oldBody));
+    EXPECT_EQ(body->GetConstraints(), kFreezeRotation);
+    DestroyObjectChecked(body);
+}
+
+TEST(PhysicsSerialization, LoadedValuesAreRepaired)
+{
+    Rigidbody* body = Make<Rigidbody>(ClassID_Rigidbody);
+    auto nanMass = [](auto& t) {
+        float mass = std::numeric_limits<float>::quiet_NaN();
+        float drag = -1;
+        int detection = 9;
+        t.Transfer(mass, "m_Mass");
+        t.Transfer(drag, "m_Drag");
+        t.Transfer(detection, "m_CollisionDetection");
+    };
+    OldLayout<decltype(nanMass)> stored{"Rigidbody", 2, nanMass};
+    ReadFieldsTolerant(*body, StoreFields(stored));
+    body->CheckConsistency();
+    EXPECT_FLOAT_EQ(body->GetMassSetting(), 1e-7f);
+    EXPECT_EQ(body->GetDrag(), 0.0f);
+    EXPECT_EQ(body->GetCollisionDetectionMode(), 0);
+    DestroyObjectChecked(body);
+
+    CapsuleCollider* capsule = Make<CapsuleCollider>(ClassID_CapsuleCollider);
+    auto direction = [](auto& t) {
+        int d = 7;
+        t.Transfer(d, "m_Direction");
+    };
+    OldLayout<decltype(direction)> storedCapsule{"CapsuleCollider", 1, direction};
+    ReadFieldsTolerant(*capsule, StoreFields(storedCapsule));
+    capsule->CheckConsistency();
+    EXPECT_EQ(capsule->GetDirection(), 1);
+    DestroyObjectChecked(capsule);
+}
