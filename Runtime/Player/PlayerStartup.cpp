@@ -42,6 +42,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Utilities/InitAndCleanup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -266,6 +267,8 @@ bool InitializeEngineGraphics()
     // The built-in resources become available, and the default (error) shader is loaded from them.
     GetBuiltinResourceManager().InitializeResources();
     Shader::GetDefault();
+    // White, black and the other small textures that materials and UI graphics fall back to.
+    BuiltinTextures::Init();
     gGraphicsInitialized = true;
     GetGlobalCallbacks()[kCallbackInitializedEngineGraphics].Invoke();
     return true;
@@ -381,6 +384,8 @@ bool PlayerShutdown(bool forceQuit)
 
 void EngineCleanup()
 {
+    if (gGraphicsInitialized)
+        BuiltinTextures::Cleanup();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ReleaseDeviceResources();
     GetGlobalCallbacks()[kCallbackEngineObjectCleanup].Invoke();

@@ -721,8 +721,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
         }
 
-        // Left of the view, lit by the sun: a floor slab (-3, -2, 8), a thin trigger "Gate" above it and
-        // a unit box with a rigid body that falls from (-3, 2, 8) through the gate onto the floor. The box's
+        // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and
+        // a unit box with a rigid body that falls from (5, 1.5, 8) through the gate onto the floor. The box's
         // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
         auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
                            bool probe) {
@@ -789,9 +789,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (auto& write : writes)
                 write();
         };
-        addCube("Floor", Vector3Record{-3, -2, 8}, Vector3Record{4, 0.2f, 4}, true, false, false, false);
-        addCube("Gate", Vector3Record{-3, 0, 8}, Vector3Record{2, 0.2f, 2}, false, true, false, false);
-        addCube("FallingBox", Vector3Record{-3, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
+        addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
+        addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
+        addCube("FallingBox", Vector3Record{5, 1.5f, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;
