@@ -113,6 +113,8 @@ struct PxActorCore
     PxTransform target;
     PxReal wakeCounter = 0.4f;
     bool sleeping = false;
+    // Moved by a step since its query objects were last placed (see PxSceneCore::FlushQueryObjects).
+    bool queryStale = false;
 
     bool IsDynamic() const { return owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC; }
     bool IsKinematic() const
@@ -237,6 +239,8 @@ struct PxSceneCore
     // Buffers of the step, kept between steps.
     std::vector<FoundContact> foundContacts;
     std::vector<PxActorCore*> awakeDynamics;
+    // Bodies whose query objects wait for the next query or trigger pass.
+    std::vector<PxActorCore*> staleQueryActors;
     std::vector<size_t> sleepGroups;
     std::vector<char> groupAwake;
 
@@ -244,6 +248,8 @@ struct PxSceneCore
     StepTask* stepTask = nullptr;
     std::atomic<int> stepState{0}; // 0 idle, 1 running, 2 finished
     PxReal stepDt = 0;
+    // Bodies whose motion left the float range in the last step (reported by fetchResults).
+    PxU32 overflowedBodies = 0;
 
     // The filter shader's answer for a pair of shapes (cached until either's filter data changes).
     FilterEntry Filter(PxShape& s0, PxShape& s1);
@@ -256,6 +262,10 @@ struct PxSceneCore
     void AddShapeToQueryWorld(PxShape& shape);
     void RemoveShapeFromQueryWorld(PxShape& shape);
     void RefreshQueryObject(btCollisionObject& object);
+    // Places the query objects of the bodies the steps moved: queries and trigger passes call it
+    // first, so steps without queries leave the query world alone.
+    void FlushQueryObjects();
+    void ForgetStaleQueryActor(PxActorCore& core);
     // The ray or sweep length that reaches past everything in the query world (distance itself when
     // shorter), so that Bullet never sees an infinite segment.
     PxReal ClipQueryDistance(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxReal inflation) const;

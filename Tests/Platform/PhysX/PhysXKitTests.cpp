@@ -363,6 +363,34 @@ TEST(PhysXKit, SweepsAndOverlaps)
     EXPECT_TRUE(s.scene->overlap(PxCapsuleGeometry(0.2f, 1.0f), PxTransform(PxVec3(0, -0.3f, 0)), overlap, anyHit));
 }
 
+TEST(PhysXKit, QueriesSeeTheBodiesWhereTheLastStepLeftThem)
+{
+    Scene s;
+    s.scene->setGravity(PxVec3(0));
+    PxRigidDynamic* box = s.Box(PxVec3(0, 0, 0));
+    box->setLinearVelocity(PxVec3(10, 0, 0));
+    PxRaycastBuffer hit;
+    PxOverlapBuffer overlap;
+    PxSweepBuffer sweep;
+    for (int step = 1; step <= 3; ++step)
+    {
+        s.Step(5, 0.02f);
+        const PxReal x = box->getGlobalPose().p.x;
+        ASSERT_NEAR(x, PxReal(step), 0.01f);
+        ASSERT_TRUE(s.scene->raycast(PxVec3(x, 5, 0), PxVec3(0, -1, 0), 10, hit)) << step;
+        EXPECT_EQ(hit.block.actor, box);
+        EXPECT_FALSE(s.scene->raycast(PxVec3(x - 1, 5, 0), PxVec3(0, -1, 0), 10, hit)) << "nothing where it was";
+        EXPECT_TRUE(s.scene->overlap(PxSphereGeometry(0.1f), PxTransform(PxVec3(x, 0, 0)), overlap));
+        ASSERT_TRUE(s.scene->sweep(PxSphereGeometry(0.1f), PxTransform(PxVec3(x, 5, 0)), PxVec3(0, -1, 0), 10, sweep));
+        EXPECT_NEAR(sweep.block.distance, 4.4f, 0.02f);
+    }
+    // Moved and removed before any query: the next queries still answer.
+    s.Step(1);
+    box->release();
+    s.Step(1);
+    EXPECT_FALSE(s.scene->raycast(PxVec3(3.2f, 5, 0), PxVec3(0, -1, 0), 10, hit));
+}
+
 TEST(PhysXKit, NonFiniteValuesAreRefusedAndChangeNothing)
 {
     Scene s;
@@ -388,6 +416,28 @@ TEST(PhysXKit, NonFiniteValuesAreRefusedAndChangeNothing)
     EXPECT_EQ(geometry.halfExtents, PxVec3(0.5f));
     s.Step(1);
     EXPECT_TRUE(box->getGlobalPose().isFinite());
+}
+
+TEST(PhysXKit, ABodyWhoseMotionOverflowsStopsAtItsLastFinitePose)
+{
+    // A gravity near the float limit is finite, yet its velocity overflows within a second.
+    Scene s;
+    s.scene->setGravity(PxVec3(-3.3e38f, 0, 0));
+    PxRigidDynamic* box = s.Box(PxVec3(0, 2, 0));
+    const size_t before = gErrors.reports.size();
+    PxTransform last = box->getGlobalPose();
+    for (int step = 0; step < 80; ++step)
+    {
+        s.Step(1);
+        ASSERT_TRUE(box->getGlobalPose().isFinite()) << step;
+        ASSERT_TRUE(box->getLinearVelocity().isFinite()) << step;
+        last = box->getGlobalPose();
+    }
+    EXPECT_LT(last.p.x, -1e37f);
+    ASSERT_GT(gErrors.reports.size(), before);
+    EXPECT_EQ(gErrors.reports.back().first, PxErrorCode::eINTERNAL_ERROR);
+    PxRaycastBuffer hit;
+    EXPECT_FALSE(s.scene->raycast(PxVec3(0, 10, 0), PxVec3(0, -1, 0), 100, hit)) << "the query world moved with it";
 }
 
 namespace PhysXKitTesting
