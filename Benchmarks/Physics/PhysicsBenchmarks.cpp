@@ -200,6 +200,7 @@ struct EngineScene
     EngineScene()
     {
         StartBenchmarkEngine();
+        PhysicsMessageRecorder::recording = false;
         Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
         ComponentOf<BoxCollider>(floor).SetSize(Vector3f(200, 1, 200));
         objects.push_back(&floor);
@@ -224,6 +225,7 @@ struct EngineScene
     }
     ~EngineScene()
     {
+        PhysicsMessageRecorder::recording = true;
         for (Zorvo::GameObject* go : objects)
             DestroyPhysicsObject(*go);
     }
