@@ -128,6 +128,8 @@ struct PxActorCore
     // The body's transform from the actor's pose (and the pose from the body after a step).
     void PushPose(bool resetInterpolation);
     void PullPose();
+    // PullPose when the pose comes out finite; false (the pose unchanged) otherwise.
+    bool PullPoseIfFinite();
     void PushMass();
     // Drops the body's collision pairs (and their contacts), so that they are filtered again.
     void ResetPairs();
@@ -145,7 +147,13 @@ struct PairKey
 };
 struct PairKeyHash
 {
-    size_t operator()(const PairKey& k) const { return size_t(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull)); }
+    // Mixed down to the low bits, which pick the slot of a power-of-two table.
+    size_t operator()(const PairKey& k) const
+    {
+        PxU64 h = (k.a * 0x9E3779B97F4A7C15ull) ^ (k.b + 0x632BE59BD9B4E019ull);
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 32));
+    }
 };
 
 struct FilterEntry

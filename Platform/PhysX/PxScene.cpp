@@ -445,22 +445,22 @@ void PxSceneCore::RunStep()
         PxActorCore* core = dynamic->core();
         if (core->body->getActivationState() == ISLAND_SLEEPING && core->sleeping)
             continue;
-        if (!MotionIsFinite(*core->body))
-        {
-            // Finite inputs can still overflow (a gravity near the float limit): the body stays
-            // where the last step left it, at rest, rather than handing out infinite poses.
-            core->body->setLinearVelocity(btVector3(0, 0, 0));
-            core->body->setAngularVelocity(btVector3(0, 0, 0));
-            core->PushPose(true);
-            ++overflowedBodies;
-        }
         btVector3 w = core->body->getAngularVelocity();
         const btScalar limit = dynamic->getMaxAngularVelocity();
         if (w.length2() > limit * limit)
             core->body->setAngularVelocity(w * (limit / w.length()));
         if (core->IsKinematic())
             core->body->setInterpolationWorldTransform(core->body->getWorldTransform());
-        core->PullPose();
+        if (!MotionIsFinite(*core->body) || !core->PullPoseIfFinite())
+        {
+            // Finite inputs can still overflow (a gravity or a mass frame near the float limit):
+            // the body stays where the last step left it, at rest, rather than handing out
+            // infinite poses.
+            core->body->setLinearVelocity(btVector3(0, 0, 0));
+            core->body->setAngularVelocity(btVector3(0, 0, 0));
+            core->PushPose(true);
+            ++overflowedBodies;
+        }
         if (!core->queryStale)
         {
             core->queryStale = true;

@@ -438,6 +438,19 @@ TEST(PhysXKit, ABodyWhoseMotionOverflowsStopsAtItsLastFinitePose)
     EXPECT_EQ(gErrors.reports.back().first, PxErrorCode::eINTERNAL_ERROR);
     PxRaycastBuffer hit;
     EXPECT_FALSE(s.scene->raycast(PxVec3(0, 10, 0), PxVec3(0, -1, 0), 100, hit)) << "the query world moved with it";
+
+    // A mass frame near the float limit: turning the body swings its actor pose past it.
+    Scene spinning;
+    PxRigidDynamic* far = spinning.Box(PxVec3(0, 2, 0));
+    far->setCMassLocalPose(PxTransform(PxVec3(-1.8e38f, 0, 0)));
+    far->setAngularVelocity(PxVec3(0, 3, 0));
+    const size_t beforeSpin = gErrors.reports.size();
+    for (int step = 0; step < 60; ++step)
+    {
+        spinning.Step(1);
+        ASSERT_TRUE(far->getGlobalPose().isFinite()) << step;
+    }
+    EXPECT_GT(gErrors.reports.size(), beforeSpin) << "the pose overflowed at least once";
 }
 
 namespace PhysXKitTesting
