@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -544,6 +546,25 @@ TEST(PhysXKit, CookingRefusesIndicesBeyondTheVerticesAndReadingChecksTheBytes)
     Bytes truncated;
     truncated.data.assign(original.begin(), original.end() - 3);
     EXPECT_EQ(gPhysics->createTriangleMesh(truncated), nullptr);
+
+    // The largest counts allowed, over a few bytes: the reader stops when the bytes run out, having
+    // taken no more memory than one block of values (the stream looks while it is read).
+    struct Watched : Bytes
+    {
+        size_t mostMapped = 0;
+        PxU32 read(void* dest, PxU32 count) override
+        {
+            mostMapped = std::max(mostMapped, size_t(mallinfo2().hblkhd));
+            return Bytes::read(dest, count);
+        }
+    } huge;
+    huge.data = original;
+    const PxU32 counts[2] = {1u << 24, 1u << 24};
+    std::memcpy(huge.data.data() + 12, counts, sizeof(counts));
+    std::memset(huge.data.data() + 20, 0, 4);
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    EXPECT_EQ(gPhysics->createTriangleMesh(huge), nullptr);
+    EXPECT_LT(huge.mostMapped, mappedBefore + (16u << 20)) << "a 2^24 vertex array was allocated up front";
 }
 
 TEST(PhysXKit, ConvexHullsCookWithinTheVertexLimitAndCarryMass)
