@@ -1,4 +1,5 @@
 // The drag relay, the drag handle that keeps its panel inside the area, and the input label offset.
+#include "Game/UI/Widgets/PointerDrag.h"
 #include "Game/UI/Widgets/SmallComponents.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
@@ -116,4 +117,27 @@ TEST_F(SmallComponentTest, TheLabelBesideAnInputMovesByItsFontSizeOnTheSecondFra
     offset->Update(); // finished: once only
     EXPECT_EQ(label->get_transform()->get_localPosition().y, y + 3.0f);
     EXPECT_TRUE(offset->IsFinished());
+}
+
+TEST_F(SmallComponentTest, PointerDragsMoveAnObjectAndTurnTheNamedOne)
+{
+    Ref<GameObject> go = UITest::MakeUIObject("Mover", canvas, Rect::Make(0, 0, 10, 10));
+    Ref<MouseDragMover> mover = go->AddComponent<MouseDragMover>();
+    const Vector3 start = go->get_transform()->get_position();
+    mover->OnPointerPressed(At(start.x + 4, start.y + 3)); // grabbed off its centre
+    mover->OnDragged(At(start.x + 54, start.y - 17));
+    EXPECT_EQ(go->get_transform()->get_position().x, start.x + 50);
+    EXPECT_EQ(go->get_transform()->get_position().y, start.y - 20);
+
+    Ref<MouseDragRotator> rotator = go->AddComponent<MouseDragRotator>();
+    rotator->OnPointerPressed(At(0, 0));
+    rotator->OnDragged(At(10, 10)); // no object of the name yet: nothing happens
+    Ref<GameObject> model = System::New<GameObject>(System::String::New(MouseDragRotator::kTargetName));
+    model->get_transform()->set_eulerAngles(Vector3{10, 20, 0});
+    rotator->OnPointerPressed(At(100, 100));
+    rotator->OnDragged(At(130, 105)); // right 30 turns about y, up 5 about x
+    const Vector3 e = model->get_transform()->get_eulerAngles();
+    EXPECT_NEAR(e.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 350.0f, 1e-3f);
+    UITest::DestroyNow(model);
 }
