@@ -1,12 +1,14 @@
 // The mesh colour effects over hand-made quads, the button variants and click counter driven by
 // pointer records, and the sprite frame animation on a stepped clock.
 #include "Game/Behaviour/GameClock.h"
+#include "Game/UI/Components/ButtonWiring.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/UI/Components/UiComponents.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -367,4 +369,64 @@ TEST_F(UiComponentTest, AFrameAnimationWithoutFramesHidesAndOneFrameNeverAdvance
     EXPECT_FALSE(go->get_activeSelf());
     anim->Show();
     EXPECT_TRUE(go->get_activeSelf());
+}
+
+TEST_F(UiComponentTest, RowWiringKeepsOneListenerWithTheValueOfItsTime)
+{
+    Ref<GameObject> go = UITest::MakeUIObject("Row", canvas, Rect::Make(0, 0, 10, 10));
+    go->AddComponent<Image>();
+    Ref<Button> button = go->AddComponent<Button>();
+    GameUtil::IntCallback onInt = System::Action<int32_t>::New([this](int32_t v) { log.push_back("int" + std::to_string(v)); });
+    int32_t row = 3;
+    GameUtil::SetButtonListener(button, onInt, row);
+    row = 5;
+    GameUtil::SetButtonListener(button, onInt, row);
+    row = 9; // a later value of the caller's variable is not seen
+    button->OnPointerClicked(Pointer());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"int5"}));
+
+    GameUtil::SetButtonListenerU16(button, System::Action<uint16_t>::New([this](uint16_t v) { log.push_back("u16:" + std::to_string(v)); }), 65535);
+    button->OnPointerClicked(Pointer());
+    GameUtil::SetButtonAction(button, System::Action<>::New([this] { log.push_back("plain"); }));
+    button->OnPointerClicked(Pointer());
+    GameUtil::SetButtonAction(button, nullptr); // a null callback: the click does nothing
+    button->OnPointerClicked(Pointer());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"u16:65535", "plain"}));
+    EXPECT_THROW(GameUtil::SetButtonAction(nullptr, nullptr), System::ManagedException);
+}
+
+TEST_F(UiComponentTest, AWiredLongPressRowTellsTapsFromHolds)
+{
+    System::DateTime now = System::DateTime::New(2026, 1, 1, 12);
+    LongPressButton::Clock = [&now] { return now; };
+    Ref<GameObject> go = UITest::MakeUIObject("HoldRow", canvas, Rect::Make(0, 0, 10, 10));
+    go->AddComponent<Image>();
+    Ref<LongPressButton> button = go->AddComponent<LongPressButton>();
+    auto note = [this](const char* what) {
+        std::string w = what;
+        return System::Action<int32_t>::New([this, w](int32_t v) { log.push_back(w + std::to_string(v)); });
+    };
+    for (int pass = 0; pass < 2; ++pass) // wiring again replaces, never adds
+    {
+        GameUtil::SetShortClickListener(button, note("tap"), 2);
+        GameUtil::SetLongPressListener(button, note("hold"), 2);
+        GameUtil::SetLongPressEndAction(button, System::Action<>::New([this] { log.push_back("end"); }));
+    }
+    button->OnPointerPressed(Pointer());
+    button->OnPointerReleased(Pointer());
+    button->OnPointerClicked(Pointer());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"tap2"}));
+    button->OnPointerPressed(Pointer());
+    now = System::DateTime::FromTicks(now.get_Ticks() + 4000000LL);
+    button->Update();
+    button->Update();
+    button->OnPointerReleased(Pointer());
+    button->OnPointerClicked(Pointer());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"hold2", "end"}));
+    GameUtil::SetLongPressAction(button, System::Action<>::New([this] { log.push_back("holdPlain"); }));
+    button->OnPointerExited(Pointer());
+    button->OnPointerPressed(Pointer());
+    now = System::DateTime::FromTicks(now.get_Ticks() + 4000000LL);
+    button->Update();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"holdPlain"}));
 }
