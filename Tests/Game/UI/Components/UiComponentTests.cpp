@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/UI/Components/ButtonWiring.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Components/TierColor.h"
 #include "Game/UI/Components/UiComponents.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -11,6 +12,7 @@
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -429,4 +431,18 @@ TEST_F(UiComponentTest, AWiredLongPressRowTellsTapsFromHolds)
     now = System::DateTime::FromTicks(now.get_Ticks() + 4000000LL);
     button->Update();
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"holdPlain"}));
+}
+
+TEST_F(UiComponentTest, ATierTextIsLightUnderTheTiersGradient)
+{
+    Ref<GameObject> go = UITest::MakeUIObject("TierText", canvas, Rect::Make(0, 0, 100, 20));
+    Ref<Text> text = go->AddComponent<Text>();
+    GameUtil::ApplyTierColor(8, text); // no gradient: only the colour
+    EXPECT_EQ(Color32::FromColor(text->get_color()).r, 245);
+    Ref<FourColorGradient> gradient = go->AddComponent<FourColorGradient>();
+    GameUtil::ApplyTierColor(8, text);
+    EXPECT_EQ(Color32::FromColor(gradient->topColor).b, 70);     // (255, 255, 70)
+    EXPECT_EQ(Color32::FromColor(gradient->bottomColor).g, 165); // (30, 165, 60)
+    GameUtil::ApplyTierColor(2, text);
+    EXPECT_EQ(Color32::FromColor(gradient->bottomColor).r, 165); // (165, 180, 195) outside the table
 }
