@@ -1,8 +1,11 @@
 #include "Game/UI/Windows/SmallWindows.h"
 
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneFlow.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenTargets.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/WindowParts.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -50,6 +53,27 @@ void TogglePanelView::OnShow(bool shown)
 
 void TogglePanelView::BackToMain() { Manager()->BackToMain(); }
 void TogglePanelView::Back() { Manager()->Back(); }
+
+// The leave question.
+
+ZORVO_DEFINE_CLASS_IN(HomeTipView, "Assembly-CSharp.dll", "", "HomeTipView")
+{
+    ZORVO_METHOD(AskLeave);
+}
+
+Ref<String> HomeTipView::GetWindowName() { return String::New(u"Wn062HomeTip"); }
+
+void HomeTipView::AskLeave()
+{
+    const auto stay = GameObjectEventHandler::New([](GameObjectRef, int32_t) {});
+    const auto leave = GameObjectEventHandler::New([](GameObjectRef, int32_t) {
+        if (HomeSceneManager::HasInstance())
+            SceneFlow::Instance()->LeaveCurrentScene();
+    });
+    GameUtil::ShowDialog3(GameText::GetText(kTitleText), GameText::GetText(kQuestionText), nullptr, 0, stay, 0,
+                          GameText::GetText(kStayText), leave, 0, GameText::GetText(kLeaveText), 4);
+    GameUtil::HideMessageBoxCloseButton();
+}
 
 // Window 52.
 

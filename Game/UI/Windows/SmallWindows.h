@@ -1,6 +1,6 @@
 #pragma once
 // Small shared windows: a panel that shows one extra object while it is shown (with back and
-// back-to-main buttons), window 52's two-panel curtain that slides on hub codes, and window 65's
+// back-to-main buttons), a window that asks whether to leave the current scene, window 52's two-panel curtain that slides on hub codes, and window 65's
 // full-window colour fade driven by the hub.
 
 #include "Game/UI/Framework/UIWindow.h"
@@ -30,6 +30,23 @@ public:
     void OnShow(bool shown) override;
     void BackToMain();
     void Back();
+};
+
+// A window whose one button asks, in the message box, whether to leave the current scene.
+class HomeTipView final : public UIWindow
+{
+    ZORVO_CLASS(HomeTipView, UIWindow)
+
+public:
+    static constexpr int32_t kWindowId = 62;
+    static constexpr int32_t kTitleText = 160107;
+    static constexpr int32_t kQuestionText = 160119;
+    static constexpr int32_t kStayText = 21521;
+    static constexpr int32_t kLeaveText = 21520;
+    System::Ref<System::String> GetWindowName() override;
+    // Two labelled buttons, stay and leave (the box's close button hidden); leaving asks the
+    // scene flow to leave the current scene while the home scene exists.
+    void AskLeave();
 };
 
 #define GAME_WIN52_VIEW_FIELDS(F)                                                                \

@@ -38,6 +38,7 @@ void RegisterUiScripts()
     MessageBoxWindow::StaticClass();
     NoticeWindow::StaticClass();
     TogglePanelView::StaticClass();
+    HomeTipView::StaticClass();
     Win52View::StaticClass();
     Win65View::StaticClass();
     ButtonBinding::StaticClass();

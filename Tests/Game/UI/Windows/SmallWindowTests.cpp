@@ -1,5 +1,8 @@
 // Window 52's curtain and window 65's fade on the event hub, and the panel with an extra object.
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Windows/SmallWindows.h"
+#include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -163,4 +166,42 @@ TEST_F(SmallWindowTest, ThePanelShowsItsExtraObjectWhileShown)
     EXPECT_TRUE(w->extraObject->get_activeSelf());
     manager->Close(20, true);
     EXPECT_FALSE(w->extraObject->get_activeSelf());
+}
+
+TEST_F(SmallWindowTest, TheLeaveQuestionLeavesOnlyByItsLeaveButtonAndOnlyFromHome)
+{
+    WindowFixtures::MessageBoxScene box = WindowFixtures::MakeMessageBox(canvas);
+    manager->RegisterWindow(box.box);
+    auto table = ConfigTables::TextTable::New();
+    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+             {160107, u"Leave"}, {160119, u"Leave this place?"}, {21521, u"Stay"}, {21520, u"Go"}})
+        table->Add(id, System::String::New(text));
+    ConfigTables::SetTextTable(table);
+    ReplySink::ResetSeams();
+    Ref<HomeTipView> tip = UITest::MakeUIObject("Wn062HomeTip", canvas, Rect::Make(0, 0, 10, 10))->AddComponent<HomeTipView>();
+    tip->Setup();
+    manager->RegisterWindow(tip);
+    EXPECT_EQ(tip->GetWindowId(), HomeTipView::kWindowId);
+
+    for (bool home : {false, true})
+    {
+        if (home)
+            HomeSceneManager::Instance();
+        for (int button : {1, 2})
+        {
+            tip->AskLeave();
+            ASSERT_TRUE(manager->IsWindowShown(1));
+            EXPECT_EQ(box.box->plainTitle->get_text()->ToUtf8(), "Leave");
+            EXPECT_EQ(box.box->plainButton1Label->get_text()->ToUtf8(), "Stay");
+            EXPECT_EQ(box.box->plainButton2Label->get_text()->ToUtf8(), "Go");
+            EXPECT_FALSE(box.box->plainClose->get_gameObject()->get_activeSelf());
+            box.buttons[1][button]->Press();
+            box.box->Update();
+        }
+    }
+    // Only "Go" with a home scene leaves.
+    EXPECT_EQ(ReplySink::LinesOf("SceneFlow"), std::vector<std::string>{"SceneFlow.LeaveCurrentScene()"});
+    ReplySink::ResetSeams();
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(tip->CachedGameObject().Get()));
+    UITest::DestroyNow(box.root);
 }
