@@ -39,6 +39,8 @@ void RegisterUiScripts()
     NoticeWindow::StaticClass();
     TogglePanelView::StaticClass();
     HomeTipView::StaticClass();
+    DragPanelSlot::StaticClass();
+    DragPanelView::StaticClass();
     Win52View::StaticClass();
     Win65View::StaticClass();
     ButtonBinding::StaticClass();
