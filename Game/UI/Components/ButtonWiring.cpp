@@ -2,7 +2,7 @@
 
 #include "Game/UI/Components/UiComponents.h"
 
-namespace GameUtil
+namespace Game::GameUtil
 {
 using System::Ref;
 using ZorvoEngine::ZorvoAction;
@@ -79,4 +79,4 @@ void SetLongPressEndAction(const Ref<Game::LongPressButton>& button, const Plain
 {
     Replace(Live(button)->onHoldRelease, Calling(callback));
 }
-} // namespace GameUtil
+} // namespace Game::GameUtil

@@ -18,7 +18,7 @@ namespace Game
 class LongPressButton;
 }
 
-namespace GameUtil
+namespace Game::GameUtil
 {
 using IntCallback = System::Ref<System::Action<int32_t>>;
 using U16Callback = System::Ref<System::Action<uint16_t>>;
@@ -33,4 +33,4 @@ void SetShortClickListener(const System::Ref<Game::LongPressButton>& button, con
 void SetLongPressAction(const System::Ref<Game::LongPressButton>& button, const PlainCallback& callback);
 void SetLongPressListener(const System::Ref<Game::LongPressButton>& button, const IntCallback& callback, int32_t value);
 void SetLongPressEndAction(const System::Ref<Game::LongPressButton>& button, const PlainCallback& callback);
-} // namespace GameUtil
+} // namespace Game::GameUtil

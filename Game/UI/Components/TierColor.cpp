@@ -4,7 +4,7 @@
 #include "Game/UI/Components/UiComponents.h"
 #include "ScriptingAPI/UI/Graphic.h"
 
-namespace GameUtil
+namespace Game::GameUtil
 {
 void ApplyTierColor(int32_t tier, const System::Ref<ZorvoEngine::UI::Graphic>& text)
 {
@@ -19,4 +19,4 @@ void ApplyTierColor(int32_t tier, const System::Ref<ZorvoEngine::UI::Graphic>& t
     // The text's colour may not have changed; the gradient must show its new colours all the same.
     gradient->Refresh();
 }
-} // namespace GameUtil
+} // namespace Game::GameUtil

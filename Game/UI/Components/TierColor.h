@@ -10,9 +10,9 @@ namespace ZorvoEngine::UI
 class Graphic;
 }
 
-namespace GameUtil
+namespace Game::GameUtil
 {
 // The graphic turns light (245, 245, 245); a gradient effect on its object takes the tier's top
 // colour and gradient colour as its top and bottom and runs again.
 void ApplyTierColor(int32_t tier, const System::Ref<ZorvoEngine::UI::Graphic>& text);
-} // namespace GameUtil
+} // namespace Game::GameUtil
