@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -599,6 +600,48 @@ void main()
                                   DeferredPass("ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, compose));
 }
 
+// Halos: the falloff texture's alpha times the halo's vertex colour, added to what is behind.
+std::string HaloShaderText()
+{
+    return MakeGLESShaderText("Hidden/Internal-Halo", "",
+                              MakeGLESPass("Cull Off ZWrite Off Blend One One", "uniform lowp sampler2D _HaloFalloff;\n",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = vec4(color.rgb * TEX2D(_HaloFalloff, uv).a, 1.0);"));
+}
+
+// Lens flares: the flare texture times the sprite colour, added over everything.
+std::string FlareShaderText()
+{
+    return MakeGLESShaderText("Hidden/Internal-Flare", "",
+                              MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend One One", "uniform lowp sampler2D _FlareTexture;\n",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = vec4(TEX2D(_FlareTexture, uv).rgb * color.rgb, 1.0);"));
+}
+
+// The default spot cookie: 64 x 64 alpha, a round spot whose edge falls off softly to nothing at the
+// texture's border (clamped).
+void AddSoftSpotCookie(SerializedFileWriter& writer)
+{
+    Texture2DRecord cookie;
+    cookie.name = "Soft";
+    cookie.width = cookie.height = 64;
+    cookie.format = 1; // Alpha8
+    cookie.settings.wrapMode = 1;
+    cookie.colorSpace = 0;
+    cookie.pixels.resize(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / 32.0f - 1.0f, dy = (float(y) + 0.5f) / 32.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float t = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
+            cookie.pixels[size_t(y * 64 + x)] = uint8_t(std::lround(t * t * (3.0f - 2.0f * t) * 255.0f));
+        }
+    writer.AddObject(BuiltinResourceIDs::kSoftSpotCookie, int16_t(ClassID_Texture2D), cookie, ClassID_Texture2D);
+}
+
 std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes)
 {
     std::string text = "Shader \"" + name + "\" {\n";
@@ -623,6 +666,10 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
     AddShader(writer, BuiltinResourceIDs::kDeferredShadingShader, "Internal-DeferredShading", DeferredShadingShaderText());
     AddShader(writer, BuiltinResourceIDs::kDeferredReflectionsShader, "Internal-DeferredReflections", DeferredReflectionsShaderText());
+    AddShader(writer, BuiltinResourceIDs::kHaloShader, "Internal-Halo", HaloShaderText());
+    AddShader(writer, BuiltinResourceIDs::kFlareShader, "Internal-Flare", FlareShaderText());
+    AddShader(writer, BuiltinResourceIDs::kCollectShadowsShader, "Internal-PrePassCollectShadows", CollectShadowsShaderText());
+    AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";
     sprites.shader = StoredReference<ClassID_Shader>{0, BuiltinResourceIDs::kSpritesDefaultShader};
