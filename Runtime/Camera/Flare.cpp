@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_CLASS(Flare)
@@ -448,17 +449,7 @@ void FlareManager::RenderFlares()
             if (texture != bound)
             {
                 bound = texture;
-                if (globals.sheet != nullptr)
-                {
-                    Quillon::ShaderTextureInfo info;
-                    info.textureID = int32_t(texture->GetTextureID());
-                    info.dimension = texture->GetDimension();
-                    info.width = texture->GetDataWidth();
-                    info.height = texture->GetDataHeight();
-                    info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-                    info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-                    globals.sheet->SetTexture(PropertyNameToIndex("_FlareTexture"), &info);
-                }
+                BuiltinTextures::SetGlobalTexture("_FlareTexture", texture);
                 channels = nullptr;
                 if (material->SetPass(0, globals, subShader) != nullptr && !material->LastPassSkipped())
                 {
@@ -496,12 +487,16 @@ void LensFlareTransformChanged(Zorvo::Component& receiver, int, MessageData&)
 {
     static_cast<LensFlare&>(receiver).Refresh();
 }
+
+void LensFlareClassInit()
+{
+    RegisterMessageHandler(ClassID_LensFlare, kOnTransformChanged, &LensFlareTransformChanged, 0);
+}
 } // namespace
 
 void RegisterFlareClasses()
 {
     SetClassImplementation(ClassID_Flare, &Flare::ProduceInstance, int(sizeof(Flare)));
-    SetClassImplementation(ClassID_LensFlare, &LensFlare::ProduceInstance, int(sizeof(LensFlare)));
+    SetClassImplementation(ClassID_LensFlare, &LensFlare::ProduceInstance, int(sizeof(LensFlare)), &LensFlareClassInit);
     SetClassImplementation(ClassID_FlareLayer, &FlareLayer::ProduceInstance, int(sizeof(FlareLayer)));
-    RegisterMessageHandler(ClassID_LensFlare, kOnTransformChanged, &LensFlareTransformChanged, 0);
 }

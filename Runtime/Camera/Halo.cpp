@@ -260,11 +260,15 @@ void HaloTransformChanged(Zorvo::Component& receiver, int, MessageData&)
 {
     static_cast<Halo&>(receiver).Refresh();
 }
+
+void HaloClassInit()
+{
+    RegisterMessageHandler(ClassID_Halo, kOnTransformChanged, &HaloTransformChanged, 0);
+}
 } // namespace
 
 void RegisterHaloClasses()
 {
-    SetClassImplementation(ClassID_Halo, &Halo::ProduceInstance, int(sizeof(Halo)));
+    SetClassImplementation(ClassID_Halo, &Halo::ProduceInstance, int(sizeof(Halo)), &HaloClassInit);
     SetClassImplementation(ClassID_HaloLayer, &HaloLayer::ProduceInstance, int(sizeof(HaloLayer)));
-    RegisterMessageHandler(ClassID_Halo, kOnTransformChanged, &HaloTransformChanged, 0);
 }

@@ -54,27 +54,6 @@ Matrix4x4f RenderMul(const Matrix4x4f& a, const Matrix4x4f& b)
     return out;
 }
 
-// Binds a texture to a global texture property by name; a missing one binds the black texture.
-void RenderSetGlobalTextureByName(const char* name, Texture* texture)
-{
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
-    if (texture == nullptr)
-        texture = BuiltinTextures::GetBlack();
-    Quillon::ShaderTextureInfo info;
-    if (texture != nullptr)
-    {
-        info.textureID = int32_t(texture->GetTextureID());
-        info.dimension = texture->GetDimension();
-        info.width = texture->GetDataWidth();
-        info.height = texture->GetDataHeight();
-        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-    }
-    globals.sheet->SetTexture(PropertyNameToIndex(name), &info);
-}
-
 // Makes a face (or all faces, -1) of the map the target, drawn the right way up: shadow maps keep the
 // texture-space layout the world-to-shadow matrices and cube directions address.
 void SetShadowTarget(GfxDevice& device, RenderTexture* texture, int face)
@@ -431,7 +410,7 @@ void SetShadowReceiverParams(const ShadowMapResult& result)
 
 void SetupShadowSamplingConstants(const ShadowMapResult& result, const Light& light, const ShadowCullData& data)
 {
-    RenderSetGlobalTextureByName("_ShadowMapTexture", result.texture);
+    BuiltinTextures::SetGlobalTexture("_ShadowMapTexture", result.texture);
     SetGlobalShaderMatrix("_World2Shadow", result.worldToShadow[0]);
     if (light.GetType() == kLightPoint)
     {

@@ -531,11 +531,16 @@ void LightTransformChanged(Zorvo::Component& receiver, int, MessageData&)
 {
     static_cast<Light&>(receiver).OnTransformChanged();
 }
+
+// Message handlers are registered once the messages have their indices (the class init hook).
+void LightClassInit()
+{
+    RegisterMessageHandler(ClassID_Light, kOnTransformChanged, &LightTransformChanged, 0);
+}
 } // namespace
 
 void RegisterLightClass()
 {
-    RegisterMessageHandler(ClassID_Light, kOnTransformChanged, &LightTransformChanged, 0);
-    SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)));
+    SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)), &LightClassInit);
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
 }

@@ -83,27 +83,6 @@ void SetGlobalVector(const char* name, float x, float y, float z, float w)
 
 void SetGlobalColor(const char* name, const ColorRGBAf& c) { SetGlobalVector(name, c.r, c.g, c.b, c.a); }
 
-// A texture of the global sheet; a missing one binds the built-in black texture.
-void SetGlobalTextureObject(const char* name, Texture* texture)
-{
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
-    if (texture == nullptr)
-        texture = BuiltinTextures::GetBlack();
-    Quillon::ShaderTextureInfo info;
-    if (texture != nullptr)
-    {
-        info.textureID = int32_t(texture->GetTextureID());
-        info.dimension = texture->GetDimension();
-        info.width = texture->GetDataWidth();
-        info.height = texture->GetDataHeight();
-        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-    }
-    globals.sheet->SetTexture(PropertyNameToIndex(name), &info);
-}
-
 // The built-in soft spot cookie's instance ID, 0 when the resource table has none.
 int BuiltinSoftCookieID()
 {
@@ -202,7 +181,7 @@ Texture2D* RenderSettings::GetDefaultSpotCookie() const
 void RenderSettings::ApplyHaloTexture() const
 {
     Texture* halo = PPtr<Texture>(m_HaloTexture.GetInstanceID());
-    SetGlobalTextureObject("_HaloFalloff", halo != nullptr ? halo : BuiltinTextures::GetHalo());
+    BuiltinTextures::SetGlobalTexture("_HaloFalloff", halo != nullptr ? halo : BuiltinTextures::GetHalo());
 }
 
 void RenderSettings::UpdateAllLights()
@@ -287,7 +266,7 @@ template void RenderSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
 void RenderSettings::PostLoad(int mode)
 {
     LevelGameManager::PostLoad(mode);
-    SetGlobalTextureObject("_LightTextureB0", BuiltinTextures::GetAttenuation());
+    BuiltinTextures::SetGlobalTexture("_LightTextureB0", BuiltinTextures::GetAttenuation());
     if (static_cast<Texture*>(PPtr<Texture>(m_SpotCookie.GetInstanceID())) == nullptr)
         m_SpotCookie.SetInstanceID(BuiltinSoftCookieID());
     UpdateAmbientProbe();

@@ -60,6 +60,9 @@ protected:
             delete r;
         m_Shadowed.clear();
         RemoveShadowQuality(m_Quality);
+        if (m_Cookie != nullptr)
+            DeleteObject(m_Cookie);
+        m_Cookie = nullptr;
         gGraphicsCaps = m_SavedCaps;
         GetBuiltinResourceManager().UnloadAllResources();
         GetBuiltinResourceManager() = BuiltinResourceManager();
@@ -108,7 +111,7 @@ protected:
     Texture2D* WhiteCookie()
     {
         if (m_Cookie == nullptr)
-            m_Cookie = MakeWhiteTexture(m_Objects);
+            m_Cookie = MakeWhiteTexture();
         return m_Cookie;
     }
 

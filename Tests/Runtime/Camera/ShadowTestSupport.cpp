@@ -102,16 +102,12 @@ void RemoveShadowQuality(QualitySettings* quality)
     DeleteObject(quality);
 }
 
-Texture2D* MakeWhiteTexture(std::vector<Zorvo::GameObject*>&)
+Texture2D* MakeWhiteTexture()
 {
-    static PPtr<Texture2D> kept;
-    if (Texture2D* texture = kept)
-        return texture;
     Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     texture->InitTexture(4, 4, 4, 0);
     std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
     texture->SetPixels32(0, pixels.data(), 16);
     texture->Apply(false, false);
-    kept = PPtr<Texture2D>(texture);
     return texture;
 }

@@ -44,5 +44,5 @@ private:
 // Installs a quality manager (slot 11) whose current level has these shadow settings.
 QualitySettings* InstallShadowQuality(int shadows, float distance, int cascades, int resolution);
 void RemoveShadowQuality(QualitySettings* quality);
-// A 4 x 4 white texture on a new game object's lifetime list (deleted with the objects).
-Texture2D* MakeWhiteTexture(std::vector<Zorvo::GameObject*>& objects);
+// A new 4 x 4 white texture, uploaded to the current device (the caller deletes it before the device goes).
+Texture2D* MakeWhiteTexture();
