@@ -203,6 +203,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* co
     if (texture == nullptr)
         return nullptr;
     texture->SetName("Shadowmap");
+    // The caller's target is made active again when the map is drawn.
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     const GraphicsCaps& caps = gGraphicsCaps;
     const bool bilinear = header.format == kRTFormatShadowMap &&
                           (caps.shadowMapAlwaysFiltered ||
@@ -316,6 +318,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* co
     if (light != nullptr)
         ExecuteLightCommandBuffers(*light, kLightEventAfterShadowMap, context);
     device.SetWireframe(wireframe);
+    RenderTexture::SetActive(previousTarget);
     return texture;
 }
 
@@ -445,6 +448,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTex
     if (screen == nullptr)
         return nullptr;
     screen->SetName("Screenspace ShadowMap");
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     GfxDevice& device = GetGfxDevice();
     DeviceMatricesGuard matrices(device);
     RenderTexture::SetActive(screen, 0, -1);
@@ -482,6 +486,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTex
         pool->Release(shadowMap);
     SetShadowKeywords(keywords, kLightDirectional, shadowType, true, true);
     ExecuteLightCommandBuffers(light, kLightEventAfterScreenspaceMask, context);
+    RenderTexture::SetActive(previousTarget);
     return screen;
 }
 
