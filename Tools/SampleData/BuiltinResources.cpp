@@ -487,13 +487,40 @@ std::string DeferredPass(const std::string& state, const std::string& vertex, co
     return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
 }
 
+// A pass whose programs come in a variant per shadow keyword set (none; the light's map, natively
+// compared or not; a point light's cube; the screen-space mask), each in low and high dynamic range.
+std::string DeferredShadowedPass(const std::string& state, const std::string& vertex, const std::string& fragment)
+{
+    const std::vector<std::vector<std::string>> shadowSets = {
+        {}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, {"SHADOWS_CUBE"}, {"SHADOWS_SCREEN"}};
+    auto program = [&](const char* kind) {
+        std::string text = std::string("    Program \"") + kind + "\" {\n";
+        for (const std::vector<std::string>& set : shadowSets)
+            for (bool hdr : {false, true})
+            {
+                std::string keywords, defines;
+                for (const std::string& k : set)
+                {
+                    keywords += " \"" + k + "\"";
+                    defines += "#define " + k + " 1\n";
+                }
+                if (hdr)
+                    keywords += " \"ZORVO_HDR_ON\"";
+                text += "      SubProgram \"gles3 \" { " + (keywords.empty() ? std::string() : "Keywords {" + keywords + " } ") + "\"" +
+                        DeferredProgram(vertex, defines + fragment, hdr) + "\" }\n";
+            }
+        return text + "    }\n";
+    };
+    return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
+}
+
 // Pass 0 lights the G-buffer with one light (Lambert: albedo x light colour x cosine x attenuation; point
 // and spot lights fade with the engine's attenuation curve over the light's range, spot lights through
 // their cookie) into the light buffer; pass 1 decodes an exp2-encoded light buffer into the camera target
 // where the G-buffer was written.
 std::string DeferredShadingShaderText()
 {
-    const std::string light = std::string(kDeferredGBufferRead) + R"(
+    const std::string light = std::string(kDeferredGBufferRead) + kShadowReceiverGLSL + R"(
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightColor;
@@ -525,6 +552,7 @@ void main()
         else
             atten = LightAttenuation(dot(lc.xyz, lc.xyz));
     }
+    atten *= ReceiverShadow(p.worldPos, gl_FragCoord.xy / vec2(textureSize(_CameraGBufferTexture0, 0)));
     highp vec3 lit = p.albedo.rgb * _LightColor.rgb * max(0.0, dot(p.normal, toLight)) * atten;
 #ifdef ZORVO_HDR_ON
     fragColor = vec4(lit, 1.0);
@@ -557,7 +585,7 @@ void main()
 )";
     return MakeGLESShaderText(
         "Hidden/Internal-DeferredShading", "_SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1",
-        DeferredPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, light) +
+        DeferredShadowedPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, light) +
             DeferredPass("ZTest Always ZWrite Off Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }",
                          finalVertex, finalFragment));
 }

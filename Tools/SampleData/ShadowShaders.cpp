@@ -254,6 +254,31 @@ void main()
 }
 )";
 
+// The G-buffer of the built-in deferred shading: albedo, no specular, the world normal, and the
+// ambient light as the light buffer's start (exp2-encoded in low dynamic range).
+const char* const kLitDeferred = R"(
+uniform mediump vec4 _Color;
+uniform mediump float _Ambient;
+in highp vec3 worldPos;
+in highp vec3 worldNormal;
+in highp vec4 clipPos;
+layout(location = 0) out mediump vec4 gb0;
+layout(location = 1) out mediump vec4 gb1;
+layout(location = 2) out mediump vec4 gb2;
+layout(location = 3) out mediump vec4 gb3;
+void main()
+{
+    gb0 = vec4(_Color.rgb, 1.0);
+    gb1 = vec4(0.0);
+    gb2 = vec4(normalize(worldNormal) * 0.5 + 0.5, 1.0);
+#if defined(ZORVO_HDR_ON)
+    gb3 = vec4(_Color.rgb * _Ambient, 1.0);
+#else
+    gb3 = vec4(exp2(-_Color.rgb * _Ambient), 1.0);
+#endif
+}
+)";
+
 const char* const kCasterVertex = R"(
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
@@ -327,5 +352,6 @@ std::string ShadowedLitShaderText(const std::string& name, float r, float g, flo
                              fragmentAdd) +
            ShadowVariantPass("Tags { \"LightMode\"=\"ShadowCaster\" }\n    ZTest LEqual ZWrite On", {{}, {"SHADOWS_CUBE"}}, kCasterVertex,
                              kCasterFragment) +
+           ShadowVariantPass("Tags { \"LightMode\"=\"Deferred\" }\n    ZTest LEqual ZWrite On", {{}, {"ZORVO_HDR_ON"}}, kLitVertex, kLitDeferred) +
            "}\n}\n";
 }

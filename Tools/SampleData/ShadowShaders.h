@@ -20,5 +20,6 @@ std::string ShadowVariantPass(const std::string& state, const std::vector<std::v
 std::string CollectShadowsShaderText();
 // A surface of colour _Color (property default given) lit by the main directional light (forward base),
 // additional point, spot and directional lights (forward add), with an ambient of _Ambient x _Color,
-// receiving shadows of each light and casting shadows (shadow caster pass). Meshes need normals.
+// receiving shadows of each light and casting shadows (shadow caster pass), and filling the built-in
+// deferred shading's G-buffer (deferred pass). Meshes need normals.
 std::string ShadowedLitShaderText(const std::string& name, float r, float g, float b);

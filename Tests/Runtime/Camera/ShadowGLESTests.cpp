@@ -10,7 +10,10 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -21,6 +24,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -185,6 +189,70 @@ TEST_F(ShadowForward, LocalLightShadowsFallAwayFromTheLight)
         light.SetShadowType(0);
         RenderCamera(camera);
         EXPECT_GE(Red(kShadowColumn, kRow), 90) << "without shadows the light reaches the plane";
+        light.SetEnabled(false);
+    }
+}
+// The deferred light pass samples the same shadows of spot and directional lights: the built-in deferred
+// shading shader over the G-buffer of the shadowed surface gives the forward path's pixels.
+class ShadowDeferred : public ShadowForward
+{
+protected:
+    void SetUp() override
+    {
+        ShadowForward::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterGraphicsSettingsClass();
+        m_Settings = static_cast<GraphicsSettings*>(ProduceObject(ClassID_GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInSlot(kGraphicsSettings, m_Settings);
+        Shader* builtin =
+            dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(ClassID_Shader, "Internal-DeferredShading.shader"));
+        ASSERT_NE(builtin, nullptr);
+        m_Settings->GetDeferred().m_Shader = PPtr<ShaderReference>(builtin->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        ForgetDeferredShadingMaterial();
+        ForgetDeferredReflectionsMaterial();
+        SetManagerInSlot(kGraphicsSettings, nullptr);
+        if (m_Settings != nullptr)
+            DeleteObject(m_Settings);
+        ShadowForward::TearDown();
+    }
+    GraphicsSettings* m_Settings = nullptr;
+};
+
+TEST_F(ShadowDeferred, LightPassShadowsMatchTheForwardPath)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    m_Quality->GetLevels()[size_t(m_Quality->GetQualityLevel())].pixelLightCount = 4;
+    Camera& forward = NewCamera(kRenderPathForward);
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    BuildScene();
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool collector;
+    };
+    const Case cases[] = {{"directional", kLightDirectional, false}, {"directional, collector", kLightDirectional, true},
+                          {"spot", kLightSpot, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gGraphicsCaps.hasShadowCollectorPass = c.collector;
+        Light& light = c.type == kLightDirectional ? NewLight(kLightDirectional, Vector3f(0, 0, 0), 30.0f, 1.0f)
+                                                   : NewLight(c.type, Vector3f(-5.5f, 0, 0), 28.8f, 8.0f);
+        RenderCamera(forward);
+        const int shadowed = Red(kShadowColumn, kRow), lit = Red(kLitColumn, kRow);
+        RenderCamera(deferred);
+        EXPECT_NEAR(Red(kShadowColumn, kRow), shadowed, 6);
+        EXPECT_NEAR(Red(kLitColumn, kRow), lit, 6);
+        EXPECT_NEAR(Red(kShadowColumn, kRow), 51, 6) << "the ambient alone in the shadow";
+        light.SetShadowType(0);
+        RenderCamera(deferred);
+        EXPECT_GE(Red(kShadowColumn, kRow), std::min(lit, 90)) << "without shadows the light reaches the plane";
         light.SetEnabled(false);
     }
 }
