@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -227,7 +228,7 @@ void Light::RemoveFromManager()
 ColorRGBAf Light::GetFinalColor() const
 {
     ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
-    if (Quillon::GetActiveColorSpace() == 1)
+    if (::GetActiveColorSpace() == 1)
     {
         c.r = GammaToLinearSpace(m_Color.r) * m_Intensity;
         c.g = GammaToLinearSpace(m_Color.g) * m_Intensity;
