@@ -19,6 +19,12 @@ class BattleScene final : public Singleton<BattleScene>
     static inline uint8_t sceneMode = 0;
     BattleSwitches switches = BattleSwitches::Defaults();
     bool resultShown = false;
+    // Set while a battle runs, and while the battle manager is busy (the event scripts wait).
+    bool running = false;
+    bool busy = false;
+
+    bool IsRunning() const { return running; }
+    bool GetBusyFlag() const { return busy; }
 
     void ClearBusyFlag();
 };

@@ -20,6 +20,8 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t mapKind = 0;
     uint8_t blocked = 0;
     bool mapFlag18 = false;
+    // The scene is loaded and may run event scripts.
+    bool sceneReady = true;
 
     void SetMapName(const System::Ref<System::String>& name);
     // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
@@ -34,6 +36,7 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t IsBlocked() const { return blocked; }
     uint16_t GetSceneId() const { return sceneId; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
+    bool IsSceneReady() const { return sceneReady; }
     bool IsMapKind2Or7() const { return mapKind == 2 || mapKind == 7; }
 };
 } // namespace Game

@@ -37,4 +37,11 @@ void SceneUnitManager::SetUnitLabel(uint16_t unitId, uint16_t value, uint8_t kin
 {
     RecordCall("SceneUnitManager", "SetUnitLabel", unitId, value, kind, text);
 }
+void SceneUnitManager::RefreshUnits() { RecordCall("SceneUnitManager", "RefreshUnits"); }
+void SceneUnitManager::ShowUnitText(uint16_t unitId, const System::Ref<System::String>& text, uint16_t duration)
+{
+    RecordCall("SceneUnitManager", "ShowUnitText", unitId, text, duration);
+}
+void SceneUnitManager::PlayUnitEffect(uint16_t unitId) { RecordCall("SceneUnitManager", "PlayUnitEffect", unitId); }
+void SceneUnitManager::ReleaseActorObject() { RecordCall("SceneUnitManager", "ReleaseActorObject"); }
 } // namespace Game

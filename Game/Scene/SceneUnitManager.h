@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Game
@@ -16,6 +17,17 @@ class SceneActor;
 class SceneUnitManager final : public Singleton<SceneUnitManager>
 {
     ZORVO_CLASS(SceneUnitManager, Singleton<SceneUnitManager>)
+
+    // The registered units by id with their state bytes (2 and 4: not present).
+    std::map<uint16_t, uint8_t> unitStates;
+
+    bool HasUnit(uint16_t unitId) const { return unitStates.count(unitId) != 0; }
+    // Registered and its state is neither 2 nor 4.
+    bool IsUnitPresent(uint16_t unitId) const
+    {
+        const auto it = unitStates.find(unitId);
+        return it != unitStates.end() && it->second != 2 && it->second != 4;
+    }
 
     void LoadUnits(const std::vector<SceneUnitRecord>& units);
     // Alias: AddUnitFromRecord.
@@ -31,5 +43,11 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void SetUnitValue(uint16_t unitId, uint32_t value);
     // Alias: StartUnitRoutine.
     void SetUnitLabel(uint16_t unitId, uint16_t value, uint8_t kind, const System::Ref<System::String>& text);
+    // The units of the scene are asked for again.
+    void RefreshUnits();
+    // The unit shows the text over its head for the duration.
+    void ShowUnitText(uint16_t unitId, const System::Ref<System::String>& text, uint16_t duration);
+    void PlayUnitEffect(uint16_t unitId);
+    void ReleaseActorObject();
 };
 } // namespace Game

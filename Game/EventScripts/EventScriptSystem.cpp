@@ -1,0 +1,352 @@
+#include "Game/EventScripts/EventScriptSystem.h"
+
+#include "Game/Battle/BattleScene.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(EventScriptSystem, "Assembly-CSharp.dll", "", "EventScriptSystem") {}
+
+void EventScriptSystem::Init()
+{
+    m_Conditions = std::make_unique<EventConditionRegistry>();
+    m_Steps = std::make_unique<EventStepHandlers>(this);
+    m_Context.Reset();
+    m_Requests.clear();
+    EventHub::Instance()->AddWindowEventListener(this);
+    EventHub::Instance()->AddStateCodeListener(this);
+    m_Locked.clear();
+    m_Locked.reserve(10);
+    m_CutsceneMode = false;
+}
+
+void EventScriptSystem::OnRelease()
+{
+    m_Steps.reset();
+    m_Conditions.reset();
+    m_Context.Reset();
+    RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
+    RemoveHubListener<WindowEvent>(&EventHub::RemoveWindowEventListener, this);
+}
+
+// ---- Starting ----
+
+bool EventScriptSystem::CanRunScripts() const
+{
+    if (BattleScene::Instance()->GetBusyFlag())
+        return false;
+    if (!HomeSceneManager::Instance()->IsSceneReady())
+        return false;
+    return !Mod19Sub1Ctrl::Instance()->IsBusy();
+}
+
+void EventScriptSystem::StartScript(const GameObjectRef& target, int32_t scriptId, int32_t source, uint8_t kind,
+                                    int32_t unitId)
+{
+    if (!CanRunScripts() || IsScriptLocked(scriptId) || m_Context.IsBusy())
+        return;
+    const EventScriptRow row = ConfigTables::GetEffectSequenceRow(scriptId);
+    if (row.Id < 1)
+        return;
+    if (kind != 0 && kind != 255 && kind != row.Value)
+        return;
+    if (BattleScene::Instance()->IsRunning() && row.Value != 3 && row.Value != 4)
+        return;
+    m_Context.Reset();
+    if (!m_Context.Load(target, row, static_cast<uint8_t>(source), kind, static_cast<uint16_t>(unitId)))
+        return;
+    EvaluateStage(m_Context);
+}
+
+void EventScriptSystem::StartRequest(const GameObjectRef& target, const EventScriptRequest& request)
+{
+    if (!CanRunScripts() || IsScriptLocked(request.Value) || m_Context.IsBusy())
+        return;
+    const EventScriptRow row = ConfigTables::GetEffectSequenceRow(request.Value);
+    if (row.Id < 1)
+        return;
+    if (request.Marker != 0 && request.Marker != row.Value)
+        return;
+    if (GameUtil::IsFlag1996Set() && BattleScene::Instance()->IsRunning() && row.Value != 3 && row.Value != 4)
+        return;
+    m_Context.Reset();
+    if (!m_Context.LoadRequest(target, row, request))
+        return;
+    EventHub::Instance()->DispatchStateCode(8);
+    EvaluateStage(m_Context);
+}
+
+void EventScriptSystem::StartNextRequest()
+{
+    if (m_Requests.empty())
+    {
+        CancelScript();
+        return;
+    }
+    m_Context.Reset();
+    const EventScriptRequest request = m_Requests.front();
+    m_Requests.pop_front();
+    // The player's actor model is the target of queued scripts; the scene actors do not expose it
+    // yet, and no condition reads the target.
+    StartRequest(nullptr, request);
+}
+
+void EventScriptSystem::EnqueueScript(int32_t scriptId)
+{
+    EventScriptRequest request{};
+    request.Kind = 0;
+    request.Value = scriptId;
+    request.Marker = 0;
+    request.SceneId = HomeSceneManager::Instance()->GetSceneId();
+    request.Value12 = 0;
+    m_Requests.push_back(request);
+}
+
+// ---- Running ----
+
+void EventScriptSystem::EvaluateStage(EventContext& context)
+{
+    const int32_t s = context.stageIndex;
+    const int32_t n = context.row.Steps.Get() ? context.row.Steps->GetLength() : 0;
+    if (s >= n)
+    {
+        context.state = 6;
+        FinishScript();
+        return;
+    }
+    const EventStage stage = (*context.row.Steps)[s];
+    const bool passed = m_Conditions->CheckStage(context.target, context.row, stage, context);
+    if (context.code == kScriptStop)
+    {
+        context.MarkForReport();
+        FinishScript();
+    }
+    else if (context.code == kScriptBroken)
+    {
+        context.state = 6;
+        FinishScript();
+    }
+    else
+        TakeBranch(passed ? 0 : 1, context);
+}
+
+void EventScriptSystem::TakeBranch(int32_t failed, EventContext& context)
+{
+    if (failed != 0 && failed != 1)
+        return;
+    const int32_t n = context.row.Steps.Get() ? context.row.Steps->GetLength() : 0;
+    if (context.stageIndex < n)
+    {
+        const EventStage stage = (*context.row.Steps)[context.stageIndex];
+        const int32_t first = failed == 0 ? stage.value3 : stage.value5;
+        const int32_t last = failed == 0 ? stage.value4 : stage.value6;
+        if (first != 255 && last != 255 && first <= last)
+            for (int32_t i = first; i <= last; ++i)
+                context.EnqueueStep(static_cast<uint8_t>(i));
+    }
+    RunNextStep();
+}
+
+void EventScriptSystem::RunNextStep()
+{
+    // A loop rather than the recursion of "run the next step again": a long step range does not
+    // deepen the stack. Steps that move to another stage still nest through EvaluateStage.
+    for (;;)
+    {
+        const int32_t index = m_Context.NextStep();
+        if (index == 255 && m_Context.pendingSteps.empty())
+        {
+            FinishScript();
+            return;
+        }
+        m_Steps->Execute(m_Context, static_cast<uint32_t>(index));
+        switch (m_Context.code)
+        {
+            case kScriptWaiting: return;
+            case kScriptStop: FinishScript(); return;
+            case kScriptBroken:
+                m_Context.state = 6;
+                FinishScript();
+                return;
+            case kScriptFree:
+                // The step ended the script itself (a finish or a reset through a nested stage).
+                return;
+            default: break;
+        }
+    }
+}
+
+void EventScriptSystem::FinishScript()
+{
+    EventContext& c = m_Context;
+    switch (c.state)
+    {
+        case 0:
+            ResetContext();
+            break;
+        case 1:
+            if (c.choice == 0)
+                ReportRequest();
+            else
+            {
+                ReportChoice();
+                c.choice = 0;
+            }
+            if (c.code != kScriptFree)
+                c.state = 5;
+            break;
+        case 2:
+            ReportAbort(0);
+            c.state = 5;
+            break;
+        case 3: StartNextRequest(); break;
+        case 4:
+            ReportKindZero();
+            if (c.code != kScriptFree)
+                c.state = 5;
+            break;
+        case 6:
+            ReportAbort(1);
+            ResetContext();
+            break;
+        default: break;
+    }
+}
+
+void EventScriptSystem::Resume()
+{
+    EventContext& c = m_Context;
+    if (c.code != kScriptWaiting)
+        return;
+    c.code = kScriptRunning;
+    if (c.resumeStage < 0)
+        RunNextStep();
+    else
+    {
+        c.stageIndex = static_cast<uint8_t>(c.resumeStage);
+        c.resumeStage = -1;
+        EvaluateStage(c);
+    }
+}
+
+void EventScriptSystem::AnswerChoice(int32_t value, int32_t nextStage)
+{
+    EventContext& c = m_Context;
+    c.code = kScriptWaiting;
+    if (nextStage < 0)
+    {
+        ResetContext();
+        return;
+    }
+    c.choice = static_cast<uint8_t>(value);
+    c.resumeStage = nextStage;
+    c.MarkForReport();
+}
+
+void EventScriptSystem::SetChoice(uint8_t value)
+{
+    m_Context.choice = value;
+    m_Context.state = 1;
+}
+
+void EventScriptSystem::CancelScript()
+{
+    const bool announced = m_Context.announced;
+    ResetContext();
+    if (announced)
+        EventHub::Instance()->DispatchStateCode(9);
+}
+
+void EventScriptSystem::ResetAll() { ResetContext(); }
+
+// ---- Reports ----
+
+void EventScriptSystem::SendReport(uint8_t sub)
+{
+    NetManager::SendRequest(18, sub, true, [](bool stillWaiting) {
+        // The answer did not come within the request wait: free the runner.
+        if (!stillWaiting && EventScriptSystem::HasInstance() && EventScriptSystem::Instance()->GetState() == 5)
+            EventScriptSystem::Instance()->ResetContext();
+    });
+    if (!NetManager::IsConnected())
+        ResetContext();
+}
+
+void EventScriptSystem::ReportRequest()
+{
+    const EventScriptRequest& r = m_Context.request;
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(r.Kind);
+    PacketIO::WriteInt32(r.Value);
+    PacketIO::WriteByte(r.Marker);
+    PacketIO::WriteUInt16(r.SceneId);
+    PacketIO::WriteUInt16(r.Value12);
+    SendReport(1);
+}
+
+void EventScriptSystem::ReportChoice()
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteInt32(m_Context.request.Value);
+    PacketIO::WriteByte(m_Context.choice);
+    SendReport(2);
+}
+
+void EventScriptSystem::ReportKindZero()
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteInt32(m_Context.request.Value);
+    SendReport(3);
+}
+
+void EventScriptSystem::ReportAbort(uint8_t flag)
+{
+    m_Context.code = kScriptFree;
+    if (BattleScene::Instance()->IsRunning())
+        return;
+    PacketIO::BeginRequest();
+    PacketIO::WriteInt32(m_Context.request.Value);
+    PacketIO::WriteByte(flag);
+    NetManager::SendRequest(18, 254, true);
+}
+
+// ---- Between steps ----
+
+void EventScriptSystem::OnWindowEvent(int32_t windowId, uint8_t action)
+{
+    EventContext& c = m_Context;
+    if (windowId != c.awaitedWindow || windowId < 0)
+        return;
+    if (action == 2)
+    {
+        if (c.state == 0)
+            c.state = 2;
+        c.awaitedWindow = -1;
+        if (c.choice != 0)
+            Resume();
+        else
+        {
+            c.code = kScriptRunning;
+            RunNextStep();
+        }
+    }
+    else if (action != 1)
+    {
+        c.awaitedWindow = -1;
+        RunNextStep();
+    }
+}
+
+void EventScriptSystem::OnGameEvent(int32_t value)
+{
+    if (value == 6)
+        ResetContext();
+}
+} // namespace Game

@@ -1,0 +1,91 @@
+#pragma once
+// The event script runner: the one context, the condition registry and the step table, the queue of
+// script requests and the locked script ids. It starts scripts (scene triggers, features, its own
+// queue), tests a stage's conditions, runs the chosen steps one after another, lets steps wait for a
+// window or the server's answer, and at a script's end acts on its report state: reports it to the
+// server with main command 18, chains the next request, or starts the battle a step set up.
+
+#include "Game/EventScripts/EventConditionRegistry.h"
+#include "Game/EventScripts/EventContext.h"
+#include "Game/EventScripts/EventStepHandlers.h"
+#include "Game/Foundation/Observable.h"
+#include "Game/Foundation/Singleton.h"
+#include "Game/UI/Hub/HubRecords.h"
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+namespace Game
+{
+class EventScriptSystem final : public Singleton<EventScriptSystem>,
+                                public IEventListener<WindowEvent>,
+                                public IEventListener<StateCode>
+{
+    ZORVO_CLASS(EventScriptSystem, Singleton<EventScriptSystem>)
+
+public:
+    void Init() override;
+    void OnRelease() override;
+
+    // ---- Starting ----
+    // Scene triggers and features. kind 0 and 255 accept any script kind.
+    void StartScript(const GameObjectRef& target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
+    // A queued request; only kind 0 accepts any script kind.
+    void StartRequest(const GameObjectRef& target, const EventScriptRequest& request);
+    void StartNextRequest();
+    void EnqueueScript(int32_t scriptId);
+    bool CanRunScripts() const;
+    bool IsScriptLocked(int32_t id) const { return m_Locked.count(id) != 0; }
+    void LockScript(int32_t id) { m_Locked.emplace(id, id); }
+    void UnlockScript(int32_t id) { m_Locked.erase(id); }
+    size_t QueuedRequests() const { return m_Requests.size(); }
+
+    // ---- Running ----
+    void EvaluateStage(EventContext& context);
+    void TakeBranch(int32_t failed, EventContext& context);
+    void RunNextStep();
+    void FinishScript();
+    void Resume();
+    void ResumeChoice() { Resume(); }
+    void AnswerChoice(int32_t value, int32_t nextStage);
+    void SetChoice(uint8_t value);
+    void CancelScript();
+    void ResetContext() { m_Context.Reset(); }
+    void ResetAll();
+    bool IsScriptRunning() const { return m_Context.code != kScriptFree; }
+    int32_t GetCode() const { return m_Context.code; }
+    void SetCode(int32_t value) { m_Context.code = value; }
+    uint8_t GetState() const { return m_Context.state; }
+    void SetState(uint8_t value) { m_Context.state = value; }
+    bool IsCutsceneMode() const { return m_CutsceneMode; }
+
+    // ---- Reports (main command 18) ----
+    void ReportRequest();
+    void ReportChoice();
+    void ReportKindZero();
+    void ReportAbort(uint8_t flag);
+
+    // ---- Between steps ----
+    void OnWindowEvent(int32_t windowId, uint8_t action);
+    void OnGameEvent(int32_t value);
+    void OnEvent(const WindowEvent& e) override { OnWindowEvent(e.windowId, static_cast<uint8_t>(e.action)); }
+    void OnEvent(const StateCode& code) override { OnGameEvent(static_cast<int32_t>(code)); }
+
+    EventContext& Context() { return m_Context; }
+    EventStepHandlers& Steps() { return *m_Steps; }
+    EventConditionRegistry& Conditions() { return *m_Conditions; }
+
+private:
+    // Sends the payload written so far; a failed send or a later time-out of the answer frees the
+    // runner instead of leaving it waiting for an answer that cannot come.
+    void SendReport(uint8_t sub);
+
+    std::deque<EventScriptRequest> m_Requests;
+    EventContext m_Context;
+    std::unique_ptr<EventStepHandlers> m_Steps;
+    std::unique_ptr<EventConditionRegistry> m_Conditions;
+    bool m_CutsceneMode = false;
+    std::unordered_map<int32_t, int32_t> m_Locked;
+};
+} // namespace Game
