@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -235,6 +237,232 @@ TEST_F(EventScriptTest, BusyDiagnosticAtMostEveryThreeSeconds)
     clock.now = 15;
     EXPECT_FALSE(c.ReportBusy());
     EXPECT_TRUE(c.IsBusy());
+}
+
+// ---- Step execution ----
+
+TEST_F(EventScriptTest, StepExecutionAnnouncesOnceAndLeavesUnknownStepsToTheServer)
+{
+    // Steps: 0 goes to stage 1 (unset: nothing), 1 a server step, 2 another, 3-5 unknown indexes.
+    Script s;
+    s.steps = {P(3), P(4), P(202), P(600), P(-1), P(1)};
+    LoadOnly(s);
+    EventStepHandlers& steps = Scripts()->Steps();
+    EventContext& c = Context();
+
+    steps.Execute(c, 0);
+    EXPECT_FALSE(c.announced); // step 3 never announces
+    EXPECT_TRUE(codes.values.empty());
+    for (uint32_t i : {3u, 4u, 5u})
+    {
+        c.state = 0;
+        steps.Execute(c, i);
+        EXPECT_EQ(c.state, 1) << i;
+        EXPECT_FALSE(c.announced) << i;
+    }
+    c.state = 4;
+    steps.Execute(c, 3);
+    EXPECT_EQ(c.state, 4); // a kind-0 script keeps its state
+
+    c.state = 0;
+    steps.Execute(c, 1);
+    steps.Execute(c, 2);
+    EXPECT_TRUE(c.announced);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{8})); // once, before the first handler ran
+    EXPECT_EQ(c.state, 1); // server steps outside a battle: reported
+    EXPECT_EQ(c.depth, 0);
+
+    // Inside a battle a server step changes nothing.
+    c.state = 0;
+    BattleScene::Instance()->running = true;
+    steps.Execute(c, 1);
+    EXPECT_EQ(c.state, 0);
+}
+
+TEST_F(EventScriptTest, MalformedStepDataEndsTheScriptAsBroken)
+{
+    Script s;
+    s.steps = {Params{}, Params{299, 5}};
+    LoadOnly(s);
+    EventStepHandlers& steps = Scripts()->Steps();
+    for (uint32_t i : {0u, 1u, 2u, 40u})
+    {
+        Context().code = kScriptRunning;
+        steps.Execute(Context(), i);
+        EXPECT_EQ(Context().code, kScriptBroken) << i;
+        EXPECT_EQ(Context().depth, 0) << i;
+    }
+}
+
+TEST_F(EventScriptTest, NestingIsCutAtTwentyExecutions)
+{
+    // Stage 0 runs step 0, which goes to stage 0 again (every level nests one execution deeper),
+    // and step 1, which sets a flag; the flag's event tells the depth at which step 1 ran.
+    struct DepthProbe final : IEventListener<PlayerFlag>
+    {
+        EventContext* context = nullptr;
+        int32_t deepest = 0;
+        int32_t runs = 0;
+        void OnEvent(const PlayerFlag&) override
+        {
+            deepest = std::max<int32_t>(deepest, context->depth);
+            ++runs;
+        }
+    } probe;
+    probe.context = &Context();
+    EventHub::Instance()->AddPlayerFlagListener(&probe);
+    Script s;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(3, {{1, 0}}), P(299, {{1, 7}, {2, 1}})};
+    Install({s});
+    Scripts()->StartScript(nullptr, 1, 2, 255, 0);
+    RemoveHubListener<PlayerFlag>(&EventHub::RemovePlayerFlagListener, &probe);
+    EXPECT_EQ(probe.deepest, 20); // 19 nested stage moves and the flag step itself
+    EXPECT_GT(probe.runs, 0);
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(7));
+    EXPECT_EQ(Context().depth, 0);
+    EXPECT_FALSE(Scripts()->IsScriptRunning()); // ended with report state 0
+}
+
+// ---- Conditions ----
+
+TEST_F(EventScriptTest, FlagConditions)
+{
+    PlayerData* player = PlayerData::Instance();
+    player->SetFlag(3);
+    player->SetFlagB(1, 9);
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        // 114: mode 3 (any) with none matching, a match on the third, two listed and none matching.
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10, 6}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {8, 3}, {9, 5}, {10, 6}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}}), true, 1},
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {11, 1}, {12, 1}}), false, 1},
+        // mode 1 (every), mode 2 (none): the first matching flag makes mode 2 false.
+        {P(114, {{1, 1}, {2, 1}, {6, 3}, {7, 4}, {11, 1}, {12, 0}}), true, 1},
+        {P(114, {{1, 1}, {2, 2}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 2}, {6, 4}, {11, 1}}), true, 1},
+        // bad target, mode or empty list: false, the code untouched.
+        {P(114, {{1, 2}, {2, 1}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 4}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 1}}), false, 1},
+        // 116: the same walk on the second set; a bad target stops, a bad mode or list is broken.
+        {P(116, {{1, 1}, {2, 1}, {6, 9}, {11, 1}}), true, 1},
+        {P(116, {{1, 1}, {2, 1}, {6, 0}, {11, 0}}), true, 1}, // flag 0 is never set
+        {P(116, {{1, 1}, {2, 3}, {6, 8}, {7, 9}, {11, 1}, {12, 1}}), true, 1},
+        {P(116, {{1, 1}, {2, 2}, {6, 8}, {7, 9}, {11, 1}, {12, 1}}), false, 1},
+        {P(116, {{1, 2}, {2, 1}, {6, 9}, {11, 1}}), false, 3},
+        {P(116, {{1, 1}, {2, 5}, {6, 9}, {11, 1}}), false, 255},
+        {P(116, {{1, 1}, {2, 1}}), false, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[0] << " mode " << c.c[2] << " first " << c.c[6];
+        EXPECT_EQ(Context().code, c.code) << c.c[0] << " mode " << c.c[2] << " first " << c.c[6];
+    }
+}
+
+TEST_F(EventScriptTest, SceneUnitCondition)
+{
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    units->unitStates = {{10, 0}, {11, 4}, {12, 2}};
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {P(122, {{1, 1}, {11, 10}, {21, 1}}), true, 1},
+        {P(122, {{1, 1}, {11, 11}, {21, 1}}), false, 1},          // state 4: absent
+        {P(122, {{1, 1}, {11, 99}, {12, 12}, {21, 2}, {22, 2}}), true, 1}, // unregistered and state 2: absent
+        {P(122, {{1, 3}, {11, 11}, {12, 10}, {21, 1}, {22, 1}}), true, 1},
+        {P(122, {{1, 2}, {11, 11}, {12, 10}, {21, 1}, {22, 1}}), false, 1},
+        {P(122, {{1, 4}, {11, 10}, {21, 1}}), false, 255},
+        {P(122, {{1, 1}, {11, 10}}), false, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[1] << " " << c.c[11];
+        EXPECT_EQ(Context().code, c.code) << c.c[1] << " " << c.c[11];
+    }
+}
+
+TEST_F(EventScriptTest, CounterTierAndServerConditions)
+{
+    PlayerData* player = PlayerData::Instance();
+    player->SetCounterValue(20, 5, true);
+    player->SetCounterValue(21, 9, true);
+    PlayerProfile profile = player->GetProfile();
+    profile.Tier.Tier = 4;
+    player->SetProfile(profile);
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {7, 21}, {11, 5}, {12, 9}}), true, 1},
+        {P(115, {{1, 1}, {2, 6}, {6, 20}, {11, 5}}), false, 1},
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {7, 21}, {11, 5}}), false, 1}, // an unset threshold fails
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {11, 5}}), true, 1},           // an unset id ends the list
+        {P(115, {{1, 1}, {2, 7}, {6, 20}, {11, 5}}), false, 1},
+        {P(115, {{1, 1}, {2, 0x10002}, {6, 99}, {11, 0}}), true, 1},     // op from its low 16 bits; absent = 0
+        {P(117, {{2, 2}, {3, 4}}), true, 1},
+        {P(117, {{2, 6}, {3, 4}}), false, 1},
+        {P(117, {{2, 2}, {3, 16}}), false, 255},
+        {P(117, {{2, 0}, {3, 4}}), false, 255},
+        {P(1), true, 1},
+        {P(159), true, 1},
+        {P(160), false, 3},
+        {P(169), false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[0] << " op " << c.c[2];
+        EXPECT_EQ(Context().code, c.code) << c.c[0] << " op " << c.c[2];
+    }
+}
+
+TEST_F(EventScriptTest, DateTimeCondition)
+{
+    // Sunday 2026-12-20, 17:45.
+    ConfigTables::SetServerTime(System::DateTime::New(2026, 12, 20, 17, 45).ToOADate());
+    struct Case
+    {
+        Params c;
+        bool expected;
+    };
+    const Case cases[] = {
+        {P(101, {{6, 7}}), true},
+        {P(101, {{6, 1}}), false},
+        {P(101, {{6, 0}}), true}, // 0 skips the weekday
+        {P(101, {{7, 2}}), true},
+        {P(101, {{7, 1}}), false},
+        {P(101, {{14, 9}, {19, 17}}), true},
+        {P(101, {{14, 9}, {19, 17}, {20, 30}}), false},
+        {P(101, {{11, 2026}, {12, 12}, {13, 20}, {16, 2026}, {17, 12}, {18, 20}}), true},
+        {P(101, {{11, 2027}}), false},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected);
+        EXPECT_EQ(Context().code, 1);
+    }
+    // An array of 15 elements is broken data.
+    Params shortArray(15, kScriptUnset);
+    shortArray[0] = 101;
+    EXPECT_FALSE(Condition(shortArray));
+    EXPECT_EQ(Context().code, 255);
 }
 } // namespace
 } // namespace Game

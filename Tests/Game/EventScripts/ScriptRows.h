@@ -79,5 +79,5 @@ inline void Install(const std::vector<Script>& scripts)
 }
 
 // A stage with no conditions that runs steps first..last.
-inline Stage Run(uint8_t first, uint8_t last) { return Stage{1, 0, first, last, 255, 255}; }
+inline Stage Steps(uint8_t first, uint8_t last) { return Stage{1, 0, first, last, 255, 255}; }
 } // namespace Game::ScriptTest
