@@ -464,5 +464,262 @@ TEST_F(EventScriptTest, DateTimeCondition)
     EXPECT_FALSE(Condition(shortArray));
     EXPECT_EQ(Context().code, 255);
 }
+
+// ---- Runner ----
+
+// Script n of kind k sets flag n when it runs.
+Script FlagScript(int32_t id, uint8_t kind)
+{
+    Script s;
+    s.id = id;
+    s.kind = kind;
+    s.stages = {Steps(0, 0)};
+    s.steps = {P(299, {{1, id}, {2, 1}})};
+    return s;
+}
+
+TEST_F(EventScriptTest, StartChecksKindsBattlesLocksAndTheSceneInOrder)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 3), FlagScript(13, 4)});
+    PlayerData* player = PlayerData::Instance();
+    auto ran = [&](int32_t id) {
+        const bool set = player->HasFlag(id);
+        player->ClearFlag(id);
+        return set;
+    };
+    EventScriptSystem* scripts = Scripts();
+
+    scripts->StartScript(nullptr, 11, 2, 3, 0); // kind 3 asked, the row is kind 2
+    EXPECT_FALSE(ran(11));
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_TRUE(ran(11));
+    scripts->StartScript(nullptr, 11, 2, 0, 0);
+    EXPECT_TRUE(ran(11));
+    scripts->StartScript(nullptr, 99, 2, 0, 0); // no such row: nothing
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // During a battle only kinds 3 and 4 start from triggers and features.
+    BattleScene::Instance()->running = true;
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    scripts->StartScript(nullptr, 12, 2, 255, 0);
+    scripts->StartScript(nullptr, 13, 2, 255, 0);
+    EXPECT_FALSE(ran(11));
+    EXPECT_TRUE(ran(12));
+    EXPECT_TRUE(ran(13));
+    BattleScene::Instance()->running = false;
+
+    // Locked ids are refused until unlocked.
+    scripts->LockScript(11);
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_FALSE(ran(11));
+    scripts->UnlockScript(11);
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_TRUE(ran(11));
+
+    // The battle manager's busy flag, a scene that is not ready and a busy module-19 period.
+    for (int32_t blocker = 0; blocker < 3; ++blocker)
+    {
+        BattleScene::Instance()->busy = blocker == 0;
+        HomeSceneManager::Instance()->sceneReady = blocker != 1;
+        Mod19Sub1Ctrl::Instance()->busy = blocker == 2;
+        EXPECT_FALSE(scripts->CanRunScripts());
+        scripts->StartScript(nullptr, 11, 2, 255, 0);
+        EXPECT_FALSE(ran(11)) << blocker;
+    }
+}
+
+TEST_F(EventScriptTest, QueuedRequestsAcceptOnlyKindZeroAsAnyAndHeedBattlesWithFlag1996)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 3)});
+    PlayerData* player = PlayerData::Instance();
+    EventScriptSystem* scripts = Scripts();
+    EventScriptRequest request{};
+    request.Reset();
+    request.Value = 11;
+    request.Marker = 255;
+    scripts->StartRequest(nullptr, request); // 255 is not "any" for a queued request
+    EXPECT_FALSE(player->HasFlag(11));
+    request.Marker = 2;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(11));
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{8, 8})); // loaded, then the first step announced
+    player->ClearFlag(11);
+
+    // A running battle stops kind-2 requests only while flag 1996 is set.
+    BattleScene::Instance()->running = true;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(11));
+    player->ClearFlag(11);
+    player->SetFlag(1996);
+    scripts->StartRequest(nullptr, request);
+    EXPECT_FALSE(player->HasFlag(11));
+    request.Value = 12;
+    request.Marker = 3;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(12));
+}
+
+TEST_F(EventScriptTest, ABusyRunnerRefusesStartsWithoutRememberingThem)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 2)});
+    EventScriptSystem* scripts = Scripts();
+    Context().code = kScriptWaiting;
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(11));
+    Context().Reset();
+    scripts->StartScript(nullptr, 12, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(11));
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(12));
+}
+
+TEST_F(EventScriptTest, StageBranchesAndEmptyRanges)
+{
+    // Stage 0: flag 5 set? pass -> steps 0-1, fail -> step 2. Stage 1: no steps at all.
+    Script s;
+    s.id = 20;
+    s.stages = {Stage{0, 0, 0, 1, 2, 2}, Stage{1, 0, 255, 3, 4, 2}};
+    s.conditions = {P(114, {{1, 1}, {2, 1}, {6, 5}, {11, 1}})};
+    s.steps = {P(299, {{1, 30}, {2, 1}}), P(299, {{1, 31}, {2, 1}}), P(299, {{1, 32}, {2, 1}})};
+    Install({s});
+    PlayerData* player = PlayerData::Instance();
+    Scripts()->StartScript(nullptr, 20, 2, 255, 0);
+    EXPECT_FALSE(player->HasFlag(30));
+    EXPECT_TRUE(player->HasFlag(32));
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    player->SetFlag(5);
+    Scripts()->StartScript(nullptr, 20, 2, 255, 0);
+    EXPECT_TRUE(player->HasFlag(30));
+    EXPECT_TRUE(player->HasFlag(31));
+
+    // A stage whose chosen range queues nothing ends the script at once with state 0.
+    Context().Reset();
+    ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(20), 2, 255, 0));
+    Context().stageIndex = 1;
+    Scripts()->EvaluateStage(Context());
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+
+    // A branch value other than 0 or 1 neither queues nor runs anything.
+    ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(20), 2, 255, 0));
+    Scripts()->TakeBranch(2, Context());
+    EXPECT_TRUE(Context().pendingSteps.empty());
+    EXPECT_TRUE(Scripts()->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, WaitsResumesAndCancels)
+{
+    Script s;
+    s.id = 21;
+    s.stages = {Steps(0, 1), Steps(2, 2)};
+    s.steps = {P(299, {{1, 40}, {2, 1}}), P(299, {{1, 41}, {2, 1}}), P(299, {{1, 42}, {2, 1}})};
+    Install({s});
+    EventScriptSystem* scripts = Scripts();
+    EventContext& c = Context();
+    PlayerData* player = PlayerData::Instance();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.EnqueueStep(1);
+
+    // Resume acts only on a waiting script.
+    scripts->Resume();
+    EXPECT_FALSE(player->HasFlag(41));
+
+    // A window the script waits for: closing it without an answer runs the queued steps and,
+    // with report state 0, turns the script into an abort.
+    c.code = kScriptWaiting;
+    c.awaitedWindow = 46;
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{12, WindowAction::Closed, nullptr});
+    EXPECT_FALSE(player->HasFlag(41)); // another window
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Opened, nullptr});
+    EXPECT_FALSE(player->HasFlag(41)); // opening it keeps the script waiting
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
+    EXPECT_TRUE(player->HasFlag(41));
+    EXPECT_EQ(c.awaitedWindow, -1);
+    EXPECT_FALSE(scripts->IsScriptRunning()); // the abort report freed the runner
+
+    // An answer resumes at its stage when the window closes.
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.awaitedWindow = 46;
+    scripts->AnswerChoice(3, 1);
+    EXPECT_EQ(c.code, kScriptWaiting);
+    EXPECT_EQ(c.choice, 3);
+    EXPECT_EQ(c.state, 1);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
+    EXPECT_TRUE(player->HasFlag(42));
+
+    // An answer without a next stage drops the script.
+    c.Reset();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    scripts->AnswerChoice(1, -1);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // Cancelling raises 9 only for a script that had announced itself.
+    codes.values.clear();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    scripts->StartNextRequest(); // nothing queued: cancel
+    EXPECT_TRUE(codes.values.empty());
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.announced = true;
+    scripts->StartNextRequest();
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{9}));
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // Notification 6 resets the runner.
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    EventHub::Instance()->DispatchStateCode(6);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, RunScriptStepStopsAndChainsTheQueuedScript)
+{
+    Script first;
+    first.id = 30;
+    first.stages = {Steps(0, 1)};
+    first.steps = {P(5, {{1, 31}}), P(299, {{1, 50}, {2, 1}})};
+    Script second = FlagScript(31, 6);
+    Install({first, second});
+    Scripts()->StartScript(nullptr, 30, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(50)); // the first script stopped at its step 0
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(31));  // the queued one ran as a kind-0 request
+    EXPECT_EQ(Scripts()->QueuedRequests(), 0u);
+
+    // Broken parameters (no id) end the script as broken data.
+    first.steps = {P(5), P(299, {{1, 51}, {2, 1}})};
+    Install({first});
+    Scripts()->StartScript(nullptr, 30, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(51));
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
+{
+    Script s;
+    s.steps = {P(299, {{1, 7520}, {2, 1}}), P(299, {{1, 7520}, {2, 0}}), P(299, {{1, 7521}, {2, 1}}),
+               P(299, {{1, 0}, {2, 1}}),    P(299, {{1, 5}, {2, 2}}),    P(273, {{1, 1050}}),
+               P(273),                      P(215, {{1, 900}}),          P(215, {{1, 901}}),
+               P(224, {{2, 1}, {6, 70}, {11, 1999}, {16, -2500}, {7, 71}, {12, 5}, {17, 5}}),
+               P(224)};
+    LoadOnly(s);
+    ConfigTables::GetTextTable()->Add(900, System::String::New("hello"));
+    SceneUnitManager::Instance()->unitStates = {{70, 0}};
+    EventStepHandlers& steps = Scripts()->Steps();
+    struct Case
+    {
+        uint32_t index;
+        int32_t code;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 255}, {3, 255}, {4, 255}, {5, 1}, {6, 255}, {7, 1}, {8, 255}, {9, 1}, {10, 255}};
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        steps.Execute(Context(), c.index);
+        EXPECT_EQ(Context().code, c.code) << c.index;
+        if (c.index == 0)
+            EXPECT_TRUE(PlayerData::Instance()->HasFlag(7520));
+        if (c.index == 1)
+            EXPECT_FALSE(PlayerData::Instance()->HasFlag(7520));
+    }
+    // Positions divide as integers; unregistered units are passed over.
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"), Lines{"SceneUnitManager.PlaceUnit(70, 1, -2)"});
+    EXPECT_EQ(ReplySink::LinesOf("SoundMgr"), Lines{"SoundMgr.PlaySound(1050, 0, 1)"});
+}
 } // namespace
 } // namespace Game
