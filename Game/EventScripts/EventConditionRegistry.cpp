@@ -45,7 +45,7 @@ int32_t EventConditionRegistry::CountHandlers() const
     return n;
 }
 
-bool EventConditionRegistry::Evaluate(const GameObjectRef& target, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c)
 {
     try
     {
@@ -69,7 +69,7 @@ bool EventConditionRegistry::Evaluate(const GameObjectRef& target, EventContext&
     }
 }
 
-bool EventConditionRegistry::CheckStage(const GameObjectRef& target, const EventScriptRow& row, const EventStage& stage,
+bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventStage& stage,
                                         EventContext& context)
 {
     if (stage.value1 == 255 || stage.value2 == 255)
@@ -143,7 +143,7 @@ bool EventConditionRegistry::CompareF(int32_t op, float actual, float threshold)
 
 // ---- Conditions the client leaves to the server ----
 
-bool EventConditionRegistry::CondServer(const GameObjectRef&, EventContext& context, const ScriptParams&)
+bool EventConditionRegistry::CondServer(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams&)
 {
     context.code = kScriptStop;
     return false;
@@ -151,7 +151,7 @@ bool EventConditionRegistry::CondServer(const GameObjectRef&, EventContext& cont
 
 // ---- Time ----
 
-bool EventConditionRegistry::CondDateTime(const GameObjectRef&, EventContext&, const ScriptParams& c)
+bool EventConditionRegistry::CondDateTime(ZorvoEngine::GameObject*, EventContext&, const ScriptParams& c)
 {
     c[20]; // the array must reach position 20
     const System::DateTime now = ConfigTables::GetServerTime();
@@ -181,7 +181,7 @@ bool EventConditionRegistry::CondDateTime(const GameObjectRef&, EventContext&, c
 
 // ---- Set conditions ----
 
-bool EventConditionRegistry::CondPlayerFlags(const GameObjectRef&, EventContext&, const ScriptParams& c)
+bool EventConditionRegistry::CondPlayerFlags(ZorvoEngine::GameObject*, EventContext&, const ScriptParams& c)
 {
     if (c[1] != 1 || ScriptUnset(c[6]))
         return false;
@@ -205,7 +205,7 @@ bool EventConditionRegistry::CondPlayerFlags(const GameObjectRef&, EventContext&
 }
 
 // Modes 2 and 3 of this set walk the list as the first set does (a plain "none" and "any" test).
-bool EventConditionRegistry::CondPlayerFlagsB(const GameObjectRef&, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::CondPlayerFlagsB(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] != 1)
     {
@@ -234,7 +234,7 @@ bool EventConditionRegistry::CondPlayerFlagsB(const GameObjectRef&, EventContext
     return mode != 3;
 }
 
-bool EventConditionRegistry::CondSceneUnits(const GameObjectRef&, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::CondSceneUnits(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     const int32_t mode = c[1];
     if (mode < 1 || mode > 3 || ScriptUnset(c[11]) || ScriptUnset(c[21]))
@@ -261,7 +261,7 @@ bool EventConditionRegistry::CondSceneUnits(const GameObjectRef&, EventContext& 
 // ---- Value lists ----
 
 // Operator 7 ("any entry") has no comparison of its own: no entry passes, so it is false.
-bool EventConditionRegistry::CondItemCount(const GameObjectRef&, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::CondItemCount(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (ScriptUnset(c[1]) || ScriptUnset(c[2]) || ScriptUnset(c[7]))
     {
@@ -296,7 +296,7 @@ bool EventConditionRegistry::CondItemCount(const GameObjectRef&, EventContext& c
     return op != 7;
 }
 
-bool EventConditionRegistry::CondPlayerCounters(const GameObjectRef&, EventContext&, const ScriptParams& c)
+bool EventConditionRegistry::CondPlayerCounters(ZorvoEngine::GameObject*, EventContext&, const ScriptParams& c)
 {
     if (c[1] != 1)
         return false;
@@ -318,7 +318,7 @@ bool EventConditionRegistry::CondPlayerCounters(const GameObjectRef&, EventConte
 
 // ---- Player ----
 
-bool EventConditionRegistry::CondPlayerTier(const GameObjectRef&, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::CondPlayerTier(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     const int32_t op = c[2];
     const int32_t tier = c[3];
@@ -332,7 +332,7 @@ bool EventConditionRegistry::CondPlayerTier(const GameObjectRef&, EventContext& 
 
 // ---- World ----
 
-bool EventConditionRegistry::CondFeatureOpen(const GameObjectRef&, EventContext& context, const ScriptParams& c)
+bool EventConditionRegistry::CondFeatureOpen(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] != 1)
     {

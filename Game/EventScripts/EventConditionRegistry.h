@@ -12,7 +12,7 @@ namespace Game
 class EventConditionRegistry
 {
 public:
-    using Handler = bool (EventConditionRegistry::*)(const GameObjectRef& target, EventContext& context,
+    using Handler = bool (EventConditionRegistry::*)(ZorvoEngine::GameObject* target, EventContext& context,
                                                      const ScriptParams& c);
     static constexpr uint16_t kCapacity = 600;
 
@@ -21,12 +21,12 @@ public:
     // The stage's conditions in order, stopping at the first that fails. Bounds of 255 and ids
     // outside the table give code 255; an id without a handler gives code 3; malformed condition
     // data (an index beyond the list, an empty or short array) gives code 255. False in each case.
-    bool CheckStage(const GameObjectRef& target, const EventScriptRow& row, const EventStage& stage,
+    bool CheckStage(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventStage& stage,
                     EventContext& context);
     bool HasHandler(int32_t id) const { return id >= 0 && id < kCapacity && m_Handlers[id] != nullptr; }
     int32_t CountHandlers() const;
     // Calls the handler of a single condition array (tests and the script tool).
-    bool Evaluate(const GameObjectRef& target, EventContext& context, const ScriptParams& c);
+    bool Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c);
 
     // Operators 1 >=, 2 =, 3 <=, 4 !=, 5 <, 6 >; any other never holds.
     static bool Compare(int32_t op, int32_t actual, int32_t threshold);
@@ -35,16 +35,16 @@ public:
     static bool CompareF(int32_t op, float actual, float threshold);
 
     // ---- Handlers ----
-    bool CondAlways(const GameObjectRef&, EventContext&, const ScriptParams&) { return true; }
-    bool CondServer(const GameObjectRef&, EventContext& context, const ScriptParams&);
-    bool CondDateTime(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondItemCount(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondPlayerFlags(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondPlayerCounters(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondPlayerFlagsB(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondPlayerTier(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondSceneUnits(const GameObjectRef&, EventContext& context, const ScriptParams& c);
-    bool CondFeatureOpen(const GameObjectRef&, EventContext& context, const ScriptParams& c);
+    bool CondAlways(ZorvoEngine::GameObject*, EventContext&, const ScriptParams&) { return true; }
+    bool CondServer(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams&);
+    bool CondDateTime(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondItemCount(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerFlags(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerFlagsB(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerTier(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondSceneUnits(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondFeatureOpen(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
 
 private:
     void RegisterAll();

@@ -36,7 +36,7 @@ void EventContext::Reset()
     announced = false;
 }
 
-bool EventContext::LoadRequest(const GameObjectRef& t, const EventScriptRow& r, const EventScriptRequest& req)
+bool EventContext::LoadRequest(ZorvoEngine::GameObject* t, const EventScriptRow& r, const EventScriptRequest& req)
 {
     if (code != kScriptFree)
         return false;
@@ -50,7 +50,7 @@ bool EventContext::LoadRequest(const GameObjectRef& t, const EventScriptRow& r, 
     return true;
 }
 
-bool EventContext::Load(const GameObjectRef& t, const EventScriptRow& r, uint8_t source, uint8_t kind, uint16_t unitId)
+bool EventContext::Load(ZorvoEngine::GameObject* t, const EventScriptRow& r, uint8_t source, uint8_t kind, uint16_t unitId)
 {
     if (code != kScriptFree)
         return false;

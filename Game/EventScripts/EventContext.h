@@ -92,9 +92,9 @@ public:
     // Every field but the row back to its reset value.
     void Reset();
     // False (nothing changes) while a script is loaded; a request of kind 0 fixes report state 4.
-    bool LoadRequest(const GameObjectRef& target, const EventScriptRow& row, const EventScriptRequest& request);
+    bool LoadRequest(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventScriptRequest& request);
     // Builds the request record (scene = the player's current map); no state 4 here.
-    bool Load(const GameObjectRef& target, const EventScriptRow& row, uint8_t source, uint8_t kind, uint16_t unitId);
+    bool Load(ZorvoEngine::GameObject* target, const EventScriptRow& row, uint8_t source, uint8_t kind, uint16_t unitId);
     void EnqueueStep(uint8_t index) { pendingSteps.push_back(index); }
     // The oldest queued index; 255 when none is queued.
     int32_t NextStep();

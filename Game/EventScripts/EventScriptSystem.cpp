@@ -47,7 +47,7 @@ bool EventScriptSystem::CanRunScripts() const
     return !Mod19Sub1Ctrl::Instance()->IsBusy();
 }
 
-void EventScriptSystem::StartScript(const GameObjectRef& target, int32_t scriptId, int32_t source, uint8_t kind,
+void EventScriptSystem::StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind,
                                     int32_t unitId)
 {
     if (!CanRunScripts() || IsScriptLocked(scriptId) || m_Context.IsBusy())
@@ -65,7 +65,7 @@ void EventScriptSystem::StartScript(const GameObjectRef& target, int32_t scriptI
     EvaluateStage(m_Context);
 }
 
-void EventScriptSystem::StartRequest(const GameObjectRef& target, const EventScriptRequest& request)
+void EventScriptSystem::StartRequest(ZorvoEngine::GameObject* target, const EventScriptRequest& request)
 {
     if (!CanRunScripts() || IsScriptLocked(request.Value) || m_Context.IsBusy())
         return;
@@ -122,7 +122,7 @@ void EventScriptSystem::EvaluateStage(EventContext& context)
         return;
     }
     const EventStage stage = (*context.row.Steps)[s];
-    const bool passed = m_Conditions->CheckStage(context.target, context.row, stage, context);
+    const bool passed = m_Conditions->CheckStage(context.target.Get(), context.row, stage, context);
     if (context.code == kScriptStop)
     {
         context.MarkForReport();

@@ -30,9 +30,9 @@ public:
 
     // ---- Starting ----
     // Scene triggers and features. kind 0 and 255 accept any script kind.
-    void StartScript(const GameObjectRef& target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
+    void StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
     // A queued request; only kind 0 accepts any script kind.
-    void StartRequest(const GameObjectRef& target, const EventScriptRequest& request);
+    void StartRequest(ZorvoEngine::GameObject* target, const EventScriptRequest& request);
     void StartNextRequest();
     void EnqueueScript(int32_t scriptId);
     bool CanRunScripts() const;
