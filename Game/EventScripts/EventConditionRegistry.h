@@ -45,6 +45,20 @@ public:
     bool CondPlayerTier(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
     bool CondSceneUnits(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
     bool CondFeatureOpen(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerProfile(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondMainRoleAttributes(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondEquippedItem(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondEquipSlot(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerInArea(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondRoleLevelStep(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerActorState(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondSceneTrigger(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondHomeSceneValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondMainRoleValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondElapsedTime(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondAmountAndCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondFormation(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
 
 private:
     void RegisterAll();

@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <map>
 
 namespace Game
 {
@@ -14,6 +15,22 @@ class SceneActor final : public Singleton<SceneActor>
     ZORVO_CLASS(SceneActor, Singleton<SceneActor>)
 
     bool hasModel = true;
+    // Its position on the ground (x, z) and its state entries by kind.
+    float x = 0;
+    float z = 0;
+    std::map<int32_t, int32_t> states;
+
+    float GetX() const { return x; }
+    float GetZ() const { return z; }
+    // False when the actor has no state entry of the kind.
+    bool GetStateValue(int32_t kind, int32_t& value) const
+    {
+        const auto it = states.find(kind);
+        if (it == states.end())
+            return false;
+        value = it->second;
+        return true;
+    }
 
     // Stops the movement through the actor's model.
     void StopMove();

@@ -3,7 +3,17 @@
 
 #include "Game/Battle/BattleScene.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerManager.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -98,7 +108,8 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
     for (int32_t id = -1; id <= 600; ++id)
         if (conditions.HasHandler(id))
             ids.push_back(id);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 101, 108, 114, 115, 116, 117, 121, 122, 123, 124, 159, 160, 161, 168, 169}));
+    EXPECT_EQ(ids, (std::vector<int32_t>{1,   101, 103, 104, 107, 108, 109, 110, 112, 114, 115, 116, 117, 120, 121,
+                                         122, 123, 124, 128, 129, 130, 135, 141, 159, 160, 161, 166, 167, 168, 169}));
     EXPECT_EQ(conditions.CountHandlers(), static_cast<int32_t>(ids.size()));
 
     EventStepHandlers& steps = Scripts()->Steps();
@@ -720,6 +731,262 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
     // Positions divide as integers; unregistered units are passed over.
     EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"), Lines{"SceneUnitManager.PlaceUnit(70, 1, -2)"});
     EXPECT_EQ(ReplySink::LinesOf("SoundMgr"), Lines{"SoundMgr.PlaySound(1050, 0, 1)"});
+}
+
+// A player with an own role (id 300, level 30, step 2, options (7, 40) and (8, 5)), a second copy
+// of role 301 at levels 10 and 20, equipment in slots 1 and 2 of the own role, role 301 (level 20)
+// in the current formation.
+class PlayerConditionTest : public EventScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        EventScriptTest::SetUp();
+        auto roles = System::Array<RoleRow>::New(2);
+        roles->Data()[0].id = 300;
+        roles->Data()[0].type = 6; // class byte
+        roles->Data()[0].baseAttrs = PrimaryAttrs{11, 12, 14, 13, 15};
+        roles->Data()[1].id = 301;
+        roles->Data()[1].characterId = 77;
+        ConfigTables::BuildRoleTable(roles);
+        auto steps = System::Array<StepRow>::New(1);
+        steps->Data()[0].id = 2;
+        steps->Data()[0].tier = 3;
+        ConfigTables::BuildStepTable(steps);
+        auto items = System::Array<ItemRow>::New(1);
+        items->Data()[0].id = 900;
+        items->Data()[0].quality = 3; // grade
+        items->Data()[0].value6 = 40; // level
+        ConfigTables::BuildItemTable(items);
+
+        PlayerData* player = PlayerData::Instance();
+        RoleRecord own = player->GetRole(0);
+        own.roleId = 300;
+        own.level = 30;
+        own.step = 2;
+        own.skills = System::Array<RoleSkill>::New(5);
+        own.skills->Data()[0] = RoleSkill{7, 40};
+        own.skills->Data()[1] = RoleSkill{8, 5};
+        player->SetRole(0, own, false);
+        RoleRecord low{};
+        low.roleId = 301;
+        low.level = 10;
+        player->SetRole(1, low, false);
+        RoleRecord high{};
+        high.roleId = 301;
+        high.level = 20;
+        player->SetRole(2, high, false);
+        RoleDetailRecord detail = player->GetRoleDetail(0);
+        detail.equipSlots = System::Array<uint16_t>::New(10);
+        for (int32_t i = 0; i < 10; ++i)
+            detail.equipSlots->Data()[i] = 65535;
+        detail.equipSlots->Data()[1] = 4; // entry 1: bag record 4
+        player->SetRoleDetail(0, detail);
+        EquipRecord equip = player->GetEquipRecord(4);
+        equip.itemId = 900;
+        equip.bonus = 6; // upgrade level
+        player->SetEquipRecord(4, equip);
+        auto slots = System::Array<FormationSlot>::New(6);
+        for (int32_t i = 0; i < 6; ++i)
+            slots->Data()[i] = FormationSlot{Win13Ctrl::kNoPlace, 0};
+        slots->Data()[0] = FormationSlot{2, 4};
+        player->SetFormation(player->GetCurrentFormationIndex(), -1, slots);
+        PlayerProfile profile = player->GetProfile();
+        profile.PlayerId = 1001;
+        profile.Gender = 1;
+        profile.Category = 2;
+        profile.Side = 2;
+        profile.Currency1 = 3000000000u;
+        profile.GroupId = 0;
+        player->SetProfile(profile);
+    }
+
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    void Check(const std::vector<Case>& cases)
+    {
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            Context().code = kScriptRunning;
+            EXPECT_EQ(Condition(cases[i].c), cases[i].expected) << "case " << i << " (condition " << cases[i].c[0] << ")";
+            EXPECT_EQ(Context().code, cases[i].code) << "case " << i << " (condition " << cases[i].c[0] << ")";
+        }
+    }
+};
+
+TEST_F(PlayerConditionTest, ProfileAndOwnRole)
+{
+    Check({
+        {P(103, {{1, 1}, {2, 1}, {3, 1}, {6, 6}, {7, 2}}), true, 1},
+        {P(103, {{1, 1}, {2, 1}, {3, 0}}), false, 1},
+        {P(103, {{1, 1}, {2, 2}, {3, 0}, {6, 5}, {7, 3}}), true, 1},
+        {P(103, {{1, 1}, {2, 3}, {3, 0}, {6, 1}, {7, 9}}), true, 1},     // mode 3: nothing compared
+        {P(103, {{1, 1}, {2, 1}, {6, 6}}), true, 1},                     // gender unset = any, category unset
+        {P(103, {{1, 2}, {2, 1}}), true, 3},
+        {P(103, {{1, 1}, {2, 4}}), false, 1},
+        {P(107, {{1, 1}, {2, 1}, {6, 7}, {7, 8}, {11, 40}, {12, 5}}), true, 1},
+        {P(107, {{1, 1}, {2, 6}, {6, 7}, {11, 40}}), false, 1},
+        {P(107, {{1, 1}, {2, 2}, {6, 99}, {11, 1}}), true, 1},          // a key the list lacks passes
+        {P(107, {{1, 2}}), true, 3},
+        {P(117, {{2, 3}, {3, 1}}), true, 1},
+        {P(135, {{1, 1}, {2, 2}, {6, 300}, {7, 30}, {8, 0}, {9, 0}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}}), true, 1},
+        {P(135, {{1, 1}, {2, 2}, {6, 300}, {7, 31}}), false, 1},
+        {P(135, {{1, 1}, {2, 7}, {6, 300}}), false, 1},
+        {P(135, {{1, 1}, {2, 8}, {6, 300}}), false, 255},
+        {P(135, {{1, 3}, {2, 2}, {6, 300}}), false, 3},
+    });
+}
+
+TEST_F(PlayerConditionTest, RolesLevelsAndSteps)
+{
+    Check({
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 30}, {6, 2}, {7, 1}, {8, 99}}), true, 1}, // step test off
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 30}, {6, 1}, {7, 2}, {8, 3}}), true, 1},
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 31}}), false, 1},
+        {P(120, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 10}, {11, 301}}), true, 1},
+        {P(120, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 15}, {11, 301}}), false, 1}, // one copy below
+        {P(120, {{1, 1}, {2, 1}, {3, 2}, {11, 302}}), false, 1},                  // not owned
+        {P(120, {{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 15}, {11, 301}}), true, 1},  // the formation's copy
+        {P(120, {{1, 1}, {2, 2}, {3, 1}, {11, 300}}), false, 1},                  // not in the formation
+        {P(120, {{1, 1}, {2, 1}, {3, 1}}), true, 255},
+        {P(120, {{1, 2}}), true, 3},
+        {P(120, {{1, 1}, {3, 4}}), true, 255},
+        {P(167, {{1, 77}}), true, 1},
+        {P(167, {{1, 78}}), false, 1},
+        {P(167, {{2, 301}}), true, 1},
+        {P(167, {{2, 300}}), false, 1},
+        {P(167), false, 255},
+    });
+}
+
+TEST_F(PlayerConditionTest, Equipment)
+{
+    Check({
+        // Position 11 + j flags entry j + 1: position 11 the worn record, position 12 an empty entry.
+        {P(109, {{1, 1}, {2, 2}, {3, 3}, {6, 2}, {7, 6}, {8, 2}, {9, 40}, {11, 1}, {12, 1}}), true, 1},
+        {P(109, {{1, 1}, {2, 2}, {3, 4}, {6, 7}, {7, 0}, {8, 7}, {9, 0}, {11, 1}}), false, 1},  // grade
+        {P(109, {{1, 1}, {2, 7}, {3, 0}, {6, 1}, {7, 7}, {8, 7}, {9, 0}, {11, 1}}), false, 1},  // upgrade
+        {P(109, {{1, 1}, {2, 7}, {3, 0}, {6, 7}, {7, 0}, {8, 6}, {9, 40}, {11, 1}}), false, 1}, // level
+        {P(109, {{1, 1}, {2, 2}, {3, 4}, {6, 7}, {7, 0}, {8, 7}, {9, 0}, {11, 0}, {12, 1}}), true, 1},
+        {P(109, {{1, 1}, {2, 1}, {3, 4}, {6, 1}, {7, 19}, {8, 1}, {9, 254}, {11, 0}}), true, 1}, // no slot flagged
+        {P(109, {{1, 1}, {2, 1}, {3, 5}, {6, 1}, {7, 0}, {8, 1}, {9, 0}, {11, 0}}), false, 255},
+        {P(109, {{1, 2}}), false, 3},
+        {P(109, {{1, 4}}), false, 255},
+        {P(110, {{1, 1}, {2, 2}, {4, 1}}), true, 1},
+        {P(110, {{1, 1}, {2, 1}, {3, 0}, {4, 2}}), true, 1},
+        {P(110, {{1, 1}, {2, 2}, {3, 4}}), false, 1},
+        {P(110, {{1, 1}, {2, 2}, {4, 3}}), false, 255},
+        {P(110, {{1, 1}, {2, 11}}), false, 255},
+        {P(110, {{1, 0}}), false, 3},
+    });
+}
+
+TEST_F(PlayerConditionTest, PlayerValueList)
+{
+    Mod4Sub110Ctrl::Instance()->count = 4;
+    Mod7Ctrl* party = Mod7Ctrl::Instance();
+    Check({
+        {P(104, {{1, 1}, {2, 1}, {3, 1}, {4, 4}, {5, 2}, {6, 2000000000}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 2}, {4, -1294967296}}), false, 1}, // 3000000000 is not negative
+        {P(104, {{1, 1}, {2, 2}, {3, 6}, {4, 2}}), true, 1},            // not in a group
+        {P(104, {{1, 1}, {2, 2}, {3, 6}, {4, 1}}), false, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 2}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 1}}), false, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 0}, {5, 3}, {6, 5}}), true, 1}, // 0 skips; 3 has no test
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 3}}), false, 255},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 0}, {5, 2}, {6, 999999}}), true, 1}, // decides alone
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 7}}), false, 255},
+        {P(104, {{1, 1}, {2, 2}, {3, 8}, {4, 1}}), false, 1},           // party not active
+        {P(104, {{1, 1}, {2, 2}, {3, 15}, {4, 0}}), false, 1},          // not in a group
+        {P(104, {{1, 1}}), false, 1},
+        {P(104, {{1, 2}}), true, 3},
+    });
+    party->active = true;
+    party->members[0].Value0 = static_cast<int32_t>(PlayerData::Instance()->GetPlayerId());
+    party->members[1].Value0 = 55;
+    Check({
+        {P(104, {{1, 1}, {2, 2}, {3, 8}, {4, 1}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 2}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 0}}), false, 1},
+    });
+}
+
+TEST_F(PlayerConditionTest, PlaceAndWorld)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    SceneActor* actor = SceneActor::Instance();
+    actor->x = 5;
+    actor->z = -2;
+    SceneTriggerManager::Instance()->triggers = {{40, {true, 1}}, {41, {false, 0}}};
+    HomeSceneManager::Instance()->slotEntries[2] = 7u << 16; // slot 3 holds 7
+    Mod19Sub1Ctrl::Instance()->elapsedSeconds = 60;
+    Check({
+        {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), true, 1}, // on the maximum x: inside
+        {P(112, {{1, 1}, {2, 2}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},
+        {P(112, {{1, 1}, {2, 1}, {7, 6}, {8, -2}, {9, 9}, {10, 0}}), false, 1},
+        {P(112, {{1, 1}, {2, 9}, {7, 6}, {8, -2}, {9, 9}, {10, 0}}), true, 1},
+        {P(112, {{1, 2}}), true, 3},
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), false, 1}, // no state entry of kind 2
+        {P(128, {{1, 1}, {7, 1}}), false, 255},
+        {P(128, {{1, 2}, {6, 3}, {7, 1}}), false, 3},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 1}}), true, 1},
+        {P(129, {{1, 1}, {6, 0}, {7, 41}, {8, 1}}), false, 1},
+        {P(129, {{1, 2}, {6, 0}, {7, 40}}), false, 1},                // no tests: a = true, sense 2
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {9, 2}}), true, 1},         // state 1 = position 9 - 1
+        {P(129, {{1, 2}, {6, 0}, {7, 99}, {9, 1}}), true, 1},         // missing trigger, sense 2
+        {P(129, {{1, 1}, {6, 0}, {7, 99}, {9, 1}}), false, 1},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 2}, {9, 2}}), true, 1}, // both: the state test decides
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 3}}), false, 255},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {9, 3}}), false, 255},
+        {P(129, {{1, 3}, {6, 0}, {7, 40}}), false, 255},
+        {P(129, {{1, 1}, {7, 40}}), false, 255},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}}), true, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 6}, {16, 7}}), false, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}, {21, 1}, {26, 3}, {27, 8}}), false, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}, {21, 1}, {26, 3}, {27, 7}}), true, 1},
+        {P(130, {{1, 2}}), false, 3},
+        {P(130, {{1, 1}, {6, 11}, {11, 2}, {16, 7}}), false, 255},
+        {P(141, {{1, 1}, {2, 59}}), true, 1},
+        {P(141, {{1, 1}, {2, 60}}), false, 1}, // exactly the threshold
+        {P(141, {{1, 2}, {2, 61}}), true, 1},
+        {P(141, {{1, 3}, {2, 61}}), false, 255},
+        {P(141, {{1, 1}, {2, 65536}}), false, 255},
+    });
+    actor->states[2] = 3;
+    Check({
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), true, 1},
+        {P(128, {{1, 1}, {6, 3}, {7, 2}}), false, 1},
+        {P(128, {{1, 1}, {6, 9}, {7, 3}}), true, 1},
+    });
+    // Without a player actor both actor conditions are false.
+    SceneActorManager::Instance()->hasPlayerActor = false;
+    Check({
+        {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), false, 1},
+    });
+}
+
+TEST_F(PlayerConditionTest, ItemAmountsAndCounters)
+{
+    PlayerData::Instance()->SetCounterValue(20, 5, true);
+    PlayerData::Instance()->SetCounterValue(21, 9, true);
+    Check({
+        {P(166, {{1, 1}, {7, 20}, {8, 5}, {9, 21}}), true, 1},
+        {P(166, {{1, 1}, {7, 20}, {8, 6}, {9, 21}}), false, 1},
+        {P(166, {{1, 1}, {2, 900}, {3, 2}, {4, 901}}), true, 1}, // no bag: both 0
+        {P(166, {{1, 1}, {7, 20}, {8, 6}}), true, 1},
+        {P(166, {{1, 2}}), true, 3},
+        {P(166), true, 255},
+        {P(108, {{1, 1}, {2, 900}, {6, 2}, {7, 0}, {3, 901}}), true, 1},  // the entry without a count is skipped
+        {P(108, {{1, 1}, {2, 900}, {6, 7}, {7, 0}}), false, 1},          // operator 7 never passes
+        {P(108, {{1, 1}, {2, 900}, {6, 8}, {7, 0}}), false, 255},
+        {P(108, {{1, 1}, {2, 900}}), false, 255},
+        {P(108, {{1, 3}, {2, 900}, {6, 2}, {7, 0}}), false, 3},
+    });
 }
 } // namespace
 } // namespace Game
