@@ -8,6 +8,7 @@
 #include "Game/Records/ModuleRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
@@ -27,5 +28,9 @@ class BattleScene final : public Singleton<BattleScene>
     bool GetBusyFlag() const { return busy; }
 
     void ClearBusyFlag();
+    // A battle from data: the own formation row, the enemy formation rows (one per wave) and the
+    // formation places of the two units the player controls.
+    void StartLocalBattle(const BattleSwitches& switches, uint8_t playerSlot, uint8_t partnerSlot, uint16_t ownRowId,
+                          const std::vector<uint16_t>& enemyRowIds);
 };
 } // namespace Game

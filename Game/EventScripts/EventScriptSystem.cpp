@@ -14,6 +14,29 @@ namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(EventScriptSystem, "Assembly-CSharp.dll", "", "EventScriptSystem") {}
 
+void DeferredBattleStart::Set(const BattleSwitches& s, uint8_t player, uint8_t partner, uint16_t ownRow,
+                              const std::vector<uint16_t>& enemies)
+{
+    if (enemies.empty())
+        return;
+    pending = true;
+    enemyRowIds = enemies;
+    switches = s;
+    ownRowId = ownRow;
+    playerSlot = player;
+    partnerSlot = partner;
+}
+
+void DeferredBattleStart::Run()
+{
+    if (!pending)
+        return;
+    DeferredBattleStart battle = *this;
+    Clear();
+    BattleScene::Instance()->StartLocalBattle(battle.switches, battle.playerSlot, battle.partnerSlot, battle.ownRowId,
+                                              battle.enemyRowIds);
+}
+
 void EventScriptSystem::Init()
 {
     m_Conditions = std::make_unique<EventConditionRegistry>();
@@ -24,6 +47,7 @@ void EventScriptSystem::Init()
     EventHub::Instance()->AddStateCodeListener(this);
     m_Locked.clear();
     m_Locked.reserve(10);
+    m_DeferredBattle.Clear();
     m_CutsceneMode = false;
 }
 
@@ -190,6 +214,7 @@ void EventScriptSystem::FinishScript()
     {
         case 0:
             ResetContext();
+            m_DeferredBattle.Run();
             break;
         case 1:
             if (c.choice == 0)

@@ -15,9 +15,28 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace Game
 {
+// A local battle that a script set up; it starts when the script ends with report state 0.
+struct DeferredBattleStart
+{
+    bool pending = false;
+    BattleSwitches switches{};
+    uint16_t ownRowId = 0;
+    std::vector<uint16_t> enemyRowIds;
+    uint8_t playerSlot = 0;
+    uint8_t partnerSlot = 0;
+
+    void Clear() { *this = DeferredBattleStart{}; }
+    // Nothing is stored without enemy rows.
+    void Set(const BattleSwitches& switches, uint8_t playerSlot, uint8_t partnerSlot, uint16_t ownRowId,
+             const std::vector<uint16_t>& enemyRowIds);
+    // Starts the stored battle and clears the record (also when the start throws).
+    void Run();
+};
+
 class EventScriptSystem final : public Singleton<EventScriptSystem>,
                                 public IEventListener<WindowEvent>,
                                 public IEventListener<StateCode>
@@ -59,6 +78,12 @@ public:
     uint8_t GetState() const { return m_Context.state; }
     void SetState(uint8_t value) { m_Context.state = value; }
     bool IsCutsceneMode() const { return m_CutsceneMode; }
+    void SetDeferredBattle(const BattleSwitches& switches, uint8_t playerSlot, uint8_t partnerSlot, uint16_t ownRowId,
+                           const std::vector<uint16_t>& enemyRowIds)
+    {
+        m_DeferredBattle.Set(switches, playerSlot, partnerSlot, ownRowId, enemyRowIds);
+    }
+    const DeferredBattleStart& GetDeferredBattle() const { return m_DeferredBattle; }
 
     // ---- Reports (main command 18) ----
     void ReportRequest();
@@ -87,5 +112,6 @@ private:
     std::unique_ptr<EventConditionRegistry> m_Conditions;
     bool m_CutsceneMode = false;
     std::unordered_map<int32_t, int32_t> m_Locked;
+    DeferredBattleStart m_DeferredBattle;
 };
 } // namespace Game

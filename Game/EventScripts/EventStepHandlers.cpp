@@ -2,7 +2,17 @@
 
 #include "Game/Battle/BattleScene.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Chat/ChatCtrl.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Module15Lists/MainMenuView.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Player/SceneRules.h"
+#include "Game/UI/GameUi.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneUnitManager.h"
@@ -51,6 +61,21 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[224] = &S::StepPlaceUnit;
     m_Handlers[273] = &S::StepPlaySound;
     m_Handlers[299] = &S::StepSetPlayerFlag;
+    m_Handlers[100] = &S::StepHomeSceneAction;
+    m_Handlers[199] = &S::StepSetWin56Value;
+    m_Handlers[200] = &S::StepOpenWindow65;
+    m_Handlers[201] = &S::StepOpenWindow46;
+    m_Handlers[205] = &S::StepChatMessage;
+    m_Handlers[218] = &S::StepMoveUnits;
+    m_Handlers[219] = &S::StepSceneUnitAction;
+    m_Handlers[220] = &S::StepPlayerActorAction;
+    m_Handlers[229] = &S::StepTurnPlayer;
+    m_Handlers[263] = &S::StepBattlePlayerUpdate;
+    m_Handlers[272] = &S::StepOpenFeature;
+    m_Handlers[292] = &S::StepSpeechBubble;
+    m_Handlers[296] = &S::StepPlayerData;
+    m_Handlers[297] = &S::StepStartBattle;
+    m_Handlers[298] = &S::StepWin56Action;
 }
 
 int32_t EventStepHandlers::CountHandlers() const
@@ -190,5 +215,306 @@ void EventStepHandlers::StepPlaceUnit(EventContext& context, const ScriptParams&
         SceneUnitManager::Instance()->PlaceUnit(unit, static_cast<float>(s[11 + i] / 1000),
                                                 static_cast<float>(s[16 + i] / 1000));
     }
+}
+
+// ---- Windows, messages and player values ----
+
+void EventStepHandlers::StepHomeSceneAction(EventContext&, const ScriptParams&)
+{
+    HomeSceneManager::Instance()->LeaveScriptScene();
+}
+
+void EventStepHandlers::StepSetWin56Value(EventContext& context, const ScriptParams& s)
+{
+    if (s[1] < 1 || s[1] > 65535)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    Win56Ctrl::Instance()->SetSelectedId(static_cast<uint16_t>(s[1]));
+}
+
+void EventStepHandlers::StepWin56Action(EventContext&, const ScriptParams&) { Win56Ctrl::Instance()->SetSelectedId(65535); }
+
+void EventStepHandlers::StepOpenWindow65(EventContext& context, const ScriptParams& s)
+{
+    s[14]; // the step holds the fifteen elements of the fade
+    Window65Record fade{};
+    fade.duration = IsSet(s[1]) ? static_cast<float>(s[1]) / 1000.0f : 1.0f;
+    fade.closeWhenDone = s[3] <= 1 ? (s[3] == 1 ? 1 : 0) : 1;
+    for (int32_t p : {6, 7, 8, 9, 11, 12, 13, 14})
+        if (s[p] > 255)
+        {
+            context.code = kScriptBroken;
+            return;
+        }
+    auto byte = [&](int32_t p) { return static_cast<uint8_t>(s[p] & 0xFF); };
+    fade.from = ZorvoEngine::Color32{byte(6), byte(7), byte(8), byte(9)};
+    fade.to = ZorvoEngine::Color32{byte(11), byte(12), byte(13), byte(14)};
+    UIManager::Open(65, {});
+    EventHub::Instance()->DispatchWindow65Record(fade);
+}
+
+// The choice window: answered, it calls AnswerChoice; its closing continues the script.
+void EventStepHandlers::StepOpenWindow46(EventContext& context, const ScriptParams& s)
+{
+    if (BattleScene::Instance()->IsRunning() || MainMenuView::IsLocked())
+        return;
+    context.awaitedWindow = 46;
+    if (IsSet(s[2]))
+    {
+        IsBattleRunning(context);
+        return;
+    }
+    context.code = kScriptWaiting;
+    UIManager::Navigate(46, std::vector<int32_t>(s.Data(), s.Data() + s.Length()));
+}
+
+void EventStepHandlers::StepChatMessage(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[1]))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    if (s[1] != 3)
+    {
+        context.code = kScriptRunning;
+        return;
+    }
+    const int32_t type = s[3];
+    if (type < 1 || type > 9)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    const System::Ref<System::String> text = GameText::GetText(s[6]);
+    if (System::String::IsNullOrEmpty(text))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    if (type >= 7)
+    {
+        GameUtil::ShowMessage(text, type);
+        return;
+    }
+    ChatMessage message = ChatMessage::Create();
+    message.Channel = static_cast<uint8_t>(type);
+    message.Text = text;
+    ChatCtrl::Instance()->AddMessage(message);
+}
+
+namespace
+{
+bool ReturnPlaceComplete(const ScriptParams& s, int32_t mapPos, int32_t kindPos, int32_t xPos, int32_t zPos)
+{
+    return (s[kindPos] == 1 || s[kindPos] == 2) && EventStepHandlers::IsSet(s[mapPos]) &&
+           EventStepHandlers::IsSet(s[xPos]) && EventStepHandlers::IsSet(s[zPos]);
+}
+
+// Positions in thousandths, divided as integers.
+void SetReturnPlace(const ScriptParams& s, uint8_t mode, int32_t mapPos, int32_t kindPos, int32_t valuePos, int32_t xPos,
+                    int32_t zPos)
+{
+    PlayerData::ReturnPoint point;
+    point.mode = mode;
+    point.map = ScriptLow16(s[mapPos]);
+    point.x = static_cast<float>(s[xPos] / 1000);
+    point.z = static_cast<float>(s[zPos] / 1000);
+    point.kind = static_cast<uint8_t>(s[kindPos] & 0xFF);
+    point.value = ScriptLow16(s[valuePos]);
+    PlayerData::Instance()->SetReturnPoint(point);
+}
+} // namespace
+
+// The return point after the battle, then the return-point channel. An incomplete place is
+// refused before the stored point is touched.
+void EventStepHandlers::StepBattlePlayerUpdate(EventContext& context, const ScriptParams& s)
+{
+    IsBattleRunning(context);
+    if (IsSet(s[8]) && !ReturnPlaceComplete(s, 6, 7, 9, 10))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{});
+    if (IsSet(s[8]))
+        SetReturnPlace(s, s[3] <= 2 ? static_cast<uint8_t>(s[3] & 0xFF) : 0, 6, 7, 8, 9, 10);
+    EventHub::Instance()->DispatchBattleCode(1);
+}
+
+void EventStepHandlers::StepOpenFeature(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[1]))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    const int32_t feature = s[2];
+    if (feature == 2)
+        Win33Ctrl::Instance()->OpenFeature(20244, true);
+    else if (feature == 1)
+        Win33Ctrl::Instance()->OpenFeature(20826, true);
+    else if (feature == 0 || !IsSet(feature))
+    {
+        m_WindowArgs.fill(0);
+        for (int32_t i = 0; i < 16; ++i)
+            m_WindowArgs[static_cast<size_t>(i)] = s[5 + i];
+        UIManager::Navigate(s[1], std::vector<int32_t>(m_WindowArgs.begin(), m_WindowArgs.end()));
+    }
+}
+
+void EventStepHandlers::StepPlayerData(EventContext& context, const ScriptParams& s)
+{
+    const int32_t mode = s[1];
+    if (mode == 0)
+    {
+        PlayerData::Instance()->RemoveTemporaryRoles();
+        return;
+    }
+    if (mode < 2 && IsSet(s[2]) && IsSet(s[3]) && s[4] >= 1 && s[4] <= 5 && s[5] >= 1 && s[5] <= 9)
+    {
+        PlayerData::Instance()->AddTemporaryRole(ScriptLow16(s[2]), ScriptLow16(s[3]), s[4], static_cast<uint8_t>(s[5] - 1));
+        return;
+    }
+    context.code = kScriptBroken;
+}
+
+void EventStepHandlers::StepStartBattle(EventContext& context, const ScriptParams& s)
+{
+    auto broken = [&] { context.code = kScriptBroken; };
+    for (int32_t p = 1; p <= 8; ++p)
+        if (!IsSet(s[p]))
+            return broken();
+    if (s[12] < 1 || s[12] > 9 || s[13] < 1 || s[13] > 9)
+        return broken();
+    const int32_t ownRow = PlayerData::Instance()->GetGender() != 0 ? s[15] : s[14];
+    if (!IsSet(ownRow))
+        return broken();
+    const int32_t count = s[11];
+    if (!IsSet(count))
+        return broken();
+    for (int32_t p = 16; p <= 15 + count; ++p)
+        if (!IsSet(s[p]))
+            return broken();
+    if (IsSet(s[23]) && !ReturnPlaceComplete(s, 21, 22, 24, 25))
+        return broken();
+    context.state = 0;
+    std::vector<uint16_t> enemies;
+    for (int32_t p = 16; p <= 15 + count; ++p)
+        enemies.push_back(ScriptLow16(s[p]));
+    BattleSwitches switches{};
+    switches.Switch0 = 255;
+    uint8_t* bytes[8] = {&switches.Switch1, &switches.Switch2, &switches.Switch3, &switches.Switch4,
+                         &switches.Switch5, &switches.Switch6, &switches.Switch7, &switches.Switch8};
+    for (int32_t i = 0; i < 8; ++i)
+        *bytes[i] = static_cast<uint8_t>(s[1 + i] & 0xFF);
+    PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{});
+    if (IsSet(s[23]))
+        SetReturnPlace(s, 2, 21, 22, 23, 24, 25);
+    m_Owner->SetDeferredBattle(switches, static_cast<uint8_t>(s[12] - 1), static_cast<uint8_t>(s[13] - 1), ScriptLow16(ownRow),
+                               enemies);
+}
+
+// ---- Scene units and the player's actor ----
+
+void EventStepHandlers::StepMoveUnits(EventContext& context, const ScriptParams& s)
+{
+    if (s[1] != 1 && s[1] != 2)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        if (!IsSet(s[1 + i]) || !IsSet(s[6 + i]))
+            return;
+        const uint16_t unit = ScriptLow16(s[6 + i]);
+        if (IsSet(s[11 + i]) && IsSet(s[16 + i]))
+        {
+            if (!units->HasUnit(unit))
+                continue;
+            units->SetUnitPosition(unit, static_cast<float>(s[11 + i]) / 1000.0f, 0.0f, static_cast<float>(s[16 + i]) / 1000.0f);
+        }
+        if (!units->HasUnit(unit))
+            continue;
+        if (s[1 + i] == 1)
+            units->ActivateUnit(unit);
+        else
+            units->DeactivateUnit(unit);
+        if (IsSet(s[21 + i]))
+            units->SetUnitFacing(unit, static_cast<uint16_t>(s[21 + i] / 1000));
+    }
+}
+
+void EventStepHandlers::StepSceneUnitAction(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[1]) || !IsSet(s[6]))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    for (int32_t i = 0; i < 5; ++i)
+        if (IsSet(s[1 + i]) && IsSet(s[6 + i]) && s[6 + i] >= 0 && s[6 + i] <= 16)
+            SceneUnitManager::Instance()->SetUnitType(ScriptLow16(s[1 + i]), static_cast<uint8_t>(s[6 + i]));
+}
+
+void EventStepHandlers::StepPlayerActorAction(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[2]) || s[2] >= 16)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    if (SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor())
+        actor->SetLayerKind(GameUtil::UnitTypeToObjectKind(s[2] & 0xFF));
+}
+
+void EventStepHandlers::StepTurnPlayer(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[1]))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    if (s[1] != 1)
+    {
+        context.code = kScriptStop;
+        return;
+    }
+    if (s[2] < 1 || s[2] > 8)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    if (SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor())
+        actor->SetFacing(static_cast<float>((s[2] - 1) * 45));
+}
+
+void EventStepHandlers::StepSpeechBubble(EventContext& context, const ScriptParams& s)
+{
+    if ((s[1] != 1 && s[1] != 2) || s[3] < 1 || s[3] > 30000)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    const System::Ref<System::String> text = GameText::GetText(s[2]);
+    if (System::String::IsNullOrEmpty(text))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    const float duration = static_cast<float>(s[3]);
+    if (s[1] == 1)
+    {
+        if (SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor())
+            actor->ShowBubble(text, 126, duration);
+        return;
+    }
+    for (int32_t i = 0; i < 5; ++i)
+        if (IsSet(s[6 + i]))
+            SceneUnitManager::Instance()->ShowUnitBubble(ScriptLow16(s[6 + i]), text, duration);
 }
 } // namespace Game

@@ -46,6 +46,21 @@ public:
     void StepSetPlayerFlag(EventContext& context, const ScriptParams& s);
     void StepWalkTo(EventContext& context, const ScriptParams& s);
     void StepPlaceUnit(EventContext& context, const ScriptParams& s);
+    void StepHomeSceneAction(EventContext& context, const ScriptParams& s);
+    void StepSetWin56Value(EventContext& context, const ScriptParams& s);
+    void StepWin56Action(EventContext& context, const ScriptParams& s);
+    void StepOpenWindow65(EventContext& context, const ScriptParams& s);
+    void StepOpenWindow46(EventContext& context, const ScriptParams& s);
+    void StepChatMessage(EventContext& context, const ScriptParams& s);
+    void StepBattlePlayerUpdate(EventContext& context, const ScriptParams& s);
+    void StepOpenFeature(EventContext& context, const ScriptParams& s);
+    void StepPlayerData(EventContext& context, const ScriptParams& s);
+    void StepStartBattle(EventContext& context, const ScriptParams& s);
+    void StepMoveUnits(EventContext& context, const ScriptParams& s);
+    void StepSceneUnitAction(EventContext& context, const ScriptParams& s);
+    void StepPlayerActorAction(EventContext& context, const ScriptParams& s);
+    void StepTurnPlayer(EventContext& context, const ScriptParams& s);
+    void StepSpeechBubble(EventContext& context, const ScriptParams& s);
 
     // The indexes of the server steps, in ascending order.
     static const std::array<int32_t, 44>& ServerStepIndexes();

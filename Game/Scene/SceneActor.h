@@ -41,5 +41,10 @@ class SceneActor final : public Singleton<SceneActor>
     void ReloadParts();
     // The group rank and name on the name plate.
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
+    // The model gets the layer settings of the object kind.
+    void SetLayerKind(uint8_t objectKind);
+    void SetFacing(float degrees);
+    // The head bubble shows the text (kind value, seconds).
+    void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration);
 };
 } // namespace Game

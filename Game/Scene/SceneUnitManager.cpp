@@ -44,4 +44,22 @@ void SceneUnitManager::ShowUnitText(uint16_t unitId, const System::Ref<System::S
 }
 void SceneUnitManager::PlayUnitEffect(uint16_t unitId) { RecordCall("SceneUnitManager", "PlayUnitEffect", unitId); }
 void SceneUnitManager::ReleaseActorObject() { RecordCall("SceneUnitManager", "ReleaseActorObject"); }
+void SceneUnitManager::ActivateUnit(uint16_t unitId) { RecordCall("SceneUnitManager", "ActivateUnit", unitId); }
+void SceneUnitManager::DeactivateUnit(uint16_t unitId) { RecordCall("SceneUnitManager", "DeactivateUnit", unitId); }
+void SceneUnitManager::SetUnitFacing(uint16_t unitId, uint16_t degrees)
+{
+    RecordCall("SceneUnitManager", "SetUnitFacing", unitId, degrees);
+}
+void SceneUnitManager::SetUnitType(uint16_t unitId, uint8_t unitType)
+{
+    RecordCall("SceneUnitManager", "SetUnitType", unitId, unitType);
+}
+void SceneUnitManager::SetUnitPosition(uint16_t unitId, float x, float y, float z)
+{
+    RecordCall("SceneUnitManager", "SetUnitPosition", unitId, x, y, z);
+}
+void SceneUnitManager::ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration)
+{
+    RecordCall("SceneUnitManager", "ShowUnitBubble", unitId, text, duration);
+}
 } // namespace Game

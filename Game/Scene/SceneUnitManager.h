@@ -49,5 +49,14 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void ShowUnitText(uint16_t unitId, const System::Ref<System::String>& text, uint16_t duration);
     void PlayUnitEffect(uint16_t unitId);
     void ReleaseActorObject();
+    // State 0 (shown) and state 4 (hidden); an id that is not registered changes nothing.
+    void ActivateUnit(uint16_t unitId);
+    void DeactivateUnit(uint16_t unitId);
+    // Degrees 0-360; other angles are ignored by the unit.
+    void SetUnitFacing(uint16_t unitId, uint16_t degrees);
+    // The layer settings of the object kind of a unit type 0-16.
+    void SetUnitType(uint16_t unitId, uint8_t unitType);
+    void SetUnitPosition(uint16_t unitId, float x, float y, float z);
+    void ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration);
 };
 } // namespace Game

@@ -11,6 +11,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
@@ -23,6 +24,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
 #include "Tests/Game/EventScripts/ScriptRows.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
 
@@ -116,9 +118,11 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
     EXPECT_EQ(steps.CountServerSteps(), 44);
     for (int32_t index : EventStepHandlers::ServerStepIndexes())
         EXPECT_TRUE(steps.HasHandler(index)) << index;
-    for (int32_t index : {0, 3, 5, 215, 223, 224, 273, 299})
+    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223,
+                                         224, 229, 263, 272, 273, 292, 296, 297, 298, 299};
+    for (int32_t index : others)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
-    EXPECT_EQ(steps.CountHandlers(), 44 + 8);
+    EXPECT_EQ(steps.CountHandlers(), 44 + static_cast<int32_t>(others.size()));
     for (int32_t index : {-1, 1, 2, 600})
         EXPECT_FALSE(steps.HasHandler(index)) << index;
 }
@@ -693,9 +697,10 @@ TEST_F(EventScriptTest, RunScriptStepStopsAndChainsTheQueuedScript)
     EXPECT_EQ(Scripts()->QueuedRequests(), 0u);
 
     // Broken parameters (no id) end the script as broken data.
+    first.id = 32;
     first.steps = {P(5), P(299, {{1, 51}, {2, 1}})};
     Install({first});
-    Scripts()->StartScript(nullptr, 30, 2, 255, 0);
+    Scripts()->StartScript(nullptr, 32, 2, 255, 0);
     EXPECT_FALSE(PlayerData::Instance()->HasFlag(51));
     EXPECT_FALSE(Scripts()->IsScriptRunning());
 }
@@ -987,6 +992,246 @@ TEST_F(PlayerConditionTest, ItemAmountsAndCounters)
         {P(108, {{1, 1}, {2, 900}}), false, 255},
         {P(108, {{1, 3}, {2, 900}, {6, 2}, {7, 0}}), false, 3},
     });
+}
+
+// ---- Window, message, return-point and battle steps ----
+
+class StepTest : public EventScriptTest
+{
+protected:
+    // Runs one step array on a loaded script; answers the run code.
+    int32_t Run(const Params& step)
+    {
+        // The store keeps the first row of an id: every run stores a script of its own.
+        Script s;
+        s.id = ++m_NextId;
+        s.steps = {step};
+        Install({s});
+        Context().Reset();
+        EXPECT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(s.id), 2, 255, 0));
+        Scripts()->Steps().Execute(Context(), 0);
+        return Context().code;
+    }
+    RecordingGameUi ui;
+
+private:
+    int32_t m_NextId = 1000;
+};
+
+TEST_F(StepTest, WindowSixtyFiveFadeAndWindowFiftySix)
+{
+    struct FadeProbe final : IEventListener<Window65Record>
+    {
+        std::vector<Window65Record> fades;
+        void OnEvent(const Window65Record& r) override { fades.push_back(r); }
+    } probe;
+    EventHub::Instance()->AddWindow65RecordListener(&probe);
+    EXPECT_EQ(Run(P(200, {{1, 500}, {3, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 255}, {12, 254}, {13, 253}, {14, 252}})), 1);
+    EXPECT_EQ(Run(P(200, {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}})), 1);
+    EXPECT_EQ(Run(P(200, {{3, 7}, {6, 0}, {7, 0}, {8, 0}, {9, 256}, {11, 0}, {12, 0}, {13, 0}, {14, 0}})), 255);
+    EXPECT_EQ(Run(Params{200, 1, 1, 1, 1}), 255); // fewer than fifteen elements
+    RemoveHubListener<Window65Record>(&EventHub::RemoveWindow65RecordListener, &probe);
+    ASSERT_EQ(probe.fades.size(), 2u);
+    EXPECT_EQ(probe.fades[0].duration, 0.5f);
+    EXPECT_EQ(probe.fades[0].closeWhenDone, 0);
+    EXPECT_EQ(probe.fades[0].from.r, 1);
+    EXPECT_EQ(probe.fades[0].from.a, 4);
+    EXPECT_EQ(probe.fades[0].to.g, 254);
+    EXPECT_EQ(probe.fades[1].duration, 1.0f);
+    EXPECT_EQ(probe.fades[1].closeWhenDone, 1); // unset: true
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 65), 2);
+
+    EXPECT_EQ(Run(P(199, {{1, 5}})), 1);
+    EXPECT_EQ(Win56Ctrl::Instance()->selectedId, 5);
+    for (int32_t bad : {0, -1, 65536, kScriptUnset})
+        EXPECT_EQ(Run(P(199, {{1, bad}})), 255) << bad;
+    EXPECT_EQ(Run(P(298)), 1);
+    EXPECT_EQ(Win56Ctrl::Instance()->selectedId, 65535);
+}
+
+TEST_F(StepTest, ChoiceWindowWaitsOrLeavesTheChoiceToTheServer)
+{
+    const Params choice = P(201, {{3, 2}, {4, 3}});
+    EXPECT_EQ(Run(choice), kScriptWaiting);
+    EXPECT_EQ(Context().awaitedWindow, 46);
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().params, choice); // the window reads the whole step
+
+    ui.events.clear();
+    EXPECT_EQ(Run(P(201, {{2, 1}})), 1);
+    EXPECT_EQ(Context().awaitedWindow, 46);
+    EXPECT_EQ(Context().state, 1);
+    EXPECT_TRUE(ui.events.empty());
+
+    BattleScene::Instance()->running = true;
+    EXPECT_EQ(Run(choice), 1);
+    EXPECT_EQ(Context().awaitedWindow, -1);
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(StepTest, ChatAndSystemMessages)
+{
+    ConfigTables::GetTextTable()->Add(800, System::String::New("news"));
+    EXPECT_EQ(Run(P(205, {{1, 2}})), 1); // not 3: nothing shown
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 8}, {6, 800}})), 1);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 2}, {6, 800}})), 1);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 0}, {6, 800}})), 255);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 8}, {6, 801}})), 255); // no text
+    EXPECT_EQ(Run(P(205)), 255);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].type, 8);
+    EXPECT_EQ(ui.messages[0].text, "news");
+    const Lines chat = ReplySink::LinesOf("ChatCtrl", "AddMessage");
+    ASSERT_EQ(chat.size(), 1u);
+    EXPECT_EQ(chat[0].rfind("ChatCtrl.AddMessage(2, ", 0), 0u) << chat[0]; // channel 2
+    EXPECT_NE(chat[0].find("\"news\""), std::string::npos) << chat[0];
+}
+
+TEST_F(StepTest, ReturnPointAfterBattle)
+{
+    struct CodeProbe final : IEventListener<BattleCode>
+    {
+        int32_t raised = 0;
+        void OnEvent(const BattleCode& code) override { raised += static_cast<int32_t>(code); }
+    } probe;
+    EventHub::Instance()->AddBattleCodeListener(&probe);
+    PlayerData* player = PlayerData::Instance();
+    EXPECT_EQ(Run(P(263, {{3, 1}, {6, 12}, {7, 2}, {8, 33}, {9, 2999}, {10, -1500}})), 1);
+    PlayerData::ReturnPoint point = player->GetReturnPoint();
+    EXPECT_EQ(point.mode, 1);
+    EXPECT_EQ(point.map, 12);
+    EXPECT_EQ(point.x, 2.0f);
+    EXPECT_EQ(point.z, -1.0f);
+    EXPECT_EQ(point.kind, 2);
+    EXPECT_EQ(point.value, 33);
+    EXPECT_EQ(Context().state, 1); // left to the server outside a battle
+    EXPECT_EQ(probe.raised, 1);
+
+    // An incomplete place is refused before the point is touched.
+    EXPECT_EQ(Run(P(263, {{6, 12}, {7, 3}, {8, 33}, {9, 1000}, {10, 1000}})), 255);
+    EXPECT_EQ(player->GetReturnPoint().map, 12);
+    EXPECT_EQ(probe.raised, 1);
+    // Without a value the point returns to its default.
+    EXPECT_EQ(Run(P(263, {{3, 5}})), 1);
+    EXPECT_EQ(player->GetReturnPoint().mode, 4);
+    EXPECT_EQ(player->GetReturnPoint().map, 0);
+    EXPECT_EQ(probe.raised, 2);
+    RemoveHubListener<BattleCode>(&EventHub::RemoveBattleCodeListener, &probe);
+}
+
+TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
+{
+    // Switches 1-8, places 2 and 3, own rows 40 (gender 0) / 41, two enemy rows, a return place.
+    const Params battle = P(297, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 0x108}, {11, 2}, {12, 2}, {13, 3},
+                                  {14, 40}, {15, 41}, {16, 501}, {17, 502}, {21, 9}, {22, 1}, {23, 7}, {24, 1500}, {25, 2500}});
+    Script s;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(4), battle};
+    Install({s});
+    Scripts()->StartScript(nullptr, 1, 2, 255, 0);
+    // The server step set state 1, the battle step state 0: the script ended without a report
+    // and the battle started.
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    EXPECT_EQ(ReplySink::LinesOf("BattleScene", "StartLocalBattle"),
+              Lines{"BattleScene.StartLocalBattle({255, 1, 2, 3, 4, 5, 6, 7, 8, 0}, 1, 2, 40, [501, 502])"});
+    EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+    const PlayerData::ReturnPoint point = PlayerData::Instance()->GetReturnPoint();
+    EXPECT_EQ(point.mode, 2);
+    EXPECT_EQ(point.map, 9);
+    EXPECT_EQ(point.x, 1.0f);
+    EXPECT_EQ(point.z, 2.0f);
+    EXPECT_EQ(point.value, 7);
+
+    // A script that ends in another state keeps the battle pending.
+    ReplySink::Clear();
+    s.id = 2;
+    s.steps = {battle, P(4)};
+    Install({s});
+    Scripts()->StartScript(nullptr, 2, 2, 255, 0);
+    EXPECT_TRUE(Scripts()->GetDeferredBattle().pending);
+    EXPECT_TRUE(ReplySink::LinesOf("BattleScene").empty());
+
+    // Bad parameters: broken data, nothing stored or reset.
+    PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{5, 1, 0, 0, 0, 0});
+    Params noEnemies = battle;
+    noEnemies[17] = kScriptUnset;
+    Params badKind = battle;
+    badKind[22] = 3;
+    Params badPlace = battle;
+    badPlace[12] = 10;
+    for (const Params& bad : {noEnemies, badKind, badPlace, P(297)})
+    {
+        EXPECT_EQ(Run(bad), 255);
+        EXPECT_EQ(PlayerData::Instance()->GetReturnPoint().mode, 5);
+    }
+    // No enemy rows: nothing is stored, so no battle follows.
+    Params none = battle;
+    none[11] = 0;
+    Scripts()->ResetContext();
+    EventScriptSystem::Release();
+    EXPECT_EQ(Run(none), 1);
+    EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+}
+
+TEST_F(StepTest, PlayerDataAndFeatures)
+{
+    EXPECT_EQ(Run(P(296, {{1, 0}})), 1);
+    for (const Params& bad : {P(296, {{1, 1}, {2, 300}, {3, 1}, {4, 6}, {5, 1}}), P(296, {{1, 1}, {2, 300}, {3, 1}, {4, 1}, {5, 10}}),
+                              P(296, {{1, 1}, {3, 1}, {4, 1}, {5, 1}}), P(296, {{1, 2}}), P(296)})
+        EXPECT_EQ(Run(bad), 255);
+
+    Params feature = P(272, {{1, 77}, {5, 1}, {20, 16}});
+    EXPECT_EQ(Run(feature), 1);
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 77);
+    std::vector<int32_t> args(16, kScriptUnset);
+    args[0] = 1;
+    args[15] = 16;
+    EXPECT_EQ(ui.events.back().params, args);
+    EXPECT_EQ(Run(P(272)), 255);
+    ui.events.clear();
+    EXPECT_EQ(Run(P(272, {{1, 77}, {2, 3}})), 1); // another feature: nothing
+    EXPECT_TRUE(ui.events.empty());
+
+    EXPECT_EQ(Run(P(100)), 1);
+    EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.LeaveScriptScene()"});
+}
+
+TEST_F(StepTest, SceneUnitAndActorSteps)
+{
+    SceneUnitManager::Instance()->unitStates = {{70, 0}, {71, 0}};
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    ConfigTables::GetTextTable()->Add(810, System::String::New("hi"));
+    // Move: slot 0 only (slot 1's mode is unset); positions as floats (place divides as integers);
+    // facing as integer degrees. Then an unregistered unit is passed over and slot 1 goes on.
+    EXPECT_EQ(Run(P(218, {{1, 1}, {6, 70}, {7, 71}, {11, 1250}, {16, 0}, {21, 90500}})), 1);
+    EXPECT_EQ(Run(P(218, {{1, 2}, {2, 1}, {6, 99}, {7, 71}, {11, 5}, {16, 5}})), 1);
+    EXPECT_EQ(Run(P(218, {{1, 3}})), 255);
+    EXPECT_EQ(Run(P(219, {{1, 70}, {2, 71}, {6, 3}, {7, 17}})), 1);
+    EXPECT_EQ(Run(P(219, {{1, 70}})), 255);
+    EXPECT_EQ(Run(P(220, {{2, 3}})), 1);
+    EXPECT_EQ(Run(P(220, {{2, -1}})), 1); // a negative type: kind 0
+    EXPECT_EQ(Run(P(220, {{2, 16}})), 255);
+    EXPECT_EQ(Run(P(229, {{1, 1}, {2, 8}})), 1);
+    EXPECT_EQ(Run(P(229, {{1, 2}, {2, 8}})), 3);
+    EXPECT_EQ(Run(P(229, {{1, 1}, {2, 9}})), 255);
+    EXPECT_EQ(Run(P(229)), 255);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 810}, {3, 3000}})), 1);
+    EXPECT_EQ(Run(P(292, {{1, 2}, {2, 810}, {3, 30000}, {6, 70}, {8, 71}})), 1);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 810}, {3, 30001}})), 255);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 811}, {3, 1}})), 255);
+    EXPECT_EQ(Run(P(223, {{2, 1}, {6, 5}, {11, 1500}})), 1);
+    EXPECT_EQ(Run(P(223, {{2, 3}, {6, 5}})), 255);
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"),
+              (Lines{"SceneUnitManager.SetUnitPosition(70, 1.25, 0, 0)", "SceneUnitManager.ActivateUnit(70)",
+                     "SceneUnitManager.SetUnitFacing(70, 90)", "SceneUnitManager.ActivateUnit(71)",
+                     "SceneUnitManager.SetUnitType(70, 3)",
+                     "SceneUnitManager.ShowUnitBubble(70, \"hi\", 30000)", "SceneUnitManager.ShowUnitBubble(71, \"hi\", 30000)"}));
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
+              (Lines{"SceneActor.SetLayerKind(12)", "SceneActor.SetLayerKind(0)", "SceneActor.SetFacing(315)",
+                     "SceneActor.ShowBubble(\"hi\", 126, 3000)"}));
 }
 } // namespace
 } // namespace Game

@@ -48,7 +48,7 @@ inline System::Ref<System::Array<EffectParamList>> Lists(const std::vector<Param
     return lists;
 }
 
-// Replaces the script table with these scripts.
+// Stores these scripts (the store keeps the first row stored under an id).
 inline void Install(const std::vector<Script>& scripts)
 {
     auto rows = System::Array<EffectSequenceTableRow>::New(static_cast<int32_t>(scripts.size()));
