@@ -289,7 +289,11 @@ void EventScriptSystem::CancelScript()
         EventHub::Instance()->DispatchStateCode(9);
 }
 
-void EventScriptSystem::ResetAll() { ResetContext(); }
+void EventScriptSystem::ResetAll()
+{
+    ResetContext();
+    StopTweens();
+}
 
 // ---- Reports ----
 
@@ -372,6 +376,9 @@ void EventScriptSystem::OnWindowEvent(int32_t windowId, uint8_t action)
 void EventScriptSystem::OnGameEvent(int32_t value)
 {
     if (value == 6)
+    {
+        StopTweens();
         ResetContext();
+    }
 }
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/EventScripts/EventStepHandlers.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
+#include "Game/Records/BattleActionRecords.h"
 #include "Game/UI/Hub/HubRecords.h"
 
 #include <deque>
@@ -85,6 +86,19 @@ public:
     }
     const DeferredBattleStart& GetDeferredBattle() const { return m_DeferredBattle; }
 
+    // ---- The script's action sequence ----
+    // Staged actions are queued here in order; StepPlayActionNow's single actions are kept apart.
+    void PlayTween(const BattleAction& action) { m_Tweens.push_back(action); }
+    void PlayTweens(const std::vector<BattleAction>& actions) { m_Tweens.insert(m_Tweens.end(), actions.begin(), actions.end()); }
+    void PlayActionNow(const BattleAction& action) { m_ActionsNow.push_back(action); }
+    const std::vector<BattleAction>& QueuedTweens() const { return m_Tweens; }
+    const std::vector<BattleAction>& ActionsPlayedNow() const { return m_ActionsNow; }
+    void StopTweens()
+    {
+        m_Tweens.clear();
+        m_ActionsNow.clear();
+    }
+
     // ---- Reports (main command 18) ----
     void ReportRequest();
     void ReportChoice();
@@ -113,5 +127,7 @@ private:
     bool m_CutsceneMode = false;
     std::unordered_map<int32_t, int32_t> m_Locked;
     DeferredBattleStart m_DeferredBattle;
+    std::vector<BattleAction> m_Tweens;
+    std::vector<BattleAction> m_ActionsNow;
 };
 } // namespace Game

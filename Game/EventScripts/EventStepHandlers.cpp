@@ -76,6 +76,21 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[296] = &S::StepPlayerData;
     m_Handlers[297] = &S::StepStartBattle;
     m_Handlers[298] = &S::StepWin56Action;
+    m_Handlers[302] = &S::StepPlayActionNow;
+    m_Handlers[305] = &S::StepPlaceUnits;
+    m_Handlers[306] = &S::StepSetUnitLayers;
+    m_Handlers[307] = &S::StepSetPlayerLayer;
+    m_Handlers[308] = &S::StepPlayEffect;
+    m_Handlers[309] = &S::StepUnitsWalk;
+    m_Handlers[310] = &S::StepTurn;
+    m_Handlers[311] = &S::StepShowSpeech;
+    m_Handlers[312] = &S::StepWait;
+    m_Handlers[314] = &S::StepCameraShake;
+    m_Handlers[315] = &S::StepPlayerWalk;
+    m_Handlers[316] = &S::StepPlayerMove;
+    m_Handlers[317] = &S::StepScreenFade;
+    m_Handlers[318] = &S::StepCameraMove;
+    m_Handlers[319] = &S::StepCameraRotate;
 }
 
 int32_t EventStepHandlers::CountHandlers() const

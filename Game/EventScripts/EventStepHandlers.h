@@ -61,6 +61,22 @@ public:
     void StepPlayerActorAction(EventContext& context, const ScriptParams& s);
     void StepTurnPlayer(EventContext& context, const ScriptParams& s);
     void StepSpeechBubble(EventContext& context, const ScriptParams& s);
+    // Staged actions: each queues battle-action records on the script's action sequence.
+    void StepPlayActionNow(EventContext& context, const ScriptParams& s);
+    void StepPlaceUnits(EventContext& context, const ScriptParams& s);
+    void StepSetUnitLayers(EventContext& context, const ScriptParams& s);
+    void StepSetPlayerLayer(EventContext& context, const ScriptParams& s);
+    void StepPlayEffect(EventContext& context, const ScriptParams& s);
+    void StepUnitsWalk(EventContext& context, const ScriptParams& s);
+    void StepTurn(EventContext& context, const ScriptParams& s);
+    void StepShowSpeech(EventContext& context, const ScriptParams& s);
+    void StepWait(EventContext& context, const ScriptParams& s);
+    void StepCameraShake(EventContext& context, const ScriptParams& s);
+    void StepPlayerWalk(EventContext& context, const ScriptParams& s);
+    void StepPlayerMove(EventContext& context, const ScriptParams& s);
+    void StepScreenFade(EventContext& context, const ScriptParams& s);
+    void StepCameraMove(EventContext& context, const ScriptParams& s);
+    void StepCameraRotate(EventContext& context, const ScriptParams& s);
 
     // The indexes of the server steps, in ascending order.
     static const std::array<int32_t, 44>& ServerStepIndexes();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Game
@@ -22,6 +23,18 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     std::map<uint16_t, uint8_t> unitStates;
 
     bool HasUnit(uint16_t unitId) const { return unitStates.count(unitId) != 0; }
+    // The units' ground positions (x, z) by id.
+    std::map<uint16_t, std::pair<float, float>> unitPositions;
+    // False when the unit is not registered.
+    bool GetUnitPosition(uint16_t unitId, float& x, float& z) const
+    {
+        const auto it = unitPositions.find(unitId);
+        if (!HasUnit(unitId) || it == unitPositions.end())
+            return false;
+        x = it->second.first;
+        z = it->second.second;
+        return true;
+    }
     // Registered and its state is neither 2 nor 4.
     bool IsUnitPresent(uint16_t unitId) const
     {

@@ -119,7 +119,8 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
     for (int32_t index : EventStepHandlers::ServerStepIndexes())
         EXPECT_TRUE(steps.HasHandler(index)) << index;
     const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223,
-                                         224, 229, 263, 272, 273, 292, 296, 297, 298, 299};
+                                         224, 229, 263, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
+                                         307, 308, 309, 310, 311, 312, 314, 315, 316, 317, 318, 319};
     for (int32_t index : others)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
     EXPECT_EQ(steps.CountHandlers(), 44 + static_cast<int32_t>(others.size()));
@@ -1232,6 +1233,143 @@ TEST_F(StepTest, SceneUnitAndActorSteps)
     EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
               (Lines{"SceneActor.SetLayerKind(12)", "SceneActor.SetLayerKind(0)", "SceneActor.SetFacing(315)",
                      "SceneActor.ShowBubble(\"hi\", 126, 3000)"}));
+}
+
+// ---- Staged actions ----
+
+// A record as text: target kind:id, second kind:id, duration, vector 1, vector 2, motion, action
+// type, placement and the non-zero arguments.
+std::string Rec(const BattleAction& a)
+{
+    std::string t = "t" + std::to_string(a.Byte1) + ":" + std::to_string(a.Kind) + " s" + std::to_string(a.Byte2) + ":" +
+                    std::to_string(a.Sub) + " d" + std::to_string(a.Value1) + " v" + std::to_string(a.Value2) + "," +
+                    std::to_string(a.Value3) + "," + std::to_string(a.Value4) + " w" + std::to_string(a.Value5) + "," +
+                    std::to_string(a.Value6) + "," + std::to_string(a.Value7) + " m" + std::to_string(a.Byte3) + " a" +
+                    std::to_string(a.Byte4) + " p" + std::to_string(a.Byte5);
+    for (int32_t i = 0; i < 10; ++i)
+        if (a.Params.Get() && a.Params->Data()[i] != 0)
+            t += " " + std::to_string(i) + "=" + std::to_string(a.Params->Data()[i]);
+    return t;
+}
+
+class StagedStepTest : public StepTest
+{
+protected:
+    // Runs the step and answers its code and the records it queued.
+    std::pair<int32_t, Lines> Staged(const Params& step)
+    {
+        Scripts()->StopTweens();
+        const int32_t code = Run(step);
+        Lines records;
+        for (const BattleAction& a : Scripts()->QueuedTweens())
+            records.push_back(Rec(a));
+        return {code, records};
+    }
+};
+
+const char* const kPause100 = "t1:0 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1";
+
+TEST_F(StagedStepTest, PlaceUnitsShowsTurnsPlacesAndPauses)
+{
+    // Units 70, 71 and 72 (the fourth is unset with visibility 5); yaw for 71, a place for 70 and 72.
+    const auto [code, records] = Staged(P(305, {{1, 1}, {2, 0}, {3, 1}, {4, 5}, {6, 70}, {7, 71}, {8, 72}, {11, 1000}, {16, 2000},
+                                                {13, 3000}, {18, 4000}, {22, 90000}, {26, 250}}));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(records, (Lines{
+                           "t2:70 s0:1 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t2:71 s0:0 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t2:72 s0:1 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t1:72 s0:1 d100 v0,0,0 w0,0,0 m7 a0 p1",
+                           "t2:71 s0:1 d0 v0,90000,0 w0,0,0 m2 a0 p2",
+                           "t2:70 s0:1 d0 v1000,0,2000 w0,0,0 m1 a0 p2",
+                           "t2:72 s0:1 d0 v3000,0,4000 w0,0,0 m1 a0 p2",
+                           "t1:72 s0:1 d250 v3000,0,4000 w0,0,0 m7 a0 p1",
+                       }));
+    EXPECT_EQ(Staged(P(305)), (std::pair<int32_t, Lines>{255, {}}));
+}
+
+TEST_F(StagedStepTest, FamilyRecords)
+{
+    SceneUnitManager::Instance()->unitStates = {{80, 0}, {81, 0}};
+    SceneUnitManager::Instance()->unitPositions = {{80, {1.5f, -2.25f}}, {81, {3.0f, 4.0f}}};
+    struct Case
+    {
+        Params step;
+        int32_t code;
+        Lines records;
+    };
+    const Case cases[] = {
+        {P(306, {{1, 70}, {6, 3}, {2, 71}, {7, 16}, {11, 300}}), 1,
+         {"t2:70 s0:3 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1", "t2:71 s0:16 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1",
+          "t1:71 s0:16 d300 v0,0,0 w0,0,0 m7 a0 p1 6=1"}},
+        {P(306, {{1, 0}, {6, 16}}), 255, {}},
+        {P(307, {{1, 5}, {2, 16}}), 1, {"t1:5 s0:16 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1", "t1:5 s0:16 d100 v0,0,0 w0,0,0 m7 a0 p1 6=1"}},
+        {P(307, {{1, 5}, {2, 17}}), 255, {}},
+        {P(308, {{1, 2}, {2, 70}, {6, 1}, {7, 900}, {11, 1}, {12, 2}, {13, 3}}), 1,
+         {"t2:70 s0:900 d1000 v1,2,3 w0,0,0 m0 a2 p1 0=1", "t1:70 s0:900 d100 v1,2,3 w0,0,0 m7 a0 p1 0=1"}},
+        {P(308, {{1, 3}, {6, 2}, {7, 900}, {8, 45}, {9, 500}, {11, 1}}), 1,
+         {"t0:0 s0:900 d500 v0,0,0 w0,45,0 m0 a2 p1 0=2", "t1:0 s0:900 d100 v0,0,0 w0,45,0 m7 a0 p1 0=2"}},
+        {P(308, {{1, 4}, {6, 1}}), 1, {}},
+        {P(308, {{1, 4}}), 255, {}},
+        {P(309, {{2, 3}, {3, 500}}), 1, {}},
+        {P(309, {{2, 1}, {3, 500}, {6, 70}, {16, 10}, {21, 20}, {7, 71}, {17, 30}, {22, 40}}), 1,
+         {"t2:70 s0:0 d500 v10,0,20 w0,0,0 m0 a14 p1 5=-1 6=1", "t2:71 s0:0 d500 v30,0,40 w0,0,0 m0 a14 p1 0=1 5=-1 6=1",
+          "t1:71 s0:0 d100 v30,0,40 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(309, {{2, 2}, {3, 500}, {6, 70}, {11, 80}, {27, 0}}), 1,
+         {"t2:70 s0:0 d500 v1500,0,-2250 w0,0,0 m0 a14 p1 5=-1 6=1", "t1:70 s0:0 d100 v1500,0,-2250 w0,0,0 m7 a0 p1 5=-1 6=1"}},
+        {P(309, {{2, 2}, {3, 500}, {6, 70}, {11, 81}, {7, 71}, {12, 99}}), 255, {"t2:70 s0:0 d500 v3000,0,4000 w0,0,0 m0 a14 p1 5=-1 6=1"}},
+        {P(310, {{1, 1}, {3, 200}, {11, 45000}}), 1, {"t1:0 s0:0 d200 v0,45000,0 w0,0,0 m2 a0 p1", "t1:0 s0:0 d100 v0,45000,0 w0,0,0 m7 a0 p1"}},
+        {P(310, {{1, 2}, {3, 200}, {6, 70}, {11, 10}}), 1,
+         {kPause100, "t2:70 s0:0 d200 v0,10,0 w0,0,0 m2 a0 p2", "t1:70 s0:0 d100 v0,10,0 w0,0,0 m7 a0 p1"}},
+        {P(310, {{1, 2}, {3, 200}, {11, 10}}), 255, {}},
+        {P(311, {{1, 2}, {2, 810}, {3, 900}, {6, 70}, {7, 71}}), 1,
+         {"t2:70 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810", "t2:71 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810",
+          "t1:71 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1 0=810"}},
+        {P(312, {{1, 700}}), 1, {"t1:0 s0:0 d700 v0,0,0 w0,0,0 m3 a0 p1"}},
+        {P(312), 255, {}},
+        {P(314, {{1, 10}, {2, 90}, {3, 400}, {6, 1}, {7, 2}, {8, 3}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d400 v0,0,0 w1,2,3 m5 a0 p1 0=10 1=90 6=1",
+          "t1:0 s0:0 d100 v0,0,0 w1,2,3 m7 a0 p1 0=10 1=90 6=1"}},
+        {P(314, {{1, 51}, {2, 90}, {6, 1}, {7, 2}, {8, 3}}), 255, {}},
+        {P(315, {{1, 1}, {7, 5}, {8, 6}}), 1,
+         {"t1:0 s0:0 d0 v5,0,6 w0,0,0 m0 a14 p1 0=1 5=-1 6=1", "t1:0 s0:0 d100 v5,0,6 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(315, {{1, 2}, {2, 2}, {6, 81}, {3, 50}}), 1,
+         {"t1:0 s0:0 d0 v3000,0,4000 w0,0,0 m0 a14 p1 0=1 5=-1 6=1", "t1:0 s0:0 d50 v3000,0,4000 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(315, {{1, 2}, {2, 1}, {6, 81}}), 1, {}},
+        {P(315, {{1, 2}, {2, 2}, {6, 99}}), 255, {}},
+        {P(316, {{6, 1}, {7, 2}, {8, 3}}), 1, {"t1:0 s0:0 d1000 v1,2,3 w0,0,0 m1 a0 p1", "t1:0 s0:0 d100 v1,2,3 w0,0,0 m7 a0 p1"}},
+        {P(317, {{2, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}}), 1,
+         {"t0:0 s0:0 d100 v1,2,3 w5,6,7 m0 a15 p0 0=4 1=4 2=8", "t1:0 s0:0 d100 v1,2,3 w5,6,7 m7 a0 p1 0=4 1=4 2=8"}},
+        {P(317, {{2, 1}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}}), 1,
+         {"t0:0 s0:0 d100 v1,2,3 w5,6,7 m0 a15 p0 1=4 2=8", "t1:0 s0:0 d100 v1,2,3 w5,6,7 m7 a0 p1 1=4 2=8"}},
+        {P(318, {{1, 5}, {3, 300}, {5, 0}, {6, 0}, {11, 1}, {16, 9}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v1,0,0 w0,0,0 m1 a0 p1", "t3:0 s0:0 d300 v9,0,0 w0,0,0 m1 a0 p1",
+          "t1:0 s0:0 d100 v9,0,0 w0,0,0 m7 a0 p1"}},
+        {P(318, {{1, 1}, {2, 70}, {5, 0}, {6, 0}, {18, 4}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v0,0,0 w0,0,0 m1 a0 p1", "t3:0 s2:70 d100 v0,0,4 w0,0,0 m6 a0 p1",
+          "t1:0 s2:70 d100 v0,0,4 w0,0,0 m7 a0 p1"}},
+        {P(319, {{1, 600}, {3, 0}, {4, 0}, {6, 10}, {13, 30}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v10,0,0 w0,0,0 m2 a0 p1", "t3:0 s0:0 d600 v10,0,30 w0,0,0 m2 a0 p1",
+          "t1:0 s0:0 d100 v10,0,30 w0,0,0 m7 a0 p1"}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [code, records] = Staged(c.step);
+        EXPECT_EQ(code, c.code) << "step " << c.step[0];
+        EXPECT_EQ(records, c.records) << "step " << c.step[0];
+    }
+}
+
+TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
+{
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(302, {{1, 70000}, {2, 12}, {3, 300}, {10, 2}, {12, 5}, {13, 8}, {14, 2}, {15, 7}})), 1);
+    EXPECT_EQ(Run(P(302, {{1, 5}, {13, 7}, {14, 3}})), 1);
+    EXPECT_EQ(Run(Params{302, 1, 2}), 255); // fewer than 20 elements
+    ASSERT_EQ(Scripts()->ActionsPlayedNow().size(), 2u);
+    EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[0]), "t2:0 s0:12 d300 v0,0,0 w0,0,0 m5 a0 p2 0=7");
+    EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[1]), "t0:5 s0:0 d0 v0,0,0 w0,0,0 m0 a7 p0");
+    EXPECT_TRUE(Scripts()->QueuedTweens().empty()); // not part of the script's sequence
 }
 } // namespace
 } // namespace Game
