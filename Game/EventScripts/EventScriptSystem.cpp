@@ -7,6 +7,13 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/UI/GameUi.h"
+
+#include <algorithm>
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -366,7 +373,9 @@ void EventScriptSystem::OnWindowEvent(int32_t windowId, uint8_t action)
             RunNextStep();
         }
     }
-    else if (action != 1)
+    else if (action == 1)
+        OnWindow52(windowId);
+    else
     {
         c.awaitedWindow = -1;
         RunNextStep();
@@ -375,10 +384,89 @@ void EventScriptSystem::OnWindowEvent(int32_t windowId, uint8_t action)
 
 void EventScriptSystem::OnGameEvent(int32_t value)
 {
-    if (value == 6)
+    switch (value)
     {
-        StopTweens();
-        ResetContext();
+        case 6:
+            StopTweens();
+            ResetContext();
+            break;
+        case 11: KillTweens(); break;
+        case 13: LeaveCutsceneMode(); break;
+        default: break;
     }
+}
+
+// ---- The action sequence and cutscenes ----
+
+void EventScriptSystem::StopTweens()
+{
+    KillTweens();
+    m_ActionsNow.clear();
+}
+
+void EventScriptSystem::KillTweens()
+{
+    m_Tweens.clear();
+    m_TweensStarted = false;
+    m_PadBefore = 0;
+    m_PadAfter = 0;
+    m_EndCallbacks = 0;
+}
+
+void EventScriptSystem::SkipTweens()
+{
+    const int32_t callbacks = m_EndCallbacks;
+    KillTweens();
+    for (int32_t i = 0; i < callbacks; ++i)
+        OnTweensDone();
+}
+
+void EventScriptSystem::OnTweensDone() { KillTweens(); }
+
+void EventScriptSystem::OnWindow52(int32_t windowId)
+{
+    if (windowId != 52)
+        return;
+    EnterCutsceneMode();
+    m_Context.awaitedWindow = -1;
+}
+
+void EventScriptSystem::EnterCutsceneMode()
+{
+    m_CutsceneMode = true;
+    m_Context.code = kScriptWaiting;
+    SceneActorManager::Instance()->SetOthersVisible(false);
+    SceneObjectManager::Instance()->HideAll();
+    SceneUnitManager::Instance()->HideAllUnits();
+    EventHub::Instance()->DispatchStateCode(10);
+    m_TweensStarted = true;
+}
+
+// The scene is shown again also when no script is loaded any more (a hidden scene would stay
+// hidden); only a loaded script goes on.
+void EventScriptSystem::LeaveCutsceneMode()
+{
+    m_CutsceneMode = false;
+    const bool loaded = m_Context.code != kScriptFree;
+    if (loaded && GameUtil::IsFlag1996Set())
+        UIManager::Navigate(2, {});
+    SceneActorManager::Instance()->SetOthersVisible(true);
+    SceneObjectManager::Instance()->ShowAll();
+    SceneUnitManager::Instance()->ShowAllUnits();
+    if (!loaded)
+        return;
+    m_Context.code = kScriptRunning;
+    RunNextStep();
+}
+
+bool EventScriptSystem::IsPlayerNear(float x, float, float z, float range) const
+{
+    const SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    if (!actor)
+        return false;
+    const float reach = std::max(actor->GetModelRadius() + range, 2.5f);
+    const float dx = actor->GetX() - x;
+    const float dz = actor->GetZ() - z;
+    return dx * dx + dz * dz <= reach * reach;
 }
 } // namespace Game

@@ -87,17 +87,37 @@ public:
     const DeferredBattleStart& GetDeferredBattle() const { return m_DeferredBattle; }
 
     // ---- The script's action sequence ----
-    // Staged actions are queued here in order; StepPlayActionNow's single actions are kept apart.
+    // The staged actions are kept in order with the intervals around them; a cutscene's opening
+    // starts them. StepPlayActionNow's single actions are kept apart.
     void PlayTween(const BattleAction& action) { m_Tweens.push_back(action); }
     void PlayTweens(const std::vector<BattleAction>& actions) { m_Tweens.insert(m_Tweens.end(), actions.begin(), actions.end()); }
     void PlayActionNow(const BattleAction& action) { m_ActionsNow.push_back(action); }
     const std::vector<BattleAction>& QueuedTweens() const { return m_Tweens; }
     const std::vector<BattleAction>& ActionsPlayedNow() const { return m_ActionsNow; }
-    void StopTweens()
-    {
-        m_Tweens.clear();
-        m_ActionsNow.clear();
-    }
+    // A sequence with actions exists.
+    bool IsTweenPlaying() const { return !m_Tweens.empty(); }
+    bool AreTweensStarted() const { return m_TweensStarted; }
+    // Seconds of stillness before (flag set) or after the staged actions.
+    void PadTweens(bool before, float seconds) { (before ? m_PadBefore : m_PadAfter) += seconds; }
+    float PaddingBefore() const { return m_PadBefore; }
+    float PaddingAfter() const { return m_PadAfter; }
+    // The sequence's end runs the runner's completion (which forgets the finished sequence).
+    void AddTweenEndCallback() { ++m_EndCallbacks; }
+    int32_t TweenEndCallbacks() const { return m_EndCallbacks; }
+    // Stops without completing, then runs the end callbacks.
+    void SkipTweens();
+    // Stops and forgets the sequence (no end callbacks).
+    void KillTweens();
+    void StopTweens();
+    void OnTweensDone();
+
+    // ---- Cutscenes ----
+    void OnWindow52(int32_t windowId);
+    void EnterCutsceneMode();
+    void LeaveCutsceneMode();
+    // The player's actor is within range (at least 2.5 beyond its model's radius) of the point,
+    // measured on the ground plane.
+    bool IsPlayerNear(float x, float y, float z, float range) const;
 
     // ---- Reports (main command 18) ----
     void ReportRequest();
@@ -129,5 +149,9 @@ private:
     DeferredBattleStart m_DeferredBattle;
     std::vector<BattleAction> m_Tweens;
     std::vector<BattleAction> m_ActionsNow;
+    bool m_TweensStarted = false;
+    float m_PadBefore = 0;
+    float m_PadAfter = 0;
+    int32_t m_EndCallbacks = 0;
 };
 } // namespace Game

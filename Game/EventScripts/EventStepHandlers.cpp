@@ -4,6 +4,7 @@
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/MainScreen/MainMenuModeCtrl.h"
 #include "Game/Module15Lists/MainMenuView.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Records/FeatureRecords.h"
@@ -91,6 +92,7 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[317] = &S::StepScreenFade;
     m_Handlers[318] = &S::StepCameraMove;
     m_Handlers[319] = &S::StepCameraRotate;
+    m_Handlers[313] = &S::StepStartCutscene;
 }
 
 int32_t EventStepHandlers::CountHandlers() const
@@ -430,6 +432,35 @@ void EventStepHandlers::StepStartBattle(EventContext& context, const ScriptParam
         SetReturnPlace(s, 2, 21, 22, 23, 24, 25);
     m_Owner->SetDeferredBattle(switches, static_cast<uint8_t>(s[12] - 1), static_cast<uint8_t>(s[13] - 1), ScriptLow16(ownRow),
                                enemies);
+}
+
+void EventStepHandlers::StepStartCutscene(EventContext& context, const ScriptParams& s)
+{
+    if (!m_Owner->IsTweenPlaying())
+        return;
+    if (MainMenuModeCtrl::Instance()->GetMode() != 0)
+    {
+        m_Owner->SkipTweens();
+        return;
+    }
+    s[5];
+    SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    if (actor && IsSet(s[3]) && IsSet(s[4]))
+        actor->SetPosition(static_cast<float>(s[3]) / 1000.0f, 0.0f, static_cast<float>(s[4]) / 1000.0f);
+    if (actor && static_cast<uint32_t>(s[5]) <= 360000u)
+        actor->SetFacing(static_cast<float>(static_cast<uint16_t>(s[5] / 1000)));
+    m_Owner->AddTweenEndCallback();
+    context.code = kScriptWaiting;
+    context.awaitedWindow = 52;
+    if (s[2] != 2)
+    {
+        m_Owner->PadTweens(true, 1.0f);
+        m_Owner->PadTweens(false, 2.0f);
+    }
+    UIManager::BackToMain();
+    UIManager::Close(2);
+    UIManager::Open(8, {});
+    UIManager::Open(52, {s[6], s[2]});
 }
 
 // ---- Scene units and the player's actor ----

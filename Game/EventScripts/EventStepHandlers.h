@@ -77,6 +77,8 @@ public:
     void StepScreenFade(EventContext& context, const ScriptParams& s);
     void StepCameraMove(EventContext& context, const ScriptParams& s);
     void StepCameraRotate(EventContext& context, const ScriptParams& s);
+    // Hands the staged actions to a cutscene: window 52's opening plays them, its closing goes on.
+    void StepStartCutscene(EventContext& context, const ScriptParams& s);
 
     // The indexes of the server steps, in ascending order.
     static const std::array<int32_t, 44>& ServerStepIndexes();

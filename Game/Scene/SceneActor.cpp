@@ -21,4 +21,5 @@ void SceneActor::ShowBubble(const System::Ref<System::String>& text, int32_t kin
 {
     RecordCall("SceneActor", "ShowBubble", text, kind, duration);
 }
+void SceneActor::SetPosition(float px, float py, float pz) { RecordCall("SceneActor", "SetPosition", px, py, pz); }
 } // namespace Game

@@ -44,6 +44,10 @@ class SceneActor final : public Singleton<SceneActor>
     // The model gets the layer settings of the object kind.
     void SetLayerKind(uint8_t objectKind);
     void SetFacing(float degrees);
+    void SetPosition(float x, float y, float z);
+    // The radius of its model (how near counts as near).
+    float modelRadius = 0;
+    float GetModelRadius() const { return modelRadius; }
     // The head bubble shows the text (kind value, seconds).
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration);
 };

@@ -62,4 +62,6 @@ void SceneUnitManager::ShowUnitBubble(uint16_t unitId, const System::Ref<System:
 {
     RecordCall("SceneUnitManager", "ShowUnitBubble", unitId, text, duration);
 }
+void SceneUnitManager::HideAllUnits() { RecordCall("SceneUnitManager", "HideAllUnits"); }
+void SceneUnitManager::ShowAllUnits() { RecordCall("SceneUnitManager", "ShowAllUnits"); }
 } // namespace Game

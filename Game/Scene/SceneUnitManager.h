@@ -71,5 +71,7 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void SetUnitType(uint16_t unitId, uint8_t unitType);
     void SetUnitPosition(uint16_t unitId, float x, float y, float z);
     void ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration);
+    void HideAllUnits();
+    void ShowAllUnits();
 };
 } // namespace Game

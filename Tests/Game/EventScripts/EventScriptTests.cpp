@@ -17,6 +17,7 @@
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/MainMenuModeCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -120,7 +121,7 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
     const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223,
                                          224, 229, 263, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
-                                         307, 308, 309, 310, 311, 312, 314, 315, 316, 317, 318, 319};
+                                         307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319};
     for (int32_t index : others)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
     EXPECT_EQ(steps.CountHandlers(), 44 + static_cast<int32_t>(others.size()));
@@ -1370,6 +1371,93 @@ TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
     EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[0]), "t2:0 s0:12 d300 v0,0,0 w0,0,0 m5 a0 p2 0=7");
     EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[1]), "t0:5 s0:0 d0 v0,0,0 w0,0,0 m0 a7 p0");
     EXPECT_TRUE(Scripts()->QueuedTweens().empty()); // not part of the script's sequence
+}
+
+TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    // Nothing staged: nothing happens and the script does not wait.
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(313, {{2, 1}, {3, 1000}, {4, 2000}, {5, 90500}, {6, 7}})), 1);
+    EXPECT_TRUE(ui.events.empty());
+
+    // Staged: the player is placed and turned, the sequence padded, the cutscene window opened.
+    Script s;
+    s.id = 60;
+    s.stages = {Steps(0, 2)};
+    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {3, 1000}, {4, 2000}, {5, 90500}, {6, 7}}), P(299, {{1, 60}, {2, 1}})};
+    Install({s});
+    Scripts()->StopTweens();
+    Context().Reset();
+    Scripts()->StartScript(nullptr, 60, 2, 255, 0);
+    EXPECT_EQ(Context().code, kScriptWaiting);
+    EXPECT_EQ(Context().awaitedWindow, 52);
+    EXPECT_EQ(Scripts()->PaddingBefore(), 1.0f);
+    EXPECT_EQ(Scripts()->PaddingAfter(), 2.0f);
+    EXPECT_EQ(Scripts()->TweenEndCallbacks(), 1);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetPosition(1, 0, 2)", "SceneActor.SetFacing(90)"}));
+    ASSERT_GE(ui.events.size(), 4u);
+    const RecordingGameUi::WindowEvent& opened = ui.events.back();
+    EXPECT_EQ(opened.kind, RecordingGameUi::WindowEvent::kOpen);
+    EXPECT_EQ(opened.id, 52);
+    EXPECT_EQ(opened.params, (std::vector<int32_t>{7, 1}));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 8), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 2), 1);
+
+    // The window's opening hides the scene and starts the sequence; notification 13 ends the
+    // cutscene and the script goes on.
+    ReplySink::Clear();
+    codes.values.clear();
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    EXPECT_TRUE(Scripts()->IsCutsceneMode());
+    EXPECT_TRUE(Scripts()->AreTweensStarted());
+    EXPECT_EQ(Context().awaitedWindow, -1);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(false)", "SceneObjectManager.HideAll()",
+                                         "SceneUnitManager.HideAllUnits()"}));
+    ReplySink::Clear();
+    EventHub::Instance()->DispatchStateCode(13);
+    EXPECT_FALSE(Scripts()->IsCutsceneMode());
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(true)", "SceneObjectManager.ShowAll()",
+                                         "SceneUnitManager.ShowAllUnits()"}));
+
+    // Without a script the scene is still shown again.
+    Scripts()->ResetContext();
+    ReplySink::Clear();
+    EventHub::Instance()->DispatchStateCode(13);
+    EXPECT_EQ(ReplySink::Lines().size(), 3u);
+
+    // p2 = 2: no padding, window 52 gets [p6, 2]; p5 = 360000 faces 360.
+    Scripts()->StopTweens();
+    Scripts()->PlayTween(BattleAction{});
+    EXPECT_EQ(Run(P(313, {{2, 2}, {5, 360000}, {6, 3}})), kScriptWaiting);
+    EXPECT_EQ(Scripts()->PaddingBefore(), 0.0f);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor", "SetFacing").back(), "SceneActor.SetFacing(360)");
+
+    // A main menu in its special mode skips the sequence: its end runs, the script does not wait.
+    MainMenuModeCtrl::Instance()->mode = 1;
+    Scripts()->StopTweens();
+    Scripts()->PlayTween(BattleAction{});
+    Scripts()->AddTweenEndCallback();
+    EXPECT_EQ(Run(P(313, {{6, 3}})), 1);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+}
+
+TEST_F(StepTest, PlayerNearness)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    SceneActor* actor = SceneActor::Instance();
+    actor->x = 0;
+    actor->z = 0;
+    actor->modelRadius = 0.5f;
+    EXPECT_TRUE(Scripts()->IsPlayerNear(2.5f, 100, 0, 1.0f)); // at least 2.5
+    EXPECT_FALSE(Scripts()->IsPlayerNear(2.6f, 0, 0, 1.0f));
+    EXPECT_TRUE(Scripts()->IsPlayerNear(3.0f, 0, 4.0f, 4.5f)); // 5 = 0.5 + 4.5
+    EXPECT_FALSE(Scripts()->IsPlayerNear(3.0f, 0, 4.1f, 4.5f));
+    SceneActorManager::Instance()->hasPlayerActor = false;
+    EXPECT_FALSE(Scripts()->IsPlayerNear(0, 0, 0, 1.0f));
 }
 } // namespace
 } // namespace Game
