@@ -6,6 +6,8 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ActionGates.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Player/SceneRules.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -14,6 +16,7 @@
 #include "Game/UI/GameUi.h"
 
 #include <algorithm>
+#include <memory>
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -358,6 +361,11 @@ void EventScriptSystem::ReportAbort(uint8_t flag)
 void EventScriptSystem::OnWindowEvent(int32_t windowId, uint8_t action)
 {
     EventContext& c = m_Context;
+    if (windowId == m_ProgressWindowId)
+    {
+        OnProgressWindow(windowId);
+        return;
+    }
     if (windowId != c.awaitedWindow || windowId < 0)
         return;
     if (action == 2)
@@ -455,6 +463,78 @@ void EventScriptSystem::LeaveCutsceneMode()
     SceneUnitManager::Instance()->ShowAllUnits();
     if (!loaded)
         return;
+    m_Context.code = kScriptRunning;
+    RunNextStep();
+}
+
+// ---- Progress action ----
+
+namespace
+{
+void SetPlayerLayerKind(uint8_t kind)
+{
+    if (SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor())
+        actor->SetLayerKind(kind);
+}
+} // namespace
+
+void EventScriptSystem::StartProgressAction(uint8_t unitType, const System::Ref<System::String>& text, float milliseconds)
+{
+    const float seconds = milliseconds / 1000.0f;
+    // The tick applies the unit type's layer settings on the first update and about once a second.
+    auto tickTimer = std::make_shared<float>(1.0f);
+    auto value = std::make_shared<float>(0.0f);
+    m_ProgressTween = Tweening::Tweens::ToFloat([value] { return *value; }, [value](float v) { *value = v; }, 1.0f, seconds);
+    m_ProgressTween->SetAutoKill(true);
+    m_ProgressTween->OnUpdate(System::Action<>::New([tickTimer, unitType] {
+        if (*tickTimer >= 1.0f)
+        {
+            *tickTimer = 0;
+            SetPlayerLayerKind(GameUtil::UnitTypeToObjectKind(unitType));
+        }
+        else
+            *tickTimer += GameClock::DeltaTime();
+    }));
+    m_ProgressTween->Play();
+    m_ProgressWindowData = System::New<TimedPromptRecord>();
+    m_ProgressWindowData->Ctor(text, System::Action<>::New([] { EventScriptSystem::Instance()->CancelProgress(); }),
+                               System::Action<>::New([] { EventScriptSystem::Instance()->FinishProgress(); }), seconds);
+    m_ProgressWindowId = 54;
+    UIManager::Open(54, {});
+}
+
+void EventScriptSystem::OnProgressWindow(int32_t windowId)
+{
+    if (windowId != 54)
+        return;
+    m_ProgressWindowId = -1;
+    EventHub::Instance()->DispatchPromptRecord(m_ProgressWindowData);
+}
+
+void EventScriptSystem::ClearProgressWindow()
+{
+    m_ProgressWindowId = -1;
+    m_ProgressWindowData = nullptr;
+}
+
+void EventScriptSystem::CancelProgress()
+{
+    if (m_ProgressTween)
+        m_ProgressTween->Kill();
+    m_ProgressTween = nullptr;
+    SetPlayerLayerKind(0);
+    ClearProgressWindow();
+    m_Context.code = kScriptStop;
+    m_Context.state = 2;
+    FinishScript();
+}
+
+void EventScriptSystem::FinishProgress()
+{
+    if (m_ProgressTween)
+        m_ProgressTween->Kill();
+    m_ProgressTween = nullptr;
+    SetPlayerLayerKind(0);
     m_Context.code = kScriptRunning;
     RunNextStep();
 }

@@ -12,6 +12,7 @@
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/UI/Hub/HubRecords.h"
+#include "Platform/Tween/Tween.h"
 
 #include <deque>
 #include <memory>
@@ -111,6 +112,18 @@ public:
     void StopTweens();
     void OnTweensDone();
 
+    // ---- Progress action (window 54) ----
+    // A timed action of the player: window 54 shows the text and a bar over the time; while it runs
+    // the player's model shows the unit type's layer settings. Done: the script goes on; cancelled:
+    // it ends with an abort report.
+    void StartProgressAction(uint8_t unitType, const System::Ref<System::String>& text, float milliseconds);
+    void OnProgressWindow(int32_t windowId);
+    System::Ref<TimedPromptRecord> GetProgressWindowData() const { return m_ProgressWindowData; }
+    int32_t GetProgressWindowId() const { return m_ProgressWindowId; }
+    void ClearProgressWindow();
+    void CancelProgress();
+    void FinishProgress();
+
     // ---- Cutscenes ----
     void OnWindow52(int32_t windowId);
     void EnterCutsceneMode();
@@ -150,6 +163,9 @@ private:
     std::vector<BattleAction> m_Tweens;
     std::vector<BattleAction> m_ActionsNow;
     bool m_TweensStarted = false;
+    int32_t m_ProgressWindowId = 0;
+    System::Ref<Tweening::Tweener> m_ProgressTween;
+    System::Ref<TimedPromptRecord> m_ProgressWindowData;
     float m_PadBefore = 0;
     float m_PadAfter = 0;
     int32_t m_EndCallbacks = 0;

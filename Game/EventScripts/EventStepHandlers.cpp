@@ -93,6 +93,7 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[318] = &S::StepCameraMove;
     m_Handlers[319] = &S::StepCameraRotate;
     m_Handlers[313] = &S::StepStartCutscene;
+    m_Handlers[266] = &S::StepProgressAction;
 }
 
 int32_t EventStepHandlers::CountHandlers() const
@@ -432,6 +433,15 @@ void EventStepHandlers::StepStartBattle(EventContext& context, const ScriptParam
         SetReturnPlace(s, 2, 21, 22, 23, 24, 25);
     m_Owner->SetDeferredBattle(switches, static_cast<uint8_t>(s[12] - 1), static_cast<uint8_t>(s[13] - 1), ScriptLow16(ownRow),
                                enemies);
+}
+
+void EventStepHandlers::StepProgressAction(EventContext& context, const ScriptParams& s)
+{
+    context.code = kScriptWaiting;
+    const float milliseconds = IsSet(s[2]) ? static_cast<float>(s[2]) : 1000.0f;
+    const uint8_t unitType = s[3] <= 16 ? static_cast<uint8_t>(s[3] & 0xFF) : 0;
+    const System::Ref<System::String> text = IsSet(s[5]) ? GameText::GetText(s[5]) : System::String::New("");
+    m_Owner->StartProgressAction(unitType, text, milliseconds);
 }
 
 void EventStepHandlers::StepStartCutscene(EventContext& context, const ScriptParams& s)

@@ -79,6 +79,7 @@ public:
     void StepCameraRotate(EventContext& context, const ScriptParams& s);
     // Hands the staged actions to a cutscene: window 52's opening plays them, its closing goes on.
     void StepStartCutscene(EventContext& context, const ScriptParams& s);
+    void StepProgressAction(EventContext& context, const ScriptParams& s);
 
     // The indexes of the server steps, in ascending order.
     static const std::array<int32_t, 44>& ServerStepIndexes();

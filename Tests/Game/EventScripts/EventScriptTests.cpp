@@ -24,6 +24,7 @@
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
+#include "Platform/Tween/Tween.h"
 #include "Tests/Game/EventScripts/ScriptRows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
@@ -119,8 +120,8 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
     EXPECT_EQ(steps.CountServerSteps(), 44);
     for (int32_t index : EventStepHandlers::ServerStepIndexes())
         EXPECT_TRUE(steps.HasHandler(index)) << index;
-    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223,
-                                         224, 229, 263, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
+    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223, 224,
+                                         229, 263, 266, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
                                          307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319};
     for (int32_t index : others)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
@@ -1458,6 +1459,49 @@ TEST_F(StepTest, PlayerNearness)
     EXPECT_FALSE(Scripts()->IsPlayerNear(3.0f, 0, 4.1f, 4.5f));
     SceneActorManager::Instance()->hasPlayerActor = false;
     EXPECT_FALSE(Scripts()->IsPlayerNear(0, 0, 0, 1.0f));
+}
+
+TEST_F(StepTest, ProgressActionWaitsForWindowFiftyFour)
+{
+    struct PromptProbe final : IEventListener<System::Ref<TimedPromptRecord>>
+    {
+        std::vector<System::Ref<TimedPromptRecord>> records;
+        void OnEvent(const System::Ref<TimedPromptRecord>& r) override { records.push_back(r); }
+    } probe;
+    EventHub::Instance()->AddPromptRecordListener(&probe);
+    Tweening::Tweens::ResetForTests();
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    ConfigTables::GetTextTable()->Add(820, System::String::New("digging"));
+    // Done: the model shows unit type 3's layer kind (12) while the bar runs, then kind 0, and
+    // the script goes on.
+    EXPECT_EQ(Run(P(266, {{2, 2000}, {3, 3}, {5, 820}})), kScriptWaiting);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 54), 1);
+    EXPECT_EQ(Scripts()->GetProgressWindowId(), 54);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{54, WindowAction::Opened, nullptr});
+    EXPECT_EQ(Scripts()->GetProgressWindowId(), -1);
+    ASSERT_EQ(probe.records.size(), 1u);
+    EXPECT_EQ(probe.records[0]->GetDuration(), 2.0f);
+    EXPECT_EQ(probe.records[0]->GetText()->ToUtf8(), "digging");
+    Tweening::Tweens::Update(0.1f);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), Lines{"SceneActor.SetLayerKind(12)"});
+    probe.records[0]->InvokeSecond();
+    EXPECT_EQ(Context().code, 0); // the queue was empty: the script ended with state 0
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor").back(), "SceneActor.SetLayerKind(0)");
+
+    // Cancelled: an abort (report state 2); unset values give 1 s and kind 0.
+    ReplySink::Clear();
+    EXPECT_EQ(Run(P(266, {{3, 17}})), kScriptWaiting);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{54, WindowAction::Opened, nullptr});
+    ASSERT_EQ(probe.records.size(), 2u);
+    EXPECT_EQ(probe.records[1]->GetDuration(), 1.0f);
+    Tweening::Tweens::Update(0.1f);
+    probe.records[1]->InvokeFirst();
+    EXPECT_EQ(Context().state, 5);
+    EXPECT_EQ(Context().code, 0);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetLayerKind(0)", "SceneActor.SetLayerKind(0)"}));
+    EXPECT_EQ(Scripts()->GetProgressWindowData().Get(), nullptr);
+    RemoveHubListener<System::Ref<TimedPromptRecord>>(&EventHub::RemovePromptRecordListener, &probe);
+    Tweening::Tweens::ResetForTests();
 }
 } // namespace
 } // namespace Game
