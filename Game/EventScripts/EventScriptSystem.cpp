@@ -119,6 +119,33 @@ void EventScriptSystem::StartRequest(ZorvoEngine::GameObject* target, const Even
 
 void EventScriptSystem::StartNextRequest()
 {
+    if (m_StartingNext)
+    {
+        // Called from inside a chained script's end: the outer call starts it after unwinding.
+        m_ChainPending = true;
+        return;
+    }
+    struct Guard
+    {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_StartingNext};
+    m_StartingNext = true;
+    int32_t starts = 0;
+    do
+    {
+        m_ChainPending = false;
+        if (starts++ == kMaxChainedStarts)
+        {
+            ResetContext();
+            break;
+        }
+        StartNextRequestOnce();
+    } while (m_ChainPending);
+}
+
+void EventScriptSystem::StartNextRequestOnce()
+{
     if (m_Requests.empty())
     {
         CancelScript();

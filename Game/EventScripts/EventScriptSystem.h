@@ -54,7 +54,10 @@ public:
     void StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
     // A queued request; only kind 0 accepts any script kind.
     void StartRequest(ZorvoEngine::GameObject* target, const EventScriptRequest& request);
+    // Chained starts (a script ending with report state 3 starts the next request) run one after
+    // another in a loop, not nested, at most kMaxChainedStarts per call; the rest stay queued.
     void StartNextRequest();
+    static constexpr int32_t kMaxChainedStarts = 64;
     void EnqueueScript(int32_t scriptId);
     bool CanRunScripts() const;
     bool IsScriptLocked(int32_t id) const { return m_Locked.count(id) != 0; }
@@ -152,6 +155,7 @@ private:
     // Sends the payload written so far; a failed send or a later time-out of the answer frees the
     // runner instead of leaving it waiting for an answer that cannot come.
     void SendReport(uint8_t sub);
+    void StartNextRequestOnce();
 
     std::deque<EventScriptRequest> m_Requests;
     EventContext m_Context;
@@ -169,5 +173,7 @@ private:
     float m_PadBefore = 0;
     float m_PadAfter = 0;
     int32_t m_EndCallbacks = 0;
+    bool m_StartingNext = false;
+    bool m_ChainPending = false;
 };
 } // namespace Game

@@ -1503,5 +1503,26 @@ TEST_F(StepTest, ProgressActionWaitsForWindowFiftyFour)
     RemoveHubListener<System::Ref<TimedPromptRecord>>(&EventHub::RemovePromptRecordListener, &probe);
     Tweening::Tweens::ResetForTests();
 }
+
+TEST_F(EventScriptTest, ASelfChainingScriptRunsInALoopWithABound)
+{
+    // Script 33 sets a flag and queues itself: each end starts it again.
+    Script s;
+    s.id = 33;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(299, {{1, 33}, {2, 1}}), P(5, {{1, 33}})};
+    Install({s});
+    struct RunCounter final : IEventListener<PlayerFlag>
+    {
+        int32_t runs = 0;
+        void OnEvent(const PlayerFlag&) override { ++runs; }
+    } counter;
+    EventHub::Instance()->AddPlayerFlagListener(&counter);
+    Scripts()->StartScript(nullptr, 33, 2, 255, 0);
+    RemoveHubListener<PlayerFlag>(&EventHub::RemovePlayerFlagListener, &counter);
+    EXPECT_EQ(counter.runs, 1 + EventScriptSystem::kMaxChainedStarts);
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    EXPECT_EQ(Scripts()->QueuedRequests(), 1u); // the next start waits for the next chain
+}
 } // namespace
 } // namespace Game
