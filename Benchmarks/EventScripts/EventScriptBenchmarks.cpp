@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameScripts/ScriptRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,29 +17,7 @@
 namespace
 {
 using namespace Game;
-using Params = std::vector<int32_t>;
-
-Params Cond(int32_t id, std::initializer_list<std::pair<int32_t, int32_t>> set)
-{
-    Params p(31, kScriptUnset);
-    p[0] = id;
-    for (const auto& [pos, v] : set)
-        p[static_cast<size_t>(pos)] = v;
-    return p;
-}
-
-System::Ref<System::Array<EffectParamList>> Lists(const std::vector<Params>& entries)
-{
-    auto lists = System::Array<EffectParamList>::New(30);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        auto values = System::Array<int32_t>::New(static_cast<int32_t>(entries[i].size()));
-        for (size_t k = 0; k < entries[i].size(); ++k)
-            values->Data()[k] = entries[i][k];
-        lists->Data()[i].values = values;
-    }
-    return lists;
-}
+using namespace Game::ScriptTest;
 
 // Script 1: one stage of 30 conditions (even: flag 100 + i set; odd: counter 200 + i >= 3).
 // Script 2: one step, a stage move without a stage (a registered step that does nothing).
@@ -56,17 +35,17 @@ void SetUp()
         if (i % 2 == 0)
         {
             player->SetFlag(100 + i);
-            conditions.push_back(Cond(114, {{1, 1}, {2, 1}, {6, 100 + i}, {11, 1}}));
+            conditions.push_back(P(114, {{1, 1}, {2, 1}, {6, 100 + i}, {11, 1}}));
         }
         else
         {
             player->SetCounterValue(static_cast<uint16_t>(200 + i), 5, true);
-            conditions.push_back(Cond(115, {{1, 1}, {2, 1}, {6, 200 + i}, {11, 3}}));
+            conditions.push_back(P(115, {{1, 1}, {2, 1}, {6, 200 + i}, {11, 3}}));
         }
     }
     std::vector<Params> flagSteps;
     for (int32_t i = 0; i < 30; ++i)
-        flagSteps.push_back(Cond(299, {{1, 300 + i}, {2, 1}}));
+        flagSteps.push_back(P(299, {{1, 300 + i}, {2, 1}}));
     auto rows = System::Array<EffectSequenceTableRow>::New(3);
     for (int32_t n = 0; n < 3; ++n)
     {
@@ -75,8 +54,8 @@ void SetUp()
         row.kind = 2;
         row.stepCount = 1;
         row.steps = System::Array<EffectSequenceStep>::New(20);
-        row.listA = Lists(n == 0 ? conditions : std::vector<Params>{});
-        row.listB = Lists(n == 1 ? std::vector<Params>{Cond(3, {})} : n == 2 ? flagSteps : std::vector<Params>{});
+        row.listA = Lists(n == 0 ? conditions : std::vector<Params>{}, 30);
+        row.listB = Lists(n == 1 ? std::vector<Params>{P(3)} : n == 2 ? flagSteps : std::vector<Params>{}, 30);
         row.listACount = static_cast<uint8_t>(n == 0 ? 30 : 0);
         row.listBCount = static_cast<uint8_t>(n == 1 ? 1 : n == 2 ? 30 : 0);
     }
@@ -142,11 +121,11 @@ void BM_StepSwitch1e6(benchmark::State& state)
     context.row = ConfigTables::GetEffectSequenceRow(2);
     context.code = kScriptRunning;
     EventStepHandlers& steps = scripts->Steps();
-    const ScriptParams s = ScriptEntry(context.row.ListB, 0);
     for (auto _ : state)
         for (int32_t i = 0; i < 1000000; ++i)
         {
-            benchmark::DoNotOptimize(s);
+            // The step is fetched from the script as the table's execution fetches it.
+            const ScriptParams s = ScriptEntry(context.row.ListB, 0);
             switch (s[0])
             {
                 case 3: steps.StepGotoStage(context, s); break;
@@ -162,11 +141,14 @@ void BM_Script30Steps(benchmark::State& state)
 {
     SetUp();
     EventScriptSystem* scripts = EventScriptSystem::Instance();
+    scripts->ResetContext();
     for (auto _ : state)
     {
         scripts->StartScript(nullptr, 3, 2, 255, 0);
         benchmark::DoNotOptimize(scripts->IsScriptRunning());
     }
+    if (!PlayerData::Instance()->HasFlag(329))
+        state.SkipWithError("the script did not run");
 }
 BENCHMARK(BM_Script30Steps);
 

@@ -24,6 +24,30 @@
 
 namespace Game
 {
+namespace
+{
+// The set walk of conditions 114, 116 and 122: at most five entries (id at idPos + i, expected
+// state at statePos + i, 1 = true); the list ends at an unset id (and, with stateEnds, at an unset
+// state). Mode 1: every entry matches; 2: none does; 3: at least one does.
+template<class Test>
+bool WalkSet(const ScriptParams& c, int32_t mode, int32_t idPos, int32_t statePos, bool stateEnds, Test value)
+{
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        if (ScriptUnset(c[idPos + i]) || (stateEnds && ScriptUnset(c[statePos + i])))
+            return mode != 3;
+        const bool match = value(ScriptLow16(c[idPos + i])) == (c[statePos + i] == 1);
+        if (mode == 1 && !match)
+            return false;
+        if (mode == 2 && match)
+            return false;
+        if (mode == 3 && match)
+            return true;
+    }
+    return mode != 3;
+}
+} // namespace
+
 EventConditionRegistry::EventConditionRegistry() { RegisterAll(); }
 
 void EventConditionRegistry::RegisterAll()
@@ -217,19 +241,7 @@ bool EventConditionRegistry::CondPlayerFlags(ZorvoEngine::GameObject*, EventCont
     if (mode < 1 || mode > 3)
         return false;
     const PlayerData* player = PlayerData::Instance();
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        if (ScriptUnset(c[6 + i]))
-            return mode != 3;
-        const bool match = player->HasFlag(ScriptLow16(c[6 + i])) == (c[11 + i] == 1);
-        if (mode == 1 && !match)
-            return false;
-        if (mode == 2 && match)
-            return false;
-        if (mode == 3 && match)
-            return true;
-    }
-    return mode != 3;
+    return WalkSet(c, mode, 6, 11, false, [player](uint16_t id) { return player->HasFlag(id); });
 }
 
 // Modes 2 and 3 of this set walk the list as the first set does (a plain "none" and "any" test).
@@ -247,19 +259,7 @@ bool EventConditionRegistry::CondPlayerFlagsB(ZorvoEngine::GameObject*, EventCon
         return false;
     }
     const PlayerData* player = PlayerData::Instance();
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        if (ScriptUnset(c[6 + i]) || ScriptUnset(c[11 + i]))
-            return mode != 3;
-        const bool match = player->HasFlagB(ScriptLow16(c[6 + i])) == (c[11 + i] == 1);
-        if (mode == 1 && !match)
-            return false;
-        if (mode == 2 && match)
-            return false;
-        if (mode == 3 && match)
-            return true;
-    }
-    return mode != 3;
+    return WalkSet(c, mode, 6, 11, true, [player](uint16_t id) { return player->HasFlagB(id); });
 }
 
 bool EventConditionRegistry::CondSceneUnits(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
@@ -270,20 +270,8 @@ bool EventConditionRegistry::CondSceneUnits(ZorvoEngine::GameObject*, EventConte
         context.code = kScriptBroken;
         return false;
     }
-    SceneUnitManager* units = SceneUnitManager::Instance();
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        if (ScriptUnset(c[11 + i]) || ScriptUnset(c[21 + i]))
-            return mode != 3;
-        const bool match = units->IsUnitPresent(ScriptLow16(c[11 + i])) == (c[21 + i] == 1);
-        if (mode == 1 && !match)
-            return false;
-        if (mode == 2 && match)
-            return false;
-        if (mode == 3 && match)
-            return true;
-    }
-    return mode != 3;
+    const SceneUnitManager* units = SceneUnitManager::Instance();
+    return WalkSet(c, mode, 11, 21, true, [units](uint16_t id) { return units->IsUnitPresent(id); });
 }
 
 // ---- Value lists ----

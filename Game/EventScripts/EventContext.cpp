@@ -7,15 +7,7 @@
 
 namespace Game
 {
-ScriptParams ScriptEntry(const System::Ref<System::Array<EffectParamList>>& list, int32_t i)
-{
-    if (!list.Get() || i < 0 || i >= list->GetLength())
-        throw ScriptDataError{};
-    const System::Ref<System::Array<int32_t>>& values = (*list)[i].values;
-    if (!values.Get() || values->GetLength() < 1)
-        throw ScriptDataError{};
-    return ScriptParams(values->Data(), values->GetLength());
-}
+void ThrowScriptDataError() { throw ScriptDataError{}; }
 
 EventContext::EventContext() { Reset(); }
 EventContext::~EventContext() = default;

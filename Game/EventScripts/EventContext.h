@@ -40,6 +40,7 @@ enum : int32_t
 struct ScriptDataError
 {
 };
+[[noreturn]] void ThrowScriptDataError();
 
 // A read-only view of one condition or step array.
 class ScriptParams
@@ -48,11 +49,11 @@ public:
     ScriptParams() = default;
     ScriptParams(const int32_t* data, int32_t length) : m_Data(data), m_Length(length) {}
     int32_t Length() const { return m_Length; }
-    bool Has(int32_t i) const { return i >= 0 && i < m_Length; }
+    bool Has(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(m_Length); }
     int32_t operator[](int32_t i) const
     {
-        if (!Has(i))
-            throw ScriptDataError{};
+        if (!Has(i)) [[unlikely]]
+            ThrowScriptDataError();
         return m_Data[i];
     }
     bool IsSet(int32_t i) const { return (*this)[i] != kScriptUnset; }
@@ -65,7 +66,16 @@ private:
 
 // Entry i of a condition or step list; a missing list, an index beyond it or an empty array raises
 // ScriptDataError.
-ScriptParams ScriptEntry(const System::Ref<System::Array<EffectParamList>>& list, int32_t i);
+inline ScriptParams ScriptEntry(const System::Ref<System::Array<EffectParamList>>& list, int32_t i)
+{
+    const System::Array<EffectParamList>* lists = list.Get();
+    if (!lists || static_cast<uint32_t>(i) >= static_cast<uint32_t>(lists->GetLength())) [[unlikely]]
+        ThrowScriptDataError();
+    const System::Array<int32_t>* values = lists->Data()[i].values.Get();
+    if (!values || values->GetLength() < 1) [[unlikely]]
+        ThrowScriptDataError();
+    return ScriptParams(values->Data(), values->GetLength());
+}
 
 class EventContext
 {

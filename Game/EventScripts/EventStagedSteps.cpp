@@ -56,6 +56,21 @@ void ClosingPause(BattleAction& a, int32_t milliseconds)
     Queue(a);
 }
 
+// The camera's control off, then a jump (motion 1 move, 2 rotate) to the start values at
+// positions first .. first + 2, each 0 when unset.
+void CameraStart(BattleAction& a, uint8_t motion, const ScriptParams& s, int32_t first)
+{
+    a.Byte1 = 3;
+    a.Byte4 = 5;
+    a.Byte5 = 1;
+    Queue(a);
+    a.Byte3 = motion;
+    a.Byte4 = 0;
+    a.Value1 = 0;
+    SetVector1(a, Or(s[first], 0), Or(s[first + 1], 0), Or(s[first + 2], 0));
+    Queue(a);
+}
+
 // A scene unit's ground position in thousandths, truncated; false when the unit is missing.
 bool UnitPoint(uint16_t unit, int32_t& x, int32_t& z)
 {
@@ -480,15 +495,7 @@ void EventStepHandlers::StepCameraMove(EventContext&, const ScriptParams& s)
 {
     s[18];
     BattleAction a = NewAction();
-    a.Byte1 = 3;
-    a.Byte4 = 5;
-    a.Byte5 = 1;
-    Queue(a);
-    a.Byte3 = 1;
-    a.Byte4 = 0;
-    a.Value1 = 0;
-    SetVector1(a, Or(s[11], 0), Or(s[12], 0), Or(s[13], 0));
-    Queue(a);
+    CameraStart(a, 1, s, 11);
     const int32_t look = s[1];
     a.Byte3 = look < 3 ? 6 : 1;
     a.Byte2 = look == 0 ? 1 : look == 1 ? 2 : look == 2 ? 4 : 0;
@@ -511,15 +518,7 @@ void EventStepHandlers::StepCameraRotate(EventContext&, const ScriptParams& s)
 {
     s[13];
     BattleAction a = NewAction();
-    a.Byte1 = 3;
-    a.Byte4 = 5;
-    a.Byte5 = 1;
-    Queue(a);
-    a.Byte3 = 2;
-    a.Byte4 = 0;
-    a.Value1 = 0;
-    SetVector1(a, Or(s[6], 0), Or(s[7], 0), Or(s[8], 0));
-    Queue(a);
+    CameraStart(a, 2, s, 6);
     if (Set(s[11]))
         a.Value2 = s[11];
     if (Set(s[12]))

@@ -25,7 +25,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Tween/Tween.h"
-#include "Tests/Game/EventScripts/ScriptRows.h"
+#include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>

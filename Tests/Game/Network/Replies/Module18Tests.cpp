@@ -6,7 +6,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
-#include "Tests/Game/EventScripts/ScriptRows.h"
+#include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
 #include <bit>
