@@ -1,0 +1,12 @@
+#include "Game/MainScreen/Win34Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win34Ctrl)
+
+void Win34Ctrl::Reset() { RecordCall("Win34Ctrl", "Reset"); }
+void Win34Ctrl::ResetSceneState() { RecordCall("Win34Ctrl", "ResetSceneState"); }
+void Win34Ctrl::ReturnAfterBattle() { RecordCall("Win34Ctrl", "ReturnAfterBattle"); }
+} // namespace Game
