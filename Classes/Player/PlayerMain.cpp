@@ -16,7 +16,9 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/UI/Windows/UiScripts.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
@@ -58,6 +60,8 @@ int main(int argc, const char** argv)
     // The sample content's script class and the game's behaviours live in this program.
     RegisterSampleScripts();
     Game::RegisterGameScripts();
+    Game::Ui::RegisterUiScripts();
+    Game::InstallBattleFx();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

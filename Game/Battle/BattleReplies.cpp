@@ -14,6 +14,7 @@
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
+#include "Game/MainScreen/Win60View.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -174,17 +175,6 @@ void ClearAndRead(NetMessage& m)
     PacketIO::ReadByte(m.Payload);
 }
 } // namespace
-
-// ---- Module 2: scene results ----
-
-void NetManager::OnMsg_2_21(NetMessage& m)
-{
-    // Result 1 stops the player's actor (no scene actors move here); any other clears the battle's busy flag.
-    if (PacketIO::ReadByte(m.Payload) != 1)
-        M5Scene()->ClearBusy();
-}
-
-void NetManager::OnMsg_2_22(NetMessage& m) { OnMsg_2_21(m); }
 
 // ---- Start and result ----
 
@@ -664,25 +654,5 @@ void RegisterBattle()
     PlayerData::Hooks().UnitFromRole = [](uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail) {
         return BattleCalc::BuildOwnUnitData(slotWord, role, detail);
     };
-    const struct
-    {
-        uint8_t main, sub;
-        NetMessageHandler handler;
-    } handlers[] = {
-        {2, 21, &NetManager::OnMsg_2_21}, {2, 22, &NetManager::OnMsg_2_22}, {5, 1, &NetManager::OnMsg_5_1},
-        {5, 2, &NetManager::OnMsg_5_2},   {5, 3, &NetManager::OnMsg_5_3},   {5, 4, &NetManager::OnMsg_5_4},
-        {5, 5, &NetManager::OnMsg_5_5},   {5, 6, &NetManager::OnMsg_5_6},   {5, 7, &NetManager::OnMsg_5_7},
-        {5, 8, &NetManager::OnMsg_5_8},   {5, 9, &NetManager::OnMsg_5_9},   {5, 10, &NetManager::OnMsg_5_10},
-        {5, 11, &NetManager::OnMsg_5_11}, {5, 12, &NetManager::OnMsg_5_12}, {5, 20, &NetManager::OnMsg_5_20},
-        {5, 21, &NetManager::OnMsg_5_21}, {5, 22, &NetManager::OnMsg_5_22}, {5, 23, &NetManager::OnMsg_5_23},
-        {5, 24, &NetManager::OnMsg_5_24}, {5, 30, &NetManager::OnMsg_5_30}, {5, 31, &NetManager::OnMsg_5_31},
-        {5, 32, &NetManager::OnMsg_5_32}, {5, 33, &NetManager::OnMsg_5_33}, {5, 34, &NetManager::OnMsg_5_34},
-        {5, 35, &NetManager::OnMsg_5_35}, {5, 36, &NetManager::OnMsg_5_36}, {5, 51, &NetManager::OnMsg_5_51},
-        {5, 52, &NetManager::OnMsg_5_52}, {5, 100, &NetManager::OnMsg_5_100}, {5, 200, &NetManager::OnMsg_5_200},
-        {5, 201, &NetManager::OnMsg_5_201}, {5, 210, &NetManager::OnMsg_5_210}, {5, 211, &NetManager::OnMsg_5_211},
-        {5, 212, &NetManager::OnMsg_5_212},
-    };
-    for (const auto& h : handlers)
-        NetManager::InstallHandler(h.main, h.sub, h.handler);
 }
 } // namespace Game

@@ -418,8 +418,8 @@ void BattleScene::PrepareHomeWindowsForBattle()
 System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
 {
     System::Ref<BattleScene> self(this);
-    BattleFlow* flow = BattleFlow::Instance().Get();
-    HomeSceneManager* home = HomeSceneManager::Instance().Get();
+    const System::Ref<BattleFlow> flow = BattleFlow::Instance();
+    const System::Ref<HomeSceneManager> home(HomeSceneManager::Instance());
 
     // Step 0: the waiting window, the waves, the stage.
     self->abortFlag = true;
@@ -635,6 +635,11 @@ void BattleScene::StartTurnClock()
 void BattleScene::ApplyUnitAnimSpeed()
 {
     // The unit models are plain objects until the character models arrive: no animator to set.
+}
+
+System::Ref<BattleUnit> BattleScene::FindUnitByIndex(int32_t serial) const
+{
+    return GetUnitBySerial(serial);
 }
 
 void BattleScene::ResetForTests()

@@ -45,6 +45,9 @@ class BattleScene final : public MonoSingleton<BattleScene>,
     ZORVO_CLASS(BattleScene, MonoSingleton<BattleScene>)
 
 public:
+    // The class-level scene mode (10 and 11 during battles).
+    static inline uint8_t sceneMode = 0;
+
     // ---- Fields (13.240) ----
     System::Boolean busy;
     System::Boolean running;
@@ -138,7 +141,7 @@ public:
     // units[side, slot]; null for a side other than 0 and 1 or a slot above 8.
     System::Ref<BattleUnit> GetUnitAt(uint8_t side, uint8_t slot) const;
     System::Ref<BattleUnit> GetUnitBySerial(int32_t serial) const;
-    System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const { return GetUnitBySerial(serial); }
+    System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const;
     // A new array of the nine units of a side (null for a side other than 0 and 1).
     System::Ref<System::Array<System::Ref<BattleUnit>>> GetSideUnits(uint8_t side) const;
     System::Ref<System::List<System::Ref<BattleUnit>>> GetPresentUnits(uint8_t side) const;

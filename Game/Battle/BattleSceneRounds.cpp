@@ -859,9 +859,8 @@ bool BattleScene::PreviewAction(const CommandSelection& chosen)
             units[shown][slot]->view->SetSelectableLook(true);
     for (const UnitRef& u : candidates)
         u->view->SetCandidateLook(true);
-    if (HomeSceneManager::HasInstance() || true)
-        HomeSceneManager::Instance()->GetCameraController()->MoveTo(
-            cameraBase + ZorvoEngine::Vector3{0, 0, ownShown ? -3.76f : 6.22f}, 0.1f);
+    HomeSceneManager::Instance()->GetCameraController()->MoveTo(
+        cameraBase + ZorvoEngine::Vector3{0, 0, ownShown ? -3.76f : 6.22f}, 0.1f);
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Scene/EffectManager.h"
-#include "Game/UI/Effects/TweenFx.h"
 #include "Game/UI/GameUi.h"
 #include "Game/Text/Misc/MiscUtil.h"
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -35,7 +35,7 @@ void BattleTween::Init()
     awaitedWindowId = -1;
     windowOpened = false;
     EventHub::Instance()->AddWindowEventListener(this);
-    player = System::New<TweenFxPlayer>();
+    player = s_PlayerFactory ? s_PlayerFactory() : nullptr;
 }
 
 void BattleTween::OnRelease()
@@ -48,7 +48,7 @@ void BattleTween::OnRelease()
 
 bool BattleTween::HasSequence() const
 {
-    return player && player->GetSequence().Get() != nullptr;
+    return player && player->HasSequence();
 }
 
 bool BattleTween::IsPlaying() const
@@ -58,7 +58,10 @@ bool BattleTween::IsPlaying() const
 
 void BattleTween::AppendAction(const BattleAction& action)
 {
-    player->Play(action);
+    if (player)
+        player->Play(action);
+    else
+        LogMessageOnce("BattleTween: no sequence player is installed; the step is dropped", kModeError, 0);
 }
 
 void BattleTween::Play()

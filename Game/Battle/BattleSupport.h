@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace ZorvoEngine
 {
@@ -20,8 +21,22 @@ class GameObject;
 
 namespace Game
 {
-class TweenFxPlayer;
 struct BattleAction;
+
+// The sequence player the battle tween forwards to. The effect sequences sit above the battle, so
+// they install theirs at start-up (Game/Battle/Fx, InstallBattleFx).
+class IBattleSequencePlayer
+{
+public:
+    virtual ~IBattleSequencePlayer() = default;
+    virtual bool HasSequence() const = 0;
+    virtual bool IsActive() const = 0;
+    virtual void Play(const BattleAction& step) = 0;
+    virtual void Start() = 0;
+    virtual void Pause() = 0;
+    virtual void Kill() = 0;
+    virtual void Clear() = 0;
+};
 
 class BattleTween final : public Singleton<BattleTween>, public IEventListener<WindowEvent>
 {
@@ -30,7 +45,13 @@ class BattleTween final : public Singleton<BattleTween>, public IEventListener<W
 public:
     System::Boolean windowOpened;
     int32_t awaitedWindowId;
-    System::Ref<TweenFxPlayer> player;
+    std::unique_ptr<IBattleSequencePlayer> player;
+
+    using PlayerFactory = std::unique_ptr<IBattleSequencePlayer> (*)();
+    // The factory of the tween's player; a tween made while none is installed has no player: it
+    // holds no sequence and a step appended to it is dropped with a logged error.
+    static void InstallPlayerFactory(PlayerFactory factory) { s_PlayerFactory = factory; }
+    static inline PlayerFactory s_PlayerFactory = nullptr;
 
     // awaitedWindowId -1, the window-event listener, a new player.
     void Init() override;

@@ -1,10 +1,15 @@
 #pragma once
-// The module-19 party controller: whether it is active with a party, and its members' battle
-// records (the own formation comes from them then). Declared for the battle code; until the main
-// screen builds it, it is never active.
+// The module-19 activity of the main screen: its active value, start and end times, three indicator
+// bytes, three count bytes and the three result bytes of its last run, and
+// its members' battle records.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Platform/Managed/DateTime.h"
+
+#include <cstdint>
 
 namespace Game
 {
@@ -12,10 +17,27 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
 {
     ZORVO_CLASS(Mod19Sub1Ctrl, Singleton<Mod19Sub1Ctrl>)
 
-public:
-    bool active = false;
-    bool IsActive() const { return active; }
-    bool HasParty() const { return active && members.Get() != nullptr; }
+    uint32_t activeValue = 0;
+    System::DateTime startTime{};
+    System::DateTime endTime{};
+    uint8_t indicators[3] = {};
+    uint8_t counts[3] = {};
+    uint8_t resultBytes[3] = {};
+
+    // The members' battle records while active with a party (the own formation comes from them).
     System::Ref<System::Array<BattleUnitRecord>> members;
+
+    bool IsActive() const { return activeValue != 0; }
+    bool HasParty() const { return IsActive() && members.Get() != nullptr; }
+    void SetActiveValue(uint32_t value);
+    void SetStartTime(System::DateTime time);
+    void SetEndTime(System::DateTime time);
+    // A position outside 0-2 is ignored.
+    void SetIndicator(int32_t position, uint8_t value);
+    void SetCount(int32_t position, uint8_t value);
+    // Indicators, counts and lists emptied, the active value and the selection cleared.
+    void Reset();
+    // The player's position on entering a map.
+    void SetPosition(float x, float y, float z);
 };
 } // namespace Game

@@ -1,20 +1,29 @@
 #pragma once
-// The controller of window 130, the list of recorded fights. Declared for the battle replies; until
-// the module-15 features are built its operation records its calls (ReplySink.h).
+// The three-slot board of window 130: three entries and a derived number per slot.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
-#include <string>
 
 namespace Game
 {
+struct TripleSlotEntry;
+
 class Win130Ctrl final : public Singleton<Win130Ctrl>
 {
     ZORVO_CLASS(Win130Ctrl, Singleton<Win130Ctrl>)
 
-public:
-    // One recorded fight: its id, kind and the two participants (8-byte value and name each).
+    // Slots above 2 are ignored; an empty entry is filled from the player.
+    void SetSlotEntry(const TripleSlotEntry& entry);
+    void UpdateSlotStanding(uint8_t slot, uint16_t level, uint32_t power, uint32_t experience);
+    // A routine that redraws the window from the board.
+    System::Ref<System::IEnumerator> RefreshRoutine();
+    // One recorded fight of the fight list: its id, kind and the two participants (8-byte value
+    // and name each).
     void AddFightRecord(uint32_t fightId, uint8_t kind, int64_t firstValue, const System::Ref<System::String>& firstName,
                         int64_t secondValue, const System::Ref<System::String>& secondName);
 };

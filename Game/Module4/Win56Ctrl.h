@@ -1,7 +1,8 @@
 #pragma once
-// The window-56 controller: refreshes on a unit selection of the battle window and tests the
-// position code of a tapped target. Declared for the battle code; until the module-4 features are
-// built its refresh records its call and every tap is allowed.
+// The controller of window 56: its queued action and the player flag that opens its configured
+// item.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
 
@@ -13,9 +14,17 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
 {
     ZORVO_CLASS(Win56Ctrl, Singleton<Win56Ctrl>)
 
-public:
+    // The player flag of the configured item (806 unless the login reply sets another).
+    static inline int32_t s_ConfiguredFlag = 806;
+
+    // Continues the queued action after a (4,55) success.
+    void OnSub55();
+    // 1 when the player has the configured flag, else 0.
+    int32_t GetConfiguredItemCount() const;
+    // Refreshes on a unit selection of the battle window.
     void Refresh();
-    // Position code side x 10 + slot + 11 (11-19 own side, 21-29 opposing side).
+    // Whether a tapped target may be chosen; position code side x 10 + slot + 11 (11-19 own side,
+    // 21-29 opposing side). Every tap is allowed until the feature is built.
     bool IsTapAllowed(int32_t positionCode);
     bool refuseTaps = false;
 };

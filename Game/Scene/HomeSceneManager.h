@@ -1,12 +1,16 @@
 #pragma once
-// The home scene manager, as far as the battle needs it headless: the scene mode byte (with the
-// previous mode), the current map id and variant, a map load that ends the next frame, and a camera
-// controller that records the moves it is asked for.
+// The home scene: the current scene and its variant, the map name, the map entry routine, the
+// scene's value slots and its line window; built so far as the battle needs it headless: the scene
+// mode byte (with the previous mode), the current map id and variant, a map load that ends the next
+// frame, and a camera controller that records the moves it is asked for.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
-#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Game
@@ -29,18 +33,37 @@ public:
     int32_t restores = 0;
 };
 
-class HomeSceneManager final : public MonoSingleton<HomeSceneManager>
+class HomeSceneManager final : public Singleton<HomeSceneManager>
 {
-    ZORVO_CLASS(HomeSceneManager, MonoSingleton<HomeSceneManager>)
+    ZORVO_CLASS(HomeSceneManager, Singleton<HomeSceneManager>)
 
-public:
+    uint16_t sceneId = 0;
+    uint8_t sceneVariant = 0;
+    uint8_t mapKind = 0;
+    uint8_t blocked = 0;
+    bool mapFlag18 = false;
+
+    void SetMapName(const System::Ref<System::String>& name);
+    // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
+    // CreateMapEntryRoutine.
+    void StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z);
+    void ClearSceneValues();
+    // Keys 1 to the table length; others are ignored.
+    void SetSceneValue(uint8_t key, uint16_t value);
+    // Opens window 116 with [1]. Alias: OpenLineWindow.
+    void SetFlagList(int32_t count, const std::vector<bool>& flags);
+    bool HasMapFlag18() const { return mapFlag18; }
+    uint8_t IsBlocked() const { return blocked; }
+    uint16_t GetSceneId() const { return sceneId; }
+    uint8_t GetSceneVariant() const { return sceneVariant; }
+    bool IsMapKind2Or7() const { return mapKind == 2 || mapKind == 7; }
+
     uint8_t GetSceneMode() const { return sceneMode; }
     // The previous mode is kept; apply leaves the follow-up to ApplySceneMode.
     void SetSceneMode(uint8_t mode, bool apply);
     void ApplySceneMode() { ++appliedModes; }
     uint8_t GetMapId() const { return mapId; }
     uint8_t GetMapVariant() const { return mapVariant; }
-    uint16_t GetSceneId() const { return sceneId; }
     bool IsSceneReady() const { return ready; }
     // Loads the map (it is current from the next frame on).
     System::Ref<System::IEnumerator> CreateMapLoadRoutine(uint8_t map, uint8_t variant);
@@ -50,7 +73,6 @@ public:
     uint8_t previousMode = 0;
     uint8_t mapId = 0;
     uint8_t mapVariant = 0;
-    uint16_t sceneId = 0;
     bool ready = true;
     int32_t appliedModes = 0;
     int32_t mapLoads = 0;

@@ -1,0 +1,24 @@
+#pragma once
+// Window 60: its current panel and scroll list.
+// Declared for its callers; until the window is built its operations record their calls
+// (Game/Foundation/ReplySink.h).
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win60View final : public Singleton<Win60View>
+{
+    ZORVO_CLASS(Win60View, Singleton<Win60View>)
+
+    // The view while window 60 is loaded as it, else null.
+    static Win60View* Find();
+    void Refresh();
+    // The refresh after a claim of window 60 (5,12); the value is the panel to show.
+    void Refresh(int32_t value);
+    // Whether the window is active (shown).
+    bool IsActive() const;
+};
+} // namespace Game
