@@ -415,6 +415,58 @@ void BattleScene::PrepareHomeWindowsForBattle()
         Win34Ctrl::Instance()->ResetSceneState();
 }
 
+void BattleScene::SpawnQueuedModels()
+{
+    pendingModels = 9 * (ownFormations->Count() + enemyFormations->Count());
+    for (const System::Ref<System::List<Formation>>& list : {ownFormations, enemyFormations})
+        for (int32_t f = 0; f < list->Count(); ++f)
+        {
+            const Formation formation = list->get_Item(f);
+            for (int32_t i = 0; i < 9; ++i)
+                SpawnUnitModel(formation.Get() && i < formation->GetLength() ? formation->Data()[i] : nullptr);
+        }
+}
+
+void BattleScene::EnterLoadedBattle()
+{
+    const System::Ref<BattleFlow> flow = BattleFlow::Instance();
+    const System::Ref<HomeSceneManager> home(HomeSceneManager::Instance());
+    if (IGameUi* ui = GetGameUi())
+        ui->Navigate(11, {});
+    if (Win11View* window = Win11View::Find())
+    {
+        window->ResetPanels();
+        window->HideBadge();
+    }
+    ResetSettings();
+    LoadFormation(0);
+    LoadFormation(1);
+    RecountSides(0);
+    RecountSides(1);
+    CountAlive(0);
+    CountAlive(1);
+    for (int32_t p = 0; p < 9; ++p)
+        for (int32_t side = 0; side < 2; ++side)
+        {
+            BattleUnit& u = *units[side][p];
+            if (u.GetUnitId() != 0)
+            {
+                u.ComputeAllyBonus();
+                u.ApplyAllyBonus();
+            }
+        }
+    loadProgress = 1.0f;
+    UpdateBattleControls();
+    flow->SetSpeed(flow->GetSpeed());
+    RequestWaitCtrl::ShowWindow4(switches.Switch8 != 0);
+    if (home->GetSceneMode() != 3)
+    {
+        home->SetSceneMode(3, true);
+        home->ApplySceneMode();
+    }
+    abortFlag = false;
+}
+
 System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
 {
     System::Ref<BattleScene> self(this);
@@ -444,15 +496,11 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
     self->sceneSlots->SetActive(true);
     flow->ResetCollections();
     flow->PlayWaveIntro();
-    self->pendingModels = 9 * (self->ownFormations->Count() + self->enemyFormations->Count());
-    for (const System::Ref<System::List<Formation>>& list : {self->ownFormations, self->enemyFormations})
-        for (int32_t f = 0; f < list->Count(); ++f)
-        {
-            const Formation formation = list->get_Item(f);
-            for (int32_t i = 0; i < 9; ++i)
-                self->SpawnUnitModel(formation.Get() && i < formation->GetLength() ? formation->Data()[i] : nullptr);
-        }
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return self->pendingModels <= 0; }));
+    self->SpawnQueuedModels();
+    // The condition is a named local: a closure made inside the yield expression was destroyed twice
+    // by the compiler's routine transform, releasing the manager once too often.
+    const System::Ref<System::Func<bool>> modelsDone = System::Func<bool>::New([self] { return self->pendingModels <= 0; });
+    co_yield MiscUtil::WaitForCondition(modelsDone);
 
     // Step 2 and 3: an effect, then the map.
     self->loadProgress = 0.7f;
@@ -462,40 +510,7 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
     // Step 4: the waiting window's done flag (a missing window counts as done).
 
     // Step 5: enter.
-    if (IGameUi* ui = GetGameUi())
-        ui->Navigate(11, {});
-    if (Win11View* window = Win11View::Find())
-    {
-        window->ResetPanels();
-        window->HideBadge();
-    }
-    self->ResetSettings();
-    self->LoadFormation(0);
-    self->LoadFormation(1);
-    self->RecountSides(0);
-    self->RecountSides(1);
-    self->CountAlive(0);
-    self->CountAlive(1);
-    for (int32_t p = 0; p < 9; ++p)
-        for (int32_t side = 0; side < 2; ++side)
-        {
-            BattleUnit& u = *self->units[side][p];
-            if (u.GetUnitId() != 0)
-            {
-                u.ComputeAllyBonus();
-                u.ApplyAllyBonus();
-            }
-        }
-    self->loadProgress = 1.0f;
-    self->UpdateBattleControls();
-    flow->SetSpeed(flow->GetSpeed());
-    RequestWaitCtrl::ShowWindow4(self->switches.Switch8 != 0);
-    if (home->GetSceneMode() != 3)
-    {
-        home->SetSceneMode(3, true);
-        home->ApplySceneMode();
-    }
-    self->abortFlag = false;
+    self->EnterLoadedBattle();
     self->battleRoutine = CoroutineHandle();
     if (flow->GetState() == BattleFlow::Over)
         self->FinishEndedBattle();

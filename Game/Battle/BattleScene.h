@@ -28,6 +28,8 @@ class Transform;
 
 namespace Game
 {
+inline void (*gDbg)(const char*) = nullptr;
+#define DBG(x) do { if (gDbg) gDbg(x); } while (0)
 class BattleUnit;
 class BattleUnitView;
 class BattleStage;
@@ -276,6 +278,9 @@ public:
 
 private:
     void EnsureSetUp();
+    // The steps of the battle routine between its waits.
+    void SpawnQueuedModels();
+    void EnterLoadedBattle();
     bool m_Listening = false;
     void StopListening();
 };
