@@ -1,6 +1,6 @@
 // The battle manager and flow: local battles with waves played on the virtual clock, the side
 // settings and counts, the command choice, and the requests of module 5 byte for byte against the
-// test game server.
+// test game server, and the module-5 replies read from their payloads.
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
 namespace Game
 {
@@ -330,6 +332,76 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     ASSERT_TRUE(server.WaitFor(5, 6, 2, 2000));
     EXPECT_EQ(server.CountReceived(5, 2), 1);
     scene()->running = false;
+}
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+using namespace BattleTest;
+
+void Reply(uint8_t main, uint8_t sub, const Tools::Bytes& bytes, void (*handler)(NetMessage&))
+{
+    NetMessage m;
+    m.Main = main;
+    m.Sub = sub;
+    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), m.Payload.Data->Data());
+    m.Payload.Length = static_cast<int32_t>(bytes.size());
+    handler(m);
+}
+
+class BattleReplyTest : public Fixture
+{
+protected:
+    BattleScene* scene() { return BattleScene::Instance().Get(); }
+};
+
+// The start reply takes its flags; the wave reply skips a set-up without a row and marks the
+// flagged places; the round reply keeps only commands on a real side and place; the result reply
+// writes 1 for a won and 2 for a lost battle.
+TEST_F(BattleReplyTest, ModuleFiveRepliesReadTheirPayloadsAndDropWhatIsOutOfRange)
+{
+    FillLocalBattleTables();
+    scene()->busy = true;
+    Reply(5, 1, Tools::ByteWriter().U8(1).U8(1).U8(3).U8(0).U8(1).U8(7).U8(8).U8(9).U8(4), &NetManager::OnMsg_5_1);
+    EXPECT_FALSE(scene()->GetBusyFlag());
+    EXPECT_TRUE(scene()->noEarlyExit);
+    EXPECT_EQ(scene()->battleKind, 3);
+    EXPECT_TRUE(scene()->endPending);
+    EXPECT_TRUE(scene()->playerIsSideOne);
+    EXPECT_EQ(scene()->captureTries, 4);
+    EXPECT_EQ(BattleLog::Instance()->captionBytes, (std::array<uint8_t, 3>{7, 8, 9}));
+
+    Reply(5, 31, Tools::ByteWriter().U8(0).U8(2).U16(99).U8(0).U16(2).U8(1).U8(2), &NetManager::OnMsg_5_31);
+    ASSERT_EQ(scene()->waves->Count(), 1);
+    EXPECT_EQ(scene()->waves->get_Item(0).id, 2);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation wave = scene()->enemyFormations->get_Item(0);
+    EXPECT_NE(wave->Data()[1]->GetUnitId(), 0);
+    EXPECT_EQ(wave->Data()[1]->data.Flag32, 1u);
+    EXPECT_NE(wave->Data()[2]->GetUnitId(), 0);
+    EXPECT_EQ(wave->Data()[2]->data.Flag32, 0u);
+    EXPECT_EQ(wave->Data()[0]->GetUnitId(), 0);
+
+    // Side 1 is the player's (side one); side 3 and place 10 are out of range.
+    Reply(5, 20,
+          Tools::ByteWriter().U8(2).U8(3).U8(1).U8(1).U16(5).U8(3).U8(1).U16(5).U8(2).U8(10).U16(5),
+          &NetManager::OnMsg_5_20);
+    CommandList commands;
+    ASSERT_TRUE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands));
+    ASSERT_EQ(commands->Count(), 1);
+    EXPECT_EQ(commands->get_Item(0).side, 0);
+    EXPECT_EQ(commands->get_Item(0).slot, 0);
+    EXPECT_EQ(commands->get_Item(0).actionId, 5);
+
+    for (const auto& [won, result] : {std::pair<uint8_t, uint8_t>{1, 1}, {0, 2}})
+    {
+        Reply(5, 2, Tools::ByteWriter().U8(1).U8(won), &NetManager::OnMsg_5_2);
+        EXPECT_EQ(scene()->result, result) << int(won);
+    }
 }
 } // namespace
 } // namespace Game
