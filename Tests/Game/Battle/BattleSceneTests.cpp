@@ -403,5 +403,50 @@ TEST_F(BattleReplyTest, ModuleFiveRepliesReadTheirPayloadsAndDropWhatIsOutOfRang
         EXPECT_EQ(scene()->result, result) << int(won);
     }
 }
+
+// Fills check their input first: a side other than 1 and 2, more than nine fighters or a local side
+// above 1 fill nothing. The speed refuses 0 and less; a new battle clears the kind-11 flag; the least
+// duration is measured on the game clock.
+TEST_F(BattleReplyTest, FillsSpeedAndTimeLimitRefuseWhatIsOutOfRange)
+{
+    auto groups = [](uint8_t side, int32_t count) {
+        Ref<Array<PartyRecord>> g = Array<PartyRecord>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g->Data()[i] = NewRecord<PartyRecord>();
+            g->Data()[i].Side = side;
+            for (int32_t m = 0; m < g->Data()[i].Members->GetLength(); ++m)
+                g->Data()[i].Members->Data()[m].Slot = static_cast<uint8_t>(1 + (2 * i + m) % 9);
+        }
+        return g;
+    };
+    const int32_t own = scene()->ownFormations->Count();
+    const int32_t enemy = scene()->enemyFormations->Count();
+    scene()->FillFormationFromFight(groups(3, 1));
+    scene()->FillFormationFromFight(groups(1, 5)); // ten fighters
+    scene()->FillFormationFromRows(2, {1});
+    EXPECT_EQ(scene()->ownFormations->Count(), own);
+    EXPECT_EQ(scene()->enemyFormations->Count(), enemy);
+    EXPECT_EQ(scene()->waves->Count(), 0);
+
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    ASSERT_TRUE(flow->SetSpeed(2.0f));
+    for (float bad : {0.0f, -1.0f})
+        EXPECT_FALSE(flow->SetSpeed(bad)) << bad;
+    EXPECT_EQ(flow->GetSpeed(), 2.0f);
+
+    flow->isKind11 = true;
+    scene()->PrepareBattle();
+    EXPECT_FALSE(flow->isKind11);
+
+    scene()->startTime = GameClock::RealTime();
+    scene()->minDuration = 1.0f;
+    EXPECT_FALSE(scene()->CheckTimeLimit());
+    EXPECT_EQ(scene()->endReason, 2);
+    scene()->endReason = 0;
+    BehaviourTest::Frames(60); // 1.2 s on the virtual clock
+    EXPECT_TRUE(scene()->CheckTimeLimit());
+    EXPECT_EQ(scene()->endReason, 0);
+}
 } // namespace
 } // namespace Game
