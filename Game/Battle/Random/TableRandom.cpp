@@ -80,6 +80,14 @@ inline DigitTable& CurrentDigits()
     return t;
 }
 
+// Out of the draw's path, so the draw keeps its walk in registers.
+[[gnu::noinline, gnu::cold]] void NoteEmptyTable(DigitTable& t)
+{
+    if (!t.emptyLogged)
+        ErrorString("Random digit table is empty: battle rolls draw 0.");
+    t.emptyLogged = true;
+}
+
 inline uint8_t NextDigitIn(DigitTable& t, uint8_t& row, uint8_t& cursor, uint8_t step)
 {
     while (cursor >= TableRandom::Base)
@@ -90,12 +98,8 @@ inline uint8_t NextDigitIn(DigitTable& t, uint8_t& row, uint8_t& cursor, uint8_t
     if (row == 0 || row > t.rows)
         row = 1;
     uint8_t d = 0;
-    if (t.rows == 0)
-    {
-        if (!t.emptyLogged)
-            ErrorString("Random digit table is empty: battle rolls draw 0.");
-        t.emptyLogged = true;
-    }
+    if (t.rows == 0) [[unlikely]]
+        NoteEmptyTable(t);
     else
         d = t.digits[static_cast<size_t>(row - 1) * TableRandom::Base + cursor];
     cursor = static_cast<uint8_t>(cursor + step);
@@ -108,32 +112,38 @@ uint8_t TableRandom::NextDigit(uint8_t& row, uint8_t& cursor, uint8_t step)
     return NextDigitIn(CurrentDigits(), row, cursor, step);
 }
 
-int32_t TableRandom::Draw(int32_t n, uint8_t& row, uint8_t& cursor, uint8_t& step)
+int32_t TableRandom::Draw(int32_t n, uint8_t& rowState, uint8_t& cursorState, uint8_t& stepState)
 {
     DigitTable& t = CurrentDigits();
-    if (step == 0)
-        step = 1;
-    if (n < 1)
-    {
-        NextDigitIn(t, row, cursor, step);
-        return 0;
-    }
-    int32_t k = 0;
-    for (int32_t m = n; (m - 1) / Base > 0; m /= Base)
-        ++k;
+    // The walk runs on locals written back once: byte-sized state behind references would alias
+    // the digit table and be reloaded on every digit.
+    uint8_t row = rowState;
+    uint8_t cursor = cursorState;
+    const uint8_t step = stepState == 0 ? 1 : stepState;
     int64_t sum = 0;
-    int64_t weight = 1;
-    for (int32_t i = 0; i <= k; ++i)
+    if (n < 1)
+        NextDigitIn(t, row, cursor, step);
+    else
     {
-        if (n > Base)
-            n /= Base;
-        const float x = static_cast<float>(NextDigitIn(t, row, cursor, step));
-        if (i == k)
-            sum += weight * static_cast<int64_t>(std::trunc(static_cast<float>(n) * (x / static_cast<float>(Base))));
-        else
-            sum += static_cast<int64_t>(std::trunc(static_cast<float>(weight) * x));
-        weight *= Base;
+        int32_t k = 0;
+        for (int32_t m = n; (m - 1) / Base > 0; m /= Base)
+            ++k;
+        int64_t weight = 1;
+        for (int32_t i = 0; i <= k; ++i)
+        {
+            if (n > Base)
+                n /= Base;
+            const float x = static_cast<float>(NextDigitIn(t, row, cursor, step));
+            if (i == k)
+                sum += weight * static_cast<int64_t>(std::trunc(static_cast<float>(n) * (x / static_cast<float>(Base))));
+            else
+                sum += static_cast<int64_t>(std::trunc(static_cast<float>(weight) * x));
+            weight *= Base;
+        }
     }
+    rowState = row;
+    cursorState = cursor;
+    stepState = step;
     return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
 }
 
