@@ -3,12 +3,14 @@
 // test game server, and the module-5 replies read from their payloads.
 
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Random/TableRandom.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
@@ -168,6 +170,54 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     ReplySink::ResetSeams();
     const std::vector<std::string> second = PlayLocalBattle();
     EXPECT_EQ(first, second);
+}
+
+// Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
+// energy, and every battle ends.
+TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
+{
+    uint32_t seed = 12345;
+    for (int32_t run = 0; run < 6; ++run)
+    {
+        Ref<Array<RandomSequenceRow>> rows = Array<RandomSequenceRow>::New(3);
+        for (int32_t r = 0; r < 3; ++r)
+        {
+            RandomSequenceRow row = NewRecord<RandomSequenceRow>();
+            row.id = r + 1;
+            for (int32_t i = 0; i < 100; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                row.values->Data()[i] = static_cast<uint8_t>((seed >> 16) % 100);
+            }
+            rows->Data()[r] = row;
+        }
+        ConfigTables::BuildByteSequenceTable(rows);
+        TableRandom::ResetForTests();
+        PlayerData::Instance()->SetRandomState(1u | ((seed >> 8) % 100) << 8 | (1u + run) << 16);
+        int32_t violations = 0;
+        int32_t records = 0;
+        FillLocalBattleTables();
+        flow()->onFightRecord = [&](const sFightInfo&) {
+            ++records;
+            for (uint8_t side = 0; side < 2; ++side)
+                for (uint8_t slot = 0; slot < 9; ++slot)
+                {
+                    const Ref<BattleUnit> u = scene()->GetUnitAt(side, slot);
+                    if (u->GetHp() > u->GetMaxHp() || u->GetEnergy() > 10000)
+                        ++violations;
+                }
+        };
+        flow()->SetAuto(true);
+        BattleSwitches sw{};
+        sw.Switch8 = 1;
+        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+        EXPECT_LT(PlayOut(4000), 4000) << "run " << run;
+        flow()->onFightRecord = nullptr;
+        EXPECT_GT(records, 0) << "run " << run;
+        EXPECT_EQ(violations, 0) << "run " << run;
+        EXPECT_FALSE(scene()->IsRunning()) << "run " << run;
+        ReplySink::ResetSeams();
+    }
 }
 
 TEST_F(BattleSceneTest, TheControlledUnitsComeFirstInTheTurnOrder)
