@@ -498,5 +498,45 @@ TEST_F(BattleReplyTest, FillsSpeedAndTimeLimitRefuseWhatIsOutOfRange)
     EXPECT_TRUE(scene()->CheckTimeLimit());
     EXPECT_EQ(scene()->endReason, 0);
 }
+
+// The switch table arrives keyed by its first byte and the start reply picks from it; the set-up
+// the client builds for a server formation (5:32) holds the units at their places; a claim reaches
+// window 60's controller; a command without a place (5:24 slot 0) is dropped.
+TEST_F(BattleReplyTest, SwitchTableBuiltFormationsClaimsAndEmptyCommands)
+{
+    FillLocalBattleTables();
+    Reply(5, 100,
+          Tools::ByteWriter().U8(2).U8(4).U8(9).U8(8).U8(7).U8(6).U8(5).U8(4).U8(3).U8(2).U8(1).U8(4).U8(0).U8(0).U8(0)
+              .U8(0).U8(0).U8(0).U8(0).U8(0).U8(0),
+          &NetManager::OnMsg_5_100);
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(4).Switch1, 9);
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(4).Switch9, 1) << "the first record of a key is kept";
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(5).Switch1, BattleSwitches::Defaults().Switch1);
+    Reply(5, 1, Tools::ByteWriter().U8(1).U8(0).U8(1).U8(4).U8(1).U8(0).U8(0).U8(0).U8(0), &NetManager::OnMsg_5_1);
+    EXPECT_EQ(scene()->switches.Switch2, 8);
+
+    // Place 3 holds monster 41 (marked), place 10 is out of range.
+    Reply(5, 32, Tools::ByteWriter().U8(0).U16(0).U8(2).U8(3).U16(900).U16(41).U8(1).U8(10).U16(900).U16(41).U8(0),
+          &NetManager::OnMsg_5_32);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    ASSERT_EQ(scene()->waves->Count(), 1);
+    EXPECT_EQ(scene()->waves->get_Item(0).value9, 101);
+    const Formation built = scene()->enemyFormations->get_Item(0);
+    EXPECT_NE(built->Data()[2]->GetUnitId(), 0);
+    EXPECT_EQ(built->Data()[2]->data.Flag32, 1u);
+    for (int32_t j : {0, 1, 3, 8})
+        EXPECT_EQ(built->Data()[j]->GetUnitId(), 0) << j;
+
+    ReplySink::Clear();
+    Reply(5, 12, Tools::ByteWriter().U8(1).U16(7), &NetManager::OnMsg_5_12);
+    Reply(5, 12, Tools::ByteWriter().U8(0).U16(8), &NetManager::OnMsg_5_12);
+    EXPECT_EQ(ReplySink::LinesOf("Mod5Sub11Ctrl"), (std::vector<std::string>{"Mod5Sub11Ctrl.ApplyClaim(7)"}));
+
+    scene()->ClearCommands();
+    Reply(5, 24, Tools::ByteWriter().U8(1).U8(0).U16(5).U8(2).U8(1).U8(0).U16(5).U8(2).U8(1), &NetManager::OnMsg_5_24);
+    CommandList commands;
+    EXPECT_FALSE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands) && commands.Get() &&
+                 commands->Count() > 0);
+}
 } // namespace
 } // namespace Game
