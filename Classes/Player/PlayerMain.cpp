@@ -16,6 +16,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/iOS/Device.h"
@@ -60,6 +61,7 @@ int main(int argc, const char** argv)
     RegisterSampleScripts();
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
+    Game::InstallBattleFx();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

@@ -1,36 +1,285 @@
 #pragma once
-// The battle scene: its ten switch bytes, its result-shown flag and its busy flag, and the scene
-// mode that the battle flow sets.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The battle manager: two sides of nine formation places of battle units, the queued formations of
+// each side, the enemy waves, the per-side hit-point sums and alive counts, the turn order of the
+// player's own units, the commands of each round, the battle's least duration, result and end
+// reason, the side settings chosen by the setting rules and the running battle routine. The module-5
+// replies, the battle flow and calculation, the event scripts and the battle window reach it through
+// Instance().
 
-#include "Game/Foundation/Singleton.h"
-#include "Game/Records/ModuleRecords.h"
+#include "Game/Battle/BattleRecords.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/MainScreen/Win11View.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/List.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
-#include <cstdint>
+#include <array>
+#include <functional>
 #include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+class Transform;
+}
 
 namespace Game
 {
-class BattleScene final : public Singleton<BattleScene>
-{
-    ZORVO_CLASS(BattleScene, Singleton<BattleScene>)
+class BattleUnit;
+class BattleUnitView;
+class BattleStage;
+class UnitSpawner;
+class SpawnedUnit;
 
+using Formation = System::Ref<System::Array<System::Ref<BattleUnit>>>;
+using CommandList = System::Ref<System::List<BattleCommand>>;
+
+// The map-event channel (13) carries an integer kind; the request channel (8) a kind and an array.
+class BattleScene final : public MonoSingleton<BattleScene>,
+                          public IEventListener<BattleCode>,
+                          public IEventListener<NavigationRequest>
+{
+    ZORVO_CLASS(BattleScene, MonoSingleton<BattleScene>)
+
+public:
     // The class-level scene mode (10 and 11 during battles).
     static inline uint8_t sceneMode = 0;
-    BattleSwitches switches = BattleSwitches::Defaults();
-    bool resultShown = false;
-    // Set while a battle runs, and while the battle manager is busy (the event scripts wait).
-    bool running = false;
-    bool busy = false;
 
+    // ---- Fields (13.240) ----
+    System::Boolean busy;
+    System::Boolean running;
+    System::Boolean windowFlag;
+    System::Boolean abortFlag;
+    float minDuration;
+    int32_t pendingModels;
+    int32_t turnCursor;
+    int32_t ownFirst;
+    int32_t ownLast;
+    int32_t stageId;
+    System::Ref<System::String> titleText;
+    System::Ref<System::String> opponentName;
+    float startTime; // the game clock's real time when the battle clock started
+    ZorvoEngine::Vector3 cameraBase;
+    ZorvoEngine::Vector2 bannerFrom;
+    ZorvoEngine::Vector2 bannerTo;
+    ZorvoEngine::Vector3 modelOffset;
+    System::Ref<System::Dictionary<uint8_t, CommandList>> roundCommands;
+    System::Ref<System::List<int32_t>> effectSlots;
+    System::Ref<System::List<BattleWaveRow>> waves;
+    System::Ref<System::List<Formation>> enemyFormations;
+    System::Ref<System::List<Formation>> ownFormations;
+    System::Ref<System::List<SettingRule>> enemyRules;
+    System::Ref<System::List<SettingRule>> ownRules;
+    System::Ref<System::List<System::Ref<ZorvoEngine::GameObject>>> summonObjects;
+    System::Ref<UnitSpawner> modelSpawner;
+    System::Ref<UnitSpawner> effectSpawner;
+    std::array<uint8_t, 2> aliveCount;
+    std::array<int32_t, 2> sideMaxHp;
+    std::array<int32_t, 2> sideHp;
+    System::Ref<BattleUnit> units[2][9];
+    CoroutineHandle battleRoutine;
+    System::Ref<Win11View> battleWindow;
+    BattleSideSetting enemySetting;
+    BattleSideSetting ownSetting;
+    System::Boolean localBattle;
+    System::Boolean resultShown;
+    System::Boolean playerIsSideOne;
+    System::Boolean commandsSent;
+    System::Boolean endPending; // IsKind3
+    uint8_t waveCount;
+    uint8_t waveIndex;
+    uint8_t captureTries;
+    int32_t nextUnitSerial;
+    int32_t selectedSerial;
+    std::array<int32_t, 6> turnOrder;
+    int32_t stageIdShown;
+    float loadProgress;
+    System::Ref<System::String> resultText;
+    uint8_t result; // 1 side 0 won, 2 side 1 won, 3 none
+    int32_t battleKind;
+    int32_t endReason; // 0 none, 2 time limit
+    BattleSwitches switches;
+    CommandSelection selection;
+    System::Ref<BattleStage> sceneSlots;
+    std::function<void()> endCallback;
+    System::Boolean watchMode; // IsReplay: set by 5:52
+    System::Boolean noEarlyExit;
+    System::Boolean firstMoveSide; // 0: side 0 moves first among equal units
+    System::Boolean arrivalEffect;
+
+    // ---- Engine messages and listeners ----
+    void Awake();
+    void Init() override;
+    void OnDestroy();
+    void OnEvent(const BattleCode& kind) override;          // the map-event channel
+    void OnEvent(const NavigationRequest& request) override; // the request channel
+    void OnMapEvent(int32_t kind);
+    void OnRequestEvent(const NavigationRequest& request);
+
+    // ---- Queries (13.240, 13.101) ----
     bool IsRunning() const { return running; }
     bool GetBusyFlag() const { return busy; }
+    void ClearBusy() { busy = false; }
+    void ClearBusyFlag() { ClearBusy(); }
+    bool GetWindowFlag() const { return windowFlag; }
+    bool IsWon() const { return result == 1; }
+    System::Ref<Win11View> GetBattleWindow();
+    void SetBattleWindow(const System::Ref<Win11View>& window) { battleWindow = window; }
+    System::Ref<System::String> GetTitleText() const { return titleText; }
+    void SetTitleText(const System::Ref<System::String>& text) { titleText = text; }
+    System::Ref<System::String> GetOpponentName() const { return opponentName; }
+    void SetOpponentName(const System::Ref<System::String>& name) { opponentName = name; }
+    int32_t GetTurnCursor() const { return turnCursor; }
+    // ownFirst 0, ownLast 1.
+    void ResetOwnRange();
+    System::Ref<System::Dictionary<uint8_t, CommandList>> GetCommandMap() const { return roundCommands; }
+    System::Ref<System::Dictionary<uint8_t, CommandList>> GetTurnScripts() const { return roundCommands; }
+    void ClearCommands();
+    // units[side, slot]; null for a side other than 0 and 1 or a slot above 8.
+    System::Ref<BattleUnit> GetUnitAt(uint8_t side, uint8_t slot) const;
+    System::Ref<BattleUnit> GetUnitBySerial(int32_t serial) const;
+    System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const;
+    // A new array of the nine units of a side (null for a side other than 0 and 1).
+    System::Ref<System::Array<System::Ref<BattleUnit>>> GetSideUnits(uint8_t side) const;
+    System::Ref<System::List<System::Ref<BattleUnit>>> GetPresentUnits(uint8_t side) const;
+    bool IsOwnSetting251() const { return ownSetting.id == 251; }
+    static bool IsValidSlot(uint8_t slot) { return slot < 9; }
+    System::Ref<BattleUnit> GetFirstMarkedUnit() const;
+    void SwapSlots(uint8_t side, uint8_t a, uint8_t b);
+    BattleSideSetting GetEnemySetting() const { return enemySetting; }
+    BattleSideSetting GetOwnSetting() const { return ownSetting; }
+    BattleSideSetting GetSideSetting(uint8_t side) const { return side != 0 ? enemySetting : ownSetting; }
+    BattleSideSetting GetSideRecord(uint8_t side) const { return GetSideSetting(side); }
+    // The wave row of number n (1-based), all zero when there is none.
+    BattleWaveRow GetWave(int32_t n) const;
+    BattleWaveRow GetStageRecord(int32_t n) const { return GetWave(n); }
+    ZorvoEngine::Vector3 GetUnitPosition(uint8_t side, uint8_t slot) const;
+    ZorvoEngine::Vector3 GetUnitScreenPoint(uint8_t side, uint8_t slot) const;
+    ZorvoEngine::Vector3 GetUnitTransformPosition(const System::Ref<BattleUnitView>& view) const;
+    static ZorvoEngine::Vector3 WorldToCanvasPoint(const System::Ref<ZorvoEngine::Transform>& transform);
+    static ZorvoEngine::Vector3 ViewportToCanvas(ZorvoEngine::Vector3 viewport);
 
-    void ClearBusyFlag();
-    // A battle from data: the own formation row, the enemy formation rows (one per wave) and the
-    // formation places of the two units the player controls.
+    // ---- Life cycle (13.240) ----
+    void PrepareBattle();
+    void StartBattle();
+    void ResetBattle();
+    void LeaveBattle();
+    void StopRoutine();
+    void ResetClock();
+    void AddTime(float seconds);
+    void HandleBattleEnd();
+    // The end once the flow reached its state 6: the result is reported or the local finish runs.
+    void FinishEndedBattle();
+    void AfterRoundShown();
+    void ReturnToChoice();
+    void SetEndCallback(std::function<void()> callback);
+    void ClearEndCallback();
+    void InvokeEndCallback();
+    // The battle routine (an enumerator, started by StartBattle).
+    System::Ref<System::IEnumerator> CreateBattleRoutine();
+    static void PrepareHomeWindowsForBattle();
+
+    // ---- Requests and commands (13.241) ----
+    void RequestStage(int32_t id);
+    void RequestPlayerBattle(uint32_t playerId);
+    void RequestSceneBattle(uint16_t objectId);
+    void RequestTestBattle(uint16_t id);
+    void RecordCommand(uint8_t side, uint8_t slot, uint16_t actionId, const System::Ref<BattleUnit>& target);
+    void QueueCommand(uint8_t side, uint8_t slot, uint16_t actionId, const System::Ref<BattleUnit>& target)
+    {
+        RecordCommand(side, slot, actionId, target);
+    }
+    void SendRoundCommands();
+    bool CheckTimeLimit();
+    void SendResult();
+    void SendElapsedTime();
+    void SetMapTitle();
+    void SetMapTitleForRequest();
+    // The wire side of a local side: s + 1, or swapped when the player is not side one.
+    uint8_t WireSide(uint8_t side) const;
+    // The local side of a wire side 1 or 2 (8-bit arithmetic; callers drop sides above 1).
+    uint8_t LocalSide(uint8_t wireSide) const;
+
+    // ---- Formations (13.242) ----
+    void FillOwnFormation(int32_t scale);
+    void ApplyRoleBonuses(uint16_t bonusId, uint8_t side, uint8_t slot, BattleUnit& unit);
+    void FillFormationFromFight(const System::Ref<System::Array<PartyRecord>>& groups);
+    void FillFormationFromRows(uint8_t side, const std::vector<uint16_t>& rowIds);
+    void QueueFormation(bool enemy, const Formation& units);
+    void AddWave(const BattleWaveRow& row);
     void StartLocalBattle(const BattleSwitches& switches, uint8_t playerSlot, uint8_t partnerSlot, uint16_t ownRowId,
                           const std::vector<uint16_t>& enemyRowIds);
+    void ClearFormations();
+    void ResetSide(uint8_t side);
+    uint8_t FindFreeSlot(uint8_t side, uint8_t start) const;
+    void SummonIntoSlot(uint8_t side, int32_t objectKey, uint8_t startPlusOne, uint8_t appearKind, int32_t extra);
+    System::Ref<ZorvoEngine::GameObject> TakeSummonObject(int32_t key);
+    static Formation NewFormation();
+
+    // ---- Settings, waves, counts (13.243) ----
+    void SelectWaveRules();
+    void ResetSettings();
+    void ChooseEnemySetting();
+    void ChooseOwnSetting();
+    void ChooseSettings(uint8_t side, const System::Ref<System::List<SettingRule>>& rules);
+    bool RuleConditionHolds(uint8_t side, const RuleCondition& condition) const;
+    System::Ref<System::String> GetWaveTitle() const;
+    System::Ref<System::String> GetWaveSubtitle() const;
+    void ContinueOrFinish();
+    void NextWave();
+    void LoadFormation(uint8_t side);
+    void AddSideMaxHp(uint8_t side, bool add, int64_t n);
+    void AddSideHp(uint8_t side, bool add, int64_t n);
+    void AddAliveCount(uint8_t side, bool add, uint8_t n);
+    void CountAlive(uint8_t side);
+    void RecountSides(uint8_t side);
+
+    // ---- Turns and commands (13.244) ----
+    void NextTurn();
+    void PrevTurn();
+    void SelectUnitOnWindow(const System::Ref<BattleUnit>& unit);
+    bool PreviewAction(const CommandSelection& chosen);
+    void ConfirmAction(int32_t serial);
+    void ResetUnitViews();
+    void ShowRoundStart();
+    void UpdateBattleControls();
+    void EndBattle(uint8_t battleResult, int32_t reason);
+    bool RemoveUnit(uint8_t side, uint16_t unitKey, uint8_t kind);
+    void PlayEntryTurn();
+
+    // ---- Models and effects (13.245) ----
+    void SpawnUnitModel(const System::Ref<BattleUnit>& unit);
+    void OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned);
+    void PlaceUnitModel(const System::Ref<System::String>& name, const System::Ref<ZorvoEngine::GameObject>& model,
+                        const System::Ref<ZorvoEngine::Transform>& anchor);
+    void OnSummonObjectSpawned(const System::Ref<SpawnedUnit>& spawned);
+    void ReleaseSummonObjects();
+    void SetUnitSkill(uint8_t side, uint8_t slot, uint8_t index, uint16_t actionId, int32_t value);
+    void AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t side, uint8_t slot);
+    void RefreshUnitModels();
+    System::Ref<System::List<int32_t>> FindSlotsByUnitKey(uint8_t side, uint16_t key);
+    System::Ref<System::List<int32_t>> FindSlotsByUnitId(uint8_t side, uint16_t unitId);
+
+    // ---- Turn clock (7.145) ----
+    void StartTurnClock();
+    void AddTurnTime(float seconds) { turnTime += seconds; }
+    float GetTurnTime() const { return turnTime; }
+    void ApplyUnitAnimSpeed();
+    float turnTime = 0;
+    float turnStart = 0;
+
+    // Tests: everything back to a fresh manager (the units kept as objects, emptied).
+    void ResetForTests();
+
+private:
+    void EnsureSetUp();
+    // The steps of the battle routine between its waits.
+    void SpawnQueuedModels();
+    void EnterLoadedBattle();
+    bool m_Listening = false;
+    void StopListening();
 };
 } // namespace Game

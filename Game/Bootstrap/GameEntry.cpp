@@ -5,6 +5,7 @@
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Bootstrap/GameSettingsFile.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
@@ -87,6 +88,8 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The battle's calculation and status tables, and the player state's unit builder.
+    RegisterBattle();
     RecordScreenValues();
 }
 

@@ -491,6 +491,10 @@ public:
     static System::Ref<System::Dictionary<uint16_t, StepRow>> StepRows();
     static System::Ref<System::Dictionary<uint16_t, RewardTierRow>> ValueListRows();
     static System::Ref<System::Dictionary<uint16_t, Win57Row>> Win57Rows();
+    // The random-digit rows by id (null when never filled; a new delivery gives a new dictionary).
+    static System::Ref<System::Dictionary<int32_t, RandomSequenceRow>> ByteSequenceRows();
+    // The same table's identity without taking a reference (null when never filled), for caches.
+    static const void* ByteSequenceRowsIdentity();
     // New lists in table order (a table never filled raises NullReferenceException, except the
     // growth rows: null after one log line).
     static System::Ref<System::List<GoodsRow>> ListGoodsRows();

@@ -369,6 +369,8 @@ Ref<List<Mod10Row>> ConfigTables::ListHandlerTableRows()
 Ref<Array<uint16_t>> ConfigTables::ListWaitWindowIds() { return Filled(Tables().waitWindows).KeysToArray(); }
 
 int32_t ConfigTables::CountFilterWordRows() { return Filled(Tables().filterWords).Count(); }
+Ref<Dictionary<int32_t, RandomSequenceRow>> ConfigTables::ByteSequenceRows() { return Tables().byteSequences; }
+const void* ConfigTables::ByteSequenceRowsIdentity() { return Tables().byteSequences.Get(); }
 int32_t ConfigTables::CountByteSequenceRows() { return Tables().byteSequences.Get() ? Tables().byteSequences->Count() : 0; }
 int32_t ConfigTables::CountPairValueRows() { return Tables().pairValues.Get() ? Tables().pairValues->Count() : 0; }
 int32_t ConfigTables::CountNamePartRows() { return Filled(Tables().nameParts).Count(); }

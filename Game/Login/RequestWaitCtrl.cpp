@@ -216,4 +216,27 @@ void RequestWaitCtrl::LogPending() const
         LogString(std::string("Pending ") + KindName(e.kind) + " " + std::to_string(e.module) + " " +
                   std::to_string(e.sub));
 }
+
+void RequestWaitCtrl::OpenWaitWindow()
+{
+    if (IGameUi* ui = GetGameUi())
+        ui->Open(kWindowLoading, {});
+}
+
+void RequestWaitCtrl::OpenWaitWindowWithProgress()
+{
+    if (IGameUi* ui = GetGameUi())
+        ui->Open(kWindowLoading, {1});
+}
+
+void RequestWaitCtrl::ShowWindow4(bool show)
+{
+    IGameUi* ui = GetGameUi();
+    if (!ui)
+        return;
+    if (show)
+        ui->Open(kWindowLoading, {});
+    else
+        ui->Close(kWindowLoading);
+}
 } // namespace Game

@@ -53,6 +53,11 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     static void ShowLoading();
     static void ShowLoadingTransition();
     static void HideLoading(bool fade);
+    // The battle's waiting window (window 4): without parameters, with the single parameter 1
+    // (progress), and shown (true) or closed (false).
+    static void OpenWaitWindow();
+    static void OpenWaitWindowWithProgress();
+    static void ShowWindow4(bool show);
     void LogPending() const;
 
     bool IsLocalWaitActive() const { return m_LocalWaitActive; }

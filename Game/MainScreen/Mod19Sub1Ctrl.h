@@ -1,10 +1,12 @@
 #pragma once
 // The module-19 activity of the main screen: its active value, start and end times, three indicator
-// bytes, three count bytes and the three result bytes of its last run.
+// bytes, three count bytes and the three result bytes of its last run, and
+// its members' battle records.
 // Declared for its callers; until its feature is built its operations record their calls
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
@@ -22,6 +24,9 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
     uint8_t counts[3] = {};
     uint8_t resultBytes[3] = {};
 
+    // The members' battle records while active with a party (the own formation comes from them).
+    System::Ref<System::Array<BattleUnitRecord>> members;
+
     bool IsActive() const { return activeValue != 0; }
     // A busy period of the activity (event scripts wait for its end).
     bool busy = false;
@@ -29,6 +34,7 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
     // Seconds of server time since the activity's stored time.
     double elapsedSeconds = 0;
     double GetElapsed() const { return elapsedSeconds; }
+    bool HasParty() const { return IsActive() && members.Get() != nullptr; }
     void SetActiveValue(uint32_t value);
     void SetStartTime(System::DateTime time);
     void SetEndTime(System::DateTime time);

@@ -21,5 +21,11 @@ class Win34Ctrl final : public Singleton<Win34Ctrl>
     void SetRewards(const std::vector<RewardEntry>& entries, int32_t score);
     // Refreshes window 34's result view when it is shown.
     void RefreshRewards();
+    // Reset when a battle is prepared.
+    void Reset();
+    // Win34View.ResetSceneState: the controller's state cleared, the home scene out of its state 3.
+    void ResetSceneState();
+    // The return after a battle.
+    void ReturnAfterBattle();
 };
 } // namespace Game

@@ -9,5 +9,6 @@ GAME_DEFINE_SEAM(Win60View)
 
 Win60View* Win60View::Find() { return SeamWindowLoaded(60) ? Instance() : nullptr; }
 void Win60View::Refresh() { RecordCall("Win60View", "Refresh"); }
+void Win60View::Refresh(int32_t value) { RecordCall("Win60View", "Refresh", value); }
 bool Win60View::IsActive() const { return SeamWindowShown(60); }
 } // namespace Game

@@ -16,6 +16,8 @@ class Win60View final : public Singleton<Win60View>
     // The view while window 60 is loaded as it, else null.
     static Win60View* Find();
     void Refresh();
+    // The refresh after a claim of window 60 (5,12); the value is the panel to show.
+    void Refresh(int32_t value);
     // Whether the window is active (shown).
     bool IsActive() const;
 };

@@ -12,6 +12,11 @@ void Win130Ctrl::UpdateSlotStanding(uint8_t slot, uint16_t level, uint32_t power
 {
     RecordCall("Win130Ctrl", "UpdateSlotStanding", slot, level, power, experience);
 }
+void Win130Ctrl::AddFightRecord(uint32_t fightId, uint8_t kind, int64_t firstValue, const System::Ref<System::String>& firstName,
+                                int64_t secondValue, const System::Ref<System::String>& secondName)
+{
+    RecordCall("Win130Ctrl", "AddFightRecord", fightId, kind, firstValue, firstName, secondValue, secondName);
+}
 System::Ref<System::IEnumerator> Win130Ctrl::RefreshRoutine()
 {
     RecordCall("Win130Ctrl", "RefreshRoutine");

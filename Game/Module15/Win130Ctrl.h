@@ -5,6 +5,7 @@
 
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 
@@ -21,5 +22,9 @@ class Win130Ctrl final : public Singleton<Win130Ctrl>
     void UpdateSlotStanding(uint8_t slot, uint16_t level, uint32_t power, uint32_t experience);
     // A routine that redraws the window from the board.
     System::Ref<System::IEnumerator> RefreshRoutine();
+    // One recorded fight of the fight list: its id, kind and the two participants (8-byte value
+    // and name each).
+    void AddFightRecord(uint32_t fightId, uint8_t kind, int64_t firstValue, const System::Ref<System::String>& firstName,
+                        int64_t secondValue, const System::Ref<System::String>& secondName);
 };
 } // namespace Game

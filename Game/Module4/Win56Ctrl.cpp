@@ -8,5 +8,7 @@ namespace Game
 GAME_DEFINE_SEAM(Win56Ctrl)
 
 void Win56Ctrl::OnSub55() { RecordCall("Win56Ctrl", "OnSub55"); }
+void Win56Ctrl::Refresh() { RecordCall("Win56Ctrl", "Refresh"); }
+bool Win56Ctrl::IsTapAllowed(int32_t) { return !refuseTaps; }
 int32_t Win56Ctrl::GetConfiguredItemCount() const { return PlayerData::Instance()->HasFlag(s_ConfiguredFlag) ? 1 : 0; }
 } // namespace Game

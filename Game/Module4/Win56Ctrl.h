@@ -24,5 +24,11 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
     // The id the window shows selected (65535: none).
     uint16_t selectedId = 0;
     void SetSelectedId(uint16_t id) { selectedId = id; }
+    // Refreshes on a unit selection of the battle window.
+    void Refresh();
+    // Whether a tapped target may be chosen; position code side x 10 + slot + 11 (11-19 own side,
+    // 21-29 opposing side). Every tap is allowed until the feature is built.
+    bool IsTapAllowed(int32_t positionCode);
+    bool refuseTaps = false;
 };
 } // namespace Game

@@ -388,6 +388,39 @@ public:
     static void OnMsg_18_28(NetMessage& m);
     static void OnMsg_18_29(NetMessage& m);
     static void OnMsg_18_254(NetMessage& m);
+    // The battle replies of module 5 (Game/Battle/BattleReplies.cpp).
+    static void OnMsg_5_1(NetMessage& m);
+    static void OnMsg_5_2(NetMessage& m);
+    static void OnMsg_5_3(NetMessage& m);
+    static void OnMsg_5_4(NetMessage& m);
+    static void OnMsg_5_5(NetMessage& m);
+    static void OnMsg_5_6(NetMessage& m);
+    static void OnMsg_5_7(NetMessage& m);
+    static void OnMsg_5_8(NetMessage& m);
+    static void OnMsg_5_9(NetMessage& m);
+    static void OnMsg_5_10(NetMessage& m);
+    static void OnMsg_5_11(NetMessage& m);
+    static void OnMsg_5_12(NetMessage& m);
+    static void OnMsg_5_20(NetMessage& m);
+    static void OnMsg_5_21(NetMessage& m);
+    static void OnMsg_5_22(NetMessage& m);
+    static void OnMsg_5_23(NetMessage& m);
+    static void OnMsg_5_24(NetMessage& m);
+    static void OnMsg_5_30(NetMessage& m);
+    static void OnMsg_5_31(NetMessage& m);
+    static void OnMsg_5_32(NetMessage& m);
+    static void OnMsg_5_33(NetMessage& m);
+    static void OnMsg_5_34(NetMessage& m);
+    static void OnMsg_5_35(NetMessage& m);
+    static void OnMsg_5_36(NetMessage& m);
+    static void OnMsg_5_51(NetMessage& m);
+    static void OnMsg_5_52(NetMessage& m);
+    static void OnMsg_5_100(NetMessage& m);
+    static void OnMsg_5_200(NetMessage& m);
+    static void OnMsg_5_201(NetMessage& m);
+    static void OnMsg_5_210(NetMessage& m);
+    static void OnMsg_5_211(NetMessage& m);
+    static void OnMsg_5_212(NetMessage& m);
     // The handler of a pair whose handler is not built yet: logs the pair once and reads nothing.
     static void OnMsgNotBuilt(NetMessage& m);
 

@@ -296,6 +296,29 @@ class PlayerData final : public Singleton<PlayerData>
     void SetBattlePair(const BattlePair& pair) { Pair = pair; }
     // The battle code's test of a value against the pair (false while it is not installed).
     bool TestBattlePair(int32_t value) const;
+    // Battle rolls on the pair (row and cursor in its value, step beside it): a number in [0, n)
+    // drawn from the random-digit table; the state moves on (PlayerDataBattle.cpp).
+    int32_t RandomBelow(int32_t n);
+    // Row, cursor << 8 and step << 16.
+    uint32_t GetRandomState() const;
+    void SetRandomState(uint32_t packed);
+    // The first 8 bytes of role record 0 (0 while there is none).
+    uint64_t GetMainRoleUid() const;
+    // The player's own line-up: the battle units of the current formation's places.
+    System::Ref<System::Array<BattleUnitRecord>> GetLineUp() const { return BuildFormationUnits(); }
+    // The bonus list the battle applies to the own units: the buff row id of buff slot i (0 = none).
+    static constexpr int32_t kBonusSlots = kBuffSlots;
+    uint16_t GetBonusId(int32_t slot) const;
+    // The marker of the fight in progress (0 = none); a local battle start resets it.
+    int32_t GetFightMarker() const { return m_FightMarker; }
+    void SetFightMarker(int32_t marker) { m_FightMarker = marker; }
+    void ResetFightMarker() { m_FightMarker = 0; }
+    // The developer switches of replies (5,200) and (5,201): no encounter roll; every damage entry
+    // of the battle calculation deals 100000 (the battle's test byte).
+    bool GetDevNoEncounterRoll() const { return m_DevNoEncounterRoll; }
+    void SetDevNoEncounterRoll(bool on) { m_DevNoEncounterRoll = on; }
+    bool GetDevFixedHitValue() const { return m_DevFixedHitValue; }
+    void SetDevFixedHitValue(bool on) { m_DevFixedHitValue = on; }
     uint16_t GetValue456() const { return Value456; }
     uint8_t GetValue458() const { return Value458; }
     void SetValue458(uint8_t v) { Value458 = v; }
@@ -485,6 +508,9 @@ class PlayerData final : public Singleton<PlayerData>
     static constexpr float kWalkRange = 2.5f;
 
 private:
+    int32_t m_FightMarker = 0;
+    bool m_DevNoEncounterRoll = false;
+    bool m_DevFixedHitValue = false;
     static void InstallTextSource();
     // The configuration store's text lookup and flag test answered by the text code and this state.
     static void InstallTableHooks();

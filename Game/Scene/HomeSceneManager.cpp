@@ -5,6 +5,29 @@
 namespace Game
 {
 GAME_DEFINE_SEAM(HomeSceneManager)
+ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraController") {}
+
+void HomeSceneManager::SetSceneMode(uint8_t mode, bool)
+{
+    previousMode = sceneMode;
+    sceneMode = mode;
+}
+
+System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t map, uint8_t variant)
+{
+    System::Ref<HomeSceneManager> self(this);
+    co_yield nullptr;
+    self->mapId = map;
+    self->mapVariant = variant;
+    ++self->mapLoads;
+}
+
+System::Ref<CameraController> HomeSceneManager::GetCameraController()
+{
+    if (!m_Camera)
+        m_Camera = System::New<CameraController>();
+    return m_Camera;
+}
 
 void HomeSceneManager::SetMapName(const System::Ref<System::String>& name)
 {

@@ -358,8 +358,8 @@ void NetManager::OnMsg_2_21(NetMessage& m)
 {
     if (PacketIO::ReadByte(m.Payload) == 1)
         Required(SceneActorManager::Instance()->GetPlayerActor())->StopMove();
-    else
-        BattleScene::Instance()->ClearBusyFlag();
+    else if (System::Ref<BattleScene> battle = BattleScene::Instance())
+        battle->ClearBusyFlag();
 }
 
 void NetManager::OnMsg_2_22(NetMessage& m) { OnMsg_2_21(m); }

@@ -679,9 +679,11 @@ void NetManager::OnMsg_3_100(NetMessage& m)
             Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
             if (!activity->IsActive())
                 return;
-            BattleScene* battle = BattleScene::Instance();
-            battle->switches = BattleSwitches::Defaults();
-            battle->resultShown = true;
+            if (System::Ref<BattleScene> battle = BattleScene::Instance())
+            {
+                battle->switches = BattleSwitches::Defaults();
+                battle->resultShown = true;
+            }
             Win34Ctrl::Instance()->resultFlag = 1;
             UIManager::Navigate(34, {});
             const int32_t score = (activity->resultBytes[0] != 0) + (activity->resultBytes[1] != 0) + (activity->resultBytes[2] != 0);

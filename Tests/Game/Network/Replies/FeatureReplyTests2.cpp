@@ -1,6 +1,7 @@
 // The replies of modules 2, 8, 9, 10, 11, 15, 99 and 254 whose effects lie in features not built
 // yet: tables of payloads with the calls they make and the messages they show.
 
+#include "Game/Battle/BattleScene.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -293,7 +294,7 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 19, ByteWriter().U16(5).U8(3).U8(1).U8(0).U8(2).U8(0).U16(30).U16(500), {"SceneTriggerManager.ApplyRecord(5, {1, 0, 2, 0, 30, 500})"}},
         {2, 20, ByteWriter().U8(2).U16(0).U8(0).U8(0).U32(0).U32(0).U16(6).U8(1).U8(0).U32(0).U32(0), {"SceneTriggerManager.LoadObjects([{6, 1, 0, 0, 0}])"}},
         {2, 20, ByteWriter().U8(0), {}},
-        {2, 21, ByteWriter().U8(2), {"BattleScene.ClearBusyFlag()"}},
+        {2, 21, ByteWriter().U8(2), {}},
         {2, 22, ByteWriter().U8(1), {}},
         {2, 24, ByteWriter().U16(3).U8(3).U32(9), {"SceneUnitManager.SetUnitValue(3, 9)"}},
         {2, 25, ByteWriter().U8(1).U16(1).U16(2).U16(3).U8(4).U32(0).U32(0).U32(5).U32(6).U32(7), {"SceneUnitManager.AddUnit({1, 2, 3, 4, 0, 0, 5}, 6, 7)"}},
@@ -308,6 +309,10 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 33, ByteWriter().U16(3).U16(0).U8(1).Fixed("x", 16), {}},
         {2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16), {"SceneUnitManager.SetUnitLabel(3, 5, 1, \"Gate\")"}},
     });
+    // (2,21) with another result clears the battle's busy flag.
+    BattleScene::Instance()->busy = true;
+    Deliver(2, 21, ByteWriter().U8(2));
+    EXPECT_FALSE(BattleScene::Instance()->GetBusyFlag());
     // (2,21) result 1 needs the player's actor; (2,34) moves it and shows text 230765.
     SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(2, 21, ByteWriter().U8(1));

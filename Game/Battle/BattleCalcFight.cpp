@@ -1,0 +1,234 @@
+// The fight record of one action: the scripted or chosen action and target, the statuses that
+// stop or force it, the hit list, the assisting unit, the guard, the resolution of both parts, the
+// reaction and the actor's round counters.
+
+#include "Game/Battle/BattleCalc.h"
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Data/ConfigTables.h"
+
+#include <algorithm>
+
+namespace Game
+{
+sFightInfo sFightInfo::Init()
+{
+    sFightInfo info;
+    for (FightPart& p : info.parts)
+        InitPart(p);
+    return info;
+}
+
+void sFightInfo::InitPart(FightPart& part)
+{
+    part = FightPart{};
+    part.row = BattleActionRow{};
+    part.actorResults = std::make_shared<std::vector<EffectList>>();
+    part.roundResults = std::make_shared<std::vector<EffectResult>>();
+    part.targets = std::make_shared<std::vector<TargetResult>>();
+}
+
+void sFightInfo::ResetPart(FightPart& part)
+{
+    part.side = 0;
+    part.slot = 0;
+    part.hp = 0;
+    part.energy = 0;
+    part.sideValue = 0;
+    part.row.id = 0;
+    part.carryByte = 0;
+    part.carryValue = 0;
+    if (part.actorResults)
+        part.actorResults->clear();
+    if (part.roundResults)
+        part.roundResults->clear();
+    if (part.targets)
+        part.targets->clear();
+}
+
+void BattleCalc::ChooseScriptedAction(BattleUnit& unit, ActionChoice& choice, UnitRef& target)
+{
+    choice = ActionChoice{};
+    target = nullptr;
+    BattleScene* scene = BattleScene::Instance().Get();
+    const uint8_t round = BattleFlow::HasInstance() ? BattleFlow::Instance()->GetRound() : 0;
+    CommandList commands;
+    if (!scene->roundCommands.Get() || !scene->roundCommands->TryGetValue(round, commands) || !commands.Get())
+        return;
+    for (int32_t i = 0; i < commands->Count(); ++i)
+    {
+        const BattleCommand c = commands->get_Item(i);
+        if (c.side != unit.GetSide() || c.slot != unit.GetSlot())
+            continue;
+        choice = unit.TakeActionRecord(c.actionId);
+        if (choice.ActionId != 0)
+            target = scene->GetUnitAt(c.targetSide, c.targetSlot);
+        return;
+    }
+}
+
+sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUnit& actor, UnitRef target, ActionChoice choice)
+{
+    BattleScene* scene = BattleScene::Instance().Get();
+    sFightInfo info = sFightInfo::Init();
+    FightPart& p0 = info.parts[0];
+    p0.side = actor.GetSide();
+    p0.slot = actor.GetSlot();
+    p0.sideValue = static_cast<int32_t>(setting.id);
+
+    bool rowCopied = false;
+    bool incapable = actor.HasCounter(4) || (actor.HasCounter(5) && Roll(actor.GetCounter(5), 100));
+    if (incapable)
+        target = nullptr;
+    else
+    {
+        if (actor.HasCounter(12) || actor.HasCounter(13))
+            ChooseDisturbedAction(actor.HasCounter(12) ? 12 : 13, actor, target, choice);
+        else
+        {
+            if (actor.HasCounter(6))
+            {
+                const int32_t code = actor.GetCounter(6);
+                const UnitRef forced = scene->GetUnitAt(static_cast<uint8_t>(code / 10), static_cast<uint8_t>(code % 10 - 1));
+                if (forced && forced->IsPresent())
+                {
+                    target = forced;
+                    choice = actor.data.State.Normal;
+                }
+            }
+            if (choice.ActionId != 0 && !IsActionBlocked(actor, choice.ActionId))
+            {
+                p0.row = ConfigTables::GetBattleActionRow(choice.ActionId);
+                rowCopied = true;
+                if (!target || !target->IsPresent())
+                    target = ChooseTarget(actor, p0.row);
+                actor.SetEnergy(static_cast<int32_t>(actor.GetEnergy()) - ActionRow::EnergyCost(p0.row));
+            }
+            else
+                ChooseAction(setting, actor, target, choice);
+        }
+        if (!rowCopied)
+            p0.row = ConfigTables::GetBattleActionRow(choice.ActionId);
+    }
+
+    bool guarded = false;
+    bool combo = false;
+    UnitRef partner;
+    UnitVector hits;
+    UnitVector partnerHits;
+    ActionChoice partnerChoice{};
+    ActionChoice guardChoice{};
+    BattleSideSetting targetSetting{};
+    if (target)
+    {
+        targetSetting = scene->GetSideSetting(target->GetSide());
+        p0.carryByte = Skill::CarryByte(choice);
+        p0.carryValue = Skill::CarryValue(choice);
+        const UnitArray targetSide = scene->GetSideUnits(target->GetSide());
+        hits = ExpandArea(*target, targetSide, ActionRow::AreaKind(p0.row));
+        const uint8_t kind = ActionRow::Kind(p0.row);
+        if (actor.HasCounter(12) && (kind == 1 || kind == 4))
+        {
+            auto self = std::find_if(hits.begin(), hits.end(), [&](const UnitRef& u) {
+                return u->GetSide() == actor.GetSide() && u->GetSlot() == actor.GetSlot();
+            });
+            if (self != hits.end())
+                hits.erase(self);
+        }
+        hits.insert(hits.begin(), target);
+
+        // The assisting unit.
+        if (ActionRow::AssistChance(p0.row) != 0 && target->GetSide() != actor.GetSide())
+        {
+            uint8_t partnerSlot = 255;
+            FindAssist(setting, ActionRow::AssistChance(p0.row), actor, partnerSlot, partnerChoice);
+            if (partnerSlot != 255)
+            {
+                partner = scene->GetUnitAt(actor.GetSide(), partnerSlot);
+                if (partner)
+                {
+                    info.parts[1].row = ConfigTables::GetBattleActionRow(partnerChoice.ActionId);
+                    partnerHits = ExpandArea(*target, targetSide, ActionRow::AreaKind(info.parts[1].row));
+                    partnerHits.insert(partnerHits.begin(), target);
+                    combo = true;
+                }
+            }
+        }
+
+        // The guard takes the hit in the target's place.
+        if ((ActionRow::Flags(p0.row) & 1) != 0 && target->GetSide() != actor.GetSide())
+        {
+            uint8_t guardSlot = 255;
+            FindGuard(targetSetting, *target, guardSlot, guardChoice);
+            const UnitRef guard = guardSlot != 255 ? scene->GetUnitAt(target->GetSide(), guardSlot) : nullptr;
+            if (guard && guardChoice.ActionId != 0)
+            {
+                hits[0] = guard;
+                TargetResult covered;
+                covered.side = target->GetSide();
+                covered.slot = target->GetSlot();
+                covered.outcome = 3;
+                covered.hp = target->GetHp();
+                covered.energy = target->GetEnergy();
+                covered.effects = std::make_shared<std::vector<EffectResult>>();
+                p0.targets->push_back(covered);
+                if (combo)
+                {
+                    partnerHits[0] = guard;
+                    info.parts[1].targets->push_back(covered);
+                }
+                guarded = true;
+            }
+        }
+
+        uint8_t result0 = 0;
+        ApplyActionEffects(p0, result0, choice.Level, guarded, combo, actor, hits);
+        if (combo)
+        {
+            FightPart& p1 = info.parts[1];
+            uint8_t result1 = 0;
+            ApplyActionEffects(p1, result1, partnerChoice.Level, guarded, true, *partner, partnerHits);
+            p1.side = partner->GetSide();
+            p1.slot = partner->GetSlot();
+            p1.sideValue = static_cast<int32_t>(setting.id);
+            p1.carryByte = Skill::CarryByte(partnerChoice);
+            p1.carryValue = Skill::CarryValue(partnerChoice);
+            partner->GainEnergyAfterAction(true);
+            actor.GainEnergyAfterAction(true);
+            p1.hp = partner->GetHp();
+            p1.energy = partner->GetEnergy();
+        }
+        else
+            actor.GainEnergyAfterAction(false);
+
+        // The reaction of the first hit unit.
+        BattleUnit& first = *hits[0];
+        if (actor.GetHp() != 0 && first.GetHp() != 0)
+        {
+            FightPart& p2 = info.parts[2];
+            if (guarded)
+            {
+                const BattleActionRow guardRow = ConfigTables::GetBattleActionRow(guardChoice.ActionId);
+                p2 = BuildSinglePart(guardChoice, first, ActionRow::CandidateGroup(guardRow) == 1 ? first : actor);
+            }
+            else if ((ActionRow::Flags(p0.row) & 2) != 0 && first.CanUseSkills() && first.GetSide() != actor.GetSide())
+            {
+                if (result0 == 0 && (first.data.Flag34 & 1) != 0)
+                    FindReaction(p2, 10, targetSetting, actor, first);
+                if (!p2.InUse() && (first.data.Flag35 & 1) != 0 && CounterChance(first))
+                    FindReaction(p2, 8, targetSetting, actor, first);
+            }
+            if (p2.InUse())
+                p2.sideValue = static_cast<int32_t>(targetSetting.id);
+        }
+    }
+
+    if (actor.IsPresent())
+        ApplyRoundCounters(actor, *p0.roundResults);
+    p0.hp = actor.GetHp();
+    p0.energy = actor.GetEnergy();
+    return info;
+}
+} // namespace Game

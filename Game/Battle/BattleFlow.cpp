@@ -1,0 +1,636 @@
+#include "Game/Battle/BattleFlow.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSupport.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(BattleFlow, "Assembly-CSharp.dll", "", "BattleFlow")
+{
+    ZORVO_METHOD(Update);
+    ZORVO_METHOD(Finish);
+}
+
+namespace
+{
+BattleScene* Scene()
+{
+    return BattleScene::Instance().Get();
+}
+} // namespace
+
+void BattleFlow::EnsureLists()
+{
+    if (!orderList.Get())
+        ResetCollections();
+}
+
+void BattleFlow::Init()
+{
+    speed = kDefaultSpeed;
+    endCountdown = kEndCountdown;
+    EnsureLists();
+}
+
+void BattleFlow::SetState(uint8_t value)
+{
+    previousState = state;
+    state = value;
+    if (value == Over && !ending)
+    {
+        ending = true;
+        endCountdown = kEndCountdown;
+    }
+}
+
+bool BattleFlow::SetSpeed(float value)
+{
+    if (!(value > 0.0f))
+        return false;
+    speed = value;
+    if (BattleScene::HasInstance())
+        Scene()->ApplyUnitAnimSpeed();
+    return true;
+}
+
+// ---- Collections and resets ----
+
+void BattleFlow::ResetCollections()
+{
+    fightRecords.clear();
+    orderList = System::List<System::Ref<BattleUnit>>::New();
+    doneList = System::List<System::Ref<BattleUnit>>::New();
+    preemptive = System::List<System::Ref<BattleUnit>>::New();
+    assistList = doneList;
+    markedPositions.clear();
+}
+
+void BattleFlow::ClearLists()
+{
+    EnsureLists();
+    fightRecords.clear();
+    preemptive->Clear();
+    orderList->Clear();
+    markedPositions.clear();
+}
+
+void BattleFlow::ClearCounters()
+{
+    finished = false;
+    round = 0;
+    state = 0;
+    previousState = 0;
+    stepCounter = 0;
+}
+
+void BattleFlow::ResetFlow()
+{
+    opening = false;
+    paused = false;
+    actionsBegun = false;
+    ending = false;
+    endCountdown = kEndCountdown;
+    roundsStarted = false;
+    wait = 0;
+    m_Timelines.clear();
+    fightRecords.clear();
+    pendingCallbacks.clear();
+    pending1.clear();
+    pending2.clear();
+}
+
+void BattleFlow::ResetSteps()
+{
+    ClearLists();
+    timelineFlag = false;
+}
+
+void BattleFlow::PlayWaveIntro()
+{
+    // The wave's opening sequence plays on the stage while the flow is entering.
+    opening = state == Entering;
+}
+
+void BattleFlow::StartRounds()
+{
+    EnsureLists();
+    round = 0;
+    finished = false;
+    ending = false;
+    endCountdown = kEndCountdown;
+    defeats = 0;
+    played.clear();
+    roundsStarted = true;
+    actionsBegun = true;
+    Scene()->ResetClock();
+    StartNextTurn();
+}
+
+void BattleFlow::StartForNewWave()
+{
+    ClearLists();
+    m_Timelines.clear();
+    ending = false;
+    endCountdown = kEndCountdown;
+    SetState(Entering);
+    if (BattleScene::HasInstance() && Scene()->sceneSlots)
+        Scene()->sceneSlots->CreateAdvanceRoutine()->MoveNext();
+    StartNextTurn();
+}
+
+void BattleFlow::Finish()
+{
+    if (finished)
+        return;
+    finished = true;
+    ResetFlow();
+    SetState(Over);
+    ending = false;
+    Scene()->FinishEndedBattle();
+}
+
+// ---- Rounds ----
+
+void BattleFlow::PrepareNextTurn()
+{
+    round = static_cast<uint8_t>(round + 1);
+    BattleScene* scene = Scene();
+    if (round > 1)
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t slot = 0; slot < 9; ++slot)
+                if (scene->units[side][slot]->IsPresent())
+                    scene->units[side][slot]->EndRound();
+    scene->ChooseEnemySetting();
+    scene->ChooseOwnSetting();
+    orderList->Clear();
+    BuildOrder();
+}
+
+void BattleFlow::StartNextTurn()
+{
+    EnsureLists();
+    if (state == Over)
+        return;
+    PrepareNextTurn();
+    if (state != Over)
+        BeginCommandPhase();
+}
+
+void BattleFlow::BeginCommandPhase()
+{
+    if (state == Over)
+        return;
+    choiceTime = kChoiceSeconds;
+    SetState(Choosing);
+}
+
+void BattleFlow::BeginRoundPlayback()
+{
+    if (state == Over)
+        return;
+    FillPreemptive();
+    SetState(Playing);
+}
+
+void BattleFlow::UpdateChoice(float dt)
+{
+    BattleScene* scene = Scene();
+    if (choiceTime == kChoiceSeconds)
+    {
+        choiceTime -= dt > 0 ? dt : 0.0001f;
+        if (autoPlay)
+        {
+            scene->ReturnToChoice();
+            return;
+        }
+        scene->turnCursor = scene->ownFirst;
+        scene->NextTurn();
+        return;
+    }
+    choiceTime -= dt;
+    if (choiceTime <= 1.0f)
+        scene->ReturnToChoice();
+}
+
+void BattleFlow::QueueUnitDefeat(const System::Ref<ZorvoEngine::GameObject>&, uint16_t, uint8_t)
+{
+    ++defeats;
+}
+
+void BattleFlow::PlayActionNow(const System::Ref<BattleUnit>& unit)
+{
+    if (unit)
+        ActUnit(unit, false);
+}
+
+// ---- Action order ----
+
+bool BattleFlow::Beats(const BattleUnit& n, const BattleUnit& l, bool firstMoveSide)
+{
+    if (n.GetSpeed() != l.GetSpeed())
+        return n.GetSpeed() > l.GetSpeed();
+    if (n.data.Attributes.OrderKey != l.data.Attributes.OrderKey)
+        return n.data.Attributes.OrderKey > l.data.Attributes.OrderKey;
+    if (n.GetSide() == l.GetSide())
+        return n.GetSlot() < l.GetSlot();
+    return firstMoveSide ? n.GetSide() > l.GetSide() : n.GetSide() < l.GetSide();
+}
+
+void BattleFlow::InsertByPriorityInto(const UnitList& list, const System::Ref<BattleUnit>& unit)
+{
+    const bool firstMove = BattleScene::HasInstance() && BattleScene::Instance()->firstMoveSide;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if (Beats(*unit, *list->get_Item(i), firstMove))
+        {
+            list->Insert(i, unit);
+            return;
+        }
+    list->Add(unit);
+}
+
+void BattleFlow::BuildOrder()
+{
+    doneList->Clear();
+    BattleScene* scene = Scene();
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t slot = 0; slot < 9; ++slot)
+            if (scene->units[side][slot]->IsPresent())
+                InsertByPriority(scene->units[side][slot]);
+}
+
+void BattleFlow::FillPreemptive()
+{
+    preemptive->Clear();
+    BattleScene* scene = Scene();
+    CommandList commands;
+    if (!scene->roundCommands->TryGetValue(round, commands) || !commands.Get())
+        return;
+    for (int32_t i = 0; i < commands->Count(); ++i)
+    {
+        const BattleCommand c = commands->get_Item(i);
+        const BattleActionRow row = ConfigTables::GetBattleActionRow(c.actionId);
+        if (ActionRow::Byte21(row) != 5)
+            continue;
+        for (int32_t k = 0; k < orderList->Count(); ++k)
+        {
+            const System::Ref<BattleUnit> u = orderList->get_Item(k);
+            if (u->GetSide() == c.side && u->GetSlot() == c.slot)
+            {
+                if (u->CanAct())
+                {
+                    InsertByPriorityInto(preemptive, u);
+                    orderList->RemoveAt(k);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void BattleFlow::PruneOrder()
+{
+    for (int32_t i = orderList->Count() - 1; i >= 0; --i)
+        if (orderList->get_Item(i)->GetHp() == 0)
+            orderList->RemoveAt(i);
+}
+
+void BattleFlow::MarkFirstActed()
+{
+    if (orderList->Count() == 0)
+        return;
+    doneList->Add(orderList->get_Item(0));
+    orderList->RemoveAt(0);
+}
+
+void BattleFlow::MoveInOrder(int32_t from, int32_t to)
+{
+    const int32_t n = orderList->Count();
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        return;
+    const System::Ref<BattleUnit> u = orderList->get_Item(from);
+    orderList->RemoveAt(from);
+    orderList->Insert(to, u);
+}
+
+bool BattleFlow::IsPositionFree(uint8_t value) const
+{
+    return std::find(markedPositions.begin(), markedPositions.end(), value) == markedPositions.end();
+}
+
+void BattleFlow::ShiftMarkedPositions()
+{
+    for (uint8_t& p : markedPositions)
+        p = static_cast<uint8_t>(p - (combo ? 2 : 1));
+    effectLayer = false;
+}
+
+// ---- Acting ----
+
+bool BattleFlow::CheckBattleOver()
+{
+    BattleScene* scene = Scene();
+    bool stands[2] = {false, false};
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t slot = 0; slot < 9; ++slot)
+            stands[side] = stands[side] || scene->units[side][slot]->IsPresent();
+    if (stands[0] && stands[1])
+        return false;
+    if (stands[0] && !stands[1])
+        scene->result = 1;
+    else if (stands[1] && !stands[0])
+        scene->result = 2;
+    return true;
+}
+
+void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
+{
+    BattleScene* scene = Scene();
+    ActionChoice choice{};
+    System::Ref<BattleUnit> target;
+    BattleCalc::ChooseScriptedAction(*unit, choice, target);
+    const BattleSideSetting setting = scene->GetSideSetting(unit->GetSide());
+    const sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
+    fightRecords.push_back(info);
+    played.push_back(info);
+    ++stepCounter;
+    if (onFightRecord)
+        onFightRecord(info);
+    if (!info.parts[0].targets->empty())
+        BattleLog::Instance()->AddActionLine(info);
+    else
+        ShiftMarkedPositions();
+    if (fromOrder)
+        MarkFirstActed();
+    else
+        doneList->Add(unit);
+}
+
+bool BattleFlow::ActPreemptive()
+{
+    if (preemptive->Count() == 0)
+        return false;
+    for (int32_t i = 0; i < preemptive->Count(); ++i)
+    {
+        const System::Ref<BattleUnit> u = preemptive->get_Item(i);
+        if (u->IsPresent())
+            ActUnit(u, false);
+    }
+    preemptive->Clear();
+    busy = true;
+    BuildSequences();
+    return true;
+}
+
+void BattleFlow::ActNext()
+{
+    const System::Ref<BattleUnit> u = orderList->get_Item(0);
+    if (!u->IsPresent())
+    {
+        // A unit without a model on the field cannot act: it leaves the order.
+        orderList->RemoveAt(0);
+        return;
+    }
+    ActUnit(u, true);
+}
+
+std::vector<std::pair<int32_t, int32_t>> BattleFlow::StepList(const sFightInfo& info, bool partnerExists, bool reactorExists)
+{
+    std::vector<std::pair<int32_t, int32_t>> steps; // (part, step)
+    const bool p1 = partnerExists && info.parts[1].InUse();
+    const bool r2 = reactorExists && info.parts[2].InUse();
+    if (p1)
+        steps.push_back({1, 1});
+    steps.push_back({0, 2});
+    if (partnerExists)
+    {
+        if (p1)
+            steps.push_back({1, 3});
+        steps.push_back({0, 4});
+        if (p1)
+            steps.push_back({1, 5});
+    }
+    else
+        steps.push_back({0, 4});
+    steps.push_back({0, 6});
+    if (p1)
+        steps.push_back({1, 7});
+    if (r2)
+    {
+        steps.push_back({2, 8});
+        steps.push_back({2, 9});
+        steps.push_back({2, 10});
+    }
+    if (info.parts[0].roundResults && !info.parts[0].roundResults->empty())
+        steps.push_back({0, 11});
+    steps.push_back({0, 12});
+    if (p1)
+        steps.push_back({1, 13});
+    steps.push_back({0, 14});
+    return steps;
+}
+
+float BattleFlow::StepWait(int32_t step, const sFightInfo& info) const
+{
+    const FightPart& p0 = info.parts[0];
+    const uint8_t approach = p0.row.value19;
+    const bool selfTarget = p0.targets && !p0.targets->empty() && (*p0.targets)[0].side == p0.side &&
+                            (*p0.targets)[0].slot == p0.slot;
+    switch (step)
+    {
+    case 2:
+        if (!p0.InUse() || approach == 0 || selfTarget)
+            return 0;
+        return speed * 0.5f;
+    case 12:
+        if (p0.hp == 0)
+            return 0;
+        return (approach != 0 && p0.row.value23 < 4) ? speed * 0.5f : 0;
+    default:
+        // Strikes without an animated model hit at once; the other steps do not wait.
+        return 0;
+    }
+}
+
+void BattleFlow::BuildSequences()
+{
+    BattleScene* scene = Scene();
+    for (const sFightInfo& info : fightRecords)
+    {
+        Timeline t;
+        t.info = info;
+        const bool partner = info.parts[1].side != 255 && scene->GetUnitAt(info.parts[1].side, info.parts[1].slot);
+        const bool reactor = info.parts[2].side != 255 && scene->GetUnitAt(info.parts[2].side, info.parts[2].slot);
+        combo = partner && info.parts[1].InUse();
+        const uint8_t kind = ActionRow::Byte21(info.parts[0].row);
+        if (kind == 3 || kind == 4)
+            effectLayer = true;
+        for (const auto& s : StepList(info, partner, reactor))
+            t.steps.push_back(s.second);
+        m_Timelines.push_back(std::move(t));
+    }
+    fightRecords.clear();
+    busy = !m_Timelines.empty();
+    timelineFlag = busy;
+}
+
+void BattleFlow::StepTimelines(float dt)
+{
+    while (!m_Timelines.empty())
+    {
+        if (wait > 0)
+        {
+            wait -= dt;
+            return;
+        }
+        Timeline& t = m_Timelines.front();
+        if (t.next >= t.steps.size())
+        {
+            m_Timelines.erase(m_Timelines.begin());
+            continue;
+        }
+        const int32_t step = t.steps[t.next++];
+        wait = StepWait(step, t.info);
+        Scene()->AddTime(wait);
+        if (wait > 0)
+            return;
+    }
+    busy = false;
+    timelineFlag = false;
+}
+
+void BattleFlow::UpdateEnding(float dt)
+{
+    if (!ending)
+        return;
+    if (endCountdown <= 0)
+    {
+        ending = false;
+        endCountdown = kEndCountdown;
+        Scene()->HandleBattleEnd();
+        return;
+    }
+    if (endCountdown == kEndCountdown)
+    {
+        if (BattleScene::HasInstance() && Scene()->sceneSlots)
+            Scene()->sceneSlots->SetActive(true);
+        endCountdown = Scene()->result == 3 ? 0 : endCountdown * speed;
+    }
+    endCountdown -= dt;
+}
+
+void BattleFlow::Update()
+{
+    const float dt = GameClock::DeltaTime();
+    if (paused || !roundsStarted)
+        return;
+    if (!m_Timelines.empty())
+    {
+        StepTimelines(dt);
+        if (!m_Timelines.empty())
+            return;
+    }
+    if (!fightRecords.empty())
+    {
+        BuildSequences();
+        return;
+    }
+    if (!pendingCallbacks.empty())
+    {
+        std::vector<std::function<void()>> callbacks = std::move(pendingCallbacks);
+        pendingCallbacks.clear();
+        for (auto& c : callbacks)
+            c();
+    }
+    switch (state)
+    {
+    case Playing:
+    {
+        if (CheckBattleOver())
+        {
+            SetState(Over);
+            return;
+        }
+        if (ActPreemptive())
+            return;
+        PruneOrder();
+        if (orderList->Count() > 0)
+        {
+            ActNext();
+            return;
+        }
+        Scene()->AfterRoundShown();
+        return;
+    }
+    case Choosing: UpdateChoice(dt); return;
+    case Over: UpdateEnding(dt); return;
+    default: return;
+    }
+}
+
+// ---- Pending lists, camera, turn routine ----
+
+void BattleFlow::RunPendingList1()
+{
+    auto list = std::move(pending1);
+    pending1.clear();
+    for (auto& e : list)
+        if (e.first && e.first->view)
+            e.first->view->SetModelShown(true);
+}
+
+void BattleFlow::RunPendingList2()
+{
+    auto list = std::move(pending2);
+    pending2.clear();
+    for (auto& e : list)
+        if (e.first && e.first->view)
+            e.first->view->Remove();
+}
+
+bool BattleFlow::ShakePreset(int32_t preset, float& strength, float& seconds, float& second)
+{
+    switch (preset)
+    {
+    case 1: strength = 20; seconds = 0.2f; second = 0.2f; return true;
+    case 2: strength = 60; seconds = 0.5f; second = 0.4f; return true;
+    case 3: strength = 40; seconds = 0.8f; second = 0.5f; return true;
+    default: return false;
+    }
+}
+
+void BattleFlow::ShakeCamera(int32_t preset, float seconds)
+{
+    float strength = 0, defaultSeconds = 0, second = 0;
+    if (!ShakePreset(preset, strength, defaultSeconds, second) || !HomeSceneManager::HasInstance())
+        return;
+    HomeSceneManager::Instance()->GetCameraController()->Shake(strength, seconds == 0 ? defaultSeconds : seconds, second);
+}
+
+void BattleFlow::EndTurn()
+{
+    Scene()->AddTurnTime(speed * 0.5f);
+}
+
+void BattleFlow::ResetForTests()
+{
+    ResetFlow();
+    ClearCounters();
+    ResetCollections();
+    speed = kDefaultSpeed;
+    autoPlay = false;
+    isKind11 = false;
+    defeats = 0;
+    played.clear();
+    onFightRecord = nullptr;
+}
+} // namespace Game

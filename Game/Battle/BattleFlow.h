@@ -1,0 +1,198 @@
+#pragma once
+// The battle flow: plays a battle round by round on the game clock. It keeps the round number and
+// its state (1 entering, 2 opening, 3 playing a round, 4 choosing commands, 5 waiting for the
+// server, 6 over), orders the units of a round by speed, lets them act through the battle
+// calculation, turns every fight record into its presentation steps and waits for their times,
+// detects the end of the battle and plays the ending. Its speed scales every presentation time.
+
+#include "Game/Battle/BattleRecords.h"
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/List.h"
+
+#include <functional>
+#include <vector>
+
+namespace Game
+{
+class BattleUnit;
+class BattleUnitView;
+
+using UnitList = System::Ref<System::List<System::Ref<BattleUnit>>>;
+
+class BattleFlow final : public MonoSingleton<BattleFlow>
+{
+    ZORVO_CLASS(BattleFlow, MonoSingleton<BattleFlow>)
+
+public:
+    enum State : uint8_t
+    {
+        Idle = 0,
+        Entering = 1,
+        Opening = 2,
+        Playing = 3,
+        Choosing = 4,
+        WaitingServer = 5,
+        Over = 6,
+    };
+    static constexpr float kChoiceSeconds = 16.0f;
+    static constexpr float kEndCountdown = 2.5f;
+    static constexpr float kDefaultSpeed = 0.8f;
+
+    void Init() override;
+    void Update();
+
+    // ---- State ----
+    uint8_t GetRound() const { return round; }
+    uint8_t GetTurn() const { return round; }
+    uint8_t GetState() const { return state; }
+    uint8_t GetPhase() const { return state; }
+    uint8_t GetPreviousState() const { return previousState; }
+    void SetState(uint8_t value);
+    float GetSpeed() const { return speed; }
+    float GetInverseSpeed() const { return 1.0f / speed; }
+    float GetHalfSpeed() const { return speed * 0.5f; }
+    float GetQuarterSpeed() const { return speed * 0.25f; }
+    // Refuses 0 or less (and not-a-number); then every unit model's animation speed follows.
+    bool SetSpeed(float value);
+    bool IsBusy() const { return busy; }
+    void SetBusy(bool value) { busy = value; }
+    bool IsPaused() const { return paused; }
+    void Pause() { paused = true; }
+    void Resume() { paused = false; }
+    bool IsAuto() const { return autoPlay; }
+    void SetAuto(bool value) { autoPlay = value; }
+    bool HadCombo() const { return combo; }
+    bool IsEffectLayerOn() const { return effectLayer; }
+    void SetEffectLayer(bool on) { effectLayer = on; }
+    UnitList GetOrderList() const { return orderList; }
+    UnitList GetDoneList() const { return doneList; }
+    UnitList GetPreemptiveList() const { return preemptive; }
+    float GetChoiceTimeLeft() const { return choiceTime; }
+
+    // ---- Collections and resets ----
+    void ResetCollections();
+    void CreateLists() { ResetCollections(); }
+    void ClearLists();
+    // Round, both states and the step counter 0, the once-only finish flag cleared.
+    void ClearCounters();
+    void ResetFlow();
+    void ResetSteps();
+    void PlayWaveIntro();
+    // Resets the round state and starts the rounds (the first round begins with the next update).
+    void StartRounds();
+    void StartForNewWave();
+    // Acts once per battle: the flow stops and the manager's battle ends.
+    void Finish();
+    void Stop() { Finish(); }
+
+    // ---- Rounds ----
+    void PrepareNextTurn();
+    void StartNextTurn();
+    // The command choice of a round: 16 s, state 4 (unless over).
+    void BeginCommandPhase();
+    // The round's commands are in: play them (state 3).
+    void BeginRoundPlayback();
+    void ClearPendingSelection() { pendingSelection = 0; }
+    // The defeat of a unit: its view leaves once its action has been shown.
+    void QueueUnitDefeat(const System::Ref<ZorvoEngine::GameObject>& model, uint16_t roleId, uint8_t slot);
+    int32_t DefeatCount() const { return defeats; }
+    // A unit acts at once (an instant action confirmed on the battle window).
+    void PlayActionNow(const System::Ref<BattleUnit>& unit);
+
+    // ---- Action order (13.105) ----
+    void BuildOrder();
+    void InsertByPriority(const System::Ref<BattleUnit>& unit) { InsertByPriorityInto(orderList, unit); }
+    static void InsertByPriorityInto(const UnitList& list, const System::Ref<BattleUnit>& unit);
+    static bool Beats(const BattleUnit& n, const BattleUnit& l, bool firstMoveSide);
+    void FillPreemptive();
+    void PruneOrder();
+    void MarkFirstActed();
+    void MoveInOrder(int32_t from, int32_t to);
+    void MarkPosition(int32_t position) { markedPositions.push_back(static_cast<uint8_t>(position)); }
+    bool IsPositionFree(uint8_t value) const;
+    void ShiftMarkedPositions();
+
+    // ---- Acting (13.106) ----
+    bool ActPreemptive();
+    void ActNext();
+    // The units of the sides that still stand: the result of an ended battle (1, 2 or kept).
+    bool CheckBattleOver();
+    // Every stored fight record becomes a timeline of presentation steps.
+    void BuildSequences();
+    // The presentation steps of one fight record (owner part and step number, 1-14).
+    static std::vector<std::pair<int32_t, int32_t>> StepList(const sFightInfo& info, bool partnerExists, bool reactorExists);
+    // The wait after a step, without models: the pure timings of the action steps.
+    float StepWait(int32_t step, const sFightInfo& info) const;
+    const std::vector<sFightInfo>& FightRecords() const { return fightRecords; }
+    // Every fight record built so far in this battle (the battle log's lines read them).
+    const std::vector<sFightInfo>& PlayedRecords() const { return played; }
+    // Called once per built record (the trace of the battle tools).
+    std::function<void(const sFightInfo&)> onFightRecord;
+
+    // ---- Two pending lists of (unit, byte) and their entry operations ----
+    void AddPending1(const System::Ref<BattleUnit>& unit, uint8_t value) { pending1.push_back({unit, value}); }
+    void AddPending2(const System::Ref<BattleUnit>& unit, uint8_t value) { pending2.push_back({unit, value}); }
+    void RunPendingList1();
+    void RunPendingList2();
+    // Camera shake presets 1-3: strength, default seconds, second value.
+    static bool ShakePreset(int32_t preset, float& strength, float& seconds, float& second);
+    void ShakeCamera(int32_t preset, float seconds);
+
+    // ---- Turn routine (7.145) ----
+    void EndTurn();
+
+    // ---- Fields ----
+    std::vector<std::function<void()>> pendingCallbacks;
+    std::vector<sFightInfo> fightRecords;
+    std::vector<sFightInfo> played;
+    UnitList orderList;
+    UnitList doneList;
+    UnitList preemptive;
+    UnitList assistList; // searched before the done list by the assist and guard searches
+    std::vector<uint8_t> markedPositions;
+    std::vector<std::pair<System::Ref<BattleUnit>, uint8_t>> pending1;
+    std::vector<std::pair<System::Ref<BattleUnit>, uint8_t>> pending2;
+    System::Boolean opening;
+    System::Boolean actionsBegun;
+    System::Boolean effectLayer;
+    System::Boolean busy;
+    System::Boolean finished;
+    System::Boolean ending;
+    System::Boolean combo;
+    System::Boolean paused;
+    System::Boolean autoPlay;
+    System::Boolean timelineFlag;
+    System::Boolean callbackPending;
+    System::Boolean secondEndFlag;
+    System::Boolean isKind11;
+    System::Boolean roundsStarted;
+    float endCountdown;
+    float speed;
+    float choiceTime;
+    float partnerStrikeTime;
+    float wait; // seconds until the next presentation step
+    uint8_t round;
+    uint8_t state;
+    uint8_t previousState;
+    uint16_t stepCounter;
+    uint8_t pendingSelection;
+    int32_t defeats;
+
+    // Tests: a fresh flow.
+    void ResetForTests();
+
+private:
+    struct Timeline
+    {
+        sFightInfo info;
+        std::vector<int32_t> steps; // step numbers 1-14, in order
+        size_t next = 0;
+    };
+    std::vector<Timeline> m_Timelines;
+    void ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder);
+    void StepTimelines(float dt);
+    void UpdateEnding(float dt);
+    void UpdateChoice(float dt);
+    void EnsureLists();
+};
+} // namespace Game

@@ -1,0 +1,9 @@
+#pragma once
+// The battle's start-up: the handler tables of the calculation and of the statuses,
+// and the player state's unit builder of a formation place.
+// The program calls it once at start-up, before any battle.
+
+namespace Game
+{
+void RegisterBattle();
+} // namespace Game

@@ -1,0 +1,266 @@
+#include "Game/Battle/BattleSupport.h"
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/UI/GameUi.h"
+#include "Game/Text/Misc/MiscUtil.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+#include <sstream>
+#include <string>
+
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(BattleTween, "Assembly-CSharp.dll", "", "BattleTween")
+{
+    ZORVO_METHOD(Play);
+    ZORVO_METHOD(Pause);
+    ZORVO_METHOD(Stop);
+    ZORVO_METHOD(Back);
+}
+ZORVO_DEFINE_CLASS_IN(BattleLog, "Assembly-CSharp.dll", "", "BattleLog")
+{
+    ZORVO_METHOD(Clear);
+}
+ZORVO_DEFINE_CLASS_IN(BattleStage, "Assembly-CSharp.dll", "", "BattleStage") {}
+
+// ---- BattleTween ----
+
+void BattleTween::Init()
+{
+    awaitedWindowId = -1;
+    windowOpened = false;
+    EventHub::Instance()->AddWindowEventListener(this);
+    player = s_PlayerFactory ? s_PlayerFactory() : nullptr;
+}
+
+void BattleTween::OnRelease()
+{
+    if (EventHub::HasInstance())
+        EventHub::Instance()->RemoveWindowEventListener(this);
+    if (player)
+        player->Clear();
+}
+
+bool BattleTween::HasSequence() const
+{
+    return player && player->HasSequence();
+}
+
+bool BattleTween::IsPlaying() const
+{
+    return player && player->IsActive();
+}
+
+void BattleTween::AppendAction(const BattleAction& action)
+{
+    if (player)
+        player->Play(action);
+    else
+        LogMessageOnce("BattleTween: no sequence player is installed; the step is dropped", kModeError, 0);
+}
+
+void BattleTween::Play()
+{
+    if (HasSequence())
+        player->Start();
+}
+
+void BattleTween::Pause()
+{
+    if (HasSequence())
+        player->Pause();
+}
+
+void BattleTween::Stop()
+{
+    if (player)
+        player->Kill();
+    windowOpened = false;
+}
+
+void BattleTween::AwaitWindow(int32_t windowId)
+{
+    awaitedWindowId = windowId;
+    windowOpened = true;
+}
+
+void BattleTween::OnEvent(const WindowEvent& e)
+{
+    OnWindowEvent(e.windowId, static_cast<uint8_t>(e.action));
+}
+
+void BattleTween::OnWindowEvent(int32_t windowId, uint8_t action)
+{
+    if (action != 2 || awaitedWindowId == -1 || awaitedWindowId != windowId)
+        return;
+    awaitedWindowId = -1;
+    if (BattleScene::HasInstance() && BattleScene::Instance()->IsRunning())
+        Play();
+    else if (player)
+        player->Kill();
+}
+
+void BattleTween::Back()
+{
+    if (!windowOpened)
+        return;
+    if (player)
+        player->Kill();
+    if (awaitedWindowId != -1)
+    {
+        awaitedWindowId = -1;
+        if (IGameUi* ui = GetGameUi())
+            ui->Back();
+    }
+}
+
+// ---- BattleLog ----
+
+void BattleLog::Init()
+{
+    serverTexts = System::List<System::Ref<System::String>>::New();
+    actionLines = System::List<System::Ref<System::String>>::New();
+    text = System::String::Empty();
+}
+
+void BattleLog::AddServerText(const System::Ref<System::String>& line)
+{
+    if (!serverTexts)
+        Init();
+    serverTexts->Add(line);
+}
+
+void BattleLog::Clear()
+{
+    if (!serverTexts)
+        Init();
+    serverTexts->Clear();
+    actionLines->Clear();
+    unitRecords.clear();
+    extraRecords.clear();
+}
+
+System::Ref<System::String> BattleLog::EmptyText()
+{
+    return System::String::Empty();
+}
+
+std::string BattleLog::FormatFightInfo(const sFightInfo& info)
+{
+    static const char* const kLabels[3] = {"act", "assist", "react"};
+    std::ostringstream out;
+    for (int32_t p = 0; p < 3; ++p)
+    {
+        const FightPart& part = info.parts[p];
+        if (p != 0 && !part.InUse())
+            continue;
+        if (p != 0)
+            out << "; ";
+        out << kLabels[p] << ' ' << (part.side + 1) << '/' << (part.slot + 1) << " hp " << part.hp << " en " << part.energy
+            << " set " << part.sideValue << " action " << part.row.id;
+        if (part.targets)
+            for (const TargetResult& t : *part.targets)
+                out << " [" << (t.side + 1) << '/' << (t.slot + 1) << " hp " << t.hp << " en " << t.energy << ']';
+        out << " state " << int(part.randomState & 0xFF) << ',' << int(part.randomState >> 8) << ',' << int(part.randomStep);
+    }
+    return out.str();
+}
+
+void BattleLog::AddActionLine(const sFightInfo& info)
+{
+    if (!actionLines)
+        Init();
+    actionLines->Add(System::String::New(FormatFightInfo(info)));
+}
+
+// ---- BattleStage ----
+
+ZorvoEngine::Vector3 BattleStage::AnchorOffset(uint8_t side, uint8_t slot)
+{
+    const float column = static_cast<float>(slot % 3) - 1.0f;
+    const float row = static_cast<float>(slot / 3);
+    const float depth = 4.0f + row * 3.0f;
+    return ZorvoEngine::Vector3{column * 3.0f, 0.0f, side == 0 ? -depth : depth};
+}
+
+System::Ref<System::IEnumerator> BattleStage::CreateLoadRoutine()
+{
+    System::Ref<BattleStage> self(this);
+    if (self->loaded)
+    {
+        if (!IsDead(self->stage.Get()))
+            self->stage->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, 0, 0});
+        co_return;
+    }
+    BattleScene* scene = BattleScene::Instance().Get();
+    if (IsDead(self->root.Get()))
+    {
+        self->root = System::New<ZorvoEngine::GameObject>(System::String::New("BattleRoot"));
+        self->root->get_transform()->SetParent(scene->CachedTransform(), true);
+    }
+    self->root->get_transform()->set_position(scene->cameraBase);
+    if (IsDead(self->stage.Get()))
+    {
+        self->stage = System::New<ZorvoEngine::GameObject>(System::String::New("BattleStage"));
+        self->stage->get_transform()->SetParent(self->root->get_transform(), false);
+        self->stage->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, 0, 0});
+    }
+    for (uint8_t side = 0; side < 2; ++side)
+        for (uint8_t slot = 0; slot < 9; ++slot)
+            if (IsDead(self->anchors[side][slot].Get()))
+            {
+                System::Ref<ZorvoEngine::GameObject> a = System::New<ZorvoEngine::GameObject>(
+                    System::String::New("Slot" + std::to_string(side) + "_" + std::to_string(slot + 1)));
+                a->get_transform()->SetParent(self->stage->get_transform(), false);
+                a->get_transform()->set_localPosition(AnchorOffset(side, slot));
+                self->anchors[side][slot] = a;
+            }
+    co_yield EffectManager::PreloadEffect(2, 4036);
+    co_yield EffectManager::PreloadEffect(2, 4037);
+    self->loaded = true;
+    co_yield nullptr;
+}
+
+System::Ref<System::IEnumerator> BattleStage::CreateAdvanceRoutine()
+{
+    System::Ref<BattleStage> self(this);
+    self->arrived = false;
+    if (!IsDead(self->stage.Get()))
+    {
+        ZorvoEngine::Vector3 p = self->stage->get_transform()->get_localPosition();
+        p.z -= 22.5f;
+        self->stage->get_transform()->set_localPosition(p);
+    }
+    self->arrived = true;
+    co_return;
+}
+
+void BattleStage::SetActive(bool active)
+{
+    if (!IsDead(stage.Get()))
+        stage->SetActive(active);
+}
+
+System::Ref<ZorvoEngine::GameObject> BattleStage::GetAnchor(uint8_t side, uint8_t slot) const
+{
+    if (side > 1 || slot > 8)
+        return nullptr;
+    return IsDead(anchors[side][slot].Get()) ? nullptr : anchors[side][slot];
+}
+
+bool BattleStage::IsCrossPlace(int32_t place)
+{
+    const int32_t r = place % 9;
+    return !(r == 0 || r == 2 || r == 6 || r == 8);
+}
+
+bool BattleStage::IsModeAllowed(int32_t a, int32_t b)
+{
+    return (b != 1 && b != 3) || a == 2;
+}
+} // namespace Game

@@ -1,0 +1,36 @@
+#include "Game/Battle/Fx/BattleFx.h"
+
+#include "Game/Battle/BattleSupport.h"
+#include "Game/UI/Effects/TweenFx.h"
+
+namespace Game
+{
+namespace
+{
+class TweenFxSequencePlayer final : public IBattleSequencePlayer
+{
+public:
+    TweenFxSequencePlayer() : m_Player(System::New<TweenFxPlayer>()) {}
+    bool HasSequence() const override { return m_Player->GetSequence().Get() != nullptr; }
+    bool IsActive() const override { return m_Player->IsActive(); }
+    void Play(const BattleAction& step) override { m_Player->Play(step); }
+    void Start() override { m_Player->Start(); }
+    void Pause() override { m_Player->Pause(); }
+    void Kill() override { m_Player->Kill(); }
+    void Clear() override { m_Player->Clear(); }
+
+private:
+    System::Ref<TweenFxPlayer> m_Player;
+};
+
+std::unique_ptr<IBattleSequencePlayer> MakePlayer()
+{
+    return std::make_unique<TweenFxSequencePlayer>();
+}
+} // namespace
+
+void InstallBattleFx()
+{
+    BattleTween::InstallPlayerFactory(&MakePlayer);
+}
+} // namespace Game

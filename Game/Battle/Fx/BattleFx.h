@@ -1,0 +1,8 @@
+#pragma once
+// The battle tween's sequence player over the effect sequences: installed once at start-up, before
+// the first battle tween is made.
+
+namespace Game
+{
+void InstallBattleFx();
+} // namespace Game

@@ -1,0 +1,29 @@
+#include "Game/MainScreen/Win11View.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/SeamWindows.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win11View)
+
+Win11View* Win11View::Find()
+{
+    return SeamWindowLoaded(11) ? Instance() : nullptr;
+}
+
+void Win11View::ResetPanels() { RecordCall("Win11View", "ResetPanels"); }
+void Win11View::HideBadge() { RecordCall("Win11View", "HideBadge"); }
+void Win11View::ShowWaitingPrompt() { RecordCall("Win11View", "ShowWaitingPrompt"); }
+void Win11View::ShowUnitAction(int32_t serial, uint16_t actionId, int32_t flag)
+{
+    RecordCall("Win11View", "ShowUnitAction", serial, actionId, flag);
+}
+void Win11View::SetAutoControl(bool on) { RecordCall("Win11View", "SetAutoControl", on); }
+void Win11View::SetSpeedControl(uint8_t speed) { RecordCall("Win11View", "SetSpeedControl", speed); }
+void Win11View::ShowWave(uint8_t waveIndex, uint8_t waveCount) { RecordCall("Win11View", "ShowWave", waveIndex, waveCount); }
+void Win11View::AddUnitCard(int32_t serial, uint16_t unitId) { RecordCall("Win11View", "AddUnitCard", serial, unitId); }
+void Win11View::ShowCommandPanel(int32_t serial) { RecordCall("Win11View", "ShowCommandPanel", serial); }
+void Win11View::ShowPlayingLook() { RecordCall("Win11View", "ShowPlayingLook"); }
+void Win11View::ReleaseAllPopups() { RecordCall("Win11View", "ReleaseAllPopups"); }
+} // namespace Game

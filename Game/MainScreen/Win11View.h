@@ -1,0 +1,36 @@
+#pragma once
+// The battle window (window 11): panels, unit cards, the command list, the banner, the speed and
+// auto controls and the wave display. Declared for the battle code; until the main screen builds
+// the window its operations record their calls (ReplySink.h).
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win11View final : public Singleton<Win11View>
+{
+    ZORVO_CLASS(Win11View, Singleton<Win11View>)
+
+public:
+    // The view while window 11 is loaded, else null.
+    static Win11View* Find();
+
+    void ResetPanels();
+    void HideBadge();
+    // Prompt text 100006 while the server's answer is awaited.
+    void ShowWaitingPrompt();
+    // The chosen action of a unit on its card (unit serial, action id, flag).
+    void ShowUnitAction(int32_t serial, uint16_t actionId, int32_t flag);
+    void SetAutoControl(bool on);
+    void SetSpeedControl(uint8_t speed);
+    void ShowWave(uint8_t waveIndex, uint8_t waveCount);
+    // A card for a unit (serial, unit id).
+    void AddUnitCard(int32_t serial, uint16_t unitId);
+    // The command choice of a unit (its serial); the playing look of a round.
+    void ShowCommandPanel(int32_t serial);
+    void ShowPlayingLook();
+    void ReleaseAllPopups();
+};
+} // namespace Game

@@ -1,0 +1,53 @@
+#pragma once
+// The spawner of battle models and summon objects, as far as the battle needs it headless: every
+// spawn makes empty game objects the frame after it was asked for and hands each to the completion
+// callback with its owner and timing values. Stop drops the spawns still pending.
+
+#include "Platform/Managed/Runtime.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+}
+
+namespace Game
+{
+class SpawnedUnit final : public System::Object
+{
+    ZORVO_CLASS(SpawnedUnit, System::Object)
+
+public:
+    System::Ref<ZorvoEngine::GameObject> object;
+    System::Ref<System::Object> owner;
+    int32_t kind = 0;
+    int32_t key = 0;
+    int32_t displayId = 0;
+    float delayMs = 0;
+    float durationMs = 0;
+};
+
+class UnitSpawner final : public System::Object
+{
+    ZORVO_CLASS(UnitSpawner, System::Object)
+
+public:
+    using Completion = std::function<void(const System::Ref<SpawnedUnit>&)>;
+    static System::Ref<UnitSpawner> Create(Completion onSpawned);
+
+    // count objects of the kind for the owner; each arrives a frame later.
+    void Spawn(int32_t kind, int32_t displayId, int32_t count, const System::Ref<System::Object>& owner,
+               ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation, float delayMs, float durationMs,
+               int32_t key = 0);
+    void Stop();
+    int32_t PendingCount() const;
+
+private:
+    Completion m_OnSpawned;
+    std::vector<CoroutineHandle> m_Pending;
+};
+} // namespace Game

@@ -1,0 +1,542 @@
+// The battle manager and flow: local battles with waves played on the virtual clock, the side
+// settings and counts, the command choice, and the requests of module 5 byte for byte against the
+// test game server, and the module-5 replies read from their payloads.
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Random/TableRandom.h"
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSupport.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Tests/Game/Battle/BattleTestSupport.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace Game
+{
+namespace
+{
+using namespace BattleTest;
+
+// Two strong own units against two weak enemy waves.
+void FillLocalBattleTables()
+{
+    FillEffects({{90, {Entry(1, 10000)}}});
+    FillActions({{.id = 5, .group = 9, .effects = 90}, {.id = 128, .group = 9}});
+    auto attr = [](uint16_t id, uint32_t atk, uint32_t hp, uint16_t speed) {
+        RoleAttrRow r = NewRecord<RoleAttrRow>();
+        r.id = id;
+        r.attr6 = atk;
+        r.attr9 = hp;
+        r.attr11 = speed;
+        r.attr26 = 30;
+        return r;
+    };
+    Ref<Array<RoleAttrRow>> attrs = Array<RoleAttrRow>::New(2);
+    attrs->Data()[0] = attr(1, 30, 40, 5);
+    attrs->Data()[1] = attr(2, 2, 3, 2);
+    ConfigTables::FillRoleAttrRows(attrs);
+    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+    levels->Data()[0] = NewRecord<LevelRow>();
+    levels->Data()[0].level = 5;
+    levels->Data()[0].threshold6 = 276200;
+    ConfigTables::BuildLevelTable(levels);
+    auto monster = [](uint16_t id, uint16_t attrId) {
+        BattleUnitRow m = NewRecord<BattleUnitRow>();
+        m.id = id;
+        m.level = 5;
+        m.attrRowId = attrId;
+        m.attrRowId2 = attrId;
+        m.value13 = 5;
+        return m;
+    };
+    Ref<Array<BattleUnitRow>> monsters = Array<BattleUnitRow>::New(2);
+    monsters->Data()[0] = monster(40, 1);
+    monsters->Data()[1] = monster(41, 2);
+    ConfigTables::BuildBattleUnitTable(monsters);
+    Ref<Array<EffectRow>> effects = Array<EffectRow>::New(1);
+    effects->Data()[0] = NewRecord<EffectRow>();
+    effects->Data()[0].id = 900;
+    effects->Data()[0].displayId = 77;
+    ConfigTables::BuildEffectTable(effects);
+    auto formation = [](uint16_t id, std::initializer_list<std::pair<int32_t, uint16_t>> slots) {
+        BattleSetupRow r = NewRecord<BattleSetupRow>();
+        r.id = id;
+        for (const auto& s : slots)
+        {
+            r.slots->Data()[s.first].marker = 900;
+            r.slots->Data()[s.first].unitId = s.second;
+        }
+        return r;
+    };
+    Ref<Array<BattleSetupRow>> rows = Array<BattleSetupRow>::New(3);
+    rows->Data()[0] = formation(1, {{0, 40}, {4, 40}});
+    rows->Data()[1] = formation(2, {{1, 41}, {2, 41}});
+    rows->Data()[2] = formation(3, {{3, 41}});
+    ConfigTables::BuildBattleEntryTable(rows);
+    Ref<Array<BattleSceneRow>> settings = Array<BattleSceneRow>::New(1);
+    settings->Data()[0] = NewRecord<BattleSceneRow>();
+    settings->Data()[0].id = 1;
+    settings->Data()[0].slots->Data()[0] = 1;
+    ConfigTables::BuildBattleSceneTable(settings);
+    ConfigTables::BuildBattleConditionTable(Array<BattleGroupRow>::New(0));
+    Ref<Array<EffectDisplayRow>> displays = Array<EffectDisplayRow>::New(0);
+    ConfigTables::BuildEffectDisplayTable(displays);
+}
+
+class BattleSceneTest : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        SetGameUi(&ui);
+    }
+    void TearDown() override
+    {
+        SetGameUi(nullptr);
+        server.Stop();
+        NetManager::ResetForTests();
+        Fixture::TearDown();
+    }
+    BattleScene* scene() { return BattleScene::Instance().Get(); }
+    BattleFlow* flow() { return BattleFlow::Instance().Get(); }
+
+    // Plays until the manager stops running (or the frames run out); answers the frames used.
+    int32_t PlayOut(int32_t maxFrames)
+    {
+        for (int32_t i = 0; i < maxFrames; ++i)
+        {
+            BehaviourTest::Frame(0.05);
+            if (!scene()->IsRunning())
+                return i + 1;
+        }
+        return maxFrames;
+    }
+
+    std::vector<std::string> PlayLocalBattle()
+    {
+        FillLocalBattleTables();
+        std::vector<std::string> trace;
+        flow()->onFightRecord = [&](const sFightInfo& info) {
+            trace.push_back(std::to_string(flow()->GetRound()) + " " + BattleLog::FormatFightInfo(info));
+        };
+        flow()->SetAuto(true);
+        BattleSwitches sw{};
+        sw.Switch8 = 1;
+        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+        EXPECT_LT(PlayOut(4000), 4000);
+        flow()->onFightRecord = nullptr;
+        return trace;
+    }
+
+    Tools::TestGameServer server;
+    RecordingGameUi ui;
+};
+
+TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
+{
+    SetCountingDigits(0);
+    int32_t cards = 0;
+    const std::vector<std::string> first = PlayLocalBattle();
+    cards = static_cast<int32_t>(ReplySink::LinesOf("Win34Ctrl", "ReturnAfterBattle").size());
+    EXPECT_EQ(cards, 1);
+    EXPECT_FALSE(scene()->IsRunning());
+    EXPECT_FALSE(scene()->localBattle);
+    EXPECT_EQ(scene()->waveIndex, 2);
+    EXPECT_EQ(scene()->result, 1);
+    EXPECT_EQ(flow()->DefeatCount(), 3);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(HomeSceneManager::Instance()->GetSceneMode(), 3);
+    EXPECT_FALSE(scene()->GetBusyFlag()); // the map event of a local battle (kind 3) leaves it clear
+
+    // The same state and tables give the same fight.
+    SetCountingDigits(0);
+    ReplySink::ResetSeams();
+    const std::vector<std::string> second = PlayLocalBattle();
+    EXPECT_EQ(first, second);
+}
+
+// Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
+// energy, and every battle ends.
+TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
+{
+    uint32_t seed = 12345;
+    for (int32_t run = 0; run < 6; ++run)
+    {
+        Ref<Array<RandomSequenceRow>> rows = Array<RandomSequenceRow>::New(3);
+        for (int32_t r = 0; r < 3; ++r)
+        {
+            RandomSequenceRow row = NewRecord<RandomSequenceRow>();
+            row.id = r + 1;
+            for (int32_t i = 0; i < 100; ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                row.values->Data()[i] = static_cast<uint8_t>((seed >> 16) % 100);
+            }
+            rows->Data()[r] = row;
+        }
+        ConfigTables::BuildByteSequenceTable(rows);
+        TableRandom::ResetForTests();
+        PlayerData::Instance()->SetRandomState(1u | ((seed >> 8) % 100) << 8 | (1u + run) << 16);
+        int32_t violations = 0;
+        int32_t records = 0;
+        FillLocalBattleTables();
+        flow()->onFightRecord = [&](const sFightInfo&) {
+            ++records;
+            for (uint8_t side = 0; side < 2; ++side)
+                for (uint8_t slot = 0; slot < 9; ++slot)
+                {
+                    const Ref<BattleUnit> u = scene()->GetUnitAt(side, slot);
+                    if (u->GetHp() > u->GetMaxHp() || u->GetEnergy() > 10000)
+                        ++violations;
+                }
+        };
+        flow()->SetAuto(true);
+        BattleSwitches sw{};
+        sw.Switch8 = 1;
+        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+        EXPECT_LT(PlayOut(4000), 4000) << "run " << run;
+        flow()->onFightRecord = nullptr;
+        EXPECT_GT(records, 0) << "run " << run;
+        EXPECT_EQ(violations, 0) << "run " << run;
+        EXPECT_FALSE(scene()->IsRunning()) << "run " << run;
+        ReplySink::ResetSeams();
+    }
+}
+
+TEST_F(BattleSceneTest, TheControlledUnitsComeFirstInTheTurnOrder)
+{
+    FillLocalBattleTables();
+    BattleSwitches sw{};
+    sw.Switch8 = 1;
+    scene()->StartLocalBattle(sw, 4, 0, 1, {2});
+    for (int32_t i = 0; i < 200 && flow()->GetState() != BattleFlow::Choosing; ++i)
+        BehaviourTest::Frame(0.05);
+    ASSERT_EQ(flow()->GetState(), BattleFlow::Choosing);
+    const Ref<BattleUnit> first = scene()->GetUnitBySerial(scene()->turnOrder[0]);
+    const Ref<BattleUnit> second = scene()->GetUnitBySerial(scene()->turnOrder[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetSlot(), 4);
+    EXPECT_EQ(first->data.Flag32 & 1, 1); // the player's mark
+    EXPECT_EQ(second->GetSlot(), 0);
+    // The choice walks the controlled units; confirming both ends it and the round plays.
+    BehaviourTest::Frame(0.05);
+    scene()->selection = CommandSelection{5, 4};
+    const Ref<BattleUnit> enemy = scene()->GetUnitAt(1, 1);
+    ASSERT_TRUE(scene()->PreviewAction(scene()->selection));
+    EXPECT_TRUE(enemy->view->candidateLook);
+    scene()->ConfirmAction(enemy->serial);
+    scene()->selection = CommandSelection{5, 0};
+    scene()->ConfirmAction(scene()->GetUnitAt(1, 2)->serial);
+    EXPECT_EQ(flow()->GetState(), BattleFlow::Playing);
+    CommandList commands;
+    ASSERT_TRUE(scene()->roundCommands->TryGetValue(1, commands));
+    EXPECT_EQ(commands->Count(), 2);
+    EXPECT_EQ(commands->get_Item(0).targetSlot, 1);
+    scene()->ResetBattle();
+}
+
+TEST_F(BattleSceneTest, SettingRulesTakeTheFirstRuleThatHolds)
+{
+    FillLocalBattleTables();
+    auto rule = [](uint16_t id, std::initializer_list<std::pair<uint8_t, uint16_t>> conditions, uint32_t setting) {
+        BattleGroupRow r = NewRecord<BattleGroupRow>();
+        r.id = id;
+        r.groupId = 7;
+        int32_t i = 0;
+        for (const auto& c : conditions)
+        {
+            r.pairs->Data()[i].first = c.first;
+            r.pairs->Data()[i].second = c.second;
+            ++i;
+        }
+        r.value4 = setting;
+        return r;
+    };
+    Ref<Array<BattleGroupRow>> rules = Array<BattleGroupRow>::New(2);
+    rules->Data()[0] = rule(1, {{1, 3}, {4, 50}}, 2);
+    rules->Data()[1] = rule(2, {{2, 0}}, 3);
+    ConfigTables::BuildBattleConditionTable(rules);
+    Ref<Array<BattleSceneRow>> settings = Array<BattleSceneRow>::New(3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        settings->Data()[i] = NewRecord<BattleSceneRow>();
+        settings->Data()[i].id = i + 1;
+    }
+    ConfigTables::BuildBattleSceneTable(settings);
+    const Ref<List<SettingRule>> list = ConfigTables::GetBattleConditionRows(7);
+    struct Case
+    {
+        uint8_t round;
+        uint32_t expected;
+    };
+    // Round 3: the first rule (its last examined condition, 50 % of no hit points, holds... no:
+    // a side without maximum never holds), round 0: the second rule, others: row 1.
+    for (const Case& c : {Case{3, 1}, Case{0, 3}, Case{5, 1}})
+    {
+        flow()->round = c.round;
+        scene()->ChooseSettings(1, list);
+        EXPECT_EQ(scene()->enemySetting.id, c.expected) << int(c.round);
+    }
+    scene()->sideMaxHp[1] = 100;
+    scene()->sideHp[1] = 20;
+    flow()->round = 3;
+    scene()->ChooseSettings(1, list);
+    EXPECT_EQ(scene()->enemySetting.id, 2u);
+    flow()->round = 0;
+}
+
+TEST_F(BattleSceneTest, CountsSlotsAndPlacesStayInRange)
+{
+    scene()->aliveCount[0] = 3;
+    scene()->AddAliveCount(0, false, 5);
+    EXPECT_EQ(scene()->aliveCount[0], 0);
+    scene()->AddAliveCount(7, true, 5); // a side out of range is dropped
+    EXPECT_EQ(scene()->GetUnitAt(1, 9).Get(), nullptr);
+    EXPECT_EQ(scene()->GetUnitAt(2, 0).Get(), nullptr);
+    EXPECT_NE(scene()->GetUnitAt(1, 8).Get(), nullptr);
+    EXPECT_THROW(scene()->GetUnitPosition(0, 9), ManagedException);
+    for (uint8_t s = 3; s < 9; ++s)
+        Place(0, s);
+    Place(0, 0);
+    EXPECT_EQ(scene()->FindFreeSlot(0, 3), 1);
+    Place(0, 1);
+    Place(0, 2);
+    EXPECT_EQ(scene()->FindFreeSlot(0, 0), 255);
+    const Ref<BattleUnit> a = scene()->GetUnitAt(0, 3);
+    scene()->SwapSlots(0, 3, 5);
+    EXPECT_EQ(scene()->GetUnitAt(0, 5).Get(), a.Get());
+    EXPECT_EQ(a->GetSlot(), 5);
+    scene()->SwapSlots(0, 5, 5);
+    EXPECT_EQ(a->GetSlot(), 5);
+    // A map event of kind 3 leaves busy clear but still clears the stage id.
+    scene()->stageId = 9;
+    EventHub::Instance()->DispatchBattleCode(3);
+    EXPECT_FALSE(scene()->GetBusyFlag());
+    EXPECT_EQ(scene()->stageId, 0);
+    EventHub::Instance()->DispatchBattleCode(1);
+    EXPECT_TRUE(scene()->GetBusyFlag());
+}
+
+TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
+{
+    ASSERT_TRUE(server.Start(0));
+    bool ok = false;
+    NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
+    ASSERT_TRUE(ok);
+    Place(0, 2);
+    Place(1, 2);
+    flow()->round = 1;
+    scene()->running = true;
+    // With the player not side one, own slot 2 travels as side 2, slot 3.
+    scene()->RecordCommand(0, 1, 300, scene()->GetUnitAt(0, 2));
+    scene()->RecordCommand(0, 1, 301, nullptr); // a second command of the unit is kept
+    scene()->RecordCommand(1, 4, 302, nullptr); // the other side's is not sent
+    scene()->SendRoundCommands();
+    scene()->SendRoundCommands(); // once per round
+    ASSERT_TRUE(server.WaitFor(5, 22, 1, 2000));
+    EXPECT_EQ(server.Received().back().payload,
+              (Tools::Bytes{2, 2, 0x2C, 0x01, 2, 3, 2, 0x2D, 0x01, 1, 0}));
+    EXPECT_EQ(server.CountReceived(5, 22), 1);
+
+    // A round without commands sends one byte.
+    scene()->commandsSent = false;
+    flow()->round = 2;
+    scene()->SendRoundCommands();
+    ASSERT_TRUE(server.WaitFor(5, 22, 2, 2000));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{0}));
+
+    // The result: the own commands of every round with their round, then the seconds.
+    scene()->playerIsSideOne = true;
+    scene()->RecordCommand(0, 0, 7, scene()->GetUnitAt(1, 2));
+    scene()->minDuration = 70000;
+    scene()->startTime = -100000;
+    scene()->SendResult();
+    ASSERT_TRUE(server.WaitFor(5, 2, 1, 2000));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{1, 1, 2, 7, 0, 2, 3, 0xFF, 0xFF}));
+
+    // A battle that reached its end faster than it can be shown is refused with 5:6, once final.
+    scene()->startTime = 1e9f;
+    scene()->minDuration = 10;
+    scene()->SendResult();
+    ASSERT_TRUE(server.WaitFor(5, 6, 1, 2000));
+    EXPECT_EQ(scene()->endReason, 2);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    scene()->SendResult();
+    ASSERT_TRUE(server.WaitFor(5, 6, 2, 2000));
+    EXPECT_EQ(server.CountReceived(5, 2), 1);
+    scene()->running = false;
+}
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+using namespace BattleTest;
+
+void Reply(uint8_t main, uint8_t sub, const Tools::Bytes& bytes, void (*handler)(NetMessage&))
+{
+    NetMessage m;
+    m.Main = main;
+    m.Sub = sub;
+    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), m.Payload.Data->Data());
+    m.Payload.Length = static_cast<int32_t>(bytes.size());
+    handler(m);
+}
+
+class BattleReplyTest : public Fixture
+{
+protected:
+    BattleScene* scene() { return BattleScene::Instance().Get(); }
+};
+
+// The start reply takes its flags; the wave reply skips a set-up without a row and marks the
+// flagged places; the round reply keeps only commands on a real side and place; the result reply
+// writes 1 for a won and 2 for a lost battle.
+TEST_F(BattleReplyTest, ModuleFiveRepliesReadTheirPayloadsAndDropWhatIsOutOfRange)
+{
+    FillLocalBattleTables();
+    scene()->busy = true;
+    Reply(5, 1, Tools::ByteWriter().U8(1).U8(1).U8(3).U8(0).U8(1).U8(7).U8(8).U8(9).U8(4), &NetManager::OnMsg_5_1);
+    EXPECT_FALSE(scene()->GetBusyFlag());
+    EXPECT_TRUE(scene()->noEarlyExit);
+    EXPECT_EQ(scene()->battleKind, 3);
+    EXPECT_TRUE(scene()->endPending);
+    EXPECT_TRUE(scene()->playerIsSideOne);
+    EXPECT_EQ(scene()->captureTries, 4);
+    EXPECT_EQ(BattleLog::Instance()->captionBytes, (std::array<uint8_t, 3>{7, 8, 9}));
+
+    Reply(5, 31, Tools::ByteWriter().U8(0).U8(2).U16(99).U8(0).U16(2).U8(1).U8(2), &NetManager::OnMsg_5_31);
+    ASSERT_EQ(scene()->waves->Count(), 1);
+    EXPECT_EQ(scene()->waves->get_Item(0).id, 2);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation wave = scene()->enemyFormations->get_Item(0);
+    EXPECT_NE(wave->Data()[1]->GetUnitId(), 0);
+    EXPECT_EQ(wave->Data()[1]->data.Flag32, 1u);
+    EXPECT_NE(wave->Data()[2]->GetUnitId(), 0);
+    EXPECT_EQ(wave->Data()[2]->data.Flag32, 0u);
+    EXPECT_EQ(wave->Data()[0]->GetUnitId(), 0);
+
+    // Side 1 is the player's (side one); side 3 and place 10 are out of range.
+    Reply(5, 20,
+          Tools::ByteWriter().U8(2).U8(3).U8(1).U8(1).U16(5).U8(3).U8(1).U16(5).U8(2).U8(10).U16(5),
+          &NetManager::OnMsg_5_20);
+    CommandList commands;
+    ASSERT_TRUE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands));
+    ASSERT_EQ(commands->Count(), 1);
+    EXPECT_EQ(commands->get_Item(0).side, 0);
+    EXPECT_EQ(commands->get_Item(0).slot, 0);
+    EXPECT_EQ(commands->get_Item(0).actionId, 5);
+
+    for (const auto& [won, result] : {std::pair<uint8_t, uint8_t>{1, 1}, {0, 2}})
+    {
+        Reply(5, 2, Tools::ByteWriter().U8(1).U8(won), &NetManager::OnMsg_5_2);
+        EXPECT_EQ(scene()->result, result) << int(won);
+    }
+}
+
+// Fills check their input first: a side other than 1 and 2, more than nine fighters or a local side
+// above 1 fill nothing. The speed refuses 0 and less; a new battle clears the kind-11 flag; the least
+// duration is measured on the game clock.
+TEST_F(BattleReplyTest, FillsSpeedAndTimeLimitRefuseWhatIsOutOfRange)
+{
+    auto groups = [](uint8_t side, int32_t count) {
+        Ref<Array<PartyRecord>> g = Array<PartyRecord>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g->Data()[i] = NewRecord<PartyRecord>();
+            g->Data()[i].Side = side;
+            for (int32_t m = 0; m < g->Data()[i].Members->GetLength(); ++m)
+                g->Data()[i].Members->Data()[m].Slot = static_cast<uint8_t>(1 + (2 * i + m) % 9);
+        }
+        return g;
+    };
+    const int32_t own = scene()->ownFormations->Count();
+    const int32_t enemy = scene()->enemyFormations->Count();
+    scene()->FillFormationFromFight(groups(3, 1));
+    scene()->FillFormationFromFight(groups(1, 5)); // ten fighters
+    scene()->FillFormationFromRows(2, {1});
+    EXPECT_EQ(scene()->ownFormations->Count(), own);
+    EXPECT_EQ(scene()->enemyFormations->Count(), enemy);
+    EXPECT_EQ(scene()->waves->Count(), 0);
+
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    ASSERT_TRUE(flow->SetSpeed(2.0f));
+    for (float bad : {0.0f, -1.0f})
+        EXPECT_FALSE(flow->SetSpeed(bad)) << bad;
+    EXPECT_EQ(flow->GetSpeed(), 2.0f);
+
+    flow->isKind11 = true;
+    scene()->PrepareBattle();
+    EXPECT_FALSE(flow->isKind11);
+
+    scene()->startTime = GameClock::RealTime();
+    scene()->minDuration = 1.0f;
+    EXPECT_FALSE(scene()->CheckTimeLimit());
+    EXPECT_EQ(scene()->endReason, 2);
+    scene()->endReason = 0;
+    BehaviourTest::Frames(60); // 1.2 s on the virtual clock
+    EXPECT_TRUE(scene()->CheckTimeLimit());
+    EXPECT_EQ(scene()->endReason, 0);
+}
+
+// The switch table arrives keyed by its first byte and the start reply picks from it; the set-up
+// the client builds for a server formation (5:32) holds the units at their places; a claim reaches
+// window 60's controller; a command without a place (5:24 slot 0) is dropped.
+TEST_F(BattleReplyTest, SwitchTableBuiltFormationsClaimsAndEmptyCommands)
+{
+    FillLocalBattleTables();
+    Reply(5, 100,
+          Tools::ByteWriter().U8(2).U8(4).U8(9).U8(8).U8(7).U8(6).U8(5).U8(4).U8(3).U8(2).U8(1).U8(4).U8(0).U8(0).U8(0)
+              .U8(0).U8(0).U8(0).U8(0).U8(0).U8(0),
+          &NetManager::OnMsg_5_100);
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(4).Switch1, 9);
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(4).Switch9, 1) << "the first record of a key is kept";
+    EXPECT_EQ(ConfigTables::GetBattleSwitches(5).Switch1, BattleSwitches::Defaults().Switch1);
+    Reply(5, 1, Tools::ByteWriter().U8(1).U8(0).U8(1).U8(4).U8(1).U8(0).U8(0).U8(0).U8(0), &NetManager::OnMsg_5_1);
+    EXPECT_EQ(scene()->switches.Switch2, 8);
+
+    // Place 3 holds monster 41 (marked), place 10 is out of range.
+    Reply(5, 32, Tools::ByteWriter().U8(0).U16(0).U8(2).U8(3).U16(900).U16(41).U8(1).U8(10).U16(900).U16(41).U8(0),
+          &NetManager::OnMsg_5_32);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    ASSERT_EQ(scene()->waves->Count(), 1);
+    EXPECT_EQ(scene()->waves->get_Item(0).value9, 101);
+    const Formation built = scene()->enemyFormations->get_Item(0);
+    EXPECT_NE(built->Data()[2]->GetUnitId(), 0);
+    EXPECT_EQ(built->Data()[2]->data.Flag32, 1u);
+    for (int32_t j : {0, 1, 3, 8})
+        EXPECT_EQ(built->Data()[j]->GetUnitId(), 0) << j;
+
+    ReplySink::Clear();
+    Reply(5, 12, Tools::ByteWriter().U8(1).U16(7), &NetManager::OnMsg_5_12);
+    Reply(5, 12, Tools::ByteWriter().U8(0).U16(8), &NetManager::OnMsg_5_12);
+    EXPECT_EQ(ReplySink::LinesOf("Mod5Sub11Ctrl"), (std::vector<std::string>{"Mod5Sub11Ctrl.ApplyClaim(7)"}));
+
+    scene()->ClearCommands();
+    Reply(5, 24, Tools::ByteWriter().U8(1).U8(0).U16(5).U8(2).U8(1).U8(0).U16(5).U8(2).U8(1), &NetManager::OnMsg_5_24);
+    CommandList commands;
+    EXPECT_FALSE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands) && commands.Get() &&
+                 commands->Count() > 0);
+}
+} // namespace
+} // namespace Game
