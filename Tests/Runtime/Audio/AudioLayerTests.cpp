@@ -1,0 +1,324 @@
+// The audio layer over the engine stand-in, rendered offline through the pull output: the manager's
+// start-up and group tree, clips made from data, sources playing them with volume, mute, pause and
+// scheduled starts, and sample access.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Platform/Audio/fmod.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/IAudio.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr unsigned kBlock = 256;
+
+void StartAudioTestEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
+                               &RegisterAudioClasses};
+    startup.beforeInitHooks = {&AudioModuleStartup};
+    startup.started = {[] {
+        SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
+        AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(ClassID_AudioManager));
+        SetManagerInSlot(kAudioManager, manager);
+        manager->SetSetting(5, kRate);
+        manager->SetSetting(6, int(kBlock));
+        manager->PostLoad(kPostLoadInactive);
+    }};
+    StartEngine(startup);
+}
+
+class AudioLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartAudioTestEngine();
+        ASSERT_NE(GetAudioManager().GetFMODSystem(), nullptr) << GetAudioManager().GetLastErrorString();
+        GetAudioManager().SetVolume(1.0f);
+        Render(kBlock); // whatever an earlier test left playing is gone
+    }
+    void TearDown() override
+    {
+        for (Zorvo::GameObject* go : objects)
+            DestroyObjectChecked(go);
+        for (AudioClip* clip : clips)
+            DestroyObjectChecked(clip);
+        objects.clear();
+        clips.clear();
+        GetAudioManager().Update();
+    }
+
+    // Whole DSP blocks, so that what a call asks for is mixed after the settings made before it.
+    std::vector<float> Render(unsigned frames)
+    {
+        frames = (frames + kBlock - 1) / kBlock * kBlock;
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(GetAudioManager().GetFMODSystem()->mixOutput(out.data(), frames), FMOD_OK);
+        return out;
+    }
+
+    // A clip of mono samples at the output rate, from data.
+    AudioClip& MakeClip(const std::vector<float>& samples, int channels = 1)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(ProduceObject(ClassID_AudioClip, 0, kMemAudio, kCreateObjectDefault));
+        clip->ResetToDefaults();
+        EXPECT_TRUE(clip->InitUserSound("clip", unsigned(samples.size()) / unsigned(channels), channels, kRate, false));
+        EXPECT_TRUE(clip->SetData(samples.data(), unsigned(samples.size()) / unsigned(channels), 0));
+        clips.push_back(clip);
+        return *clip;
+    }
+
+    AudioSource& MakeSource(AudioClip* clip)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Source", "Transform", nullptr);
+        objects.push_back(go);
+        AudioSource& source = *static_cast<AudioSource*>(AddComponent(*go, ClassID_AudioSource));
+        source.SetClip(clip);
+        return source;
+    }
+
+    std::vector<Zorvo::GameObject*> objects;
+    std::vector<AudioClip*> clips;
+};
+
+std::vector<float> Constant(size_t frames, float value) { return std::vector<float>(frames, value); }
+} // namespace
+
+TEST_F(AudioLayerTest, EngineStartsWithItsGroupTreeAndTheModuleInstalled)
+{
+    AudioManager& manager = GetAudioManager();
+    EXPECT_NE(GetIAudio(), nullptr);
+    ASSERT_NE(manager.GetChannelGroup_FMODMaster(), nullptr);
+    ASSERT_NE(manager.GetSoundManager(), nullptr);
+    FMOD::ChannelGroup* parent = nullptr;
+    manager.GetChannelGroup_FX_UseVolume()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager.GetChannelGroup_FX_IgnoreVolume());
+    manager.GetChannelGroup_NoFX_UseVolume()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager.GetChannelGroup_NoFX_IgnoreVolume());
+    manager.GetChannelGroup_FX_IgnoreVolume()->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager.GetChannelGroup_FMODMaster());
+    EXPECT_EQ(manager.GetSampleRate(), kRate);
+}
+
+// A mono source through the constant-power pan law at the centre.
+const float kCentre = std::cos(float(M_PI) / 4.0f);
+
+std::vector<float> Ramp(size_t frames)
+{
+    std::vector<float> v(frames);
+    for (size_t i = 0; i < frames; ++i)
+        v[i] = float(int(i % 200) - 100) / 256.0f;
+    return v;
+}
+
+TEST_F(AudioLayerTest, APlayedClipSoundsFromTheNextUpdateSampleForSample)
+{
+    std::vector<float> ramp = Ramp(kRate / 10);
+    AudioClip& clip = MakeClip(ramp);
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    std::vector<float> before = Render(kBlock);
+    for (float v : before)
+        ASSERT_EQ(v, 0.0f) << "nothing sounds before the next audio update";
+    GetAudioManager().Update();
+    std::vector<float> out = Render(4 * kBlock);
+    for (size_t i = 0; i < 4 * kBlock; ++i)
+    {
+        ASSERT_NEAR(out[2 * i], ramp[i] * kCentre, 1e-6f) << i;
+        ASSERT_NEAR(out[2 * i + 1], ramp[i] * kCentre, 1e-6f) << i;
+    }
+}
+
+TEST_F(AudioLayerTest, VolumeMutePauseAndTheListenerVolumeShapeTheSource)
+{
+    AudioClip& clip = MakeClip(Constant(kRate, 0.5f));
+    AudioSource& source = MakeSource(&clip);
+    source.SetLoop(true);
+    source.Play();
+    GetAudioManager().Update();
+    const float full = 0.5f * kCentre;
+    EXPECT_NEAR(Render(kBlock)[0], full, 1e-6f);
+
+    struct Step
+    {
+        const char* what;
+        void (*apply)(AudioSource&);
+        float level;
+    };
+    const Step steps[] = {
+        {"volume 0.5", [](AudioSource& s) { s.SetVolume(0.5f); }, 0.5f},
+        {"volume above 1 is clamped", [](AudioSource& s) { s.SetVolume(4.0f); }, 1.0f},
+        {"NaN volume is 0", [](AudioSource& s) { s.SetVolume(NAN); }, 0.0f},
+        {"volume back", [](AudioSource& s) { s.SetVolume(1.0f); }, 1.0f},
+        {"mute", [](AudioSource& s) { s.SetMute(true); }, 0.0f},
+        {"unmute", [](AudioSource& s) { s.SetMute(false); }, 1.0f},
+        {"pause", [](AudioSource& s) { s.Pause(); }, 0.0f},
+        {"unpause", [](AudioSource& s) { s.UnPause(); }, 1.0f},
+        {"listener volume 0.25", [](AudioSource&) { GetAudioManager().SetVolume(0.25f); }, 0.25f},
+        {"listener volume back", [](AudioSource&) { GetAudioManager().SetVolume(1.0f); }, 1.0f},
+        {"player pause", [](AudioSource&) { GetIAudio()->SetPlayerPause(true); }, 0.0f},
+        {"player resumes", [](AudioSource&) { GetIAudio()->SetPlayerPause(false); }, 1.0f},
+        {"listener pause", [](AudioSource&) { GetIAudio()->SetPause(true); }, 0.0f},
+        {"listener resumes", [](AudioSource&) { GetIAudio()->SetPause(false); }, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply(source);
+        GetAudioManager().Update();
+        std::vector<float> out = Render(kBlock);
+        EXPECT_NEAR(out[0], full * step.level, 1e-6f) << step.what;
+        EXPECT_NEAR(out[2 * kBlock - 1], full * step.level, 1e-6f) << step.what;
+    }
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    GetAudioManager().Update();
+    EXPECT_EQ(Render(kBlock)[0], 0.0f);
+}
+
+TEST_F(AudioLayerTest, APausedSourceGoesOnWhereItStopped)
+{
+    std::vector<float> ramp = Ramp(kRate / 10);
+    AudioClip& clip = MakeClip(ramp);
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    GetAudioManager().Update();
+    Render(kBlock);
+    source.Pause();
+    GetAudioManager().Update();
+    Render(3 * kBlock);
+    source.UnPause();
+    GetAudioManager().Update();
+    std::vector<float> out = Render(kBlock);
+    for (size_t i = 0; i < kBlock; ++i)
+        ASSERT_NEAR(out[2 * i], ramp[kBlock + i] * kCentre, 1e-6f) << i;
+}
+
+TEST_F(AudioLayerTest, AScheduledStartLandsOnItsDSPClockSample)
+{
+    AudioClip& clip = MakeClip(Constant(kRate / 10, 0.5f));
+    for (uint64_t ahead : {uint64_t(300), uint64_t(1000), uint64_t(777)})
+    {
+        AudioSource& source = MakeSource(&clip);
+        // Start times are on the script clock, which leaves out the time the audio was paused; the
+        // sample is the time's, truncated (half a sample in lands on the sample).
+        uint64_t now = GetAudioManager().GetDSPClock();
+        uint64_t start = now + ahead;
+        source.Play((double(start - GetAudioManager().GetPausedDSPTicks()) + 0.5) / kRate);
+        GetAudioManager().Update();
+        std::vector<float> out = Render(4 * kBlock);
+        size_t first = 0;
+        while (first < 4 * kBlock && out[2 * first] == 0.0f)
+            ++first;
+        EXPECT_EQ(now + first, start) << "ahead " << ahead;
+        source.Stop();
+        GetAudioManager().Update();
+    }
+}
+
+TEST_F(AudioLayerTest, ASourceThatReachesTheEndOfItsClipStops)
+{
+    AudioClip& clip = MakeClip(Constant(kBlock, 0.5f));
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    GetAudioManager().Update();
+    std::vector<float> out = Render(2 * kBlock);
+    EXPECT_NE(out[2 * (kBlock - 1)], 0.0f);
+    EXPECT_EQ(out[2 * kBlock], 0.0f);
+    GetAudioManager().Update();
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioLayerTest, ClipDataReadsBackAndWrapsAtTheEnd)
+{
+    AudioClip& clip = MakeClip(std::vector<float>(2 * 8, 0.0f), 2);
+    EXPECT_EQ(clip.GetSampleCount(), 8u);
+    EXPECT_EQ(clip.GetChannelCount(), 2);
+    EXPECT_EQ(clip.GetFrequency(), kRate);
+    const float frames[] = {1.0f, -1.0f, 0.25f, -0.25f};
+    ASSERT_TRUE(clip.SetData(frames, 2, 3));
+    std::vector<float> all(16, 9.0f);
+    ASSERT_TRUE(clip.GetData(all.data(), 8, 0));
+    EXPECT_EQ(all, (std::vector<float>{0, 0, 0, 0, 0, 0, 1, -1, 0.25f, -0.25f, 0, 0, 0, 0, 0, 0}));
+    // An offset past the end wraps; data that runs over the end continues at the start.
+    ASSERT_TRUE(clip.SetData(frames, 2, 8 + 7));
+    ASSERT_TRUE(clip.GetData(all.data(), 8, 0));
+    EXPECT_EQ(all[14], 1.0f);
+    EXPECT_EQ(all[15], -1.0f);
+    EXPECT_EQ(all[0], 0.25f);
+    EXPECT_EQ(all[1], -0.25f);
+    float two[4] = {};
+    ASSERT_TRUE(clip.GetData(two, 2, 8 + 7));
+    EXPECT_EQ(std::vector<float>(two, two + 4), (std::vector<float>{1, -1, 0.25f, -0.25f}));
+}
+
+TEST_F(AudioLayerTest, UserClipsRefuseEmptyShapes)
+{
+    struct Case
+    {
+        unsigned length;
+        int channels, frequency;
+    };
+    for (Case c : {Case{0, 1, kRate}, Case{10, 0, kRate}, Case{10, -2, kRate}, Case{10, 1, 0}, Case{10, 1, -44100},
+                   Case{0x80000000u, 1, kRate}})
+    {
+        AudioClip* clip = static_cast<AudioClip*>(ProduceObject(ClassID_AudioClip, 0, kMemAudio, kCreateObjectDefault));
+        clip->ResetToDefaults();
+        clips.push_back(clip);
+        LogCapture log;
+        EXPECT_FALSE(clip->InitUserSound("bad", c.length, c.channels, c.frequency, false)) << c.length << " " << c.channels;
+        EXPECT_EQ(log.Size(), 1u);
+        EXPECT_TRUE(clip->m_Sound.IsNull());
+    }
+}
+
+TEST_F(AudioLayerTest, DestroyingAPlayingClipSilencesItsSource)
+{
+    AudioClip& clip = MakeClip(Constant(kRate, 0.5f));
+    AudioSource& source = MakeSource(&clip);
+    source.Play();
+    GetAudioManager().Update();
+    EXPECT_NE(Render(kBlock)[0], 0.0f);
+    DestroyObjectChecked(&clip);
+    clips.clear();
+    GetAudioManager().Update();
+    EXPECT_EQ(Render(kBlock)[0], 0.0f);
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    GetAudioManager().Update();
+    EXPECT_EQ(Render(kBlock)[0], 0.0f);
+}
+
+TEST_F(AudioLayerTest, ADisabledSourceDoesNotPlay)
+{
+    AudioClip& clip = MakeClip(Constant(kRate, 0.5f));
+    AudioSource& source = MakeSource(&clip);
+    source.SetEnabled(false);
+    LogCapture log;
+    source.Play();
+    EXPECT_TRUE(log.Contains("Can not play a disabled audio source"));
+    EXPECT_FALSE(source.IsPlaying());
+}
