@@ -9,7 +9,11 @@
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Geometry/TriangleStrips.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mesh/VertexData.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -317,9 +321,72 @@ ParticleSystemRenderer::ParticleSystemRenderer(int memLabel) : Renderer(memLabel
     m_Visible = false;
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ReleaseMeshes();
+}
 
-void ParticleSystemRenderer::InitializeClass() {}
+namespace
+{
+void HandleRendererMeshDeleted(Zorvo::Component& receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystemRenderer&>(receiver).OnMeshDeleted(static_cast<Mesh*>(data.GetPointer()));
+}
+} // namespace
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    RegisterMessageHandler(ClassID_ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleRendererMeshDeleted, kMessageParamNone);
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    ReleaseMeshes();
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::ReleaseMeshes()
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        Mesh::RemoveObjectUser(m_MeshSubscriptions[j]);
+        m_CachedMeshes[j] = nullptr;
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(Mesh* mesh)
+{
+    for (int j = 0; j < 4; ++j)
+        if (m_CachedMeshes[j] != nullptr && (mesh == nullptr || m_CachedMeshes[j] == mesh))
+        {
+            m_CachedMeshes[j] = nullptr;
+            Mesh::RemoveObjectUser(m_MeshSubscriptions[j]);
+        }
+}
+
+void ParticleSystemRenderer::CacheMeshes()
+{
+    ReleaseMeshes();
+    int slot = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        m_MeshIndices[j].clear();
+        Mesh* mesh = m_Meshes[j];
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+            continue;
+        dynamic_array<uint16_t>& list = m_MeshIndices[slot];
+        list.clear();
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->GetSubMeshIndices(0);
+        if (indices != nullptr && sub.topology == kPrimitiveTriangles)
+            list.assign(indices, indices + sub.indexCount);
+        else if (indices != nullptr && sub.topology == kPrimitiveTriangleStrip)
+            StripToTriangleList16(indices, int(sub.indexCount), list);
+        m_CachedMeshes[slot] = mesh;
+        mesh->AddObjectUser(m_MeshSubscriptions[slot], this);
+        ++slot;
+    }
+}
 
 template<class TransferFunction>
 void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
@@ -361,6 +428,7 @@ void ParticleSystemRenderer::CheckConsistency()
 void ParticleSystemRenderer::PostLoad(int mode)
 {
     Super::PostLoad(mode);
+    CacheMeshes();
     UpdateRenderer();
 }
 
@@ -504,13 +572,16 @@ void ParticleSystemRenderer::DrawParticles(ParticleSystem& system, const Quillon
                                            ParticleVertex* target, size_t n)
 {
     GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || n == 0 || m_Settings.renderMode < 0 || m_Settings.renderMode > 3)
+    if (device == nullptr || n == 0 || m_Settings.renderMode < 0 || m_Settings.renderMode > kParticleRenderMesh)
         return;
+    const bool meshes = m_Settings.renderMode == kParticleRenderMesh;
     const bool merged = system.GetParticleCount() < n;
     if (!merged)
         n = system.GetParticleCount();
     if (n == 0)
         return;
+    if (meshes)
+        PrepareRotationAxes(system, true);
     QuadGenerationContext context;
     Matrix4x4f simulationToWorld;
     if (!BuildContext(system, merged, context, simulationToWorld))
@@ -531,6 +602,7 @@ void ParticleSystemRenderer::DrawParticles(ParticleSystem& system, const Quillon
     const ParticleBuffer* buffer = &system.GetParticles();
     if (merged)
     {
+        gathered.usesRotationAxis = meshes;
         gathered.AliasExternal(gatherBlock.data, n);
         size_t offset = 0;
         VisitDrawnSystems(system, true, [&](ParticleSystem& s) {
@@ -548,12 +620,16 @@ void ParticleSystemRenderer::DrawParticles(ParticleSystem& system, const Quillon
                 gathered.randomSeed[j] = src.randomSeed[i];
                 gathered.agePercent[j] = src.agePercent[i];
                 gathered.inverseLifetime[j] = src.inverseLifetime[i];
+                if (meshes)
+                    gathered.rotationAxis[j] = src.usesRotationAxis ? src.rotationAxis[i] : Vector3f(0, 1, 0);
                 if (s.GetSettings().moveWithTransform)
                 {
                     const Matrix4x4f& m = s.GetState().localToWorld;
                     gathered.position[j] = m.MultiplyPoint3(gathered.position[j]);
                     gathered.velocity[j] = m.MultiplyVector3(gathered.velocity[j]);
                     gathered.moduleVelocity[j] = m.MultiplyVector3(gathered.moduleVelocity[j]);
+                    if (meshes)
+                        gathered.rotationAxis[j] = m.MultiplyVector3(gathered.rotationAxis[j]);
                 }
             }
             ParticleRenderData part = data;
@@ -578,6 +654,11 @@ void ParticleSystemRenderer::DrawParticles(ParticleSystem& system, const Quillon
         system.GetRenderValues(system.GetParticles(), data, 0, n);
     }
 
+    if (meshes)
+    {
+        DrawMeshParticles(system, *buffer, data, context, simulationToWorld, channels, n);
+        return;
+    }
     if (target != nullptr)
     {
         WriteQuadVertices(context, m_Settings, *buffer, data, target, 0, n);
@@ -684,6 +765,222 @@ void ParticleSystemRenderer::RenderMultiple(const BatchItem* items, int count, c
     }
     if (first < renderers.size() && total > 0)
         DrawBatchGroup(&renderers[first], &systems[first], &counts[first], int(renderers.size() - first), total, channels);
+}
+
+namespace
+{
+struct MeshParticleSource
+{
+    Mesh* mesh;
+    const VertexData* data;
+    const dynamic_array<uint16_t>* indices;
+    uint32_t vertexCount;
+    int uvDimension[4];
+};
+
+// One float channel value of a mesh vertex (zeros where the mesh has less).
+void RendererMeshFloats(const VertexData& data, int channel, uint32_t v, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = 0.0f;
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (info.dimension == 0 || info.format != kChannelFormatFloat)
+        return;
+    uint32_t stride = 0;
+    const uint8_t* p = data.ChannelAt(channel, v, &stride);
+    if (p != nullptr)
+        std::memcpy(out, p, sizeof(float) * size_t(std::min<int>(count, info.dimension)));
+}
+
+ColorRGBA32 RendererMeshColor(const VertexData& data, uint32_t v)
+{
+    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
+    uint32_t stride = 0;
+    const uint8_t* p = info.dimension != 0 ? data.ChannelAt(kShaderChannelColor, v, &stride) : nullptr;
+    if (p == nullptr)
+        return ColorRGBA32(255, 255, 255, 255);
+    if (info.format == kChannelFormatFloat && info.dimension >= 4)
+    {
+        float f[4];
+        std::memcpy(f, p, sizeof(f));
+        auto c = [](float x) { return uint8_t(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        return ColorRGBA32(c(f[0]), c(f[1]), c(f[2]), c(f[3]));
+    }
+    ColorRGBA32 out;
+    std::memcpy(&out, p, sizeof(out));
+    return out;
+}
+} // namespace
+
+void ParticleSystemRenderer::DrawMeshParticles(ParticleSystem& system, const ParticleBuffer& b, const ParticleRenderData& data,
+                                               const QuadGenerationContext& context, const Matrix4x4f& simulationToWorld,
+                                               const Quillon::ChannelAssigns& channels, size_t n)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    const uint32_t request = channels.GetSourceMap();
+    // The usable cached meshes; a deleted slot is skipped, not the end of the list.
+    MeshParticleSource sources[4];
+    int count = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        Mesh* mesh = m_CachedMeshes[j];
+        if (mesh == nullptr || m_MeshIndices[j].empty() || mesh->GetVertexCount() == 0)
+            continue;
+        MeshParticleSource& s = sources[count++];
+        s.mesh = mesh;
+        s.data = &mesh->GetVertexData();
+        s.indices = &m_MeshIndices[j];
+        s.vertexCount = mesh->GetVertexCount();
+        for (int k = 0; k < 4; ++k)
+        {
+            const ChannelInfo& info = s.data->GetChannel(kShaderChannelTexCoord0 + k);
+            s.uvDimension[k] = (request & (1u << (3 + k))) != 0 && info.format == kChannelFormatFloat ? info.dimension : 0;
+        }
+    }
+    if (count == 0)
+        return;
+    int uvCount = 0;
+    int outDimension[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            if (sources[i].uvDimension[k] > 0)
+            {
+                uvCount = std::max(uvCount, k + 1);
+                outDimension[k] = std::max(outDimension[k], std::min(4, sources[i].uvDimension[k]));
+            }
+    if (context.hasSheetFrames)
+        for (int k = 0; k < uvCount; ++k)
+            outDimension[k] = std::max(outDimension[k], 2);
+    const uint32_t nt = (request & 0x82u) | ((request >> 6) & 2u);
+    const uint32_t mask = nt | ((8u << uvCount) - 8u) | 5u;
+    ChannelFormat formats[kShaderChannelCount];
+    formats[kShaderChannelVertex] = ChannelFormat{kChannelFormatFloat, 3};
+    formats[kShaderChannelNormal] = ChannelFormat{kChannelFormatFloat, 3};
+    formats[kShaderChannelColor] = ChannelFormat{kChannelFormatColor, 4};
+    for (int k = 0; k < 4; ++k)
+        formats[kShaderChannelTexCoord0 + k] = ChannelFormat{kChannelFormatFloat, uint8_t(std::max(1, outDimension[k]))};
+    formats[kShaderChannelTangent] = ChannelFormat{kChannelFormatFloat, 4};
+    ChannelInfo layout[kShaderChannelCount] = {};
+    const uint32_t stride = VertexLayout::BuildFromMask(mask, formats, layout);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetOrCreateFormat(layout);
+    VertexDeclaration* declaration = format->GetVertexDeclaration(request);
+    device->SetWorldMatrix(simulationToWorld);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+
+    dynamic_array<uint8_t> choice(n, kMemTempAlloc);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float r = SeededRandom01(b.randomSeed[i] + ParticleRandom::kMeshChoice);
+        int d = 0;
+        for (int k = 0; k < count; ++k)
+            if (float(k) / float(count) <= r && r <= float(k + 1) / float(count))
+            {
+                d = k;
+                break;
+            }
+        choice[i] = uint8_t(d);
+    }
+    // A mesh joins a chunk only while the totals with it still fit 16-bit indices and the index
+    // limit; a mesh too large for a chunk of its own is not drawn.
+    constexpr uint32_t kMaxChunkVertices = 65536;
+    constexpr uint32_t kMaxChunkIndices = 32000;
+    size_t next = 0;
+    while (next < n)
+    {
+        uint32_t vertices = 0, indices = 0;
+        size_t end = next;
+        while (end < n)
+        {
+            const MeshParticleSource& s = sources[choice[end]];
+            const uint32_t mv = s.vertexCount, mi = uint32_t(s.indices->size());
+            if (mv > kMaxChunkVertices || mi > kMaxChunkIndices)
+            {
+                if (vertices == 0)
+                {
+                    ++next;
+                    end = next;
+                    continue;
+                }
+                break;
+            }
+            if (vertices + mv > kMaxChunkVertices || indices + mi > kMaxChunkIndices)
+                break;
+            vertices += mv;
+            indices += mi;
+            ++end;
+        }
+        if (end == next)
+            break;
+        DynamicVBOChunk chunk;
+        if (!vbo.GetChunk(stride, vertices, indices, kPrimitiveTriangles, &chunk))
+            return;
+        uint8_t* out = static_cast<uint8_t*>(chunk.vertices);
+        uint16_t* outIndices = chunk.indices;
+        uint32_t base = 0;
+        for (size_t i = next; i < end; ++i)
+        {
+            const MeshParticleSource& s = sources[choice[i]];
+            if (s.vertexCount > kMaxChunkVertices || s.indices->size() > kMaxChunkIndices)
+                continue;
+            Vector3f axis = b.usesRotationAxis ? b.rotationAxis[i] : Vector3f(0, 1, 0);
+            const float len = Magnitude(axis);
+            axis = len > 0.00001f ? axis / len : Vector3f(0, 1, 0);
+            const float half = b.rotation[i] * 0.5f;
+            const Quaternionf q(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+            Matrix4x4f T;
+            T.SetTR(b.position[i], q);
+            Matrix4x4f S = T;
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    S.Get(r, c) *= data.sizes[i];
+            const float f = context.frameCount * (data.sheetFrames != nullptr ? data.sheetFrames[i] : 0.0f);
+            const int64_t F = int64_t(f > 0.0f ? std::min(f, context.frameCount) : 0.0f);
+            for (uint32_t v = 0; v < s.vertexCount; ++v, out += stride)
+            {
+                float p[3], nrm[3], tan[4];
+                RendererMeshFloats(*s.data, kShaderChannelVertex, v, p, 3);
+                const Vector3f position = S.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+                std::memcpy(out + layout[kShaderChannelVertex].offset, &position, sizeof(position));
+                if (nt & 2u)
+                {
+                    RendererMeshFloats(*s.data, kShaderChannelNormal, v, nrm, 3);
+                    const Vector3f normal = T.MultiplyVector3(Vector3f(nrm[0], nrm[1], nrm[2]));
+                    std::memcpy(out + layout[kShaderChannelNormal].offset, &normal, sizeof(normal));
+                }
+                const ColorRGBA32 color = MultiplyColor32(data.colors[i], RendererMeshColor(*s.data, v));
+                std::memcpy(out + layout[kShaderChannelColor].offset, &color, sizeof(color));
+                for (int k = 0; k < uvCount; ++k)
+                {
+                    float uv[4] = {0, 0, 0, 0};
+                    if (s.uvDimension[k] > 0)
+                        RendererMeshFloats(*s.data, kShaderChannelTexCoord0 + k, v, uv, std::min(4, s.uvDimension[k]));
+                    if (context.hasSheetFrames)
+                    {
+                        const float u = uv[0], w = uv[1];
+                        uv[0] = u * context.invTilesX + context.invTilesX * float(F % context.tilesX);
+                        uv[1] = w * context.invTilesY + (1.0f - context.invTilesY - context.invTilesY * float(F / context.tilesX));
+                        uv[2] = s.uvDimension[k] >= 3 ? f - float(F) : 0.0f;
+                        uv[3] = 0.0f;
+                    }
+                    std::memcpy(out + layout[kShaderChannelTexCoord0 + k].offset, uv, sizeof(float) * size_t(outDimension[k] > 0 ? outDimension[k] : 1));
+                }
+                if (nt & 0x80u)
+                {
+                    RendererMeshFloats(*s.data, kShaderChannelTangent, v, tan, 4);
+                    const Vector3f t3 = T.MultiplyVector3(Vector3f(tan[0], tan[1], tan[2]));
+                    const float t4[4] = {t3.x, t3.y, t3.z, tan[3]};
+                    std::memcpy(out + layout[kShaderChannelTangent].offset, t4, sizeof(t4));
+                }
+            }
+            for (uint16_t index : *s.indices)
+                *outIndices++ = uint16_t(index + base);
+            base += s.vertexCount;
+        }
+        vbo.ReleaseChunk(chunk, vertices, indices);
+        vbo.DrawChunk(chunk, channels, declaration);
+        next = end;
+    }
+    (void)system;
 }
 
 void RegisterParticleSystemRendererClass()

@@ -6,6 +6,8 @@
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
 
 class ParticleSystem;
@@ -99,6 +101,7 @@ public:
     static void InitializeClass();
 
     void PostLoad(int mode) override;
+    void CleanupBeforeDestroy() override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void UpdateTransformInfo() override;
@@ -130,13 +133,28 @@ public:
     // Draws n particles of the system into target (four vertices each) or into own chunks.
     void DrawParticles(ParticleSystem& system, const Quillon::ChannelAssigns& channels, ParticleVertex* target, size_t n);
 
+    // Mesh particles: the usable meshes of the four references, packed, with their triangle lists.
+    void CacheMeshes();
+    void OnMeshDeleted(Mesh* mesh);
+    void ReleaseMeshes();
+    void SetMesh(int index, Mesh* mesh) { m_Meshes[index] = PPtr<Mesh>(mesh); }
+    Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
+    const dynamic_array<uint16_t>& GetCachedIndices(int index) const { return m_MeshIndices[index]; }
+
 private:
     void DrawBatchGroup(ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems, const size_t* counts,
                         int nodeCount, size_t total, const Quillon::ChannelAssigns& channels);
     bool BuildContext(ParticleSystem& system, bool merged, QuadGenerationContext& context, Matrix4x4f& simulationToWorld);
 
+    void DrawMeshParticles(ParticleSystem& system, const ParticleBuffer& buffer, const ParticleRenderData& data,
+                           const QuadGenerationContext& context, const Matrix4x4f& simulationToWorld,
+                           const Quillon::ChannelAssigns& channels, size_t n);
+
     ParticleRendererSettings m_Settings;
     PPtr<Mesh> m_Meshes[4];
+    Mesh* m_CachedMeshes[4] = {nullptr, nullptr, nullptr, nullptr};
+    MeshUserNode m_MeshSubscriptions[4];
+    dynamic_array<uint16_t> m_MeshIndices[4];
     AABB m_LocalBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 };
 

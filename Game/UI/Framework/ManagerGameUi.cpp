@@ -33,6 +33,13 @@ public:
         else
             LogString("Message: " + TextOf(text));
     }
+    void ShowMessageWithId(const Ref<System::String>& text, int32_t type, int32_t id) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowMessageWithId(text, type, id);
+        else
+            LogString("Message: " + TextOf(text));
+    }
     void ShowDialog(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>& label,
                     std::function<void()> onButton, int32_t alignment) override
     {

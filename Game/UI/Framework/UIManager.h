@@ -69,6 +69,7 @@ class SharedWindowCalls
 public:
     virtual ~SharedWindowCalls() = default;
     virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
+    virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) = 0;
     virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                             const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                             int32_t alignment) = 0;

@@ -26,13 +26,18 @@ Ref<NoticeWindow> GameUtil::GetNoticeWindow() { return Loaded<NoticeWindow>(Noti
 
 void GameUtil::ShowMessage(int32_t type, const Ref<String>& text) { ShowMessageWithPriority(type, text, false); }
 
-void GameUtil::ShowMessageWithId(int32_t type, const Ref<String>& text, int32_t id)
+namespace
+{
+// Type 9 and 12 notices carry the id of their effect row; the lower layers' GameUtil::ShowMessageWithId
+// reaches this through the UI manager's game UI once the windows' module is installed.
+void NoticeWithId(int32_t type, const Ref<String>& text, int32_t id)
 {
     if (type < 7 || type > 12)
         return;
-    if (Ref<NoticeWindow> w = GetNoticeWindow())
+    if (Ref<NoticeWindow> w = GameUtil::GetNoticeWindow())
         w->Show(type, text, id, false);
 }
+} // namespace
 
 void GameUtil::ShowMessageWithPriority(int32_t type, const Ref<String>& text, bool priority)
 {
@@ -192,6 +197,7 @@ class WindowCalls final : public SharedWindowCalls
 {
 public:
     void ShowMessage(const Ref<String>& text, int32_t type) override { GameUtil::ShowMessage(type, text); }
+    void ShowMessageWithId(const Ref<String>& text, int32_t type, int32_t id) override { NoticeWithId(type, text, id); }
     void ShowDialog(const Ref<String>& title, const Ref<String>& body, const Ref<String>& buttonLabel,
                     std::function<void()> onButton, int32_t alignment) override
     {

@@ -30,7 +30,6 @@ Ref<NoticeWindow> GetNoticeWindow();
 // Notices: 7 a tip, 8 a marquee line, 9 and 12 built from the effect row of id, 10 and 11 only
 // bring the window up; other types do nothing.
 void ShowMessage(int32_t type, const Ref<String>& text);
-void ShowMessageWithId(int32_t type, const Ref<String>& text, int32_t id);
 void ShowMessageWithPriority(int32_t type, const Ref<String>& text, bool priority);
 
 // Plain layout: two buttons (the middle one hidden and button 2 centred), three, and their timed forms.

@@ -142,3 +142,36 @@ TEST_F(ParticleGLESTest, RenderersWithOneMaterialDrawAsOneBatch)
     EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), 0xFFFF0000u);
     EXPECT_EQ(Pixel(3 * kWidth / 8, kHeight / 2), 0xFF000000u) << "between the dots";
 }
+
+TEST_F(ParticleGLESTest, MeshParticlesDrawTheirMeshScaledAndTinted)
+{
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    // A unit square around the origin, its vertex colours white.
+    const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                 Vector3f(-0.5f, 0.5f, 0)};
+    mesh->SetVertices(corners, 4);
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                  ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    mesh->SetColors32(white, 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
+
+    ParticleSystem& s = MakeDot(Vector3f(-0.5f, 0, 0.5f), 0.5f, ColorRGBA32(0, 0, 255, 255));
+    ParticleSystemRenderer& r = *s.GetRenderer();
+    r.SetRenderMode(kParticleRenderMesh);
+    r.SetMesh(0, mesh);
+    r.CacheMeshes();
+    ASSERT_EQ(r.GetCachedMesh(0), mesh);
+    EXPECT_FALSE(r.CanBatch());
+    r.Render(0, Channels());
+    // Half a unit wide around x = -0.5: clip x from -0.75 to -0.25.
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u) << "right of the mesh";
+
+    // A deleted mesh is forgotten at once and nothing more is drawn with it.
+    DeleteObject(mesh);
+    EXPECT_EQ(r.GetCachedMesh(0), nullptr);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    r.Render(0, Channels());
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF000000u);
+}

@@ -2,6 +2,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
+#include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -46,9 +47,11 @@ protected:
         window = scene.window;
         manager->RegisterWindow(window);
         manager->Open(5, System::Array<int32_t>::New(0));
+        Ui::InstallSharedWindows(); // ShowMessageWithId comes through the manager's game UI
     }
     void TearDown() override
     {
+        Ui::UIManager::SetSharedWindows(nullptr);
         GameClock::SetSource(previousClock);
         Tweening::Tweens::Update(100.0f); // ends the rise tweens of this test
         WindowTest::TearDown();
