@@ -20,6 +20,8 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t mapKind = 0;
     uint8_t blocked = 0;
     bool mapFlag18 = false;
+    // The home scene's mode (3 while its event mode runs); 0 until the scene is built.
+    int32_t sceneMode = 0;
 
     void SetMapName(const System::Ref<System::String>& name);
     // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
@@ -33,6 +35,7 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     bool HasMapFlag18() const { return mapFlag18; }
     uint8_t IsBlocked() const { return blocked; }
     uint16_t GetSceneId() const { return sceneId; }
+    int32_t GetSceneMode() const { return sceneMode; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
     bool IsMapKind2Or7() const { return mapKind == 2 || mapKind == 7; }
 };
