@@ -322,3 +322,93 @@ TEST_F(AudioLayerTest, ADisabledSourceDoesNotPlay)
     EXPECT_TRUE(log.Contains("Can not play a disabled audio source"));
     EXPECT_FALSE(source.IsPlaying());
 }
+
+namespace
+{
+void SetCurve(AnimationCurve& curve, std::initializer_list<std::pair<float, float>> points)
+{
+    curve.GetKeys().clear();
+    for (auto [time, value] : points)
+    {
+        Keyframe key;
+        key.time = time;
+        key.value = value;
+        key.inSlope = key.outSlope = 0.0f;
+        curve.AddKey(key);
+    }
+    curve.InvalidateCache();
+}
+} // namespace
+
+// A fully 3D source straight ahead of the listener is centred and attenuated by its rolloff.
+TEST_F(AudioLayerTest, ThreeDLevelFollowsTheRolloffOfTheDistance)
+{
+    Zorvo::GameObject* ear = CreateGameObjectWithComponents("Ear", "Transform", "AudioListener", nullptr);
+    objects.push_back(ear);
+    AudioClip& clip = MakeClip(Constant(kRate, 0.5f));
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float distance;
+        float level;
+    };
+    const Case cases[] = {
+        {"logarithmic, inside the minimum distance", 0, 0.5f, 1.0f},
+        {"logarithmic at twice the minimum", 0, 2.0f, 0.5f},
+        {"logarithmic at ten times the minimum", 0, 10.0f, 0.1f},
+        {"linear half way", 1, 6.0f, 0.5f},
+        {"linear beyond the maximum", 1, 20.0f, 0.0f},
+        {"custom curve (flat tangents) at a quarter of the maximum", 2, 2.75f, 0.84375f},
+    };
+    for (const Case& c : cases)
+    {
+        AudioSource& source = MakeSource(&clip);
+        source.SetLoop(true);
+        source.SetRolloffMode(c.mode);
+        source.SetMinDistance(1.0f);
+        source.SetMaxDistance(11.0f);
+        SetCurve(source.GetCustomCurve(0), {{0.0f, 1.0f}, {1.0f, 0.0f}});
+        SetCurve(source.GetCustomCurve(1), {{0.0f, 1.0f}});
+        static_cast<Transform*>(source.GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, c.distance));
+        source.Play();
+        GetAudioManager().Update();
+        std::vector<float> out = Render(kBlock);
+        EXPECT_NEAR(out[2 * 100], 0.5f * kCentre * c.level, 1e-5f) << c.what;
+        EXPECT_NEAR(out[2 * 100 + 1], 0.5f * kCentre * c.level, 1e-5f) << c.what;
+        source.Stop();
+        GetAudioManager().Update();
+    }
+}
+
+#include "Runtime/Audio/AudioFilters.h"
+
+// An echo on the source's game object: the impulse comes through dry, then again after the delay,
+// scaled by the wet mix, and once more after twice the delay, scaled by the decay as well.
+TEST_F(AudioLayerTest, AnEchoFilterRepeatsAnImpulseAfterItsDelay)
+{
+    std::vector<float> impulse(kRate / 10, 0.0f);
+    impulse[0] = 0.5f;
+    AudioClip& clip = MakeClip(impulse);
+    AudioSource& source = MakeSource(&clip);
+    AudioEchoFilter& echo = *static_cast<AudioEchoFilter*>(AddComponent(source.GetGameObject(), ClassID_AudioEchoFilter));
+    echo.m_Delay = 10; // ms: 441 samples
+    echo.m_DecayRatio = 0.5f;
+    echo.m_WetMix = 0.8f;
+    echo.m_DryMix = 1.0f;
+    echo.Update();
+    source.Play();
+    GetAudioManager().Update();
+    std::vector<float> out = Render(4 * kBlock);
+    std::vector<std::pair<size_t, float>> taps;
+    for (size_t i = 0; i < 4 * kBlock; ++i)
+        if (std::fabs(out[2 * i]) > 1e-6f)
+            taps.push_back({i, out[2 * i]});
+    ASSERT_EQ(taps.size(), 3u);
+    EXPECT_EQ(taps[0].first, 0u);
+    EXPECT_NEAR(taps[0].second, 0.5f * kCentre, 1e-6f);
+    EXPECT_EQ(taps[1].first, 441u);
+    EXPECT_NEAR(taps[1].second, 0.5f * kCentre * 0.8f, 1e-6f);
+    EXPECT_EQ(taps[2].first, 882u);
+    EXPECT_NEAR(taps[2].second, 0.5f * kCentre * 0.8f * 0.5f, 1e-6f);
+}
