@@ -412,3 +412,94 @@ TEST_F(AudioLayerTest, AnEchoFilterRepeatsAnImpulseAfterItsDelay)
     EXPECT_EQ(taps[2].first, 882u);
     EXPECT_NEAR(taps[2].second, 0.5f * kCentre * 0.8f * 0.5f, 1e-6f);
 }
+
+#include "Runtime/Video/VideoTexture.h"
+
+namespace
+{
+// A camera capture of the shell's kind: two cameras of one name, the second refusing to start.
+class FakeCameraCapture final : public CameraCaptureServices
+{
+public:
+    std::vector<CameraCaptureDeviceInfo> CameraCaptureListDevices() override { return {{"Back", false}, {"Back", true}}; }
+    void* CameraCaptureCreate(int device, int width, int height, int frameRate, CameraCaptureState* state) override
+    {
+        created.push_back({device, width, height, frameRate});
+        lastState = state;
+        return device == 0 ? this : nullptr;
+    }
+    void CameraCaptureRun(void*) override { ++runs; }
+    void CameraCaptureHalt(void*) override { ++halts; }
+    void CameraCaptureDestroy(void*) override { ++destroys; }
+    void CameraCaptureFrameSize(void*, int* width, int* height) override
+    {
+        *width = 64;
+        *height = 48;
+    }
+    bool CameraCaptureIsFlipped(void*) override { return true; }
+    int CameraCaptureRotation(void*) override { return 90; }
+    void CameraCaptureReadToMemory(void*, void* pixels, int width, int height) override
+    {
+        std::fill(static_cast<uint32_t*>(pixels), static_cast<uint32_t*>(pixels) + width * height, 0xFF336699u);
+    }
+
+    std::vector<std::vector<int>> created;
+    CameraCaptureState* lastState = nullptr;
+    int runs = 0, halts = 0, destroys = 0;
+};
+} // namespace
+
+TEST_F(AudioLayerTest, AWebcamTextureShowsTheShellsCamera)
+{
+    FakeCameraCapture capture;
+    SetCameraCaptureServices(&capture);
+    std::vector<std::string> names;
+    for (const WebCamDevice& d : WebCamTexture::EnumerateCameras())
+        names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Back", "Back 1"})) << "a repeated name gets a number";
+
+    WebCamTexture* texture = static_cast<WebCamTexture*>(ProduceObject(ClassID_WebCamTexture, 0, kMemTexture, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    {
+        LogCapture log;
+        texture->SetCameraName("Front");
+        texture->Play();
+        EXPECT_FALSE(texture->IsPlaying());
+        EXPECT_TRUE(log.Contains("Cannot find webcam device Front."));
+    }
+    // A camera that does not start leaves the texture not playing.
+    texture->SetCameraName("Back 1");
+    texture->Play();
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_EQ(capture.runs, 0);
+
+    // Sizes that do not fit a positive 32-bit size ask for the camera's own.
+    texture->SetCameraName("Back");
+    texture->SetRequested(int64_t(1) << 40, -5, 30.0f);
+    texture->Play();
+    EXPECT_TRUE(texture->IsPlaying());
+    EXPECT_EQ(capture.runs, 1);
+    ASSERT_FALSE(capture.created.empty());
+    EXPECT_EQ(capture.created.back(), (std::vector<int>{0, 0, 0, 30}));
+    EXPECT_EQ(texture->GetRotationAngle(), 90);
+    EXPECT_TRUE(texture->IsVerticallyMirrored());
+
+    // A frame arrives: the next update takes its size.
+    ASSERT_NE(capture.lastState, nullptr);
+    texture->OnCapturedFrame(7, capture.lastState);
+    texture->UpdateFrame();
+    EXPECT_TRUE(texture->IsUpdatedThisFrame());
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 48);
+    uint32_t* pixels = texture->GetPixelBuffer();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFF336699u);
+    EXPECT_EQ(pixels[64 * 48 - 1], 0xFF336699u);
+
+    // The scene load stops every video texture.
+    GetIAudio()->StopAllVideoTextures();
+    EXPECT_FALSE(texture->IsPlaying());
+    EXPECT_EQ(capture.destroys, 1);
+    DestroyObjectChecked(texture);
+    SetCameraCaptureServices(nullptr);
+}
