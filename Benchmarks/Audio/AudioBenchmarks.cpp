@@ -3,6 +3,9 @@
 //
 // Pairs to compare (one run, on one core):
 //   BM_StandInMix32Voices / BM_PlainMix32Voices    10 s of output (441,000 frames) a run
+//   BM_EffectBlock/N against BM_EffectBlock/0     one 1,024-frame stereo block of one voice through
+//                                                 the master group with an SFX reverb (1), a chorus
+//                                                 (2) or an echo (3), or none (0)
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +124,54 @@ void BM_PlainMix32Voices(benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainMix32Voices)->Unit(benchmark::kMillisecond);
+
+void BM_EffectBlock(benchmark::State& state)
+{
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1);
+    system->setDSPBufferSize(kBlock, 4);
+    system->init(64, 0, nullptr);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = 2;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = kRate * 2 * 4;
+    FMOD::Sound* sound = nullptr;
+    system->createSound(nullptr, FMOD_OPENUSER | FMOD_SOFTWARE | FMOD_2D | FMOD_LOOP_NORMAL, &info, &sound);
+    void *p1, *p2;
+    unsigned l1, l2;
+    sound->lock(0, info.length, &p1, &p2, &l1, &l2);
+    for (unsigned i = 0; i < unsigned(kRate) * 2; ++i)
+        static_cast<float*>(p1)[i] = 0.2f * std::sin(float(i) * 0.013f);
+    sound->unlock(p1, p2, l1, l2);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+    const FMOD_DSP_TYPE types[] = {0, FMOD_DSP_TYPE_SFXREVERB, FMOD_DSP_TYPE_CHORUS, FMOD_DSP_TYPE_ECHO};
+    FMOD::DSP* dsp = nullptr;
+    if (state.range(0) != 0)
+    {
+        system->createDSPByType(types[state.range(0)], &dsp);
+        FMOD::ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        master->addDSP(dsp, nullptr);
+    }
+    std::vector<float> out(size_t(kBlock) * 2);
+    for (auto _ : state)
+    {
+        system->mixOutput(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["realtime_x"] =
+        benchmark::Counter(double(kBlock) / double(kRate) * double(state.iterations()), benchmark::Counter::kIsRate);
+    if (dsp != nullptr)
+        dsp->release();
+    sound->release();
+    system->release();
+}
+BENCHMARK(BM_EffectBlock)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
