@@ -503,3 +503,42 @@ TEST_F(AudioLayerTest, AWebcamTextureShowsTheShellsCamera)
     DestroyObjectChecked(texture);
     SetCameraCaptureServices(nullptr);
 }
+
+// A device that does not start gives the null output; an engine that does not start at all stays
+// quiet: updates and plays do nothing and nothing crashes. The pull output is restored afterwards.
+TEST_F(AudioLayerTest, StartUpFailuresLeaveAQuietEngine)
+{
+    AudioManager& manager = GetAudioManager();
+    FMOD::System* system = manager.GetFMODSystem();
+    AudioClip& clip = MakeClip(Constant(kRate, 0.5f));
+    AudioSource& source = MakeSource(&clip);
+    {
+        LogCapture log;
+        FMOD_StandIn_InjectFailure("init", FMOD_ERR_OUTPUT_INIT, 1);
+        manager.RestartAudioEngine();
+        EXPECT_TRUE(log.Contains("FMOD failed to initialize the output device, attempting to initialize the null output."));
+        FMOD_OUTPUTTYPE output = 0;
+        system->getOutput(&output);
+        EXPECT_EQ(output, FMOD_OUTPUTTYPE_NOSOUND);
+        EXPECT_NE(manager.GetChannelGroup_FMODMaster(), nullptr);
+    }
+    {
+        LogCapture log;
+        FMOD_StandIn_InjectFailure("init", FMOD_ERR_OUTPUT_INIT, 2);
+        manager.RestartAudioEngine();
+        EXPECT_TRUE(log.ContainsSubstring("FMOD failed to initialize ... "));
+        source.Play();
+        manager.Update();
+        EXPECT_FALSE(source.IsPlaying());
+    }
+    FMOD_StandIn_ClearInjectedFailures();
+    system->close();
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    manager.RestartAudioEngine();
+    ASSERT_NE(manager.GetChannelGroup_FMODMaster(), nullptr);
+    // A clip made from data has no file to reload its sound from after a restart: a new one plays.
+    source.SetClip(&MakeClip(Constant(kRate, 0.5f)));
+    source.Play();
+    manager.Update();
+    EXPECT_NEAR(Render(kBlock)[0], 0.5f * kCentre, 1e-6f) << "the pull output sounds again";
+}
