@@ -16,6 +16,7 @@
 #include "Runtime/SceneLoading/ResourceManager.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Game/Sound/SoundTestEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,6 @@ using System::Ref;
 
 namespace SoundMgrTesting
 {
-const bool kRegistered = BehaviourTest::AddClassRegistration(&RegisterAudioClasses) &&
-                         BehaviourTest::AddClassRegistration(&RegisterResourceManagerClass);
-
-void StartSoundEngine()
-{
-    static bool started = false;
-    BehaviourTest::StartEngine();
-    if (started)
-        return;
-    started = true;
-    FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
-    audio->ResetToDefaults();
-    SetManagerInSlot(kAudioManager, audio);
-    audio->PostLoad(kPostLoadInactive);
-    ::Object* resources = ProduceObject(ClassID_ResourceManager, 0, kMemBaseObject, 0);
-    resources->ResetToDefaults();
-    SetManagerInSlot(kResourceManager, resources);
-}
-
 std::string Lower(std::string s)
 {
     for (char& c : s)
