@@ -248,3 +248,15 @@ TEST(AudioBindings, ConfigurationChangesReachTheScriptEvent)
     GetAudioManager().Update();
     EXPECT_EQ(seen, std::vector<bool>{true});
 }
+
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+
+TEST(AudioBindings, TheGapReportListsNoAudioCall)
+{
+    for (const ZorvoEngine::InternalCallGap& gap : ZorvoEngine::InternalCallGaps())
+    {
+        const std::string name = gap.className;
+        if (name == "ZorvoEngine.AudioClip" || name == "ZorvoEngine.AudioSource" || name == "ZorvoEngine.Microphone")
+            EXPECT_EQ(gap.resolved, gap.expected) << name;
+    }
+}
