@@ -22,6 +22,7 @@ void StartSoundEngine()
         return;
     started = true;
     FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    AudioModuleStartup();
     ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
     audio->ResetToDefaults();
     SetManagerInSlot(kAudioManager, audio);
