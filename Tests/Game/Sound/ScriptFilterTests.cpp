@@ -4,6 +4,7 @@
 #include "Platform/Audio/fmod.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
@@ -54,6 +55,12 @@ using namespace ScriptFilterTesting;
 TEST(ScriptFilter, FiltersTheSourceAndPassesThroughWhenDisabledOrRaising)
 {
     StartSoundEngine();
+    // Only this test's source sounds (effects of other tests may still be waiting or playing).
+    std::vector<::AudioSource*> playing;
+    GetAudioManager().m_PlayingSources.ForEachOldestFirst([&](::AudioSource* s) { playing.push_back(s); });
+    GetAudioManager().m_ScheduledSources.ForEachOldestFirst([&](::AudioSource* s) { playing.push_back(s); });
+    for (::AudioSource* s : playing)
+        s->Stop();
     System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Filtered"));
     System::Ref<ZorvoEngine::AudioSource> source = go->AddComponent<ZorvoEngine::AudioSource>();
     System::Ref<HalvingFilter> filter = go->AddComponent<HalvingFilter>();
