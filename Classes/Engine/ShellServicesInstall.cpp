@@ -6,6 +6,7 @@
 #include "Classes/Engine/iPhoneWWW.h"
 #include "Platform/Net/SocketNetPeer.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -31,6 +32,7 @@ void InstallShellServices()
     RegisterIMGUIModule();
     RegisterPhysicsModule();
     RegisterParticlesModule();
+    RegisterAudioModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
 }

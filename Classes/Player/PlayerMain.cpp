@@ -2,10 +2,11 @@
 // the frame limit is reached, the window is closed, or the process is told to stop (SIGINT,
 // SIGTERM).
 //
-//   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>]
+//   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
-// display the game is shown in a window; otherwise it runs headless.
+// display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
+// goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run.
 
 #include <atomic>
 #include <csignal>
@@ -19,9 +20,11 @@
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/UI/Windows/UiScripts.h"
+#include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/SampleData/SampleScripts.h"
 
@@ -41,6 +44,13 @@ bool ParseFrameCount(const std::string& text, long& frames)
     char* end = nullptr;
     frames = std::strtol(text.c_str(), &end, 10);
     return *end == '\0' && frames >= 0 && frames <= 100000000;
+}
+
+// The game's clock in seconds: what the WAV output mixes up to.
+double GameClockSeconds(void*)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 // The screen the game sees: a landscape 1024 x 768 display at scale 1.
@@ -74,6 +84,19 @@ int main(int argc, const char** argv)
     {
         std::fprintf(stderr, "-dataFolder needs a folder\n");
         return 1;
+    }
+
+    if (HasArgument("audioFile"))
+    {
+        const std::string audioFile = GetFirstArgumentValue("audioFile");
+        if (audioFile.empty())
+        {
+            std::fprintf(stderr, "-audioFile needs a file\n");
+            return 1;
+        }
+        FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_WAVWRITER);
+        FMOD_StandIn_SetWavWriterPath(audioFile.c_str());
+        FMOD_StandIn_SetOutputClock(&GameClockSeconds, nullptr);
     }
 
     std::signal(SIGINT, &OnStopSignal);

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace ZorvoEngine
+{
+class AudioClip;
+}
+
 namespace Game
 {
 class VoiceCodec
@@ -51,5 +56,18 @@ public:
                         const std::vector<uint8_t>& pcm, int32_t channels, int32_t frequency, int32_t samples);
     // Samples as 16-bit little-endian PCM (truncated, wrapping beyond +-1.0).
     static void WriteClipPcm(std::vector<uint8_t>& out, const float* samples, int32_t count);
+
+    // The same over audio clips (library ZorvoGameVoiceClips): the encoded buffer of all of a clip's
+    // samples; a mono clip of the buffer's length decoded at the frequency; the WAVE file of PCM
+    // bytes with the clip's format under the persistent data folder; the clip's first `samples`
+    // values (not multiplied by the channel count) as PCM.
+    static System::Ref<System::Array<uint8_t>> Encode(const System::Ref<ZorvoEngine::AudioClip>& clip, int32_t& encodedLength,
+                                                     bool firstFrameOnly = false);
+    static System::Ref<ZorvoEngine::AudioClip> Decode(const System::Ref<System::Array<uint8_t>>& data, int32_t encodedLength,
+                                                     int32_t frequency);
+    static bool SaveWav(const std::string& fileName, const std::string& extension, const std::vector<uint8_t>& pcm,
+                        const System::Ref<ZorvoEngine::AudioClip>& clip);
+    static void WriteClipPcm(std::vector<uint8_t>& out, const System::Ref<ZorvoEngine::AudioClip>& clip);
+    static constexpr const char* kDecodedClipName = "VoiceMessage";
 };
 } // namespace Game

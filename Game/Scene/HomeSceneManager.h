@@ -73,7 +73,6 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     void ApplySceneMode() { ++appliedModes; }
     uint8_t GetMapId() const { return mapId; }
     uint8_t GetMapVariant() const { return mapVariant; }
-    bool IsSceneReady() const { return ready; }
     // Loads the map (it is current from the next frame on).
     System::Ref<System::IEnumerator> CreateMapLoadRoutine(uint8_t map, uint8_t variant);
     System::Ref<CameraController> GetCameraController();
@@ -82,7 +81,6 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t previousMode = 0;
     uint8_t mapId = 0;
     uint8_t mapVariant = 0;
-    bool ready = true;
     int32_t appliedModes = 0;
     int32_t mapLoads = 0;
 

@@ -1,4 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/Core/IAudio.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mono/ImageEffectHooks.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -291,8 +294,34 @@ MonoBehaviour::~MonoBehaviour()
     m_ActiveCoroutines.next = m_ActiveCoroutines.prev = nullptr;
 }
 
+FMOD::DSP* MonoBehaviour::GetOrCreateDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || !GetMethod(kSlotOnAudioFilterRead) || GetGameObjectPtr() == nullptr ||
+        !GetGameObjectPtr()->IsActiveInHierarchy())
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+    FMOD::DSP* dsp = m_AudioCustomFilter != nullptr ? audio->GetOrCreateFilterDSP(m_AudioCustomFilter) : nullptr;
+    if (dsp != nullptr)
+        audio->SetDSPBypass(dsp, !GetEnabled());
+    return dsp;
+}
+
+FMOD::DSP* MonoBehaviour::GetDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
 void MonoBehaviour::CleanupBeforeDestroy()
 {
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
@@ -720,6 +749,8 @@ bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
 
 void MonoBehaviour::AddToManager()
 {
+    if (FMOD::DSP* dsp = GetDSP())
+        GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
     if (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))
@@ -749,6 +780,8 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
+    if (FMOD::DSP* dsp = GetDSP())
+        GetIAudio()->SetDSPBypass(dsp, true);
     if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
         gImageEffectHooks->remove(*this);
     if (IsTemplate() || GetInstance() == nullptr)

@@ -14,6 +14,11 @@
 #include "Runtime/ObjectModel/BehaviourManager.h"
 
 class MonoBehaviour;
+class AudioCustomFilter;
+namespace FMOD
+{
+class DSP;
+}
 class ReadTransfer;
 class WriteTransfer;
 class SwappedReadTransfer;
@@ -75,6 +80,11 @@ public:
     ScriptingClass GetScriptClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
     int GetScriptType() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : -1; }
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The script filter of a behaviour whose script has OnAudioFilterRead: its DSP, made through the
+    // audio module on the first request while the game object is active (null otherwise).
+    FMOD::DSP* GetOrCreateDSP();
+    FMOD::DSP* GetDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     ScriptingObjectPtr GetInstance() const { return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject()); }
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
@@ -156,6 +166,7 @@ private:
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
     bool m_DidStart = false;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
     int32_t m_Script = 0;

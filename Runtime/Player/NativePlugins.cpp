@@ -14,6 +14,9 @@ std::vector<NativePlugin>& NativePlugins()
 }
 }
 
+void RegisterNativePlugin(const NativePlugin& plugin) { NativePlugins().push_back(plugin); }
+void ClearNativePluginsForTests() { NativePlugins().clear(); }
+
 int GetNativePluginCount() { return int(NativePlugins().size()); }
 
 int GetNativePluginAudioEffects(int index, void*** definitions)

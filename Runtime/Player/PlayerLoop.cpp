@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "Runtime/Core/IAudio.h"
 #include "Runtime/Core/MainThreadTasks.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
@@ -263,6 +265,8 @@ void PlayerLoop()
         CallHook(hooks.directorFixedBegin);
         if (fixedSteps == 0)
             CallHook(hooks.physicsSyncTransforms);
+        if (IAudio* audio = GetIAudio())
+            audio->FixedUpdate();
         {
             PhaseTimer timer(gFrameTiming.fixedBehaviourTicks);
             GetFixedBehaviourManager().Update();
@@ -331,6 +335,8 @@ void PlayerLoop()
         RunDelayedCalls(kDelayedCallPassUpdate);
     }
 
+    if (IAudio* audio = GetIAudio())
+        audio->Update();
     CallHook(hooks.particleModulesUpdate);
     if (DeviceValid())
         CallHook(hooks.physicsClothUpdate);
@@ -340,7 +346,11 @@ void PlayerLoop()
     GetUpdateManager().Update();
 
     if (DeviceValid())
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->UpdateAllVideoTextures();
         CallHook(hooks.directorStage6);
+    }
     CallHook(hooks.canvasAfterUpdateManager);
     CallHook(hooks.canvasAfterJobSync);
 

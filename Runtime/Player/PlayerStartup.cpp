@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/IAudio.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -353,6 +355,8 @@ bool BroadcastPlayerQuit(bool forceQuit)
     SendToEveryActiveGameObject(kOnApplicationQuit, MessageData{});
     if (forceQuit || (input != nullptr && input->GetShouldQuit()))
     {
+        if (IAudio* audio = GetIAudio())
+            audio->StopAllVideoTextures();
         for (int slot : {int(kNetworkManager), int(kMasterServerInterface)})
             if (GameManager* manager = static_cast<GameManager*>(GetManagerPtrFromSlot(slot)))
                 manager->GameManagerSlot24();
@@ -414,6 +418,8 @@ void SetPlayerPause(int state, int)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
+    if (IAudio* audio = GetIAudio())
+        audio->SetPlayerPause(state != 0);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
     if (state == 2)

@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
+#include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
@@ -262,6 +263,7 @@ void RegisterAllInternalCalls()
     RegisterMeshInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterParticleSystemInternalCalls();
+    RegisterAudioInternalCalls();
     RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();

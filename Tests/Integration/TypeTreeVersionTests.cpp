@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
@@ -38,7 +39,8 @@ public:
                                    &RegisterCameraModule,      &RegisterTextureClasses,
                                    &RegisterCanvasClasses,     &RegisterFontClass,
                                    &RegisterTextComponentClasses, &RegisterAssetBundleClass,
-                                   &RegisterAssetBundleManifestClass, &RegisterParticleSystemClasses};
+                                   &RegisterAssetBundleManifestClass, &RegisterParticleSystemClasses,
+                                   &RegisterAudioClasses};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
     }
@@ -97,6 +99,20 @@ TEST(TypeTreeVersionTest, EveryClassWritesItsFormatVersions)
         {"TextMesh", 3, {{"ColorRGBA", 2}}},
         {"ParticleSystem", 1, {{"ShapeModule", 2}, {"AnimationCurve", 2}, {"ColorRGBA", 2}, {"BitField", 2}}},
         {"ParticleSystemRenderer", 1, {}},
+        {"AudioManager", 1, {}},
+        {"AudioClip", 1, {}},
+        {"AudioSource", 4, {{"AnimationCurve", 2}}},
+        {"AudioListener", 1, {}},
+        {"AudioReverbZone", 1, {}},
+        {"AudioLowPassFilter", 3, {{"AnimationCurve", 2}}},
+        {"AudioHighPassFilter", 1, {}},
+        {"AudioEchoFilter", 1, {}},
+        {"AudioChorusFilter", 1, {}},
+        {"AudioDistortionFilter", 1, {}},
+        {"AudioReverbFilter", 1, {}},
+        {"AudioMixer", 1, {}},
+        {"AudioMixerGroup", 1, {}},
+        {"AudioMixerSnapshot", 1, {}},
     };
     for (const StoredVersions& row : table)
     {

@@ -20,6 +20,9 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Platform/Audio/fmod.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -38,7 +41,7 @@ public:
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
                                    &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass,
-                                   &RegisterFontClass, &RegisterParticleSystemClasses};
+                                   &RegisterFontClass, &RegisterParticleSystemClasses, &RegisterAudioClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);
@@ -53,6 +56,14 @@ public:
         ::Object* input = ProduceObject(ClassID_InputManager, 0, kMemBaseObject, 0);
         input->ResetToDefaults();
         SetManagerInSlot(kInputManager, input);
+        // The audio engine mixes only when a test pulls its output.
+        FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+        ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
+        audio->ResetToDefaults();
+        SetManagerInSlot(kAudioManager, audio);
+        static_cast<AudioManager*>(audio)->SetSetting(5, 44100);
+        static_cast<AudioManager*>(audio)->SetSetting(6, 256);
+        audio->PostLoad(kPostLoadInactive);
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingAPIEnvironment());

@@ -358,3 +358,32 @@ TEST_F(PlayerProgram, BadFrameCountIsRefused)
         EXPECT_EQ(outcome.output.find("applicationDidFinishLaunching"), std::string::npos) << frames;
     }
 }
+
+// With -audioFile the sound goes to a WAV file: a whole 16-bit stereo file whose length follows the
+// game's clock (the sample's scene is silent so far).
+TEST_F(PlayerProgram, AudioFileOptionWritesTheSoundAsWav)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 20 -audioFile '" + root + "/Audio.wav'");
+    EXPECT_EQ(outcome.status, 0);
+    std::ifstream in(root + "/Audio.wav", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 |
+               uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    EXPECT_GT(u32(40), 0u) << "the frames' time was mixed";
+    EXPECT_EQ(uint8_t(bytes[22]), 2) << "stereo";
+    EXPECT_EQ(uint8_t(bytes[34]), 16) << "16 bits";
+
+    Outcome refused = RunPlayer("-batchmode -audioFile", "", true);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("-audioFile needs a file\n"), std::string::npos);
+}

@@ -2,7 +2,7 @@
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SoundMgr.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Records/PlayerStateRecords.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +52,18 @@ TEST_F(ReplySinkTest, CallsAreTakenFilteredAndReset)
     EXPECT_TRUE(ReplySink::Calls().empty());
 
     // A seam's instance is forgotten by the reset.
-    SoundMgr* first = SoundMgr::Instance();
-    first->PlaySound(1019);
-    EXPECT_EQ(ReplySink::Lines(), (std::vector<std::string>{"SoundMgr.PlaySound(1019, 0, 1)"}));
+    HomeSceneManager* first = HomeSceneManager::Instance();
+    first->ClearSceneValues();
+    EXPECT_EQ(ReplySink::Lines(), (std::vector<std::string>{"HomeSceneManager.ClearSceneValues()"}));
     ReplySink::ResetSeams();
     EXPECT_TRUE(ReplySink::Calls().empty());
-    EXPECT_FALSE(SoundMgr::HasInstance());
+    EXPECT_FALSE(HomeSceneManager::HasInstance());
 }
 
 TEST_F(ReplySinkTest, RecordsAndRowsAreShownFieldByField)
 {
     EffectDisplayRow row = NewRecord<EffectDisplayRow>();
-    SoundMgr::Instance()->PlayRowVoice(row);
+    RecordCall("Sounds", "PlayRowVoice", row);
     ASSERT_EQ(ReplySink::Calls().size(), 1u);
     EXPECT_EQ(ReplySink::Calls()[0].operation, "PlayRowVoice");
     EXPECT_EQ(ReplySink::Calls()[0].args.size(), 1u);

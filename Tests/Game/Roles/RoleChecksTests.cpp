@@ -5,7 +5,9 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Foundation/SoundMgr.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -156,10 +158,19 @@ TEST_F(RoleChecksTest, OpenersLeaveTheirStateForTheWindows)
     f->ShowRoleDetail(5);
     EXPECT_EQ(f->GetSelectedRole(), 0);
     EXPECT_TRUE(ui.events.empty()) << "an empty slot opens nothing";
+    // Role 20's first display row names music track 7: the opener plays the role's voice.
+    RoleRow roleRow = NewRecord<RoleRow>();
+    roleRow.id = 20;
+    roleRow.appearanceIds = Array<uint16_t>::From({9, 0, 0});
+    ConfigTables::FillRoleRows(Array<RoleRow>::From({roleRow}));
+    EffectDisplayRow display{};
+    display.id = 9;
+    display.soundId1 = 7;
+    ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({display}));
     f->ShowRoleDetail(1);
     EXPECT_EQ(f->GetSelectedRole(), 1);
     EXPECT_EQ(ui.CountEvents(Event::kNavigate, 15), 1);
-    EXPECT_EQ(ReplySink::LinesOf("SoundMgr", "PlayRoleSound"), std::vector<std::string>{"SoundMgr.PlayRoleSound(20, 0)"});
+    EXPECT_EQ(SoundMgr::Instance()->CurrentMusicId(), 7);
 
     int called = 0;
     RoleRecord card = NewRecord<RoleRecord>();
