@@ -7,7 +7,6 @@
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
-#include "ScriptingAPI/Core/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionReport.h"
 #include "Runtime/Physics/MeshCollider.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed names of the animation runtime's internal values and their 32-bit IDs (the CRC-32 of
 // the name), built once on first use; and the 155 built-in curves of humanoid and root-moving clips.
+#include <cstddef>
 #include <cstdint>
 
 namespace mecanim

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Runtime/Animation/Core/Skeleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,25 +9,10 @@ namespace mecanim
 {
 namespace quat
 {
-math::float4 Multiply(const math::float4& a, const math::float4& b)
-{
-    return math::float4(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-                        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
-}
-
-math::float4 Conjugate(const math::float4& q) { return math::float4(-q.x, -q.y, -q.z, q.w); }
-
-math::float4 Normalize(const math::float4& q)
-{
-    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (!(lengthSquared > 0) || !std::isfinite(lengthSquared))
-        return math::float4(0, 0, 0, 1);
-    // An estimate refined twice, as the vector units do.
-    float r = 1.0f / std::sqrt(lengthSquared);
-    r = r * (1.5f - 0.5f * lengthSquared * r * r);
-    r = r * (1.5f - 0.5f * lengthSquared * r * r);
-    return math::float4(q.x * r, q.y * r, q.z * r, q.w * r);
-}
+// The skeleton code's quaternion operations serve the value arrays too.
+math::float4 Multiply(const math::float4& a, const math::float4& b) { return xform_ops::QuatMul(a, b); }
+math::float4 Conjugate(const math::float4& q) { return xform_ops::QuatConj(q); }
+math::float4 Normalize(const math::float4& q) { return xform_ops::QuatNormalize(q); }
 } // namespace quat
 
 namespace

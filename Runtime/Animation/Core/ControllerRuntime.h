@@ -1,0 +1,164 @@
+#pragma once
+// The per-instance records of a controller evaluation: the input (speed and one state request per
+// layer), the memory that survives from frame to frame (state machines, layer weights, parameter
+// values; snapshotted into one relocatable block and restored from it) and the workspace.
+#include "Runtime/Animation/Core/BlendTree.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+namespace mecanim
+{
+namespace animation
+{
+struct StateRequest
+{
+    uint32_t stateID = 0;
+    float normalizedTime = 0;
+    float transitionDuration = 0;
+    float transitionTime = 0;
+    float elapsedSeconds = 0;
+};
+
+struct ControllerInput
+{
+    float speed = 1.0f;
+    uint32_t layerCount = 0;
+    StateRequest* layerRequests = nullptr;
+};
+
+struct StateMachineMemory
+{
+    uint32_t m_MotionSetCount = 0;
+    OffsetPtr<float> m_MotionSetAutoWeightArray;
+    int32_t m_CurrentStateIndex = 0;
+    int32_t m_NextStateIndex = 0;
+    int32_t m_ExitStateIndex = 0;
+    int32_t m_TransitionIndex = -1;
+    int32_t m_TransitionSourceStateIndex = -1;
+    int32_t m_TransitionType = 1;
+    float m_CurrentStatePreviousTime = 0;
+    float m_NextStatePreviousTime = 0;
+    float m_CurrentStateDuration = 0;
+    float m_NextStateDuration = 0;
+    float m_ExitStateDuration = 0;
+    float m_CurrentStateSpeedModifier = 0;
+    float m_NextStateSpeedModifier = 0;
+    float m_ExitStateSpeedModifier = 0;
+    float m_TransitionStartTime = 0;
+    float m_TransitionTime = 0;
+    float m_TransitionDuration = 0;
+    float m_TransitionOffset = 0;
+    bool m_InInterruptedTransition = false;
+    bool m_InTransition = false;
+    bool m_InDynamicTransition = false;
+    bool m_ActiveGotoState = false;
+    bool m_FixedTransition = false;
+    bool inputSwapPending = false; // not stored
+
+    DECLARE_BLOB_SERIALIZE(StateMachineMemory)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(m_MotionSetCount, m_MotionSetAutoWeightArray, "m_MotionSetAutoWeightArray", transfer);
+        transfer.Transfer(m_CurrentStateIndex, "m_CurrentStateIndex");
+        transfer.Transfer(m_NextStateIndex, "m_NextStateIndex");
+        transfer.Transfer(m_ExitStateIndex, "m_ExitStateIndex");
+        transfer.Transfer(m_TransitionIndex, "m_TransitionIndex");
+        transfer.Transfer(m_TransitionSourceStateIndex, "m_TransitionSourceStateIndex");
+        transfer.Transfer(m_TransitionType, "m_TransitionType");
+        transfer.Transfer(m_CurrentStatePreviousTime, "m_CurrentStatePreviousTime");
+        transfer.Transfer(m_NextStatePreviousTime, "m_NextStatePreviousTime");
+        transfer.Transfer(m_CurrentStateDuration, "m_CurrentStateDuration");
+        transfer.Transfer(m_NextStateDuration, "m_NextStateDuration");
+        transfer.Transfer(m_ExitStateDuration, "m_ExitStateDuration");
+        transfer.Transfer(m_CurrentStateSpeedModifier, "m_CurrentStateSpeedModifier");
+        transfer.Transfer(m_NextStateSpeedModifier, "m_NextStateSpeedModifier");
+        transfer.Transfer(m_ExitStateSpeedModifier, "m_ExitStateSpeedModifier");
+        transfer.Transfer(m_TransitionStartTime, "m_TransitionStartTime");
+        transfer.Transfer(m_TransitionTime, "m_TransitionTime");
+        transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Transfer(m_InInterruptedTransition, "m_InInterruptedTransition");
+        transfer.Transfer(m_InTransition, "m_InTransition");
+        transfer.Transfer(m_InDynamicTransition, "m_InDynamicTransition");
+        transfer.Transfer(m_ActiveGotoState, "m_ActiveGotoState");
+        transfer.Transfer(m_FixedTransition, "m_FixedTransition");
+    }
+};
+
+struct ControllerMemory
+{
+    OffsetPtrArray<StateMachineMemory> m_StateMachineMemory; // count: m_StateMachineCount
+    uint32_t m_LayerCount = 0;
+    OffsetPtr<float> m_LayerWeights;
+    OffsetPtr<ValueArray> m_Values;
+    int32_t m_FirstEval = 0;
+    bool m_InPlayback = false;
+
+    uint32_t StateMachineCount() const { return m_StateMachineMemory.m_Count; }
+    StateMachineMemory& StateMachine(uint32_t i) const { return m_StateMachineMemory[i]; }
+
+    DECLARE_BLOB_SERIALIZE(ControllerMemory)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(m_StateMachineMemory, "m_StateMachineMemory", transfer);
+        TransferBlobArray(m_LayerCount, m_LayerWeights, "m_LayerWeights", transfer);
+        transfer.Transfer(m_Values, "m_Values");
+        transfer.Transfer(m_FirstEval, "m_FirstEval");
+        transfer.Transfer(m_InPlayback, "m_InPlayback");
+        transfer.Align();
+    }
+};
+
+struct AnimationMixerRecord;
+
+// Per motion set of a state machine: the blend tree's scratch and its leaves.
+struct StateMachineWorkspace
+{
+    const ValueArrayConstant* valuesConstant = nullptr;
+    uint8_t* triggerMask = nullptr;
+    uint32_t motionSetCount = 0;
+    BlendTreeWorkspace** blendTreeWorkspaces = nullptr;
+    BlendTreeOutput** leafLists = nullptr;
+};
+
+struct StateMachineOutput
+{
+    bool ikOnFeet = false;
+    int32_t eventCode = 128;
+    int32_t nextEventCode = 128;
+    void* mixers = nullptr;
+    bool interrupted = false;
+};
+
+struct ControllerWorkspace
+{
+    uint32_t stateMachineCount = 0;
+    StateMachineWorkspace** stateMachineWorkspaces = nullptr;
+    StateMachineOutput** stateMachineOutputs = nullptr;
+    uint32_t triggerCount = 0;
+    uint8_t* triggerFlags = nullptr; // one byte per bool value of the parameters
+    uint32_t motionSetWeightCount = 0;
+    float* motionSetWeights = nullptr;
+    bool anyIKOnFeet = false;
+};
+
+ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator);
+void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
+ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator);
+void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
+
+// The memory written as one relocatable block (position-independent bytes).
+void ControllerMemoryToBlob(const ControllerMemory& memory, dynamic_array<uint8_t>& bytes);
+// A memory in one block of the allocator copied from a blob; the old memory (built piecewise)
+// is destroyed. blockSize receives the block's size; null when the block cannot be had.
+ControllerMemory* CompactControllerMemory(ControllerMemory* memory, memory::Allocator& allocator, size_t& blockSize);
+// Restores a snapshot into the current block when it fits (the block is reused), else into a new
+// block (the old one is given back); the restored memory is in playback.
+ControllerMemory* RestoreControllerMemory(const dynamic_array<uint8_t>& snapshot, ControllerMemory* block, size_t& blockSize,
+                                          memory::Allocator& allocator);
+} // namespace animation
+} // namespace mecanim
