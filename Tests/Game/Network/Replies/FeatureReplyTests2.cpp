@@ -210,6 +210,11 @@ TEST_F(FeatureReplyTest2, Module10Groups)
     Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(0).Str(""));
     EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 12)\")", "Win118Ctrl.SetDetailText(\"T100519\")",
                                   "Win118Ctrl.SetProgressText(\"T100518(T31001, 0)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    // A percentage beyond 32 bits ends the message before any text; the next message is served.
+    Deliver(10, 32, ByteWriter().U16(3).U32(4000000000u).U32(3).Str(""));
+    Deliver(10, 32, ByteWriter().U16(3).U32(9).U32(8).Str(""));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 112)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (10,32) failed"));
     // (10,34) result 1: back only while window 14 is shown; the actor takes the title.
     SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(10, 34, ByteWriter().U8(1).Str("Marshal"));
