@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraScriptNotifications.h"
@@ -50,7 +52,7 @@ void SetGlobalKeyword(const char* name, bool enabled)
 
 ColorRGBAf LinearClearColor(const ColorRGBAf& c)
 {
-    if (Quillon::GetActiveColorSpace() != 1)
+    if (::GetActiveColorSpace() != 1)
         return c;
     auto convert = [](float v) {
         if (v <= 0.04045f)
@@ -100,7 +102,7 @@ void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = ComputeHDR();
     SetGlobalKeyword("ZORVO_HDR_ON", m_UsingHDR);
-    SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", Quillon::GetActiveColorSpace() != 1);
+    SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", ::GetActiveColorSpace() != 1);
     const bool intermediate = NeedsIntermediateTarget();
     ImageFilters& filters = m_RenderLoop->GetImageEffects();
     if (flags & kRenderFlagPrepareImageFilters)
@@ -293,9 +295,17 @@ void Camera::RenderGUILayer()
         layer->Render();
 }
 
+bool Camera::CanUseScreenSpaceShadows() const
+{
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return AreShadowsEnabled(1) && projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f;
+}
+
 void Camera::ReleaseTemporaryResources()
 {
     m_CommandBuffers->ReleaseAllTemporaries();
+    if (!IsStereoEnabled())
+        ShadowMapCache::Clear(m_ShadowMapCache);
     if (m_RenderLoop != nullptr)
     {
         m_RenderLoop->ReleaseBuiltinTargets();
@@ -316,9 +326,8 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
     if (deferred && softParticles)
         SetGlobalKeyword("SOFTPARTICLES_ON", true);
     // A deferred path copies the depth its base pass left where the device can (OpenGL ES 3, desktop
-    // core); elsewhere the camera renders a depth texture of its own. Screen-space shadows are never
-    // collected here (no device of this platform collects them), so they add nothing. The base pass
-    // stands in for depth and normals.
+    // core); elsewhere the camera renders a depth texture of its own. The base pass stands in for depth
+    // and normals. A forward camera whose directional shadows are collected in screen space needs depth.
     if (deferred)
     {
         const GfxDeviceRenderer kind = GetGfxDevice().GetRenderer();
@@ -328,6 +337,9 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
             mode |= kDepthTextureModeDepth;
         mode &= ~uint32_t(kDepthTextureModeDepthNormals);
     }
+    if (!deferred && output.replacementShader == nullptr && gGraphicsCaps.hasShadowCollectorPass && output.shadows != nullptr &&
+        output.activeLights.hasDirectionalShadows && CanUseScreenSpaceShadows())
+        mode |= kDepthTextureModeDepth;
     if (mode == 0 || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !RenderTexture::IsEnabled())
         return;
     if ((mode & kDepthTextureModeDepth) != 0 && softParticles)
@@ -365,6 +377,8 @@ void Camera::RenderDepthTexture(const CullingOutput& output)
     device.Clear(7, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     SetupRenderWithCurrentMatrices(0);
     m_CommandBuffers->Execute(kCameraEventBeforeDepthTexture, *m_RenderLoop);
+    // The depth goes in unbiased: shadow-caster passes draw it, with the bias of the last shadow map still set.
+    SetGlobalShaderVector("zorvo_LightShadowBias", Vector4f(0, 0, 0, 0));
     RenderSceneDepthOnly(output, output.replacementShader, output.replacementTag);
     device.SetInvertWinding(false);
     SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthTexture"), m_DepthTexture);
