@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace System::IO
 {
@@ -183,6 +184,16 @@ private:
 
     template<class T>
     static bool ReadField(PacketBuffer& b, const FieldMeta& m, T& field);
+    // Steps over the padding after a field; false when the payload ends inside it.
+    static bool SkipPadding(PacketBuffer& b, const FieldMeta& m)
+    {
+        if (m.padding <= 0)
+            return true;
+        if (b.Remaining() < m.padding)
+            return false;
+        b.Pos += m.padding;
+        return true;
+    }
     template<class T>
     static void CheckField(const FieldMeta& m, const char* name, const T& field);
     template<class T>
@@ -233,6 +244,21 @@ bool PacketIO::ReadField(PacketBuffer& b, const FieldMeta& m, T& field)
         using E = typename RecordArrayElement<T>::type;
         System::Ref<System::Array<E>> a = System::Array<E>::New(m.fixedSize);
         ok = true;
+        if constexpr (std::is_same_v<E, uint8_t>)
+        {
+            // Bytes in one copy: those the payload holds, the rest left zero, as read one by one.
+            if (b.Data && b.Pos >= 0 && b.Length <= b.Data->GetLength())
+            {
+                const int32_t left = b.Remaining() > 0 ? b.Remaining() : 0;
+                const int32_t take = m.fixedSize < left ? m.fixedSize : left;
+                if (take > 0)
+                    std::memcpy(a->Data(), b.Data->Data() + b.Pos, static_cast<size_t>(take));
+                b.Pos += take;
+                ok = take == m.fixedSize;
+                field = a;
+                return ok && SkipPadding(b, m);
+            }
+        }
         for (E& e : *a)
         {
             if (ok)
@@ -248,13 +274,7 @@ bool PacketIO::ReadField(PacketBuffer& b, const FieldMeta& m, T& field)
         if (!ok)
             InitRecordField(m, field);
     }
-    if (ok && m.padding > 0)
-    {
-        ok = b.Remaining() >= m.padding;
-        if (ok)
-            b.Pos += m.padding;
-    }
-    return ok;
+    return ok && SkipPadding(b, m);
 }
 
 template<class R>
@@ -277,7 +297,7 @@ bool PacketIO::ReadRecord(PacketBuffer& b, R& record)
         return false;
     R copy{};
     ReadStruct(b, copy);
-    record = copy;
+    record = std::move(copy);
     return true;
 }
 

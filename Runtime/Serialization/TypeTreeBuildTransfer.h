@@ -64,7 +64,7 @@ public:
     {
         int32_t size = 0;
         BeginArray(CommonString_Array(), CommonString_Array(), &size, metaFlags);
-        typename Container::value_type sample{};
+        typename Container::value_type sample = typename Container::value_type();
         Transfer(sample, CommonString_data());
         EndArray();
     }

@@ -20,8 +20,8 @@
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Text/GameUtil.h"
+#include "Platform/Managed/MathLib.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,12 +107,13 @@ GroupInfo Module10CopyGroup()
     return copy;
 }
 
-// Halves to the even neighbour, as the percentage of (10,32) is rounded.
+// Halves to the even neighbour, as the percentage of (10,32) is rounded. A percentage beyond the
+// 32-bit range (a done count far above the total) raises OverflowException, which ends the message.
 int32_t Module10Percent(uint32_t done, uint32_t total)
 {
     if (total == 0)
         return 0;
-    return static_cast<int32_t>(std::nearbyint(static_cast<double>(done) / total * 100.0));
+    return Convert::ToInt32(static_cast<double>(done) / total * 100.0);
 }
 } // namespace
 

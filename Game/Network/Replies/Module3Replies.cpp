@@ -119,7 +119,8 @@ void NetManager::OnMsg_3_1(NetMessage& m)
     for (uint16_t i = 0; i < count; ++i)
     {
         const uint16_t slot = PacketIO::ReadUInt16(b);
-        ItemRecord record = PlayerData::DefaultEquipRecord();
+        // Filled whole by a read that succeeds; a failed read ends the list.
+        ItemRecord record{};
         if (!PacketIO::ReadRecord(b, record))
         {
             Refused("(3,1)", "the item record " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");

@@ -115,7 +115,8 @@ void NetManager::OnMsg_4_1(NetMessage& m)
     for (uint16_t i = 0; i < count; ++i)
     {
         const uint8_t index = static_cast<uint8_t>(PacketIO::ReadUInt16(b));
-        RoleRecord role = NewRecord<RoleRecord>();
+        // Filled whole by a read that succeeds; a failed read ends the list.
+        RoleRecord role{};
         if (!PacketIO::ReadRecord(b, role))
         {
             Refused("(4,1)", "the role record " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");

@@ -4,12 +4,14 @@
 #include "Game/Foundation/Pack.h"
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Network/PacketIO.h"
+#include "Tools/TestGameServer/Scenario.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,24 @@ int main(int argc, char** argv)
     std::string error;
     Game::PackCodec::BuildPackBytes(sources, pack, &error);
     Put("Lz4PackFuzzer", "pack", W().u8(0).raw(pack).b);
+
+    // The player's-state replies: every reply of the player-state scenario but the login's.
+    Tools::Scenario state;
+    if (!Tools::Scenario::Load(GAME_FUZZ_STATE_SCENARIO, state, error))
+    {
+        std::fprintf(stderr, "GameFuzzSeeds: %s\n", error.c_str());
+        return 1;
+    }
+    std::map<std::string, int> taken;
+    for (const Tools::ScenarioRule& rule : state.rules)
+        for (const Tools::ScenarioFrame& f : rule.replies)
+            if (!f.close && f.main != 1)
+            {
+                std::string name = std::to_string(f.main) + "-" + std::to_string(f.sub);
+                if (const int n = taken[name]++; n > 0)
+                    name += "-" + std::to_string(n + 1);
+                Put("StateReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
+            }
     std::printf("seeds written to %s\n", argv[1]);
     return 0;
 }

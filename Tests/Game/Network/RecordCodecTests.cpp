@@ -56,7 +56,17 @@ struct TestSimple
     GAME_RECORD(TestSimple, TEST_SIMPLE_FIELDS)
 };
 
+#define TEST_BYTES_FIELDS(F)                                                                     \
+    F(System::Ref<System::Array<uint8_t>>, Bytes, Public | FixedSize(4) | Padding(1))            \
+    F(uint8_t, After, Public)
+
+struct TestBytes
+{
+    GAME_RECORD(TestBytes, TEST_BYTES_FIELDS)
+};
+
 GAME_DEFINE_RECORD(TestInner, "Tests", "TestInner", TEST_INNER_FIELDS)
+GAME_DEFINE_RECORD(TestBytes, "Tests", "TestBytes", TEST_BYTES_FIELDS)
 GAME_DEFINE_RECORD(TestOuter, "Tests", "TestOuter", TEST_OUTER_FIELDS)
 GAME_DEFINE_RECORD(TestSimple, "Tests", "TestSimple", TEST_SIMPLE_FIELDS)
 
@@ -336,6 +346,32 @@ TEST_F(RecordCodecTest, ShortPayloads)
     EXPECT_EQ(o.Values->GetLength(), 3);
     EXPECT_EQ(Units(o.Name), u"");
     EXPECT_EQ(o.Inners->GetLength(), 2);
+
+    // A byte array: the bytes there are, the rest zero; the padding after it counts too.
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        bool ok;
+        std::vector<uint8_t> array;
+        uint8_t after;
+        int32_t pos;
+    } cases[] = {
+        {{1, 2, 3, 4, 0, 9}, true, {1, 2, 3, 4}, 9, 6},
+        {{1, 2}, false, {1, 2, 0, 0}, 0, 2},
+        {{1, 2, 3, 4}, false, {1, 2, 3, 4}, 0, 4},
+        {{}, false, {0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& k : cases)
+    {
+        PacketBuffer pb = Over(k.bytes);
+        TestBytes t{};
+        t.After = 77;
+        EXPECT_EQ(PacketIO::ReadStruct(pb, t), k.ok) << k.bytes.size() << " bytes";
+        ASSERT_EQ(t.Bytes->GetLength(), 4);
+        EXPECT_EQ(std::vector<uint8_t>(t.Bytes->Data(), t.Bytes->Data() + 4), k.array) << k.bytes.size() << " bytes";
+        EXPECT_EQ(t.After, k.after) << k.bytes.size() << " bytes";
+        EXPECT_EQ(pb.Pos, k.pos) << k.bytes.size() << " bytes";
+    }
 }
 
 TEST_F(RecordCodecTest, WriteRefusesBadRecordsBeforeWritingAnything)

@@ -133,6 +133,15 @@ TEST_F(FeatureReplyTest2, Module9Listings)
     const Lines calls = TakeCalls();
     ASSERT_EQ(calls.size(), 7u);
     EXPECT_EQ(calls[6].substr(0, 26), "Win74Ctrl.SetOwnListing(5,");
+
+    // A listing cut short ends the list: those before it are kept and the view still refreshes.
+    LoadWindow(74);
+    Deliver(9, 4, ByteWriter().U8(0).U8(1).U8(2).Raw(listing).U8(9));
+    const Lines cut = TakeCalls();
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[0].substr(0, 22), "Win74Ctrl.AddListing({");
+    EXPECT_EQ(cut[1], "Win74Ctrl.RefreshListView()");
+    EXPECT_TRUE(log.Contains("NetManager (9,4): the listing 1 of 2 is cut short"));
 }
 
 TEST_F(FeatureReplyTest2, Module10Groups)
@@ -202,6 +211,11 @@ TEST_F(FeatureReplyTest2, Module10Groups)
     Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(0).Str(""));
     EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 12)\")", "Win118Ctrl.SetDetailText(\"T100519\")",
                                   "Win118Ctrl.SetProgressText(\"T100518(T31001, 0)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    // A percentage beyond 32 bits ends the message before any text; the next message is served.
+    Deliver(10, 32, ByteWriter().U16(3).U32(4000000000u).U32(3).Str(""));
+    Deliver(10, 32, ByteWriter().U16(3).U32(9).U32(8).Str(""));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 112)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (10,32) failed"));
     // (10,34) result 1: back only while window 14 is shown; the actor takes the title.
     SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(10, 34, ByteWriter().U8(1).Str("Marshal"));
@@ -226,6 +240,9 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 12, ByteWriter().U8(1), {}},
         {15, 13, ByteWriter().U8(3), {}},
         {15, 21, ByteWriter().U8(1).Raw(slot), {"Win130Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})", "Win130Ctrl.RefreshRoutine()"}, {}, {130}},
+        // A slot entry cut short ends the board; the shown board still refreshes.
+        {15, 21, ByteWriter().U8(2).Raw(slot).U8(2), {"Win130Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})", "Win130Ctrl.RefreshRoutine()"}, {}, {130}},
+        {15, 11, ByteWriter().U8(3).Raw(slot).Raw(Bytes(10, 0)), {"Win125Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})"}},
         {15, 22, ByteWriter().U8(2).U8(1).U16(3).U32(4).U32(5), {"Win130Ctrl.UpdateSlotStanding(1, 3, 4, 5)"}, {"7:T21139"}},
         {15, 23, ByteWriter().U8(5), {}},
         {15, 23, ByteWriter().U8(3), {}, {"7:T980033"}},
@@ -246,6 +263,8 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 112, ByteWriter().U16(1).U16(2), {"Win118Ctrl.ReadValueArray([1, 2, 0, 0, 0, 0])"}},
         {15, 50, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadSub50Lists(\"00\")"}},
     });
+    EXPECT_TRUE(log.Contains("NetManager (15,21): the slot entry 1 of 2 is cut short"));
+    EXPECT_TRUE(log.Contains("NetManager (15,11): the slot entry 1 of 3 is cut short"));
     // 15:26 kind 2 always reads five records; the page is not touched while window 36 shows another.
     LoadWindow(36);
     Win36View::Instance()->currentPage = 1;

@@ -13,6 +13,8 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 #include "Tests/Support/Player/RecordingInventory.h"
+#include "Tools/NetProbe/StateProbe.h"
+#include "Tools/TestGameServer/Scenario.h"
 
 #include <algorithm>
 #include <cstring>
@@ -330,6 +332,47 @@ TEST_F(StateReplyTest, EveryPairOfTheseModulesHasItsHandler)
         ++built;
     }
     EXPECT_EQ(built, 313 - 17 - 32 - 15) << "every pair but those of modules 1, 5 and 18";
+}
+
+// The player-state scenario's replies in order, each a second time with bytes after its payload:
+// what the handlers keep of the player's state is the same, reply by reply.
+TEST_F(StateReplyTest, BytesAfterAPayloadChangeNothing)
+{
+    Tools::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(Tools::Scenario::Load(REPLY_TESTS_STATE_SCENARIO, scenario, error)) << error;
+    std::vector<Tools::ScenarioFrame> replies;
+    for (const Tools::ScenarioRule& rule : scenario.rules)
+        for (const Tools::ScenarioFrame& f : rule.replies)
+            if (!f.close && f.main != 1)
+                replies.push_back(f);
+    ASSERT_GT(replies.size(), 100u);
+
+    const auto fresh = [&] {
+        PlayerData::Release();
+        ReplySink::ResetSeams();
+        ui.Clear();
+        LoadWindow(2);
+        Player()->SetExtraBagSlots(8);
+    };
+    fresh();
+    std::vector<Tools::StateLines> exact;
+    for (const Tools::ScenarioFrame& f : replies)
+    {
+        Deliver(f.main, f.sub, f.payload);
+        exact.push_back(Tools::TakePlayerState());
+    }
+    ASSERT_EQ(exact.back().count("role 003"), 1u);
+    ASSERT_EQ(exact.back().count("bag slot 003"), 1u);
+    fresh();
+    for (size_t i = 0; i < replies.size(); ++i)
+    {
+        Bytes longer = replies[i].payload;
+        longer.insert(longer.end(), 8, 0xEE);
+        Deliver(replies[i].main, replies[i].sub, longer);
+        EXPECT_EQ(Tools::DiffPlayerState(exact[i], Tools::TakePlayerState()), Lines{})
+            << "(" << int(replies[i].main) << "," << int(replies[i].sub) << "), reply " << i;
+    }
 }
 } // namespace
 } // namespace Game

@@ -1,0 +1,142 @@
+// The replies of modules 2-4, 6-11, 15, 19, 99 and 254 over any payload, with every window loaded
+// and shown and the features not built yet recording their calls. The first two bytes pick the
+// reply: main and sub when they name one of these replies, else the reply at their 16-bit value
+// (modulo the count) in main-sub order. After each reply the player's state keeps its shape:
+// 100 roles and role details, 3 formations of 6 places, flag arrays of 1,024 and 512 bytes, 512
+// step bytes, 20 effect slots, 100 counters and a bag of the extra slots + 12.
+
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Exception.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/NetProbe/StateProbe.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Game;
+
+// Every window is there; messages and dialogs go nowhere.
+class FuzzGameUi final : public IGameUi
+{
+public:
+    void ShowMessage(const System::Ref<System::String>&, int32_t) override {}
+    void ShowDialog(const System::Ref<System::String>&, const System::Ref<System::String>&, const System::Ref<System::String>&,
+                    std::function<void()>, int32_t) override
+    {
+    }
+    void HideMessageBox() override {}
+    void Open(int32_t, const std::vector<int32_t>&) override {}
+    void Close(int32_t) override {}
+    void Navigate(int32_t, const std::vector<int32_t>&) override {}
+    bool IsShown(int32_t) override { return true; }
+    void Back() override {}
+    void BackTo(int32_t) override {}
+    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
+    System::Ref<System::Object> GetWindow(int32_t) override { return m_Window; }
+    void CloseAll() override {}
+
+    System::Ref<System::Object> m_Window = System::String::New("window");
+};
+
+std::vector<std::pair<uint8_t, uint8_t>>& Pairs()
+{
+    static std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    return pairs;
+}
+
+[[noreturn]] void Broken(const char* what, int64_t value)
+{
+    std::fprintf(stderr, "StateReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
+    std::abort();
+}
+
+void Expect(bool ok, const char* what, int64_t value)
+{
+    if (!ok)
+        Broken(what, value);
+}
+
+template<class A>
+int64_t LengthOf(const A& array)
+{
+    return array.Get() ? array->GetLength() : -1;
+}
+
+void CheckShape(const PlayerData& p)
+{
+    Expect(LengthOf(p.Roles) == PlayerData::kRoleSlots, "role array", LengthOf(p.Roles));
+    Expect(LengthOf(p.Details) == PlayerData::kRoleSlots, "role details", LengthOf(p.Details));
+    Expect(LengthOf(p.Formations) == PlayerData::kFormationCount, "formations", LengthOf(p.Formations));
+    for (const FormationRecord& f : *p.Formations)
+        Expect(LengthOf(f.Slots) == PlayerData::kFormationSlots, "formation places", LengthOf(f.Slots));
+    Expect(LengthOf(p.Flags) == PlayerData::kFlagBytes, "main flags", LengthOf(p.Flags));
+    Expect(LengthOf(p.FlagsB) == PlayerData::kFlagBBytes, "second flags", LengthOf(p.FlagsB));
+    Expect(LengthOf(p.StepTable) == PlayerData::kStepBytes, "step bytes", LengthOf(p.StepTable));
+    Expect(LengthOf(p.Buffs) == PlayerData::kBuffSlots, "effect slots", LengthOf(p.Buffs));
+    Expect(LengthOf(p.Counters) == PlayerData::kCounterCount, "counters", LengthOf(p.Counters));
+    Expect(LengthOf(p.Bag) == p.GetBagCapacity(), "bag", LengthOf(p.Bag));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    static FuzzGameUi* ui = [] {
+        BehaviourTest::StartEngine();
+        NetManager::RegisterHandlers();
+        Tools::UseEmptyReplyTables();
+        for (int main : {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254})
+            for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
+                if (NetManager::Queue()->HandlerAt(main, sub))
+                    Pairs().push_back({static_cast<uint8_t>(main), static_cast<uint8_t>(sub)});
+        auto* u = new FuzzGameUi();
+        SetGameUi(u);
+        return u;
+    }();
+    (void)ui;
+
+    // A fresh player (as after a login that set the bag's extra slots) and fresh features.
+    ReplySink::ResetSeams();
+    PlayerData::Release();
+    PlayerData* player = PlayerData::Instance();
+    player->SetExtraBagSlots(60);
+
+    NetMessage m;
+    m.Main = data[0];
+    m.Sub = data[1];
+    bool named = false;
+    for (const auto& [main, sub] : Pairs())
+        named = named || (main == m.Main && sub == m.Sub);
+    if (!named)
+    {
+        const auto& pick = Pairs()[((size_t(data[0]) << 8) | data[1]) % Pairs().size()];
+        m.Main = pick.first;
+        m.Sub = pick.second;
+    }
+    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
+    if (size > 2)
+        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
+    m.Payload.Length = static_cast<int32_t>(size - 2);
+    try
+    {
+        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
+    }
+    catch (const std::exception&)
+    {
+        // The dispatcher catches what a handler raises (managed exceptions among them) per message.
+    }
+    Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
+    CheckShape(*PlayerData::Instance());
+    ReplySink::Take();
+    return 0;
+}
