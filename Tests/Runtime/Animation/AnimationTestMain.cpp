@@ -15,6 +15,8 @@
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/LogCapture.h"
 
+void RegisterDirectorTestClasses(); // DirectorTests.cpp
+
 namespace
 {
 double gVirtualTime = 0;
@@ -28,7 +30,8 @@ public:
         LogCapture capture;
         SetPlatformTimeQuery(&ReadVirtualTime);
         EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses};
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses,
+                                    &RegisterDirectorTestClasses};
         startup.managerContext = false;
         StartEngine(startup);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
