@@ -3,8 +3,10 @@
 //
 // Pairs to compare (one run, on one core):
 //   BM_KitSettle / BM_BulletSettle                 1,000 mixed bodies, 300 steps
+//   (BM_BulletCompoundSettle: the same in Bullet with every shape the one child of a compound, as
+//   the kit builds its actors)
 //   BM_EngineFixedStep - BM_KitSimulateOnly        the engine's part of a step against the simulate time
-//   BM_ManagerRaycast / BM_BulletRayTest           10,000 rays against 1,000 colliders
+//   BM_ScriptRaycast / BM_BulletRayTest            10,000 Physics.Raycast calls against 1,000 colliders
 //   BM_IntersectSegments / BM_PlainSegmentLoop     10,000 segments, 256 candidates
 
 #include <benchmark/benchmark.h>
@@ -16,20 +18,34 @@
 
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Physics/PhysXServices.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 namespace
 {
+void StartScripting()
+{
+    ZorvoEngine::RegisterAllInternalCalls();
+    InitializeScriptingRuntime();
+}
+
+// The physics engine on one thread (no job workers), with scripting for the script queries.
+void StartBenchmarkEngine() { StartPhysicsTestEngine(0, &RegisterMonoClasses, &StartScripting); }
+
 // Deterministic spread of positions.
 float Spread(int i, int k) { return std::fmod(float(i) * (0.6180339f + 0.1f * float(k)) * 37.0f, 30.0f) - 15.0f; }
 
@@ -41,7 +57,7 @@ struct KitScene
     std::vector<physx::PxRigidActor*> actors;
     KitScene()
     {
-        StartPhysicsTestEngine(0);
+        StartBenchmarkEngine();
         physx::PxPhysics* physics = GetPxPhysics();
         physx::PxSceneDesc desc(physics->getTolerancesScale());
         desc.gravity = physx::PxVec3(0, -9.81f, 0);
@@ -70,6 +86,7 @@ struct KitScene
     ~KitScene() { scene->release(); }
 };
 
+// Plain Bullet; with compounds, every shape is the one child of a compound, as the kit builds actors.
 struct BulletScene
 {
     btDefaultCollisionConfiguration configuration;
@@ -79,11 +96,20 @@ struct BulletScene
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<btCollisionShape*> shapes;
     std::vector<btRigidBody*> bodies;
-    BulletScene()
+    explicit BulletScene(bool compounds = false)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 4;
         auto add = [&](btCollisionShape* shape, const btVector3& position, float mass) {
+            if (compounds)
+            {
+                shapes.push_back(shape);
+                btCompoundShape* compound = new btCompoundShape();
+                btTransform identity;
+                identity.setIdentity();
+                compound->addChildShape(identity, shape);
+                shape = compound;
+            }
             btVector3 inertia(0, 0, 0);
             if (mass > 0)
                 shape->calculateLocalInertia(mass, inertia);
@@ -150,6 +176,22 @@ void BM_BulletSettle(benchmark::State& state)
 }
 BENCHMARK(BM_BulletSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_BulletCompoundSettle(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BulletScene* scene = new BulletScene(true);
+        state.ResumeTiming();
+        for (int step = 0; step < 300; ++step)
+            scene->world.stepSimulation(0.02f, 0, 0.02f);
+        state.PauseTiming();
+        delete scene;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BulletCompoundSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // ---- The engine's part of a fixed step -------------------------------------------------------------
 
 struct EngineScene
@@ -157,7 +199,7 @@ struct EngineScene
     std::vector<Zorvo::GameObject*> objects;
     EngineScene()
     {
-        StartPhysicsTestEngine(0);
+        StartBenchmarkEngine();
         Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
         ComponentOf<BoxCollider>(floor).SetSize(Vector3f(200, 1, 200));
         objects.push_back(&floor);
@@ -203,10 +245,10 @@ void BM_KitSimulateOnly(benchmark::State& state)
     EngineScene scene;
     physx::PxScene* kit = GetPxScene();
     PhysicsManager& manager = GetPhysicsManager();
+    CompletionTask completion;
     for (auto _ : state)
     {
-        kit->simulate(0.02f);
-        kit->fetchResults(true);
+        SimulateAndFetch(*kit, completion, 0.02f);
         state.PauseTiming();
         manager.GetCollisionReports().clear();
         manager.GetTriggerEvents().clear();
@@ -242,21 +284,24 @@ Ray RayNumber(int i)
     return Ray(origin, Normalize(target - origin));
 }
 
-void BM_ManagerRaycast(benchmark::State& state)
+// Physics.Raycast as scripts call it: through its internal call, with the hit record filled.
+void BM_ScriptRaycast(benchmark::State& state)
 {
-    StartPhysicsTestEngine(0);
+    StartBenchmarkEngine();
     RayScene scene;
-    PhysicsManager& manager = GetPhysicsManager();
     int hits = 0;
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
         {
-            RaycastHit hit;
-            hits += manager.Raycast(RayNumber(i), hit, 200.0f, kDefaultRaycastLayers, 0);
+            const Ray ray = RayNumber(i);
+            ZorvoEngine::RaycastHit hit{};
+            hits += ZorvoEngine::Physics::Raycast(ZorvoEngine::Vector3{ray.origin.x, ray.origin.y, ray.origin.z},
+                                                  ZorvoEngine::Vector3{ray.direction.x, ray.direction.y, ray.direction.z}, hit,
+                                                  200.0f, ZorvoEngine::Physics::DefaultRaycastLayers);
         }
     benchmark::DoNotOptimize(hits);
 }
-BENCHMARK(BM_ManagerRaycast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptRaycast)->Unit(benchmark::kMillisecond);
 
 void BM_BulletRayTest(benchmark::State& state)
 {
@@ -302,7 +347,7 @@ struct SegmentScene
     dynamic_array<RaycastSegment> segments;
     SegmentScene()
     {
-        StartPhysicsTestEngine(0);
+        StartBenchmarkEngine();
         // 256 small boxes in a 16 x 16 grid; the segments fall through the grid.
         for (int i = 0; i < 256; ++i)
         {

@@ -10,6 +10,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
@@ -29,6 +30,7 @@ void InstallShellServices()
     RegisterCanvasModule();
     RegisterIMGUIModule();
     RegisterPhysicsModule();
+    RegisterParticlesModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
 }

@@ -17,6 +17,7 @@
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/UI/Windows/UiScripts.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
@@ -58,6 +59,7 @@ int main(int argc, const char** argv)
     // The sample content's script class and the game's behaviours live in this program.
     RegisterSampleScripts();
     Game::RegisterGameScripts();
+    Game::Ui::RegisterUiScripts();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

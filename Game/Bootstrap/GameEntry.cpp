@@ -59,6 +59,8 @@ void GameEntry::Awake()
     if (!hooks.openUrl)
         hooks.openUrl = [](const Ref<String>& url) { ZorvoEngine::Application::OpenURL(url); };
     InitGame();
+    if (s_UiFactory)
+        s_UiFactory();
 }
 
 void GameEntry::UseEngineFolders()

@@ -79,9 +79,14 @@ class GameEntry : public MonoSingleton<GameEntry>
     // none is set.
     static void SetDefaultAssetSource(AssetSource* source);
     static int32_t StartupRuns() { return s_StartupRuns; }
+    // Makes the game's UI (its manager object) when the entry object awakes; a program that
+    // carries the UI installs it. Without one the game runs without windows.
+    using UiFactory = std::function<void()>;
+    static void SetUiFactory(UiFactory factory) { s_UiFactory = std::move(factory); }
 
 private:
     static inline StartupFactory s_Startup;
+    static inline UiFactory s_UiFactory;
     static inline ReferenceWidthSource s_UiReferenceWidth;
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;

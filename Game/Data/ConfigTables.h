@@ -76,6 +76,7 @@ struct Mod4Sub23Row;
 struct Win127Row;
 struct CountBonusRow;
 struct Win777Row;
+struct Win12SlotRow;
 struct PagedTextRow;
 struct EffectRow;
 struct ListEntryRow;
@@ -316,6 +317,7 @@ public:
     static void BuildWin89Table(const System::Ref<System::Array<CountBonusRow>>& rows);
     static void BuildRoleKindTable(const System::Ref<System::Array<RankRow>>& rows);
     static void BuildWin777Table(const System::Ref<System::Array<Win777Row>>& rows);
+    static void BuildSlotTable(const System::Ref<System::Array<Win12SlotRow>>& rows);
     // Table builders.
     static void BuildTextTable(const System::Ref<System::Array<TextRow>>& rows);
     static void BuildScenePickTable(const System::Ref<System::Array<PagedTextRow>>& rows);
@@ -413,6 +415,8 @@ public:
     static TextVoiceRow GetTextVoiceRow(uint32_t id);
     static SceneUnitRow GetSceneActionRow(uint16_t id);
     static Win777Row GetWin777Row(uint8_t id);
+    // Window 12's slot table: the all-zero row for a missing id, also before the table is built.
+    static Win12SlotRow GetSlotRow(uint16_t id);
     static IdPointsRow GetHomeObjectRow(uint16_t id);
     static ScenePlacementRow GetHomeSceneRow(uint16_t id);
     static MemberGroupRow GetMemberGroupRow(uint8_t id);

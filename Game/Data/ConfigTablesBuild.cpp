@@ -403,6 +403,7 @@ void ConfigTables::BuildRoleKindTable(const Ref<Array<RankRow>>& rows)
     BuildTable(Tables().roleKinds, rows, kReplace, [](const RankRow& r, int32_t) { return r.rank; }, BuildAll, BuildCopy);
 }
 void ConfigTables::BuildWin777Table(const Ref<Array<Win777Row>>& rows) { BuildById(Tables().win777, rows, kClear); }
+void ConfigTables::BuildSlotTable(const Ref<Array<Win12SlotRow>>& rows) { BuildById(Tables().slots, rows, kClear); }
 
 // ---- Builders ----
 

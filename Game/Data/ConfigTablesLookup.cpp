@@ -101,6 +101,7 @@ Win57Row ConfigTables::GetWin57Row(uint16_t id) { return LookupRow(Tables().win5
 TextVoiceRow ConfigTables::GetTextVoiceRow(uint32_t id) { return LookupRow(Tables().textVoices, id); }
 SceneUnitRow ConfigTables::GetSceneActionRow(uint16_t id) { return LookupRow(Tables().sceneActions, id); }
 Win777Row ConfigTables::GetWin777Row(uint8_t id) { return LookupRow(Tables().win777, id); }
+Win12SlotRow ConfigTables::GetSlotRow(uint16_t id) { return LookupRowOrZero(Tables().slots, id); }
 IdPointsRow ConfigTables::GetHomeObjectRow(uint16_t id) { return LookupRow(Tables().homeObjects, id); }
 ScenePlacementRow ConfigTables::GetHomeSceneRow(uint16_t id) { return LookupRow(Tables().homeScenes, id); }
 MemberGroupRow ConfigTables::GetMemberGroupRow(uint8_t id) { return LookupRow(Tables().memberGroups, id); }

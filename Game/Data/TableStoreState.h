@@ -108,6 +108,7 @@ struct TableStore
     TableOf<uint8_t, ProductRow> byteKeys;
     TableOf<uint16_t, SceneUnitRow> sceneActions;
     TableOf<uint8_t, Win777Row> win777;
+    TableOf<uint16_t, Win12SlotRow> slots;
     System::Ref<System::List<Win106Row>> win106List;
     // The member rows last delivered: the groups are built again when the list entries arrive.
     System::Ref<System::Array<ListGroupRow>> memberRows;

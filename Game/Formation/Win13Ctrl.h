@@ -2,14 +2,21 @@
 // The formation controller's queries: which roles stand in a formation and where, and counts of
 // the generals, role kinds and categories in it. The formation window and its edits are built with
 // the placement feature; these answers read the player's formations.
+// The editor operations the replies call (pending copies, outstanding saves, place marks, viewing
+// data) record their calls until the placement feature is built (Game/Foundation/ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Records/ModuleRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
+struct ItemRecord;
+using EquipRecord = ItemRecord;
+
 class Win13Ctrl final : public Singleton<Win13Ctrl>
 {
     ZORVO_CLASS(Win13Ctrl, Singleton<Win13Ctrl>)
@@ -35,6 +42,32 @@ public:
     static int32_t CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
     static int32_t CountRoleKindIn(const FormationRecord& formation, uint8_t value);
     static int32_t CountCategoryIn(const FormationRecord& formation, uint8_t value);
+
+    // ---- Editor state and operations of window 13 ----
+    uint8_t openDetailFlag = 0;
+    int32_t outstandingSaves = 0;
+    // Six place marks of three bytes.
+    std::vector<ByteTriple> placeMarks = std::vector<ByteTriple>(6);
+
+    // Applies the equipment change requested with (4,8) to the player state and the bag, then
+    // refreshes window 13.
+    void ApplyPendingEquip();
+    // Stores the pending copy of the formation through PlayerData.SetFormation.
+    void CommitFormation(int32_t formation);
+    // Lowers the count of outstanding saves (not below 0); true when this was the last one.
+    bool CountDownSaves();
+    // Rebuilds the pending copies from the player state and updates the place colliders.
+    void RebuildPending();
+    // The selected formation becomes the player's current formation.
+    void SelectCurrentFormation();
+    // The player's current formation becomes the selected one.
+    void SyncSelectedFormation();
+    void RefreshSlotValues();
+    void RefreshColliders();
+    void OnSub52Failed(uint8_t entry, const Mod4Marker& record);
+    void SetViewData(const std::vector<Mod4Marker>& records, const EquipRecord& record, uint16_t value);
+    // Opens window 13 through the navigation history with the parameters 1 and 2.
+    void OpenForViewData();
 
 private:
     uint8_t m_SelectedFormation = 0;

@@ -44,6 +44,14 @@ std::string SeamDouble(double v)
     return std::string(buffer, result.ptr);
 }
 
+std::string SeamJoin(const std::vector<std::string>& parts)
+{
+    std::string s = "[";
+    for (size_t i = 0; i < parts.size(); ++i)
+        s += (i ? ", " : "") + parts[i];
+    return s + "]";
+}
+
 std::string SeamBytes(const uint8_t* bytes, size_t count)
 {
     static constexpr char kDigits[] = "0123456789abcdef";

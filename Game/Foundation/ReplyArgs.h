@@ -22,6 +22,8 @@ std::string SeamQuoted(std::string_view text);
 std::string SeamDouble(double v);
 // Bytes as lower-case hex, two digits each, no separators.
 std::string SeamBytes(const uint8_t* bytes, size_t count);
+// Argument texts already formed, as one list: "[a, b]".
+std::string SeamJoin(const std::vector<std::string>& parts);
 
 template<class T>
 std::string SeamArg(const T& v);

@@ -1,5 +1,8 @@
 #include "Game/Player/BagShortcuts.h"
 
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/ReplyArgs.h"
+
 #include <utility>
 
 namespace Game
@@ -22,6 +25,73 @@ const ItemInfoRef& EmptyItemInfo()
 IInventory* Inventory::Instance() { return BagShortcutsSlot().get(); }
 
 void Inventory::Install(std::shared_ptr<IInventory> inventory) { BagShortcutsSlot() = std::move(inventory); }
+
+namespace
+{
+bool gBagShortcutsLoaded = false;
+[[maybe_unused]] const bool gBagShortcutsResetRegistered =
+    (ReplySink::AddSeamReset([] { gBagShortcutsLoaded = false; }), true);
+} // namespace
+
+void Inventory::Reload()
+{
+    if (IInventory* inv = Instance())
+        inv->Reload();
+    else
+        RecordCall("Inventory", "Reload");
+}
+
+void Inventory::AddOrUpdate(const ItemRecord& record, uint16_t slotId)
+{
+    if (IInventory* inv = Instance())
+        inv->AddOrUpdate(record, slotId);
+    else
+        RecordCall("Inventory", "AddOrUpdate", record, slotId);
+}
+
+void Inventory::RemoveSlot(uint16_t slotId)
+{
+    if (IInventory* inv = Instance())
+        inv->RemoveSlot(slotId);
+    else
+        RecordCall("Inventory", "RemoveSlot", slotId);
+}
+
+void Inventory::MarkNew(uint16_t slotId)
+{
+    if (IInventory* inv = Instance())
+        inv->MarkNew(slotId);
+    else
+        RecordCall("Inventory", "MarkNew", slotId);
+}
+
+void Inventory::OnBagChanged()
+{
+    if (IInventory* inv = Instance())
+        inv->OnBagChanged();
+    else
+        RecordCall("Inventory", "OnBagChanged");
+}
+
+bool Inventory::IsLoaded()
+{
+    IInventory* inv = Instance();
+    return inv ? inv->IsLoaded() : gBagShortcutsLoaded;
+}
+
+void Inventory::SetLoaded(bool loaded)
+{
+    if (IInventory* inv = Instance())
+        inv->SetLoaded(loaded);
+    else
+        gBagShortcutsLoaded = loaded;
+}
+
+int32_t Inventory::GetCount()
+{
+    IInventory* inv = Instance();
+    return inv ? inv->GetRecordCount() : 0;
+}
 
 namespace GameUtil
 {

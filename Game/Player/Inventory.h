@@ -1,7 +1,8 @@
 #pragma once
-// The bag as the rest of the game sees it: the display record of one bag entry and the questions
-// the bag controller answers. The controller installs itself at start-up; until then there is no
-// bag and the shortcuts of BagShortcuts.h answer as for an empty one.
+// The bag as the rest of the game sees it: the display record of one bag entry, the questions the
+// bag controller answers and the changes the replies of the bag hand it. The controller installs
+// itself at start-up; until then there is no bag: the shortcuts of BagShortcuts.h answer as for an
+// empty one and the changes are recorded (Game/Foundation/ReplySink.h).
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 
 namespace Game
 {
+struct ItemRecord;
+
 // Display record of one bag entry or of an item alone (slot id kSlotNone).
 struct ItemInfo
 {
@@ -53,6 +56,16 @@ public:
     virtual bool IsFull() = 0;
     virtual bool IsFullFor(uint16_t itemId, int32_t count) = 0;
     virtual bool ContainsItemId(uint16_t itemId) = 0;
+
+    // Changes from the bag replies. Reload rebuilds every entry from the player's item records;
+    // the loaded flag is set by the first full list after a login.
+    virtual void Reload() = 0;
+    virtual void AddOrUpdate(const ItemRecord& record, uint16_t slotId) = 0;
+    virtual void RemoveSlot(uint16_t slotId) = 0;
+    virtual void MarkNew(uint16_t slotId) = 0;
+    virtual void OnBagChanged() = 0;
+    virtual bool IsLoaded() = 0;
+    virtual void SetLoaded(bool loaded) = 0;
 };
 
 namespace Inventory
@@ -61,5 +74,17 @@ namespace Inventory
 IInventory* Instance();
 // Installs (or, with null, removes) the bag controller.
 void Install(std::shared_ptr<IInventory> inventory);
+
+// The changes and the loaded flag: passed to the installed controller, or recorded while none is
+// installed (the loaded flag is then kept here).
+void Reload();
+void AddOrUpdate(const ItemRecord& record, uint16_t slotId);
+void RemoveSlot(uint16_t slotId);
+void MarkNew(uint16_t slotId);
+void OnBagChanged();
+bool IsLoaded();
+void SetLoaded(bool loaded);
+// The number of entries (0 without a controller).
+int32_t GetCount();
 } // namespace Inventory
 } // namespace Game

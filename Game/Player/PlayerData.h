@@ -330,6 +330,8 @@ class PlayerData final : public Singleton<PlayerData>
     void SetRole(int32_t index, const RoleRecord& record, bool refresh);
     void StoreRole(int32_t index, const RoleRecord& record, bool refresh);
     void ResetRoles();
+    // The level and experience of the role at the index; its detail is computed again.
+    void SetLevelRecord(int32_t index, const LevelExp& record);
     void SetRoleBytes(int32_t index, const System::Ref<System::Array<uint8_t>>& bytes);
     void SetRoleBusyFlag(int32_t index, uint8_t value);
     uint8_t GetMainRoleTypeByte() const;

@@ -1,5 +1,6 @@
 // The bag of owned equipment and the equipment slots of the roles.
 #include "Game/Data/ConfigTables.h"
+#include "Game/Player/Inventory.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
 
@@ -47,8 +48,7 @@ void PlayerData::SetExtraBagSlots(uint16_t n)
 void PlayerData::SetExtraBagSlotsAndRefresh(uint16_t n)
 {
     SetExtraBagSlots(n);
-    if (Hooks().RebuildInventory)
-        Hooks().RebuildInventory();
+    Inventory::Reload();
 }
 
 EquipRecord PlayerData::GetEquipRecord(int32_t index) const

@@ -136,6 +136,14 @@ void PlayerData::ResetRoles()
         r = NewRecord<RoleRecord>();
 }
 
+void PlayerData::SetLevelRecord(int32_t index, const LevelExp& record)
+{
+    RoleRecord& role = RoleAt(index);
+    role.level = record.Level;
+    role.exp = record.Exp;
+    RefreshRoleDetail(index);
+}
+
 void PlayerData::SetRoleBytes(int32_t index, const Ref<Array<uint8_t>>& bytes)
 {
     RoleAt(index).bytes = bytes;

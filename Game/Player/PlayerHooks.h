@@ -196,8 +196,7 @@ struct PlayerHooks
     std::function<void()> CopyFormations;
     std::function<bool(int32_t roleIndex)> IsRoleInFormation;
     std::function<std::vector<PartnerListEntry>()> PartnerList;
-    // The bag controller and its window.
-    std::function<void()> RebuildInventory;
+    // The main window.
     std::function<void()> MainWindowRefresh;
     // The battle code: the result of the last battle and its pair test.
     std::function<int32_t()> LastBattleResult;

@@ -85,7 +85,7 @@ struct TimedEffectHolder
 
 // A piece of equipment with its owner values (72 bytes).
 #define GAME_OWNED_EQUIP_RECORD_FIELDS(F)                                                        \
-    F(int64_t, Value0, Public)                                                                   \
+    F(uint32_t, Value0, Public)                                                                  \
     F(EquipRecord, Equip, Public)                                                                \
     F(int32_t, Value56, Public)                                                                  \
     F(int32_t, Value60, Public)                                                                  \
@@ -95,6 +95,8 @@ struct OwnedEquipRecord
     GAME_RECORD(OwnedEquipRecord, GAME_OWNED_EQUIP_RECORD_FIELDS)
     static OwnedEquipRecord Create();
 };
+// A listing of window 74 (and the item part of a chat message).
+using ItemListing = OwnedEquipRecord;
 
 // A role with its detail and equipment (176 bytes).
 #define GAME_ROLE_SNAPSHOT_FIELDS(F)                                                             \
@@ -212,7 +214,7 @@ static_assert(sizeof(BattleTeamEntry) == 24 && offsetof(BattleTeamEntry, Name) =
 static_assert(sizeof(UnitAttrBlock) == 56);
 static_assert(sizeof(BattleUnitRecord) == 176);
 static_assert(sizeof(TimedEffectHolder) == 48);
-static_assert(sizeof(OwnedEquipRecord) == 72);
+static_assert(sizeof(OwnedEquipRecord) == 72 && offsetof(OwnedEquipRecord, Equip) == 8 && OwnedEquipRecord::PackedSize() == 4 + 54 + 4 + 4 + 8);
 static_assert(sizeof(RoleSnapshot) == 176);
 static_assert(offsetof(BattleUnitRecord, Name) == 24 && offsetof(BattleUnitRecord, Flag32) == 32 &&
               offsetof(BattleUnitRecord, Value36) == 36 && offsetof(BattleUnitRecord, Attributes) == 40 &&

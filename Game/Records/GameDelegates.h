@@ -27,6 +27,7 @@ using GameObjectHandler = System::Action<GameObjectRef>;
 using GameObjectEventHandler = System::Action<GameObjectRef, int32_t>;
 // The message box with text input: sender, button and the input.
 using TextInputHandler = System::Action<GameObjectRef, int32_t, System::Ref<System::String>>;
+using GameObjectTextEventHandler = TextInputHandler;
 using ActionHandler = System::Action<>;
 // An awaited UI element was found.
 using ObjectIdFlagCallback = System::Action<GameObjectRef, uint16_t, bool>;

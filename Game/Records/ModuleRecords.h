@@ -34,22 +34,23 @@ struct ShortByteEntry
     GAME_RECORD(ShortByteEntry, GAME_SHORT_BYTE_ENTRY_FIELDS)
 };
 
-// A module-2 entry with two names (56 bytes).
-#define GAME_MOD2_ENTRY_B_FIELDS(F)                                                              \
-    F(int32_t, Value0, Public)                                                                   \
+// One actor of the shared scene (56 bytes): its id, name, position (x, z) and three look ids.
+#define GAME_SCENE_ACTOR_RECORD_FIELDS(F)                                                        \
+    F(int32_t, Id, Public)                                                                       \
     F(System::Ref<System::String>, Name, Public | FixedSize(16))                                 \
     F(uint8_t, Value16, Public)                                                                  \
-    F(int32_t, Value20, Public)                                                                  \
-    F(int32_t, Value24, Public)                                                                  \
+    F(float, X, Public)                                                                          \
+    F(float, Z, Public)                                                                          \
     F(uint16_t, Value28, Public)                                                                 \
-    F(System::Ref<System::Array<ShortByteEntry>>, Entries, Public | FixedSize(3))                \
+    F(System::Ref<System::Array<uint32_t>>, LookIds, Public | FixedSize(3))                     \
     F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
     F(uint8_t, Value48, Public)                                                                  \
     F(uint16_t, Value50, Public)
-struct Mod2EntryB
+struct SceneActorRecord
 {
-    GAME_RECORD(Mod2EntryB, GAME_MOD2_ENTRY_B_FIELDS)
+    GAME_RECORD(SceneActorRecord, GAME_SCENE_ACTOR_RECORD_FIELDS)
 };
+using Mod2EntryB = SceneActorRecord;
 
 // A module-2 timing in seconds (12 bytes).
 #define GAME_MOD2_TIMING_FIELDS(F)                                                               \
@@ -58,12 +59,14 @@ struct Mod2EntryB
     F(uint8_t, Value3, Public)                                                                   \
     F(float, Seconds1, Public)                                                                   \
     F(float, Seconds2, Public)
+// Also the spawn entry of a scene trigger object: u16 id, initial state, solid flag, x, z.
 struct Mod2Timing
 {
     GAME_RECORD(Mod2Timing, GAME_MOD2_TIMING_FIELDS)
     // From the five fields of its 56-byte source row: id, bytes 46 and 49, milliseconds at 16 and 20.
     static Mod2Timing FromRow(uint16_t id, uint8_t byte46, uint8_t byte49, int32_t ms16, int32_t ms20);
 };
+using SceneSpawnEntry = Mod2Timing;
 
 // A module-3 entry (4 bytes).
 #define GAME_MOD3_ENTRY_FIELDS(F)                                                                \
@@ -582,6 +585,15 @@ struct ShortIntPair
     GAME_RECORD(ShortIntPair, GAME_SHORT_INT_PAIR_FIELDS)
 };
 
+// A pair of the window-104 records: two 32-bit values.
+#define GAME_WIN104_PAIR_FIELDS(F)                                                               \
+    F(uint32_t, A, Public)                                                                       \
+    F(uint32_t, B, Public)
+struct Win104Pair
+{
+    GAME_RECORD(Win104Pair, GAME_WIN104_PAIR_FIELDS)
+};
+
 // Ids of a window-104 item (24 bytes).
 #define GAME_WIN104_IDS_FIELDS(F)                                                                \
     F(uint8_t, Value0, Public)                                                                   \
@@ -598,7 +610,7 @@ struct Win104Ids
     F(int32_t, Value0, Public)                                                                   \
     F(Win104Ids, Ids, Public)                                                                    \
     F(int64_t, Value32, Public)                                                                  \
-    F(System::Ref<System::String>, Text, Public)
+    F(System::Ref<System::String>, Text, Public | FixedSize(16))
 struct Win104Item
 {
     GAME_RECORD(Win104Item, GAME_WIN104_ITEM_FIELDS)
@@ -622,7 +634,7 @@ struct Win104Entry
     F(int32_t, Value8, Public)                                                                   \
     F(int64_t, Value16, Public)                                                                  \
     F(Win104Ids, Ids, Public)                                                                    \
-    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
 struct Win104Detail
 {
     GAME_RECORD(Win104Detail, GAME_WIN104_DETAIL_FIELDS)
@@ -643,9 +655,9 @@ struct Win104DetailEntry
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(int64_t, Value8, Public)                                                                   \
-    F(System::Ref<System::String>, Text, Public)                                                 \
-    F(System::Ref<System::String>, Text2, Public)                                                \
-    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
+    F(System::Ref<System::String>, Text2, Public | FixedSize(50))                                \
+    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
 struct Win104Note
 {
     GAME_RECORD(Win104Note, GAME_WIN104_NOTE_FIELDS)
@@ -698,18 +710,21 @@ struct SlotStateRecord
 };
 
 // A window-125 entry (24 bytes).
-#define GAME_WIN125_ENTRY_FIELDS(F)                                                              \
-    F(uint16_t, Value0, Public)                                                                  \
-    F(uint16_t, Value2, Public)                                                                  \
-    F(uint16_t, Value4, Public)                                                                  \
-    F(uint16_t, Value6, Public)                                                                  \
-    F(int32_t, Value8, Public)                                                                   \
-    F(int32_t, Value12, Public)                                                                  \
-    F(System::Ref<System::String>, Text, Public)
-struct Win125Entry
+#define GAME_TRIPLE_SLOT_ENTRY_FIELDS(F)                                                         \
+    F(uint8_t, Slot, Public)                                                                     \
+    F(uint16_t, Level, Public)                                                                   \
+    F(uint16_t, RoleId, Public)                                                                  \
+    F(uint8_t, Grade, Public)                                                                    \
+    F(uint32_t, Power, Public)                                                                   \
+    F(uint32_t, Experience, Public)                                                              \
+    F(System::Ref<System::String>, Name, Public | FixedSize(16))
+// One slot of the three-slot boards of windows 125 and 130: slot 0-2, the entry's level, role,
+// grade 1-4, formation power, experience and name.
+struct TripleSlotEntry
 {
-    GAME_RECORD(Win125Entry, GAME_WIN125_ENTRY_FIELDS)
+    GAME_RECORD(TripleSlotEntry, GAME_TRIPLE_SLOT_ENTRY_FIELDS)
 };
+using Win125Entry = TripleSlotEntry;
 
 // Two numbers and a text (16 bytes).
 #define GAME_ID_TEXT_PAIR_FIELDS(F)                                                              \
@@ -806,17 +821,19 @@ struct Win106Value
     GAME_RECORD(Win106Value, GAME_WIN106_VALUE_FIELDS)
 };
 
-// A window-106 record (40 bytes).
+// A record of window 106 (40 bytes): its owner, the key (records with equal keys replace each
+// other), the owner's level and role, a flag, the key's value, the formation power, five values and
+// the owner's name (kept with its fill).
 #define GAME_WIN106_RECORD_FIELDS(F)                                                             \
-    F(int32_t, Value0, Public)                                                                   \
-    F(uint16_t, Value4, Public)                                                                  \
-    F(uint16_t, Value6, Public)                                                                  \
-    F(uint16_t, Value8, Public)                                                                  \
-    F(uint16_t, Value10, Public)                                                                 \
-    F(int32_t, Value12, Public)                                                                  \
-    F(int64_t, Value16, Public)                                                                  \
+    F(uint32_t, PlayerId, Public)                                                                \
+    F(uint16_t, Key, Public)                                                                     \
+    F(uint16_t, Level, Public)                                                                   \
+    F(uint16_t, RoleId, Public)                                                                  \
+    F(uint8_t, Flag, Public)                                                                     \
+    F(uint32_t, Value, Public)                                                                   \
+    F(uint32_t, Power, Public)                                                                   \
     F(System::Ref<System::Array<Win106Value>>, Values, Public | FixedSize(5))                    \
-    F(System::Ref<System::String>, Text, Public)
+    F(System::Ref<System::String>, Name, Public | FixedSize(16))
 struct Win106Record
 {
     GAME_RECORD(Win106Record, GAME_WIN106_RECORD_FIELDS)
@@ -832,25 +849,29 @@ struct Win106RecordEx
 };
 
 // Two numbers and three ids (16 bytes).
-#define GAME_ID_TRIPLE_RECORD_FIELDS(F)                                                          \
-    F(int32_t, Value0, Public)                                                                   \
-    F(int32_t, Value4, Public)                                                                   \
-    F(System::Ref<System::Array<uint32_t>>, Ids, Public | FixedSize(3))
-struct IdTripleRecord
+#define GAME_GROUP_RECORD_FIELDS(F)                                                              \
+    F(int32_t, GroupId, Public)                                                                  \
+    F(uint8_t, Mode, Public)                                                                     \
+    F(System::Ref<System::Array<uint32_t>>, MemberIds, Public | FixedSize(3))
+// Actors that move together: the group id, its mode and three actor ids (the first the leader).
+struct GroupRecord
 {
-    GAME_RECORD(IdTripleRecord, GAME_ID_TRIPLE_RECORD_FIELDS)
+    GAME_RECORD(GroupRecord, GAME_GROUP_RECORD_FIELDS)
 };
+using IdTripleRecord = GroupRecord;
 
-// A module-2 record (12 bytes).
-#define GAME_MOD2_RECORD_FIELDS(F)                                                               \
-    F(uint16_t, Value0, Public)                                                                  \
-    F(uint16_t, Value2, Public)                                                                  \
-    F(int32_t, Value4, Public)                                                                   \
-    F(int32_t, Value8, Public)
-struct Mod2Record
+// An object the server places in the scene (12 bytes): its id (0: none), the key of its table row
+// and its position.
+#define GAME_SPOT_RECORD_FIELDS(F)                                                               \
+    F(uint16_t, Id, Public)                                                                      \
+    F(uint16_t, RowKey, Public)                                                                  \
+    F(float, X, Public)                                                                          \
+    F(float, Z, Public)
+struct SpotRecord
 {
-    GAME_RECORD(Mod2Record, GAME_MOD2_RECORD_FIELDS)
+    GAME_RECORD(SpotRecord, GAME_SPOT_RECORD_FIELDS)
 };
+using Mod2Record = SpotRecord;
 
 // A walk target with a number and a flag (36 bytes).
 #define GAME_WRAPPED_ENTRY_FIELDS(F)                                                             \
@@ -1137,13 +1158,15 @@ static_assert(sizeof(Win104Note) == 40);
 static_assert(sizeof(Win104NoteEntry) == 56);
 static_assert(sizeof(Mod19Entry) == 24);
 static_assert(sizeof(SlotStateRecord) == 32);
-static_assert(sizeof(Win125Entry) == 24);
+static_assert(Win104Item::PackedSize() == 4 + 21 + 8 + 32 && Win104Detail::PackedSize() == 1 + 4 + 4 + 8 + 21 + 32);
+static_assert(Win104Note::PackedSize() == 4 + 4 + 8 + 32 + 100 + 32);
+static_assert(sizeof(Win125Entry) == 24 && TripleSlotEntry::PackedSize() == 1 + 2 + 2 + 1 + 4 + 4 + 32);
 static_assert(sizeof(IdTextPair) == 16);
 static_assert(sizeof(IdTextRecord) == 16);
 static_assert(sizeof(Mod6Sub6Record) == 24);
 static_assert(sizeof(NamedTriples) == 16);
 static_assert(sizeof(Mod6Sub6Set) == 16);
-static_assert(sizeof(Win106Record) == 40);
+static_assert(sizeof(Win106Record) == 40 && Win106Record::PackedSize() == 4 + 2 + 2 + 2 + 1 + 4 + 4 + 5 * 4 + 32);
 static_assert(sizeof(Win106RecordEx) == 48);
 static_assert(sizeof(IdTripleRecord) == 16);
 static_assert(sizeof(Mod2Record) == 12);
@@ -1152,7 +1175,8 @@ static_assert(sizeof(PairOfInts) == 12);
 static_assert(sizeof(IntShortPair) == 8);
 static_assert(sizeof(ShortPair) == 4);
 static_assert(sizeof(BoolPair) == 2);
-static_assert(offsetof(Mod2EntryB, Entries) == 32 && offsetof(Mod2EntryB, Value50) == 50);
+static_assert(offsetof(SceneActorRecord, X) == 20 && offsetof(SceneActorRecord, LookIds) == 32 &&
+              offsetof(SceneActorRecord, Value50) == 50);
 static_assert(offsetof(UnitStateBlock, Normal) == 8 && offsetof(UnitStateBlock, Fourth) == 56 &&
               offsetof(UnitStateBlock, Skills) == 72);
 static_assert(offsetof(BattleEffectRequest, Marker) == 8 && offsetof(BattleEffectRequest, SceneId) == 10);

@@ -82,6 +82,9 @@ public:
     void SetListReturnRole(uint8_t v) { listReturnRole = v; }
     uint8_t GetRolesChanged() const { return rolesChanged; }
     void SetRolesChanged(uint8_t v) { rolesChanged = v; }
+    uint8_t GetMainRoleChanged() const { return mainRoleChanged; }
+    // Role 0's role id changed (reply (4,3) kind 7).
+    void SetMainRoleChanged() { mainRoleChanged = 1; }
     uint8_t GetReply43Value() const { return reply43Value; }
     void SetReply43Value(uint8_t v) { reply43Value = v; }
 
@@ -151,6 +154,7 @@ public:
     uint8_t selectedRole = 0;
     uint8_t listReturnRole = 0;
     uint8_t rolesChanged = 0;
+    uint8_t mainRoleChanged = 0;
     int32_t pickerMode = 0;
     int32_t pickerFlag = 0;
     std::function<void()> pickerCallback;

@@ -128,6 +128,8 @@ System::Ref<System::String> GetCategoryName(int32_t category);
 System::Ref<System::String> GetRoleCategoryName(uint32_t roleId);
 int32_t GetTierTextId(int32_t tier);
 System::Ref<System::String> GetTierName(int32_t tier);
+// The name of a slot kind: kinds 101-104 are texts 39113-39116, any other kind the empty text.
+System::Ref<System::String> GetSlotKindName(int32_t kind);
 System::Ref<System::String> GetStepName(uint32_t step);
 // Map flag n (1-32) of a flags word, as its four little-endian bytes; false outside 1-32.
 bool HasMapFlag(uint32_t flagsWord, int32_t flag);

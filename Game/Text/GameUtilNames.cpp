@@ -188,6 +188,11 @@ int32_t GameUtil::GetTierTextId(int32_t tier)
 
 Ref<String> GameUtil::GetTierName(int32_t tier) { return NamesText(GetTierTextId(tier)); }
 
+Ref<String> GameUtil::GetSlotKindName(int32_t kind)
+{
+    return kind >= 101 && kind <= 104 ? GameText::GetText(39113 + kind - 101) : String::Empty();
+}
+
 Ref<String> GameUtil::GetStepName(uint32_t step)
 {
     const StepRow row = ConfigTables::GetStepRow(static_cast<uint8_t>(step));

@@ -27,6 +27,22 @@ void GameUtil::ShowMessage(const System::Ref<System::String>& text, int32_t type
         LogString("Message: " + Utf8(text));
 }
 
+void GameUtil::ShowMessageWithId(int32_t type, const System::Ref<System::String>& text, int32_t id)
+{
+    if (gUi)
+        gUi->ShowMessageWithId(text, type, id);
+    else
+        LogString("Message: " + Utf8(text));
+}
+
+void GameUtil::ShowMessageFlagged(int32_t type, const System::Ref<System::String>& text, bool flag)
+{
+    if (gUi)
+        gUi->ShowMessageFlagged(text, type, flag);
+    else
+        LogString("Message: " + Utf8(text));
+}
+
 void GameUtil::ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                           const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                           int32_t contentMode)

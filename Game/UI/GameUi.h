@@ -18,6 +18,18 @@ public:
     virtual ~IGameUi() = default;
     // A short message of a message type (7: a notice).
     virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
+    // The same with an id the system message window keeps with the message, and with the flag of
+    // its flagged form; a UI that keeps neither shows the plain message.
+    virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id)
+    {
+        (void)id;
+        ShowMessage(text, type);
+    }
+    virtual void ShowMessageFlagged(const System::Ref<System::String>& text, int32_t type, bool flag)
+    {
+        (void)flag;
+        ShowMessage(text, type);
+    }
     // The message box: title, body, the one button (slot 2) with its label and click handler,
     // and the content mode.
     virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -69,6 +81,8 @@ enum : int32_t
 namespace GameUtil
 {
 void ShowMessage(const System::Ref<System::String>& text, int32_t type);
+void ShowMessageWithId(int32_t type, const System::Ref<System::String>& text, int32_t id);
+void ShowMessageFlagged(int32_t type, const System::Ref<System::String>& text, bool flag);
 void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                 const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                 int32_t contentMode);

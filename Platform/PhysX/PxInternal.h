@@ -153,12 +153,42 @@ struct FilterEntry
     PxPairFlags pairFlags = 0;
 };
 
+// Filter results by shape pair: open addressing over a power-of-two table with linear probing, so
+// that the lookups made for every touching pair in every step stay in one block of memory.
+class PairFilterTable
+{
+public:
+    FilterEntry& FindOrAdd(const PairKey& key);
+    // Drops every entry of the shape.
+    void EraseShape(PxU64 id);
+    size_t Size() const { return mCount; }
+
+private:
+    struct Slot
+    {
+        PairKey key{0, 0};
+        FilterEntry entry;
+        PxU8 state = 0; // 0 empty, 1 used, 2 erased
+    };
+    void Rehash(size_t capacity);
+    std::vector<Slot> mSlots;
+    size_t mCount = 0;    // used slots
+    size_t mOccupied = 0; // used and erased slots
+};
+
+// A contact point of the step on its way into a pair report.
+struct FoundContact
+{
+    PairKey key;
+    PxShape* shapes[2];
+    const btManifoldPoint* point;
+};
+
 struct TouchingPair
 {
     PxShape* shapes[2] = {nullptr, nullptr};
     PxRigidActor* actors[2] = {nullptr, nullptr};
     PxPairFlags pairFlags = 0;
-    bool seen = false;
 };
 
 struct TriggerState
@@ -196,12 +226,19 @@ struct PxSceneCore
     std::vector<PxActor*> actors;
 
     // Filter results by shape pair (written inside the step).
-    std::unordered_map<PairKey, FilterEntry, PairKeyHash> filterCache;
+    PairFilterTable filterCache;
     std::atomic<PxU32> filterCalls{0};
-    std::map<PairKey, TouchingPair> touching;
+    // The touching pairs of the last step, in key order.
+    std::vector<std::pair<PairKey, TouchingPair>> touching;
+    std::vector<std::pair<PairKey, TouchingPair>> nextTouching;
     std::map<PairKey, TriggerState> triggers;
     std::vector<PendingContact> pendingContacts;
     std::vector<PxTriggerPair> pendingTriggers;
+    // Buffers of the step, kept between steps.
+    std::vector<FoundContact> foundContacts;
+    std::vector<PxActorCore*> awakeDynamics;
+    std::vector<size_t> sleepGroups;
+    std::vector<char> groupAwake;
 
     class StepTask;
     StepTask* stepTask = nullptr;
@@ -209,7 +246,7 @@ struct PxSceneCore
     PxReal stepDt = 0;
 
     // The filter shader's answer for a pair of shapes (cached until either's filter data changes).
-    const FilterEntry& Filter(PxShape& s0, PxShape& s1);
+    FilterEntry Filter(PxShape& s0, PxShape& s1);
     void RunStep();
     void ApplyForcesAndDamping(PxReal dt);
     void UpdateSleep(PxReal dt);

@@ -205,6 +205,44 @@ struct Candidate
     PxQueryHitType::Enum type;
 };
 
+// The first accepted hit as the block, for queries that want any hit.
+template<class Hit>
+bool DeliverAnyHit(const std::vector<Candidate<Hit>>& candidates, PxHitCallback<Hit>& callback)
+{
+    if (!candidates.empty())
+    {
+        callback.block = candidates.front().hit;
+        callback.hasBlock = true;
+    }
+    callback.finalizeQuery();
+    return callback.hasAnyHits();
+}
+
+// One touch into the callback's buffer, handing over a full buffer first; false once the callback
+// wants no more.
+template<class Hit>
+bool AddTouch(PxHitCallback<Hit>& callback, const Hit& hit)
+{
+    if (callback.nbTouches == callback.maxNbTouches)
+    {
+        if (!callback.processTouches(callback.touches, callback.nbTouches))
+            return false;
+        callback.nbTouches = 0;
+    }
+    callback.touches[callback.nbTouches++] = hit;
+    return true;
+}
+
+// Hands over the touches left in the buffer and finishes the query.
+template<class Hit>
+bool FinishDelivery(PxHitCallback<Hit>& callback, bool more)
+{
+    if (more && callback.nbTouches > 0 && callback.processTouches(callback.touches, callback.nbTouches))
+        callback.nbTouches = 0;
+    callback.finalizeQuery();
+    return callback.hasAnyHits();
+}
+
 // Hands the accepted hits to the callback: the nearest block, and the touches nearer than it (in the
 // order they were found), through the touch buffer.
 template<class Hit>
@@ -215,15 +253,7 @@ bool Deliver(std::vector<Candidate<Hit>>& candidates, PxHitCallback<Hit>& callba
     const bool anyHit = (flags & PxQueryFlag::eANY_HIT) != 0;
     const bool noBlock = (flags & PxQueryFlag::eNO_BLOCK) != 0;
     if (anyHit)
-    {
-        if (!candidates.empty())
-        {
-            callback.block = candidates.front().hit;
-            callback.hasBlock = true;
-        }
-        callback.finalizeQuery();
-        return callback.hasAnyHits();
-    }
+        return DeliverAnyHit(candidates, callback);
     PxReal blockDistance = kInfinity;
     for (const Candidate<Hit>& c : candidates)
     {
@@ -244,19 +274,9 @@ bool Deliver(std::vector<Candidate<Hit>>& candidates, PxHitCallback<Hit>& callba
             continue;
         if (callback.touches == nullptr || callback.maxNbTouches == 0)
             break;
-        if (callback.nbTouches == callback.maxNbTouches)
-        {
-            more = callback.processTouches(callback.touches, callback.nbTouches);
-            if (!more)
-                break;
-            callback.nbTouches = 0;
-        }
-        callback.touches[callback.nbTouches++] = c.hit;
+        more = AddTouch(callback, c.hit);
     }
-    if (more && callback.nbTouches > 0 && callback.processTouches(callback.touches, callback.nbTouches))
-        callback.nbTouches = 0;
-    callback.finalizeQuery();
-    return callback.hasAnyHits();
+    return FinishDelivery(callback, more);
 }
 
 template<class Hit>
@@ -655,15 +675,7 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
     hitCall.hasBlock = false;
     hitCall.nbTouches = 0;
     if (filterData.flags & PxQueryFlag::eANY_HIT)
-    {
-        if (!candidates.empty())
-        {
-            hitCall.block = candidates.front().hit;
-            hitCall.hasBlock = true;
-        }
-        hitCall.finalizeQuery();
-        return hitCall.hasAnyHits();
-    }
+        return DeliverAnyHit(candidates, hitCall);
     bool more = true;
     for (const auto& c : candidates)
     {
@@ -679,19 +691,9 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         }
         if (!more || hitCall.touches == nullptr || hitCall.maxNbTouches == 0)
             continue;
-        if (hitCall.nbTouches == hitCall.maxNbTouches)
-        {
-            more = hitCall.processTouches(hitCall.touches, hitCall.nbTouches);
-            if (!more)
-                continue;
-            hitCall.nbTouches = 0;
-        }
-        hitCall.touches[hitCall.nbTouches++] = c.hit;
+        more = AddTouch(hitCall, c.hit);
     }
-    if (more && hitCall.nbTouches > 0 && hitCall.processTouches(hitCall.touches, hitCall.nbTouches))
-        hitCall.nbTouches = 0;
-    hitCall.finalizeQuery();
-    return hitCall.hasAnyHits();
+    return FinishDelivery(hitCall, more);
 }
 
 // ---- Single geometries -----------------------------------------------------------------------------

@@ -92,7 +92,7 @@ bool ChildPairFilter(const btCollisionShape* shape0, const btCollisionShape* sha
     PxShape* s1 = ShapeOf(shape1);
     if (s0 == nullptr || s1 == nullptr || s0->getActor() == nullptr || s0->getActor()->getScene() == nullptr)
         return true;
-    const FilterEntry& entry = s0->getActor()->getScene()->core()->Filter(*s0, *s1);
+    const FilterEntry entry = s0->getActor()->getScene()->core()->Filter(*s0, *s1);
     return (entry.filterFlags & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) == 0 &&
            (entry.pairFlags & PxPairFlag::eSOLVE_CONTACT) != 0;
 }
@@ -202,14 +202,67 @@ PxSceneCore::~PxSceneCore()
     delete configuration;
 }
 
-const FilterEntry& PxSceneCore::Filter(PxShape& a, PxShape& b)
+FilterEntry& PairFilterTable::FindOrAdd(const PairKey& key)
+{
+    if ((mOccupied + 1) * 4 > mSlots.size() * 3)
+        Rehash(mCount * 2 + 1 > mSlots.size() / 2 ? std::max<size_t>(64, mSlots.size() * 2) : mSlots.size());
+    const size_t mask = mSlots.size() - 1;
+    size_t i = PairKeyHash()(key) & mask;
+    Slot* reuse = nullptr;
+    for (;; i = (i + 1) & mask)
+    {
+        Slot& slot = mSlots[i];
+        if (slot.state == 1 && slot.key == key)
+            return slot.entry;
+        if (slot.state == 2 && reuse == nullptr)
+            reuse = &slot;
+        if (slot.state == 0)
+        {
+            if (reuse == nullptr)
+            {
+                reuse = &slot;
+                ++mOccupied;
+            }
+            break;
+        }
+    }
+    reuse->key = key;
+    reuse->entry = FilterEntry();
+    reuse->state = 1;
+    ++mCount;
+    return reuse->entry;
+}
+
+void PairFilterTable::EraseShape(PxU64 id)
+{
+    for (Slot& slot : mSlots)
+        if (slot.state == 1 && (slot.key.a == id || slot.key.b == id))
+        {
+            slot.state = 2;
+            --mCount;
+        }
+}
+
+void PairFilterTable::Rehash(size_t capacity)
+{
+    std::vector<Slot> old;
+    old.swap(mSlots);
+    mSlots.resize(capacity);
+    mCount = 0;
+    mOccupied = 0;
+    for (const Slot& slot : old)
+        if (slot.state == 1)
+            FindOrAdd(slot.key) = slot.entry;
+}
+
+FilterEntry PxSceneCore::Filter(PxShape& a, PxShape& b)
 {
     PxShape* s0 = &a;
     PxShape* s1 = &b;
     if (s1->core()->id < s0->core()->id)
         std::swap(s0, s1);
     const PairKey key{s0->core()->id, s1->core()->id};
-    FilterEntry& entry = filterCache[key];
+    FilterEntry& entry = filterCache.FindOrAdd(key);
     const PxU32 v0 = s0->core()->filterVersion + 1, v1 = s1->core()->filterVersion + 1;
     if (entry.version0 != v0 || entry.version1 != v1)
     {
@@ -264,7 +317,7 @@ void PxSceneCore::ForgetShape(PxShape& shape, bool wakeTouching)
             ++it;
             continue;
         }
-        const TouchingPair& pair = it->second;
+        const TouchingPair pair = it->second;
         const int side = pair.shapes[0] == &shape ? 0 : 1;
         if (pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST)
         {
@@ -300,8 +353,7 @@ void PxSceneCore::ForgetShape(PxShape& shape, bool wakeTouching)
         pendingTriggers.push_back(report);
         it = triggers.erase(it);
     }
-    for (auto it = filterCache.begin(); it != filterCache.end();)
-        it = (it->first.a == id || it->first.b == id) ? filterCache.erase(it) : std::next(it);
+    filterCache.EraseShape(id);
 }
 
 void PxSceneCore::ApplyForcesAndDamping(PxReal dt)
@@ -382,7 +434,8 @@ void PxSceneCore::RunStep()
 void PxSceneCore::UpdateSleep(PxReal dt)
 {
     const PxReal reset = owner->getDesc().wakeCounterResetValue;
-    std::vector<PxActorCore*> dynamics;
+    std::vector<PxActorCore*>& dynamics = awakeDynamics;
+    dynamics.clear();
     for (PxActor* actor : actors)
     {
         if (actor->getConcreteType() != PxConcreteType::eRIGID_DYNAMIC)
@@ -428,11 +481,12 @@ void PxSceneCore::UpdateSleep(PxReal dt)
     }
     if (dynamics.empty())
         return;
-    // Groups of touching moving bodies fall asleep together.
-    std::unordered_map<const btCollisionObject*, size_t> index;
+    // Groups of touching moving bodies fall asleep together. A body's user index is its place among
+    // them for this pass (-1 for every other body).
     for (size_t i = 0; i < dynamics.size(); ++i)
-        index[dynamics[i]->body] = i;
-    std::vector<size_t> parent(dynamics.size());
+        dynamics[i]->body->setUserIndex(int(i));
+    std::vector<size_t>& parent = sleepGroups;
+    parent.resize(dynamics.size());
     std::iota(parent.begin(), parent.end(), size_t(0));
     auto find = [&](size_t i) {
         while (parent[i] != i)
@@ -444,13 +498,16 @@ void PxSceneCore::UpdateSleep(PxReal dt)
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         if (manifold->getNumContacts() == 0)
             continue;
-        auto a = index.find(manifold->getBody0()), b = index.find(manifold->getBody1());
-        if (a != index.end() && b != index.end())
-            parent[find(a->second)] = find(b->second);
+        const int a = manifold->getBody0()->getUserIndex(), b = manifold->getBody1()->getUserIndex();
+        if (a >= 0 && b >= 0 && size_t(a) < dynamics.size() && size_t(b) < dynamics.size() &&
+            dynamics[size_t(a)]->body == manifold->getBody0() && dynamics[size_t(b)]->body == manifold->getBody1())
+            parent[find(size_t(a))] = find(size_t(b));
     }
-    std::unordered_map<size_t, bool> groupAwake;
+    for (PxActorCore* core : dynamics)
+        core->body->setUserIndex(-1);
+    groupAwake.assign(dynamics.size(), 0);
     for (size_t i = 0; i < dynamics.size(); ++i)
-        groupAwake[find(i)] |= dynamics[i]->wakeCounter > 0;
+        groupAwake[find(i)] |= dynamics[i]->wakeCounter > 0 ? 1 : 0;
     for (size_t i = 0; i < dynamics.size(); ++i)
     {
         if (groupAwake[find(i)])
@@ -465,14 +522,7 @@ void PxSceneCore::UpdateSleep(PxReal dt)
 
 void PxSceneCore::CollectContacts()
 {
-    for (auto& entry : touching)
-        entry.second.seen = false;
-    struct Found
-    {
-        PxShape* shapes[2];
-        std::vector<const btManifoldPoint*> points;
-    };
-    std::map<PairKey, Found> found;
+    foundContacts.clear();
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
     {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
@@ -493,83 +543,93 @@ void PxSceneCore::CollectContacts()
                 continue;
             const bool swapped = s1->core()->id < s0->core()->id;
             const PairKey key = swapped ? PairKey{s1->core()->id, s0->core()->id} : PairKey{s0->core()->id, s1->core()->id};
-            Found& f = found[key];
-            if (f.points.empty())
-            {
-                f.shapes[0] = s0;
-                f.shapes[1] = s1;
-            }
-            if (f.shapes[0] == s0)
-                f.points.push_back(&point);
+            foundContacts.push_back({key, {s0, s1}, &point});
         }
     }
-    for (auto& [key, f] : found)
+    // By pair (in key order), the points in the order they were found; a pair's shapes keep the
+    // orientation of its first point.
+    std::stable_sort(foundContacts.begin(), foundContacts.end(),
+                     [](const FoundContact& x, const FoundContact& y) { return x.key < y.key; });
+    // The pairs of this step are merged with those of the last (both in key order): the last step's
+    // pairs not found again are lost, reported after the others.
+    nextTouching.clear();
+    std::vector<TouchingPair> lost;
+    size_t previous = 0;
+    for (size_t first = 0; first < foundContacts.size();)
     {
-        const FilterEntry& filter = Filter(*f.shapes[0], *f.shapes[1]);
-        auto it = touching.find(key);
+        size_t end = first + 1;
+        while (end < foundContacts.size() && foundContacts[end].key == foundContacts[first].key)
+            ++end;
+        const PairKey key = foundContacts[first].key;
+        PxShape* const shapes[2] = {foundContacts[first].shapes[0], foundContacts[first].shapes[1]};
+        const FilterEntry filter = Filter(*shapes[0], *shapes[1]);
+        while (previous < touching.size() && touching[previous].first < key)
+            lost.push_back(touching[previous++].second);
         PxPairFlags events = 0;
-        if (it == touching.end())
+        if (previous < touching.size() && touching[previous].first == key)
         {
-            TouchingPair pair;
-            pair.shapes[0] = f.shapes[0];
-            pair.shapes[1] = f.shapes[1];
-            pair.actors[0] = f.shapes[0]->getActor();
-            pair.actors[1] = f.shapes[1]->getActor();
-            pair.pairFlags = filter.pairFlags;
-            it = touching.emplace(key, pair).first;
-            events = filter.pairFlags & PxPairFlag::eNOTIFY_TOUCH_FOUND;
-        }
-        else
-        {
-            it->second.pairFlags = filter.pairFlags;
+            nextTouching.push_back(touching[previous++]);
+            nextTouching.back().second.pairFlags = filter.pairFlags;
             // Pairs whose moving bodies all sleep report nothing.
-            const bool awake0 = !f.shapes[0]->getActor()->core()->sleeping && IsMovingDynamic(f.shapes[0]->getActor());
-            const bool awake1 = !f.shapes[1]->getActor()->core()->sleeping && IsMovingDynamic(f.shapes[1]->getActor());
+            const bool awake0 = !shapes[0]->getActor()->core()->sleeping && IsMovingDynamic(shapes[0]->getActor());
+            const bool awake1 = !shapes[1]->getActor()->core()->sleeping && IsMovingDynamic(shapes[1]->getActor());
             if (awake0 || awake1)
                 events = filter.pairFlags & PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
         }
-        it->second.seen = true;
-        if (events == 0)
-            continue;
-        PendingContact report;
-        report.header.actors[0] = it->second.actors[0];
-        report.header.actors[1] = it->second.actors[1];
-        report.pair.shapes[0] = f.shapes[0];
-        report.pair.shapes[1] = f.shapes[1];
-        report.pair.events = events;
-        if (filter.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS)
+        else
         {
-            report.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
-            for (const btManifoldPoint* point : f.points)
-            {
-                PxContactPairPoint out;
-                out.position = ToPx((point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f);
-                out.normal = ToPx(point->m_normalWorldOnB);
-                out.separation = point->getDistance();
-                out.impulse = out.normal * point->getAppliedImpulse();
-                report.points.push_back(out);
-            }
+            TouchingPair pair;
+            pair.shapes[0] = shapes[0];
+            pair.shapes[1] = shapes[1];
+            pair.actors[0] = shapes[0]->getActor();
+            pair.actors[1] = shapes[1]->getActor();
+            pair.pairFlags = filter.pairFlags;
+            nextTouching.emplace_back(key, pair);
+            events = filter.pairFlags & PxPairFlag::eNOTIFY_TOUCH_FOUND;
         }
-        pendingContacts.push_back(std::move(report));
-    }
-    for (auto it = touching.begin(); it != touching.end();)
-    {
-        if (it->second.seen)
-        {
-            ++it;
-            continue;
-        }
-        if (it->second.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST)
+        const TouchingPair& current = nextTouching.back().second;
+        if (events != 0)
         {
             PendingContact report;
-            report.header.actors[0] = it->second.actors[0];
-            report.header.actors[1] = it->second.actors[1];
-            report.pair.shapes[0] = it->second.shapes[0];
-            report.pair.shapes[1] = it->second.shapes[1];
-            report.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            report.header.actors[0] = current.actors[0];
+            report.header.actors[1] = current.actors[1];
+            report.pair.shapes[0] = shapes[0];
+            report.pair.shapes[1] = shapes[1];
+            report.pair.events = events;
+            if (filter.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS)
+            {
+                report.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+                for (size_t i = first; i < end; ++i)
+                {
+                    if (foundContacts[i].shapes[0] != shapes[0])
+                        continue;
+                    const btManifoldPoint* point = foundContacts[i].point;
+                    PxContactPairPoint out;
+                    out.position = ToPx((point->getPositionWorldOnA() + point->getPositionWorldOnB()) * 0.5f);
+                    out.normal = ToPx(point->m_normalWorldOnB);
+                    out.separation = point->getDistance();
+                    out.impulse = out.normal * point->getAppliedImpulse();
+                    report.points.push_back(out);
+                }
+            }
             pendingContacts.push_back(std::move(report));
         }
-        it = touching.erase(it);
+        first = end;
+    }
+    while (previous < touching.size())
+        lost.push_back(touching[previous++].second);
+    touching.swap(nextTouching);
+    for (const TouchingPair& pair : lost)
+    {
+        if (!(pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST))
+            continue;
+        PendingContact report;
+        report.header.actors[0] = pair.actors[0];
+        report.header.actors[1] = pair.actors[1];
+        report.pair.shapes[0] = pair.shapes[0];
+        report.pair.shapes[1] = pair.shapes[1];
+        report.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        pendingContacts.push_back(std::move(report));
     }
 }
 
@@ -598,7 +658,7 @@ void PxSceneCore::CollectTriggers()
                 collector.found.erase(std::unique(collector.found.begin(), collector.found.end()), collector.found.end());
                 for (PxShape* other : collector.found)
                 {
-                    const FilterEntry& filter = Filter(*trigger, *other);
+                    const FilterEntry filter = Filter(*trigger, *other);
                     if ((filter.filterFlags & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0 ||
                         (filter.pairFlags & (PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST)) == 0)
                         continue;

@@ -1,7 +1,9 @@
 #include "Runtime/Physics/PhysXRaycast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -21,17 +23,18 @@ constexpr float kGrow = 0.00001f;
 
 PhysXRaycast* gRaycast = nullptr;
 
-struct Box
+// A shape the segments of a batch may cut: its world bounds (grown a little) and pose.
+struct Candidate
 {
-    Vector3f center;
-    Vector3f extents;
+    Vector3f minimum, maximum;
+    physx::PxTransform pose;
+    physx::PxShape* shape;
 };
 
-bool BoxesOverlap(const Box& a, const Box& b)
+inline bool Overlaps(const Candidate& c, const Vector3f& minimum, const Vector3f& maximum)
 {
-    return std::fabs(a.center.x - b.center.x) <= a.extents.x + b.extents.x &&
-           std::fabs(a.center.y - b.center.y) <= a.extents.y + b.extents.y &&
-           std::fabs(a.center.z - b.center.z) <= a.extents.z + b.extents.z;
+    return minimum.x <= c.maximum.x && c.minimum.x <= maximum.x && minimum.y <= c.maximum.y && c.minimum.y <= maximum.y &&
+           minimum.z <= c.maximum.z && c.minimum.z <= maximum.z;
 }
 
 } // namespace
@@ -104,7 +107,6 @@ size_t PhysXRaycast::IntersectSegments(const dynamic_array<RaycastSegment>& segm
         return 0;
 
     physx::PxOverlapHit* touches = static_cast<physx::PxOverlapHit*>(ZORVO_MALLOC(kMemTempAlloc, sizeof(physx::PxOverlapHit) * kMaxCandidates));
-    Box* boxes = static_cast<Box*>(ZORVO_MALLOC(kMemTempAlloc, sizeof(Box) * kMaxCandidates));
     CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, manager->HitTriggers(triggerInteraction));
     physx::PxOverlapBuffer overlap(touches, kMaxCandidates);
     const physx::PxQueryFlags flags = physx::PxQueryFlag::eSTATIC | physx::PxQueryFlag::ePREFILTER |
@@ -116,47 +118,46 @@ size_t PhysXRaycast::IntersectSegments(const dynamic_array<RaycastSegment>& segm
     int candidates = int(overlap.nbTouches);
     if (overlap.hasBlock && candidates < kMaxCandidates)
         touches[candidates++] = overlap.block;
+    const Vector3f grow(kGrow, kGrow, kGrow);
+    std::vector<Candidate> boxes(static_cast<size_t>(candidates));
     for (int j = 0; j < candidates; ++j)
     {
         physx::PxShape* shape = touches[j].shape;
-        const physx::PxTransform pose = shape->getActor()->getGlobalPose() * shape->getLocalPose();
-        const physx::PxBounds3 bounds = physx::PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), pose, 1.0f);
-        boxes[j].center = FromPx(bounds.getCenter());
-        boxes[j].extents = FromPx(bounds.getExtents()) + Vector3f(kGrow, kGrow, kGrow);
+        Candidate& c = boxes[j];
+        c.shape = shape;
+        c.pose = shape->getActor()->getGlobalPose() * shape->getLocalPose();
+        const physx::PxBounds3 bounds = physx::PxGeometryQuery::getWorldBounds(shape->getGeometry().any(), c.pose, 1.0f);
+        c.minimum = FromPx(bounds.minimum) - grow;
+        c.maximum = FromPx(bounds.maximum) + grow;
     }
 
     size_t written = 0;
     for (size_t i = 0; i < segments.size() && written < resultCapacity; ++i)
     {
         const RaycastSegment& s = segments[i];
-        const Box own{(s.from + s.to) * 0.5f, Abs(s.to - s.from) * 0.5f};
-        bool near = false;
-        for (int j = 0; j < candidates && !near; ++j)
-            near = BoxesOverlap(own, boxes[j]);
-        if (!near)
-            continue;
         const float length = Magnitude(s.to - s.from);
         if (!(length > 0.000001f))
             continue;
         const Vector3f direction = (s.to - s.from) / length;
-        const Box segmentBox{s.from + direction * (length * 0.5f), Abs(direction * (length * 0.5f)) + Vector3f(kGrow, kGrow, kGrow)};
+        const Vector3f low(std::min(s.from.x, s.to.x), std::min(s.from.y, s.to.y), std::min(s.from.z, s.to.z));
+        const Vector3f high(std::max(s.from.x, s.to.x), std::max(s.from.y, s.to.y), std::max(s.from.z, s.to.z));
+        const Vector3f segmentMinimum = low - grow, segmentMaximum = high + grow;
         float best = std::numeric_limits<float>::infinity();
         SegmentHit hit{};
         for (int j = 0; j < candidates; ++j)
         {
-            physx::PxShape* shape = touches[j].shape;
-            if (shape == nullptr || !BoxesOverlap(segmentBox, boxes[j]))
+            const Candidate& c = boxes[j];
+            if (c.shape == nullptr || !Overlaps(c, segmentMinimum, segmentMaximum))
                 continue;
-            const physx::PxTransform pose = shape->getActor()->getGlobalPose() * shape->getLocalPose();
             physx::PxRaycastHit rayHit;
-            if (physx::PxGeometryQuery::raycast(ToPx(s.from), ToPx(direction), shape->getGeometry().any(), pose, length,
+            if (physx::PxGeometryQuery::raycast(ToPx(s.from), ToPx(direction), c.shape->getGeometry().any(), c.pose, length,
                                                 physx::PxHitFlag::eDEFAULT, 1, &rayHit) == 0 ||
                 !(rayHit.distance > 0.0f))
                 continue;
             const float d2 = SqrMagnitude(FromPx(rayHit.position) - s.from);
             if (!(d2 < best))
                 continue;
-            Collider* collider = static_cast<Collider*>(shape->userData);
+            Collider* collider = static_cast<Collider*>(c.shape->userData);
             if (collider == nullptr || (collider->HasTriggerSupport() && collider->GetIsTrigger()))
                 continue;
             Rigidbody* body = collider->GetRigidbody();
@@ -170,7 +171,6 @@ size_t PhysXRaycast::IntersectSegments(const dynamic_array<RaycastSegment>& segm
         if (best < std::numeric_limits<float>::infinity())
             results[written++] = hit;
     }
-    ZORVO_FREE(kMemTempAlloc, boxes);
     ZORVO_FREE(kMemTempAlloc, touches);
     return written;
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Renderers/Renderer.h"
 
+#include "Runtime/Core/IParticleSystem.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -99,6 +101,9 @@ RendererUpdateList& GetRendererUpdateList()
 
 void UpdateDirtyRenderers()
 {
+    // Particle jobs finish first: their systems hand their renderers new bounds.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
     GetRendererUpdateList().Flush(true);
 }
 

@@ -191,7 +191,7 @@ Ref<Event>& EventMasterSlot()
 
 ZORVO_DEFINE_CLASS_IN(Event, "ZorvoEngine.dll", "ZorvoEngine", "Event")
 {
-    ZORVO_FIELDS(ZORVO_EVENT_FIELDS)
+    ZORVO_FIELDS(ZORVO_IMGUI_EVENT_FIELDS)
     ZORVO_CTOR()
     ZORVO_METHOD(Internal_MakeMasterEventCurrent)
 }
@@ -516,7 +516,7 @@ void Event::Internal_MakeMasterEventCurrent()
 
 ZORVO_DEFINE_CLASS_IN(TrackedNativeObject, "ZorvoEngine.dll", "ZorvoEngine", "TrackedNativeObject")
 {
-    ZORVO_FIELDS(ZORVO_EVENT_FIELDS)
+    ZORVO_FIELDS(ZORVO_IMGUI_EVENT_FIELDS)
 }
 
 bool TrackedNativeObject::Equal(const TrackedNativeObject* a, const TrackedNativeObject* b)

@@ -21,13 +21,13 @@ enum class EventModifiers : int32_t
     FunctionKey = 64
 };
 
-#define ZORVO_EVENT_FIELDS(F) F(void*, m_Ptr, ::System::Fields::Internal)
+#define ZORVO_IMGUI_EVENT_FIELDS(F) F(void*, m_Ptr, ::System::Fields::Internal)
 
 // One GUI event over its native record.
 class Event : public System::Object
 {
     ZORVO_CLASS(Event, System::Object)
-    ZORVO_DECLARE_FIELDS(ZORVO_EVENT_FIELDS)
+    ZORVO_DECLARE_FIELDS(ZORVO_IMGUI_EVENT_FIELDS)
 
     void Ctor();
     void Ctor(Event* other);
@@ -100,7 +100,7 @@ private:
 class TrackedNativeObject : public System::Object
 {
     ZORVO_CLASS(TrackedNativeObject, System::Object)
-    ZORVO_DECLARE_FIELDS(ZORVO_EVENT_FIELDS)
+    ZORVO_DECLARE_FIELDS(ZORVO_IMGUI_EVENT_FIELDS)
 
     static bool Equal(const TrackedNativeObject* a, const TrackedNativeObject* b);
     bool Equals(System::Object* other);

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
@@ -260,6 +261,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterParticleSystemInternalCalls();
     RegisterRendererInternalCalls();
     RegisterSystemInfoInternalCalls();
     RegisterRectTransformInternalCalls();

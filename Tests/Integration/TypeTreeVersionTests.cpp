@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
@@ -37,7 +38,7 @@ public:
                                    &RegisterCameraModule,      &RegisterTextureClasses,
                                    &RegisterCanvasClasses,     &RegisterFontClass,
                                    &RegisterTextComponentClasses, &RegisterAssetBundleClass,
-                                   &RegisterAssetBundleManifestClass};
+                                   &RegisterAssetBundleManifestClass, &RegisterParticleSystemClasses};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
     }
@@ -94,6 +95,8 @@ TEST(TypeTreeVersionTest, EveryClassWritesItsFormatVersions)
         {"Font", 4, {{"CharacterInfo", 2}, {"Rectf", 2}}},
         {"GUIText", 3, {{"ColorRGBA", 2}}},
         {"TextMesh", 3, {{"ColorRGBA", 2}}},
+        {"ParticleSystem", 1, {{"ShapeModule", 2}, {"AnimationCurve", 2}, {"ColorRGBA", 2}, {"BitField", 2}}},
+        {"ParticleSystemRenderer", 1, {}},
     };
     for (const StoredVersions& row : table)
     {

@@ -19,6 +19,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -37,7 +38,7 @@ public:
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
                                    &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass,
-                                   &RegisterFontClass};
+                                   &RegisterFontClass, &RegisterParticleSystemClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

@@ -22,6 +22,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Renderers/RenderersModule.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -82,6 +83,7 @@ int main(int argc, const char** argv)
     RegisterAnimationModule();
     // Colliders, bodies and rays of the 3D physics scene.
     RegisterPhysicsModule();
+    RegisterParticlesModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

@@ -14,6 +14,7 @@
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
+#include "Tools/SampleData/ParticleRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -117,6 +118,16 @@ std::string SampleLitColorShaderText()
                      "uniform lowp vec4 _Color;\nuniform mediump vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n", "",
                      "gl_Position = glstate_matrix_mvp * POSITION;",
                      "FRAG_COLOR = vec4(_Color.rgb * _LightColor0.rgb * max(0.0, -_WorldSpaceLightPos0.z), 1.0);"));
+}
+// The sample effect's shader: vertex colours, blended, each quad a round soft spot.
+std::string SampleParticleShaderText()
+{
+    return MakeGLESShaderText("Sample/Particle Spot", "",
+                              MakeGLESPass("Cull Off ZTest LEqual ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "mediump vec2 d = uv * 2.0 - 1.0; lowp float m = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0); "
+                                           "FRAG_COLOR = vec4(color.rgb, color.a * m);"));
 }
 // The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
 // "marker" (2) with its transform (3).
@@ -361,6 +372,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kUIDefaultShaderID = 11;
     constexpr int64_t kAnimationScriptID = 12;
     constexpr int64_t kPhysicsProbeScriptID = 13;
+    constexpr int64_t kParticleShaderID = 14;
+    constexpr int64_t kParticleMaterialID = 15;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -380,6 +393,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         if (options.animatedObject)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -413,6 +428,14 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
         material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
         shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
+        ShaderRecord particleShader;
+        particleShader.name = "Sample-ParticleSpot";
+        particleShader.script = SampleParticleShaderText();
+        shared.AddObject(kParticleShaderID, int16_t(ClassID_Shader), particleShader, ClassID_Shader);
+        MaterialRecord particleMaterial;
+        particleMaterial.name = "Sample-Sparks";
+        particleMaterial.shader = StoredReference<ClassID_Shader>{0, kParticleShaderID};
+        shared.AddObject(kParticleMaterialID, int16_t(ClassID_Material), particleMaterial, ClassID_Material);
         // The GUI badge's texture: 8 x 8 pixels of one colour.
         Texture2DRecord badge;
         badge.name = "Sample-Badge";
@@ -792,6 +815,80 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
         addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
         addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
+
+        // Above the middle of the view: a fountain of sparks rising from a cone at (0, 2, 8), bursting
+        // and then flowing, yellow turning red and shrinking over their lives; every dying spark leaves a
+        // puff of small white ones. Fixed seeds, so every run shows the same particles.
+        {
+            const int64_t effectObjectID = localID++;
+            const int64_t effectTransformID = localID++;
+            const int64_t effectSystemID = localID++;
+            const int64_t effectRendererID = localID++;
+            const int64_t puffObjectID = localID++;
+            const int64_t puffTransformID = localID++;
+            const int64_t puffSystemID = localID++;
+            const int64_t puffRendererID = localID++;
+            auto addEffect = [&](const char* name, int64_t objectID, int64_t transformID, int64_t systemID, int64_t rendererID,
+                                 Vector3Record position, ParticleSystemRecord& system) {
+                GameObjectRecord object;
+                object.name = name;
+                object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
+                object.components.push_back(ComponentEntry{ClassID_ParticleSystem, {0, systemID}});
+                object.components.push_back(ComponentEntry{ClassID_ParticleSystemRenderer, {0, rendererID}});
+                TransformRecord transform;
+                transform.gameObject.pathID = objectID;
+                transform.position = position;
+                // The emitter's +Z (the cone's axis) points up.
+                transform.rotation = QuaternionRecord{-0.70710677f, 0, 0, 0.70710677f};
+                ParticleSystemRendererRecord renderer;
+                renderer.gameObject.pathID = objectID;
+                renderer.materials.push_back(StoredReference<ClassID_Material>{1, kParticleMaterialID});
+                writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+                writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+                writer.AddObject(systemID, int16_t(ClassID_ParticleSystem), system, ClassID_ParticleSystem);
+                writer.AddObject(rendererID, int16_t(ClassID_ParticleSystemRenderer), renderer, ClassID_ParticleSystemRenderer);
+            };
+            ParticleSystemRecord fountain;
+            fountain.gameObject.pathID = effectObjectID;
+            fountain.settings.lengthInSec = 2.0f;
+            fountain.settings.randomSeed = 4242;
+            fountain.initial.startLifetime.SetScalar(0.8f);
+            fountain.initial.startSpeed.SetScalar(3.0f);
+            fountain.initial.startSize.SetScalar(0.35f);
+            fountain.initial.startRotation.SetScalar(0.0f);
+            fountain.shape.radius = 0.2f;
+            fountain.shape.angle = 20.0f;
+            fountain.emission.rate.SetScalar(20.0f);
+            fountain.emission.m_BurstCount = 1;
+            fountain.emission.burstCounts[0] = 12;
+            fountain.size.enabled = true;
+            AnimationCurve shrink;
+            shrink.GetKeys().push_back(Keyframe(0.0f, 1.0f));
+            shrink.GetKeys().push_back(Keyframe(1.0f, 0.3f));
+            fountain.size.curve.SetCurve(shrink, 1.0f);
+            fountain.color.enabled = true;
+            fountain.color.gradient.minMaxState = 1;
+            fountain.color.gradient.maxGradient.m_Keys[0] = ColorRGBA32(255, 230, 60, 255);
+            fountain.color.gradient.maxGradient.m_Keys[1] = ColorRGBA32(230, 40, 20, 255);
+            fountain.sub.enabled = true;
+            fountain.sub.death = StoredReference<ClassID_ParticleSystem>{0, puffSystemID};
+            ParticleSystemRecord puff;
+            puff.gameObject.pathID = puffObjectID;
+            puff.settings.randomSeed = 777;
+            puff.settings.moveWithTransform = false;
+            puff.initial.startLifetime.SetScalar(0.4f);
+            puff.initial.startSpeed.SetScalar(0.6f);
+            puff.initial.startSize.SetScalar(0.12f);
+            puff.initial.startRotation.SetScalar(0.0f);
+            puff.shape.type = kShapeSphereSurface;
+            puff.shape.radius = 0.05f;
+            puff.emission.rate.SetScalar(0.0f);
+            puff.emission.m_BurstCount = 1;
+            puff.emission.burstCounts[0] = 4;
+            addEffect("Fountain", effectObjectID, effectTransformID, effectSystemID, effectRendererID, Vector3Record{0, 2.0f, 8},
+                      fountain);
+            addEffect("Puff", puffObjectID, puffTransformID, puffSystemID, puffRendererID, Vector3Record{0, 2.0f, 8}, puff);
+        }
         if (options.gameEntry)
         {
             const int64_t entryObjectID = localID++;

@@ -6,6 +6,7 @@
 #include "Tools/SampleData/SampleCanvas.h"
 #include "Tools/SampleData/SampleAnimationScript.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
+#include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -165,6 +167,19 @@ void QuitAfterSeconds::Update()
     UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
+    // Every 150 frames after the screenshot the fountain starts over with its burst.
+    if (frames > kScreenshotFrame && frames % 150 == 0)
+    {
+        Ref<ZorvoEngine::GameObject> fountain = ZorvoEngine::GameObject::Find(String::New("Fountain"));
+        Ref<ZorvoEngine::ParticleSystem> system =
+            fountain.Get() != nullptr ? fountain->GetComponent<ZorvoEngine::ParticleSystem>() : Ref<ZorvoEngine::ParticleSystem>();
+        if (system.Get() != nullptr)
+        {
+            system->Stop();
+            system->Clear();
+            system->Play();
+        }
+    }
     if (quitRequested)
         return;
     // In a window the scene stays until the window is closed.
@@ -204,10 +219,12 @@ void PhysicsProbe::Update()
     const ZorvoEngine::Vector3 target = get_transform()->get_position();
     ZorvoEngine::RaycastHit hit{};
     char text[160];
+    // Hundredths, without a sign on what rounds to zero.
+    auto shown = [](float v) { return std::fabs(v) < 0.005f ? 0.0 : double(v); };
     if (ZorvoEngine::Physics::Raycast(origin, target - origin, hit, 100.0f, ZorvoEngine::Physics::DefaultRaycastLayers))
         std::snprintf(text, sizeof(text), "The camera's ray hit \"%s\" at (%.2f, %.2f, %.2f).",
-                      hit.get_collider()->get_gameObject()->get_name()->ToUtf8().c_str(), double(hit.get_point().x),
-                      double(hit.get_point().y), double(hit.get_point().z));
+                      hit.get_collider()->get_gameObject()->get_name()->ToUtf8().c_str(), shown(hit.get_point().x),
+                      shown(hit.get_point().y), shown(hit.get_point().z));
     else
         std::snprintf(text, sizeof(text), "The camera's ray hit nothing.");
     Log(text);

@@ -130,7 +130,7 @@ SampleWidgetObjects CreateSampleWidgets()
     for (int i = 0; i < 3; ++i)
     {
         Ref<GameObject> toggleObject = DefaultControlFactory::BuildToggle(sprites);
-        Place(toggleObject, canvasObject, L::kColumnX, L::kToggleFirstY + L::kToggleStep * float(i), Vector2{L::kColumnWidth, 20});
+        Place(toggleObject, canvasObject, L::kColumnX, L::kToggleFirstY + L::kToggleStep * float(i), Vector2{L::kColumnWidth, L::kToggleHeight});
         Ref<Toggle> toggle = toggleObject->GetComponent<Toggle>();
         Ref<Text> toggleLabel = toggleObject->GetComponentInSelfOrChildren<Text>();
         toggleLabel->set_text(String::New(("Option " + std::to_string(i + 1)).c_str()));
@@ -143,7 +143,7 @@ SampleWidgetObjects CreateSampleWidgets()
         }));
     }
 
-    // The slider shows its value beside it.
+    // The slider shows its value above it.
     Ref<GameObject> sliderObject = DefaultControlFactory::BuildSlider(sprites);
     Place(sliderObject, canvasObject, L::kColumnX, L::kSliderY, Vector2{L::kColumnWidth, 20});
     Ref<Slider> slider = sliderObject->GetComponent<Slider>();
@@ -157,7 +157,7 @@ SampleWidgetObjects CreateSampleWidgets()
             label->set_text(String::New(SliderText(value).c_str()));
     }));
 
-    // The input field's text is echoed beside it.
+    // The input field's text is echoed above it.
     Ref<GameObject> fieldObject = DefaultControlFactory::BuildInputField(sprites);
     Place(fieldObject, canvasObject, L::kColumnX, L::kInputFieldY, Vector2{L::kColumnWidth, 30});
     Ref<Text> echo = LabelAt(canvasObject, L::kColumnX, L::kInputLabelY, "Typed: ");

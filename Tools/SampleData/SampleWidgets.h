@@ -2,7 +2,7 @@
 // The sample scene's widgets: an event system with the touch module, and on a scaled overlay canvas
 // with a graphic raycaster, made by the controls factory: a button whose label counts its clicks, a
 // group of three toggles, a slider that shows its value, a scroll view of 50 buttons, an input field
-// whose text is echoed beside it and a drop-down list.
+// whose text is echoed above it and a drop-down list.
 
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -38,13 +38,15 @@ namespace SampleWidgetLayout
 inline constexpr float kColumnX = 230;
 inline constexpr float kColumnWidth = 140;
 inline constexpr float kButtonY = 28;
-inline constexpr float kToggleFirstY = 65;
-inline constexpr float kToggleStep = 23;
-inline constexpr float kSliderLabelY = 140;
-inline constexpr float kSliderY = 163;
-inline constexpr float kInputLabelY = 195;
-inline constexpr float kInputFieldY = 220;
-inline constexpr float kDropdownY = 258;
+inline constexpr float kToggleFirstY = 62;
+inline constexpr float kToggleStep = 26;
+// Labels of 16-point text need about 19 pixels of height, or the line is cut.
+inline constexpr float kToggleHeight = 24;
+inline constexpr float kSliderLabelY = 143;
+inline constexpr float kSliderY = 166;
+inline constexpr float kInputLabelY = 197;
+inline constexpr float kInputFieldY = 222;
+inline constexpr float kDropdownY = 260;
 inline constexpr float kDropdownHeight = 30;
 inline constexpr float kScrollViewFromRight = 75;
 inline constexpr float kScrollViewY = 250;

@@ -35,6 +35,7 @@ struct StoredReference
         case ClassID_Flare: return "PPtr<Flare>";
         case ClassID_AnimationClip: return "PPtr<AnimationClip>";
         case ClassID_PhysicMaterial: return "PPtr<PhysicMaterial>";
+        case ClassID_ParticleSystem: return "PPtr<ParticleSystem>";
         default: return "PPtr<Component>";
         }
     }

@@ -380,7 +380,7 @@ void RoleCalc::AddEquipment(Work& w, const RoleDetailRecord& detail, const RoleC
                        w.extra);
         }
         if (equip.extraAttrs.Get())
-            for (const AttrValue& a : *equip.extraAttrs)
+            for (const ItemExtraValue& a : *equip.extraAttrs)
                 AddToBlock(a.attr, a.value, w.extra);
     }
     for (const auto& [setId, count] : sets)

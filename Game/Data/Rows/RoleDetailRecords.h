@@ -92,24 +92,36 @@ struct RoleRecord
 };
 using RoleOptionEntry = RoleSkill;
 
-// A piece of equipment in a bag slot (48 bytes in memory): item id 0 is an empty slot. `holder`
-// is the role slot wearing it (255 and 254: none), `bonus` adds to the wearer's equipment bonus,
-// `growthRow` and `bonusIndex` feed the scaled attribute values.
+// An extra value of an owned item: an attribute number, a spare byte and the value (4 bytes).
+#define GAME_ITEM_EXTRA_VALUE_FIELDS(F)                                                          \
+    F(uint8_t, attr, Public)                                                                     \
+    F(uint8_t, spare, Public)                                                                    \
+    F(uint16_t, value, Public)
+struct ItemExtraValue
+{
+    GAME_RECORD(ItemExtraValue, GAME_ITEM_EXTRA_VALUE_FIELDS)
+};
+
+// An owned item in a bag slot (48 bytes in memory, 54 on the wire): item id 0 is an empty slot.
+// `quantity` is the stack count, `growthRow` the flag byte, `holder` the role slot wearing it (255
+// and 254: none), `bonus` the upgrade level (added to the wearer's equipment bonus), `bonusIndex`
+// the bonus grade; `growthRow` and `bonusIndex` feed the scaled attribute values.
 #define GAME_EQUIP_RECORD_FIELDS(F)                                                              \
     F(uint16_t, itemId, Public)                                                                  \
     F(uint8_t, quantity, Public)                                                                 \
     F(uint8_t, growthRow, Public)                                                                \
     F(System::Ref<System::Array<uint16_t>>, mainValues, Public | FixedSize(2))                  \
-    F(System::Ref<System::Array<AttrValue>>, extraAttrs, Public | FixedSize(4))                 \
+    F(System::Ref<System::Array<ItemExtraValue>>, extraAttrs, Public | FixedSize(4))            \
     F(uint8_t, holder, Public)                                                                   \
     F(uint8_t, bonus, Public)                                                                    \
     F(uint32_t, value28, Public)                                                                 \
     F(uint8_t, bonusIndex, Public)                                                               \
     F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(23))
-struct EquipRecord
+struct ItemRecord
 {
-    GAME_RECORD(EquipRecord, GAME_EQUIP_RECORD_FIELDS)
+    GAME_RECORD(ItemRecord, GAME_EQUIP_RECORD_FIELDS)
 };
+using EquipRecord = ItemRecord;
 
 // What the player state prepares for one role's computation.
 #define GAME_ROLE_CALC_INPUT_FIELDS(F)                                                           \
@@ -136,6 +148,7 @@ static_assert(sizeof(RoleRecord) == 72 && offsetof(RoleRecord, level) == 4 && of
               offsetof(RoleRecord, skills) == 24 && offsetof(RoleRecord, points) == 32 &&
               offsetof(RoleRecord, base2) == 42 && offsetof(RoleRecord, step) == 52 &&
               offsetof(RoleRecord, value56) == 56 && offsetof(RoleRecord, bytes) == 64);
+static_assert(sizeof(ItemExtraValue) == 4 && ItemRecord::PackedSize() == 54);
 static_assert(sizeof(EquipRecord) == 48 && offsetof(EquipRecord, mainValues) == 8 &&
               offsetof(EquipRecord, holder) == 24 && offsetof(EquipRecord, value28) == 28 &&
               offsetof(EquipRecord, bonusIndex) == 32 && offsetof(EquipRecord, bytes) == 40);

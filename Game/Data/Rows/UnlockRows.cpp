@@ -115,6 +115,7 @@ static_assert(TableFieldOffset<ProductRow>("value10") == 37 &&
 static_assert(TableRecordSize<SceneUnitRow>() == 8 &&
               TableFieldOffset<SceneUnitRow>("value") == 2 &&
               TableFieldOffset<SceneUnitRow>("value2") == 6);
+static_assert(TableRecordSize<Win12SlotRow>() == 32);
 static_assert(TableRecordSize<Win777Row>() == 8 &&
               TableFieldOffset<Win777Row>("value1") == 1 &&
               TableFieldOffset<Win777Row>("value2") == 2 &&
@@ -135,5 +136,6 @@ GAME_DEFINE_RECORD(PlacementRow, "", "PlacementRow", GAME_PLACEMENT_ROW_FIELDS)
 GAME_DEFINE_RECORD(Mod10Row, "", "Mod10Row", GAME_MOD10_ROW_FIELDS)
 GAME_DEFINE_RECORD(ProductRow, "", "ProductRow", GAME_PRODUCT_ROW_FIELDS)
 GAME_DEFINE_RECORD(SceneUnitRow, "", "SceneUnitRow", GAME_SCENE_UNIT_ROW_FIELDS)
+GAME_DEFINE_RECORD(Win12SlotRow, "", "Win12SlotRow", GAME_WIN12_SLOT_ROW_FIELDS)
 GAME_DEFINE_RECORD(Win777Row, "", "Win777Row", GAME_WIN777_ROW_FIELDS)
 } // namespace Game

@@ -244,6 +244,18 @@ struct SceneUnitRow
 };
 using SceneActionRow = SceneUnitRow;
 
+// A row of window 12's slot table (32 bytes): its id, kind and value.
+#define GAME_WIN12_SLOT_ROW_FIELDS(F)                                                            \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint8_t, kind, Public)                                                                     \
+    F(uint8_t, value3, Public)                                                                   \
+    F(uint16_t, value, Public)                                                                   \
+    F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(26))
+struct Win12SlotRow
+{
+    GAME_RECORD(Win12SlotRow, GAME_WIN12_SLOT_ROW_FIELDS)
+};
+
 #define GAME_WIN777_ROW_FIELDS(F)                                                                \
     F(uint8_t, id, Public)                                                                       \
     F(uint8_t, value1, Public)                                                                   \

@@ -19,18 +19,40 @@ WindowArgs ArgsOf(const std::vector<int32_t>& params)
 
 std::string TextOf(const Ref<System::String>& s) { return s ? s->ToUtf8() : std::string(); }
 
+SharedWindowCalls* gSharedWindows = nullptr;
+
 class ManagerGameUi final : public IGameUi
 {
 public:
-    // The notice window (5) and the message box (1) show these once they are built; until then
-    // they are written to the log, as before the UI was installed.
-    void ShowMessage(const Ref<System::String>& text, int32_t) override { LogString("Message: " + TextOf(text)); }
-    void ShowDialog(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>&,
-                    std::function<void()>, int32_t) override
+    // The notice window (5) and the message box (1) show these once their module is installed;
+    // until then they are written to the log, as before the UI was installed.
+    void ShowMessage(const Ref<System::String>& text, int32_t type) override
     {
-        LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+        if (gSharedWindows)
+            gSharedWindows->ShowMessage(text, type);
+        else
+            LogString("Message: " + TextOf(text));
     }
-    void HideMessageBox() override {}
+    void ShowMessageWithId(const Ref<System::String>& text, int32_t type, int32_t id) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowMessageWithId(text, type, id);
+        else
+            LogString("Message: " + TextOf(text));
+    }
+    void ShowDialog(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>& label,
+                    std::function<void()> onButton, int32_t alignment) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowDialog(title, body, label, std::move(onButton), alignment);
+        else
+            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+    }
+    void HideMessageBox() override
+    {
+        if (gSharedWindows)
+            gSharedWindows->HideMessageBox();
+    }
     void Open(int32_t id, const std::vector<int32_t>& params) override { UIManager::Instance()->Open(id, ArgsOf(params)); }
     void Close(int32_t id) override { UIManager::Instance()->Close(id, true); }
     void Navigate(int32_t id, const std::vector<int32_t>& params) override
@@ -51,4 +73,6 @@ ManagerGameUi s_ManagerGameUi;
 } // namespace
 
 IGameUi* UIManager::GameUi() { return &s_ManagerGameUi; }
+void UIManager::SetSharedWindows(SharedWindowCalls* calls) { gSharedWindows = calls; }
+SharedWindowCalls* UIManager::GetSharedWindows() { return gSharedWindows; }
 } // namespace Game::Ui

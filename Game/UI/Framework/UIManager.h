@@ -61,6 +61,21 @@ struct FeatureAvailability
     static inline std::function<bool(int32_t feature)> Test;
 };
 
+// The shared windows as the manager's game UI reaches them: messages go to the notice window,
+// dialogs to the message box. Their module installs itself (InstallSharedWindows); until then the
+// requests are written to the log.
+class SharedWindowCalls
+{
+public:
+    virtual ~SharedWindowCalls() = default;
+    virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
+    virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) = 0;
+    virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                            const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                            int32_t alignment) = 0;
+    virtual void HideMessageBox() = 0;
+};
+
 struct HistoryEntry
 {
     int32_t windowId = 0;
@@ -104,6 +119,8 @@ public:
     // The sprite table and the game UI as the game's lower layers ask for them.
     static ISpriteSource* SpriteSource();
     static IGameUi* GameUi();
+    static void SetSharedWindows(SharedWindowCalls* calls);
+    static SharedWindowCalls* GetSharedWindows();
     System::Ref<ZorvoEngine::Camera> GetUICamera() const;
     System::Ref<ZorvoEngine::Canvas> GetRootCanvas() const;
     System::Ref<ZorvoEngine::UI::CanvasScaler> GetCanvasScaler() const;

@@ -240,6 +240,16 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
                 ++frameTimePixels;
         }
     EXPECT_GT(frameTimePixels, 40) << "the frame-time label's glyphs";
+    // The sample effect: yellow sparks of the fountain above the middle quad, around (0, 2.5, 8).
+    int sparkPixels = 0;
+    for (int y = int(picture.height * 0.66f); y < int(picture.height * 0.86f); ++y)
+        for (int x = int(picture.width * 0.42f); x < int(picture.width * 0.58f); ++x)
+        {
+            const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+            if (p[0] > 200 && p[1] > 150 && p[2] < 140)
+                ++sparkPixels;
+        }
+    EXPECT_GT(sparkPixels, 100) << "the fountain's sparks";
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;

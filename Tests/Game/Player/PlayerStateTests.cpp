@@ -7,6 +7,8 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 
+#include "Tests/Support/Player/RecordingInventory.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -312,10 +314,11 @@ TEST_F(PlayerStateTest, BagCapacityAndRecords)
     EXPECT_EQ(p->GetEquipRecord(1).quantity, 3);
     EXPECT_EQ(p->GetEquipRecord(1).holder, 2);
 
-    int32_t rebuilt = 0;
-    PlayerData::Hooks().RebuildInventory = [&] { ++rebuilt; };
+    auto inventory = std::make_shared<TestSupport::RecordingInventory>();
+    Inventory::Install(inventory);
     p->SetExtraBagSlotsAndRefresh(1);
-    EXPECT_EQ(rebuilt, 1);
+    Inventory::Install(nullptr);
+    EXPECT_EQ(inventory->calls, (std::vector<TestSupport::RecordingInventory::Call>{{"Reload", {}}}));
     EXPECT_EQ(p->CountBagItem(8), 2);
 }
 

@@ -276,6 +276,28 @@ TEST(PhysXKit, TheFilterShaderRunsOncePerPairUntilFilterDataChanges)
     EXPECT_LT(box->getGlobalPose().p.y, -0.5f);
 }
 
+TEST(PhysXKit, TheFilterResultsOfManyPairsSurviveGrowthAndRemovals)
+{
+    // 150 boxes apart from each other on the ground: 150 pairs, more than the result table first holds.
+    Scene s;
+    s.Ground();
+    std::vector<PxRigidDynamic*> boxes;
+    for (int i = 0; i < 150; ++i)
+        boxes.push_back(s.Box(PxVec3(PxReal(i % 15) * 1.25f - 9.0f, 0.5f, PxReal(i / 15) * 1.25f - 9.0f)));
+    s.Step(5);
+    EXPECT_EQ(s.scene->getFilterShaderCallCount(), 150u);
+    s.Step(5);
+    EXPECT_EQ(s.scene->getFilterShaderCallCount(), 150u) << "each pair is filtered once";
+    // A third of them go; the others keep their results, a new box is filtered once.
+    for (int i = 0; i < 150; i += 3)
+        boxes[size_t(i)]->release();
+    s.Step(5);
+    EXPECT_EQ(s.scene->getFilterShaderCallCount(), 150u);
+    s.Box(PxVec3(-9.0f, 0.5f, -9.0f)); // where the first box stood
+    s.Step(5);
+    EXPECT_EQ(s.scene->getFilterShaderCallCount(), 151u);
+}
+
 TEST(PhysXKit, RaycastsHitTheNearestAcceptedShapeAndSkipStartingOverlapsOfPrimitivesAtZero)
 {
     Scene s;

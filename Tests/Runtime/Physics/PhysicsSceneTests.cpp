@@ -11,6 +11,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
@@ -270,6 +271,47 @@ TEST(PhysicsScene, KinematicBodiesFollowTheirTransformWithoutBeingOverwritten)
     EXPECT_NEAR(body.GetActor()->getGlobalPose().p.x, 2.0f, 1e-6f);
     GetPxScene()->setCallLogEnabled(false);
     DestroyPhysicsObject(mover);
+}
+
+TEST(PhysicsScene, RootMotionMovesKinematicBodiesAndSetsTheVelocityOfOthersOnce)
+{
+    // The animation system's record, made by hand: a step of movement and the rotation to reach.
+    Zorvo::GameObject& walker = MakePhysicsObject("Walker", {ClassID_CapsuleCollider, ClassID_Rigidbody}, Vector3f(0, 5, 0));
+    Rigidbody& body = ComponentOf<Rigidbody>(walker);
+    body.SetIsKinematic(true);
+    const Quaternionf turned = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+    RootMotionData motion{Vector3f(0.5f, 0, 0.25f), turned, 1.0f, false};
+    walker.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &motion));
+    EXPECT_TRUE(motion.didApply);
+    physx::PxTransform target;
+    ASSERT_TRUE(body.GetActor()->getKinematicTarget(target));
+    EXPECT_FLOAT_EQ(target.p.x, 0.5f);
+    EXPECT_FLOAT_EQ(target.p.z, 0.25f);
+    EXPECT_NEAR(target.q.y, turned.y, 1e-6f);
+    // A record already applied by another receiver moves nothing.
+    walker.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &motion));
+    ASSERT_TRUE(body.GetActor()->getKinematicTarget(target));
+    EXPECT_FLOAT_EQ(target.p.x, 0.5f);
+
+    // A dynamic body gets the movement as velocity; with gravity weight 0 also upwards.
+    body.SetIsKinematic(false);
+    body.SetUseGravity(false);
+    TransformOf(walker).SetPositionAndRotation(Vector3f(0, 5, 0), Quaternionf::identity());
+    AdvancePhysicsFrame(0.02);
+    const float inverseDelta = GetTimeManager().GetActiveTime().inverseDeltaTime;
+    ASSERT_GT(inverseDelta, 0.0f);
+    RootMotionData flying{Vector3f(0.02f, 0.04f, 0), Quaternionf::identity(), 0.0f, false};
+    walker.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &flying));
+    EXPECT_TRUE(flying.didApply);
+    EXPECT_NEAR(body.GetVelocity().x, 0.02f * inverseDelta, 1e-4f);
+    EXPECT_NEAR(body.GetVelocity().y, 0.04f * inverseDelta, 1e-4f);
+    // Gravity weight 1 keeps the body's own vertical velocity.
+    body.SetVelocity(Vector3f(0, -3, 0));
+    RootMotionData walking{Vector3f(0.02f, 0.04f, 0), Quaternionf::identity(), 1.0f, false};
+    walker.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &walking));
+    EXPECT_NEAR(body.GetVelocity().y, -3.0f, 1e-4f);
+    EXPECT_NEAR(body.GetVelocity().x, 0.02f * inverseDelta, 1e-4f);
+    DestroyPhysicsObject(walker);
 }
 
 TEST(PhysicsScene, FrozenAxesHoldTheBodyWhereItsTransformIs)

@@ -15,11 +15,14 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/SampleData/PhysicsRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace PhysicsSerializationTesting
 {
@@ -318,4 +321,57 @@ TEST(PhysicsSerialization, LoadedValuesAreRepaired)
     capsule->CheckConsistency();
     EXPECT_EQ(capsule->GetDirection(), 1);
     DestroyObjectChecked(capsule);
+}
+
+TEST(PhysicsSerialization, DataFilesInEitherByteOrderLoadTheStoredComponentsPlainly)
+{
+    // The stored records are written by the data tools independently of the classes: a layout that
+    // matches reads plainly (no tolerant read), and a big-endian file is swapped while reading.
+    SetPersistentIDConversion([](int, int64_t pathID) { return pathID != 0 ? int(1000 + pathID) : 0; },
+                              [](int id, int& fileID, int64_t& pathID) {
+                                  fileID = 0;
+                                  pathID = id != 0 ? id - 1000 : 0;
+                              });
+    for (bool bigEndian : {false, true})
+    {
+        SceneRecords::RigidbodyRecord storedBody;
+        storedBody.mass = 3.0f;
+        storedBody.drag = 0.5f;
+        storedBody.useGravity = false;
+        storedBody.interpolate = 1;
+        storedBody.constraints = kFreezePositionY | kFreezeRotationZ;
+        storedBody.collisionDetection = 1;
+        SceneRecords::BoxColliderRecord storedBox;
+        storedBox.isTrigger = true;
+        storedBox.size = {2, 3, 4};
+        storedBox.center = {0, 1.5f, 0};
+        SerializedFileWriter writer(15, bigEndian);
+        writer.AddObject(1, int16_t(ClassID_Rigidbody), storedBody, ClassID_Rigidbody);
+        writer.AddObject(2, int16_t(ClassID_BoxCollider), storedBox, ClassID_BoxCollider);
+        std::vector<uint8_t> bytes = writer.Finish();
+        SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
+        ASSERT_EQ(file->InitializeRead(ZORVO_NEW(MemoryCacheReader, kMemFile)(bytes.data(), bytes.size()), nullptr, 0), 0);
+
+        Rigidbody* body = Make<Rigidbody>(ClassID_Rigidbody);
+        BoxCollider* box = Make<BoxCollider>(ClassID_BoxCollider);
+        bool tolerant = true;
+        EXPECT_NE(file->ReadObject(1, kObjectReadDefault, false, *body, tolerant), nullptr);
+        EXPECT_FALSE(tolerant) << bigEndian;
+        tolerant = true;
+        EXPECT_NE(file->ReadObject(2, kObjectReadDefault, false, *box, tolerant), nullptr);
+        EXPECT_FALSE(tolerant) << bigEndian;
+        EXPECT_EQ(body->GetMassSetting(), 3.0f) << bigEndian;
+        EXPECT_EQ(body->GetDrag(), 0.5f) << bigEndian;
+        EXPECT_FALSE(body->GetUseGravity()) << bigEndian;
+        EXPECT_EQ(body->GetInterpolation(), 1) << bigEndian;
+        EXPECT_EQ(body->GetConstraints(), kFreezePositionY | kFreezeRotationZ) << bigEndian;
+        EXPECT_EQ(body->GetCollisionDetectionMode(), 1) << bigEndian;
+        EXPECT_TRUE(box->GetIsTrigger()) << bigEndian;
+        EXPECT_EQ(box->GetSize(), Vector3f(2, 3, 4)) << bigEndian;
+        EXPECT_EQ(box->GetCenter(), Vector3f(0, 1.5f, 0)) << bigEndian;
+        DestroyObjectChecked(body);
+        DestroyObjectChecked(box);
+        file->Release();
+    }
+    SetPersistentIDConversion(nullptr, nullptr);
 }

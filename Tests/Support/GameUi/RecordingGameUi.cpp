@@ -16,6 +16,16 @@ void RecordingGameUi::ShowMessage(const System::Ref<System::String>& text, int32
     messages.push_back({Utf8(text), type});
 }
 
+void RecordingGameUi::ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id)
+{
+    messages.push_back({Utf8(text), type, id});
+}
+
+void RecordingGameUi::ShowMessageFlagged(const System::Ref<System::String>& text, int32_t type, bool flag)
+{
+    messages.push_back({Utf8(text), type, 0, flag});
+}
+
 void RecordingGameUi::ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                  const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                                  int32_t contentMode)

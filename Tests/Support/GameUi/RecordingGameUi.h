@@ -18,6 +18,8 @@ public:
     {
         std::string text;
         int32_t type;
+        int32_t id = 0;
+        bool flag = false;
     };
     struct Dialog
     {
@@ -47,6 +49,8 @@ public:
     ~RecordingGameUi() override;
 
     void ShowMessage(const System::Ref<System::String>& text, int32_t type) override;
+    void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) override;
+    void ShowMessageFlagged(const System::Ref<System::String>& text, int32_t type, bool flag) override;
     void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                     const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                     int32_t contentMode) override;

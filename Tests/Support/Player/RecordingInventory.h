@@ -47,6 +47,15 @@ public:
     bool IsFull() override { return Record("IsFull", {}, boolAnswer); }
     bool IsFullFor(uint16_t itemId, int32_t count) override { return Record("IsFullFor", {itemId, count}, boolAnswer); }
     bool ContainsItemId(uint16_t itemId) override { return Record("ContainsItemId", {itemId}, boolAnswer); }
+    void Reload() override { Record("Reload", {}, 0); }
+    void AddOrUpdate(const Game::ItemRecord&, uint16_t slotId) override { Record("AddOrUpdate", {slotId}, 0); }
+    void RemoveSlot(uint16_t slotId) override { Record("RemoveSlot", {slotId}, 0); }
+    void MarkNew(uint16_t slotId) override { Record("MarkNew", {slotId}, 0); }
+    void OnBagChanged() override { Record("OnBagChanged", {}, 0); }
+    bool IsLoaded() override { return Record("IsLoaded", {}, loaded); }
+    void SetLoaded(bool value) override { loaded = Record("SetLoaded", {value}, value); }
+
+    bool loaded = false;
 
 private:
     template<class T>

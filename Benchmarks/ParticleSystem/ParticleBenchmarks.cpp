@@ -1,0 +1,288 @@
+// The particle update and vertex writers beside plain loops doing the least of the same work, in one
+// run: a step of 10,000 particles (default modules; with curves; with the curve fallback) against a
+// structure-of-arrays loop, 64 systems on the job workers against one thread, billboard quads for a
+// full chunk against a memcpy of the chunk's bytes, and the distance sort against std::sort of
+// (key, index) pairs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticlesModule.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Textures/TextureClasses.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+double gClock = 1.0;
+double Clock() { return gClock; }
+
+TimeManager* StartOnce()
+{
+    static TimeManager* time = nullptr;
+    if (time != nullptr)
+        return time;
+    SetPlatformTimeQuery(&Clock);
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
+                               &RegisterMeshClass, &RegisterShaderClasses, &RegisterTextureClasses, &RegisterCameraClass,
+                               &RegisterRendererClasses, &RegisterParticleSystemClasses};
+    StartEngine(startup);
+    time = static_cast<TimeManager*>(CreateGameManagerFromCode(ClassID_TimeManager));
+    SetManagerInSlot(kTimeManager, time);
+    time->ResetTime(true);
+    time->SetCaptureFramerate(33);
+    return time;
+}
+
+ParticleSystem& MakeSystem(int particles, int mode)
+{
+    StartOnce();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
+    AddComponent(*go, ClassID_ParticleSystem);
+    ParticleSystem& s = *static_cast<ParticleSystem*>(go->GetComponentDerivedFrom(ClassID_ParticleSystem));
+    s.Stop();
+    s.Clear();
+    s.GetSettings().randomSeed = 1;
+    s.GetInitialModule().maxNumParticles = particles;
+    s.GetInitialModule().startLifetime.SetScalar(1000.0f);
+    EmissionModule& e = s.GetEmissionModule();
+    e.rate.SetScalar(0.0f);
+    e.m_BurstCount = 1;
+    e.burstCounts[0] = uint16_t(std::min(particles, 65535));
+    if (mode >= 1)
+    {
+        AnimationCurve curve;
+        curve.GetKeys().push_back(Keyframe(0.0f, 1.0f));
+        if (mode == 2)
+        {
+            curve.GetKeys().push_back(Keyframe(0.3f, 0.5f));
+            curve.GetKeys().push_back(Keyframe(0.6f, 0.8f));
+        }
+        curve.GetKeys().push_back(Keyframe(1.0f, 0.0f));
+        s.GetSizeModule().enabled = true;
+        s.GetSizeModule().curve.SetCurve(curve, 1.0f);
+        s.GetRotationModule().enabled = true;
+        s.GetRotationModule().curve.SetCurve(curve, 2.0f);
+        s.GetVelocityModule().enabled = true;
+        s.GetVelocityModule().x.SetCurve(curve, 1.0f);
+        s.GetVelocityModule().y.SetCurve(curve, 1.0f);
+        s.GetVelocityModule().z.SetCurve(curve, 1.0f);
+        s.GetColorModule().enabled = true;
+        s.GetColorModule().gradient.minMaxState = 1;
+    }
+    s.Play();
+    s.UpdateImmediate(false, false, 0, 0.03f);
+    return s;
+}
+
+// The step (and, with curves, the render values the curves feed) of 1 s in 0.03 s steps.
+void RunSteps(benchmark::State& state, int mode)
+{
+    ParticleSystem& s = MakeSystem(10000, mode);
+    std::vector<ColorRGBA32> colors(10000);
+    std::vector<float> sizes(10000);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 33; ++i)
+            s.UpdateImmediate(false, false, 0, 0.03f);
+        if (mode >= 1)
+        {
+            ParticleRenderData data;
+            data.colors = colors.data();
+            data.sizes = sizes.data();
+            s.GetRenderValues(s.GetParticles(), data, 0, s.GetParticleCount());
+        }
+        // Ages are restored so every iteration steps the same 10,000 particles.
+        std::fill(s.GetParticles().agePercent.begin(), s.GetParticles().agePercent.end(), 0.0f);
+    }
+    state.counters["particles"] = double(s.GetParticleCount());
+    DestroyGameObjectHierarchy(s.GetGameObject());
+}
+
+void BM_PlainStructureOfArraysStep(benchmark::State& state)
+{
+    const size_t n = 10000;
+    std::vector<float> px(n), py(n), pz(n), vx(n, 1), vy(n, 1), vz(n, 1), age(n, 0), inv(n, 0.001f);
+    for (auto _ : state)
+    {
+        for (int step = 0; step < 33; ++step)
+        {
+            size_t count = n;
+            for (size_t i = 0; i < count;)
+            {
+                age[i] += 0.03f * 100.0f * inv[i];
+                if (age[i] > 100.0f)
+                {
+                    --count;
+                    px[i] = px[count];
+                    age[i] = age[count];
+                    continue;
+                }
+                px[i] += vx[i] * 0.03f;
+                py[i] += vy[i] * 0.03f;
+                pz[i] += vz[i] * 0.03f;
+                ++i;
+            }
+        }
+        std::fill(age.begin(), age.end(), 0.0f);
+        benchmark::DoNotOptimize(px.data());
+    }
+}
+BENCHMARK(BM_PlainStructureOfArraysStep);
+
+void BM_StepDefaultModules(benchmark::State& state) { RunSteps(state, 0); }
+BENCHMARK(BM_StepDefaultModules);
+void BM_StepWithPolynomialCurves(benchmark::State& state) { RunSteps(state, 1); }
+BENCHMARK(BM_StepWithPolynomialCurves);
+void BM_StepWithCurveFallback(benchmark::State& state) { RunSteps(state, 2); }
+BENCHMARK(BM_StepWithCurveFallback);
+
+// 64 systems of 2,000 particles, one frame through the job workers (argument: workers, 0 = one thread).
+void BM_SixtyFourSystemsFrame(benchmark::State& state)
+{
+    TimeManager* time = StartOnce();
+    const int workers = int(state.range(0));
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (workers > 0)
+    {
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+    }
+    ParticlesModuleStartup();
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 64; ++i)
+    {
+        ParticleSystem& s = MakeSystem(2000, 1);
+        systems.push_back(&s);
+    }
+    gClock += 0.03;
+    time->Update();
+    for (auto _ : state)
+    {
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        for (ParticleSystem* s : systems)
+            std::fill(s->GetParticles().agePercent.begin(), s->GetParticles().agePercent.end(), 0.0f);
+    }
+    for (ParticleSystem* s : systems)
+        DestroyGameObjectHierarchy(s->GetGameObject());
+    ParticlesModuleShutdown();
+    if (JobQueueExists())
+        DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+BENCHMARK(BM_SixtyFourSystemsFrame)->Arg(0)->Arg(8)->UseRealTime();
+
+void FillBuffer(ParticleBuffer& b, size_t n)
+{
+    b.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        b.position[i] = Vector3f(float(i % 100), float(i / 100), float((i * 7919) % 1000) * 0.01f - 20.0f);
+        b.velocity[i] = b.moduleVelocity[i] = Vector3f(0, 0, 0);
+        b.rotation[i] = 0.1f * float(i);
+        b.size[i] = 1.0f;
+        b.color[i] = ColorRGBA32(255, 255, 255, 255);
+        b.randomSeed[i] = uint32_t(i);
+        b.agePercent[i] = float(i % 100);
+        b.inverseLifetime[i] = 1.0f;
+    }
+}
+
+void BM_BillboardQuadsFullChunk(benchmark::State& state)
+{
+    const size_t n = kMaxParticlesPerChunk;
+    ParticleBuffer b;
+    FillBuffer(b, n);
+    std::vector<ColorRGBA32> colors(n, ColorRGBA32(255, 255, 255, 255));
+    std::vector<float> sizes(n, 1.0f);
+    ParticleRenderData data;
+    data.colors = colors.data();
+    data.sizes = sizes.data();
+    ParticleRendererSettings settings;
+    QuadGenerationContext c;
+    const Matrix4x4f identity(Matrix4x4f::kIdentity);
+    c.Build(settings, identity, identity, false, 0.0f, 0.0f, Vector3f(0, 0, 0), 1, 1, false);
+    c.maxSizeConstant = -1.0f;
+    std::vector<ParticleVertex> out(4 * n);
+    for (auto _ : state)
+    {
+        WriteQuadVertices(c, settings, b, data, out.data(), 0, n);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BillboardQuadsFullChunk);
+
+void BM_MemcpyOfAFullChunk(benchmark::State& state)
+{
+    const size_t bytes = kMaxParticlesPerChunk * 4 * sizeof(ParticleVertex);
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyOfAFullChunk);
+
+void BM_DistanceSort10000(benchmark::State& state)
+{
+    ParticleBuffer source;
+    FillBuffer(source, 10000);
+    ParticleBuffer b;
+    const Matrix4x4f identity(Matrix4x4f::kIdentity);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        FillBuffer(b, 10000);
+        state.ResumeTiming();
+        SortParticles(identity, b, kParticleSortByDistance, nullptr);
+        benchmark::DoNotOptimize(b.position.data());
+    }
+}
+BENCHMARK(BM_DistanceSort10000);
+
+void BM_StdSortOfKeyIndexPairs10000(benchmark::State& state)
+{
+    ParticleBuffer b;
+    FillBuffer(b, 10000);
+    std::vector<std::pair<uint32_t, uint32_t>> pairs(10000);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            const float k = -b.position[i].z;
+            uint32_t bits;
+            std::memcpy(&bits, &k, sizeof(bits));
+            pairs[i] = {bits, uint32_t(i)};
+        }
+        state.ResumeTiming();
+        std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        benchmark::DoNotOptimize(pairs.data());
+    }
+}
+BENCHMARK(BM_StdSortOfKeyIndexPairs10000);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#include "Game/Bag/Win71Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win71Ctrl)
+
+void Win71Ctrl::ShowPendingNotice() { RecordCall("Win71Ctrl", "ShowPendingNotice"); }
+void Win71Ctrl::OnOpenRequest(int32_t kind) { RecordCall("Win71Ctrl", "OnOpenRequest", kind); }
+void Win71Ctrl::OnSlotsSwapped(uint16_t slotA, uint16_t slotB)
+{
+    RecordCall("Win71Ctrl", "OnSlotsSwapped", slotA, slotB);
+}
+void Win71Ctrl::RebuildEntries() { RecordCall("Win71Ctrl", "RebuildEntries"); }
+void Win71Ctrl::ShowFailureDialog() { RecordCall("Win71Ctrl", "ShowFailureDialog"); }
+void Win71Ctrl::CheckSelectedKind() { RecordCall("Win71Ctrl", "CheckSelectedKind"); }
+void Win71Ctrl::ClearSelection() { RecordCall("Win71Ctrl", "ClearSelection"); }
+} // namespace Game

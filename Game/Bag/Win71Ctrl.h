@@ -1,0 +1,34 @@
+#pragma once
+// The controller of the bag window 71: its page, its pending item notice, its selection and the
+// equipment changes it stages.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win71Ctrl final : public Singleton<Win71Ctrl>
+{
+    ZORVO_CLASS(Win71Ctrl, Singleton<Win71Ctrl>)
+
+    // 0: the first page.
+    int32_t page = 0;
+
+    // Text 21168 for a pending item of kind 166 whose notice flag is set, then the flag is cleared.
+    void ShowPendingNotice();
+    // Kind 2 opens window 28; kind 1 asks window 80 for the current map's page; other kinds are
+    // logged.
+    void OnOpenRequest(int32_t kind);
+    // Alias: SwapEntries.
+    void OnSlotsSwapped(uint16_t slotA, uint16_t slotB);
+    void RebuildEntries();
+    // The message box with title 21570, text 21569 and one button 20001.
+    void ShowFailureDialog();
+    // Text 31261 when the selected item is of kind 184.
+    void CheckSelectedKind();
+    void ClearSelection();
+};
+} // namespace Game

@@ -1,0 +1,37 @@
+#pragma once
+// The module-19 activity of the main screen: its active value, start and end times, three indicator
+// bytes, three count bytes and the three result bytes of its last run.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/DateTime.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
+{
+    ZORVO_CLASS(Mod19Sub1Ctrl, Singleton<Mod19Sub1Ctrl>)
+
+    uint32_t activeValue = 0;
+    System::DateTime startTime{};
+    System::DateTime endTime{};
+    uint8_t indicators[3] = {};
+    uint8_t counts[3] = {};
+    uint8_t resultBytes[3] = {};
+
+    bool IsActive() const { return activeValue != 0; }
+    void SetActiveValue(uint32_t value);
+    void SetStartTime(System::DateTime time);
+    void SetEndTime(System::DateTime time);
+    // A position outside 0-2 is ignored.
+    void SetIndicator(int32_t position, uint8_t value);
+    void SetCount(int32_t position, uint8_t value);
+    // Indicators, counts and lists emptied, the active value and the selection cleared.
+    void Reset();
+    // The player's position on entering a map.
+    void SetPosition(float x, float y, float z);
+};
+} // namespace Game

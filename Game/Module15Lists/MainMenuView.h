@@ -1,0 +1,21 @@
+#pragma once
+// The main menu (window 51).
+// Declared for its callers; until the window is built its operations record their calls
+// (Game/Foundation/ReplySink.h).
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class MainMenuView final : public Singleton<MainMenuView>
+{
+    ZORVO_CLASS(MainMenuView, Singleton<MainMenuView>)
+
+    // The view while window 51 is loaded as it, else null.
+    static MainMenuView* Find();
+    // The level texts (text 160383).
+    void RefreshLevel();
+};
+} // namespace Game

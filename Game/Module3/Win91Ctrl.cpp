@@ -1,0 +1,10 @@
+#include "Game/Module3/Win91Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win91Ctrl)
+
+void Win91Ctrl::RefreshAfterAction() { RecordCall("Win91Ctrl", "RefreshAfterAction"); }
+} // namespace Game

@@ -1,0 +1,14 @@
+#include "Game/Module3Panels/Win80Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win80Ctrl)
+
+void Win80Ctrl::RefreshTexts() { RecordCall("Win80Ctrl", "RefreshTexts"); }
+void Win80Ctrl::SendQueued() { RecordCall("Win80Ctrl", "SendQueued"); }
+void Win80Ctrl::ClearQueues() { RecordCall("Win80Ctrl", "ClearQueues"); }
+void Win80Ctrl::Reselect() { RecordCall("Win80Ctrl", "Reselect"); }
+void Win80Ctrl::ShowLimitText() { RecordCall("Win80Ctrl", "ShowLimitText"); }
+} // namespace Game

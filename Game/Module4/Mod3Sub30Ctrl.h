@@ -1,0 +1,27 @@
+#pragma once
+// Byte-keyed entries with counters (module 3, sub 30): the entries it holds and their use; it reads
+// the replies (3,30), (3,31) and (3,32) itself.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+struct PacketBuffer;
+
+class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
+{
+    ZORVO_CLASS(Mod3Sub30Ctrl, Singleton<Mod3Sub30Ctrl>)
+
+    // A count byte and per entry: id byte, u16, byte, u32, two groups of three bytes, a byte, an f64
+    // and a u32.
+    void OnEntryList(PacketBuffer& payload);
+    // The result byte of using an entry and the fields of the codes that carry them.
+    void OnUseResult(PacketBuffer& payload);
+    // Id byte, u16, byte, u32.
+    void OnEntryUpdate(PacketBuffer& payload);
+};
+} // namespace Game

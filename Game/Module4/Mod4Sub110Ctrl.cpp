@@ -1,0 +1,10 @@
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Mod4Sub110Ctrl)
+
+void Mod4Sub110Ctrl::QueryFlags() { RecordCall("Mod4Sub110Ctrl", "QueryFlags"); }
+} // namespace Game

@@ -1,0 +1,19 @@
+#pragma once
+// The counters of the module-4 flag cache that the main window shows (flag ids 1 and 118).
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Mod4Sub110Ctrl final : public Singleton<Mod4Sub110Ctrl>
+{
+    ZORVO_CLASS(Mod4Sub110Ctrl, Singleton<Mod4Sub110Ctrl>)
+
+    // Asks the flag cache for the flag ids 1 and 118 again.
+    void QueryFlags();
+};
+} // namespace Game

@@ -1,0 +1,19 @@
+#include "Game/Module4/Win77Ctrl.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win77Ctrl)
+
+void Win77Ctrl::RefreshCounts() { RecordCall("Win77Ctrl", "RefreshCounts"); }
+void Win77Ctrl::RefreshWin78() { RecordCall("Win77Ctrl", "RefreshWin78"); }
+void Win77Ctrl::RefreshWin77() { RecordCall("Win77Ctrl", "RefreshWin77"); }
+void Win77Ctrl::SetActiveFlag(bool flag)
+{
+    if (flag == activeFlag)
+        return;
+    activeFlag = flag;
+    RecordCall("Win77Ctrl", "SetActiveFlag", flag);
+}
+} // namespace Game

@@ -1,0 +1,27 @@
+#pragma once
+// The controller of windows 77 and 78: counts, its active-state flag and the rows it refreshes.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win77Ctrl final : public Singleton<Win77Ctrl>
+{
+    ZORVO_CLASS(Win77Ctrl, Singleton<Win77Ctrl>)
+
+    bool activeFlag = false;
+
+    // Refreshes window 78 when shown and the rows of the window-88 controller.
+    void RefreshCounts();
+    void RefreshWin78();
+    // Refreshes window 77 when shown, else goes back one window.
+    void RefreshWin77();
+    // A flag that differs from the stored one is stored and the dependent state refreshed.
+    void SetActiveFlag(bool flag);
+    bool GetActiveFlag() const { return activeFlag; }
+};
+} // namespace Game

@@ -1,0 +1,20 @@
+#pragma once
+// The popup queue of window 86: announcements of new roles and other rewards, shown one by one.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win86Ctrl final : public Singleton<Win86Ctrl>
+{
+    ZORVO_CLASS(Win86Ctrl, Singleton<Win86Ctrl>)
+
+    void Enqueue(uint16_t roleId, uint8_t extra);
+    // Shows the next entry, or closes window 86 when the queue is empty.
+    void ShowNext();
+};
+} // namespace Game

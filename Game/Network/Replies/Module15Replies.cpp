@@ -1,0 +1,358 @@
+// Replies of module 15: the timed entries and lists of the module-15 list windows, windows 118 and
+// 138, the three-slot boards of windows 125 and 130, the list page of window 36 and window 106.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module15/Win118View.h"
+#include "Game/Module15/Win125Ctrl.h"
+#include "Game/Module15/Win130Ctrl.h"
+#include "Game/Module15/Win90Ctrl.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module15Lists/Win92Ctrl.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Win36Panels.h"
+#include "Game/Module4/Win36View.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Network/Replies/ReplyUtil.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/PlayerGroup/Win138View.h"
+#include "Game/Records/ModuleRecords.h"
+#include "Game/Records/ReplyRecords.h"
+#include "Game/Text/GameUtil.h"
+#include "Platform/Managed/Exception.h"
+
+#include <string>
+#include <vector>
+
+namespace Game
+{
+using namespace System;
+using namespace Replies;
+
+namespace
+{
+// Reads a board's entries into one working record, handing each on as a copy. A record that does
+// not read ends the list (the payload ended).
+template<class Set>
+void Module15ReadBoard(PacketBuffer& b, const char* pair, Set set)
+{
+    const uint8_t count = PacketIO::ReadByte(b);
+    TripleSlotEntry entry = NewRecord<TripleSlotEntry>();
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        if (!PacketIO::ReadStruct(b, entry))
+        {
+            Refused(pair, "the slot entry " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");
+            break;
+        }
+        entry.Name = GameText::StripPadding(entry.Name);
+        set(entry);
+    }
+}
+
+// The list page of window 36: shown, with page 1 and its list sub-view.
+Win36ListView* Module15ListPage()
+{
+    if (!UIManager::IsShown(36))
+        return nullptr;
+    Win36View* view = Win36View::Find();
+    if (!view || view->currentPage != 1)
+        return nullptr;
+    return view->GetListView();
+}
+} // namespace
+
+void NetManager::OnMsg_15_1(NetMessage& m) { Mod15Sub1Ctrl::Instance()->ReadEntries(m.Payload); }
+
+void NetManager::OnMsg_15_2(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    if (PacketIO::ReadByte(b) == 2)
+        Mod15Sub1Ctrl::Instance()->FailPendingLoads(PacketIO::ReadUInt16(b));
+}
+
+void NetManager::OnMsg_15_3(NetMessage& m) { Mod15Sub1Ctrl::Instance()->OnSub3Reply(m.Payload); }
+void NetManager::OnMsg_15_4(NetMessage& m) { Mod15Sub1Ctrl::Instance()->OnSub4Reply(m.Payload); }
+
+void NetManager::OnMsg_15_5(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    switch (result)
+    {
+        case 1:
+        {
+            PacketIO::ReadUInt16(b);
+            if (UIManager::IsShown(138))
+                if (Win138View* view = Win138View::Find())
+                    view->SetState(true);
+            if (UIManager::IsShown(118))
+            {
+                Win118Ctrl* entries = Win118Ctrl::Instance();
+                entries->SetSelectedCode(entries->GetCurrentEntryCode());
+                if (Win118View* view = Win118View::Find())
+                    view->Refresh();
+            }
+            NoticeText(100482);
+            break;
+        }
+        case 2: NoticeText(210611); break;
+        case 3: NoticeText(210612); break;
+        case 4: NoticeText(210527); break;
+        case 5: NoticeText(210550); break;
+        default: Notice(String::New("The switch could not be changed (" + std::to_string(result) + ").")); break;
+    }
+}
+
+void NetManager::OnMsg_15_10(NetMessage& m) { Win118Ctrl::Instance()->ResetForCode(PacketIO::ReadUInt16(m.Payload)); }
+
+void NetManager::OnMsg_15_11(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    Win125Ctrl* board = Win125Ctrl::Instance();
+    Module15ReadBoard(m.Payload, "(15,11)", [&](const TripleSlotEntry& entry) { board->SetSlotEntry(entry); });
+    if (UIManager::IsShown(125))
+        CoroutineMgr::Start(board->RefreshRoutine());
+}
+
+void NetManager::OnMsg_15_12(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result == 2)
+    {
+        const uint8_t slot = PacketIO::ReadByte(b);
+        const uint16_t level = PacketIO::ReadUInt16(b);
+        Win125Ctrl::Instance()->UpdateSlotStanding(slot, level, PacketIO::ReadUInt32(b));
+        NoticeText(21139);
+    }
+    else if (result >= 3 && result <= 7)
+        Logged("(15,12)", "result", result);
+}
+
+void NetManager::OnMsg_15_13(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result >= 2 && result <= 4)
+        Logged("(15,13)", "result", result);
+}
+
+void NetManager::OnMsg_15_21(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    Win130Ctrl* board = Win130Ctrl::Instance();
+    Module15ReadBoard(m.Payload, "(15,21)", [&](const TripleSlotEntry& entry) { board->SetSlotEntry(entry); });
+    if (UIManager::IsShown(130))
+        CoroutineMgr::Start(board->RefreshRoutine());
+}
+
+void NetManager::OnMsg_15_22(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result == 2)
+    {
+        const uint8_t slot = PacketIO::ReadByte(b);
+        const uint16_t level = PacketIO::ReadUInt16(b);
+        const uint32_t power = PacketIO::ReadUInt32(b);
+        Win130Ctrl::Instance()->UpdateSlotStanding(slot, level, power, PacketIO::ReadUInt32(b));
+        NoticeText(21139);
+    }
+    else if (result >= 3 && result <= 7)
+        Logged("(15,22)", "result", result);
+}
+
+void NetManager::OnMsg_15_23(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    switch (PacketIO::ReadByte(m.Payload))
+    {
+        case 2: NoticeText(980032); break;
+        case 3: NoticeText(980033); break;
+        case 4: NoticeText(980034); break;
+        default: break;
+    }
+}
+
+void NetManager::OnMsg_15_24(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result == 1)
+    {
+        const uint32_t value = PacketIO::ReadUInt32(b);
+        Win112Ctrl::Instance()->OnSub24First(value, PacketIO::ReadByte(b));
+    }
+    else if (result == 2)
+    {
+        const uint32_t value = PacketIO::ReadUInt32(b);
+        Win112Ctrl::Instance()->OnSub24Second(value, PacketIO::ReadUInt16(b));
+    }
+}
+
+void NetManager::OnMsg_15_25(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    const uint8_t count = PacketIO::ReadByte(b);
+    Win79Ctrl* entries = Win79Ctrl::Instance();
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        const uint8_t key = PacketIO::ReadByte(b);
+        ShortIntPair entry{};
+        PacketIO::ReadStruct(b, entry);
+        entries->AddEntry(key, entry);
+    }
+}
+
+void NetManager::OnMsg_15_26(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    switch (PacketIO::ReadByte(b))
+    {
+        case 1:
+        {
+            const uint8_t a = PacketIO::ReadByte(b);
+            const uint8_t active = PacketIO::ReadByte(b);
+            const uint16_t roleIndex = PacketIO::ReadUInt16(b);
+            const DateTime date = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
+            if (roleIndex > 255)
+                ThrowOverflowException("Value was either too large or too small for an unsigned byte.");
+            PlayerData::Instance()->SetRoleBusyFlag(static_cast<uint8_t>(roleIndex), 4);
+            if (Win36ListView* page = Module15ListPage())
+                page->UpdateOne(a, active, roleIndex, date);
+            break;
+        }
+        case 2:
+        {
+            std::vector<Win36TimedEntry> entries(5);
+            for (Win36TimedEntry& entry : entries)
+                PacketIO::ReadStruct(b, entry);
+            if (Win36ListView* page = Module15ListPage())
+                page->SetFiveEntries(entries);
+            break;
+        }
+        case 3:
+        {
+            const uint16_t count = PacketIO::ReadUInt16(b);
+            std::vector<Win36PlayerEntry> entries;
+            for (uint16_t i = 0; i < count; ++i)
+            {
+                Win36PlayerEntry entry{};
+                if (PacketIO::ReadStruct(b, entry))
+                    entries.push_back(entry);
+            }
+            if (Win36ListView* page = Module15ListPage())
+                page->SetEntries(entries);
+            break;
+        }
+        default: break;
+    }
+}
+
+void NetManager::OnMsg_15_27(NetMessage& m)
+{
+    const uint8_t state = PacketIO::ReadByte(m.Payload);
+    if (state > 1 || !UIManager::IsShown(138))
+        return;
+    if (Win138View* view = Win138View::Find())
+        view->SetState(state == 1);
+}
+
+void NetManager::OnMsg_15_28(NetMessage& m) { Mod10Ctrl::Instance()->SetSwitchState(PacketIO::ReadByte(m.Payload) == 1); }
+
+void NetManager::OnMsg_15_29(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint16_t code = result == 1 ? PacketIO::ReadUInt16(b) : 0;
+    Win118Ctrl::Instance()->OnSub29Reply(result, code);
+}
+
+void NetManager::OnMsg_15_30(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    Win118Ctrl::Instance()->OnSub30Reply(result, m.Payload);
+}
+
+void NetManager::OnMsg_15_101(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint16_t kind = PacketIO::ReadUInt16(b);
+    const uint16_t id = PacketIO::ReadUInt16(b);
+    const uint32_t value = PacketIO::ReadUInt32(b);
+    if (result == 2 && kind == 18)
+    {
+        if (UIManager::IsShown(34))
+            Mod4Sub106Ctrl::Instance()->QueryOne114(65, [](bool, uint16_t) {});
+        Win92Ctrl::Instance()->SetWatchedValue(18, id);
+        Win90Ctrl::Instance()->SetWatchedValue(18, id);
+        ConditionWatchCtrl::Instance()->Check(10, id);
+    }
+    else if (result == 2 && kind == 4)
+    {
+        if (UIManager::IsShown(34))
+            Mod4Sub106Ctrl::Instance()->QueryOne114(50, [](bool, uint16_t) {});
+    }
+    Win106Ctrl::Instance()->SetOwnValue(id, value);
+}
+
+void NetManager::OnMsg_15_102(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    SetAwaitingReply(false);
+    PacketIO::ReadByte(b);
+    PacketIO::ReadUInt16(b);
+    const uint8_t count = PacketIO::ReadByte(b);
+    if (count == 0)
+        return;
+    Win106Ctrl* records = Win106Ctrl::Instance();
+    Win106Record record = NewRecord<Win106Record>();
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        PacketIO::ReadStruct(b, record);
+        records->PutRecord(record);
+    }
+    PacketIO::ReadByte(b);
+    PacketIO::ReadStruct(b, record);
+    records->SetOwnRecord(record);
+    records->Refresh();
+}
+
+void NetManager::OnMsg_15_103(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    Logged("(15,103)", "value", PacketIO::ReadByte(m.Payload));
+}
+
+void NetManager::OnMsg_15_111(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    Win118Ctrl* entries = Win118Ctrl::Instance();
+    entries->ClearEntryTexts();
+    const uint8_t count = PacketIO::ReadByte(b);
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        const uint16_t id = PacketIO::ReadUInt16(b);
+        const uint16_t value = PacketIO::ReadUInt16(b);
+        const Ref<String> text = PacketIO::ReadString(b);
+        entries->SetEntryTexts(id, PacketIO::ReadByte(b), value, text);
+    }
+}
+
+void NetManager::OnMsg_15_112(NetMessage& m) { Win118Ctrl::Instance()->ReadValueArray(m.Payload); }
+
+void NetManager::OnMsg_15_50(NetMessage& m) { Mod15Sub1Ctrl::Instance()->ReadSub50Lists(m.Payload); }
+} // namespace Game

@@ -1,0 +1,978 @@
+// Replies of module 4: the player's roles, formations, values, flags and counters, and the
+// module-4 features that the player's state feeds (condition watch, flag cache, timed effects).
+
+#include "Game/Bag/Win132View.h"
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Bag/Win71View.h"
+#include "Game/Battle/BattleEffectSystem.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Formation/Win13EntryPanel.h"
+#include "Game/Formation/Win13SlotPanel.h"
+#include "Game/Formation/Win13View.h"
+#include "Game/Formation/Win28View.h"
+#include "Game/Formation/Win31View.h"
+#include "Game/MainScreen/MainWindow.h"
+#include "Game/MainScreen/Mod6Sub4View.h"
+#include "Game/MainScreen/Win45View.h"
+#include "Game/Module15Lists/MainMenuView.h"
+#include "Game/Module15Lists/Win88Ctrl.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module3Panels/Win18Ctrl.h"
+#include "Game/Module3Panels/Win18View.h"
+#include "Game/Module3Panels/Win32View.h"
+#include "Game/Module3Panels/Win80View.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub141Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win109View.h"
+#include "Game/Module4/Win14View.h"
+#include "Game/Module4/Win36Panels.h"
+#include "Game/Module4/Win36View.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Module4/Win77Ctrl.h"
+#include "Game/Module4/Win7Ctrl.h"
+#include "Game/Module4/Win86Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Network/Replies/ReplyUtil.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Game/Roles/Win22ResultPanel.h"
+#include "Game/Roles/Win25View.h"
+#include "Game/Roles/Win27View.h"
+#include "Game/Roles/Win33View.h"
+#include "Game/Scene/SceneActorManager.h"
+
+#include <string>
+#include <vector>
+
+namespace Game
+{
+using namespace System;
+using namespace Replies;
+
+namespace
+{
+// The handlers' own messages.
+constexpr const char* kFormationRoleRefusedText = "The role could not be placed there.";
+constexpr const char* kWin18RequestRefusedText = "The request could not be carried out.";
+constexpr const char* kEffectActionRefusedText = "The effect cannot be changed now.";
+constexpr const char* kEffectActionUnavailableText = "The effect is no longer active.";
+
+bool Module4MainWindowActive()
+{
+    MainWindow* main = MainWindow::Find();
+    return main && main->IsActive();
+}
+
+void Module4RefreshMainWindow(bool full)
+{
+    if (Module4MainWindowActive())
+        MainWindow::Find()->RefreshPlayerInfo(full);
+}
+
+// An entry item of window 13's entry panel: a, b, c, d, e on the wire.
+Win13EntryItem Module4ReadEntryItem(PacketBuffer& b)
+{
+    Win13EntryItem item{};
+    item.A = PacketIO::ReadUInt16(b);
+    item.B = PacketIO::ReadUInt16(b);
+    item.C = PacketIO::ReadUInt32(b);
+    item.D = PacketIO::ReadUInt16(b);
+    item.E = PacketIO::ReadByte(b);
+    return item;
+}
+
+void Module4OpenDetailAfterSave(Win13Ctrl* formation)
+{
+    if (formation->openDetailFlag == 0)
+        return;
+    formation->openDetailFlag = 0;
+    UIManager::Navigate(15, {});
+}
+} // namespace
+
+// ---- Roles -------------------------------------------------------------------------------------
+
+void NetManager::OnMsg_4_1(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint16_t capacity = PacketIO::ReadUInt16(b);
+    const uint16_t count = PacketIO::ReadUInt16(b);
+    player->ResetRoles();
+    player->SetRoleCapacity(capacity);
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint8_t index = static_cast<uint8_t>(PacketIO::ReadUInt16(b));
+        RoleRecord role = NewRecord<RoleRecord>();
+        if (!PacketIO::ReadRecord(b, role))
+        {
+            Refused("(4,1)", "the role record " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");
+            break;
+        }
+        if (index >= PlayerData::kRoleSlots)
+        {
+            Refused("(4,1)", "role index " + std::to_string(index) + " is outside the role array");
+            continue;
+        }
+        player->SetRole(index, role, false);
+    }
+    RoleListFilter::Instance()->SetRolesChanged(1);
+}
+
+void NetManager::OnMsg_4_2(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint8_t index = static_cast<uint8_t>(PacketIO::ReadUInt16(b));
+    if (result == 2)
+        player->StoreRole(index, NewRecord<RoleRecord>(), false);
+    else if (result == 1)
+    {
+        RoleRecord role = NewRecord<RoleRecord>();
+        if (PacketIO::ReadRecord(b, role))
+        {
+            player->StoreRole(index, role, true);
+            const RoleRow row = ConfigTables::GetRoleRow(role.roleId);
+            ConditionWatchCtrl::Instance()->Check(4, role.roleId);
+            if (index != 0 && row.grade >= 2)
+                Win86Ctrl::Instance()->Enqueue(role.roleId, role.rank);
+        }
+    }
+    RoleListFilter::Instance()->SetRolesChanged(1);
+}
+
+void NetManager::OnMsg_4_3(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint8_t index = PacketIO::ReadByte(b);
+    RoleRecord role = player->GetRole(index);
+    switch (kind)
+    {
+        case 1:
+        {
+            const uint8_t step = PacketIO::ReadByte(b);
+            role.step = step;
+            if (step == 2)
+                ConditionWatchCtrl::Instance()->Check(16, 55);
+            else if (step == 4)
+                ConditionWatchCtrl::Instance()->Check(16, 56);
+            break;
+        }
+        case 2:
+        {
+            const uint8_t entry = PacketIO::ReadByte(b);
+            RoleSkill skill{};
+            skill.skillId = PacketIO::ReadUInt16(b);
+            skill.skillLevel = PacketIO::ReadUInt16(b);
+            if (!role.skills)
+                ThrowNullReferenceException();
+            (*role.skills)[entry] = skill;
+            break;
+        }
+        case 3:
+        {
+            PrimaryAttrs block = NewRecord<PrimaryAttrs>();
+            PacketIO::ReadStruct(b, block);
+            // The block is stored also while window 25 is not loaded; only its change text needs it.
+            if (Win25View* view = Win25View::Find())
+                view->ShowStatChange(role.points, block);
+            role.points = block;
+            break;
+        }
+        case 4:
+        {
+            PrimaryAttrs block = NewRecord<PrimaryAttrs>();
+            PacketIO::ReadStruct(b, block);
+            role.base2 = block;
+            break;
+        }
+        case 5: PacketIO::ReadByte(b); break;
+        case 6: PacketIO::ReadStruct(b, role.level2); break;
+        case 7:
+            role.roleId = PacketIO::ReadUInt16(b);
+            PacketIO::ReadStruct(b, role.level2);
+            break;
+        default: return;
+    }
+    player->SetRole(index, role, true);
+    if (kind == 7)
+    {
+        RoleListFilter::Instance()->SetMainRoleChanged();
+        if (MainWindow* main = MainWindow::Find())
+            main->RefreshRoleIcon();
+    }
+}
+
+void NetManager::OnMsg_4_10(NetMessage& m)
+{
+    LevelExp record = NewRecord<LevelExp>();
+    if (!PacketIO::ReadRecord(m.Payload, record))
+        return;
+    PlayerData* player = PlayerData::Instance();
+    const uint16_t oldLevel = player->GetLevel();
+    player->SetMainRoleLevelExp(record);
+    if (record.Level != oldLevel)
+    {
+        EventHub::Instance()->DispatchServerValue(ServerValue{record.Level, 0, static_cast<int32_t>(record.Exp)});
+        ConditionWatchCtrl::Instance()->Check(6, record.Level);
+        player->RefreshRoleDetail(0);
+        Win88Ctrl::Instance()->secondRowModel.SetPreviousLevel(oldLevel);
+    }
+    Module4RefreshMainWindow(true);
+    if (MainMenuView* menu = MainMenuView::Find())
+        menu->RefreshLevel();
+}
+
+void NetManager::OnMsg_4_11(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint16_t count = PacketIO::ReadUInt16(b);
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint16_t index = PacketIO::ReadUInt16(b);
+        LevelExp record = NewRecord<LevelExp>();
+        if (!PacketIO::ReadRecord(b, record))
+        {
+            Refused("(4,11)", "the level record " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");
+            break;
+        }
+        player->SetLevelRecord(index, record);
+        ConditionWatchCtrl::Instance()->Check(21, 0);
+        // The main window is tested before its refresh, so the records after role 0's are kept too.
+        if (index == 0)
+            if (MainWindow* main = MainWindow::Find())
+                main->RefreshLevel();
+    }
+}
+
+void NetManager::OnMsg_4_35(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result == 1)
+    {
+        const uint8_t count = PacketIO::ReadByte(b);
+        for (uint8_t i = 0; i < count; ++i)
+        {
+            Block48 table = NewRecord<Block48>();
+            PacketIO::ReadStruct(b, table);
+            player->SetSkillPage(i, table.Bytes);
+        }
+    }
+    else if (result == 2)
+    {
+        const uint8_t table = PacketIO::ReadByte(b);
+        const uint8_t position = PacketIO::ReadByte(b);
+        const uint8_t value = PacketIO::ReadByte(b);
+        player->SetSkillLevel(table, position, value);
+        player->RefreshRoleDetail(0);
+    }
+}
+
+void NetManager::OnMsg_4_60(NetMessage& m)
+{
+    PlayerData::Instance()->SetAmount328(PacketIO::ReadUInt16(m.Payload));
+    RoleListFilter::RefreshWin33View();
+}
+
+// ---- Formations of window 13 -------------------------------------------------------------------
+
+void NetManager::OnMsg_4_8(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    Logged("(4,8)", "result", result);
+    if (result != 1)
+        return;
+    Win13Ctrl::Instance()->ApplyPendingEquip();
+    Module4RefreshMainWindow(true);
+}
+
+void NetManager::OnMsg_4_9(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    Logged("(4,9)", "result", result);
+    if (result != 1)
+        return;
+    Win13Ctrl* formation = Win13Ctrl::Instance();
+    formation->CommitFormation(PacketIO::ReadByte(b));
+    if (formation->CountDownSaves())
+        formation->RebuildPending();
+    if (MainWindow* main = MainWindow::Find())
+        main->RefreshPlayerInfo(true);
+    Module4OpenDetailAfterSave(formation);
+}
+
+void NetManager::OnMsg_4_12(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    player->ResetFormations();
+    const uint8_t current = PacketIO::ReadByte(b);
+    for (int32_t f = 0; f < PlayerData::kFormationCount; ++f)
+    {
+        player->SetFormationValue(f, PacketIO::ReadInt32(b));
+        for (int32_t p = 0; p < PlayerData::kFormationSlots; ++p)
+        {
+            FormationSlot place{};
+            if (PacketIO::ReadRecord(b, place))
+                player->SetFormationSlotRaw(f, p, place);
+        }
+    }
+    player->SetLoaded(true);
+    // The roles of the formation current before this reply are the ones marked busy.
+    player->MarkFormationRolesBusy();
+    player->SetCurrentFormationIndex(current);
+    Win13Ctrl::Instance()->SyncSelectedFormation();
+}
+
+void NetManager::OnMsg_4_13(NetMessage& m)
+{
+    PacketIO::ReadByte(m.Payload);
+    Win13Ctrl* formation = Win13Ctrl::Instance();
+    formation->SelectCurrentFormation();
+    PlayerData::Instance()->MarkFormationRolesBusy();
+    formation->CommitFormation(formation->GetSelectedFormation());
+    Module4OpenDetailAfterSave(formation);
+    if (MainWindow* main = MainWindow::Find())
+        main->RefreshLevel();
+}
+
+void NetManager::OnMsg_4_51(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint8_t value = PacketIO::ReadByte(b);
+    Logged("(4,51)", "result", result);
+    if (result != 1)
+        return;
+    if (Win28View* view = Win28View::Find())
+        view->OnSub51(value);
+}
+
+void NetManager::OnMsg_4_52(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint8_t a = PacketIO::ReadByte(b);
+    const uint16_t v = PacketIO::ReadUInt16(b);
+    const uint8_t c = PacketIO::ReadByte(b);
+    const int32_t d = PacketIO::ReadInt32(b);
+    const uint8_t e = PacketIO::ReadByte(b);
+    if (result == 1)
+    {
+        if (UIManager::IsShown(28))
+            if (Win28View* view = Win28View::Find())
+                view->OnSub52(a, v, c, d, e);
+        if (UIManager::IsShown(31))
+            if (Win31View* view = Win31View::Find())
+                view->OnSub52(v);
+        return;
+    }
+    Mod4Marker record{};
+    record.Value0 = v;
+    record.Value2 = a;
+    Win13Ctrl::Instance()->OnSub52Failed(a, record);
+}
+
+void NetManager::OnMsg_4_53(NetMessage& m)
+{
+    const uint8_t value = PacketIO::ReadByte(m.Payload);
+    if (UIManager::IsShown(31))
+        if (Win31View* view = Win31View::Find())
+            view->OnSub53(value);
+}
+
+void NetManager::OnMsg_4_65(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result != 1)
+    {
+        Notice(String::New(kFormationRoleRefusedText));
+        return;
+    }
+    UIManager::Back();
+    if (!UIManager::IsShown(13))
+        return;
+    if (Win13SlotPanel* panel = Win13SlotPanel::Find())
+        panel->ConfirmRole();
+    PlayerData::Instance()->RefreshFormationRoleDetails();
+}
+
+void NetManager::OnMsg_4_66(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    Win13Ctrl* formation = Win13Ctrl::Instance();
+    for (ByteTriple& mark : formation->placeMarks)
+    {
+        mark.A = PacketIO::ReadByte(b);
+        mark.B = PacketIO::ReadByte(b);
+        mark.C = PacketIO::ReadByte(b);
+    }
+    Logged("(4,66)", "place marks", static_cast<int64_t>(formation->placeMarks.size()));
+    Win13View* view = Win13View::Find();
+    if (!UIManager::IsShown(13) || !view || view->mode != 3)
+        return;
+    if (Win13SlotPanel* panel = Win13SlotPanel::Find())
+        panel->Refresh();
+    formation->RefreshSlotValues();
+    PlayerData::Instance()->RefreshFormationRoleDetails();
+}
+
+void NetManager::OnMsg_4_67(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result != 1)
+    {
+        Logged("(4,67)", "result", result);
+        return;
+    }
+    NoticeText(68726);
+    Win13View* view = Win13View::Find();
+    if (view && view->mode == 3)
+        if (Win13SlotPanel* panel = Win13SlotPanel::Find())
+            panel->PlaySlotEffect();
+}
+
+void NetManager::OnMsg_4_68(NetMessage& m)
+{
+    const uint32_t value = PacketIO::ReadUInt32(m.Payload);
+    if (Win13View::Find())
+        if (Win13SlotPanel* panel = Win13SlotPanel::Find())
+            panel->SetValue(value);
+}
+
+void NetManager::OnMsg_4_150(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    std::vector<Mod4Marker> records(6);
+    for (Mod4Marker& record : records)
+    {
+        record = Mod4Marker::Create();
+        PacketIO::ReadStruct(b, record);
+    }
+    EquipRecord item = PlayerData::DefaultEquipRecord();
+    PacketIO::ReadStruct(b, item);
+    const uint16_t value = PacketIO::ReadUInt16(b);
+    Win13Ctrl* formation = Win13Ctrl::Instance();
+    formation->SetViewData(records, item, value);
+    formation->OpenForViewData();
+}
+
+void NetManager::OnMsg_4_152(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    if (PacketIO::ReadByte(b) != 1)
+        return;
+    Win13EntryPanel* panel = Win13EntryPanel::Find();
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        const uint32_t id = PacketIO::ReadUInt32(b);
+        Ref<String> text = GameText::StripPadding(PacketIO::ReadFixedString(b, 16));
+        std::vector<Win13EntryItem> items;
+        items.push_back(Module4ReadEntryItem(b));
+        items.push_back(Module4ReadEntryItem(b));
+        if (panel)
+            panel->SetEntry(id, text, items, index);
+    }
+    if (panel)
+        panel->Refresh();
+    Win13Ctrl::Instance()->RefreshColliders();
+}
+
+void NetManager::OnMsg_4_153(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    if (PacketIO::ReadByte(b) != 1)
+        return;
+    std::vector<uint8_t> marks(6);
+    for (uint8_t& mark : marks)
+        mark = PacketIO::ReadByte(b);
+    if (Win13EntryPanel* panel = Win13EntryPanel::Find())
+    {
+        panel->SetMarks(marks);
+        panel->Refresh();
+    }
+}
+
+void NetManager::OnMsg_4_154(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    if (PacketIO::ReadByte(b) != 1)
+        return;
+    const uint32_t id = PacketIO::ReadUInt32(b);
+    const Win13EntryItem item = Module4ReadEntryItem(b);
+    if (Win13EntryPanel* panel = Win13EntryPanel::Find())
+    {
+        panel->SetSecondItem(id, item);
+        panel->Refresh();
+    }
+}
+
+// ---- Condition watch and role windows ----------------------------------------------------------
+
+void NetManager::OnMsg_4_14(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint16_t id = PacketIO::ReadUInt16(b);
+    if (result != 0)
+        return;
+    ConditionWatchCtrl* watch = ConditionWatchCtrl::Instance();
+    if (UIManager::IsShown(36))
+        if (Win36View* view = Win36View::Find())
+        {
+            if (view->mode == 1)
+                watch->RequestClaim(id);
+            else if (view->mode == 0)
+            {
+                Win36DetailPanel* panel = view->GetDetailPanel();
+                if (panel && panel->modeByte == 0)
+                {
+                    panel->Refresh();
+                    view->RefreshListItems(0);
+                    view->RefreshListItems(1);
+                }
+            }
+        }
+    for (const uint16_t watchId : watch->watchIds)
+    {
+        const uint16_t rowId = ConfigTables::GetConditionWatchRow(watchId).id;
+        if (rowId != 0 && rowId == id)
+            return;
+    }
+    watch->OnReached(id);
+}
+
+void NetManager::OnMsg_4_15(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint16_t id = PacketIO::ReadUInt16(b);
+    if (result != 0)
+    {
+        Logged("(4,15)", "result", result);
+        Logged("(4,15)", "watch id", id);
+        return;
+    }
+    PacketIO::ReadUInt16(b);
+    ConditionWatchCtrl::Instance()->OnClaimed(id);
+}
+
+void NetManager::OnMsg_4_17(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t count = PacketIO::ReadByte(b);
+    std::vector<Mod4EntryRow> rows;
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        Mod4EntryRow row{};
+        if (ConfigTables::TryGetMod4Sub17Row(PacketIO::ReadUInt16(b), row))
+            rows.push_back(row);
+    }
+    Mod4Sub17Ctrl::Instance()->SetEntries(rows);
+}
+
+void NetManager::OnMsg_4_18(NetMessage& m) { Logged("(4,18)", "result", PacketIO::ReadByte(m.Payload)); }
+
+void NetManager::OnMsg_4_19(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    Logged("(4,19)", "result", result);
+    if (result == 1)
+        Required(Win109View::Find())->RefreshEntries();
+}
+
+void NetManager::OnMsg_4_21(NetMessage& m) { Required(Win27View::Find())->OnSub21(PacketIO::ReadByte(m.Payload)); }
+
+void NetManager::OnMsg_4_22(NetMessage& m)
+{
+    if (PacketIO::ReadByte(m.Payload) == 1)
+        RoleListFilter::RefreshWin15View();
+}
+
+void NetManager::OnMsg_4_26(NetMessage& m)
+{
+    const uint8_t value = PacketIO::ReadByte(m.Payload);
+    if (Win22ResultPanel* panel = Win22ResultPanel::Find())
+        panel->OnSub26(value);
+    ConditionWatchCtrl::Instance()->Check(19, 0);
+}
+
+void NetManager::OnMsg_4_27(NetMessage& m)
+{
+    const uint8_t value = PacketIO::ReadByte(m.Payload);
+    if (Win22ResultPanel* panel = Win22ResultPanel::Find())
+        panel->OnSub27(value);
+}
+
+void NetManager::OnMsg_4_30(NetMessage& m)
+{
+    PacketIO::ReadByte(m.Payload);
+    if (Win25View* view = Win25View::Find())
+        view->RequeryFlags();
+}
+
+void NetManager::OnMsg_4_31(NetMessage& m)
+{
+    Ref<Array<uint16_t>> values = Array<uint16_t>::New(3);
+    for (uint16_t& v : *values)
+        v = PacketIO::ReadUInt16(m.Payload);
+    if (Win25View* view = Win25View::Find())
+        view->SetThreeValues(values);
+}
+
+void NetManager::OnMsg_4_36(NetMessage& m)
+{
+    if (PacketIO::ReadByte(m.Payload) != 1)
+    {
+        NoticeText(68739);
+        return;
+    }
+    Required(Win33View::Find())->ShowPowerChange();
+    NoticeText(28144);
+}
+
+void NetManager::OnMsg_4_118(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint32_t actorId = PacketIO::ReadUInt32(b);
+    const uint16_t value = PacketIO::ReadUInt16(b);
+    SceneActorManager::Instance()->SetActorValue(actorId, value);
+    if (actorId != PlayerData::Instance()->GetPlayerId())
+        return;
+    ConditionWatchCtrl::Instance()->ownDisplayValue = value;
+    if (!UIManager::IsShown(36))
+        return;
+    Win36View* view = Win36View::Find();
+    Win36DetailPanel* panel = view ? view->GetDetailPanel() : nullptr;
+    if (panel && panel->modeByte == 1)
+    {
+        panel->RefreshOwnValue();
+        view->RefreshListItems(2);
+    }
+}
+
+void NetManager::OnMsg_4_135(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result != 0)
+    {
+        Logged("(4,135)", "result", result);
+        return;
+    }
+    Win132View* view = Win132View::Find();
+    if (!view || !view->IsActive())
+        return;
+    view->Close();
+    Win86Ctrl* popups = Win86Ctrl::Instance();
+    popups->Enqueue(PlayerData::Instance()->GetRole(0).roleId, 254);
+    popups->ShowNext();
+}
+
+// ---- Player values, flags, counters and profile ------------------------------------------------
+
+void NetManager::OnMsg_4_100(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint32_t a = PacketIO::ReadUInt32(b);
+    const uint32_t c = PacketIO::ReadUInt32(b);
+    const uint32_t amount = a + c;
+    ConditionWatchCtrl::Instance()->Check(16, amount > player->GetCurrency1() ? 3 : 32);
+    player->SetMainCurrency(a, c);
+    Win77Ctrl::Instance()->RefreshCounts();
+    Module4RefreshMainWindow(false);
+}
+
+void NetManager::OnMsg_4_101(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint32_t value = PacketIO::ReadUInt32(b);
+    switch (kind)
+    {
+        case 1:
+            Mod4Sub110Ctrl::Instance()->QueryFlags();
+            if (UIManager::IsShown(45))
+                if (Win45View* view = Win45View::Find(); view && view->IsActive())
+                {
+                    Win71Ctrl::Instance()->ShowPendingNotice();
+                    view->Refresh();
+                }
+            if (UIManager::IsShown(42))
+                Win71Ctrl::Instance()->ShowPendingNotice();
+            if (UIManager::IsShown(kWindowMain))
+                Win71Ctrl::Instance()->ShowPendingNotice();
+            break;
+        case 11:
+            player->SetExtraBagSlotsAndRefresh(static_cast<uint16_t>(value));
+            if (UIManager::IsShown(71))
+                if (Win71View* view = Win71View::Find())
+                    view->ShowPage();
+            break;
+        case 12: player->SetRoleCapacity(static_cast<uint16_t>(value)); break;
+        case 13:
+            player->SetCurrency3(value);
+            ConditionWatchCtrl::Instance()->Check(11, static_cast<int32_t>(value));
+            ConditionWatchCtrl::Instance()->Check(16, 31);
+            break;
+        case 14:
+        {
+            const uint32_t old = player->GetAmount14();
+            player->SetAmount14(value);
+            if (UIManager::IsShown(80))
+                if (Win80View* view = Win80View::Find(); view && view->counterPanelShown && view->counterNoticeFlag == 0)
+                    NoticeText(28084, value - old);
+            break;
+        }
+        case 15: player->SetAmount15(static_cast<uint8_t>(value)); break;
+        case 16: player->SetAmount16(value); break;
+        case 17: player->SetAmount17(value); break;
+        case 18: player->SetAmount18(value); break;
+        case 19: player->SetAmount19(value); break;
+        case 20: player->SetAmount20(value); break;
+        case 21: player->SetAmount21(value); break;
+        case 22: player->SetAmount312(value); break;
+        case 23: player->SetAmount23(value); break;
+        case 24: player->SetAmount24(value); break;
+        case 30: player->SetCurrency4(value); break;
+        case 35: player->SetAmount328(value); break;
+        case 100: player->SetTierPoints(value); break;
+        case 101: player->SetTier(static_cast<uint8_t>(value)); break;
+        default: break;
+    }
+    Module4RefreshMainWindow(true);
+    if (UIManager::IsShown(32))
+        if (Win32View* view = Win32View::Find())
+            view->RefreshAmounts();
+    if (UIManager::IsShown(71) && Win71Ctrl::Instance()->page == 0)
+        Win71Ctrl::Instance()->ShowPendingNotice();
+    if (UIManager::IsShown(78))
+        Win77Ctrl::Instance()->RefreshWin78();
+}
+
+void NetManager::OnMsg_4_102(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint16_t position = PacketIO::ReadUInt16(b);
+    PlayerData::Instance()->SetFlagByte(position, PacketIO::ReadByte(b));
+}
+
+void NetManager::OnMsg_4_103(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    const uint8_t result = PacketIO::ReadByte(b);
+    const uint16_t flag = PacketIO::ReadUInt16(b);
+    ConditionWatchCtrl* watch = ConditionWatchCtrl::Instance();
+    if (result == 2)
+        player->ClearFlag(flag);
+    else if (result == 1)
+    {
+        player->SetFlag(flag);
+        watch->Check(1, flag);
+        watch->Check(24, flag);
+        Mod4Sub17Ctrl::Instance()->RebuildGroups();
+    }
+    watch->OnFlagChanged(result, flag);
+}
+
+void NetManager::OnMsg_4_104(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    const uint8_t index = PacketIO::ReadByte(b);
+    CounterEntry entry{};
+    if (PacketIO::ReadRecord(b, entry))
+        PlayerData::Instance()->SetCounterEntry(index, entry);
+    ConditionWatchCtrl::Instance()->OnCounterChanged(2, entry.Id, entry.Value);
+}
+
+void NetManager::OnMsg_4_105(NetMessage& m) { PlayerData::Instance()->ClearCounterAt(PacketIO::ReadByte(m.Payload)); }
+
+void NetManager::OnMsg_4_132(NetMessage& m)
+{
+    switch (PacketIO::ReadByte(m.Payload))
+    {
+        case 1:
+            NoticeText(980112);
+            if (Win14View* view = Win14View::Find())
+                view->Refresh();
+            break;
+        case 2: NoticeText(28079); break;
+        case 3: NoticeText(28080); break;
+        default: break;
+    }
+}
+
+void NetManager::OnMsg_4_133(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    player->SetVictoryPhrase(PacketIO::ReadString(b));
+    player->SetDefeatPhrase(PacketIO::ReadString(b));
+}
+
+void NetManager::OnMsg_4_134(NetMessage& m)
+{
+    PlayerData::Instance()->SetPlayerName(PacketIO::ReadString(m.Payload));
+    if (Win14View* view = Win14View::Find())
+        view->Refresh();
+    Module4RefreshMainWindow(true);
+}
+
+void NetManager::OnMsg_4_167(NetMessage& m)
+{
+    SetAwaitingReply(false);
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result >= 1 && result <= 9)
+        NoticeText(230665 + result);
+    else
+        Notice(String::New(std::to_string(result)));
+}
+
+// ---- Flag cache, timed effects and small features ----------------------------------------------
+
+void NetManager::OnMsg_4_4(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 1)
+        RefreshWin18Page();
+    else if (result == 2)
+        Notice(String::New(kWin18RequestRefusedText));
+}
+
+void NetManager::OnMsg_4_23(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnUpgradeReply(m.Payload); }
+void NetManager::OnMsg_4_24(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnReplaceReply(m.Payload); }
+void NetManager::OnMsg_4_25(NetMessage& m) { Mod4Sub23Ctrl::Instance()->OnCountersReply(m.Payload); }
+void NetManager::OnMsg_4_40(NetMessage& m) { Mod4Sub40Ctrl::Instance()->OnSub40(m.Payload); }
+
+void NetManager::OnMsg_4_55(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 1 || result == 3)
+        Win56Ctrl::Instance()->OnSub55();
+    else if (result == 2)
+        Logged("(4,55)", "result", result);
+}
+
+void NetManager::OnMsg_4_106(NetMessage& m)
+{
+    Mod4Sub106Ctrl::Instance()->OnStore1(m.Payload);
+    Mod4Sub17Ctrl::Instance()->RebuildGroups();
+}
+
+void NetManager::OnMsg_4_107(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore1All(m.Payload); }
+
+void NetManager::OnMsg_4_110(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result >= 1 && result <= 3)
+        Logged("(4,110)", "result", result);
+    Mod4Sub110Ctrl::Instance()->QueryFlags();
+}
+
+void NetManager::OnMsg_4_113(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    Win12Ctrl* slots = Win12Ctrl::Instance();
+    const uint8_t count = PacketIO::ReadByte(b);
+    for (uint8_t k = 0; k < count; ++k)
+    {
+        slots->markers.at(k) = 1;
+        const uint8_t index = PacketIO::ReadByte(b);
+        const uint16_t value = PacketIO::ReadUInt16(b);
+        Win12State& slot = slots->slots.at(index);
+        slot.Value24 = value;
+        if (slot.Value26 == 0)
+        {
+            slot.Value26 = 1;
+            slots->markers.at(index) = 0;
+        }
+    }
+    slots->RefreshWindow();
+}
+
+void NetManager::OnMsg_4_114(NetMessage& m)
+{
+    Mod4Sub106Ctrl::Instance()->OnStore2(m.Payload);
+    Mod4Sub17Ctrl::Instance()->RebuildGroups();
+}
+
+void NetManager::OnMsg_4_115(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore2All(m.Payload); }
+
+void NetManager::OnMsg_4_116(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PlayerData* player = PlayerData::Instance();
+    Win7Ctrl* effects = Win7Ctrl::Instance();
+    const uint8_t count = PacketIO::ReadByte(b);
+    for (uint8_t i = 0; i < count; ++i)
+    {
+        const uint8_t slot = PacketIO::ReadByte(b);
+        const uint16_t effectId = PacketIO::ReadUInt16(b);
+        const double expiry = PacketIO::ReadDouble(b);
+        if (slot >= effects->slots.size() || slot >= PlayerData::kBuffSlots)
+        {
+            Refused("(4,116)", "effect slot " + std::to_string(slot) + " is outside the effect array");
+            continue;
+        }
+        Win7Slot& entry = effects->slots[slot];
+        entry.Row = ConfigTables::GetChanceRow(effectId);
+        entry.Expiry = expiry;
+        player->ApplyBuff(effectId, slot);
+    }
+    effects->RefreshMoveSpeed();
+    effects->Refresh();
+    effects->receivedFlag = true;
+}
+
+void NetManager::OnMsg_4_117(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 2)
+        Notice(String::New(kEffectActionRefusedText));
+    else if (result == 3)
+        Notice(String::New(kEffectActionUnavailableText));
+    Win7Ctrl::Instance()->Refresh();
+}
+
+void NetManager::OnMsg_4_119(NetMessage& m)
+{
+    Mod4Sub106Ctrl::Instance()->OnStore3(m.Payload);
+    Mod4Sub17Ctrl::Instance()->RebuildGroups();
+}
+
+void NetManager::OnMsg_4_120(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore3All(m.Payload); }
+void NetManager::OnMsg_4_130(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore4(m.Payload); }
+void NetManager::OnMsg_4_131(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnFlags(m.Payload); }
+void NetManager::OnMsg_4_140(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnRequestFromPlayer(m.Payload); }
+void NetManager::OnMsg_4_141(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnSub141(m.Payload); }
+
+void NetManager::OnMsg_4_151(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 1)
+        Logged("(4,151)", "result", result);
+    BattleEffectSystem::Instance()->ResetTimers();
+    UIManager::BackToMain();
+}
+} // namespace Game

@@ -1,0 +1,13 @@
+#include "Game/PlayerGroup/Win138View.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/SeamWindows.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(Win138View)
+
+Win138View* Win138View::Find() { return SeamWindowLoaded(138) ? Instance() : nullptr; }
+void Win138View::Refresh() { RecordCall("Win138View", "Refresh"); }
+void Win138View::SetState(bool on) { RecordCall("Win138View", "SetState", on); }
+} // namespace Game

@@ -1,0 +1,26 @@
+#pragma once
+// The role-stat view of window 25: stat changes, its flag query and three values.
+// Declared for its callers; until the window is built its operations record their calls
+// (Game/Foundation/ReplySink.h).
+
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+
+namespace Game
+{
+class Win25View final : public Singleton<Win25View>
+{
+    ZORVO_CLASS(Win25View, Singleton<Win25View>)
+
+    // The view while window 25 is loaded as it, else null.
+    static Win25View* Find();
+    // The change text of the five stat values (gains and losses in their colours).
+    void ShowStatChange(const PrimaryAttrs& oldBlock, const PrimaryAttrs& newBlock);
+    // Asks the module-4 flag cache for the view's id byte again.
+    void RequeryFlags();
+    // Stores three values and enables the view's controls again.
+    void SetThreeValues(const System::Ref<System::Array<uint16_t>>& values);
+};
+} // namespace Game

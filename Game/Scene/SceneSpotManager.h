@@ -1,0 +1,25 @@
+#pragma once
+// The named objects the server places in the scene, by id. Alias: PlacedObjectManager.
+// Declared for its callers; until its feature is built its operations record their calls
+// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Game
+{
+struct SpotRecord;
+
+class SceneSpotManager final : public Singleton<SceneSpotManager>
+{
+    ZORVO_CLASS(SceneSpotManager, Singleton<SceneSpotManager>)
+
+    // Alias: AddAll.
+    void LoadSpots(const std::vector<SpotRecord>& records);
+    // Alias: Add.
+    void AddSpot(const SpotRecord& record);
+    void RemoveSpot(uint16_t spotId);
+};
+} // namespace Game

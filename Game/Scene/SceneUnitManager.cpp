@@ -1,0 +1,40 @@
+#include "Game/Scene/SceneUnitManager.h"
+
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Records/ReplyRecords.h"
+
+namespace Game
+{
+GAME_DEFINE_SEAM(SceneUnitManager)
+
+void SceneUnitManager::LoadUnits(const std::vector<SceneUnitRecord>& units)
+{
+    RecordCall("SceneUnitManager", "LoadUnits", units);
+}
+void SceneUnitManager::AddUnit(const SceneUnitRecord& unit, uint32_t a, uint32_t b)
+{
+    RecordCall("SceneUnitManager", "AddUnit", unit, a, b);
+}
+void SceneUnitManager::PlaceUnit(uint16_t unitId, float x, float z)
+{
+    RecordCall("SceneUnitManager", "PlaceUnit", unitId, x, z);
+}
+void SceneUnitManager::MoveUnit(uint16_t unitId, float x, float z)
+{
+    RecordCall("SceneUnitManager", "MoveUnit", unitId, x, z);
+}
+void SceneUnitManager::SetUnitState(uint16_t unitId, uint8_t state, bool flag)
+{
+    RecordCall("SceneUnitManager", "SetUnitState", unitId, state, flag);
+}
+void SceneUnitManager::SetUnitState4(uint16_t unitId) { RecordCall("SceneUnitManager", "SetUnitState4", unitId); }
+void SceneUnitManager::AttachUnit(uint16_t unitId, SceneActor* actor) { RecordCall("SceneUnitManager", "AttachUnit", unitId, actor != nullptr); }
+void SceneUnitManager::SetUnitValue(uint16_t unitId, uint32_t value)
+{
+    RecordCall("SceneUnitManager", "SetUnitValue", unitId, value);
+}
+void SceneUnitManager::SetUnitLabel(uint16_t unitId, uint16_t value, uint8_t kind, const System::Ref<System::String>& text)
+{
+    RecordCall("SceneUnitManager", "SetUnitLabel", unitId, value, kind, text);
+}
+} // namespace Game

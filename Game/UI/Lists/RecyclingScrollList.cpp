@@ -1,0 +1,619 @@
+#include "Game/UI/Lists/RecyclingScrollList.h"
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/TweenOps.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace Game
+{
+using System::Ref;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::RectTransform;
+using ZorvoEngine::Vector2;
+using ZorvoEngine::UI::ScrollRect;
+
+ZORVO_DEFINE_CLASS_IN(RecyclingScrollListSource, "Assembly-CSharp.dll", "", "RecyclingScrollListSource")
+{
+    ZORVO_FIELDS(GAME_SCROLL_LIST_SOURCE_FIELDS)
+    ZORVO_CTOR();
+    ZORVO_METHOD(Refresh);
+}
+
+ZORVO_DEFINE_CLASS_IN(ScrollDragWatcher, "Assembly-CSharp.dll", "", "ScrollDragWatcher")
+{
+    ZORVO_FIELDS(GAME_SCROLL_DRAG_WATCHER_FIELDS)
+    b.Interface(ZorvoEngine::UI::IDragStartReceiver::StaticClass());
+    b.Interface(ZorvoEngine::UI::IDragEndReceiver::StaticClass());
+}
+
+ZORVO_DEFINE_CLASS_IN(RecyclingScrollList::ItemUpdateEvent, "Assembly-CSharp.dll", "", "RecyclingScrollList/ItemUpdateEvent") {}
+
+ZORVO_DEFINE_CLASS_IN(RecyclingScrollList, "Assembly-CSharp.dll", "", "RecyclingScrollList")
+{
+    ZORVO_FIELDS(GAME_RECYCLING_SCROLL_LIST_FIELDS)
+    ZORVO_CTOR();
+    ZORVO_METHOD(Update);
+    ZORVO_METHOD(RefreshItems);
+}
+
+namespace
+{
+Ref<RectTransform> RectOf(const GameObjectRef& go)
+{
+    return IsDead(go.Get()) ? nullptr : System::As<RectTransform>(go->get_transform());
+}
+
+template<class I>
+I* FindInterface(const GameObjectRef& go, bool children)
+{
+    if (IsDead(go.Get()))
+        return nullptr;
+    Ref<System::Array<Ref<ZorvoEngine::MonoBehaviour>>> all =
+        children ? go->GetComponentsInSelfAndChildren<ZorvoEngine::MonoBehaviour>(true)
+                 : go->GetComponents<ZorvoEngine::MonoBehaviour>();
+    for (int32_t i = 0; all.Get() && i < all->GetLength(); ++i)
+        if (I* found = dynamic_cast<I*>((*all)[i].Get()))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// The source.
+
+void RecyclingScrollListSource::Ctor()
+{
+    count = 96;
+    edgeMovementType = 1;
+}
+
+void RecyclingScrollListSource::Refresh()
+{
+    Ref<RecyclingScrollList> list = get_gameObject()->GetComponent<RecyclingScrollList>();
+    Ref<RecyclingScrollListSource> self(this);
+    System::WeakRef<RecyclingScrollListSource> weak = self;
+    list->onItemUpdate->RemoveAllListeners();
+    list->onItemUpdate->AddListener(System::Action<int32_t, GameObjectRef>::New([weak](int32_t index, GameObjectRef item) {
+        if (Ref<RecyclingScrollListSource> s = weak.Lock())
+            s->OnItemUpdate(index, item);
+    }));
+    Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
+    if (!IsDead(scroll.Get()))
+        scroll->set_movementType(edgeMovementType);
+    Ref<RectTransform> rect = RectOf(get_gameObject());
+    const float length = list->GetCellSize() * static_cast<float>(count);
+    const Vector2 size = rect->get_sizeDelta();
+    rect->set_sizeDelta(list->IsHorizontal() ? Vector2{length, size.y} : Vector2{size.x, length});
+}
+
+void RecyclingScrollListSource::OnItemUpdate(int32_t index, GameObjectRef item)
+{
+    Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
+    if (index < 0 || index >= count)
+    {
+        if (!IsDead(scroll.Get()))
+            scroll->set_movementType(edgeMovementType);
+        item->SetActive(false);
+        return;
+    }
+    if (!IsDead(scroll.Get()))
+        scroll->set_movementType(0);
+    item->SetActive(true);
+    if (IScrollListItem* shown = FindInterface<IScrollListItem>(item, true))
+        shown->SetIndex(index);
+}
+
+// The drag watcher.
+
+void ScrollDragWatcher::OnDragStarted(const Ref<ZorvoEngine::UI::PointerEventRecord>&)
+{
+    if (onDragStart)
+        onDragStart->Invoke();
+}
+
+void ScrollDragWatcher::OnDragEnded(const Ref<ZorvoEngine::UI::PointerEventRecord>&)
+{
+    if (onDragEnd)
+        onDragEnd->Invoke();
+}
+
+// The list.
+
+void RecyclingScrollList::Ctor()
+{
+    poolSize = 6;
+    items = RectList::New();
+    onItemUpdate = System::New<ItemUpdateEvent>();
+    cellSize = -1.0f;
+    curveFactor = 1.0f;
+    snapSecondsPerUnit = 0.01f;
+}
+
+void RecyclingScrollList::Update()
+{
+    UpdateItems();
+    CheckSnap();
+}
+
+void RecyclingScrollList::Setup()
+{
+    // The scroll rect on this object or its nearest ancestor that is active.
+    for (Ref<ZorvoEngine::Transform> t = get_transform(); !IsDead(t.Get()); t = t->get_parent())
+    {
+        if (!t->get_gameObject()->get_activeInHierarchy() && t.Get() != get_transform().Get())
+            continue;
+        Ref<ScrollRect> found = t->get_gameObject()->GetComponent<ScrollRect>();
+        if (!IsDead(found.Get()))
+        {
+            scrollRect = found;
+            break;
+        }
+    }
+    content = RectOf(get_gameObject());
+    if (IScrollListItem* item = FindInterface<IScrollListItem>(get_gameObject(), true))
+        if (auto* behaviour = dynamic_cast<ZorvoEngine::MonoBehaviour*>(item))
+            itemTemplate = RectOf(behaviour->get_gameObject());
+    if (IScrollListSource* marker = FindInterface<IScrollListSource>(get_gameObject(), false))
+        source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
+    horizontal = scrollRect->get_horizontal() ? 1 : 0;
+}
+
+float RecyclingScrollList::GetCellSize()
+{
+    if (cellSize == -1.0f && !IsDead(itemTemplate.Get()))
+    {
+        const Vector2 size = itemTemplate->get_sizeDelta();
+        cellSize = IsHorizontal() ? size.x : size.y;
+    }
+    return cellSize;
+}
+
+float RecyclingScrollList::GetContentPosition()
+{
+    const Vector2 p = content->get_anchoredPosition();
+    return IsHorizontal() ? p.x : -p.y;
+}
+
+Vector2 RecyclingScrollList::AlongAxis(float distance)
+{
+    return IsHorizontal() ? Vector2{distance, 0} : Vector2{0, -distance};
+}
+
+Vector2 RecyclingScrollList::SlotPosition(int32_t index)
+{
+    Vector2 p = AlongAxis(static_cast<float>(index) * GetCellSize());
+    if (keepTemplateOffset)
+        p = p + itemTemplate->get_anchoredPosition();
+    return p;
+}
+
+bool RecyclingScrollList::CellUsable()
+{
+    const float cell = GetCellSize();
+    return std::isfinite(cell) && cell > 0.0f;
+}
+
+bool RecyclingScrollList::ScrollRectActive() { return scrollRect->get_gameObject()->get_activeSelf(); }
+
+void RecyclingScrollList::EnsureInitialized()
+{
+    if (!initialized)
+        CreateItems();
+}
+
+Ref<RectTransform> RecyclingScrollList::CloneTemplate(int32_t nameNumber)
+{
+    Ref<GameObject> clone = ZorvoEngine::Object::Instantiate(itemTemplate->get_gameObject());
+    Ref<RectTransform> rect = RectOf(clone);
+    rect->SetParent(get_transform(), false);
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(clone.Get()), System::String::Format(u"{0}", nameNumber));
+    return rect;
+}
+
+void RecyclingScrollList::CreateItems()
+{
+    initialized = true;
+    scrollRect->set_horizontal(horizontal == 1);
+    scrollRect->set_vertical(horizontal == 0);
+    scrollRect->set_content(content);
+    itemTemplate->get_gameObject()->SetActive(false);
+    for (int32_t s = 0; s < poolSize; ++s)
+    {
+        Ref<RectTransform> item = CloneTemplate(s);
+        item->set_anchoredPosition(SlotPosition(s));
+        items->Add(item);
+        item->get_gameObject()->SetActive(true);
+    }
+    if (snapEnabled)
+    {
+        Ref<ScrollDragWatcher> watcher = scrollRect->get_gameObject()->AddComponent<ScrollDragWatcher>();
+        if (IsDead(watcher.Get()))
+            return;
+        System::WeakRef<RecyclingScrollList> weak = Ref<RecyclingScrollList>(this);
+        watcher->onDragStart = System::Action<>::New([weak] {
+            if (Ref<RecyclingScrollList> l = weak.Lock())
+                l->OnDragStarted();
+        });
+        watcher->onDragEnd = System::Action<>::New([weak] {
+            if (Ref<RecyclingScrollList> l = weak.Lock())
+                l->OnDragEnded();
+        });
+    }
+}
+
+void RecyclingScrollList::SetCount(int32_t count)
+{
+    if (!ScrollRectActive() || count < 0)
+        return;
+    source->count = count;
+    source->Refresh();
+}
+
+void RecyclingScrollList::SetGridCount(int32_t perRow, int32_t itemCount)
+{
+    if (!ScrollRectActive() || perRow < 0 || itemCount < 0)
+        return;
+    int32_t rows;
+    if (perRow == 0)
+        rows = itemCount > 0 ? 1 : 0;
+    else
+        rows = itemCount / perRow + (itemCount % perRow != 0 ? 1 : 0);
+    source->count = rows;
+    source->Refresh();
+}
+
+void RecyclingScrollList::RefreshItems()
+{
+    if (!ScrollRectActive())
+        return;
+    for (int32_t s = 0; s < items->get_Count(); ++s)
+        onItemUpdate->Invoke(firstIndex + s, items->get_Item(s)->get_gameObject());
+}
+
+void RecyclingScrollList::MoveContentTo(Vector2 position)
+{
+    scrollRect->StopMotion();
+    content->set_anchoredPosition(position);
+}
+
+void RecyclingScrollList::ScrollToStart()
+{
+    if (!ScrollRectActive())
+        return;
+    MoveContentTo(Vector2{0, 0});
+    UpdateItems();
+    source->Refresh();
+}
+
+void RecyclingScrollList::ScrollToIndex(int32_t index)
+{
+    if (!ScrollRectActive())
+        return;
+    const float d = static_cast<float>(index) * GetCellSize();
+    MoveContentTo(IsHorizontal() ? Vector2{-d, 0} : Vector2{0, d});
+    notifyMoves = false;
+    UpdateItems();
+}
+
+void RecyclingScrollList::ScrollToItem(int32_t perRow, int32_t item)
+{
+    if (!ScrollRectActive())
+        return;
+    int32_t row = perRow != 0 ? item / perRow : 0;
+    if (row > source->count - perRow)
+        row = source->count - perRow;
+    else if (perRow != 0 && item % perRow == 0 && row > 0)
+        row -= 1;
+    const float d = static_cast<float>(row) * GetCellSize();
+    MoveContentTo(IsHorizontal() ? Vector2{-d, 0} : Vector2{0, d});
+    UpdateItems();
+}
+
+Ref<Tweening::Tweener> RecyclingScrollList::TweenToIndex(int32_t index)
+{
+    if (!ScrollRectActive())
+        return nullptr;
+    scrollRect->StopMotion();
+    const float cell = GetCellSize();
+    const float d = static_cast<float>(index) * cell;
+    const Vector2 target = IsHorizontal() ? Vector2{-d, 0} : Vector2{0, d};
+    const Vector2 now = content->get_anchoredPosition();
+    const float from = IsHorizontal() ? now.x : now.y, to = IsHorizontal() ? target.x : target.y;
+    const float cells = std::trunc((std::fabs(from) - std::fabs(to)) / cell);
+    return TweenAnchoredPositionTo(content, target, std::fabs(cells) * 0.1f, false);
+}
+
+int32_t RecyclingScrollList::GetFirstVisibleIndex()
+{
+    const int32_t d = static_cast<int32_t>(std::floor(GetContentPosition() / (GetCellSize() * 0.5f)));
+    return std::abs(d) / 2;
+}
+
+void RecyclingScrollList::Place(const Ref<RectTransform>& item, int32_t index)
+{
+    item->set_anchoredPosition(SlotPosition(index));
+}
+
+void RecyclingScrollList::UpdateItems()
+{
+    if (!IsActive() || animating || !CellUsable() || items->get_Count() < poolSize || poolSize <= 0)
+        return;
+    const float cell = GetCellSize();
+    const float position = GetContentPosition();
+    // How many passes each loop would make; a jump past the whole pool re-seats every item at once.
+    int64_t forward = 0, backward = 0;
+    if (position - recycleMark < -2.0f * cell)
+        forward = static_cast<int64_t>(std::ceil((recycleMark - 2.0f * cell - position) / cell));
+    while (forward > 0 && position - (recycleMark - static_cast<float>(forward - 1) * cell) >= -2.0f * cell)
+        --forward; // the division may round one pass too many
+    if (position - recycleMark > 0)
+        backward = static_cast<int64_t>(std::ceil((position - recycleMark) / cell));
+    const int64_t passes = forward > 0 ? forward : backward;
+    if (passes > poolSize)
+    {
+        firstIndex += static_cast<int32_t>(forward > 0 ? passes : -passes);
+        recycleMark = -static_cast<float>(firstIndex) * cell;
+        for (int32_t s = 0; s < poolSize; ++s)
+        {
+            Ref<RectTransform> item = items->get_Item(s);
+            Place(item, firstIndex + s);
+            if (notifyMoves)
+                onItemUpdate->Invoke(firstIndex + s, item->get_gameObject());
+        }
+    }
+    else
+    {
+        while (GetContentPosition() - recycleMark < -2.0f * cell)
+        {
+            recycleMark -= cell;
+            Ref<RectTransform> item = items->get_Item(0);
+            items->RemoveAt(0);
+            items->Add(item);
+            Place(item, poolSize + firstIndex);
+            if (notifyMoves)
+                onItemUpdate->Invoke(poolSize + firstIndex, item->get_gameObject());
+            firstIndex += 1;
+        }
+        while (GetContentPosition() - recycleMark > 0)
+        {
+            recycleMark += cell;
+            const int32_t last = poolSize - 1;
+            Ref<RectTransform> item = items->get_Item(last);
+            items->RemoveAt(last);
+            items->Insert(0, item);
+            firstIndex -= 1;
+            Place(item, firstIndex);
+            if (notifyMoves)
+                onItemUpdate->Invoke(firstIndex, item->get_gameObject());
+        }
+    }
+    notifyMoves = true;
+    if (!curveEnabled)
+        return;
+    const float c = GetContentPosition();
+    for (int32_t s = 0; s < items->get_Count(); ++s)
+    {
+        Ref<RectTransform> item = items->get_Item(s);
+        const Vector2 p = item->get_anchoredPosition();
+        if (IsHorizontal())
+            item->set_anchoredPosition(Vector2{p.x, std::fabs(curveFactor * (p.x + c - static_cast<float>(curveCenterSlot) * cell))});
+        else
+            item->set_anchoredPosition(Vector2{std::fabs(curveFactor * (p.y - c + static_cast<float>(curveCenterSlot) * cell)), p.y});
+    }
+}
+
+// Snapping.
+
+void RecyclingScrollList::OnDragStarted()
+{
+    dragging = true;
+    snapPending = true;
+    StopSnap();
+}
+
+void RecyclingScrollList::OnDragEnded() { dragging = false; }
+
+void RecyclingScrollList::StopSnap()
+{
+    if (snapTween)
+        snapTween->Kill(false);
+    snapTween = nullptr;
+}
+
+void RecyclingScrollList::CheckSnap()
+{
+    if (!snapPending || !snapEnabled || dragging || !CellUsable())
+        return;
+    const float position = GetContentPosition();
+    if (std::fabs(position - lastCheckPosition) < GetCellSize() / 100.0f)
+        SnapToCell();
+    else
+        lastCheckPosition = position;
+}
+
+void RecyclingScrollList::SnapToCell()
+{
+    StopSnap();
+    snapPending = false;
+    const float cell = GetCellSize();
+    const float position = GetContentPosition();
+    if (position > cell * 0.5f)
+        return;
+    scrollRect->StopMotion();
+    const float r = std::fmod(position, cell);
+    const float g = std::fabs(r) > cell * 0.5f ? cell + r : r;
+    const Vector2 now = content->get_anchoredPosition();
+    const Vector2 target = IsHorizontal() ? Vector2{now.x - g, now.y} : Vector2{now.x, now.y + g};
+    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
+    sequence->Pause();
+    snapTween = sequence;
+    sequence->Append(TweenAnchoredPositionTo(content, target, std::fabs(g) * snapSecondsPerUnit, false));
+    sequence->Play();
+}
+
+// Animated insertion and removal.
+
+int32_t RecyclingScrollList::SlotOf(const GameObjectRef& clicked, Ref<RectTransform>& rect)
+{
+    rect = RectOf(clicked);
+    if (!rect.Get())
+        return -1;
+    for (int32_t s = 0; s < items->get_Count(); ++s)
+        if (items->get_Item(s).Get() == rect.Get())
+            return s;
+    return -1;
+}
+
+namespace
+{
+// The sequence's kill callback: the caller's, after the finish step when the sequence was killed
+// before it reached it.
+Ref<Tweening::TweenCallback> KillCallback(std::shared_ptr<bool> finished, std::function<void()> finish,
+                                          Ref<Tweening::TweenCallback> onKill)
+{
+    return Tweening::TweenCallback::New([finished, finish, onKill] {
+        if (!*finished)
+        {
+            *finished = true;
+            finish();
+        }
+        if (onKill)
+            onKill->Invoke();
+    });
+}
+} // namespace
+
+void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
+{
+    Ref<RectTransform> clickedRect;
+    const int32_t k = animating ? -1 : SlotOf(clicked, clickedRect);
+    if (k < 0)
+        return;
+    animating = true;
+    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
+    sequence->Pause();
+    System::WeakRef<RecyclingScrollList> weak = Ref<RecyclingScrollList>(this);
+    auto finished = std::make_shared<bool>(false);
+    std::function<void()> finish = [weak] {
+        Ref<RecyclingScrollList> l = weak.Lock();
+        if (!l)
+            return;
+        while (l->items->get_Count() > l->poolSize)
+        {
+            ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(l->items->get_Item(l->poolSize)->get_gameObject().Get()));
+            l->items->RemoveAt(l->poolSize);
+        }
+        l->animating = false;
+    };
+    sequence->OnKill(KillCallback(finished, finish, onKill));
+    SetCount(source->count + n);
+    const int32_t k1 = k + 1;
+    const int32_t m = k1 + n > poolSize ? poolSize - k1 : n;
+    source->OnItemUpdate(firstIndex + k, clicked);
+    const float cell = GetCellSize();
+    for (int32_t i = 0; i < m; ++i)
+    {
+        Ref<RectTransform> clone = CloneTemplate(k1 + i);
+        clone->set_anchoredPosition(clickedRect->get_anchoredPosition());
+        clone->SetSiblingIndex(clickedRect->GetSiblingIndex() - 1);
+        items->Insert(k1 + i, clone);
+        clone->get_gameObject()->SetActive(true);
+        source->OnItemUpdate(k1 + i + firstIndex, clone->get_gameObject());
+    }
+    bool first = true;
+    for (int32_t j = k1; j < items->get_Count(); ++j)
+    {
+        Ref<RectTransform> item = items->get_Item(j);
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        const float shift = (j - k1 < m ? static_cast<float>(j - k) : static_cast<float>(m)) * cell;
+        Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, item->get_anchoredPosition() + AlongAxis(shift), 0.5f, false);
+        if (first)
+            sequence->Insert(0, move);
+        else
+            sequence->Join(move);
+        first = false;
+    }
+    System::WeakRef<Tweening::Sequence> weakSequence = sequence;
+    sequence->AppendCallback(Tweening::TweenCallback::New([finished, finish, weakSequence] {
+        *finished = true;
+        finish();
+        if (Ref<Tweening::Sequence> s = weakSequence.Lock())
+            s->Kill(false);
+    }));
+    sequence->Play();
+}
+
+void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
+{
+    Ref<RectTransform> clickedRect;
+    const int32_t k = animating ? -1 : SlotOf(clicked, clickedRect);
+    if (k < 0)
+        return;
+    animating = true;
+    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
+    sequence->Pause();
+    SetCount(source->count - n);
+    const int32_t start = k + 1;
+    int32_t count = n;
+    if (n + start > poolSize)
+        count = poolSize - start;
+    System::WeakRef<RecyclingScrollList> weak = Ref<RecyclingScrollList>(this);
+    auto finished = std::make_shared<bool>(false);
+    std::function<void()> finish = [weak, start, count] {
+        Ref<RecyclingScrollList> l = weak.Lock();
+        if (!l)
+            return;
+        for (int32_t i = 0; i < count && start < l->items->get_Count(); ++i)
+        {
+            ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(l->items->get_Item(start)->get_gameObject().Get()));
+            l->items->RemoveAt(start);
+        }
+        l->RefreshItems();
+        l->animating = false;
+    };
+    sequence->OnKill(KillCallback(finished, finish, onKill));
+    source->OnItemUpdate(firstIndex + k, clicked);
+    const float cell = GetCellSize();
+    const int32_t length = items->get_Count();
+    const Vector2 lastPosition = items->get_Item(length - 1)->get_anchoredPosition();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<RectTransform> clone = CloneTemplate(i + start);
+        clone->set_anchoredPosition(lastPosition + AlongAxis(static_cast<float>(i + 1) * cell));
+        items->Add(clone);
+        clone->get_gameObject()->SetActive(true);
+        source->OnItemUpdate(i + poolSize + firstIndex - count, clone->get_gameObject());
+    }
+    bool first = true;
+    for (int32_t j = start; j < items->get_Count(); ++j)
+    {
+        Ref<RectTransform> item = items->get_Item(j);
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        Vector2 target;
+        if (j - start < count)
+        {
+            target = clickedRect->get_anchoredPosition();
+            item->SetSiblingIndex(clickedRect->GetSiblingIndex() - 1);
+        }
+        else
+            target = item->get_anchoredPosition() - AlongAxis(static_cast<float>(count) * cell);
+        Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, target, 0.5f, false);
+        if (first)
+            sequence->Insert(0, move);
+        else
+            sequence->Join(move);
+        first = false;
+    }
+    sequence->AppendCallback(Tweening::TweenCallback::New([finished, finish] {
+        *finished = true;
+        finish();
+    }));
+    sequence->Play();
+}
+} // namespace Game

@@ -1,0 +1,215 @@
+#include "Game/UI/Windows/DialogShortcuts.h"
+
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Windows/MessageBoxWindow.h"
+#include "Game/UI/Windows/NoticeWindow.h"
+
+namespace Game
+{
+namespace
+{
+template<class T>
+Ref<T> Loaded(int32_t id)
+{
+    Ref<Ui::UIManager> manager = Ui::UIManager::Instance();
+    if (IsDead(manager.Get()))
+        return nullptr;
+    Ref<T> window = System::As<T>(manager->GetWindow(id));
+    return IsDead(window.Get()) ? nullptr : window;
+}
+
+Ref<String> NoLabel() { return String::Empty(); }
+} // namespace
+
+Ref<MessageBoxWindow> GameUtil::GetMessageBox() { return Loaded<MessageBoxWindow>(MessageBoxWindow::kWindowId); }
+Ref<NoticeWindow> GameUtil::GetNoticeWindow() { return Loaded<NoticeWindow>(NoticeWindow::kWindowId); }
+
+void GameUtil::ShowMessage(int32_t type, const Ref<String>& text) { ShowMessageWithPriority(type, text, false); }
+
+namespace
+{
+// Type 9 and 12 notices carry the id of their effect row; the lower layers' GameUtil::ShowMessageWithId
+// reaches this through the UI manager's game UI once the windows' module is installed.
+void NoticeWithId(int32_t type, const Ref<String>& text, int32_t id)
+{
+    if (type < 7 || type > 12)
+        return;
+    if (Ref<NoticeWindow> w = GameUtil::GetNoticeWindow())
+        w->Show(type, text, id, false);
+}
+} // namespace
+
+void GameUtil::ShowMessageWithPriority(int32_t type, const Ref<String>& text, bool priority)
+{
+    if (type < 7 || type > 12)
+        return;
+    if (Ref<NoticeWindow> w = GetNoticeWindow())
+        w->Show(type, text, 0, priority);
+}
+
+void GameUtil::ShowDialog(const Ref<String>& title, const Ref<String>& text, const Handler& cb0, int32_t tag0,
+                          const Handler& cb2, int32_t tag2, const Ref<String>& label2, int32_t alignment)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetButton(0, cb0, tag0, NoLabel());
+    box->SetButton(2, cb2, tag2, label2);
+    box->SetLayout(true, false, false);
+    box->SetContent(title, text, alignment, String::Empty(), 0, 0);
+}
+
+void GameUtil::ShowDialog3(const Ref<String>& title, const Ref<String>& text, const Handler& cb0, int32_t tag0,
+                           const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
+                           const Ref<String>& label2, int32_t alignment)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetButton(0, cb0, tag0, NoLabel());
+    box->SetButton(1, cb1, tag1, label1);
+    box->SetButton(2, cb2, tag2, label2);
+    box->SetLayout(false, false, false);
+    box->SetContent(title, text, alignment, String::Empty(), 0, 0);
+}
+
+void GameUtil::ShowDialog3Ex(const Ref<String>& title, const Ref<String>& text, int32_t minutes, const Handler& cb0,
+                             int32_t tag0, const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2,
+                             int32_t tag2, const Ref<String>& label2, const Ref<String>& countdownFormat,
+                             int32_t autoClickIndex, int32_t alignment)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetButton(0, cb0, tag0, NoLabel());
+    box->SetButton(1, cb1, tag1, label1);
+    box->SetButton(2, cb2, tag2, label2);
+    box->SetLayout(false, false, false);
+    box->SetAutoClickIndex(autoClickIndex);
+    box->SetContent(title, text, alignment, countdownFormat, minutes, 0);
+}
+
+void GameUtil::ShowTimedDialog(const Ref<String>& title, const Ref<String>& text, int32_t minutes, int32_t seconds,
+                               const Handler& cb0, int32_t tag0, const Handler& cb2, int32_t tag2, const Ref<String>& label2,
+                               const Ref<String>& countdownFormat, int32_t alignment)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetButton(0, cb0, tag0, NoLabel());
+    box->SetButton(2, cb2, tag2, label2);
+    box->SetLayout(true, false, false);
+    box->SetAutoClickIndex(2);
+    box->SetContent(title, text, alignment, countdownFormat, minutes, seconds);
+}
+
+void GameUtil::ShowIconDialog(const Ref<String>& title, const Ref<String>& text, const Ref<String>& name0,
+                              const SpriteRef& icon0, const Ref<String>& value0, const Ref<String>& name1,
+                              const SpriteRef& icon1, const Ref<String>& value1, const Handler& cb0, int32_t tag0,
+                              const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
+                              const Ref<String>& label2)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetItemsButton(0, cb0, tag0, NoLabel());
+    box->SetItemsButton(1, cb1, tag1, label1);
+    box->SetItemsButton(2, cb2, tag2, label2);
+    box->SetLayout(!cb1, true, false);
+    box->SetItemsContent(title, text, name0, icon0, value0, name1, icon1, value1);
+}
+
+void GameUtil::ShowSliderDialog(const Ref<String>& title, const Ref<String>& format, int32_t min, int32_t max,
+                                int32_t start, const Handler& cb0, const Handler& cb1, const Ref<String>& label1)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetAmountButton(0, cb0, NoLabel());
+    box->SetAmountButton(1, cb1, label1);
+    box->SetAmountContent(title, format, min, max, start);
+}
+
+void GameUtil::ShowItemAmountDialog(const Ref<String>& title, const Ref<String>& format, int32_t min, int32_t max,
+                                    int32_t start, const Ref<String>& nameA, const Ref<String>& nameB,
+                                    const SpriteRef& iconA, const SpriteRef& iconB, const Ref<String>& valueA,
+                                    const Ref<String>& valueB, const Handler& cb0, const Handler& cb1,
+                                    const Ref<String>& label1, const Handler& cb2)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetItemAmountButton(0, cb0, NoLabel());
+    box->SetItemAmountButton(1, cb1, label1);
+    box->SetItemAmountButton(2, cb2, NoLabel());
+    box->SetItemAmountContent(title, format, min, max, start, nameA, nameB, iconA, iconB, valueA, valueB);
+}
+
+void GameUtil::SetItemAmountCounts(const Ref<String>& valueA, const Ref<String>& valueB)
+{
+    if (Ref<MessageBoxWindow> box = GetMessageBox())
+        box->SetItemAmountCounts(valueA, valueB);
+}
+
+void GameUtil::ShowCheckBoxItemDialog(const Ref<String>& title, const Ref<String>& text, const Ref<String>& line2,
+                                      const SpriteRef& icon, const Ref<String>& checkText, const Handler& cb0, int32_t tag0,
+                                      const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2,
+                                      int32_t tag2, const Ref<String>& label2)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetCheckBoxItemButton(0, cb0, tag0, NoLabel());
+    box->SetCheckBoxItemButton(1, cb1, tag1, label1);
+    box->SetCheckBoxItemButton(2, cb2, tag2, label2);
+    box->SetLayout(!cb1, false, true);
+    box->SetCheckBoxItemContent(title, text, line2, icon, checkText);
+}
+
+void GameUtil::ShowInputDialog(const Ref<String>& title, const Ref<String>& hint, const Ref<String>& note,
+                               const Ref<String>& initialText, int32_t characterLimit, const Ref<TextInputHandler>& cb0,
+                               int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1)
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (!box)
+        return;
+    box->SetInputButton(0, cb0, tag0, NoLabel());
+    box->SetInputButton(1, cb1, tag1, label1);
+    box->SetInputContent(title, initialText, characterLimit, hint, note);
+}
+
+void GameUtil::HideMessageBoxCloseButton()
+{
+    if (Ref<MessageBoxWindow> box = GetMessageBox())
+        box->HideCloseButton();
+}
+
+void GameUtil::CloseMessageBox()
+{
+    Ref<MessageBoxWindow> box = GetMessageBox();
+    if (box && Ui::UIManager::Instance()->IsWindowShown(MessageBoxWindow::kWindowId))
+        box->RequestClose();
+}
+
+namespace
+{
+class WindowCalls final : public SharedWindowCalls
+{
+public:
+    void ShowMessage(const Ref<String>& text, int32_t type) override { GameUtil::ShowMessage(type, text); }
+    void ShowMessageWithId(const Ref<String>& text, int32_t type, int32_t id) override { NoticeWithId(type, text, id); }
+    void ShowDialog(const Ref<String>& title, const Ref<String>& body, const Ref<String>& buttonLabel,
+                    std::function<void()> onButton, int32_t alignment) override
+    {
+        GameUtil::Handler handler;
+        if (onButton)
+            handler = GameObjectEventHandler::New([onButton](GameObjectRef, int32_t) { onButton(); });
+        GameUtil::ShowDialog(title, body, nullptr, 0, handler, 0, buttonLabel ? buttonLabel : String::Empty(), alignment);
+    }
+    void HideMessageBox() override { GameUtil::HideMessageBoxCloseButton(); }
+};
+WindowCalls s_WindowCalls;
+} // namespace
+
+void Ui::InstallSharedWindows() { UIManager::SetSharedWindows(&s_WindowCalls); }
+} // namespace Game

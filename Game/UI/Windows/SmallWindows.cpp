@@ -1,0 +1,206 @@
+#include "Game/UI/Windows/SmallWindows.h"
+
+#include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Game/UI/Windows/WindowParts.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::Vector2;
+using namespace WindowParts;
+
+ZORVO_DEFINE_CLASS_IN(TogglePanelView, "Assembly-CSharp.dll", "", "TogglePanelView")
+{
+    ZORVO_FIELDS(GAME_TOGGLE_PANEL_VIEW_FIELDS)
+    ZORVO_METHOD(BackToMain);
+    ZORVO_METHOD(Back);
+}
+
+ZORVO_DEFINE_CLASS_IN(Win52View, "Assembly-CSharp.dll", "", "Win52View")
+{
+    ZORVO_FIELDS(GAME_WIN52_VIEW_FIELDS)
+    ZORVO_METHOD(RaiseCode11);
+}
+
+ZORVO_DEFINE_CLASS_IN(Win65View, "Assembly-CSharp.dll", "", "Win65View")
+{
+    ZORVO_FIELDS(GAME_WIN65_VIEW_FIELDS)
+}
+
+namespace
+{
+Ui::UIManager* Manager() { return Ui::UIManager::Instance().Get(); }
+} // namespace
+
+// The panel with an extra object.
+
+Ref<String> TogglePanelView::GetWindowName() { return String::New(u"Wn020TogglePanel"); }
+
+void TogglePanelView::OnShow(bool shown)
+{
+    if (!Missing(extraObject.Get()))
+        extraObject->SetActive(shown);
+}
+
+void TogglePanelView::BackToMain() { Manager()->BackToMain(); }
+void TogglePanelView::Back() { Manager()->Back(); }
+
+// Window 52.
+
+Ref<String> Win52View::GetWindowName() { return String::New(u"Wn052Curtain"); }
+
+void Win52View::OnInit()
+{
+    animate = true;
+    if (!Missing(panelA.Get()))
+        panelAHome = panelA->get_rectTransform()->get_anchoredPosition();
+    if (!Missing(panelB.Get()))
+        panelBHome = panelB->get_rectTransform()->get_anchoredPosition();
+}
+
+void Win52View::OnShowWithParams(const WindowArgs& args)
+{
+    SetActive(panelA, false);
+    SetActive(panelB, false);
+    SetText(caption, GameText::GetText(kCaptionText));
+    const int32_t n = args.Get() ? args->GetLength() : 0;
+    SetActive(optionObject, n > 0 ? (*args)[0] != 0 : true);
+    animate = n > 1 ? (*args)[1] != 2 : true;
+    EventHub::Instance()->AddStateCodeListener(this);
+}
+
+void Win52View::OnShow(bool shown)
+{
+    SetActive(panelA, false);
+    SetActive(panelB, false);
+    if (shown)
+        return;
+    animate = true;
+    RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
+    Manager()->Close(8, true);
+}
+
+void Win52View::OnDestroy() { RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this); }
+
+void Win52View::RaiseCode11() { EventHub::Instance()->DispatchStateCode(11); }
+
+void Win52View::OnEvent(const StateCode& value)
+{
+    const int32_t code = static_cast<int32_t>(value);
+    const Ref<ZorvoEngine::UI::Graphic> panels[2] = {panelA, panelB};
+    const Vector2 homes[2] = {panelAHome, panelBHome};
+    if (code == 10)
+    {
+        if (!animate)
+            return;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (Missing(panels[i].Get()))
+                continue;
+            Ref<ZorvoEngine::RectTransform> r = panels[i]->get_rectTransform();
+            r->set_anchoredPosition(homes[i]);
+            panels[i]->get_gameObject()->SetActive(true);
+            TweenAnchoredPositionTo(r, Vector2{homes[i].x, -homes[i].y}, 1.0f, false);
+        }
+    }
+    else if (code == 12)
+    {
+        if (!animate)
+        {
+            animate = true;
+            Finish();
+            return;
+        }
+        System::WeakRef<Win52View> self = Ref<Win52View>(this);
+        for (int i = 0; i < 2; ++i)
+        {
+            if (Missing(panels[i].Get()))
+                continue;
+            Ref<Tweening::Tweener> back = TweenAnchoredPositionTo(panels[i]->get_rectTransform(), homes[i], 0.5f, false);
+            System::WeakRef<ZorvoEngine::UI::Graphic> panel = panels[i];
+            const bool last = i == 1;
+            Tweening::TweenSetCompleteCallback(back, Tweening::TweenCallback::New([panel, self, last] {
+                if (Ref<ZorvoEngine::UI::Graphic> p = panel.Lock(); !Missing(p.Get()))
+                    p->get_gameObject()->SetActive(false);
+                if (last)
+                    if (Ref<Win52View> w = self.Lock(); !Missing(w.Get()))
+                        w->Finish();
+            }));
+        }
+    }
+}
+
+void Win52View::Finish()
+{
+    Manager()->Close(kWindowId, true);
+    EventHub::Instance()->DispatchStateCode(13);
+}
+
+// Window 65.
+
+Win65View::FadeRequest Win65View::MakeFadeRequest(ZorvoEngine::Color32 from, ZorvoEngine::Color32 to, bool closeWhenDone,
+                                                  float duration)
+{
+    FadeRequest r;
+    r.from = from;
+    r.to = to;
+    r.closeWhenDone = closeWhenDone ? 1 : 0;
+    r.duration = duration;
+    return r;
+}
+
+Ref<String> Win65View::GetWindowName() { return String::New(u"Wn065Fade"); }
+
+void Win65View::OnShow(bool shown)
+{
+    EventHub* hub = EventHub::Instance();
+    if (shown)
+    {
+        hub->AddWindow65RecordListener(this);
+        hub->AddStateCodeListener(this);
+        if (!Missing(image.Get()))
+            ZorvoEngine::BehaviourAPI::set_enabled(image, false);
+        return;
+    }
+    hub->RemoveStateCodeListener(this);
+    hub->RemoveWindow65RecordListener(this);
+}
+
+void Win65View::OnDestroy()
+{
+    RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
+    RemoveHubListener<Window65Record>(&EventHub::RemoveWindow65RecordListener, this);
+}
+
+void Win65View::OnEvent(const StateCode& code)
+{
+    if (static_cast<int32_t>(code) == 5)
+        Manager()->Close(kWindowId, true);
+}
+
+void Win65View::OnEvent(const Window65Record& request)
+{
+    if (Missing(image.Get()))
+        return;
+    auto colour = [](ZorvoEngine::Color32 c) {
+        return ZorvoEngine::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    };
+    image->set_color(colour(request.from));
+    ZorvoEngine::BehaviourAPI::set_enabled(image, true);
+    Ref<Tweening::Tweener> fade = TweenGraphicColorTo(image, colour(request.to), request.duration);
+    if (request.closeWhenDone)
+    {
+        // One callback for every fade that closes the window.
+        static Ref<Tweening::TweenCallback> s_Close;
+        if (!s_Close)
+            s_Close = Tweening::TweenCallback::New([] { Ui::UIManager::Instance()->Close(kWindowId, true); });
+        Tweening::TweenSetRemovedCallback(fade, s_Close);
+    }
+}
+} // namespace Game

@@ -1,0 +1,44 @@
+#include "Game/UI/Windows/UiScripts.h"
+
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/EventScripts/ButtonBinding.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
+#include "Game/UI/Windows/MessageBoxWindow.h"
+#include "Game/UI/Windows/NoticeWindow.h"
+#include "Game/UI/Windows/SmallWindows.h"
+
+namespace Game::Ui
+{
+namespace
+{
+// The manager's object, made once and kept across scene loads; a manager the scene brought is kept.
+void CreateUiManager()
+{
+    if (UIManager::HasInstance() ||
+        ZorvoEngine::Object::FindFirstObjectOfType(System::Ref<System::Type>(ZorvoEngine::TypeOf<UIManager>())))
+        return;
+    System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("UIManager"));
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
+    go->AddComponent<UIManager>();
+}
+} // namespace
+
+void RegisterUiScripts()
+{
+    UIWindow::StaticClass();
+    UIManager::StaticClass();
+    MessageBoxWindow::StaticClass();
+    NoticeWindow::StaticClass();
+    TogglePanelView::StaticClass();
+    Win52View::StaticClass();
+    Win65View::StaticClass();
+    ButtonBinding::StaticClass();
+    RecyclingScrollList::StaticClass();
+    RecyclingScrollListSource::StaticClass();
+    ScrollDragWatcher::StaticClass();
+    InstallSharedWindows();
+    GameEntry::SetUiFactory(&CreateUiManager);
+}
+} // namespace Game::Ui

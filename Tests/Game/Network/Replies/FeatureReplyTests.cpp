@@ -1,0 +1,441 @@
+// The replies whose effects lie in features not built yet: each as a table of payloads with the
+// calls they make on the declared controllers and views, and the messages they show.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "Game/Module3/Mod3Sub50Ctrl.h"
+#include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module3Panels/Win32Ctrl.h"
+#include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/Module4/Win36View.h"
+#include "Game/Module4/Win85Ctrl.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Formation/Win13View.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Tests/Game/Network/Replies/FeatureReplyRun.h"
+
+namespace Game
+{
+namespace
+{
+using Tools::Bytes;
+using Tools::ByteWriter;
+using Lines = std::vector<std::string>;
+
+class FeatureReplyTest : public FeatureReplyRun
+{
+};
+
+TEST_F(FeatureReplyTest, Module3CounterListAndPanelWindows)
+{
+    Run({
+        {3, 11, ByteWriter().U8(1), {"Win73Ctrl.RefreshCounters()"}},
+        {3, 11, ByteWriter().U8(6), {}, {"7:T190039"}},
+        {3, 11, ByteWriter().U8(3), {}, {"7:The request was refused (3,11, 3)."}},
+        {3, 11, ByteWriter().U8(9), {}},
+        {3, 15, ByteWriter().U8(1).U8(2).U8(7).U8(8), {"Win32Ctrl.ApplyList([7, 8])"}, {}, {32}},
+        {3, 15, ByteWriter().U8(1).U8(0), {}},
+        {3, 15, ByteWriter().U8(4), {"Win32View.ResetState()"}, {"7:The request was refused (3,15, 4)."}, {32}},
+        {3, 16, ByteWriter().U8(1), {"Win18View.RefreshCurrentPage()", "Win18Ctrl.PlayViewEffect()"}, {}, {18}},
+        {3, 16, ByteWriter().U8(2), {}, {}, {18}},
+        {3, 17, ByteWriter().U8(1), {}},
+        {3, 18, ByteWriter().U8(1), {}},
+        {3, 20, ByteWriter().Raw(Bytes(16, 0)), {"Win777Ctrl.LoadEntryRows()", "Win777Ctrl.RefreshWindow()", "Win777Ctrl.RequestSub18()"}},
+        {3, 20, ByteWriter().U8(5).Raw(Bytes(15, 0)), {"Win777Ctrl.LoadEntryRows()", "Win777Ctrl.RefreshWindow()"}},
+        {3, 25, ByteWriter().U8(1), {"Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)"}},
+        {3, 25, ByteWriter().U8(2), {}},
+        // Result 1 reads the state byte before the time; window 3 closes after results 0-3 only.
+        {3, 34, ByteWriter().U8(1).U8(4).F64(2.5), {"Win80Ctrl.RefreshTexts()"}, {}, {80, 3}},
+        {3, 34, ByteWriter().U8(0).F64(1).U8(2).U8(1).U8(1).U16(33).U8(0).U16(34), {"Win18Ctrl.RefreshFromWin80()"}},
+        {3, 34, ByteWriter().U8(2), {}, {"7:T320587"}},
+        {3, 34, ByteWriter().U8(7), {}, {}, {3}},
+        {4, 4, ByteWriter().U8(1), {"Win18View.RefreshCurrentPage()", "Win18Ctrl.PlayViewEffect()"}, {}, {18}},
+        {4, 4, ByteWriter().U8(2), {}, {"7:The request could not be carried out."}},
+    });
+    // Results 0-3 clear window 80's waiting flag; others leave it.
+    Win80Ctrl::Instance()->waitingFlag = 1;
+    Deliver(3, 34, ByteWriter().U8(7));
+    EXPECT_EQ(Win80Ctrl::Instance()->waitingFlag, 1);
+    Deliver(3, 34, ByteWriter().U8(2));
+    EXPECT_EQ(Win80Ctrl::Instance()->waitingFlag, 0);
+}
+
+TEST_F(FeatureReplyTest, Module3WindowStatesAreKept)
+{
+    Win32Ctrl::Instance()->waitingFlag1 = 1;
+    Deliver(3, 15, ByteWriter().U8(5));
+    EXPECT_EQ(Win32Ctrl::Instance()->waitingFlag1, 0) << "cleared before the missing window ends the message";
+    EXPECT_TRUE(TakeMessages().empty());
+    Deliver(3, 19, ByteWriter().U8(1).U8(0).Raw(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    Deliver(3, 34, ByteWriter().U8(0).F64(1.5).U8(2).U8(2).U8(1).U16(33).U8(0).U16(34));
+    Win80Ctrl* panel = Win80Ctrl::Instance();
+    EXPECT_EQ(panel->ids, (std::vector<uint16_t>{33, 34}));
+    EXPECT_EQ(panel->marks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(panel->timeValue, 1.5);
+    EXPECT_EQ(panel->stateByte, 2);
+}
+
+TEST_F(FeatureReplyTest, TimedSlotsOfWindow12)
+{
+    System::Ref<System::Array<Win12SlotRow>> rows = System::Array<Win12SlotRow>::New(2);
+    (*rows)[0] = NewRecord<Win12SlotRow>();
+    (*rows)[0].id = 5;
+    (*rows)[0].kind = 101;
+    (*rows)[0].value = 55;
+    (*rows)[1] = NewRecord<Win12SlotRow>();
+    (*rows)[1].id = 6;
+    (*rows)[1].kind = 103;
+    ConfigTables::BuildSlotTable(rows);
+    UseTexts({39113, 39115});
+    Run({
+        {3, 21, ByteWriter().U8(1).U8(0), {"Win12Ctrl.RunPendingCallback()"}},
+        {3, 21, ByteWriter().U8(3), {}},
+        {3, 22, ByteWriter().U8(6), {"Win12Ctrl.RequestSlots()"}, {"7:T38262"}},
+        {3, 22, ByteWriter().U8(1), {"Win12Ctrl.RequestSlots()"}},
+        {3, 23, ByteWriter().U8(3).U16(5).U16(5).U16(6),
+         {"ChatCtrl.PostSystemText(\"T28015(T39113, T39115, , )\", 6)", "Win12Ctrl.SetNoticeFlag(1)", "Win12Ctrl.RequestSlots()"},
+         {"8:T28015(T39113, T39115, , )"}},
+        {3, 24, ByteWriter().U8(0), {"Win12Ctrl.SetNoticeFlag(1)"}},
+        {3, 24, ByteWriter().U8(2), {"Win12Ctrl.SetNoticeFlag(0)"}},
+        {4, 113, ByteWriter().U8(1).U8(4).U16(9), {"Win12Ctrl.RefreshWindow()"}},
+    });
+    // The slots are filled, and a slot of 20 or more is skipped while the callback still runs.
+    Win12Ctrl* slots = Win12Ctrl::Instance();
+    int ran = 0;
+    slots->pendingCallback = [&] { ++ran; };
+    Deliver(3, 21, ByteWriter().U8(1).U8(2).U8(3).U8(1).U16(5).F64(45000).U8(25).U8(1).U16(5).F64(1));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(slots->slots[3].Value0, 1);
+    EXPECT_EQ(slots->slots[3].Value2, 55);
+    EXPECT_EQ(slots->slots[3].Time.ToOADate(), 45000);
+    EXPECT_TRUE(log.Contains("NetManager (3,21): slot index 25 is outside the slot array"));
+    // (4,113): a slot whose seen flag is set keeps the marker the step set.
+    Deliver(4, 113, ByteWriter().U8(2).U8(3).U16(9).U8(3).U16(10));
+    EXPECT_EQ(slots->slots[3].Value24, 10);
+    EXPECT_EQ(slots->markers[0], 1);
+    EXPECT_EQ(slots->markers[1], 1);
+    EXPECT_EQ(slots->markers[3], 0);
+}
+
+TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
+{
+    Run({
+        {3, 26, ByteWriter().U8(21), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T320586(21)"}},
+        {3, 26, ByteWriter().U8(5), {"Win91Ctrl.RefreshAfterAction()", "Win133View.PlayResultEffect()"}, {"7:T320570"}, {133}},
+        {3, 26, ByteWriter().U8(2), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T28110"}},
+        {3, 30, ByteWriter().U8(1).U8(3).U16(4).U8(5).U32(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).F64(1.5).U32(8),
+         {"Mod3Sub30Ctrl.OnEntryList([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
+        {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseResult(2, \"ab\")"}},
+        {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
+        {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
+        {3, 50, ByteWriter().U8(0).U8(0).U8(0), {}, {"7:T21397"}},
+        {3, 52, ByteWriter().U8(1).U8(1), {}},
+        {3, 53, ByteWriter().U8(1), {"Mod3Sub50Ctrl.RefreshWindow(true)"}},
+        {3, 60, ByteWriter().U8(4), {"Mod3Sub60Ctrl.OnResult(4)"}},
+        {3, 101, ByteWriter().U8(1).U8(2).U32(300), {"Mod3Sub101Ctrl.OnData([{2, 300}])"}},
+        {4, 131, ByteWriter().U16(0x0102), {}},
+    });
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), 1) << "(3,50) without entries";
+
+    // The tally shows what matches the controller's mode.
+    UseText(21272, "T21272(%112&0%, %112&1%)");
+    UseText(28086, "T28086(%112&0%, %112&1%)");
+    Win85Ctrl* tally = Win85Ctrl::Instance();
+    tally->mode = 1;
+    tally->limit = 5;
+    tally->used = 2;
+    Deliver(3, 102, ByteWriter().U8(2).U8(1).U32(40));
+    Deliver(3, 102, ByteWriter().U8(1).U8(1).U32(40));
+    tally->mode = 0;
+    Deliver(3, 102, ByteWriter().U8(1).U8(4).U32(40));
+    Deliver(3, 102, ByteWriter().U8(2).U8(1).U32(40));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T21272(3, 40)", "7:T28086(4, 40)"}));
+
+    // (3,50): stages before the current one passed, the current one current, the entries stored.
+    Deliver(3, 50, ByteWriter().U8(2).U8(1).U8(4).U16(77).U8(1).U8(1));
+    Mod3Sub50Ctrl* stages = Mod3Sub50Ctrl::Instance();
+    EXPECT_EQ(stages->stages[1].Value0, 2);
+    EXPECT_EQ(stages->stages[2].Value0, 1);
+    EXPECT_EQ(stages->stages[3].Value0, 0);
+    EXPECT_EQ(stages->stages[4].Entry.Value0, 77);
+    EXPECT_EQ(stages->finalFlag, 1);
+    Deliver(3, 50, ByteWriter().U8(10).U8(0).U8(0));
+    EXPECT_EQ(stages->stages[9].Value0, 2) << "all ten passed, none current";
+    Deliver(3, 50, ByteWriter().U8(11).U8(0).U8(0));
+    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (3,50) failed"));
+    EXPECT_EQ(stages->stages[9].Value0, 2) << "the stage array is not stored";
+    Deliver(4, 131, ByteWriter().U16(0x0102));
+    EXPECT_EQ(Mod3Sub101Ctrl::Instance()->flagWord, 0x0102);
+}
+
+TEST_F(FeatureReplyTest, RewardListByReason)
+{
+    System::Ref<System::Array<ItemRow>> items = System::Array<ItemRow>::New(1);
+    (*items)[0] = NewRecord<ItemRow>();
+    (*items)[0].id = 8;
+    (*items)[0].nameTextId = 31000;
+    ConfigTables::FillItemRows(items);
+    UseTexts({31000, 20634, 20181});
+    const Bytes one = ByteWriter().U8(1).U16(8).U32(3);
+    auto reason = [&](uint8_t r) { return ByteWriter().U8(r).Raw(one).Data(); };
+    Run({
+        {3, 100, reason(1), {"Win34Ctrl.SetRewards([{8, 3}], 0)", "Win34Ctrl.RefreshRewards()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
+        {3, 100, reason(2), {}},
+        {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(14), {"Win86Ctrl.ShowNext()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(18), {"Win88RowModel.Refresh(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(24), {"Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {"7:T21481(T31000, 3)"}},
+        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79Ctrl.RefreshWin79()", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {77}},
+        {3, 100, reason(40), {"ChatCtrl.PostRewardTexts([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        // An empty list still presents and gates; reason 24 without an entry ends the message.
+        {3, 100, ByteWriter().U8(5).U8(0), {"ChatCtrl.PostRewardTexts([])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, ByteWriter().U8(24).U8(0), {}},
+    });
+    // Reason 2 counts the non-zero result bytes of the activity.
+    Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
+    activity->activeValue = 1;
+    activity->resultBytes[0] = 1;
+    activity->resultBytes[2] = 2;
+    Deliver(3, 100, reason(2));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win34Ctrl.SetRewards([{8, 3}], 2)", "Win34Ctrl.RefreshRewards()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 34), 1);
+}
+
+TEST_F(FeatureReplyTest, OwnedItemResults)
+{
+    Run({
+        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)", "ConditionWatchCtrl.Check(16, 110)", "Win71Ctrl.CheckSelectedKind()"}, {}, {71, 73}},
+        {3, 3, ByteWriter().U8(2), {}},
+        {3, 4, ByteWriter().U8(1), {"Win80View.RefreshPanel()", "Win71Ctrl.ClearSelection()", "Win71View.ReloadPage()", "Win80View.RefreshPartA()", "Win80View.RefreshAll()", "Win80Ctrl.ClearQueues()"}, {}, {80, 71}},
+        {3, 5, ByteWriter().U8(2), {"Win71Ctrl.ShowFailureDialog()"}},
+        {3, 10, ByteWriter().U8(1), {"Win80Ctrl.Reselect()", "Win80View.RefreshPartA()", "Win80View.RefreshPartB()"}, {"7:T28085"}, {80}},
+        {3, 10, ByteWriter().U8(1), {}, {}, {88}},
+        {3, 10, ByteWriter().U8(18), {"Win80Ctrl.ShowLimitText()"}},
+    });
+}
+
+TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
+{
+    System::Ref<System::Array<WatchRow>> watches = System::Array<WatchRow>::New(1);
+    (*watches)[0] = NewRecord<WatchRow>();
+    (*watches)[0].id = 70;
+    ConfigTables::BuildConditionWatchTable(watches);
+    Run({
+        {4, 14, ByteWriter().U8(1).U16(70), {}, {}, {36}},
+        {4, 14, ByteWriter().U8(0).U16(71), {"Win36DetailPanel.Refresh()", "Win36View.RefreshListItems(0)", "Win36View.RefreshListItems(1)", "ConditionWatchCtrl.OnReached(71)"}, {}, {36}},
+        {4, 15, ByteWriter().U8(0).U16(70).U16(1), {"ConditionWatchCtrl.OnClaimed(70)"}},
+        {4, 15, ByteWriter().U8(2).U16(70), {}},
+        {4, 18, ByteWriter().U8(1), {}},
+        {4, 19, ByteWriter().U8(1), {"Win109View.RefreshEntries()"}, {}, {109}},
+        {4, 21, ByteWriter().U8(4), {"Win27View.OnSub21(4)"}, {}, {27}},
+        {4, 26, ByteWriter().U8(2), {"Win22ResultPanel.OnSub26(2)", "ConditionWatchCtrl.Check(19, 0)"}, {}, {22}},
+        {4, 26, ByteWriter().U8(2), {"ConditionWatchCtrl.Check(19, 0)"}},
+        {4, 27, ByteWriter().U8(2), {"Win22ResultPanel.OnSub27(2)"}, {}, {22}},
+        {4, 30, ByteWriter().U8(0), {"Win25View.RequeryFlags()"}, {}, {25}},
+        {4, 31, ByteWriter().U16(1).U16(2).U16(3), {"Win25View.SetThreeValues([1, 2, 3])"}, {}, {25}},
+        {4, 36, ByteWriter().U8(1), {"Win33View.ShowPowerChange()"}, {"7:T28144"}, {33}},
+        {4, 36, ByteWriter().U8(1), {}},
+        {4, 36, ByteWriter().U8(3), {}, {"7:T68739"}},
+        {4, 118, ByteWriter().U32(99).U16(7), {"SceneActorManager.SetActorValue(99, 7)"}},
+        {4, 135, ByteWriter().U8(0), {}},
+        {4, 135, ByteWriter().U8(0), {"Win132View.Close()", "Win86Ctrl.Enqueue(0, 254)", "Win86Ctrl.ShowNext()"}, {}, {132}},
+    });
+    // (4,14) announces nothing for an id already watched; a missing window ends (4,19) and (4,36).
+    ConditionWatchCtrl::Instance()->watchIds = {70};
+    Deliver(4, 14, ByteWriter().U8(0).U16(70));
+    EXPECT_TRUE(TakeCalls().empty());
+    Deliver(4, 19, ByteWriter().U8(1));
+    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (4,19) failed"));
+    // (4,118) for the player's own actor keeps its value for the detail panel.
+    PlayerProfile profile = PlayerData::Instance()->GetProfile();
+    profile.PlayerId = 99;
+    PlayerData::Instance()->SetProfile(profile);
+    Deliver(4, 118, ByteWriter().U32(99).U16(8));
+    EXPECT_EQ(ConditionWatchCtrl::Instance()->ownDisplayValue, 8);
+}
+
+TEST_F(FeatureReplyTest, Module4FormationWindows)
+{
+    Run({
+        {4, 8, ByteWriter().U8(1), {"Win13Ctrl.ApplyPendingEquip()", "MainWindow.RefreshPlayerInfo(true)"}, {}, {kWindowMain}},
+        {4, 8, ByteWriter().U8(2), {}},
+        {4, 9, ByteWriter().U8(1).U8(2), {"Win13Ctrl.CommitFormation(2)", "Win13Ctrl.CountDownSaves()", "Win13Ctrl.RebuildPending()"}},
+        {4, 13, ByteWriter().U8(0), {"Win13Ctrl.SelectCurrentFormation()", "Win13Ctrl.CommitFormation(0)", "MainWindow.RefreshLevel()"}, {}, {kWindowMain}},
+        {4, 51, ByteWriter().U8(1).U8(6), {"Win28View.OnSub51(6)"}, {}, {28}},
+        {4, 52, ByteWriter().U8(1).U8(1).U16(2).U8(3).I32(-4).U8(5), {"Win28View.OnSub52(1, 2, 3, -4, 5)", "Win31View.OnSub52(2)"}, {}, {28, 31}},
+        {4, 52, ByteWriter().U8(0).U8(1).U16(2).U8(3).I32(4).U8(5), {"Win13Ctrl.OnSub52Failed(1, {2, 1, 0})"}},
+        {4, 53, ByteWriter().U8(3), {"Win31View.OnSub53(3)"}, {}, {31}},
+        {4, 65, ByteWriter().U8(1), {"Win13SlotPanel.ConfirmRole()"}, {}, {13}},
+        {4, 65, ByteWriter().U8(0), {}, {"7:The role could not be placed there."}},
+        {4, 66, ByteWriter().Raw(Bytes(18, 1)), {}},
+        {4, 67, ByteWriter().U8(1), {}, {"7:T68726"}},
+        {4, 68, ByteWriter().U32(9), {"Win13SlotPanel.SetValue(9)"}, {}, {13}},
+        {4, 152, ByteWriter().U8(2), {}},
+        {4, 153, ByteWriter().U8(1).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6), {"Win13EntryPanel.SetMarks([1, 2, 3, 4, 5, 6])", "Win13EntryPanel.Refresh()"}, {}, {13}},
+        {4, 154, ByteWriter().U8(1).U32(3).U16(1).U16(2).U32(3).U16(4).U8(5), {"Win13EntryPanel.SetSecondItem(3, {4, 1, 2, 3, 5})", "Win13EntryPanel.Refresh()"}, {}, {13}},
+    });
+    // Two outstanding saves: the first commit does not rebuild the pending copies, the second does.
+    Win13Ctrl::Instance()->outstandingSaves = 2;
+    Deliver(4, 9, ByteWriter().U8(1).U8(0));
+    Deliver(4, 9, ByteWriter().U8(1).U8(1));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win13Ctrl.CommitFormation(0)", "Win13Ctrl.CountDownSaves()", "Win13Ctrl.CommitFormation(1)",
+                                  "Win13Ctrl.CountDownSaves()", "Win13Ctrl.RebuildPending()"}));
+    // The place marks are kept; in the slot-panel mode they refresh the panel.
+    LoadWindow(13);
+    Win13View::Instance()->mode = 3;
+    Deliver(4, 66, ByteWriter().U8(1).U8(2).U8(3).Raw(Bytes(15, 0)));
+    EXPECT_EQ(Win13Ctrl::Instance()->placeMarks[0].C, 3);
+    EXPECT_EQ(TakeCalls(), (Lines{"Win13SlotPanel.Refresh()", "Win13Ctrl.RefreshSlotValues()"}));
+    // (4,150) keeps six markers, an item and a value, and opens window 13 for them.
+    Deliver(4, 150, ByteWriter().U16(1).U8(2).U8(3).Raw(Bytes(20, 0)).Raw(Bytes(54, 0)).U16(7));
+    Lines viewData = TakeCalls();
+    ASSERT_EQ(viewData.size(), 2u);
+    EXPECT_EQ(viewData[0].substr(0, 35), "Win13Ctrl.SetViewData([{1, 2, 3}, {");
+    EXPECT_EQ(viewData[0].substr(viewData[0].size() - 4), ", 7)");
+    EXPECT_EQ(viewData[1], "Win13Ctrl.OpenForViewData()");
+    // (4,152) stores the three entries with their names stripped.
+    ByteWriter entries;
+    entries.U8(1);
+    for (int i = 0; i < 3; ++i)
+        entries.U32(uint32_t(i)).Fixed("Lu", 16).U16(1).U16(2).U32(3).U16(4).U8(5).U16(6).U16(7).U32(8).U16(9).U8(10);
+    Deliver(4, 152, entries);
+    const Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[2], "Win13EntryPanel.SetEntry(2, \"Lu\", [{4, 1, 2, 3, 5}, {9, 6, 7, 8, 10}], 2)");
+    EXPECT_EQ(calls[4], "Win13Ctrl.RefreshColliders()");
+}
+
+TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
+{
+    Bytes store1All = ByteWriter().U8(9);
+    for (int id = 1; id <= 200; ++id)
+        store1All.insert(store1All.end(), {uint8_t(id), 0});
+    Run({
+        {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub40Ctrl.OnSub40(2, [{3, 4, 5}])"}},
+        {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
+        {4, 55, ByteWriter().U8(3), {"Win56Ctrl.OnSub55()"}},
+        {4, 55, ByteWriter().U8(2), {}},
+        {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub106Ctrl.OnStore1({7, 1, 2})", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 110, ByteWriter().U8(2), {"Mod4Sub110Ctrl.QueryFlags()"}},
+        {4, 114, ByteWriter().U8(1).U8(3).U16(500), {"Mod4Sub106Ctrl.OnStore2({3, 500})", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 117, ByteWriter().U8(1), {"Win7Ctrl.Refresh()"}},
+        {4, 117, ByteWriter().U8(2), {"Win7Ctrl.Refresh()"}, {"7:The effect cannot be changed now."}},
+        {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {"Mod4Sub106Ctrl.OnStore3({3, 70000})", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 130, ByteWriter().U8(1).U8(2).F64(45000.5), {"Mod4Sub106Ctrl.OnStore4({2, 45000.5})"}},
+        {4, 140, ByteWriter().U32(1).U32(2).U32(3).Str("Ma").U8(1).U16(9), {"Mod4Sub141Ctrl.OnRequestFromPlayer(1, 2, 3, \"Ma\", 1, \"0900\")"}},
+        {4, 141, ByteWriter().U8(4), {"Mod4Sub141Ctrl.OnSub141(4, \"\")"}},
+    });
+    // Whole stores: one skipped byte, then two bytes for each id from 1 to 200.
+    Deliver(4, 107, store1All);
+    Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].substr(0, 40), "Mod4Sub106Ctrl.OnStore1All({1, 0}, {2, 0");
+    EXPECT_NE(calls[0].find("{200, 0})"), std::string::npos);
+    Deliver(4, 115, ByteWriter().U16(5));
+    calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), ','), 99) << "a value for each id from 1 to 100";
+}
+
+TEST_F(FeatureReplyTest, Module6AndModule19)
+{
+    Run({
+        {6, 4, ByteWriter().U8(1), {"Mod6Sub4View.RebuildEntries()"}, {}, {42}},
+        {6, 4, ByteWriter().U8(2), {}, {}, {42}},
+        {6, 5, ByteWriter().U8(1), {}},
+        {6, 6, ByteWriter().U8(1).U8(1).Fixed("Cao", 16).U8(1).U16(1).U16(2).U16(3).U32(9),
+         {"Mod6Sub6Ctrl.ClearEntries()", "Mod6Sub6Ctrl.SetEntry(0, {\"Cao\", [{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}], 9})",
+          "Mod6Sub6Ctrl.LogEntries()"}},
+        {6, 6, ByteWriter().U8(1).U8(0), {"Mod6Sub6Ctrl.ClearEntries()", "Mod6Sub6Ctrl.LogEntries()"}},
+        {6, 7, ByteWriter().U8(0).U32(5).U8(5).U8(5), {}},
+        {6, 7, ByteWriter().U8(3).U32(0).U8(5).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 5, 5)", "Mod6Sub7Ctrl.ShowLimitReached()"}},
+        {6, 7, ByteWriter().U8(3).U32(0).U8(1).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 1, 5)", "Mod6Sub7Ctrl.ShowConfirm()"}},
+        {6, 8, ByteWriter().U8(1), {"Win45View.Refresh()"}, {}, {45}},
+        {6, 9, ByteWriter().U8(1), {}},
+        {19, 1, ByteWriter().U8(13), {}, {"7:T100108"}},
+        {19, 1, ByteWriter().U8(3), {}},
+        {19, 2, ByteWriter().U8(1), {}},
+        {19, 3, ByteWriter().U8(0).U8(1), {"Mod19Sub1Ctrl.SetIndicator(-1, 1)", "MainWindow.RefreshIndicators()"}, {}, {kWindowMain}},
+        {19, 4, ByteWriter().U8(1), {"Win51ValueCtrl.SetValue(0)"}},
+        {19, 5, ByteWriter().U8(0).U8(4), {"Mod19Sub1Ctrl.SetCount(0, 4)", "MainWindow.RefreshCountBadge()"}, {}, {kWindowMain}},
+        {19, 7, ByteWriter().U8(1).U8(3), {}},
+        {19, 7, ByteWriter().U8(2).U8(2), {}},
+        {19, 8, ByteWriter().U8(0), {}},
+        {19, 8, ByteWriter().U8(3).U32(0).U8(5).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 5, 5)", "Mod6Sub7Ctrl.ShowLimitReached()"}},
+        {19, 9, ByteWriter().U8(1), {"Win48View.Refresh()"}, {}, {48}},
+        {19, 10, ByteWriter().U8(1), {}},
+        {19, 12, ByteWriter().U8(1), {"Win48View.Refresh()"}, {}, {48}},
+        {19, 13, {}, {}},
+    });
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 50), 2);
+    // 19:1 stores the activity; 19:13 resets it while it is active.
+    Deliver(19, 1, ByteWriter().U8(1).U32(7).F64(45000).F64(45001).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6));
+    Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
+    EXPECT_EQ(activity->activeValue, 7u);
+    EXPECT_EQ(activity->indicators[2], 3);
+    EXPECT_EQ(activity->counts[0], 4);
+    TakeCalls();
+    Deliver(19, 13, {});
+    EXPECT_EQ(TakeCalls(), Lines{"Mod19Sub1Ctrl.Reset()"});
+    // 19:7 list A with four entries: all read, three stored, window 50 opened with 0.
+    ByteWriter four;
+    four.U8(1).U8(2).U8(4);
+    for (int i = 0; i < 4; ++i)
+        four.Fixed("X", 16).U8(0).U32(uint32_t(i));
+    Deliver(19, 7, four);
+    const Lines calls = TakeCalls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Mod6Sub6Ctrl.SetEntry(", 0) == 0; }), 3);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 50), 3);
+}
+
+TEST_F(FeatureReplyTest, Module7Party)
+{
+    const Bytes member = ByteWriter().U8(1).U32(5).Fixed("Lu", 16).U8(1).U16(3).U8(0).U16(4).U16(30).U16(6).U8(2).F64(45000);
+    Run({
+        {7, 1, ByteWriter().U8(3), {}, {"7:T21432"}},
+        {7, 1, ByteWriter().U8(13), {}},
+        {7, 3, ByteWriter().U8(1).U8(0).U8(2).U8(1), {"Mod7Ctrl.SetState(1)", "Mod7Ctrl.SetOption(0, 2)",
+          "Mod7Ctrl.SetMembers([{0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}, {0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}, {0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}])"},
+         {"7:T220110"}},
+        {7, 5, ByteWriter().U8(1).U8(1).U32(8).Str("Zhang"), {"Mod7Ctrl.RemoveMember(8)"}, {"7:T21599(Zhang)"}},
+        {7, 6, ByteWriter().U8(3).U8(1), {}, {"7:T21353"}},
+        {7, 7, ByteWriter().U8(1), {"Mod7Ctrl.Reset()"}},
+        {7, 8, ByteWriter().U8(3), {}, {"7:T220118"}},
+        {7, 9, ByteWriter().U8(2), {"Mod7Ctrl.ShowResult(2)"}},
+        {7, 10, ByteWriter().U8(1), {"Mod7Ctrl.OnInviteReply(1)"}},
+        {7, 13, ByteWriter().U8(1).U8(9), {}},
+        {7, 13, ByteWriter().U8(0).U8(9), {"Mod7Ctrl.SetOption(0, 9)"}},
+        {7, 14, ByteWriter().U8(1), {"Mod7Ctrl.MarkFirstSlot(1)"}},
+        {7, 15, ByteWriter().U8(13), {}, {"7:T21666"}},
+        {7, 16, ByteWriter().U8(1).U8(0), {"Mod7Ctrl.SetState(0)"}, {"7:T220109"}},
+        {7, 16, ByteWriter().U8(1).U8(2), {"Mod7Ctrl.SetState(2)"}},
+        {7, 16, ByteWriter().U8(6), {}},
+        {7, 17, ByteWriter().U8(0).U8(0), {"Mod7Ctrl.SendJoin(0)"}},
+        {7, 17, ByteWriter().U8(0).U8(1).U16(0).U8(1).U32(5), {"Mod7Ctrl.ShowJoinDialog(5)"}},
+    });
+    // A member slot byte of 0 stops (7,3) before anything is applied.
+    Deliver(7, 3, ByteWriter().U8(1).U8(1).U8(0));
+    EXPECT_TRUE(TakeCalls().empty());
+    // Candidates of list kind 2 carry no extra byte; kind 1 do.
+    Deliver(7, 6, ByteWriter().U8(1).U8(2).U16(1).U32(5).Fixed("Ma", 16).U8(1).U16(2).U16(3).U16(4).U16(5).U8(6));
+    Deliver(7, 6, ByteWriter().U8(1).U8(1).U16(1).U32(5).Fixed("Ma", 16).U8(1).U16(2).U16(3).U16(4).U16(5).U8(6).U8(7));
+    EXPECT_EQ(TakeCalls(), (Lines{"Mod7Ctrl.SetCandidates(2, [{5, \"Ma\", 3, 1, 2, 4, 0, 0, 0, 5, 6}])",
+                                  "Mod7Ctrl.SetCandidates(1, [{5, \"Ma\", 3, 1, 2, 4, 0, 0, 7, 5, 6}])"}));
+    Deliver(7, 4, member);
+    EXPECT_EQ(TakeCalls().size(), 1u);
+}
+} // namespace
+} // namespace Game

@@ -1,0 +1,354 @@
+// The replies of modules 2, 8, 9, 10, 11, 15, 99 and 254 whose effects lie in features not built
+// yet: tables of payloads with the calls they make and the messages they show.
+
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Win105Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Module4/Win36View.h"
+#include "Game/Module4/Win77Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Tests/Game/Network/Replies/FeatureReplyRun.h"
+
+namespace Game
+{
+namespace
+{
+using Tools::Bytes;
+using Tools::ByteWriter;
+using Lines = std::vector<std::string>;
+
+// A player summary as the server writes it (86 bytes).
+Bytes SummaryBytes(uint32_t id, const std::string& name)
+{
+    return ByteWriter().U32(id).Fixed(name, 16).U8(1).U16(2).U16(3).U16(4).U8(5).U8(6).Fixed("t", 16).U32(7).U8(8).U8(9).U8(10).U16(11);
+}
+
+class FeatureReplyTest2 : public FeatureReplyRun
+{
+};
+
+TEST_F(FeatureReplyTest2, Module8ChatMessagesAndNotices)
+{
+    UseTexts({980086});
+    Run({
+        // Wire channel 4 is channel 5: two summaries, the receiver's id kept.
+        {8, 1, ByteWriter().U8(4).Raw(SummaryBytes(7, "Sun")).Raw(SummaryBytes(8, "Liu")).U8(1).Str("hi"), {"ChatCtrl.AddMessage(5, 7, 8, 1, \"hi\")"}},
+        {8, 1, ByteWriter().U8(5).Raw(SummaryBytes(7, "Sun")).U8(3).Str("yo"), {"ChatCtrl.AddMessage(4, 7, 0, 3, \"yo\")"}},
+        {8, 1, ByteWriter().U8(6).U8(0).U32(999), {"ChatCtrl.AddMessage(6, 0, 0, 0, \"T980086\")"}},
+        {8, 1, ByteWriter().U8(6).U8(1).Str("up"), {"ChatCtrl.AddMessage(6, 0, 0, 0, \"up\")"}},
+        {8, 1, ByteWriter().U8(2).Raw(SummaryBytes(7, "Sun")).U8(8).Str("x").U8(4), {"ChatCtrl.AddMessage(2, 7, 0, 8, \"x\")"}},
+        {8, 1, ByteWriter().U8(1).Raw(SummaryBytes(7, "Sun")).U8(8).Str("x").U8(4), {}},
+        {8, 1, ByteWriter().U8(255).U8(3), {"ChatCtrl.ShowSendResult(3)", "ChatCtrl.RefreshVoiceButton()"}},
+        {8, 1, ByteWriter().U8(7), {"ChatCtrl.AddMessage(7, 0, 0, 0, \"\")"}, {"7:"}},
+        {8, 2, ByteWriter().U8(1).U8(0), {"ChatCtrl.RefreshVoiceButton()"}},
+        {8, 2, ByteWriter().U8(255).U8(4), {"ChatCtrl.RefreshVoiceButton()"}, {"7:T220002"}},
+        {8, 2, ByteWriter().U8(2).Str("http://up"), {"ChatCtrl.SendVoiceMessage(0, 0, null, \"http://up\")", "ChatCtrl.CheckMicrophone()"}},
+        {8, 33, ByteWriter().U8(8).U8(1).Str("Hear"), {"ChatCtrl.PostSystemText(\"Hear\", 6)"}, {"8:Hear"}},
+        {8, 33, ByteWriter().U8(7).U8(0).Str("Hear"), {}, {"7:Hear"}},
+        {8, 32, ByteWriter().U8(7).U32(5).U8(0), {}, {"7:"}},
+        {8, 54, ByteWriter().U8(0).Raw(Bytes(120, 0)), {"ChatCtrl.SetIdList(0, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"}},
+    });
+    // A voice request that failed waits ten seconds; a flag byte of 0 too; result 3 keeps the level.
+    ChatCtrl* chat = ChatCtrl::Instance();
+    Deliver(8, 2, ByteWriter().U8(1).U8(0));
+    EXPECT_EQ(chat->voiceState, 4);
+    EXPECT_EQ(chat->voiceFlag, 0);
+    Deliver(8, 2, ByteWriter().U8(3).Str("say").U16(12));
+    EXPECT_EQ(chat->minChatLevel, 12);
+    // Below the chat level, channel 1 is refused with text 220217.
+    UseTexts({220217});
+    Deliver(8, 1, ByteWriter().U8(1).Raw(SummaryBytes(7, "Sun")).U8(1).Str("hi"));
+    EXPECT_EQ(TakeMessages(), Lines{"7:T220217"});
+    // Notices of (8,30) need the configured item's flag.
+    PlayerData::Instance()->SetFlag(806);
+    UseText(5, "T5(%112&1%, %112&2%)");
+    TakeCalls();
+    Deliver(8, 30, ByteWriter().U8(8).U32(5).Str("Guan").U8(1).U32(42));
+    EXPECT_EQ(TakeMessages(), Lines{"8:T5(Guan, 42)"});
+    EXPECT_EQ(TakeCalls(), Lines{"ChatCtrl.PostSystemText(\"T5(Guan, 42)\", 6)"});
+    // Display 9 without a number stops before showing anything.
+    Deliver(8, 30, ByteWriter().U8(9).U32(5).Str("Guan").U8(0));
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(FeatureReplyTest2, Module8RelationsAndLists)
+{
+    const Bytes contact = ByteWriter().U32(4).Fixed("Ma", 16).U16(1).U8(2).U16(3).Str("a").Str("b").Str("c").U8(1).F64(0);
+    Run({
+        {8, 10, ByteWriter().U8(2), {"Win104Ctrl.OnSendResult(1, 2)"}},
+        {8, 11, ByteWriter().U8(2).U8(1).U32(9).U8(0), {"Win104Ctrl.OnListAAnswer(9, 0)"}},
+        {8, 11, ByteWriter().U8(4).U8(1).U32(9).U8(3), {"Win104Ctrl.OnListBAnswer(9, 3)"}},
+        {8, 11, ByteWriter().U8(1).U16(1).Raw(Bytes(70, 0)), {"Win104Ctrl.AddToListA({0, 0, 0, 0, {0, 0, 0, [0, 0, 0]}, [{0, 0}, {0, 0}, {0, 0}, {0, 0}]})"}},
+        {8, 11, ByteWriter().U8(1).U16(1).Raw(Bytes(69, 0)), {}},
+        {8, 12, ByteWriter().U8(1).U32(3).U8(1), {"Win105Ctrl.AddRelation(3, 1)"}},
+        {8, 12, ByteWriter().U8(2).U32(3), {"Win105Ctrl.PromoteRelation(3)"}},
+        {8, 12, ByteWriter().U8(3).U8(1).Raw(contact), {"Win105Ctrl.SetContactList([{4, \"Ma\", 1, 2, 3, \"a\", \"b\", \"c\", true, 0}])", "Win104Ctrl.SetContactList([{4, \"Ma\", 1, 2, 3, \"a\", \"b\", \"c\", true, 0}])"}},
+        {8, 12, ByteWriter().U8(3).U8(2).Raw(contact).U32(5), {}},
+        {8, 12, ByteWriter().U8(4).U32(1).U32(2).U32(3).U32(4), {"Win105Ctrl.SetPinned(1, 2, 3, 4)"}},
+        {8, 12, ByteWriter().U8(5).U32(3).U16(8), {"Win105Ctrl.UpdateRelation(3, 0, 8)"}},
+        {8, 12, ByteWriter().U8(7).U8(1).U32(3), {"Win105Ctrl.UpdateRelation(3, 1, 1)"}},
+        {8, 12, ByteWriter().U8(6).U32(3), {}},
+        {8, 12, ByteWriter().U8(11).U32(3), {"Win105Ctrl.ShowGiftCount()", "ConditionWatchCtrl.Check(16, 77)"}},
+        {8, 12, ByteWriter().U8(12).U32(3), {"Mod4Sub110Ctrl.QueryFlags()", "Win105Ctrl.UpdateRelation(3, 2, 0)"}},
+        {8, 12, ByteWriter().U8(200).U8(9), {"Win105Ctrl.ShowResult(9)"}},
+        {8, 13, ByteWriter().U8(0).U32(3), {"Win105Ctrl.RemoveRelation(3)"}},
+        {8, 13, ByteWriter().U8(2), {}, {"7:The message could not be removed (2)."}},
+        {8, 15, ByteWriter().U32(3).U8(2), {}},
+        {8, 15, ByteWriter().U32(3).U8(2), {"Win105Ctrl.SetStatus(3, 2)"}, {}, {105}},
+        {8, 53, ByteWriter().U16(1).Raw(Bytes(65, 0)), {"Win104Ctrl.AddHistory({0, {0, 0, 0, [0, 0, 0]}, 0, \"\"})"}},
+    });
+    Deliver(8, 14, ByteWriter().U16(1).U16(2).Raw(Bytes(24, 0)).U8(7));
+    EXPECT_EQ(Win105Ctrl::Instance()->values[1], 2);
+    EXPECT_EQ(Win105Ctrl::Instance()->valueByte, 7);
+}
+
+TEST_F(FeatureReplyTest2, Module9Listings)
+{
+    UseTexts({28103, 21250});
+    const Bytes listing = ByteWriter().U32(1).Raw(Bytes(54, 0)).U32(2).U32(3).U32(4).U32(0);
+    Run({
+        {9, 1, ByteWriter().U8(6), {}, {"7:T21084"}},
+        {9, 2, ByteWriter().U8(1), {}},
+        {9, 3, ByteWriter().U8(0), {"Win74Ctrl.ClearListView()", "Win74Ctrl.QueryKind(0)"}, {"7:T28103"}, {74}},
+        {9, 3, ByteWriter().U8(0), {}, {"7:T28103"}},
+        {9, 3, ByteWriter().U8(2), {}},
+        {9, 4, ByteWriter().U8(1), {"Win74Ctrl.ClearListings()", "Win74Ctrl.RefreshListView()"}, {}, {74}},
+        {9, 4, ByteWriter().U8(0).U8(1).U8(0), {"Win74Ctrl.RefreshListView()"}, {}, {74}},
+        {9, 4, ByteWriter().U8(0).U8(0).U8(1).Raw(listing), {"Win74Ctrl.ClearListings()", "Win74Ctrl.AddListing({1, {0, 0, 0, [0, 0], [{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}], 0, 0, 0, 0, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}, 2, 3, 4})", "Win74Ctrl.RefreshListView()"}, {}, {74}},
+        {9, 9, ByteWriter().U8(0), {"Win74Ctrl.ClearOwnListings()", "Win74Ctrl.ClearOwnListings()"}},
+    });
+    // Slots 1-6: six records read, each handed on with slot - 1 (the controller refuses slot 5).
+    ByteWriter own;
+    own.U8(6);
+    for (int slot = 1; slot <= 6; ++slot)
+        own.U8(uint8_t(slot)).Raw(listing);
+    Deliver(9, 9, own);
+    const Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls[6].substr(0, 26), "Win74Ctrl.SetOwnListing(5,");
+}
+
+TEST_F(FeatureReplyTest2, Module10Groups)
+{
+    const Bytes entry = ByteWriter().U16(9).Fixed("Shu", 16).U8(1).U8(2).U8(3).U8(4).Fixed("Liu", 16).U16(5).U8(6);
+    UseTexts({210040});
+    Run({
+        {10, 1, ByteWriter().U16(1).Raw(entry), {"Mod10Ctrl.SetDirectory([{9, \"Shu\", 1, 2, 3, 4, \"Liu\", 5, 6, 0}])"}},
+        {10, 1, ByteWriter().U16(0), {"Mod10Ctrl.SetDirectory([])"}},
+        {10, 2, ByteWriter().U8(5), {"Mod10Ctrl.OnCreateResult(5)"}},
+        {10, 3, ByteWriter().U8(4), {"Mod10Ctrl.OnApplyResult(4)"}, {"7:T210247"}},
+        {10, 4, ByteWriter().U8(4), {"Mod10Ctrl.RequestGroupData()"}},
+        {10, 5, ByteWriter().U8(4), {"Mod10Ctrl.ShowDirectoryPage()"}},
+        {10, 6, ByteWriter().U8(7), {"Mod10Ctrl.RequestGroupData()"}},
+        {10, 7, ByteWriter().U8(4), {}, {"7:T210530"}},
+        {10, 9, ByteWriter().U8(7), {}, {"7:T210248"}},
+        {10, 11, ByteWriter().U8(0), {}},
+        {10, 13, ByteWriter().U8(1).U8(1).U32(3).Fixed("Ma", 16).U16(4).U8(5).Fixed("Dai", 16), {"Mod10Ctrl.SetApplicants([{3, \"Ma\", 4, 5, \"Dai\"}])"}},
+        {10, 14, ByteWriter().U8(1).U8(1).U8(2).U8(0).Raw(Bytes(54, 0)), {"Mod10Ctrl.SetGroupSettings(1, 2, [], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"}},
+        {10, 15, ByteWriter().U8(1).Fixed("Hold the pass", 50), {"Mod10Ctrl.SetNotice(\"Hold the pass\")"}},
+        {10, 16, ByteWriter().U8(1), {}},
+        {10, 17, ByteWriter().U8(1), {}},
+        {10, 18, ByteWriter().U8(1).U32(3).U8(2), {"Mod10Ctrl.ChangeMemberKind(3, 2)"}},
+        {10, 19, ByteWriter().U8(2), {}, {"7:T210046"}},
+        {10, 19, ByteWriter().U8(1).U8(2).Raw(entry), {"Win104Ctrl.ShowInvitation(2, \"Shu\")"}, {}, {104}},
+        {10, 21, ByteWriter().U8(2).U32(3).U8(1), {"Mod10Ctrl.RemoveMember(1, 3)"}},
+        {10, 23, ByteWriter().U8(1).U8(2).U8(4).U32(7).Str("A").Str("B").U8(2).F64(45000).U8(5).U32(8).Str("C").U32(9).F64(45000),
+         {"Mod10Ctrl.ClearEvents()", "Mod10Ctrl.AddEvent(4, 7, \"A\", \"B\", 2, date(45000))", "Mod10Ctrl.AddEvent(5, 8, \"C\", \"\", 9, date(45000))"}},
+        {10, 27, ByteWriter().U8(1), {"Mod10Ctrl.ClearApplicants(1)"}},
+        {10, 28, ByteWriter().U8(1).U16(4).U32(5).Str("e"), {"Mod15Sub1Ctrl.ClearEntries()", "Mod15Sub1Ctrl.AddEntry(4, 5, \"e\")", "Mod15Sub1Ctrl.FinishEntries()"}},
+        {10, 29, ByteWriter().U16(4).U32(6), {"Mod15Sub1Ctrl.UpdateEntry(4, 6)"}},
+        {10, 30, ByteWriter().U8(0).U16(1).U8(2).U32(3).Raw(Bytes(29 * 7, 0)), {"Win138Ctrl.SetEntries([{1, 2, 3}])"}},
+        {10, 30, ByteWriter().U8(1), {}},
+        {10, 34, ByteWriter().U8(4), {}, {"7:T210029"}},
+    });
+    // (10,11) replaces the group record: limits kept, counts cleared; (10,16) and (10,17) change a copy.
+    ByteWriter record;
+    record.U8(1).U16(9).Fixed("Shu", 16).U8(1).U8(99).U8(3).U32(4).U32(99).Fixed("Notice", 50).U8(6).U8(7).U8(8).U8(9).U8(2).U32(10).U32(11).U8(20).U8(21).U8(22);
+    Deliver(10, 11, record);
+    const GroupInfo& group = Mod10Ctrl::Instance()->group;
+    EXPECT_EQ(group.GroupId, 9);
+    EXPECT_EQ(group.Notice->ToUtf8(), "Notice");
+    EXPECT_EQ(group.B, 2);
+    EXPECT_EQ(group.E, 11u);
+    EXPECT_EQ((*group.CountsAndLimits)[1], 20);
+    EXPECT_EQ((*group.CountsAndLimits)[5], 22);
+    EXPECT_EQ((*group.CountsAndLimits)[0], 0);
+    ByteWriter grid;
+    grid.U8(2);
+    for (int i = 0; i < 27; ++i)
+        grid.U8(uint8_t(i));
+    Deliver(10, 16, grid);
+    EXPECT_EQ((*Mod10Ctrl::Instance()->group.Grid1)[26], 26);
+    Deliver(10, 17, ByteWriter().U8(3).U8(5).U8(6));
+    EXPECT_EQ(Mod10Ctrl::Instance()->group.N, 5);
+    EXPECT_EQ((*Mod10Ctrl::Instance()->group.Grid1)[26], 26);
+    // (10,32): the effect's name and the percentage, halves to the even neighbour.
+    System::Ref<System::Array<EffectRow>> effects = System::Array<EffectRow>::New(1);
+    (*effects)[0] = NewRecord<EffectRow>();
+    (*effects)[0].id = 3;
+    (*effects)[0].nameTextId = 31001;
+    ConfigTables::BuildEffectTable(effects);
+    UseTexts({31001, 100519});
+    UseText(100518, "T100518(%112&0%, %112&1%)");
+    TakeCalls();
+    Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(8).Str(""));
+    Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(0).Str(""));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 12)\")", "Win118Ctrl.SetDetailText(\"T100519\")",
+                                  "Win118Ctrl.SetProgressText(\"T100518(T31001, 0)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    // (10,34) result 1: back only while window 14 is shown; the actor takes the title.
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    Deliver(10, 34, ByteWriter().U8(1).Str("Marshal"));
+    EXPECT_EQ(TakeCalls(), Lines{"SceneActor.SetTitle(\"Marshal\")"});
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), 0);
+}
+
+TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
+{
+    const Bytes slot = ByteWriter().U8(1).U16(30).U16(40).U8(7).U32(500).U32(600).Fixed("Zhou", 16);
+    Run({
+        {15, 1, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadEntries([])"}},
+        {15, 2, ByteWriter().U8(2).U16(5), {"Mod15Sub1Ctrl.FailPendingLoads(5)"}},
+        {15, 2, ByteWriter().U8(1).U16(5), {}},
+        {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Reply(1, 40)"}},
+        {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Reply(1, 65, \"02\")"}},
+        {15, 5, ByteWriter().U8(6), {}, {"7:The switch could not be changed (6)."}},
+        {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetState(true)", "Win118Ctrl.SetSelectedCode(0)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
+        {15, 10, ByteWriter().U16(47), {"Win118Ctrl.ResetForCode(47)"}},
+        {15, 11, ByteWriter().U8(1).Raw(slot), {"Win125Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})"}},
+        {15, 12, ByteWriter().U8(2).U8(1).U16(3).U32(4), {"Win125Ctrl.UpdateSlotStanding(1, 3, 4)"}, {"7:T21139"}},
+        {15, 12, ByteWriter().U8(1), {}},
+        {15, 13, ByteWriter().U8(3), {}},
+        {15, 21, ByteWriter().U8(1).Raw(slot), {"Win130Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})", "Win130Ctrl.RefreshRoutine()"}, {}, {130}},
+        {15, 22, ByteWriter().U8(2).U8(1).U16(3).U32(4).U32(5), {"Win130Ctrl.UpdateSlotStanding(1, 3, 4, 5)"}, {"7:T21139"}},
+        {15, 23, ByteWriter().U8(5), {}},
+        {15, 23, ByteWriter().U8(3), {}, {"7:T980033"}},
+        {15, 24, ByteWriter().U8(2).U32(3).U16(4), {"Win112Ctrl.OnSub24Second(3, 4)"}},
+        {15, 24, ByteWriter().U8(3), {}},
+        {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {"Win79Ctrl.AddEntry(1, {2, 3})", "Win79Ctrl.AddEntry(1, {4, 5})"}},
+        {15, 27, ByteWriter().U8(2), {}, {}, {138}},
+        {15, 27, ByteWriter().U8(0), {"Win138View.SetState(false)"}, {}, {138}},
+        {15, 28, ByteWriter().U8(1), {"Mod10Ctrl.SetSwitchState(true)"}},
+        {15, 29, ByteWriter().U8(1).U16(0), {"Win118Ctrl.OnSub29Reply(1, 0)"}},
+        {15, 29, ByteWriter().U8(3), {"Win118Ctrl.OnSub29Reply(3, 0)"}},
+        {15, 30, ByteWriter().U8(1).U8(1).U16(2).Str("i").U8(3).U8(4).U8(5), {"Win118Ctrl.OnSub30Reply(1, [{2, \"i\", 3, 4, 5}])"}},
+        {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {"Win92Ctrl.SetWatchedValue(18, 6)", "Win90Ctrl.SetWatchedValue(18, 6)", "ConditionWatchCtrl.Check(10, 6)", "Win106Ctrl.SetOwnValue(6, 7)"}},
+        {15, 101, ByteWriter().U8(1).U16(4).U16(6).U32(7), {"Win106Ctrl.SetOwnValue(6, 7)"}},
+        {15, 102, ByteWriter().U8(0).U16(0).U8(0), {}},
+        {15, 103, ByteWriter().U8(1), {}},
+        {15, 111, ByteWriter().U8(1).U16(2).U16(3).Str("t").U8(4), {"Win118Ctrl.ClearEntryTexts()", "Win118Ctrl.SetEntryTexts(2, 4, 3, \"t\")"}},
+        {15, 112, ByteWriter().U16(1).U16(2), {"Win118Ctrl.ReadValueArray([1, 2, 0, 0, 0, 0])"}},
+        {15, 50, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadSub50Lists(\"00\")"}},
+    });
+    // 15:26 kind 2 always reads five records; the page is not touched while window 36 shows another.
+    LoadWindow(36);
+    Win36View::Instance()->currentPage = 1;
+    Deliver(15, 26, ByteWriter().U8(2).Raw(Bytes(5 * 15, 0)));
+    Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), '{'), 5);
+    Deliver(15, 26, ByteWriter().U8(3).U16(0));
+    EXPECT_EQ(TakeCalls(), Lines{"Win36ListView.SetEntries([])"});
+    Win36View::Instance()->currentPage = 2;
+    Deliver(15, 26, ByteWriter().U8(3).U16(0));
+    EXPECT_TRUE(TakeCalls().empty());
+    // 15:102: the others' records, then the player's own, then the redraw.
+    const Bytes record = ByteWriter().U32(1).U16(2).U16(3).U16(4).U8(5).U32(6).U32(7).Raw(Bytes(20, 0)).Fixed("Xu", 16);
+    Deliver(15, 102, ByteWriter().U8(0).U16(0).U8(1).Raw(record).U8(0).Raw(record));
+    calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].substr(0, 34), "Win106Ctrl.PutRecord({1, 2, 3, 4, ");
+    EXPECT_EQ(calls[2], "Win106Ctrl.Refresh()");
+}
+
+TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
+{
+    const Bytes actor = ByteWriter().U32(7).Fixed("Cao", 16).U8(1).U32(0).U32(0).U16(2).U32(3).U32(4).U32(5).Fixed("t", 16).U8(6).U16(8);
+    UseTexts({21653, 21664});
+    Run({
+        {2, 3, ByteWriter().U16(0), {"SceneActorManager.LoadActorList([])"}},
+        {2, 3, ByteWriter().U16(1).Raw(actor), {"SceneActorManager.LoadActorList([{7, \"Cao\", 1, 0, 0, 2, [3, 4, 5], \"t\", 6, 8}])"}},
+        {2, 4, actor, {}},
+        {2, 5, ByteWriter().U32(7), {"SceneActorManager.RemoveActor(7)"}},
+        {2, 7, ByteWriter().U8(0), {"SceneUnitManager.LoadUnits([])"}},
+        {2, 8, ByteWriter().U16(3).U8(2), {"SceneUnitManager.SetUnitState4(3)"}},
+        {2, 9, ByteWriter().U16(3).U8(4).U8(1), {"SceneUnitManager.SetUnitState(3, 1, true)"}},
+        {2, 9, ByteWriter().U16(3).U8(3).U32(7), {"SceneUnitManager.AttachUnit(3, false)"}},
+        {2, 10, ByteWriter().U8(1).U8(2).U16(3), {"HomeSceneManager.ClearSceneValues()", "HomeSceneManager.SetSceneValue(2, 3)"}},
+        {2, 12, ByteWriter().U8(2).U16(3), {"HomeSceneManager.SetSceneValue(2, 3)"}},
+        {2, 13, ByteWriter().U8(1).U8(1).I32(4).U8(1).U32(7).U32(8).U32(9), {"EventForwardCtrl.AddGroup({4, 1, [7, 8, 9]})"}},
+        {2, 13, ByteWriter().U8(2).I32(4), {"EventForwardCtrl.UnlinkGroup(4)", "EventForwardCtrl.RemoveGroup(4)"}},
+        {2, 13, ByteWriter().U8(3).I32(4).U8(1).Raw(Bytes(12, 0)), {"EventForwardCtrl.UnlinkGroup(4)", "EventForwardCtrl.ReplaceGroup({4, 1, [0, 0, 0]})", "EventForwardCtrl.LinkGroup(4)"}},
+        {2, 13, ByteWriter().U8(6).I32(4).U8(0).Raw(Bytes(12, 0)), {"EventForwardCtrl.ReplaceGroup({4, 0, [0, 0, 0]})", "EventForwardCtrl.UnlinkGroup(4)"}},
+        {2, 13, ByteWriter().U8(9), {}},
+        {2, 17, ByteWriter().U8(3), {}, {"7:T21653"}},
+        {2, 18, ByteWriter().U8(1), {}, {"7:T21653"}},
+        {2, 18, ByteWriter().U8(2).U8(1).U8(0), {"HomeSceneManager.SetFlagList(2, [true, false])"}},
+        {2, 19, ByteWriter().U16(5).U8(4).U8(1), {"SceneTriggerManager.SetObjectValue(5, 1)"}},
+        {2, 19, ByteWriter().U16(5).U8(3).U8(1).U8(0).U8(2).U8(0).U16(30).U16(500), {"SceneTriggerManager.ApplyRecord(5, {1, 0, 2, 0, 30, 500})"}},
+        {2, 20, ByteWriter().U8(2).U16(0).U8(0).U8(0).U32(0).U32(0).U16(6).U8(1).U8(0).U32(0).U32(0), {"SceneTriggerManager.LoadObjects([{6, 1, 0, 0, 0}])"}},
+        {2, 20, ByteWriter().U8(0), {}},
+        {2, 21, ByteWriter().U8(2), {"BattleScene.ClearBusyFlag()"}},
+        {2, 22, ByteWriter().U8(1), {}},
+        {2, 24, ByteWriter().U16(3).U8(3).U32(9), {"SceneUnitManager.SetUnitValue(3, 9)"}},
+        {2, 25, ByteWriter().U8(1).U16(1).U16(2).U16(3).U8(4).U32(0).U32(0).U32(5).U32(6).U32(7), {"SceneUnitManager.AddUnit({1, 2, 3, 4, 0, 0, 5}, 6, 7)"}},
+        {2, 26, actor, {"SceneActorManager.UpdateActor({7, \"Cao\", 1, 0, 0, 2, [3, 4, 5], \"t\", 6, 8})"}},
+        {2, 27, ByteWriter().U8(1), {}},
+        {2, 29, ByteWriter().U32(7).U8(2), {"SceneActorManager.SetActorMarker(7, 2)"}},
+        {2, 30, ByteWriter().U8(0), {"SceneAreaManager.Clear(1)"}},
+        {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {"SceneAreaManager.AddArea(4, {1, 2, 3, 4, 5, 6})"}},
+        {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.LoadSpots([{9, 2, 0, 0}])"}},
+        {2, 32, ByteWriter().U16(9).U8(1), {"SceneSpotManager.RemoveSpot(9)"}},
+        {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.AddSpot({9, 2, 0, 0})"}},
+        {2, 33, ByteWriter().U16(3).U16(0).U8(1).Fixed("x", 16), {}},
+        {2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16), {"SceneUnitManager.SetUnitLabel(3, 5, 1, \"Gate\")"}},
+    });
+    // (2,21) result 1 needs the player's actor; (2,34) moves it and shows text 230765.
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    Deliver(2, 21, ByteWriter().U8(1));
+    EXPECT_EQ(TakeCalls(), Lines{"SceneActor.StopMove()"});
+    UseTexts({230765});
+    Deliver(2, 34, ByteWriter().U32(0).U32(0));
+    EXPECT_EQ(TakeCalls(), Lines{"SceneActorManager.MoveActorBy(0, -1, 0, 0, 0)"});
+    EXPECT_EQ(TakeMessages(), Lines{"7:T230765"});
+    // The player's own actor always enters, with its value kept first.
+    const Bytes own = ByteWriter().U32(0).Fixed("Me", 16).U8(1).U32(0).U32(0).U16(2).Raw(Bytes(12, 0)).Fixed("", 16).U8(0).U16(0);
+    Deliver(2, 4, own);
+    const Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].substr(0, 33), "ConditionWatchCtrl.KeepActorValue");
+    // While the home scene is blocked (2,26) reads nothing.
+    HomeSceneManager::Instance()->blocked = 1;
+    Deliver(2, 26, actor);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(FeatureReplyTest2, SystemReplies)
+{
+    Run({
+        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)", "Win79Ctrl.TryShow(50)"}},
+        {11, 1, ByteWriter().U8(0).U8(0), {"Win79Ctrl.TryShow(50)"}},
+        {99, 1, ByteWriter().U8(1).U32(1).U32(2).Str("x").U32(3).U32(4), {}},
+        {99, 2, ByteWriter().U8(1), {}},
+        {254, 1, ByteWriter().U8(4), {}},
+        {254, 10, ByteWriter().U8(0), {}},
+        {254, 10, ByteWriter().U8(1).Raw(Bytes(RoleDetailRecord::PackedSize(), 0)), {}},
+    });
+    // 254:10 shows the detail in window 15 while it is loaded.
+    LoadWindow(15, false);
+    Deliver(254, 10, ByteWriter().U8(1).Raw(Bytes(RoleDetailRecord::PackedSize(), 0)));
+    const Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].substr(0, 27), "RoleDetailView.ShowDetail({");
+    // Repeating the same second flag leaves Win77Ctrl as it is.
+    Win77Ctrl::Instance()->activeFlag = true;
+    Deliver(11, 1, ByteWriter().U8(0).U8(1));
+    EXPECT_EQ(TakeCalls(), Lines{"Win79Ctrl.TryShow(50)"});
+}
+} // namespace
+} // namespace Game

@@ -1,0 +1,326 @@
+// The message box (window 1) through the dialog shortcuts, as game code drives it.
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Slider.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
+#include "Tests/Game/UI/Windows/WindowTestSupport.h"
+
+using namespace Game;
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::Ref;
+using System::String;
+
+namespace
+{
+class MessageBoxTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        scene = WindowFixtures::MakeMessageBox(canvas);
+        box = scene.box;
+        manager->RegisterWindow(box);
+        MessageBoxWindow::ServerClock = [this] { return now; };
+    }
+    void TearDown() override
+    {
+        MessageBoxWindow::ServerClock = nullptr;
+        WindowTest::TearDown();
+    }
+    bool Active(const Ref<Component>& c) { return c->get_gameObject()->get_activeSelf(); }
+    bool Shown() { return manager->IsWindowShown(1); }
+    std::string TextOf(const Ref<Text>& t) { return t->get_text()->ToUtf8(); }
+    void Press(int layout, int index) { scene.buttons[layout][index]->Press(); }
+    Ref<Sprite> Icon() { return UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4)); }
+    Ref<Slider> AmountSlider() { return box->amountSlider; }
+
+    WindowFixtures::MessageBoxScene scene;
+    Ref<MessageBoxWindow> box;
+    System::DateTime now = System::DateTime::FromTicks(638000000000000000LL, System::DateTimeKind::Local);
+};
+} // namespace
+
+TEST_F(MessageBoxTest, ElementsAreFoundByNameUnderTheirLayouts)
+{
+    EXPECT_TRUE(box->amountSlider);
+    EXPECT_EQ(box->itemsContent->get_transform()->get_parent()->get_gameObject()->get_name()->ToUtf8(), "MsgItems");
+    ASSERT_EQ(box->itemSlots->GetLength(), 2);
+    EXPECT_EQ((*box->itemSlots)[1]->get_gameObject()->get_name()->ToUtf8(), "ItemSlot1");
+    EXPECT_TRUE((*box->itemIcons)[1]);
+    EXPECT_TRUE(box->itemAmountIcon1);
+    EXPECT_EQ(box->checkBoxItem.closeButton.Get(), scene.buttons[5][0].Get());
+    EXPECT_TRUE(box->checkBoxItem.checkBox);
+    EXPECT_EQ(box->input.title->get_transform()->get_parent()->get_gameObject()->get_name()->ToUtf8(), "MsgInput");
+    EXPECT_EQ(box->input.button1.Get(), scene.buttons[6][1].Get());
+    EXPECT_EQ(box->GetButton2Home().x, box->plainButton2Rect->get_localPosition().x);
+    EXPECT_EQ(box->GetWindowId(), 1);
+    EXPECT_FALSE(box->CachedGameObject()->get_activeSelf());
+}
+
+TEST_F(MessageBoxTest, TwoButtonsHideTheMiddleOneAndCentreTheSecondThreeButtonsRestoreThem)
+{
+    const Vector3 home = box->GetButton2Home();
+    GameUtil::ShowDialog(S("Title"), S("Body"), Note("close"), 1, Note("ok"), 2, String::Empty(), 4);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Active(box->plainRoot));
+    EXPECT_FALSE(Active(box->amountRoot));
+    EXPECT_FALSE(Active(box->plainButton1));
+    EXPECT_EQ(box->plainButton2Rect->get_localPosition().x, 0.0f);
+    EXPECT_EQ(box->plainButton2Rect->get_localPosition().y, home.y);
+    EXPECT_EQ(TextOf(box->plainButton2Label), "OK");
+    EXPECT_EQ(TextOf(box->plainTitle), "Title");
+    EXPECT_EQ(box->plainContent->get_alignment(), 4);
+
+    GameUtil::ShowDialog3(S("Three"), S("Body"), nullptr, 0, Note("one"), 7, String::Empty(), Note("two"), 8, S("Go"), 4);
+    EXPECT_TRUE(Active(box->plainButton1));
+    EXPECT_EQ(box->plainButton2Rect->get_localPosition().x, home.x);
+    EXPECT_EQ(TextOf(box->plainButton1Label), "Cancel");
+    EXPECT_EQ(TextOf(box->plainButton2Label), "Go");
+    Press(1, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"one:7"});
+    EXPECT_TRUE(box->IsCloseRequested());
+    EXPECT_TRUE(Shown()); // closes on the next frame
+    box->Update();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(box->PlainBinding(1)->GetTag(), -1);
+    EXPECT_FALSE(box->PlainBinding(1)->onClickWithTag);
+    EXPECT_EQ(TextOf(box->plainButton2Label), "OK"); // labels back to their defaults
+}
+
+TEST_F(MessageBoxTest, AHandlerThatShowsANewMessageKeepsTheBoxOpen)
+{
+    Ref<GameObjectEventHandler> again = GameObjectEventHandler::New([this](GameObjectRef sender, int32_t tag) {
+        calls.push_back("again:" + std::to_string(tag));
+        EXPECT_EQ(sender.Get(), box->CachedGameObject().Get());
+        GameUtil::ShowDialog(S("Second"), S("Body"), nullptr, 0, Note("second"), 3, String::Empty(), 4);
+        GameUtil::HideMessageBoxCloseButton();
+    });
+    GameUtil::ShowDialog(S("First"), S("Body"), nullptr, 0, again, 9, String::Empty(), 4);
+    Press(1, 2);
+    EXPECT_FALSE(box->IsCloseRequested());
+    EXPECT_TRUE(Active(box->plainClose)); // shown again after the click
+    box->Update();
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(TextOf(box->plainTitle), "Second");
+    Press(1, 2);
+    box->Update();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(calls, (std::vector<std::string>{"again:9", "second:3"}));
+}
+
+TEST_F(MessageBoxTest, AnEmptyTitleShowsNothingAndAMissingWindowIsLeftAlone)
+{
+    GameUtil::ShowDialog(String::Empty(), S("Body"), nullptr, 0, Note("ok"), 5, String::Empty(), 4);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(box->PlainBinding(2)->GetTag(), 5); // the buttons were set before the content refused
+    GameUtil::ShowInputDialog(nullptr, S("hint"), S("note"), S(""), 4, nullptr, 0, nullptr, 0, S(""));
+    EXPECT_FALSE(Shown());
+
+    // Without a loaded window 1 nothing happens and no handler ever runs.
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(scene.root.Get()));
+    EXPECT_FALSE(GameUtil::GetMessageBox());
+    GameUtil::ShowDialog(S("T"), S("B"), Note("x"), 0, Note("y"), 0, String::Empty(), 4);
+    GameUtil::ShowSliderDialog(S("T"), S("{0}"), 1, 5, 2, Note("x"), Note("y"), S(""));
+    GameUtil::CloseMessageBox();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MessageBoxTest, MiddleLeftContentIsAsWideAsItsTextUntilTheClose)
+{
+    const float width = box->GetContentWidth();
+    EXPECT_EQ(width, 300.0f);
+    GameUtil::ShowDialog(S("T"), S("ABABAB"), nullptr, 0, nullptr, 0, String::Empty(), 3);
+    EXPECT_EQ(box->plainContent->get_rectTransform()->get_sizeDelta().x, box->plainContent->get_preferredWidth() + 4.0f);
+    EXPECT_NE(box->plainContent->get_rectTransform()->get_sizeDelta().x, width);
+    GameUtil::CloseMessageBox();
+    box->Update();
+    EXPECT_EQ(box->plainContent->get_rectTransform()->get_sizeDelta().x, width);
+}
+
+TEST_F(MessageBoxTest, ATimedMessageCountsDownAndClicksItsButtonWhenTheTimeIsUp)
+{
+    GameUtil::ShowTimedDialog(S("T"), S("B"), 1, 30, Note("close"), 0, Note("timeout"), 4, String::Empty(), S("Closes in {0}"), 4);
+    EXPECT_TRUE(box->IsTimed());
+    EXPECT_TRUE(Active(box->countdownText));
+    EXPECT_EQ(box->GetAutoClickIndex(), 2);
+    box->SetAutoClickIndex(3); // out of range: unchanged
+    EXPECT_EQ(box->GetAutoClickIndex(), 2);
+    box->Update();
+    EXPECT_EQ(TextOf(box->countdownText), "Closes in 01:30");
+    now = now.AddSeconds(1);
+    box->Update();
+    EXPECT_EQ(TextOf(box->countdownText), "Closes in 01:29");
+    now = now.AddSeconds(89);
+    box->Update();
+    EXPECT_TRUE(calls.empty()); // the end itself has not passed yet
+    now = now.AddSeconds(1);
+    box->Update();
+    EXPECT_EQ(calls, std::vector<std::string>{"timeout:4"});
+    EXPECT_FALSE(Shown()); // closed in the same frame
+    EXPECT_FALSE(box->IsTimed());
+    EXPECT_EQ(box->GetAutoClickIndex(), 0);
+    EXPECT_TRUE(String::IsNullOrEmpty(box->GetCountdownFormat()));
+
+    // Three buttons, timed in minutes; an hour or more shows only the minutes component.
+    GameUtil::ShowDialog3Ex(S("T"), S("B"), 0, nullptr, 0, nullptr, 0, S(""), nullptr, 0, S(""), S(""), 1, 4);
+    EXPECT_FALSE(box->IsTimed());
+    EXPECT_FALSE(Active(box->countdownText));
+    GameUtil::ShowDialog3Ex(S("T"), S("B"), 65, nullptr, 0, Note("one"), 1, S(""), nullptr, 0, S(""), S(""), 1, 4);
+    box->Update();
+    EXPECT_EQ(TextOf(box->countdownText), "05:00");
+    now = now.AddMinutes(65.5);
+    box->Update();
+    EXPECT_EQ(calls.back(), "one:1");
+}
+
+TEST_F(MessageBoxTest, ItemSlotsCentreTheFirstWithoutASecondIconAndKeepOldTextsForEmptyOnes)
+{
+    const Vector3 home0 = (*box->itemSlots)[0]->get_localPosition();
+    const Vector3 pos1 = (*box->itemSlots)[1]->get_localPosition();
+    Ref<Sprite> icon = Icon();
+    GameUtil::ShowIconDialog(S("Items"), S("Take them"), S("Gold"), icon, S("10"), S("Wood"), icon, S("5"), Note("x"), 1,
+                             nullptr, 0, S(""), Note("ok"), 2, S(""));
+    EXPECT_TRUE(Active(box->itemsRoot));
+    EXPECT_FALSE(Active(box->plainRoot));
+    EXPECT_TRUE(Active((*box->itemSlots)[1]));
+    EXPECT_EQ((*box->itemSlots)[0]->get_localPosition().x, home0.x);
+    EXPECT_FALSE(Active(box->itemsButton1)); // no handler for the middle button
+    EXPECT_EQ((*box->itemIcons)[0]->get_sprite().Get(), icon.Get());
+
+    GameUtil::ShowIconDialog(S("Items"), S(""), S("Iron"), icon, S(""), S(""), nullptr, S(""), nullptr, 0, Note("mid"), 3,
+                             S(""), nullptr, 0, S(""));
+    EXPECT_FALSE(Active((*box->itemSlots)[1]));
+    EXPECT_EQ((*box->itemSlots)[0]->get_localPosition().x, (home0.x + pos1.x) * 0.5f);
+    EXPECT_EQ(TextOf(box->itemsContent), "Take them");
+    EXPECT_EQ(TextOf((*box->itemNames)[0]), "Iron");
+    EXPECT_EQ(TextOf((*box->itemCounts)[0]), "10");
+    EXPECT_TRUE(Active(box->itemsButton1));
+    Press(3, 1);
+    box->Update();
+    EXPECT_EQ(calls, std::vector<std::string>{"mid:3"});
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(MessageBoxTest, TheAmountSliderStartsClampedStepsWithinItsRangeAndReportsItsValue)
+{
+    struct Case
+    {
+        int32_t start, expected;
+    };
+    for (Case c : {Case{0, 1}, Case{99, 10}, Case{4, 4}})
+    {
+        GameUtil::ShowSliderDialog(S("Amount"), S("{0} pieces"), 1, 10, c.start, Note("x"), Note("ok"), S(""));
+        EXPECT_EQ(AmountSlider()->get_value(), float(c.expected)) << c.start;
+        EXPECT_EQ(TextOf(box->amountValue), std::to_string(c.expected) + " pieces");
+    }
+    GameUtil::ShowSliderDialog(S("Amount"), S("{0}"), 1, 10, 2, Note("x"), Note("ok"), S(""));
+    box->StepAmount(false);
+    box->StepAmount(false);
+    EXPECT_EQ(AmountSlider()->get_value(), 1.0f);
+    EXPECT_EQ(TextOf(box->amountValue), "1");
+    box->StepAmount(true);
+    EXPECT_EQ(TextOf(box->amountValue), "2");
+    EXPECT_EQ(TextOf(box->amountButton1Label), "OK");
+    Press(2, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"ok:2"});
+    box->Update();
+    EXPECT_FALSE(Shown());
+
+    // An empty value format shows the box's own title and format.
+    GameUtil::ShowSliderDialog(S("Ignored"), String::Empty(), 0, 3, 3, nullptr, nullptr, S(""));
+    EXPECT_EQ(box->amountTitle->get_text()->ToUtf8(), String::New(MessageBoxWindow::kAmountTitle)->ToUtf8());
+    EXPECT_EQ(TextOf(box->amountValue), "3");
+}
+
+TEST_F(MessageBoxTest, ItemAmountStepsReportToTheThirdHandlerAndLeaveTheBoxOpen)
+{
+    Ref<Sprite> icon = Icon();
+    GameUtil::ShowItemAmountDialog(S("Exchange"), S("x{0}"), 1, 5, 1, S("Gold"), S("Gem"), icon, icon, S("100"), S("1"),
+                                   Note("close"), Note("ok"), S(""), Note("step"));
+    EXPECT_TRUE(Active(box->itemAmountRoot));
+    box->StepItemAmount(true);
+    box->StepItemAmount(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"step:2", "step:3"}));
+    EXPECT_FALSE(box->IsCloseRequested());
+    GameUtil::SetItemAmountCounts(S("300"), S(""));
+    EXPECT_EQ(TextOf(box->itemAmountCount0), "300");
+    EXPECT_EQ(TextOf(box->itemAmountCount1), "1");
+    EXPECT_EQ(TextOf(box->itemAmountValue), "x3");
+    Press(4, 1);
+    EXPECT_EQ(calls.back(), "ok:3");
+    box->Update();
+    EXPECT_FALSE(Shown());
+    // Without a second icon the first slot is centred.
+    GameUtil::ShowItemAmountDialog(S("Exchange"), S("x{0}"), 1, 5, 1, S(""), S(""), icon, nullptr, S(""), S(""), nullptr,
+                                   nullptr, S(""), nullptr);
+    EXPECT_FALSE(Active(box->itemAmountSlot1));
+}
+
+TEST_F(MessageBoxTest, CheckBoxButtonsAddAThousandWhileChecked)
+{
+    Ref<Sprite> icon = Icon();
+    for (bool checked : {false, true})
+    {
+        calls.clear();
+        for (int index : {0, 1, 2})
+        {
+            GameUtil::ShowCheckBoxItemDialog(S("Confirm"), S("Sure?"), S("Gold"), icon, S("3"), Note("b0"), 5, Note("b1"), 5,
+                                             S(""), Note("b2"), 5, S(""));
+            EXPECT_TRUE(Active(box->checkBoxItem.slotRoot));
+            box->checkBoxItem.checkBox->set_checked(checked);
+            Press(5, index);
+            box->Update();
+        }
+        const std::string plus = checked ? "1005" : "5";
+        EXPECT_EQ(calls, (std::vector<std::string>{"b0:5", "b1:" + plus, "b2:" + plus})) << checked;
+    }
+    EXPECT_EQ(TextOf(box->checkBoxItem.checkBoxLabel), "Do not ask again");
+    // An empty check text hides the item row; the box starts unchecked.
+    GameUtil::ShowCheckBoxItemDialog(S("Confirm"), S(""), S(""), nullptr, S(""), nullptr, 0, nullptr, 0, S(""), nullptr, 0, S(""));
+    EXPECT_FALSE(Active(box->checkBoxItem.slotRoot));
+    EXPECT_FALSE(box->checkBoxItem.checkBox->get_checked());
+    EXPECT_FALSE(Active(box->checkBoxItem.button1));
+}
+
+TEST_F(MessageBoxTest, AnInputReportsItsTextOrTheHintWhenEmpty)
+{
+    std::vector<std::string> got;
+    Ref<TextInputHandler> record = TextInputHandler::New([&got](GameObjectRef, int32_t tag, Ref<String> text) {
+        got.push_back(std::to_string(tag) + ":" + text->ToUtf8());
+    });
+    GameUtil::ShowInputDialog(S("Name"), S("Nameless"), S("Up to 8"), S(""), 8, record, 1, record, 2, S(""));
+    EXPECT_TRUE(Active(box->input.root));
+    EXPECT_EQ(box->input.input->get_characterLimit(), 8);
+    EXPECT_EQ(TextOf(box->input.second), "Up to 8");
+    Press(6, 1);
+    box->Update();
+    GameUtil::ShowInputDialog(S("Name"), S("Nameless"), S(""), S("Bob"), 8, record, 1, record, 2, S(""));
+    Press(6, 1);
+    box->Update();
+    EXPECT_EQ(got, (std::vector<std::string>{"2:Nameless", "2:Bob"}));
+    EXPECT_EQ(box->input.input->get_characterLimit(), 0); // reset by the close
+    EXPECT_EQ(TextOf(box->input.hint), "");
+}
+
+TEST_F(MessageBoxTest, TheLowerLayersDialogAndMessageReachTheWindows)
+{
+    Ui::InstallSharedWindows();
+    bool pressed = false;
+    Game::GameUtil::ShowDialog(S("Notice"), S("The network cannot be reached."), S("Retry"), [&pressed] { pressed = true; }, 4);
+    Game::GameUtil::HideMessageBox();
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(Active(box->plainButton1));
+    EXPECT_FALSE(Active(box->plainClose));
+    EXPECT_EQ(TextOf(box->plainButton2Label), "Retry");
+    Press(1, 2);
+    box->Update();
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(Shown());
+    Ui::UIManager::SetSharedWindows(nullptr);
+}

@@ -1,0 +1,229 @@
+// The notice window (window 5): tips, marquee, banner and slide panel on an injected frame time.
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
+#include "Tests/Game/UI/Windows/WindowTestSupport.h"
+
+#include <cmath>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using System::Ref;
+using System::String;
+
+namespace
+{
+struct FixedClock final : GameClock::Source
+{
+    float dt = 0.25f;
+    float Time() override { return 0; }
+    float RealTime() override { return 0; }
+    float DeltaTime() override { return dt; }
+};
+
+class NoticeWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        previousClock = GameClock::CurrentSource();
+        GameClock::SetSource(&clock);
+        // Tables with one unrelated row each (a table never built cannot be read).
+        EffectRow row{};
+        row.id = 1;
+        EffectDisplayRow display{};
+        display.id = 1;
+        ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({row}));
+        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
+        scene = WindowFixtures::MakeNoticeWindow(canvas);
+        window = scene.window;
+        manager->RegisterWindow(window);
+        manager->Open(5, System::Array<int32_t>::New(0));
+        Ui::InstallSharedWindows(); // ShowMessageWithId comes through the manager's game UI
+    }
+    void TearDown() override
+    {
+        Ui::UIManager::SetSharedWindows(nullptr);
+        GameClock::SetSource(previousClock);
+        Tweening::Tweens::Update(100.0f); // ends the rise tweens of this test
+        WindowTest::TearDown();
+    }
+    // One frame: the window's notices, then the tween kit, both on the fixed frame time.
+    void Frame()
+    {
+        window->UpdateNotices();
+        Tweening::Tweens::Update(clock.dt);
+    }
+    Ref<NoticeWindow::TipSlot> Slot(int i) { return window->GetTipSlot(i); }
+    std::string SlotText(int i) { return Slot(i)->text->get_text()->ToUtf8(); }
+    float MarqueeX() { return window->marqueeText->get_transform()->get_localPosition().x; }
+
+    FixedClock clock;
+    GameClock::Source* previousClock = nullptr;
+    WindowFixtures::NoticeScene scene;
+    Ref<NoticeWindow> window;
+};
+} // namespace
+
+TEST_F(NoticeWindowTest, TipsAreQueuedOnceInARowAndOnlyTypesSevenToTwelveBringTheWindowUp)
+{
+    GameUtil::ShowMessage(7, S("ABA"));
+    GameUtil::ShowMessage(7, S("ABA"));
+    EXPECT_EQ(window->QueuedTips(), 1);
+    GameUtil::ShowMessage(7, S("B"));
+    GameUtil::ShowMessage(7, S("ABA"));
+    EXPECT_EQ(window->QueuedTips(), 3);
+    GameUtil::ShowMessage(7, String::Empty());
+    EXPECT_EQ(window->QueuedTips(), 3);
+
+    struct Case
+    {
+        int32_t type;
+        bool opens;
+    };
+    for (Case c : {Case{6, false}, Case{13, false}, Case{10, true}, Case{11, true}, Case{7, true}})
+    {
+        manager->Close(5, false);
+        GameUtil::ShowMessage(c.type, String::Empty());
+        EXPECT_EQ(manager->IsWindowShown(5), c.opens) << c.type;
+    }
+    EXPECT_FALSE(window->MarqueeRunning());
+    EXPECT_FALSE(window->BannerRunning());
+    EXPECT_FALSE(window->PanelRunning());
+}
+
+TEST_F(NoticeWindowTest, ATipComesUpRisesAndGoesAfterThreeSecondsTheNextWaitsForTwoAndAQuarter)
+{
+    window->QueueTip(S("AB"));
+    window->QueueTip(S("BA"));
+    EXPECT_FALSE(Slot(0)->IsVisible()); // bound hidden
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible());
+    EXPECT_EQ(SlotText(0), "AB");
+    EXPECT_FALSE(Slot(1)->IsVisible()); // slot 0 has just come up
+    const float backWidth = (*Slot(0)->graphics)[0]->get_rectTransform()->get_sizeDelta().x;
+    EXPECT_EQ(backWidth, Slot(0)->text->get_preferredWidth() + 20.0f);
+    EXPECT_EQ(Slot(0)->graphics->GetLength(), 2); // the background and the image under it
+
+    // Frames of 0.25 s: slot 0's elapsed time after frame n is 0.25 (n - 1).
+    std::vector<float> heights;
+    int secondShownAt = 0;
+    for (int n = 2; n <= 14; ++n)
+    {
+        Frame();
+        heights.push_back(Slot(0)->root->get_localPosition().y);
+        if (!secondShownAt && Slot(1)->IsVisible())
+            secondShownAt = n;
+    }
+    // Rising starts once more than 0.5 s have passed (frame 5) and takes 0.5 s.
+    EXPECT_EQ(heights[0], 0.0f);
+    EXPECT_EQ(heights[2], 0.0f);
+    EXPECT_NEAR(heights[3], 16.0f, 1e-3f);
+    EXPECT_NEAR(heights[4], 32.0f, 1e-3f);
+    // The second tip comes up when the first has been shown 2.25 s.
+    EXPECT_EQ(secondShownAt, 10);
+    EXPECT_EQ(SlotText(1), "BA");
+    // The first goes at 3 s and is back at the origin with an empty text.
+    EXPECT_FALSE(Slot(0)->IsVisible());
+    EXPECT_EQ(Slot(0)->root->get_localPosition().y, 0.0f);
+    EXPECT_EQ(SlotText(0), "");
+    for (int n = 0; n < 20; ++n)
+        Frame();
+    EXPECT_FALSE(window->TipsRunning());
+}
+
+TEST_F(NoticeWindowTest, MarqueeTextsRunPriorityFirstAcrossTheStrip)
+{
+    window->entryDistance = 1.0f;
+    GameUtil::ShowMessage(8, S("AAAA"));
+    Frame();
+    ASSERT_TRUE(window->IsMarqueeVisible());
+    const float start = 400 * 0.5f + window->marqueeText->get_preferredWidth() * 0.5f + 18.0f;
+    EXPECT_FLOAT_EQ(window->StartX(), start);
+    EXPECT_FLOAT_EQ(MarqueeX(), start);
+    GameUtil::ShowMessage(8, S("BBBB"));
+    GameUtil::ShowMessageWithPriority(8, S("AB"), true);
+    Frame();
+    EXPECT_FLOAT_EQ(MarqueeX(), start - 1.0f); // the fast speed until the slow-down point, one unit in
+    Frame();
+    EXPECT_FLOAT_EQ(MarqueeX(), start - 1.5f);
+    std::vector<std::string> order;
+    for (int n = 0; n < 5000 && window->MarqueeRunning(); ++n)
+    {
+        const bool before = window->IsMarqueeVisible();
+        Frame();
+        if (!before && window->IsMarqueeVisible())
+            order.push_back(window->marqueeText->get_text()->ToUtf8());
+        if (before && !window->IsMarqueeVisible())
+            EXPECT_LT(MarqueeX(), -window->StartX());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"AB", "BBBB"}));
+    EXPECT_FALSE(window->MarqueeRunning());
+}
+
+TEST_F(NoticeWindowTest, TheSlidePanelSlidesInHoldsAndSlidesOut)
+{
+    GameUtil::ShowMessageWithId(12, S("AB"), 0);
+    EXPECT_TRUE(window->IsPanelActive());
+    EXPECT_FALSE(window->panelIconFrame->get_activeSelf()); // id 0: no icon
+    EXPECT_EQ(window->panelText->get_text()->ToUtf8(), "AB");
+    const float w = window->panelRoot->get_sizeDelta().x;
+    std::vector<float> xs;
+    for (int n = 0; n < 18; ++n)
+    {
+        Frame();
+        xs.push_back(window->panelRoot->get_localPosition().x);
+    }
+    const std::vector<float> expected = {-w, -0.75f * w, -0.5f * w, -0.25f * w, 0, // in over 1 s
+                                         0, 0, 0, 0, 0, 0, 0, 0,                   // held 2 s
+                                         0, 0.25f * w, 0.5f * w, 0.75f * w, w};    // out over 1 s
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_FLOAT_EQ(xs[i], expected[i]) << i;
+    EXPECT_FALSE(window->IsPanelActive());
+    Frame();
+    EXPECT_FALSE(window->PanelRunning());
+    EXPECT_EQ(window->panelText->get_text()->ToUtf8(), "");
+}
+
+TEST_F(NoticeWindowTest, ABannerTakesItsNameAndIconFromTheEffectRowAndStaysThreeSeconds)
+{
+    EffectRow row{};
+    row.id = 40;
+    row.nameTextId = 700;
+    row.displayId = 41;
+    EffectDisplayRow display{};
+    display.id = 41;
+    display.iconNumber = 12;
+    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({row}));
+    ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
+    Ref<Sprite> icon = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
+    ObjectAPI::set_name(Ref<ZorvoEngine::Object>(icon.Get()), S("effect_0012"));
+    UISpriteLoader::AddSprite(icon);
+
+    GameUtil::ShowMessageWithId(9, S("Well done"), 40);
+    EXPECT_EQ(window->bannerIcon->get_sprite().Get(), icon.Get());
+    EXPECT_EQ(window->bannerName->get_text()->ToUtf8(), "Banner name");
+    EXPECT_EQ(window->bannerMessage->get_text()->ToUtf8(), "Well done");
+    // A row that is not there leaves name and icon; the text is still shown.
+    GameUtil::ShowMessageWithId(9, S("Again"), 999);
+    EXPECT_EQ(window->bannerName->get_text()->ToUtf8(), "Banner name");
+    EXPECT_EQ(window->bannerMessage->get_text()->ToUtf8(), "Again");
+    int frames = 0;
+    while (window->IsBannerActive() && frames < 100)
+    {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 13); // 12 frames of 0.25 s, then hidden
+    Frame();
+    EXPECT_FALSE(window->BannerRunning());
+    EXPECT_EQ(window->bannerMessage->get_text()->ToUtf8(), "");
+}

@@ -1,0 +1,392 @@
+// The audio engine rendered offline through the pull output: decoders, levels, pan, starts on the
+// DSP clock, pitch, ends, groups, user units, sample memory, banks, non-blocking opens and recording.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+#include "Platform/Audio/fmod.h"
+#include "Tools/AudioBank/AudioEncoders.h"
+
+namespace
+{
+class AudioEngineTest : public ::testing::Test
+{
+protected:
+    FMOD::System* system = nullptr;
+    static constexpr int kRate = 44100;
+
+    void SetUp() override
+    {
+        FMOD_StandIn_ClearInjectedFailures();
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1), FMOD_OK);
+        ASSERT_EQ(system->setDSPBufferSize(256, 4), FMOD_OK);
+        ASSERT_EQ(system->init(64, 0, nullptr), FMOD_OK);
+    }
+    void TearDown() override
+    {
+        if (system != nullptr)
+            system->release();
+    }
+    FMOD::Sound* Open(const AudioBank::Bytes& bytes, FMOD_MODE mode)
+    {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = unsigned(bytes.size());
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &info, &sound), FMOD_OK);
+        return sound;
+    }
+    // Whole DSP blocks, so that what a call asks for is mixed after the settings made before it.
+    std::vector<float> Render(unsigned frames)
+    {
+        frames = (frames + 255) / 256 * 256;
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(system->mixOutput(out.data(), frames), FMOD_OK);
+        return out;
+    }
+};
+
+std::vector<float> Ramp(int frames) // mono, exactly representable in 16 bits
+{
+    std::vector<float> v(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        v[size_t(i)] = float((i % 200) - 100) / 256.0f;
+    return v;
+}
+
+TEST_F(AudioEngineTest, DecodedWavPassesThroughSampleForSample)
+{
+    std::vector<float> tone = AudioBank::Tone(2, kRate, 1000, 440.0f, 0.5f);
+    // 16-bit quantisation of the encoder is what the engine reads back.
+    std::vector<float> expected(tone.size());
+    for (size_t i = 0; i < tone.size(); ++i)
+        expected[i] = float(int16_t(std::lrint(tone[i] * 32768.0f))) / 32768.0f;
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(tone, 2, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    std::vector<float> out = Render(1200);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], expected[i]) << i;
+    for (size_t i = expected.size(); i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f);
+    bool playing = true;
+    system->update();
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST_F(AudioEngineTest, EightAndTwentyFourBitAndFloatWavsDecode)
+{
+    std::vector<float> ramp = Ramp(300);
+    for (int bits : {8, 24, 32})
+    {
+        FMOD::Sound* sound = Open(AudioBank::EncodeWav(ramp, 1, kRate, bits), FMOD_CREATESAMPLE | FMOD_2D);
+        FMOD_SOUND_FORMAT format;
+        int channels = 0, soundBits = 0;
+        ASSERT_EQ(sound->getFormat(nullptr, &format, &channels, &soundBits), FMOD_OK);
+        EXPECT_EQ(soundBits, bits);
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        std::vector<float> out = Render(300);
+        float tolerance = bits == 8 ? 1.0f / 128.0f : 1e-6f;
+        for (size_t i = 0; i < 300; ++i)
+            ASSERT_NEAR(out[i * 2] / 0.70710677f, ramp[i], tolerance) << bits << " " << i;
+        sound->release();
+    }
+}
+
+TEST_F(AudioEngineTest, VolumePanMuteAndPause)
+{
+    std::vector<float> ones(600, 0.5f);
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(ones, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+    channel->setVolume(0.5f);
+    channel->setPan(-1.0f);
+    channel->setPaused(false);
+    std::vector<float> out = Render(100);
+    EXPECT_NEAR(out[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(out[1], 0.0f, 1e-6f);
+    channel->setPan(1.0f);
+    out = Render(100);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(out[1], 0.25f, 1e-6f);
+    channel->setMute(true);
+    out = Render(50);
+    EXPECT_EQ(out[1], 0.0f);
+    channel->setMute(false);
+    channel->setPaused(true);
+    unsigned before = 0, after = 0;
+    channel->getPosition(&before, FMOD_TIMEUNIT_PCM);
+    out = Render(100);
+    channel->getPosition(&after, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(AudioEngineTest, StartDelayLandsOnTheExactDSPClockSample)
+{
+    std::vector<float> ones(400, 0.5f);
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(ones, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 300); // the second block, 44 frames in
+    unsigned hi = 0, lo = 0;
+    channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(lo, 300u);
+    channel->setPaused(false);
+    std::vector<float> out = Render(1000);
+    for (int f = 0; f < 1000; ++f)
+    {
+        float expected = f >= 300 && f < 700 ? 0.5f * 0.70710677f : 0.0f;
+        ASSERT_NEAR(out[size_t(f) * 2], expected, 1e-6f) << f;
+    }
+    system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(lo, 1024u); // four blocks of 256
+}
+
+TEST_F(AudioEngineTest, PitchResamplesLinearly)
+{
+    std::vector<float> ramp = Ramp(200);
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(ramp, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+    channel->setFrequency(kRate * 0.5f);
+    std::vector<float> out = Render(300);
+    for (int f = 0; f < 300; ++f)
+    {
+        double p = f * 0.5;
+        int i = int(p);
+        float a = ramp[size_t(i)], b = i + 1 < 200 ? ramp[size_t(i) + 1] : 0.0f;
+        float expected = (a + (b - a) * float(p - i)) * 0.70710677f;
+        ASSERT_NEAR(out[size_t(f) * 2], expected, 1e-6f) << f;
+    }
+}
+
+TEST_F(AudioEngineTest, LoopingSoundWrapsAndEndCallbackComesInUpdate)
+{
+    static int ends = 0;
+    ends = 0;
+    std::vector<float> ramp = Ramp(100);
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(ramp, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D | FMOD_LOOP_NORMAL);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+    channel->setCallback([](FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*) -> FMOD_RESULT {
+        ends += type == FMOD_CHANNEL_CALLBACKTYPE_END;
+        return FMOD_OK;
+    });
+    std::vector<float> out = Render(250);
+    for (int f = 0; f < 250; ++f)
+        ASSERT_NEAR(out[size_t(f) * 2], ramp[size_t(f % 100)] * 0.70710677f, 1e-6f);
+    channel->setMode(FMOD_LOOP_OFF);
+    Render(512);
+    EXPECT_EQ(ends, 0);
+    system->update();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(AudioEngineTest, StopCallsTheEndCallbackBeforeItReturns)
+{
+    static int ends = 0;
+    ends = 0;
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(Ramp(100), 1, kRate), FMOD_CREATESAMPLE);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+    channel->setCallback([](FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE, void*, void*) -> FMOD_RESULT {
+        ++ends;
+        return FMOD_OK;
+    });
+    EXPECT_EQ(channel->stop(), FMOD_OK);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(channel->setVolume(1.0f), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST_F(AudioEngineTest, GroupVolumeAndUserUnitShapeTheMix)
+{
+    std::vector<float> ones(600, 0.5f);
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(ones, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("G", &group), FMOD_OK);
+    group->setVolume(0.5f);
+    FMOD_DSP_DESCRIPTION desc{};
+    desc.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int inch, int) -> FMOD_RESULT {
+        for (unsigned i = 0; i < length * unsigned(inch); ++i)
+            out[i] = -in[i];
+        return FMOD_OK;
+    };
+    FMOD::DSP* invert = nullptr;
+    ASSERT_EQ(system->createDSP(&desc, &invert), FMOD_OK);
+    ASSERT_EQ(group->addDSP(invert, nullptr), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    std::vector<float> out = Render(10);
+    EXPECT_NEAR(out[0], -0.25f * 0.70710677f, 1e-6f);
+    invert->setBypass(true);
+    out = Render(10);
+    EXPECT_NEAR(out[0], 0.25f * 0.70710677f, 1e-6f);
+    group->setMute(true);
+    out = Render(10);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(AudioEngineTest, LockWrapsPastTheEndOfTheSample)
+{
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(Ramp(100), 1, kRate), FMOD_CREATESAMPLE);
+    void *p1, *p2;
+    unsigned l1, l2;
+    ASSERT_EQ(sound->lock(160, 100, &p1, &p2, &l1, &l2), FMOD_OK);
+    EXPECT_EQ(l1, 40u);
+    EXPECT_EQ(l2, 60u);
+    EXPECT_EQ(sound->unlock(p1, p2, l1, l2), FMOD_OK);
+}
+
+TEST_F(AudioEngineTest, OggAndMp3DecodeToTheirLengthAndLevel)
+{
+    std::vector<float> tone = AudioBank::Tone(1, kRate, kRate, 1000.0f, 0.5f);
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        AudioBank::Bytes bytes = kind == 0 ? AudioBank::EncodeOgg(tone, 1, kRate) : AudioBank::EncodeMp3(tone, 1, kRate);
+        FMOD::Sound* sound = Open(bytes, FMOD_CREATESAMPLE | FMOD_2D);
+        ASSERT_NE(sound, nullptr);
+        FMOD_SOUND_TYPE type;
+        sound->getFormat(&type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(type, kind == 0 ? FMOD_SOUND_TYPE_OGGVORBIS : FMOD_SOUND_TYPE_MPEG);
+        unsigned length = 0;
+        sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+        EXPECT_NEAR(double(length), double(kRate), kind == 0 ? 0.0 : 1152.0) << kind;
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        std::vector<float> out = Render(kRate / 2);
+        double energy = 0;
+        for (int f = kRate / 4; f < kRate / 2; ++f)
+            energy += double(out[size_t(f) * 2]) * out[size_t(f) * 2];
+        double rms = std::sqrt(energy / (kRate / 4)) / 0.70710677;
+        EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.02) << kind;
+        sound->release();
+    }
+}
+
+TEST_F(AudioEngineTest, BanksOpenTheirEntriesAsSubSounds)
+{
+    std::vector<AudioBank::BankEntry> entries = {{"a.wav", AudioBank::EncodeWav(Ramp(100), 1, kRate)},
+                                                 {"b.wav", AudioBank::EncodeWav(Ramp(300), 2, 22050)}};
+    FMOD::Sound* bank = Open(AudioBank::WriteBank(entries), FMOD_CREATESAMPLE);
+    int count = 0;
+    ASSERT_EQ(bank->getNumSubSounds(&count), FMOD_OK);
+    EXPECT_EQ(count, 2);
+    FMOD::Sound* sub = nullptr;
+    ASSERT_EQ(bank->getSubSound(1, &sub), FMOD_OK);
+    int channels = 0;
+    float frequency = 0;
+    unsigned length = 0;
+    sub->getFormat(nullptr, nullptr, &channels, nullptr);
+    sub->getDefaults(&frequency, nullptr, nullptr, nullptr);
+    sub->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(frequency, 22050.0f);
+    EXPECT_EQ(length, 150u);
+    EXPECT_EQ(bank->getSubSound(2, &sub), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(system->playSound(FMOD_CHANNEL_FREE, bank, false, nullptr), FMOD_ERR_SUBSOUNDS);
+}
+
+TEST_F(AudioEngineTest, DamagedDataIsRefused)
+{
+    AudioBank::Bytes wav = AudioBank::EncodeWav(Ramp(100), 1, kRate);
+    AudioBank::Bytes noFormat = wav;
+    noFormat[20] = 7; // an unknown sample encoding
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = unsigned(noFormat.size());
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(noFormat.data()), FMOD_OPENMEMORY, &info, &sound), FMOD_ERR_FORMAT);
+    AudioBank::Bytes junk(64, 0x55);
+    info.length = unsigned(junk.size());
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(junk.data()), FMOD_OPENMEMORY, &info, &sound), FMOD_ERR_FORMAT);
+    AudioBank::Bytes cut(wav.begin(), wav.begin() + 44 + 50); // the data chunk claims more than is there
+    info.length = unsigned(cut.size());
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(cut.data()), FMOD_OPENMEMORY, &info, &sound), FMOD_OK);
+    unsigned length = 0;
+    sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(length, 25u);
+    EXPECT_EQ(system->createSound("/nonexistent/file.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+}
+
+TEST_F(AudioEngineTest, NonBlockingOpenBecomesReady)
+{
+    char path[] = "/tmp/zorvo-audio-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(AudioBank::WriteFile(path, AudioBank::EncodeWav(Ramp(100), 1, kRate)));
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(path, FMOD_NONBLOCKING | FMOD_CREATESAMPLE, nullptr, &sound), FMOD_OK);
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+    for (int i = 0; i < 2000 && state == FMOD_OPENSTATE_LOADING; ++i)
+    {
+        sound->getOpenState(&state, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+    FMOD::Sound* broken = nullptr;
+    ASSERT_EQ(system->createSound("/nonexistent/x.wav", FMOD_NONBLOCKING, nullptr, &broken), FMOD_OK);
+    state = FMOD_OPENSTATE_LOADING;
+    for (int i = 0; i < 2000 && state == FMOD_OPENSTATE_LOADING; ++i)
+    {
+        broken->getOpenState(&state, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(state, FMOD_OPENSTATE_ERROR);
+    unlink(path);
+}
+
+TEST_F(AudioEngineTest, RecordingFillsTheTargetFromTheTestDriver)
+{
+    const char* names[] = {"Mic", "Mic"};
+    FMOD_CAPS caps[] = {FMOD_CAPS_OUTPUT_FORMAT_PCM16, FMOD_CAPS_OUTPUT_FORMAT_PCMFLOAT};
+    FMOD_StandIn_SetTestRecordDrivers(2, names, caps);
+    int drivers = 0;
+    system->getRecordNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 2);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 512 * 4;
+    FMOD::Sound* target = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_SOFTWARE, &info, &target), FMOD_OK);
+    ASSERT_EQ(system->recordStart(1, target, false), FMOD_OK);
+    std::vector<float> input(512);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = float(i) / 1024.0f;
+    FMOD_StandIn_PushRecordSamples(1, input.data(), unsigned(input.size()));
+    Render(1024);
+    bool recording = true;
+    system->isRecording(1, &recording);
+    EXPECT_FALSE(recording); // a non-looping recording ends when the sound is full
+    void *p1, *p2;
+    unsigned l1, l2;
+    ASSERT_EQ(target->lock(0, 512 * 4, &p1, &p2, &l1, &l2), FMOD_OK);
+    EXPECT_EQ(static_cast<float*>(p1)[300], 300.0f / 1024.0f);
+    target->unlock(p1, p2, l1, l2);
+    FMOD_StandIn_SetTestRecordDrivers(-1, nullptr, nullptr);
+}
+
+TEST_F(AudioEngineTest, InjectedInitFailureIsReported)
+{
+    FMOD::System* other = nullptr;
+    FMOD::System_Create(&other);
+    other->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    FMOD_StandIn_InjectFailure("init", FMOD_ERR_OUTPUT_INIT, 1);
+    EXPECT_EQ(other->init(32, 0, nullptr), FMOD_ERR_OUTPUT_INIT);
+    EXPECT_EQ(other->init(32, 0, nullptr), FMOD_OK);
+    other->release();
+    EXPECT_STREQ(FMOD_ErrorString(25), "The data is of an unsupported file or audio format.");
+    EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
+}
+} // namespace

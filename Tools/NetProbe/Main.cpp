@@ -1,0 +1,283 @@
+// netprobe: logs in to a game server headless and prints every reply it gets with what the reply
+// changed in the player's state (roles with their computed power, amounts, flag counts, formations,
+// bag, counters, effects, position) and the calls it made into features not built yet.
+//
+//   netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] HOST:PORT
+//   netprobe [options] --scenario FILE      (a test game server in this process plays FILE)
+//
+// The windows named by --windows (default: the main window 2; "all": windows 1-800) count as loaded
+// and shown from the start; windows the game opens count from then on. The probe has no game
+// tables: the tables the replies look rows up in are empty, so a role's power comes from its own
+// record. The probe ends when no reply came for two seconds after the login, or after --seconds
+// (default 60).
+
+#include "Classes/Zorvo/Preferences.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/NetProbe/StateProbe.h"
+#include "Tools/TestGameServer/Scenario.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// "--windows all" loads and shows windows 1 to this.
+constexpr int32_t kLastWindow = 800;
+
+struct ProbeClock
+{
+    double time = 0;
+    int frame = 0;
+    float delta = 1.0f / 30.0f;
+};
+ProbeClock gClock;
+
+class ProbeFrameTime : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override { return gClock.time; }
+    double GetFrameTime() override { return gClock.time; }
+    double GetActiveTime() override { return gClock.time; }
+    int GetFrameCount() override { return gClock.frame; }
+    float GetDeltaTime() override { return gClock.delta; }
+};
+
+class ProbeGameClock : public Game::GameClock::Source
+{
+public:
+    float Time() override { return static_cast<float>(gClock.time); }
+    float RealTime() override { return static_cast<float>(gClock.time); }
+    float DeltaTime() override { return gClock.delta; }
+};
+
+// The windows and messages of the game, kept as lines for the reply that caused them.
+class ProbeGameUi final : public Game::IGameUi
+{
+public:
+    void ShowMessage(const System::Ref<System::String>& text, int32_t type) override
+    {
+        notes.push_back("message (type " + std::to_string(type) + "): " + Text(text));
+    }
+    void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                    const System::Ref<System::String>&, std::function<void()>, int32_t) override
+    {
+        notes.push_back("dialog: " + Text(title) + ": " + Text(body));
+    }
+    void HideMessageBox() override {}
+    void Open(int32_t id, const std::vector<int32_t>&) override { Show("opens", id); }
+    void Close(int32_t id) override
+    {
+        if (shown.erase(id) && id != Game::kWindowWaiting)
+            notes.push_back("window " + std::to_string(id) + " closes");
+    }
+    void Navigate(int32_t id, const std::vector<int32_t>&) override { Show("navigates to", id); }
+    bool IsShown(int32_t id) override { return shown.count(id) != 0; }
+    void Back() override {}
+    void BackTo(int32_t id) override { Show("goes back to", id); }
+    void ReplaceTop(int32_t id, const std::vector<int32_t>&) override { Show("replaces its top with", id); }
+    System::Ref<System::Object> GetWindow(int32_t id) override
+    {
+        auto it = loaded.find(id);
+        return it == loaded.end() ? System::Ref<System::Object>() : it->second;
+    }
+    void CloseAll() override { shown.clear(); }
+
+    void Load(int32_t id)
+    {
+        if (!loaded.count(id))
+            loaded[id] = System::String::New("window " + std::to_string(id));
+        shown.insert(id);
+    }
+    std::vector<std::string> TakeNotes() { return std::exchange(notes, {}); }
+
+    std::set<int32_t> shown;
+    std::map<int32_t, System::Ref<System::Object>> loaded;
+    std::vector<std::string> notes;
+
+private:
+    static std::string Text(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
+    void Show(const char* how, int32_t id)
+    {
+        Load(id);
+        if (id != Game::kWindowWaiting)
+            notes.push_back("the game " + std::string(how) + " window " + std::to_string(id));
+    }
+};
+
+void StartProbeEngine()
+{
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                               &RegisterMonoClasses};
+    startup.managerContext = false;
+    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+    ::StartEngine(startup);
+    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
+    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+    tags->ResetToDefaults();
+    SetManagerInSlot(kTagManager, tags);
+    static ProbeFrameTime frameTime;
+    static ProbeGameClock gameClock;
+    SetFrameTimeSource(&frameTime);
+    Game::GameClock::SetSource(&gameClock);
+}
+
+// One frame of the game: behaviours and routines, then the network, then the wait tracker.
+void ProbeFrame()
+{
+    gClock.frame += 1;
+    gClock.time += gClock.delta;
+    DelayedCallManager* calls = GetDelayedCallManager();
+    calls->Update(4);
+    GetFixedBehaviourManager().Update();
+    calls->Update(1);
+    GetBehaviourManager().Update();
+    calls->Update(2);
+    GetLateBehaviourManager().Update();
+    calls->Update(2);
+    calls->Update(32);
+    Game::NetManager::PumpReceive();
+    if (Game::NetManager::Queue())
+        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
+    Game::RequestWaitCtrl::Instance()->Tick(gClock.delta);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] "
+                         "(HOST:PORT | --scenario FILE)\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string server;
+    std::string scenarioFile;
+    std::string account = "alice";
+    std::string password = "probe";
+    std::string windows = "2";
+    int seconds = 60;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--scenario" && hasValue)
+            scenarioFile = argv[++i];
+        else if (a == "--account" && hasValue)
+            account = argv[++i];
+        else if (a == "--password" && hasValue)
+            password = argv[++i];
+        else if (a == "--windows" && hasValue)
+            windows = argv[++i];
+        else if (a == "--seconds" && hasValue)
+            seconds = std::atoi(argv[++i]);
+        else if (a.rfind("--", 0) != 0 && server.empty())
+            server = a;
+        else
+            return Usage();
+    }
+    if (server.empty() == scenarioFile.empty() || seconds <= 0)
+        return Usage();
+
+    StartProbeEngine();
+    InstallPreferenceSettingsStore();
+    ProbeGameUi ui;
+    if (windows == "all")
+        for (int32_t id = 1; id <= kLastWindow; ++id)
+            ui.Load(id);
+    std::stringstream list(windows == "all" ? std::string() : windows);
+    for (std::string id; std::getline(list, id, ',');)
+        if (!id.empty())
+            ui.Load(std::atoi(id.c_str()));
+    Tools::UseEmptyReplyTables();
+    Game::SetGameUi(&ui);
+    Game::NetManager::RegisterHandlers();
+    Tools::InstallReplyProbe([](const std::string& line) { std::printf("%s\n", line.c_str()); },
+                             [&ui] { return ui.TakeNotes(); });
+
+    Tools::TestGameServer local;
+    if (!scenarioFile.empty())
+    {
+        Tools::Scenario scenario;
+        std::string error;
+        if (!Tools::Scenario::Load(scenarioFile, scenario, error))
+        {
+            std::fprintf(stderr, "netprobe: %s\n", error.c_str());
+            return 1;
+        }
+        Tools::ApplyScenario(local, scenario);
+        if (!local.Start(0))
+        {
+            std::fprintf(stderr, "netprobe: no port on 127.0.0.1\n");
+            return 1;
+        }
+        server = "127.0.0.1:" + std::to_string(local.Port());
+    }
+    std::printf("netprobe: logging in to %s as %s\n", server.c_str(), account.c_str());
+    Game::ConfigTables::SetServerList({{1, "Probe", server}});
+    Game::PlayerData::Instance()->SetServerId(1);
+
+    Game::LoginCtrl* login = Game::LoginCtrl::Instance();
+    login->LoginWithAccount(account, password);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    auto lastReply = Clock::now();
+    int replies = 0;
+    bool loggedIn = false;
+    while (Clock::now() < end)
+    {
+        ProbeFrame();
+        if (Tools::ProbedReplyCount() != replies)
+        {
+            replies = Tools::ProbedReplyCount();
+            lastReply = Clock::now();
+        }
+        if (login->GetLoginState() && !loggedIn)
+        {
+            loggedIn = true;
+            std::printf("netprobe: in game\n");
+        }
+        if (!Game::NetManager::IsConnected() && !login->IsLoginPending())
+            break;
+        if (loggedIn && Clock::now() - lastReply > std::chrono::seconds(2))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const std::string& note : ui.TakeNotes())
+        std::printf("  %s\n", note.c_str());
+    std::printf("netprobe: %d replies%s\n", replies, loggedIn ? "" : ", never in game");
+    Tools::RemoveReplyProbe();
+    Game::LoginCtrl::SendLogout();
+    Game::SetGameUi(nullptr);
+    local.Stop();
+    return loggedIn ? 0 : 1;
+}
