@@ -12,39 +12,14 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tools/AnimationData/AnimationDataBuilder.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace mecanim;
 using namespace mecanim::animation;
 
 namespace
 {
-// A clip whose muscle clip animates the named animator values.
-AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*> attributes)
-{
-    AnimationData::AnimationClipRecord record;
-    record.name = name;
-    record.sampleRate = 30;
-    float value = 0;
-    for (const char* attribute : attributes)
-        record.floatCurves.push_back(AnimationData::MakeFloatCurve("", ClassID_Animator, attribute, {{0, value}, {1, value + 1}})), value += 10;
-    memory::ChainedAllocator allocator;
-    AnimationData::BuildMuscleClip(record, AnimationData::kStreamedForm, allocator);
-    FixtureWriteTransfer<false> write;
-    write.Transfer(record, "Base");
-    std::vector<uint8_t>& bytes = write.Bytes();
-    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-    MemoryCacheReader source(bytes.data(), bytes.size());
-    ReadTransfer read;
-    read.GetCache().Init(&source, 0, bytes.size());
-    clip->VirtualTransferRead(read);
-    read.GetCache().End();
-    clip->PostLoad(0);
-    return clip;
-}
-
 uint32_t Hash(const char* name) { return AnimationNameHash(name); }
 
 int32_t FloatValueOf(const AnimationSetBindings& bindings, const char* attribute)

@@ -1,0 +1,33 @@
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*> attributes)
+{
+    AnimationData::AnimationClipRecord record;
+    record.name = name;
+    record.sampleRate = 30;
+    float value = 0;
+    for (const char* attribute : attributes)
+        record.floatCurves.push_back(AnimationData::MakeFloatCurve("", ClassID_Animator, attribute, {{0, value}, {1, value + 1}})), value += 10;
+    memory::ChainedAllocator allocator;
+    AnimationData::BuildMuscleClip(record, AnimationData::kStreamedForm, allocator);
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    std::vector<uint8_t>& bytes = write.Bytes();
+    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    clip->VirtualTransferRead(read);
+    read.GetCache().End();
+    clip->PostLoad(0);
+    return clip;
+}
+
