@@ -158,9 +158,13 @@ void AnimationPlayable::Release()
 
 void AnimationPlayable::DestroyTree()
 {
+    // Inputs are unhooked before they go, so nothing below is reached again from here.
     for (int i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* in = GetAnimationInput(i))
+        {
+            Playable::Disconnect(i);
             in->DestroyTree();
+        }
     delete this;
 }
 

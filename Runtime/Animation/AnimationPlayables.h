@@ -2,6 +2,7 @@
 // The playables that produce a pose: a clip sampled through the binding set's tables, a mixer that
 // blends its inputs by weight, a layer mixer that stacks layers (override or additive, masked), and
 // a pose playable that presents a stored pose (the frozen pose of an interrupted cross-fade).
+#include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Core/AvatarRuntime.h"
 #include "Runtime/Animation/Core/HumanPose.h"
 #include "Runtime/Animation/Director/Playable.h"
@@ -12,6 +13,7 @@ namespace mecanim
 namespace animation
 {
 struct AnimationSetClip;
+struct StateMachineMemory;
 struct ClipMemory;
 struct ClipOutput;
 struct ClipMuscleConstant;
@@ -132,6 +134,9 @@ public:
     float cycleOffset = 0;
     bool writeDefaults = true;
     float timeScale = 1;
+    // The state that plays the clip (set by the state machine), for state information and events.
+    AnimatorStateInfo state;
+    const mecanim::animation::StateMachineMemory* stateMachineMemory = nullptr;
 
 private:
     void ReleaseClipMemory();

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Core/AnimationSet.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace mecanim;
+using namespace mecanim::animation;
+
+namespace
+{
+uint32_t Hash(const char* name) { return AnimationNameHash(name); }
+
+// Idle plays clip 0, Move clip 1 (each through a one-leaf blend tree); Idle goes to Move on the
+// trigger "Go" over a quarter of Idle; Move returns at its exit time 0.75 at once. Parameters: "Go",
+// and "Speed", which the clips also animate.
+ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a)
+{
+    ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
+    MakeArray(c->m_LayerArray, 1, a);
+    c->m_LayerArray[0].m_DefaultWeight = 1;
+    MakeArray(c->m_StateMachineArray, 1, a);
+    StateMachineConstant& machine = c->m_StateMachineArray[0];
+    machine.m_MotionSetCount = 1;
+    MakeArray(machine.m_StateConstantArray, 2, a);
+    const char* names[] = {"Idle", "Move"};
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        StateConstant& state = machine.m_StateConstantArray[s];
+        state.m_NameID = Hash(names[s]);
+        state.m_FullPathID = Hash(s == 0 ? "Base Layer.Idle" : "Base Layer.Move");
+        state.m_BlendTreeConstantIndexCount = 1;
+        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
+        state.m_BlendTreeConstantIndexArray[0] = 0;
+        MakeArray(state.m_BlendTreeConstantArray, 1, a);
+        MakeArray(state.m_BlendTreeConstantArray[0].m_NodeArray, 1, a);
+        state.m_BlendTreeConstantArray[0].m_NodeArray[0].m_ClipID = s;
+        state.m_BlendTreeConstantArray[0].m_NodeArray[0].m_Duration = 1;
+        MakeArray(state.m_TransitionConstantArray, 1, a);
+        TransitionConstant& t = state.m_TransitionConstantArray[0];
+        t.m_DestinationState = 1 - s;
+        if (s == 0)
+        {
+            MakeArray(t.m_ConditionConstantArray, 1, a);
+            t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
+            t.m_ConditionConstantArray[0].m_EventID = Hash("Go");
+            t.m_TransitionDuration = 0.25f;
+        }
+        else
+        {
+            t.m_HasExitTime = true;
+            t.m_ExitTime = 0.75f;
+        }
+    }
+    ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
+    values->m_Count = 3;
+    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, 3));
+    values->m_ValueArray[0] = ValueConstant{Hash("Go"), 0, kTriggerType, 0};
+    values->m_ValueArray[1] = ValueConstant{Hash("Speed"), 0, kFloatType, 0};
+    values->m_ValueArray[2] = ValueConstant{Hash("Count"), 0, kInt32Type, 0};
+    c->m_Values.Set(values);
+    return c;
+}
+
+// The controller asset over two clips, a playable running it and the output the graph fills.
+struct ControllerRig
+{
+    ControllerRig()
+    {
+        idle = MakeFloatClip("Idle", {"Speed"});          // Speed 0..1
+        move = MakeFloatClip("Move", {"Lean", "Speed"}); // Speed 10..11
+        controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
+        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
+        memory::ChainedAllocator chain;
+        controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        controller->PostLoad(0);
+        const AnimationSet& set = *controller->GetAnimationSetBindings()->animationSet;
+        context.valuesConstant = set.valuesConstant;
+        context.clips = set.clips;
+        context.clipCount = set.clipCount;
+        constant.valuesConstant = set.valuesConstant;
+        output = CreateAnimationOutputFor(context, allocator);
+        playable = new AnimatorControllerPlayable();
+        playable->SetBindContext(context);
+        playable->SetController(controller);
+    }
+    ~ControllerRig()
+    {
+        playable->DestroyTree();
+        DestroyPlayableEvaluationOutput(output, allocator);
+        DestroyObjectChecked(controller);
+        DestroyObjectChecked(idle);
+        DestroyObjectChecked(move);
+    }
+
+    // One frame of dt as the animator runs it: prepare, evaluate, mark the first evaluation done.
+    float Frame(float dt)
+    {
+        frame.previousTime = frame.time;
+        frame.time += dt;
+        ++frame.frameCount;
+        playable->PrepareFrame(frame);
+        playable->PrepareEvaluation(*output);
+        AnimationEvaluationInput input;
+        ClearAnimationOutput(constant, *output);
+        playable->Evaluate(constant, input, *output);
+        playable->MarkFirstEvalDone();
+        const AnimationSetBindings& bindings = *controller->GetAnimationSetBindings();
+        for (uint32_t i = 0; i < bindings.floatBindingCount; ++i)
+            if (bindings.floatBindings[i].attribute == Hash("Speed"))
+                return output->values->m_FloatValues.Get()[i];
+        return std::nanf("");
+    }
+    StateMachineMemory& Machine() { return playable->GetMemory()->StateMachine(0); }
+    AnimatorStateInfo State(int which = 0)
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(playable->GetAnimatorStateInfo(0, which, info));
+        return info;
+    }
+
+    memory::AnimationAllocator allocator{kMemAnimation};
+    AnimationClip* idle = nullptr;
+    AnimationClip* move = nullptr;
+    AnimatorController* controller = nullptr;
+    AnimationBindContext context;
+    AnimationEvaluationConstant constant;
+    AnimationOutput* output = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+    PlayerFrameData frame;
+};
+} // namespace
+
+TEST(AnimatorControllerPlayable, StatesPlayTheirClipsAndCrossFadeOnTheTrigger)
+{
+    ControllerRig rig;
+    ASSERT_EQ(rig.playable->GetLayerCount(), 1);
+    EXPECT_NEAR(rig.Frame(0.1f), 0.1f, 1e-4f);
+    EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Idle")));
+    EXPECT_NEAR(rig.Frame(0.1f), 0.2f, 1e-4f);
+
+    EXPECT_EQ(rig.playable->SetTrigger(Hash("Go")), kParameterSucceeded);
+    // The transition starts at a blend of 0; the trigger is used up.
+    EXPECT_NEAR(rig.Frame(0.1f), 0.3f, 1e-4f);
+    EXPECT_TRUE(rig.playable->IsLayerInTransition(0));
+    bool go = true;
+    EXPECT_EQ(rig.playable->GetBool(Hash("Go"), go), kParameterSucceeded);
+    EXPECT_FALSE(go);
+    EXPECT_EQ(rig.State(1).nameHash, int32_t(Hash("Move")));
+    // A blend of 0.4: Idle at 0.4 and Move at 0.1.
+    EXPECT_NEAR(rig.Frame(0.1f), 0.6f * 0.4f + 0.4f * 10.1f, 1e-3f);
+    EXPECT_NEAR(rig.Frame(0.1f), 0.2f * 0.5f + 0.8f * 10.2f, 1e-3f);
+    // Complete: Move alone; the next frame swaps the inputs.
+    EXPECT_NEAR(rig.Frame(0.1f), 10.3f, 1e-3f);
+    EXPECT_FALSE(rig.playable->IsLayerInTransition(0));
+    EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Move")));
+    EXPECT_EQ(rig.State(2).nameHash, int32_t(Hash("Idle")));
+    EXPECT_NEAR(rig.Frame(0.1f), 10.4f, 1e-3f);
+    EXPECT_EQ(rig.playable->GetMotionSetMixer(0, 0)->GetInput(1), nullptr);
+
+    // Move's exit time takes it back to Idle at once, Idle starting past 0 by the overshoot.
+    rig.Frame(0.3f);
+    EXPECT_NEAR(rig.Frame(0.1f), 0.05f, 1e-3f);
+    EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Idle")));
+}
+
+TEST(AnimatorControllerPlayable, GotoStateAndItsWarnings)
+{
+    ControllerRig rig;
+    rig.Frame(0.1f);
+    // Play "Move" at a third of the way: applied by the next frame, no cross-fade.
+    EXPECT_TRUE(rig.playable->GotoState(0, Hash("Move"), 0.3f, 0, 0));
+    EXPECT_NEAR(rig.Frame(0.1f), 10.3f, 1e-3f);
+    EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Move")));
+    // -infinity keeps the current state's time when it is the state asked for.
+    EXPECT_TRUE(rig.playable->GotoState(0, Hash("Move"), -std::numeric_limits<float>::infinity(), 0, 0));
+    EXPECT_FALSE(rig.Machine().m_ActiveGotoState);
+
+    LogCapture log;
+    EXPECT_FALSE(rig.playable->GotoState(-1, Hash("Nowhere"), 0, 0, 0));
+    EXPECT_EQ(log.Count("Animator.GotoState: State could not be found"), 1);
+    EXPECT_EQ(log.Count("Invalid Layer Index '-1'"), 1);
+    EXPECT_FALSE(rig.playable->GotoState(3, Hash("Move"), 0, 0, 0));
+    EXPECT_EQ(log.Count("Invalid Layer Index '3'"), 1);
+    // Layer -1 finds the layer that has the state.
+    EXPECT_TRUE(rig.playable->GotoState(-1, Hash("Base Layer.Idle"), 0, 0.5f, 0));
+    rig.Frame(0.1f);
+    EXPECT_TRUE(rig.playable->IsLayerInTransition(0));
+    EXPECT_EQ(rig.State(1).nameHash, int32_t(Hash("Idle")));
+}
+
+TEST(AnimatorControllerPlayable, ParameterAccessResults)
+{
+    ControllerRig rig;
+    float f = -1;
+    int32_t i = -1;
+    bool b = true;
+    struct Case
+    {
+        const char* what;
+        int result, expected;
+    } cases[] = {
+        {"set a curve-driven float", rig.playable->SetFloat(Hash("Speed"), 3), kParameterDrivenByCurve},
+        {"get it", rig.playable->GetFloat(Hash("Speed"), f), kParameterSucceeded},
+        {"set an integer", rig.playable->SetInteger(Hash("Count"), 2), kParameterSucceeded},
+        {"get it", rig.playable->GetInteger(Hash("Count"), i), kParameterSucceeded},
+        {"a float as an integer", rig.playable->SetInteger(Hash("Speed"), 2), kParameterDrivenByCurve},
+        {"an integer as a float", rig.playable->SetFloat(Hash("Count"), 2), kParameterWrongType},
+        {"a trigger as a bool", rig.playable->SetBool(Hash("Go"), true), kParameterSucceeded},
+        {"reset it", rig.playable->ResetTrigger(Hash("Go")), kParameterSucceeded},
+        {"read it", rig.playable->GetBool(Hash("Go"), b), kParameterSucceeded},
+        {"an unknown name", rig.playable->SetTrigger(Hash("Jump")), kParameterNotFound},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+    EXPECT_EQ(f, 0);
+    EXPECT_EQ(i, 2);
+    EXPECT_FALSE(b);
+
+    // Without a controller nothing is bound.
+    AnimatorControllerPlayable empty;
+    EXPECT_EQ(empty.SetFloat(Hash("Speed"), 1), kParameterNoMemory);
+    EXPECT_EQ(empty.GetLayerCount(), 0);
+    EXPECT_FALSE(empty.GotoState(0, Hash("Idle"), 0, 0, 0));
+}
