@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/ClipEvaluation.h"
+#include "Runtime/Animation/Core/ControllerRuntime.h"
 #include "Runtime/Animation/Core/HumanPoseOps.h"
 #include "Runtime/Animation/Core/MotionOutput.h"
 
@@ -137,6 +138,13 @@ void AnimationPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
     for (int i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* in = GetAnimationInput(i))
             in->CollectClips(clips);
+}
+
+void AnimationPlayable::CollectEvents(AnimationClipEventList& events, float weight)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* in = GetAnimationInput(i))
+            in->CollectEvents(events, weight * GetInputWeight(i));
 }
 
 bool AnimationPlayable::HasChanged() const
@@ -339,6 +347,54 @@ void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
     if (m_Clip != nullptr)
         clips.push_back(m_Clip);
     AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectEvents(AnimationClipEventList& events, float weight)
+{
+    const bool entering = (m_EventCode & 1) != 0, leaving = (m_EventCode & 2) != 0;
+    if (m_Clip != nullptr && !m_Clip->GetEvents().empty() && (weight > 0 || entering || leaving))
+    {
+        AnimationClipEventInfo info;
+        info.clip = m_Clip;
+        info.state = state;
+        info.clipInstanceID = m_Clip->GetInstanceID();
+        info.weight = weight;
+        info.speed = speed * state.speedMultiplier;
+
+        const float start = m_MuscleClip != nullptr ? m_MuscleClip->m_StartTime : 0.0f;
+        const float stop = m_MuscleClip != nullptr ? m_MuscleClip->m_StopTime : m_Clip->GetLength();
+        const float clipCycleOffset = m_MuscleClip != nullptr ? m_MuscleClip->m_CycleOffset : 0.0f;
+        const bool loop = m_MuscleClip != nullptr ? m_MuscleClip->m_LoopTime : m_Clip->IsLooping();
+        float length = m_Clip->GetLength();
+        if (length == 0)
+            length = 1;
+        auto clipTime = [&](float normalized) {
+            float inCycle = 0, cycles = 0;
+            return ComputeClipTime(loop, normalized, normalized < 0, start, stop, clipCycleOffset + cycleOffset, speed, inCycle, cycles);
+        };
+        info.time = clipTime(m_Time / length);
+        info.previousTime = clipTime(m_PreviousTime / length);
+        if (entering)
+        {
+            // Events at the very start of an entered state are included.
+            if (info.time == 0 || info.previousTime == 0)
+                info.previousTime = -0.000001f;
+            else if (info.time == 1 || info.previousTime == 1)
+                info.previousTime = 1.0f + 8.0f * std::ldexp(1.0f, -23);
+        }
+        else if (leaving && loop && stateMachineMemory != nullptr)
+        {
+            // A leaving state's events are collected up to the end of its cross-fade.
+            const float end = clipTime(stateMachineMemory->m_TransitionStartTime + stateMachineMemory->m_TransitionDuration);
+            if (end <= stop)
+            {
+                info.time = end;
+                info.previousTime = std::min(info.previousTime, end);
+            }
+        }
+        events.push_back(info);
+    }
+    AnimationPlayable::CollectEvents(events, weight);
 }
 
 // ---- AnimationMixerPlayable --------------------------------------------------------------------

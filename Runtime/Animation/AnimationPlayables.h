@@ -60,6 +60,19 @@ struct AnimationEvaluationInput
 
 typedef mecanim::animation::PlayableEvaluationOutput AnimationOutput;
 
+// A clip whose events may fire this frame: its clip times now and before, the state playing it.
+struct AnimationClipEventInfo
+{
+    AnimationClip* clip = nullptr;
+    float time = 0;
+    float previousTime = 0;
+    AnimatorStateInfo state;
+    int32_t clipInstanceID = 0;
+    float weight = 0;
+    float speed = 1; // the clip's speed times the state's speed multiplier
+};
+typedef dynamic_array<AnimationClipEventInfo> AnimationClipEventList;
+
 // Marks every value not written and resets root motion and human poses as evaluated.
 void ClearAnimationOutput(const AnimationEvaluationConstant& constant, AnimationOutput& output);
 // Values nobody wrote take their defaults; root motion takes the input's weight.
@@ -80,6 +93,8 @@ public:
     virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationOutput& output);
     virtual void PrepareEvaluation(AnimationOutput& output);
     virtual void CollectClips(dynamic_array<AnimationClip*>& clips);
+    // Appends the clips below whose events may fire, each with its weight times the path's weights.
+    virtual void CollectEvents(AnimationClipEventList& events, float weight);
     virtual bool HasChanged() const;
     virtual void Release();
     virtual AnimationClip* GetAsset() const { return nullptr; }
@@ -115,6 +130,7 @@ public:
     void Bind(const AnimationBindContext& context) override;
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationOutput& output) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectEvents(AnimationClipEventList& events, float weight) override;
     void Release() override;
     AnimationClip* GetAsset() const override { return m_Clip; }
     void SetEventCode(int32_t code) override { m_EventCode = code; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
@@ -187,4 +188,49 @@ TEST(AnimationPlayables, PosesPresentWhatTheyCapturedOnce)
     EXPECT_EQ(pose->GetPose(), nullptr);
     for (AnimationPlayable* p : {static_cast<AnimationPlayable*>(never), static_cast<AnimationPlayable*>(walk), static_cast<AnimationPlayable*>(pose)})
         p->DestroyTree();
+}
+
+TEST(AnimationPlayables, ClipsWithEventsAreCollectedWithTheirTimes)
+{
+    PlayableRig rig;
+    AnimationEvent start;
+    start.time = 0;
+    start.functionName = "OnStart";
+    rig.walk->GetEvents().push_back(start);
+    AnimationMixerPlayable* mixer = new AnimationMixerPlayable();
+    AnimationClipPlayable* walk = rig.Clip(rig.walk, 0);
+    AnimationPlayable::Connect(walk, mixer, 0, -1);
+    AnimationPlayable::Connect(rig.Clip(rig.blink, 0), mixer, 0, -1); // no events: never listed
+    mixer->SetInputWeight(0, 0.5f);
+    AnimationPlayable::BindTree(*mixer, rig.context);
+
+    struct Case
+    {
+        int32_t eventCode;
+        float inputWeight, time, previousTime;
+        bool listed;
+        float expectedPrevious;
+    } cases[] = {
+        {25, 0.5f, 0.1f, 0.0f, true, -0.000001f}, // entered at 0: the event at 0 is included
+        {28, 0.5f, 0.3f, 0.1f, true, 0.1f},
+        {28, 0.0f, 0.3f, 0.1f, false, 0},          // weight 0, neither entering nor leaving
+        {25, 0.0f, 0.1f, 0.0f, true, -0.000001f},  // entering counts even at weight 0
+    };
+    for (const Case& c : cases)
+    {
+        walk->SetEventCode(c.eventCode);
+        walk->SetTimes(c.time, c.previousTime);
+        mixer->SetInputWeight(0, c.inputWeight);
+        AnimationClipEventList events(kMemTempAlloc);
+        mixer->CollectEvents(events, 1.0f);
+        ASSERT_EQ(events.size(), c.listed ? 1u : 0u) << c.eventCode << " " << c.inputWeight;
+        if (!c.listed)
+            continue;
+        EXPECT_EQ(events[0].clip, rig.walk);
+        EXPECT_FLOAT_EQ(events[0].weight, c.inputWeight);
+        EXPECT_NEAR(events[0].time, c.time, 1e-6f);
+        EXPECT_FLOAT_EQ(events[0].previousTime, c.expectedPrevious);
+    }
+    AnimationPlayable::ReleaseTree(*mixer);
+    mixer->DestroyTree();
 }
