@@ -164,6 +164,20 @@ void AnimationPlayable::Release()
             in->Release();
 }
 
+void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* in = GetAnimationInput(i))
+            in->CollectControllerPlayables(playables);
+}
+
+void AnimationPlayable::LinkUsers(ObjectLinkList& users)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* in = GetAnimationInput(i))
+            in->LinkUsers(users);
+}
+
 void AnimationPlayable::DestroyTree()
 {
     // Inputs are unhooked before they go, so nothing below is reached again from here.

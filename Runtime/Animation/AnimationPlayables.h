@@ -21,6 +21,8 @@ struct ClipMuscleConstant;
 } // namespace mecanim
 
 class AnimationClip;
+class AnimatorControllerPlayable;
+class ObjectLinkList;
 
 // What binding needs: the values the outputs hold, their defaults, the binding set's clip entries.
 struct AnimationBindContext
@@ -97,6 +99,9 @@ public:
     virtual void CollectEvents(AnimationClipEventList& events, float weight);
     virtual bool HasChanged() const;
     virtual void Release();
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
+    // Links the assets played below with the user list, so that their changes reach its owner.
+    virtual void LinkUsers(ObjectLinkList& users);
     virtual AnimationClip* GetAsset() const { return nullptr; }
     virtual void SetEventCode(int32_t) {}
     // Destroys the inputs' trees, then this playable.

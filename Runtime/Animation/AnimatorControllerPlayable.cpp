@@ -297,7 +297,8 @@ void AnimatorControllerPlayable::BuildSubGraph()
     if (m_Controller == nullptr || m_Constant == nullptr || m_Memory == nullptr)
         return;
     AnimationLayerMixerPlayable* layers = new AnimationLayerMixerPlayable();
-    AnimationPlayable::Connect(layers, this, 0, -1);
+    // A rebuilt graph takes the emptied port of the one before.
+    AnimationPlayable::Connect(layers, this, 0, GetInputCount() > 0 ? 0 : -1);
     const uint32_t machines = m_Constant->m_StateMachineArray.size();
     m_StateMachineMixers.resize_initialized(machines);
     for (uint32_t i = 0; i < machines; ++i)
@@ -348,6 +349,26 @@ void AnimatorControllerPlayable::ReleaseScriptObject()
         m_Controller = nullptr;
         Rebind();
     }
+}
+
+void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectControllerPlayables(playables);
+}
+
+void AnimatorControllerPlayable::LinkUsers(ObjectLinkList& users)
+{
+    if (m_Controller != nullptr)
+        m_Controller->GetUserList().AddUser(users);
+    AnimationPlayable::LinkUsers(users);
+}
+
+void AnimatorControllerPlayable::Release()
+{
+    if (m_Controller != nullptr && m_Controller->GetControllerConstant() != m_Constant)
+        Rebind();
+    AnimationPlayable::Release();
 }
 
 void AnimatorControllerPlayable::PrepareFrame(const PlayerFrameData& frame)

@@ -29,7 +29,10 @@ public:
     void PrepareFrame(const PlayerFrameData& frame) override;
     void ReleaseScriptObject() override;
     void PrepareEvaluation(AnimationOutput& output) override;
-    AnimationClip* GetAsset() const override { return nullptr; }
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    void LinkUsers(ObjectLinkList& users) override;
+    // Rebinds when the controller's constant changed since the last binding.
+    void Release() override;
 
     // Stores the controller and rebuilds the memory and the sub-graph from its constant.
     void SetController(RuntimeAnimatorController* controller);

@@ -22,17 +22,30 @@ namespace
 {
 uint32_t Hash(const char* name) { return AnimationNameHash(name); }
 
+void MakeLeafTree(BlendTreeConstant& tree, uint32_t clip, memory::Allocator& a)
+{
+    MakeArray(tree.m_NodeArray, 1, a);
+    tree.m_NodeArray[0].m_ClipID = clip;
+    tree.m_NodeArray[0].m_Duration = 1;
+}
+
 // Idle plays clip 0, Move clip 1 (each through a one-leaf blend tree); Idle goes to Move on the
 // trigger "Go" over a quarter of Idle; Move returns at its exit time 0.75 at once. Parameters: "Go",
-// and "Speed", which the clips also animate.
-ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a)
+// and "Speed", which the clips also animate. With a synchronized layer: layer 1 shares the state
+// machine; there Idle has no motion and Move plays clip 0.
+ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a, bool synchronizedLayer = false)
 {
     ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
-    MakeArray(c->m_LayerArray, 1, a);
+    MakeArray(c->m_LayerArray, synchronizedLayer ? 2 : 1, a);
     c->m_LayerArray[0].m_DefaultWeight = 1;
+    if (synchronizedLayer)
+    {
+        c->m_LayerArray[1].m_DefaultWeight = 1;
+        c->m_LayerArray[1].m_StateMachineMotionSetIndex = 1;
+    }
     MakeArray(c->m_StateMachineArray, 1, a);
     StateMachineConstant& machine = c->m_StateMachineArray[0];
-    machine.m_MotionSetCount = 1;
+    machine.m_MotionSetCount = synchronizedLayer ? 2 : 1;
     MakeArray(machine.m_StateConstantArray, 2, a);
     const char* names[] = {"Idle", "Move"};
     for (uint32_t s = 0; s < 2; ++s)
@@ -40,13 +53,16 @@ ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a)
         StateConstant& state = machine.m_StateConstantArray[s];
         state.m_NameID = Hash(names[s]);
         state.m_FullPathID = Hash(s == 0 ? "Base Layer.Idle" : "Base Layer.Move");
-        state.m_BlendTreeConstantIndexCount = 1;
-        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
+        state.m_BlendTreeConstantIndexCount = machine.m_MotionSetCount;
+        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, machine.m_MotionSetCount));
         state.m_BlendTreeConstantIndexArray[0] = 0;
-        MakeArray(state.m_BlendTreeConstantArray, 1, a);
-        MakeArray(state.m_BlendTreeConstantArray[0].m_NodeArray, 1, a);
-        state.m_BlendTreeConstantArray[0].m_NodeArray[0].m_ClipID = s;
-        state.m_BlendTreeConstantArray[0].m_NodeArray[0].m_Duration = 1;
+        const bool secondTree = synchronizedLayer && s == 1;
+        if (synchronizedLayer)
+            state.m_BlendTreeConstantIndexArray[1] = secondTree ? 1 : -1;
+        MakeArray(state.m_BlendTreeConstantArray, secondTree ? 2 : 1, a);
+        MakeLeafTree(state.m_BlendTreeConstantArray[0], s, a);
+        if (secondTree)
+            MakeLeafTree(state.m_BlendTreeConstantArray[1], 0, a);
         MakeArray(state.m_TransitionConstantArray, 1, a);
         TransitionConstant& t = state.m_TransitionConstantArray[0];
         t.m_DestinationState = 1 - s;
@@ -76,7 +92,7 @@ ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a)
 // The controller asset over two clips, a playable running it and the output the graph fills.
 struct ControllerRig
 {
-    ControllerRig()
+    explicit ControllerRig(bool synchronizedLayer = false)
     {
         idle = MakeFloatClip("Idle", {"Speed"});          // Speed 0..1
         move = MakeFloatClip("Move", {"Lean", "Speed"}); // Speed 10..11
@@ -84,17 +100,23 @@ struct ControllerRig
         controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
         controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
         memory::ChainedAllocator chain;
-        controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        controller->SetControllerConstant(*MakeIdleMoveConstant(chain, synchronizedLayer));
         controller->PostLoad(0);
+        playable = new AnimatorControllerPlayable();
+        UseControllersBindings();
+        playable->SetController(controller);
+    }
+    // What the animator does when its controller's bindings are rebuilt: a new context and output.
+    void UseControllersBindings()
+    {
         const AnimationSet& set = *controller->GetAnimationSetBindings()->animationSet;
         context.valuesConstant = set.valuesConstant;
         context.clips = set.clips;
         context.clipCount = set.clipCount;
         constant.valuesConstant = set.valuesConstant;
+        DestroyPlayableEvaluationOutput(output, allocator);
         output = CreateAnimationOutputFor(context, allocator);
-        playable = new AnimatorControllerPlayable();
         playable->SetBindContext(context);
-        playable->SetController(controller);
     }
     ~ControllerRig()
     {
@@ -234,4 +256,59 @@ TEST(AnimatorControllerPlayable, ParameterAccessResults)
     EXPECT_EQ(empty.SetFloat(Hash("Speed"), 1), kParameterNoMemory);
     EXPECT_EQ(empty.GetLayerCount(), 0);
     EXPECT_FALSE(empty.GotoState(0, Hash("Idle"), 0, 0, 0));
+}
+
+TEST(AnimatorControllerPlayable, ASynchronizedLayerWithoutMotionFadesAsAWhole)
+{
+    ControllerRig rig(true);
+    ASSERT_EQ(rig.playable->GetLayerCount(), 2);
+    AnimationLayerMixerPlayable* layers = rig.playable->GetLayerMixer();
+    rig.Frame(0.1f);
+    EXPECT_FLOAT_EQ(layers->GetInputWeight(0), 1);
+    EXPECT_FLOAT_EQ(layers->GetInputWeight(1), 0); // Idle has no motion in layer 1
+    rig.playable->SetTrigger(Hash("Go"));
+    float expected[] = {0, 0.4f, 0.8f, 1, 1};
+    for (float weight : expected)
+    {
+        rig.Frame(0.1f);
+        EXPECT_NEAR(layers->GetInputWeight(1), weight, 1e-5f);
+    }
+    // With half its weight the layer fades to half.
+    rig.playable->SetLayerWeight(1, 0.5f);
+    rig.Frame(0.1f);
+    EXPECT_NEAR(layers->GetInputWeight(1), 0.5f, 1e-5f);
+}
+
+TEST(AnimatorControllerPlayable, ANewConstantRebindsFromTheDefaults)
+{
+    ControllerRig rig;
+    rig.playable->SetTrigger(Hash("Go"));
+    rig.Frame(0.1f);
+    rig.Frame(0.1f);
+    EXPECT_TRUE(rig.playable->IsLayerInTransition(0));
+    dynamic_array<AnimatorControllerPlayable*> found(kMemTempAlloc);
+    rig.playable->CollectControllerPlayables(found);
+    ASSERT_EQ(found.size(), 1u);
+
+    // A new constant (the animator hears of it through the users it linked): all starts again.
+    memory::ChainedAllocator chain;
+    rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    rig.UseControllersBindings();
+    rig.playable->Release();
+    EXPECT_EQ(rig.playable->GetConstant(), rig.controller->GetControllerConstant());
+    EXPECT_FALSE(rig.playable->IsLayerInTransition(0));
+    bool go = true;
+    rig.playable->GetBool(Hash("Go"), go);
+    EXPECT_FALSE(go);
+    EXPECT_NEAR(rig.Frame(0.1f), 0.1f, 1e-4f);
+    EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Idle")));
+    EXPECT_NEAR(rig.State().normalizedTime, 0.1f, 1e-4f);
+    // The rebuilt sub-graph sits in the playable's one input port.
+    EXPECT_EQ(rig.playable->GetInputCount(), 1);
+    AnimationMixerPlayable* state = static_cast<AnimationMixerPlayable*>(rig.playable->GetMotionSetMixer(0, 0)->GetAnimationInput(0));
+    ASSERT_NE(state, nullptr);
+    AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(state->GetAnimationInput(0));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsBound());
+    EXPECT_NEAR(clip->GetTime(), 0.1, 1e-4);
 }
