@@ -5,12 +5,16 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -92,10 +96,10 @@ ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a, bool synchronized
 // The controller asset over two clips, a playable running it and the output the graph fills.
 struct ControllerRig
 {
-    explicit ControllerRig(bool synchronizedLayer = false)
+    explicit ControllerRig(bool synchronizedLayer = false, AnimationClip* idleClip = nullptr, AnimationClip* moveClip = nullptr)
     {
-        idle = MakeFloatClip("Idle", {"Speed"});          // Speed 0..1
-        move = MakeFloatClip("Move", {"Lean", "Speed"}); // Speed 10..11
+        idle = idleClip != nullptr ? idleClip : MakeFloatClip("Idle", {"Speed"});          // Speed 0..1
+        move = moveClip != nullptr ? moveClip : MakeFloatClip("Move", {"Lean", "Speed"}); // Speed 10..11
         controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
         controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
         controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
@@ -107,13 +111,15 @@ struct ControllerRig
         playable->SetController(controller);
     }
     // What the animator does when its controller's bindings are rebuilt: a new context and output.
-    void UseControllersBindings()
+    void UseControllersBindings(const AnimatorGenericBindings* bindings = nullptr)
     {
         const AnimationSet& set = *controller->GetAnimationSetBindings()->animationSet;
-        context.valuesConstant = set.valuesConstant;
+        context.valuesConstant = bindings != nullptr ? bindings->valuesConstant : set.valuesConstant;
+        context.defaultValues = bindings != nullptr ? bindings->defaultValues : nullptr;
         context.clips = set.clips;
         context.clipCount = set.clipCount;
-        constant.valuesConstant = set.valuesConstant;
+        constant.valuesConstant = context.valuesConstant;
+        constant.defaultValues = context.defaultValues;
         DestroyPlayableEvaluationOutput(output, allocator);
         output = CreateAnimationOutputFor(context, allocator);
         playable->SetBindContext(context);
@@ -139,6 +145,7 @@ struct ControllerRig
         ClearAnimationOutput(constant, *output);
         playable->Evaluate(constant, input, *output);
         playable->MarkFirstEvalDone();
+        FinishAnimationOutput(constant, input, *output);
         const AnimationSetBindings& bindings = *controller->GetAnimationSetBindings();
         for (uint32_t i = 0; i < bindings.floatBindingCount; ++i)
             if (bindings.floatBindings[i].attribute == Hash("Speed"))
@@ -311,4 +318,103 @@ TEST(AnimatorControllerPlayable, ANewConstantRebindsFromTheDefaults)
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->IsBound());
     EXPECT_NEAR(clip->GetTime(), 0.1, 1e-4);
+}
+
+namespace
+{
+Transform* MakeTransform(const char* name, Transform* parent, const Vector3f& position)
+{
+    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
+    if (parent != nullptr)
+        t->SetParent(parent);
+    t->SetLocalPosition(position);
+    return t;
+}
+} // namespace
+
+TEST(AnimatorControllerPlayable, StatesMoveTheTransformsTheirClipsBind)
+{
+    // Character / Hip / Knee; Idle moves the hip up, Move the knee from 5 to 6.
+    Transform* character = MakeTransform("Character", nullptr, Vector3f(0, 0, 0));
+    Transform* hip = MakeTransform("Hip", character, Vector3f(0, 0, 0));
+    Transform* knee = MakeTransform("Knee", hip, Vector3f(0, 7, 0));
+    ControllerRig rig(false, MakeMoveClip("Idle", "Hip", 0, 1), MakeMoveClip("Move", "Hip/Knee", 5, 6));
+    memory::AnimationAllocator allocator(kMemAnimation);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, rig.controller->GetControllerConstant(), true, allocator);
+    ASSERT_EQ(bindings->transformCount, 2u);
+    EXPECT_EQ(bindings->animatedParts, 1u);
+    rig.UseControllersBindings(bindings);
+    rig.playable->SetController(rig.controller); // binds the sub-graph with the animator's context
+    auto frame = [&](float dt) {
+        rig.Frame(dt);
+        WriteTransformBindings(*bindings, *rig.output->values, nullptr);
+        FlushTransformChanges(*character);
+    };
+
+    frame(0.1f);
+    EXPECT_NEAR(hip->GetLocalPosition().y, 0.1f, 1e-4f);
+    EXPECT_NEAR(knee->GetLocalPosition().y, 7, 1e-4f); // the scene's value: Idle does not move it
+    rig.playable->SetTrigger(Hash("Go"));
+    frame(0.1f);
+    frame(0.1f);
+    // A blend of 0.4: what one clip does not move keeps the scene's value for its share.
+    EXPECT_NEAR(hip->GetLocalPosition().y, 0.6f * 0.3f + 0.4f * 0, 1e-3f);
+    EXPECT_NEAR(knee->GetLocalPosition().y, 0.4f * 5.1f + 0.6f * 7, 1e-3f);
+    frame(0.1f);
+    frame(0.1f);
+    EXPECT_NEAR(knee->GetLocalPosition().y, 5.3f, 1e-3f);
+    EXPECT_NEAR(hip->GetLocalPosition().y, 0, 1e-4f);
+    // Writes stop at a transform left out.
+    knee->SetLocalPosition(Vector3f(0, -1, 0));
+    rig.Frame(0.1f);
+    WriteTransformBindings(*bindings, *rig.output->values, knee);
+    EXPECT_FLOAT_EQ(knee->GetLocalPosition().y, -1);
+
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyObjectChecked(&character->GetGameObject());
+}
+
+TEST(AnimatorControllerPlayable, ConstantTransformCurvesThatMatchTheSceneAreDropped)
+{
+    // A constant clip: the knee at (0, 2, 0), the hip's scale at 1.
+    AnimationData::AnimationClipRecord record;
+    record.name = "Pose";
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip/Knee", {0, 1}, {Vector3f(0, 2, 0), Vector3f(0, 2, 0)}));
+    record.scaleCurves.push_back(AnimationData::MakeVector3Curve("Hip", {0, 1}, {Vector3f(1, 1, 1), Vector3f(1, 1, 1)}));
+    AnimationClip* pose = MakeMuscleClip(record, AnimationData::kConstantForm);
+    memory::AnimationAllocator allocator(kMemAnimation);
+    AnimationSetBindings* set = CreateAnimationSetBindingsForClips(&pose, 1, allocator);
+    ASSERT_EQ(set->transformBindingCount, 2u);
+    EXPECT_EQ(set->animatedTransformCount, 0u);
+    EXPECT_EQ(set->constantValueCount, 6u);
+
+    Transform* character = MakeTransform("Character", nullptr, Vector3f(0, 0, 0));
+    Transform* hip = MakeTransform("Hip", character, Vector3f(0, 0, 0));
+    Transform* knee = MakeTransform("Knee", hip, Vector3f(0, 7, 0));
+    struct Case
+    {
+        float kneeY;
+        bool optimise;
+        uint32_t kept;
+    } cases[] = {
+        {7, true, 1},  // the knee differs, the scale after it equals the scene: dropped
+        {2, true, 0},  // both equal the scene
+        {2, false, 2}, // without the optimisation every binding is written
+    };
+    for (const Case& c : cases)
+    {
+        knee->SetLocalPosition(Vector3f(0, c.kneeY, 0));
+        AnimatorGenericBindings* bindings = CreateAnimatorGenericBindings(*set, *character, nullptr, c.optimise, allocator);
+        EXPECT_EQ(bindings->transformCount, c.kept) << c.kneeY << " " << c.optimise;
+        EXPECT_EQ(bindings->valuesConstant->m_Count, c.kept);
+        EXPECT_EQ(bindings->skipConstantCurves, c.optimise && c.kept == 0);
+        // The scene's values are the defaults.
+        if (c.kept > 0)
+            EXPECT_FLOAT_EQ(bindings->defaultValues->m_PositionValues.Get()[0].y, c.kneeY);
+        DestroyAnimatorGenericBindings(bindings, allocator);
+    }
+    DestroyAnimationSetBindings(set, allocator);
+    DestroyObjectChecked(&character->GetGameObject());
+    DestroyObjectChecked(pose);
 }

@@ -16,8 +16,22 @@ AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*
     float value = 0;
     for (const char* attribute : attributes)
         record.floatCurves.push_back(AnimationData::MakeFloatCurve("", ClassID_Animator, attribute, {{0, value}, {1, value + 1}})), value += 10;
+    return MakeMuscleClip(record);
+}
+
+AnimationClip* MakeMoveClip(const char* name, const char* path, float y0, float y1)
+{
+    AnimationData::AnimationClipRecord record;
+    record.name = name;
+    record.sampleRate = 30;
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve(path, {0, 1}, {Vector3f(0, y0, 0), Vector3f(0, y1, 0)}));
+    return MakeMuscleClip(record);
+}
+
+AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form)
+{
     memory::ChainedAllocator allocator;
-    AnimationData::BuildMuscleClip(record, AnimationData::kStreamedForm, allocator);
+    AnimationData::BuildMuscleClip(record, AnimationData::MuscleClipForm(form), allocator);
     FixtureWriteTransfer<false> write;
     write.Transfer(record, "Base");
     std::vector<uint8_t>& bytes = write.Bytes();

@@ -1,0 +1,225 @@
+#include "Runtime/Animation/AnimatorBindings.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Core/AnimationSet.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
+
+using namespace mecanim;
+
+namespace
+{
+void Collect(Transform& transform, uint32_t registerValue, std::vector<HierarchyTransform>& out)
+{
+    out.push_back({Crc32Finish(registerValue), &transform});
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        uint32_t r = registerValue;
+        if (r != Crc32Begin())
+            r = Crc32Update(r, "/", 1);
+        const char* name = child.GetName();
+        Collect(child, Crc32Update(r, name, std::strlen(name)), out);
+    }
+}
+
+Transform* FindByPath(const std::vector<HierarchyTransform>& hierarchy, uint32_t pathHash)
+{
+    for (const HierarchyTransform& entry : hierarchy)
+        if (entry.pathHash == pathHash)
+            return entry.transform;
+    return nullptr;
+}
+
+math::float4 Float4(const Vector3f& v, float w) { return math::float4(v.x, v.y, v.z, w); }
+Vector3f Vector(const math::float4& v) { return Vector3f(v.x, v.y, v.z); }
+
+// The transform's current value of a part, as the set stores it (3 or 4 floats).
+void CurrentValue(const Transform& t, uint32_t part, float out[4])
+{
+    if (part == 2)
+    {
+        const Quaternionf& q = t.GetLocalRotation();
+        out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+        return;
+    }
+    const Vector3f& v = part == 1 ? t.GetLocalPosition() : t.GetLocalScale();
+    out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = 0;
+}
+
+int Width(uint32_t part) { return part == 2 ? 4 : (part == 1 || part == 3 ? 3 : 0); }
+} // namespace
+
+void CollectHierarchyTransforms(Transform& root, std::vector<HierarchyTransform>& out)
+{
+    out.clear();
+    Collect(root, Crc32Begin(), out);
+}
+
+uint32_t CountTransformBindingsToKeep(const AnimationSetBindings& set, const Transform* const* boundTransforms)
+{
+    uint32_t keep = set.animatedTransformCount;
+    uint32_t offset = 0;
+    for (uint32_t i = set.animatedTransformCount; i < set.transformBindingCount; ++i)
+    {
+        const uint32_t part = set.transformBindings[i].attribute;
+        const int width = Width(part);
+        const Transform* t = boundTransforms[i];
+        if (t != nullptr && width > 0 && offset + uint32_t(width) <= set.constantValueCount)
+        {
+            float current[4];
+            CurrentValue(*t, part, current);
+            for (int k = 0; k < width; ++k)
+                if (std::fabs(set.constantValues[offset + uint32_t(k)] - current[k]) > 1e-5f)
+                {
+                    keep = i + 1;
+                    break;
+                }
+        }
+        offset += uint32_t(width);
+    }
+    return keep;
+}
+
+AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& animatorTransform,
+                                                       const animation::ControllerConstant* controller, bool allowConstantOptimisation,
+                                                       memory::Allocator& allocator)
+{
+    AnimatorGenericBindings* result = memory::AllocateDefault<AnimatorGenericBindings>(allocator);
+    std::vector<HierarchyTransform> hierarchy;
+    CollectHierarchyTransforms(animatorTransform, hierarchy);
+
+    std::vector<Transform*> found(set.transformBindingCount, nullptr);
+    for (uint32_t i = 0; i < set.transformBindingCount; ++i)
+        found[i] = FindByPath(hierarchy, set.transformBindings[i].path);
+    const uint32_t kept = allowConstantOptimisation ? CountTransformBindingsToKeep(set, found.data()) : set.transformBindingCount;
+    result->skipConstantCurves = allowConstantOptimisation && kept == set.animatedTransformCount;
+
+    result->transforms = memory::AllocateArray<BoundTransform>(allocator, kept);
+    result->transformCount = result->transforms != nullptr ? kept : 0;
+    uint32_t counters[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < result->transformCount; ++i)
+    {
+        BoundTransform& bound = result->transforms[i];
+        bound.part = set.transformBindings[i].attribute;
+        bound.transform = found[i];
+        if (bound.part < 1 || bound.part > 3)
+            continue;
+        const int32_t index = int32_t(counters[bound.part - 1]++);
+        if (bound.transform == nullptr)
+            continue;
+        result->animatedParts |= bound.part == 1 ? 1u : (bound.part == 2 ? 2u : 8u);
+        if (bound.transform->GetClassID() == ClassID_RectTransform)
+            result->hasRectTransform = true;
+        if (bound.transform == &animatorTransform)
+            (bound.part == 1 ? result->rootPositionIndex : (bound.part == 2 ? result->rootRotationIndex : result->rootScaleIndex)) = index;
+    }
+    if (animatorTransform.GetClassID() == ClassID_RectTransform)
+        result->hasRectTransform = true;
+
+    // Float and object-reference curves of other properties stay unbound here (kind 0).
+    result->floats = memory::AllocateArray<BoundGenericCurve>(allocator, set.floatBindingCount);
+    result->floatCount = result->floats != nullptr ? set.floatBindingCount : 0;
+    result->pptrs = memory::AllocateArray<BoundGenericCurve>(allocator, set.pptrBindingCount);
+    result->pptrCount = result->pptrs != nullptr ? set.pptrBindingCount : 0;
+
+    const ValueArrayConstant& layout = *set.animationSet->valuesConstant;
+    const uint32_t valueCount = layout.m_Count - set.transformBindingCount + kept;
+    result->valuesConstant = CreateValueArrayConstantCopy(layout, valueCount, allocator);
+    if (result->valuesConstant != nullptr)
+    {
+        result->defaultValues = CreateValueArray(*result->valuesConstant, allocator);
+        if (result->defaultValues != nullptr)
+        {
+            CaptureDefaultValues(*result, *result->defaultValues);
+            // The controller's parameter defaults for the values its curves animate.
+            if (controller != nullptr && !controller->m_Values.IsNull() && !controller->m_DefaultValues.IsNull())
+                for (uint32_t p = 0; p < set.animationSet->additionalCount; ++p)
+                {
+                    const int32_t floatIndex = set.animationSet->additionalIndexes[p];
+                    const ValueConstant& parameter = controller->m_Values->m_ValueArray[p];
+                    if (floatIndex >= 0 && parameter.m_Type == kFloatType && parameter.m_Index < controller->m_DefaultValues->m_FloatCount &&
+                        uint32_t(floatIndex) < result->defaultValues->m_FloatCount)
+                        result->defaultValues->m_FloatValues.Get()[floatIndex] = controller->m_DefaultValues->m_FloatValues.Get()[parameter.m_Index];
+                }
+        }
+    }
+    return result;
+}
+
+void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::Allocator& allocator)
+{
+    if (bindings == nullptr)
+        return;
+    DestroyValueArray(bindings->defaultValues, allocator);
+    DestroyValueArrayConstant(bindings->valuesConstant, allocator);
+    allocator.Deallocate(bindings->transforms);
+    allocator.Deallocate(bindings->floats);
+    allocator.Deallocate(bindings->pptrs);
+    allocator.Deallocate(bindings);
+}
+
+void CaptureDefaultValues(const AnimatorGenericBindings& bindings, ValueArray& defaults)
+{
+    uint32_t counters[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < bindings.transformCount; ++i)
+    {
+        const BoundTransform& bound = bindings.transforms[i];
+        if (bound.part < 1 || bound.part > 3)
+            continue;
+        const uint32_t index = counters[bound.part - 1]++;
+        if (bound.transform == nullptr)
+            continue;
+        const Transform& t = *bound.transform;
+        if (bound.part == 1 && index < defaults.m_PositionCount)
+            defaults.m_PositionValues.Get()[index] = Float4(t.GetLocalPosition(), 0);
+        else if (bound.part == 2 && index < defaults.m_QuaternionCount)
+        {
+            const Quaternionf& q = t.GetLocalRotation();
+            defaults.m_QuaternionValues.Get()[index] = math::float4(q.x, q.y, q.z, q.w);
+        }
+        else if (bound.part == 3 && index < defaults.m_ScaleCount)
+            defaults.m_ScaleValues.Get()[index] = Float4(t.GetLocalScale(), 1);
+    }
+}
+
+void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
+{
+    uint32_t counters[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < bindings.transformCount; ++i)
+    {
+        const BoundTransform& bound = bindings.transforms[i];
+        if (bound.part < 1 || bound.part > 3)
+            continue;
+        const uint32_t index = counters[bound.part - 1]++;
+        Transform* t = bound.transform;
+        if (t == nullptr || t == skip)
+            continue;
+        if (bound.part == 1 && index < values.m_PositionCount)
+        {
+            const Vector3f p = Vector(values.m_PositionValues.Get()[index]);
+            bindings.hasRectTransform ? t->SetLocalPositionDeferred(p) : t->StoreLocalPositionDeferred(p);
+        }
+        else if (bound.part == 2 && index < values.m_QuaternionCount)
+        {
+            const math::float4& v = values.m_QuaternionValues.Get()[index];
+            const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
+            // A zero quaternion is the identity.
+            const Quaternionf q = length > 0 ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+            bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
+        }
+        else if (bound.part == 3 && index < values.m_ScaleCount)
+        {
+            const Vector3f s = Vector(values.m_ScaleValues.Get()[index]);
+            bindings.hasRectTransform ? t->SetLocalScaleDeferred(s) : t->StoreLocalScaleDeferred(s);
+        }
+    }
+}
+
+void FlushTransformChanges(Transform& transform) { transform.FlushDeferredChanges(); }
