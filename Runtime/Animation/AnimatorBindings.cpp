@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -54,6 +55,37 @@ void CurrentValue(const Transform& t, uint32_t part, float out[4])
 }
 
 int Width(uint32_t part) { return part == 2 ? 4 : (part == 1 || part == 3 ? 3 : 0); }
+
+// A bound object going away: every record that points to it is cleared (a transform record keeps
+// its part, so the counters of the writes keep every later record on its own value).
+void BoundObjectDestroyed(void* userData, Object* object, int eventKind)
+{
+    if (eventKind != kObjectEventWillDestroy)
+        return;
+    AnimatorGenericBindings& bindings = *static_cast<AnimatorGenericBindings*>(userData);
+    for (uint32_t i = 0; i < bindings.transformCount; ++i)
+        if (bindings.transforms[i].transform == object)
+            bindings.transforms[i].transform = nullptr;
+    for (BoundGenericCurve* curves : {bindings.floats, bindings.pptrs})
+    {
+        const uint32_t count = curves == bindings.floats ? bindings.floatCount : bindings.pptrCount;
+        for (uint32_t i = 0; i < count; ++i)
+            if (curves[i].targetObject == object)
+                curves[i] = BoundGenericCurve();
+    }
+}
+
+void Watch(Object* object, AnimatorGenericBindings& bindings)
+{
+    if (object != nullptr && !object->HasEvent(&BoundObjectDestroyed, &bindings))
+        object->AddEvent(&BoundObjectDestroyed, &bindings);
+}
+
+void Unwatch(Object* object, AnimatorGenericBindings& bindings)
+{
+    if (object != nullptr && object->HasEvent(&BoundObjectDestroyed, &bindings))
+        object->RemoveEvent(&BoundObjectDestroyed, &bindings);
+}
 } // namespace
 
 void CollectHierarchyTransforms(Transform& root, std::vector<HierarchyTransform>& out)
@@ -122,6 +154,8 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
     }
     if (animatorTransform.GetClassID() == ClassID_RectTransform)
         result->hasRectTransform = true;
+    for (uint32_t i = 0; i < result->transformCount; ++i)
+        Watch(result->transforms[i].transform, *result);
 
     // Float and object-reference curves of other properties stay unbound here (kind 0).
     result->floats = memory::AllocateArray<BoundGenericCurve>(allocator, set.floatBindingCount);
@@ -157,6 +191,12 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::A
 {
     if (bindings == nullptr)
         return;
+    for (uint32_t i = 0; i < bindings->transformCount; ++i)
+        Unwatch(bindings->transforms[i].transform, *bindings);
+    for (uint32_t i = 0; i < bindings->floatCount; ++i)
+        Unwatch(bindings->floats[i].targetObject, *bindings);
+    for (uint32_t i = 0; i < bindings->pptrCount; ++i)
+        Unwatch(bindings->pptrs[i].targetObject, *bindings);
     DestroyValueArray(bindings->defaultValues, allocator);
     DestroyValueArrayConstant(bindings->valuesConstant, allocator);
     allocator.Deallocate(bindings->transforms);

@@ -370,6 +370,17 @@ TEST(AnimatorControllerPlayable, StatesMoveTheTransformsTheirClipsBind)
     rig.Frame(0.1f);
     WriteTransformBindings(*bindings, *rig.output->values, knee);
     EXPECT_FLOAT_EQ(knee->GetLocalPosition().y, -1);
+    // A bound transform destroyed while playing: its writes stop, the others go on.
+    const Transform* gone = knee;
+    DestroyObjectChecked(&knee->GetGameObject());
+    int bound = 0;
+    for (uint32_t i = 0; i < bindings->transformCount; ++i)
+    {
+        EXPECT_NE(bindings->transforms[i].transform, gone);
+        bound += bindings->transforms[i].transform != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(bound, 1);
+    frame(0.5f);
 
     DestroyAnimatorGenericBindings(bindings, allocator);
     DestroyObjectChecked(&character->GetGameObject());
