@@ -229,6 +229,31 @@ void CaptureDefaultValues(const AnimatorGenericBindings& bindings, ValueArray& d
     }
 }
 
+namespace
+{
+void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform* t, uint32_t part, uint32_t index)
+{
+    if (part == 1 && index < values.m_PositionCount)
+    {
+        const Vector3f p = Vector(values.m_PositionValues.Get()[index]);
+        bindings.hasRectTransform ? t->SetLocalPositionDeferred(p) : t->StoreLocalPositionDeferred(p);
+    }
+    else if (part == 2 && index < values.m_QuaternionCount)
+    {
+        const math::float4& v = values.m_QuaternionValues.Get()[index];
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
+        // A zero quaternion is the identity.
+        const Quaternionf q = length > 0 ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+        bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
+    }
+    else if (part == 3 && index < values.m_ScaleCount)
+    {
+        const Vector3f s = Vector(values.m_ScaleValues.Get()[index]);
+        bindings.hasRectTransform ? t->SetLocalScaleDeferred(s) : t->StoreLocalScaleDeferred(s);
+    }
+}
+} // namespace
+
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
     uint32_t counters[3] = {0, 0, 0};
@@ -238,28 +263,31 @@ void WriteTransformBindings(const AnimatorGenericBindings& bindings, const Value
         if (bound.part < 1 || bound.part > 3)
             continue;
         const uint32_t index = counters[bound.part - 1]++;
-        Transform* t = bound.transform;
-        if (t == nullptr || t == skip)
-            continue;
-        if (bound.part == 1 && index < values.m_PositionCount)
-        {
-            const Vector3f p = Vector(values.m_PositionValues.Get()[index]);
-            bindings.hasRectTransform ? t->SetLocalPositionDeferred(p) : t->StoreLocalPositionDeferred(p);
-        }
-        else if (bound.part == 2 && index < values.m_QuaternionCount)
-        {
-            const math::float4& v = values.m_QuaternionValues.Get()[index];
-            const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-            // A zero quaternion is the identity.
-            const Quaternionf q = length > 0 ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
-            bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
-        }
-        else if (bound.part == 3 && index < values.m_ScaleCount)
-        {
-            const Vector3f s = Vector(values.m_ScaleValues.Get()[index]);
-            bindings.hasRectTransform ? t->SetLocalScaleDeferred(s) : t->StoreLocalScaleDeferred(s);
-        }
+        if (bound.transform != nullptr && bound.transform != skip)
+            WritePart(bindings, values, bound.transform, bound.part, index);
     }
+}
+
+bool RootHasAnimatedParts(const AnimatorGenericBindings& bindings, bool rootMotionApplied)
+{
+    if (rootMotionApplied || (bindings.rootPositionIndex < 0 && bindings.rootRotationIndex < 0))
+        return bindings.rootScaleIndex >= 0;
+    return true;
+}
+
+void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform& animatorTransform,
+                                bool rootMotionApplied)
+{
+    if (!rootMotionApplied)
+    {
+        if (bindings.rootPositionIndex >= 0)
+            WritePart(bindings, values, &animatorTransform, 1, uint32_t(bindings.rootPositionIndex));
+        if (bindings.rootRotationIndex >= 0)
+            WritePart(bindings, values, &animatorTransform, 2, uint32_t(bindings.rootRotationIndex));
+    }
+    if (bindings.rootScaleIndex >= 0)
+        WritePart(bindings, values, &animatorTransform, 3, uint32_t(bindings.rootScaleIndex));
+    FlushTransformChanges(animatorTransform);
 }
 
 void FlushTransformChanges(Transform& transform) { transform.FlushDeferredChanges(); }

@@ -70,5 +70,10 @@ void CaptureDefaultValues(const AnimatorGenericBindings& bindings, mecanim::Valu
 
 // Values to the bound transforms (flagged, not yet notified); skip is left alone.
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, const Transform* skip);
+// Whether the animator's own transform has parts to write (only its scale when root motion moves it).
+bool RootHasAnimatedParts(const AnimatorGenericBindings& bindings, bool rootMotionApplied);
+// The animator's own transform's parts (only the scale with root motion applied), then its flush.
+void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, Transform& animatorTransform,
+                                bool rootMotionApplied);
 // One change notification per top-most changed transform at or below transform.
 void FlushTransformChanges(Transform& transform);

@@ -429,3 +429,39 @@ TEST(AnimatorControllerPlayable, ConstantTransformCurvesThatMatchTheSceneAreDrop
     DestroyObjectChecked(&character->GetGameObject());
     DestroyObjectChecked(pose);
 }
+
+TEST(AnimatorControllerPlayable, TheAnimatorsOwnTransformIsWrittenApart)
+{
+    // Idle moves the character itself (path "") and its hip.
+    AnimationData::AnimationClipRecord record;
+    record.name = "Idle";
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve("", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)}));
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 2, 0)}));
+    Transform* character = MakeTransform("Character", nullptr, Vector3f(0, 5, 0));
+    Transform* hip = MakeTransform("Hip", character, Vector3f(0, 0, 0));
+    ControllerRig rig(false, MakeMuscleClip(record), MakeMoveClip("Move", "Hip", 0, 0));
+    memory::AnimationAllocator allocator(kMemAnimation);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, nullptr, true, allocator);
+    EXPECT_GE(bindings->rootPositionIndex, 0);
+    EXPECT_EQ(bindings->rootScaleIndex, -1);
+    EXPECT_TRUE(RootHasAnimatedParts(*bindings, false));
+    EXPECT_FALSE(RootHasAnimatedParts(*bindings, true)); // root motion moves it; it has no scale curve
+    rig.UseControllersBindings(bindings);
+    rig.playable->SetController(rig.controller);
+    rig.Frame(0.5f);
+
+    // The general write leaves the root to its own write.
+    WriteTransformBindings(*bindings, *rig.output->values, character);
+    FlushTransformChanges(*character);
+    EXPECT_NEAR(hip->GetLocalPosition().y, 1, 1e-3f);
+    EXPECT_FLOAT_EQ(character->GetLocalPosition().y, 5);
+    WriteRootTransformBindings(*bindings, *rig.output->values, *character, true);
+    EXPECT_FLOAT_EQ(character->GetLocalPosition().y, 5);
+    WriteRootTransformBindings(*bindings, *rig.output->values, *character, false);
+    EXPECT_NEAR(character->GetLocalPosition().y, 0.5f, 1e-3f);
+    EXPECT_EQ(character->GetPendingChanges(), 0); // flushed
+
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyObjectChecked(&character->GetGameObject());
+}
