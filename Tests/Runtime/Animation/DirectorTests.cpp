@@ -8,6 +8,8 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -34,9 +36,17 @@ public:
         callbacks.push_back({&PhaseFour, 4});
     }
     void OnTopologyChanged(PlayerFrameData&, Playable*, int) override { ++topologyChanges; }
+    int GetTimeMode() const override { return timeMode; }
+    void ApplyUpdatePhase() override
+    {
+        if (m_Graph != nullptr)
+            m_Graph->SetUpdatePhase(updatePhase);
+    }
     static void PhaseFour(PhaseEntry*, size_t count) { phaseFourEntries += int(count); }
 
     int topologyChanges = 0;
+    int timeMode = kDirectorTimeFrame;
+    int updatePhase = 2;
     static int phaseFourEntries;
 };
 int CountingDirectorPlayer::phaseFourEntries = 0;
@@ -199,4 +209,39 @@ TEST(Director, PlayersRunTheirPhasesAndNoticeShapeChanges)
     EXPECT_EQ(root.processed, 3);
     // The root's output still names the last player; empty it for the next repeat.
     root.SetOutputConnection(nullptr, 0);
+}
+
+TEST(Director, GraphTimeFollowsTheTimeModeAndThePhase)
+{
+    TimeManager& time = GetTimeManager();
+    time.SetTimeScale(0.5f);
+    AnimationTestRun(0.02); // a frame at half speed
+    const double scaled = time.GetDeltaTime(), fixed = time.GetFixedDeltaTime();
+    ASSERT_GT(scaled, 0);
+    struct Case
+    {
+        int timeMode, phase;
+        double afterFrame, afterFixedStep;
+    } cases[] = {
+        {kDirectorTimeFrame, 2, scaled, scaled},             // game time, once per frame
+        {kDirectorTimeUnscaled, 2, scaled * 2, scaled * 2}, // unscaled time
+        {kDirectorTimeFrame, 0, 0, fixed},                   // fixed steps only
+        {kDirectorTimeManual, 2, 0, 0},                      // advanced by its owner only
+    };
+    for (const Case& c : cases)
+    {
+        Playable root;
+        CountingDirectorPlayer* player = NewPlayer();
+        player->timeMode = c.timeMode;
+        player->updatePhase = c.phase;
+        player->Play(&root, nullptr);
+        GetPlayerLoopCallbacks().directorBeginFrame();
+        EXPECT_NEAR(player->GetTime(), c.afterFrame, 1e-6) << c.timeMode << " " << c.phase;
+        GetPlayerLoopCallbacks().directorFixedBegin();
+        EXPECT_NEAR(player->GetTime(), c.afterFixedStep, 1e-6) << c.timeMode << " " << c.phase;
+        DestroyObjectChecked(player);
+        DirectorManager::Get()->ProcessPhase(0);
+    }
+    time.SetTimeScale(1);
+    AnimationTestRun(0.02);
 }
