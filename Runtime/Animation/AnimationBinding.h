@@ -58,3 +58,5 @@ protected:
 void RegisterCustomAnimationBinding(int classID, int kind, IAnimationBinding* binding);
 // The binding registered for exactly that class and kind; null when none.
 IAnimationBinding* FindCustomAnimationBinding(int classID, int kind);
+// The binding registered for the kind under any class (the last registered); null when none.
+IAnimationBinding* FindCustomAnimationBindingOfKind(int kind);

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Transform/Transform.h"
@@ -157,11 +158,26 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
     for (uint32_t i = 0; i < result->transformCount; ++i)
         Watch(result->transforms[i].transform, *result);
 
-    // Float and object-reference curves of other properties stay unbound here (kind 0).
+    // Other properties through the binding cache, on the first transform with the binding's path.
     result->floats = memory::AllocateArray<BoundGenericCurve>(allocator, set.floatBindingCount);
     result->floatCount = result->floats != nullptr ? set.floatBindingCount : 0;
     result->pptrs = memory::AllocateArray<BoundGenericCurve>(allocator, set.pptrBindingCount);
     result->pptrCount = result->pptrs != nullptr ? set.pptrBindingCount : 0;
+    if (GenericAnimationBindingCache* cache = GenericAnimationBindingCache::Get())
+    {
+        for (uint32_t i = 0; i < result->floatCount; ++i)
+            if (Transform* t = FindByPath(hierarchy, set.floatBindings[i].path))
+                if (cache->BindGeneric(set.floatBindings[i], *t, result->floats[i]) == -1)
+                    result->floats[i] = BoundGenericCurve();
+        for (uint32_t i = 0; i < result->pptrCount; ++i)
+            if (Transform* t = FindByPath(hierarchy, set.pptrBindings[i].path))
+                if (cache->BindPPtrGeneric(set.pptrBindings[i], *t, result->pptrs[i]) == -1)
+                    result->pptrs[i] = BoundGenericCurve();
+    }
+    for (uint32_t i = 0; i < result->floatCount; ++i)
+        Watch(result->floats[i].targetObject, *result);
+    for (uint32_t i = 0; i < result->pptrCount; ++i)
+        Watch(result->pptrs[i].targetObject, *result);
 
     const ValueArrayConstant& layout = *set.animationSet->valuesConstant;
     const uint32_t valueCount = layout.m_Count - set.transformBindingCount + kept;
@@ -227,6 +243,12 @@ void CaptureDefaultValues(const AnimatorGenericBindings& bindings, ValueArray& d
         else if (bound.part == 3 && index < defaults.m_ScaleCount)
             defaults.m_ScaleValues.Get()[index] = Float4(t.GetLocalScale(), 1);
     }
+    for (uint32_t i = 0; i < bindings.floatCount && i < defaults.m_FloatCount; ++i)
+        if (bindings.floats[i].kind != 0)
+            defaults.m_FloatValues.Get()[i] = GetGenericCurveFloatValue(bindings.floats[i]);
+    for (uint32_t i = 0; i < bindings.pptrCount && i < defaults.m_IntCount; ++i)
+        if (bindings.pptrs[i].kind != 0)
+            defaults.m_IntValues.Get()[i] = GetGenericCurvePPtrValue(bindings.pptrs[i]);
 }
 
 namespace

@@ -177,9 +177,12 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
     for (const FloatCurve& c : clip.floatCurves)
     {
         channels.push_back({c.curve, c.attribute});
+        // A curve on the animator (or without a class) drives a controller parameter; others a field.
         GenericBindingRecord generic;
         generic.attribute = AnimationNameHash(c.attribute.c_str());
-        generic.classID = uint16_t(ClassID_Animator);
+        generic.classID = uint16_t(c.classID != 0 ? c.classID : ClassID_Animator);
+        if (generic.classID != ClassID_Animator)
+            generic.path = AnimationNameHash(c.path.c_str());
         generics.push_back(generic);
     }
     const uint32_t curveCount = uint32_t(channels.size());

@@ -15,7 +15,8 @@
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/LogCapture.h"
 
-void RegisterDirectorTestClasses(); // DirectorTests.cpp
+void RegisterDirectorTestClasses();       // DirectorTests.cpp
+void RegisterGenericBindingTestClasses(); // GenericBindingCacheTests.cpp
 
 namespace
 {
@@ -31,7 +32,7 @@ public:
         SetPlatformTimeQuery(&ReadVirtualTime);
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses,
-                                    &RegisterDirectorTestClasses};
+                                    &RegisterDirectorTestClasses, &RegisterGenericBindingTestClasses};
         startup.managerContext = false;
         StartEngine(startup);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
