@@ -167,7 +167,10 @@ int GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Obje
 const ClassBindingTable* GenericAnimationBindingCache::ScriptTableFor(Object& object)
 {
     MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
-    const void* scriptClass = behaviour.GetScript();
+    // Keyed by the managed class (script assets may go and others take their addresses).
+    const void* scriptClass = behaviour.GetScriptClass();
+    if (scriptClass == nullptr)
+        return nullptr;
     for (ClassBindingTable* table : m_ScriptTables)
         if (table->scriptClass == scriptClass)
             return table;
@@ -191,7 +194,10 @@ int GenericAnimationBindingCache::BindGeneric(const GenericBinding& binding, Tra
             bound = BoundGenericCurve();
             return -1;
         }
-        return LookupClassBinding(*ScriptTableFor(*behaviour), binding, *behaviour, reinterpret_cast<char*>(behaviour->GetInstance()), bound);
+        const ClassBindingTable* table = ScriptTableFor(*behaviour);
+        if (table == nullptr)
+            return -1;
+        return LookupClassBinding(*table, binding, *behaviour, reinterpret_cast<char*>(behaviour->GetInstance()), bound);
     }
     if (binding.classID == ClassID_Animator)
         return kBindResultFloat;
@@ -226,9 +232,10 @@ int GenericAnimationBindingCache::BindPPtrGeneric(const GenericBinding& binding,
     if (binding.classID != ClassID_MonoBehaviour)
         return -1;
     MonoBehaviour* behaviour = FindScriptBehaviour(go, binding.script);
-    if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+    const ClassBindingTable* table = behaviour != nullptr && behaviour->GetInstance() != nullptr ? ScriptTableFor(*behaviour) : nullptr;
+    if (table == nullptr)
         return -1;
-    return LookupClassBinding(*ScriptTableFor(*behaviour), binding, *behaviour, reinterpret_cast<char*>(behaviour->GetInstance()), bound);
+    return LookupClassBinding(*table, binding, *behaviour, reinterpret_cast<char*>(behaviour->GetInstance()), bound);
 }
 
 float GetGenericCurveFloatValue(const BoundGenericCurve& curve)
