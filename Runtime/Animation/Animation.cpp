@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Director/Director.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -1119,4 +1120,5 @@ void RegisterAnimationClasses()
     RegisterAnimationClipClasses();
     RegisterAvatarClass();
     RegisterAnimatorControllerClasses();
+    RegisterDirectorClasses();
 }

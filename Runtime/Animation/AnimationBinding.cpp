@@ -47,6 +47,15 @@ IAnimationBinding* FindCustomAnimationBinding(int classID, int kind)
     return nullptr;
 }
 
+IAnimationBinding* FindCustomAnimationBindingOfKind(int kind)
+{
+    IAnimationBinding* found = nullptr;
+    for (const AnimationBindingEntry& e : AnimationBindingEntries())
+        if (e.kind == kind)
+            found = e.binding;
+    return found;
+}
+
 namespace
 {
 IAnimationSkinningModule* gAnimationSkinningModule = nullptr;

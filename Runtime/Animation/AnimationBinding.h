@@ -19,11 +19,18 @@ struct GenericBinding
 };
 static_assert(sizeof(GenericBinding) == 16, "a binding is 16 bytes in memory");
 
-// A generic binding resolved to one object.
+class IAnimationBinding;
+
+// A generic binding resolved to one object: the custom binding's data (attribute) or the address of
+// the value, its kind (0 unbound, 5 float, 6 bool, 7 active flag, 9 script object reference, 20-24
+// the custom type serving it) and the owner of the value.
 struct BoundGenericCurve
 {
     uint32_t attribute = 0;
     Object* targetObject = nullptr;
+    void* targetPtr = nullptr;
+    int32_t kind = 0;
+    IAnimationBinding* customBinding = nullptr;
 };
 
 // Value types BindValue answers besides class IDs of referenced objects.
@@ -51,3 +58,5 @@ protected:
 void RegisterCustomAnimationBinding(int classID, int kind, IAnimationBinding* binding);
 // The binding registered for exactly that class and kind; null when none.
 IAnimationBinding* FindCustomAnimationBinding(int classID, int kind);
+// The binding registered for the kind under any class (the last registered); null when none.
+IAnimationBinding* FindCustomAnimationBindingOfKind(int kind);

@@ -2,13 +2,18 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Player/ModuleRegistration.h"
 
 namespace
 {
-void AnimationModuleStartup() { mecanim::InitializeMuscleCurveNames(); }
+void AnimationModuleStartup()
+{
+    mecanim::InitializeMuscleCurveNames();
+    GenericAnimationBindingCache::Create();
+}
 void AnimationModuleIdentity() {}
-void AnimationModuleShutdown() {}
+void AnimationModuleShutdown() { GenericAnimationBindingCache::Destroy(); }
 
 void RegisterAnimationCallbacks()
 {

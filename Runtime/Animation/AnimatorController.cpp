@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -93,14 +94,45 @@ void RuntimeAnimatorController::RegisterClipDependencies()
 // ---- AnimatorController ----
 
 AnimatorController::AnimatorController(int memLabel)
-    : RuntimeAnimatorController(memLabel), m_Allocator(4096), m_Controller(nullptr), m_ControllerSize(0)
+    : RuntimeAnimatorController(memLabel), m_Allocator(4096), m_BindingAllocator(memLabel), m_Controller(nullptr), m_ControllerSize(0)
 {
 }
 
 AnimatorController::~AnimatorController() { ReleaseRuntimeData(); }
 
+void AnimatorController::ReleaseBindings()
+{
+    DestroyAnimationSetBindings(m_Bindings, m_BindingAllocator);
+    m_Bindings = nullptr;
+}
+
+void AnimatorController::BuildBindings()
+{
+    ReleaseBindings();
+    if (m_Controller == nullptr)
+        return;
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (const PPtr<AnimationClip>& reference : m_AnimationClips)
+        clips.push_back(reference);
+    m_Bindings = CreateControllerAnimationSetBindings(*m_Controller, clips.data(), uint32_t(clips.size()), m_BindingAllocator);
+}
+
+AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_Bindings == nullptr && m_Controller != nullptr)
+        BuildBindings();
+    return m_Bindings;
+}
+
+void AnimatorController::ClipsChanged()
+{
+    ReleaseBindings();
+    SendToUsers(kOnDidModifyAnimatorController);
+}
+
 void AnimatorController::ReleaseRuntimeData()
 {
+    ReleaseBindings();
     m_Controller = nullptr;
     m_TOS.clear();
     m_Allocator.Reset();
@@ -119,9 +151,10 @@ void AnimatorController::CleanupBeforeDestroy()
 void AnimatorController::PostLoad(int mode)
 {
     RuntimeAnimatorController::PostLoad(mode);
-    if (m_Controller == nullptr)
+    if (m_Controller == nullptr || m_Bindings != nullptr)
         return;
     RegisterClipDependencies();
+    BuildBindings();
 }
 
 EngineString AnimatorController::StringFromID(uint32_t id) const
@@ -142,6 +175,7 @@ void AnimatorController::SetControllerConstant(ControllerConstant& constant)
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWrite write(blob, 0, -2);
     write.WriteRecord(constant, 8);
+    ReleaseBindings();
     m_Controller = nullptr;
     m_Allocator.Reset();
     m_Allocator.Reserve(blob.size());
@@ -205,6 +239,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
         if (m_Controller != nullptr && !mecanim::animation::ControllerConstantIsValid(*m_Controller, uint32_t(m_AnimationClips.size())))
         {
             ErrorStringObject(Format("The animator controller '%s' holds damaged data and is dropped.", GetName()), GetInstanceID());
+            ReleaseBindings();
             m_Controller = nullptr;
             m_Allocator.Reset();
         }
@@ -213,9 +248,23 @@ void AnimatorController::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
 
+namespace
+{
+// A clip of the controller changed or went: its bindings and its users rebuild.
+void ControllerClipChanged(Object& receiver, const MessageDescriptor&) { static_cast<AnimatorController&>(receiver).ClipsChanged(); }
+
+void AnimatorControllerClassInit()
+{
+    mecanim::animation::RegisterControllerConstantRenames();
+    RegisterAssetMessageHandler(ClassID_AnimatorController, kOnDidModifyMotion, &ControllerClipChanged);
+    RegisterAssetMessageHandler(ClassID_AnimatorController, kOnDidDeleteMotion, &ControllerClipChanged);
+}
+} // namespace
+
 void RegisterAnimatorControllerClasses()
 {
     SetClassImplementation(ClassID_RuntimeAnimatorController, &RuntimeAnimatorController::ProduceInstance, int(sizeof(AnimatorController)));
     SetClassImplementation(ClassID_AnimatorController, &AnimatorController::ProduceInstance, int(sizeof(AnimatorController)),
-                           [] { mecanim::animation::RegisterControllerConstantRenames(); });
+                           &AnimatorControllerClassInit);
+    RegisterAnimatorOverrideControllerClass();
 }

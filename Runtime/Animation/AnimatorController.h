@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/ObjectModel/TransferFunctionsFwd.h"
@@ -64,6 +65,21 @@ struct StateMachineBehaviourVectorDescription
     bool FindRange(StateKey key, StateRange& range) const;
 };
 
+// One clip replaced by another in an override controller (instance IDs at run time).
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> m_OriginalClip;
+    PPtr<AnimationClip> m_OverrideClip;
+    DECLARE_SERIALIZE(AnimationClipOverride)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_OriginalClip, "m_OriginalClip");
+        transfer.Transfer(m_OverrideClip, "m_OverrideClip");
+    }
+};
+typedef dynamic_array<AnimationClipOverride> AnimationClipOverrides;
+
 class RuntimeAnimatorController : public NamedObject
 {
     DECLARE_OBJECT_CLASS(RuntimeAnimatorController, NamedObject, ClassID_RuntimeAnimatorController)
@@ -78,7 +94,8 @@ public:
     virtual EngineString StringFromID(uint32_t id) const = 0;
     virtual dynamic_array<int32_t>& GetStateMachineBehaviours() = 0;
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
-    virtual void* GetClipOverrides() { return nullptr; }
+    // The replacement list of an override controller; null for others.
+    virtual const AnimationClipOverrides* GetClipOverrides() { return nullptr; }
     // Links every clip of the controller with the dependency list, so their changes reach it.
     virtual void RegisterClipDependencies();
     virtual dynamic_array<PPtr<AnimationClip>> CollectAnimationClips() = 0;
@@ -106,8 +123,8 @@ public:
     void CheckConsistency() override {}
 
     mecanim::animation::ControllerConstant* GetControllerConstant() override { return m_Controller; }
-    // Built with the animator; null until then.
-    AnimationSetBindings* GetAnimationSetBindings() override { return nullptr; }
+    // Built at PostLoad and again on first use after a clip changed; null without a constant.
+    AnimationSetBindings* GetAnimationSetBindings() override;
     dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() override { return m_AnimationClips; }
     EngineString StringFromID(uint32_t id) const override;
     dynamic_array<int32_t>& GetStateMachineBehaviours() override { return m_StateMachineBehaviours; }
@@ -119,15 +136,27 @@ public:
     // Replaces the constant with a copy of one (one block; the stored size its byte size).
     void SetControllerConstant(mecanim::animation::ControllerConstant& constant);
     void ReleaseRuntimeData();
+    // A clip changed or went: the bindings are dropped (rebuilt on use) and the users told.
+    void ClipsChanged();
 
 private:
+    void BuildBindings();
+    void ReleaseBindings();
+
     dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemDynamicArray};
     memory::ChainedAllocator m_Allocator;
+    memory::AnimationAllocator m_BindingAllocator;
     mecanim::animation::ControllerConstant* m_Controller;
+    AnimationSetBindings* m_Bindings = nullptr;
     uint32_t m_ControllerSize;
     std::map<uint32_t, EngineString> m_TOS;
     StateMachineBehaviourVectorDescription m_Description;
     dynamic_array<int32_t> m_StateMachineBehaviours{kMemDynamicArray};
 };
 
+// The animator controller that a controller finally plays: itself, or for an override controller the
+// one it overrides (followed through nested overrides); null for an override without a controller.
+RuntimeAnimatorController* GetUnderlyingController(RuntimeAnimatorController* controller);
+
 void RegisterAnimatorControllerClasses();
+void RegisterAnimatorOverrideControllerClass();

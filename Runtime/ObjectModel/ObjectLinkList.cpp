@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/ObjectLinkList.h"
 
+#include <vector>
+
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -81,6 +83,18 @@ void ObjectLinkList::Reserve(int count)
 
 namespace
 {
+struct AssetMessageHandler
+{
+    int classID;
+    const MessageDescriptor* message;
+    AssetMessageCallback callback;
+};
+std::vector<AssetMessageHandler>& AssetMessageHandlers()
+{
+    static std::vector<AssetMessageHandler> handlers;
+    return handlers;
+}
+
 void SendToOwner(Object* owner, const MessageDescriptor& message)
 {
     if (owner == nullptr)
@@ -90,7 +104,25 @@ void SendToOwner(Object* owner, const MessageDescriptor& message)
         gameObject->SendMessage(message, data);
     else if (Zorvo::Component* component = dynamic_object_cast<Zorvo::Component>(owner))
         SendMessageToComponent(*component, message, data);
+    else
+        for (const AssetMessageHandler& handler : AssetMessageHandlers())
+            if (handler.message == &message && owner->GetClassID() == handler.classID)
+            {
+                handler.callback(*owner, message);
+                return;
+            }
 }
+} // namespace
+
+void RegisterAssetMessageHandler(int classID, const MessageDescriptor& message, AssetMessageCallback callback)
+{
+    for (AssetMessageHandler& handler : AssetMessageHandlers())
+        if (handler.classID == classID && handler.message == &message)
+        {
+            handler.callback = callback;
+            return;
+        }
+    AssetMessageHandlers().push_back({classID, &message, callback});
 }
 
 void ObjectLinkList::Notify(const MessageDescriptor& message)

@@ -73,6 +73,11 @@ private:
 
 inline void ObjectLinkNode::SetTarget(ObjectLinkList& target) { target.AddNode(*this); }
 
+// Assets (objects that are neither game objects nor components) hear messages sent through a link
+// list by the handler registered for their class and the message; without one they hear nothing.
+typedef void (*AssetMessageCallback)(Object& receiver, const MessageDescriptor& message);
+void RegisterAssetMessageHandler(int classID, const MessageDescriptor& message, AssetMessageCallback callback);
+
 // The users of an asset: every object that must hear when the asset changes or goes away.
 typedef ObjectLinkList UserList;
 typedef ObjectLinkNode UserListNode;

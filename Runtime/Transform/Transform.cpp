@@ -568,6 +568,25 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
     }
 }
 
+void Transform::StoreLocalPositionDeferred(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_PendingChanges |= kTransformPositionChanged;
+}
+
+void Transform::StoreLocalRotationDeferred(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_PendingChanges |= kTransformRotationChanged;
+}
+
+void Transform::StoreLocalScaleDeferred(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    m_PendingChanges |= kTransformScaleChanged;
+    UpdateScaleType();
+}
+
 void Transform::FlushDeferredChanges()
 {
     if (m_PendingChanges != 0)

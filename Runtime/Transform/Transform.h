@@ -87,6 +87,10 @@ public:
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
+    // The same without the change check: stored as given and flagged for the flush.
+    void StoreLocalPositionDeferred(const Vector3f& position);
+    void StoreLocalRotationDeferred(const Quaternionf& rotation);
+    void StoreLocalScaleDeferred(const Vector3f& scale);
     void FlushDeferredChanges();
 
     // Cloning: rotation, position, scale and scale type, without notification.

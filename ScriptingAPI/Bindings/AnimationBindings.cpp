@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Director/Director.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptBuiltinFieldType.h"
@@ -223,8 +224,11 @@ void AnimationState_set_speed(ZorvoEngine::AnimationState* self, float value) { 
 float AnimationState_get_length(ZorvoEngine::AnimationState* self) { return StateOf(self).GetLength(); }
 } // namespace
 
+void DirectorPlayer_Stop(Object* self) { ScriptingNativeOrThrow<::DirectorPlayer>(self)->Stop(); }
+
 void RegisterAnimationInternalCalls()
 {
+    RegisterTypedInternalCall("ZorvoEngine.Experimental.Director.DirectorPlayer::Stop", &DirectorPlayer_Stop);
     RegisterTypedInternalCall("ZorvoEngine.AnimationClip::get_length", &AnimationClip_get_length);
     RegisterTypedInternalCall("ZorvoEngine.AnimationCurve::Init", &AnimationCurve_Init);
     RegisterTypedInternalCall("ZorvoEngine.AnimationCurve::Cleanup", &AnimationCurve_Cleanup);
@@ -252,3 +256,13 @@ ZORVO_DEFINE_ENUM(ZorvoEngine::PlayMode, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Pla
     ZORVO_ENUM_VALUE(StopSameLayer)
     ZORVO_ENUM_VALUE(StopAll)
 }
+
+namespace ZorvoEngine::Experimental::Director
+{
+ZORVO_DEFINE_CLASS_IN(DirectorPlayer, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Experimental.Director", "DirectorPlayer")
+{
+    ZORVO_METHOD(Stop)
+}
+
+void DirectorPlayer::Stop() { ZORVO_ICALL(void(Object*), "ZorvoEngine.Experimental.Director.DirectorPlayer::Stop()")(this); }
+} // namespace ZorvoEngine::Experimental::Director

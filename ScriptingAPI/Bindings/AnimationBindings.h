@@ -91,3 +91,15 @@ void RegisterAnimationInternalCalls();
 } // namespace ZorvoEngine
 
 ZORVO_DECLARE_ENUM(ZorvoEngine::PlayMode)
+
+namespace ZorvoEngine::Experimental::Director
+{
+// A behaviour that plays a playable graph (the animator is one).
+class DirectorPlayer : public ZorvoEngine::Behaviour
+{
+    ZORVO_CLASS(DirectorPlayer, ZorvoEngine::Behaviour)
+public:
+    // Stops and releases what it plays; a player that plays nothing is left as it is.
+    void Stop();
+};
+} // namespace ZorvoEngine::Experimental::Director

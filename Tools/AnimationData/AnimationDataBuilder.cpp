@@ -112,6 +112,34 @@ AnimationEvent MakeEvent(float time, const std::string& function, const std::str
     return event;
 }
 
+namespace
+{
+// One curve of a muscle clip and the binding it belongs to (transform parts take 3 or 4 curves).
+struct MuscleChannel
+{
+    AnimationCurve curve;
+    std::string attribute; // animator value name of a float curve
+};
+
+template<class T, class Get>
+void AppendComponents(const AnimationCurveTpl<T>& source, int count, Get get, std::vector<MuscleChannel>& out)
+{
+    for (int c = 0; c < count; ++c)
+    {
+        MuscleChannel channel;
+        for (int k = 0; k < source.GetKeyCount(); ++k)
+        {
+            const KeyframeTpl<T>& key = source.GetKey(k);
+            Keyframe component(key.time, get(key.value, c));
+            component.inSlope = get(key.inSlope, c);
+            component.outSlope = get(key.outSlope, c);
+            channel.curve.AddKey(component);
+        }
+        out.push_back(channel);
+    }
+}
+} // namespace
+
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator)
 {
     using namespace mecanim;
@@ -119,9 +147,47 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
     ClipMuscleConstant* constant = memory::AllocateDefault<ClipMuscleConstant>(allocator);
     Clip* data = memory::AllocateDefault<Clip>(allocator);
     constant->m_Clip.Set(data);
-    const uint32_t curveCount = uint32_t(clip.floatCurves.size());
+    // Transform curves first (one binding each, a curve per component), then the float curves.
+    std::vector<MuscleChannel> channels;
+    std::vector<GenericBindingRecord> generics;
+    auto transformBinding = [&](const std::string& path, uint32_t part) {
+        GenericBindingRecord generic;
+        generic.path = AnimationNameHash(path.c_str());
+        generic.attribute = part;
+        generic.classID = uint16_t(ClassID_Transform);
+        generics.push_back(generic);
+    };
+    auto vectorComponent = [](const Vector3f& v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); };
+    auto quaternionComponent = [](const Quaternionf& q, int c) { return c == 0 ? q.x : (c == 1 ? q.y : (c == 2 ? q.z : q.w)); };
+    for (const Vector3Curve& c : clip.positionCurves)
+    {
+        transformBinding(c.path, 1);
+        AppendComponents(c.curve, 3, vectorComponent, channels);
+    }
+    for (const QuaternionCurve& c : clip.rotationCurves)
+    {
+        transformBinding(c.path, 2);
+        AppendComponents(c.curve, 4, quaternionComponent, channels);
+    }
+    for (const Vector3Curve& c : clip.scaleCurves)
+    {
+        transformBinding(c.path, 3);
+        AppendComponents(c.curve, 3, vectorComponent, channels);
+    }
+    for (const FloatCurve& c : clip.floatCurves)
+    {
+        channels.push_back({c.curve, c.attribute});
+        // A curve on the animator (or without a class) drives a controller parameter; others a field.
+        GenericBindingRecord generic;
+        generic.attribute = AnimationNameHash(c.attribute.c_str());
+        generic.classID = uint16_t(c.classID != 0 ? c.classID : ClassID_Animator);
+        if (generic.classID != ClassID_Animator)
+            generic.path = AnimationNameHash(c.path.c_str());
+        generics.push_back(generic);
+    }
+    const uint32_t curveCount = uint32_t(channels.size());
     float start = std::numeric_limits<float>::infinity(), stop = -std::numeric_limits<float>::infinity();
-    for (FloatCurve& c : clip.floatCurves)
+    for (MuscleChannel& c : channels)
     {
         std::pair<float, float> range = c.curve.GetRange();
         start = std::min(start, range.first);
@@ -136,7 +202,7 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         // One frame per distinct key time, with the cubic of every curve's segment that starts there;
         // the last frame lies beyond any sampled time and holds each curve's final value.
         std::vector<float> times;
-        for (FloatCurve& c : clip.floatCurves)
+        for (MuscleChannel& c : channels)
             for (int k = 0; k + 1 < c.curve.GetKeyCount(); ++k)
                 times.push_back(c.curve.GetKey(k).time);
         std::sort(times.begin(), times.end());
@@ -154,7 +220,7 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
             words.push_back(0);
             for (uint32_t i = 0; i < curveCount; ++i)
             {
-                AnimationCurve& curve = clip.floatCurves[i].curve;
+                AnimationCurve& curve = channels[i].curve;
                 for (int k = 0; k + 1 < curve.GetKeyCount(); ++k)
                 {
                     const Keyframe& a = curve.GetKey(k);
@@ -178,7 +244,7 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         words.push_back(curveCount);
         for (uint32_t i = 0; i < curveCount; ++i)
         {
-            AnimationCurve& curve = clip.floatCurves[i].curve;
+            AnimationCurve& curve = channels[i].curve;
             const float last = curve.GetKeyCount() > 0 ? curve.GetKey(curve.GetKeyCount() - 1).value : 0.0f;
             words.insert(words.end(), {i, 0, 0, 0, word(last)});
         }
@@ -202,7 +268,7 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         float* samples = memory::AllocateArray<float>(allocator, data->m_DenseClip.m_SampleCount);
         for (int32_t f = 0; f < frames; ++f)
             for (uint32_t i = 0; i < curveCount; ++i)
-                samples[size_t(f) * curveCount + i] = clip.floatCurves[i].curve.EvaluateClamp(start + float(f) / rate);
+                samples[size_t(f) * curveCount + i] = channels[i].curve.EvaluateClamp(start + float(f) / rate);
         data->m_DenseClip.m_SampleArray.Set(samples);
     }
     else
@@ -210,25 +276,20 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         data->m_ConstantClip.m_DataCount = curveCount;
         float* values = memory::AllocateArray<float>(allocator, curveCount);
         for (uint32_t i = 0; i < curveCount; ++i)
-            values[i] = clip.floatCurves[i].curve.GetKeyCount() > 0 ? clip.floatCurves[i].curve.GetKey(0).value : 0.0f;
+            values[i] = channels[i].curve.GetKeyCount() > 0 ? channels[i].curve.GetKey(0).value : 0.0f;
         data->m_ConstantClip.data.Set(values);
     }
-    // Each curve drives the animator value named by its attribute.
+    // Each float curve drives the animator value named by its attribute; transform curves their part.
     ValueArrayConstant* binding = memory::AllocateDefault<ValueArrayConstant>(allocator);
     binding->m_Count = curveCount;
     ValueConstant* values = memory::AllocateArray<ValueConstant>(allocator, curveCount);
-    clip.bindings.genericBindings.clear();
     for (uint32_t i = 0; i < curveCount; ++i)
     {
-        const std::string& attribute = clip.floatCurves[i].attribute;
-        values[i].m_ID = AnimationNameHash(attribute.c_str());
+        values[i].m_ID = AnimationNameHash(channels[i].attribute.c_str());
         values[i].m_Type = kFloatType;
         values[i].m_Index = i;
-        GenericBindingRecord generic;
-        generic.attribute = values[i].m_ID;
-        generic.classID = uint16_t(ClassID_Animator);
-        clip.bindings.genericBindings.push_back(generic);
     }
+    clip.bindings.genericBindings = generics;
     binding->m_ValueArray.Set(values);
     data->m_Binding.Set(binding);
     // The stored size: the blob of the whole constant.

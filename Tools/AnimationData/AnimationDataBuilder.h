@@ -36,9 +36,10 @@ enum MuscleClipForm
     kDenseForm,
     kConstantForm,
 };
-// A muscle clip of the float curves in one form (constant: the first key's value of each curve),
-// bound by attribute hash as animator values, its bindings and its stored size. The records come
-// from the allocator.
+// A muscle clip of the curves in one form (constant: the first key's value of each curve): the
+// position, rotation and scale curves bound to the transforms at their paths (path hash, part 1, 2
+// or 3), then the float curves bound by attribute hash (animator values, or the fields of their
+// class at their path); its bindings and its stored size. The records come from the allocator.
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator);
 
 // The sample scene's clips: "Rise" (once: up, turning, reddening, one event), "Bob" (loop, with an

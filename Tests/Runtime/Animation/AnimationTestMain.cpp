@@ -15,6 +15,9 @@
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/LogCapture.h"
 
+void RegisterDirectorTestClasses();       // DirectorTests.cpp
+void RegisterGenericBindingTestClasses(); // GenericBindingCacheTests.cpp
+
 namespace
 {
 double gVirtualTime = 0;
@@ -28,7 +31,8 @@ public:
         LogCapture capture;
         SetPlatformTimeQuery(&ReadVirtualTime);
         EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses};
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses,
+                                    &RegisterDirectorTestClasses, &RegisterGenericBindingTestClasses};
         startup.managerContext = false;
         StartEngine(startup);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);

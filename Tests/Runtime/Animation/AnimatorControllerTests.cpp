@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -64,7 +65,9 @@ TEST(AnimatorControllerAsset, EmptyControllersAndNames)
     ASSERT_NE(read->GetControllerConstant(), nullptr);
     EXPECT_EQ(read->StringFromID(5), "Base Layer");
     EXPECT_EQ(read->StringFromID(6), "");
-    EXPECT_EQ(read->GetAnimationSetBindings(), nullptr);
+    // A constant without clips binds nothing.
+    ASSERT_NE(read->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(read->GetAnimationSetBindings()->floatBindingCount, 0u);
     // CollectAnimationClips is a copy.
     dynamic_array<PPtr<AnimationClip>> clips = read->CollectAnimationClips();
     clips.push_back(PPtr<AnimationClip>());

@@ -240,3 +240,9 @@ TEST(AnimationScripting, CurvesFromKeys)
     Ref<ZorvoEngine::AnimationCurve> empty = System::New<ZorvoEngine::AnimationCurve>();
     EXPECT_EQ(static_cast<::AnimationCurve*>(empty->m_Ptr)->GetKeyCount(), 0);
 }
+
+TEST(AnimationScripting, DirectorPlayerStopNeedsItsNativePlayer)
+{
+    Ref<ZorvoEngine::Experimental::Director::DirectorPlayer> player = System::New<ZorvoEngine::Experimental::Director::DirectorPlayer>();
+    EXPECT_EQ(ExceptionText([&] { player->Stop(); }), "NullReferenceException: ");
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 #include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -13,16 +14,6 @@ using namespace mecanim::animation;
 
 namespace
 {
-template<class T>
-void MakeArray(OffsetPtrArray<T>& array, uint32_t count, memory::Allocator& allocator)
-{
-    array.m_Count = count;
-    OffsetPtr<T>* pointers = memory::AllocateArray<OffsetPtr<T>>(allocator, count);
-    for (uint32_t i = 0; i < count; ++i)
-        pointers[i].Set(memory::AllocateDefault<T>(allocator));
-    array.m_Data.Set(pointers);
-}
-
 // One layer, one state machine with two states; state 0 has a transition to state 1 on a trigger,
 // state 1 plays a 1D blend tree of two clips.
 ControllerConstant* MakeController(memory::Allocator& a)

@@ -1,0 +1,79 @@
+#pragma once
+// An animator's bindings of its controller's binding set on its own hierarchy: the transforms
+// that the set's transform curves drive (found by path hash), the value layout the evaluation fills
+// (trailing constant transform curves that equal the scene dropped), the default values captured
+// from the scene, and the writes of evaluated values back to the transforms.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+
+class Transform;
+struct AnimationSetBindings;
+namespace mecanim
+{
+struct ValueArray;
+struct ValueArrayConstant;
+namespace animation
+{
+struct ControllerConstant;
+}
+} // namespace mecanim
+
+struct HierarchyTransform
+{
+    uint32_t pathHash = 0;
+    Transform* transform = nullptr;
+};
+
+// The animator's transform (path hash 0) and every transform below it, depth first, children in order.
+void CollectHierarchyTransforms(Transform& root, std::vector<HierarchyTransform>& out);
+
+struct BoundTransform
+{
+    uint32_t part = 0; // 1 position, 2 rotation, 3 scale
+    Transform* transform = nullptr;
+};
+
+struct AnimatorGenericBindings
+{
+    uint32_t transformCount = 0;
+    BoundTransform* transforms = nullptr;
+    uint32_t floatCount = 0;
+    BoundGenericCurve* floats = nullptr; // parallel to the set's float bindings
+    uint32_t pptrCount = 0;
+    BoundGenericCurve* pptrs = nullptr;
+    uint32_t animatedParts = 0; // bit 0 position, 1 rotation, 3 scale
+    bool hasRectTransform = false;
+    bool skipConstantCurves = false;
+    int32_t rootPositionIndex = -1;
+    int32_t rootRotationIndex = -1;
+    int32_t rootScaleIndex = -1;
+    // What the evaluation fills: the set's layout up to the kept transforms, and its defaults.
+    mecanim::ValueArrayConstant* valuesConstant = nullptr;
+    mecanim::ValueArray* defaultValues = nullptr;
+};
+
+// Hierarchy mode without a humanoid avatar: every transform curve binds to the first transform with
+// its path; the controller's parameter defaults fill the values its curves animate.
+AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& animatorTransform,
+                                                       const mecanim::animation::ControllerConstant* controller,
+                                                       bool allowConstantOptimisation, memory::Allocator& allocator);
+void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::Allocator& allocator);
+
+// The number of leading transform bindings that must be written: the constant ones after the last
+// that differs from the scene (by more than 1e-5) are dropped.
+uint32_t CountTransformBindingsToKeep(const AnimationSetBindings& set, const Transform* const* boundTransforms);
+// The scene's current transform values into the defaults.
+void CaptureDefaultValues(const AnimatorGenericBindings& bindings, mecanim::ValueArray& defaults);
+
+// Values to the bound transforms (flagged, not yet notified); skip is left alone.
+void WriteTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, const Transform* skip);
+// Whether the animator's own transform has parts to write (only its scale when root motion moves it).
+bool RootHasAnimatedParts(const AnimatorGenericBindings& bindings, bool rootMotionApplied);
+// The animator's own transform's parts (only the scale with root motion applied), then its flush.
+void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, Transform& animatorTransform,
+                                bool rootMotionApplied);
+// One change notification per top-most changed transform at or below transform.
+void FlushTransformChanges(Transform& transform);

@@ -1,0 +1,93 @@
+#pragma once
+// The playable that runs one animator controller: it owns the controller's run-time memory
+// (parameters, layer weights, state machines), builds below itself the sub-graph of mixers and clip
+// playables that mirrors the layers and states, advances every state machine once per frame and
+// answers parameter, state and layer queries.
+#include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/AnimatorInfo.h"
+#include "Runtime/Animation/Core/ControllerRuntime.h"
+
+class RuntimeAnimatorController;
+class AnimatorControllerStateGraph;
+
+// Parameter access results (bits).
+enum AnimatorParameterResult
+{
+    kParameterSucceeded = 1,
+    kParameterWrongType = 2,
+    kParameterNotFound = 4,
+    kParameterNoMemory = 8,
+    kParameterDrivenByCurve = 16,
+};
+
+class AnimatorControllerPlayable : public AnimationPlayable
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    void PrepareFrame(const PlayerFrameData& frame) override;
+    void ReleaseScriptObject() override;
+    void PrepareEvaluation(AnimationOutput& output) override;
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    void LinkUsers(ObjectLinkList& users) override;
+    // Rebinds when the controller's constant changed since the last binding.
+    void Release() override;
+
+    // Stores the controller and rebuilds the memory and the sub-graph from its constant.
+    void SetController(RuntimeAnimatorController* controller);
+    // As SetController, when the controller differs from the bound one.
+    void BindController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The animator's bind context: new state playables are bound with it.
+    void SetBindContext(const AnimationBindContext& context);
+
+    void EvaluateController(float deltaTime);
+    void MarkFirstEvalDone();
+
+    int SetFloat(uint32_t id, float value);
+    int GetFloat(uint32_t id, float& value) const;
+    int SetInteger(uint32_t id, int32_t value);
+    int GetInteger(uint32_t id, int32_t& value) const;
+    int SetBool(uint32_t id, bool value);
+    int GetBool(uint32_t id, bool& value) const;
+    int SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int ResetTrigger(uint32_t id) { return SetBool(id, false); }
+
+    bool GotoState(int layerIndex, uint32_t stateID, float normalizedTime, float transitionDuration, float transitionTime);
+    // which: 0 current state, 1 next state (only in a transition), 2 the state last left.
+    bool GetAnimatorStateInfo(int layerIndex, int which, AnimatorStateInfo& info) const;
+    bool ValidateLayerIndex(int layerIndex) const;
+    int GetLayerCount() const;
+    bool IsLayerInTransition(int layerIndex) const;
+    float GetLayerWeight(int layerIndex) const;
+    void SetLayerWeight(int layerIndex, float weight);
+
+    bool HasMemory() const { return m_Memory != nullptr; }
+    const mecanim::animation::ControllerConstant* GetConstant() const { return m_Constant; }
+    mecanim::animation::ControllerMemory* GetMemory() const { return m_Memory; }
+    mecanim::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+    AnimationLayerMixerPlayable* GetLayerMixer() const;
+    // The mixer of a state machine's motion set: input 0 the current state, input 1 the next.
+    AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
+
+private:
+    friend class AnimatorControllerStateGraph;
+    void Rebind();
+    void ReleaseMemory();
+    void BuildSubGraph();
+    void RemoveInputs();
+    const mecanim::ValueConstant* FindParameter(uint32_t id, int& index) const;
+    int CheckSetter(uint32_t id, uint32_t type, const mecanim::ValueConstant*& parameter) const;
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    mecanim::animation::ControllerConstant* m_Constant = nullptr;
+    mecanim::animation::ControllerInput* m_Input = nullptr;
+    mecanim::animation::ControllerMemory* m_Memory = nullptr;
+    mecanim::animation::ControllerWorkspace* m_Workspace = nullptr;
+    // Per state machine: its motion-set mixers and the graph its evaluation edits.
+    dynamic_array<dynamic_array<AnimationMixerPlayable*>> m_StateMachineMixers{kMemDynamicArray};
+    dynamic_array<AnimatorControllerStateGraph*> m_StateGraphs{kMemDynamicArray};
+    AnimationBindContext m_BindContext;
+    bool m_HasBindContext = false;
+};

@@ -1,0 +1,148 @@
+#pragma once
+// Players of playable graphs and the manager that drives them from the player loop: a graph's time
+// advances once per frame (or per fixed step), and at seven points of the loop the manager prepares
+// the graphs of that phase (walking them from their roots and noticing shape changes) and hands all
+// players registered for a phase callback over in one batch.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/ObjectModel/Behaviour.h"
+
+class DirectorPlayer;
+struct PlayerGraph;
+
+struct PhaseEntry
+{
+    PlayerGraph* graph = nullptr;
+    DirectorPlayer* player = nullptr;
+    int outputPort = 0;
+    Playable* root = nullptr;
+    uint64_t topologyHash = 0;
+};
+
+typedef void (*PhaseCallback)(PhaseEntry* entries, size_t count);
+struct PhaseCallbackRequest
+{
+    PhaseCallback callback;
+    int phase;
+};
+typedef dynamic_array<PhaseCallbackRequest> PhaseCallbackList;
+
+enum DirectorTimeMode
+{
+    kDirectorTimeFrame0 = 0,
+    kDirectorTimeFrame = 1,
+    kDirectorTimeUnscaled = 2,
+    kDirectorTimeManual = 3,
+};
+
+struct PlayerGraph
+{
+    int timeMode = 0;
+    dynamic_array<DirectorPlayer*> players{kMemDirector};
+    dynamic_array<Playable*> roots{kMemDirector};
+    dynamic_array<uint64_t> topologyHashes{kMemDirector};
+    dynamic_array<int> outputPorts{kMemDirector};
+    PlayerFrameData frameData;
+    void* playerObject = nullptr;
+    int updatePhase = 2;
+    bool registered = false;
+    bool destroyRequested = false;
+    bool unregisterQueued = false; // on the manager's unregister stack (pushed once)
+    uint32_t playerObjectHandle = 0;
+    AtomicNode unregisterLink;
+
+    void Bind(Playable* root, DirectorPlayer* player, int outputPort, void* scriptObject);
+    void Register();
+    void Unregister();
+    void Destroy();
+    void SetTimeMode(int mode);
+    void SetUpdatePhase(int phase);
+    void AdvanceTime(double dt);
+};
+
+class DirectorManager
+{
+public:
+    static constexpr int kPhaseCount = 7;
+    static DirectorManager* Get();
+    static void Create();
+    static void Destroy();
+
+    void AddGraph(PlayerGraph* graph);
+    void RemoveGraph(PlayerGraph* graph);
+    void RemovePlayer(DirectorPlayer* player);
+    void AdvanceFrameTime();
+    void AdvanceFixedTime();
+    void ProcessPhase(int phase);
+    void OnSceneCleanup();
+    // Graphs asked to go: removed from the lists at the start of the next phase processing.
+    void PushUnregister(PlayerGraph* graph);
+    void ProcessUnregisterStack();
+
+    const dynamic_array<PlayerGraph*>& GetFrameTimeGraphs() const { return m_FrameTimeGraphs; }
+    const dynamic_array<PlayerGraph*>& GetFixedTimeGraphs() const { return m_FixedTimeGraphs; }
+    const dynamic_array<PhaseEntry>& GetSerialList(int phase) const { return m_SerialLists[phase]; }
+    size_t GetCallbackGroupCount(int phase) const { return m_CallbackGroups[phase].size(); }
+    const dynamic_array<PhaseEntry>& GetCallbackEntries(int phase, size_t group) const { return m_CallbackGroups[phase][group].entries; }
+
+private:
+    struct CallbackGroup
+    {
+        PhaseCallback callback = nullptr;
+        dynamic_array<PhaseEntry> entries{kMemDirector};
+    };
+    DirectorManager();
+    ~DirectorManager();
+    void CheckTopology(PhaseEntry& entry);
+    void AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt);
+
+    dynamic_array<PhaseEntry> m_ParallelLists[kPhaseCount];
+    dynamic_array<PhaseEntry> m_SerialLists[kPhaseCount];
+    std::vector<CallbackGroup> m_CallbackGroups[kPhaseCount];
+    dynamic_array<PlayerGraph*> m_FrameTimeGraphs{kMemDirector};
+    dynamic_array<PlayerGraph*> m_FixedTimeGraphs{kMemDirector};
+    dynamic_array<PhaseEntry> m_Scratch{kMemDirector};
+    AtomicStack* m_UnregisterStack;
+    float m_DeltaTime = 0;
+    float m_UnscaledDeltaTime = 0;
+    float m_FixedDeltaTime = 0;
+};
+
+// The player-loop hooks of the manager.
+void InstallDirectorHooks();
+void RemoveDirectorHooks();
+
+class DirectorPlayer : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(DirectorPlayer, Behaviour, ClassID_DirectorPlayer)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit DirectorPlayer(int memLabel);
+    ~DirectorPlayer() override;
+
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    virtual void CollectPhaseCallbacks(PhaseCallbackList& callbacks);
+    virtual void OnTopologyChanged(PlayerFrameData& frame, Playable* root, int outputPort);
+    virtual void DirectorReserved() {}
+    virtual int GetTimeMode() const { return kDirectorTimeFrame; }
+    virtual void ApplyUpdatePhase();
+
+    void SetTime(double time);
+    double GetTime() const;
+    void Play(Playable* root, void* scriptObject);
+    void Stop();
+    PlayerGraph* GetGraph() const { return m_Graph; }
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    PlayerGraph* m_Graph;
+};
+
+void RegisterDirectorClasses();

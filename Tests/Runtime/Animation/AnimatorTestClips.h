@@ -1,0 +1,18 @@
+#pragma once
+// Clips for the animator tests, made by the animation data tools and read back as assets.
+#include <initializer_list>
+
+class AnimationClip;
+namespace AnimationData
+{
+struct AnimationClipRecord;
+}
+
+// A clip whose muscle clip animates the named animator values: curve i goes from 10 i to 10 i + 1
+// over one second.
+AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*> attributes);
+// The record's curves as a muscle clip (form: the tools' streamed 0, dense 1 or constant 2), read
+// back as an asset.
+AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form = 0);
+// A clip moving the transform at path from (0, y0, 0) to (0, y1, 0) in one second.
+AnimationClip* MakeMoveClip(const char* name, const char* path, float y0, float y1);

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
+
+using namespace mecanim;
+using namespace mecanim::animation;
+
+namespace
+{
+// Parameters of every rig: a trigger, a bool, a float and an integer.
+constexpr uint32_t kGo = 11, kFlag = 12, kSpeed = 13, kCount = 14;
+
+struct ConditionSpec
+{
+    uint32_t mode;
+    uint32_t parameter;
+    float threshold = 0;
+};
+
+struct TransitionSpec
+{
+    uint32_t destination;
+    std::vector<ConditionSpec> conditions = {};
+    bool hasExitTime = false;
+    float exitTime = 0.9f;
+    float duration = 0;
+    int interruptionSource = 0;
+    bool canTransitionToSelf = false;
+    bool orderedInterruption = true;
+    float offset = 0;
+};
+
+struct SelectorSpec
+{
+    bool entry = true;
+    std::vector<std::pair<uint32_t, std::vector<ConditionSpec>>> transitions = {};
+};
+
+struct MachineSpec
+{
+    std::vector<std::vector<TransitionSpec>> states = {}; // per state its transitions
+    std::vector<TransitionSpec> anyState = {};
+    std::vector<SelectorSpec> selectors = {};
+};
+
+void MakeConditions(OffsetPtrArray<ConditionConstant>& array, const std::vector<ConditionSpec>& specs, memory::Allocator& a)
+{
+    MakeArray(array, specs.size(), a);
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        array[uint32_t(i)].m_ConditionMode = specs[i].mode;
+        array[uint32_t(i)].m_EventID = specs[i].parameter;
+        array[uint32_t(i)].m_EventThreshold = specs[i].threshold;
+    }
+}
+
+void MakeTransitions(OffsetPtrArray<TransitionConstant>& array, const std::vector<TransitionSpec>& specs, memory::Allocator& a)
+{
+    MakeArray(array, specs.size(), a);
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        TransitionConstant& t = array[uint32_t(i)];
+        const TransitionSpec& s = specs[i];
+        MakeConditions(t.m_ConditionConstantArray, s.conditions, a);
+        t.m_DestinationState = s.destination;
+        t.m_HasExitTime = s.hasExitTime;
+        t.m_ExitTime = s.exitTime;
+        t.m_TransitionDuration = s.duration;
+        t.m_TransitionOffset = s.offset;
+        t.m_InterruptionSource = s.interruptionSource;
+        t.m_CanTransitionToSelf = s.canTransitionToSelf;
+        t.m_OrderedInterruption = s.orderedInterruption;
+    }
+}
+
+// Records what the evaluation does to the sub-graph: which state sits in each slot, event codes,
+// weights, swaps and captured poses.
+class RecordingGraph : public StateMachineGraph
+{
+public:
+    bool HasStatePlayable(StateSlot slot) override { return state[slot] != kEmpty; }
+    void CreateStatePlayables(const StateConstant& s, StateSlot slot) override
+    {
+        state[slot] = int(s.m_NameID);
+        ++created[slot];
+    }
+    void SetStateEventCodes(StateSlot slot, int32_t code) override { codes[slot] = code; }
+    void SetMotionSetInputWeight(uint32_t, StateSlot slot, float weight) override { weights[slot] = weight; }
+    bool HasWeightedStateInput(uint32_t, StateSlot slot) override { return state[slot] != kEmpty; }
+    void ReplaceCurrentWithCapturedPose(uint32_t) override
+    {
+        state[kCurrentStateSlot] = kPose;
+        ++poses;
+    }
+    void SwapStateInputs() override
+    {
+        state[kCurrentStateSlot] = state[kNextStateSlot];
+        state[kNextStateSlot] = kEmpty;
+        ++swaps;
+    }
+    void ClearStateWeights(uint32_t, StateSlot) override {}
+    void SetStateLeaf(uint32_t, StateSlot, uint32_t, float, const StateLeafPlayback&) override {}
+    void SetStateClipTimes(uint32_t, StateSlot slot, const StateClipTimes& times) override { this->times[slot] = times.normalizedTime; }
+    void EnsureStatePose(uint32_t, StateSlot) override {}
+
+    static constexpr int kEmpty = -1, kPose = -2;
+    int state[2] = {kEmpty, kEmpty};
+    int created[2] = {0, 0};
+    int32_t codes[2] = {128, 128};
+    float weights[2] = {0, 0};
+    float times[2] = {0, 0};
+    int poses = 0;
+    int swaps = 0;
+};
+
+// One layer, one state machine of states named 100, 101, ... (no motions: one second at speed 1),
+// evaluated frame by frame as the controller playable does (trigger reset after the frame).
+struct Rig
+{
+    explicit Rig(const MachineSpec& spec)
+    {
+        ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(allocator);
+        MakeArray(c->m_LayerArray, 1, allocator);
+        MakeArray(c->m_StateMachineArray, 1, allocator);
+        machine = &c->m_StateMachineArray[0];
+        machine->m_MotionSetCount = 1;
+        MakeArray(machine->m_StateConstantArray, spec.states.size(), allocator);
+        for (size_t s = 0; s < spec.states.size(); ++s)
+        {
+            StateConstant& state = machine->m_StateConstantArray[uint32_t(s)];
+            state.m_NameID = uint32_t(100 + s);
+            state.m_FullPathID = uint32_t(1000 + s);
+            MakeTransitions(state.m_TransitionConstantArray, spec.states[s], allocator);
+        }
+        MakeTransitions(machine->m_AnyStateTransitionConstantArray, spec.anyState, allocator);
+        MakeArray(machine->m_SelectorStateConstantArray, spec.selectors.size(), allocator);
+        for (size_t i = 0; i < spec.selectors.size(); ++i)
+        {
+            SelectorStateConstant& selector = machine->m_SelectorStateConstantArray[uint32_t(i)];
+            selector.m_IsEntry = spec.selectors[i].entry;
+            MakeArray(selector.m_TransitionConstantArray, spec.selectors[i].transitions.size(), allocator);
+            for (size_t t = 0; t < spec.selectors[i].transitions.size(); ++t)
+            {
+                selector.m_TransitionConstantArray[uint32_t(t)].m_Destination = spec.selectors[i].transitions[t].first;
+                MakeConditions(selector.m_TransitionConstantArray[uint32_t(t)].m_ConditionConstantArray, spec.selectors[i].transitions[t].second,
+                               allocator);
+            }
+        }
+        ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(allocator);
+        values->m_Count = 4;
+        values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(allocator, 4));
+        values->m_ValueArray[0] = ValueConstant{kGo, 0, kTriggerType, 0};
+        values->m_ValueArray[1] = ValueConstant{kFlag, 0, kBoolType, 1};
+        values->m_ValueArray[2] = ValueConstant{kSpeed, 0, kFloatType, 0};
+        values->m_ValueArray[3] = ValueConstant{kCount, 0, kInt32Type, 0};
+        c->m_Values.Set(values);
+        constant = c;
+        memory = CreateControllerMemory(*c, allocator);
+        workspace = CreateControllerWorkspace(*c, allocator);
+        workspace->stateMachineWorkspaces[0]->triggerMask = workspace->triggerFlags;
+        workspace->stateMachineWorkspaces[0]->valuesConstant = values;
+    }
+
+    StateMachineMemory& Machine() { return memory->StateMachine(0); }
+    ValueArray& Values() { return *memory->m_Values; }
+    bool& Bool(uint32_t slot) { return Values().m_BoolValues.Get()[slot]; }
+
+    void Step(float dt)
+    {
+        if (memory->m_FirstEval == 0 && dt != 0)
+            memory->m_FirstEval = 1;
+        const float weights[1] = {1};
+        StateMachineInput input;
+        input.deltaTime = dt;
+        input.valuesConstant = constant->m_Values.Get();
+        input.values = &Values();
+        input.motionSetWeights = weights;
+        input.request = &request;
+        input.firstEval = memory->m_FirstEval;
+        for (uint32_t i = 0; i < workspace->triggerCount; ++i)
+            workspace->triggerFlags[i] = 0;
+        EvaluateStateMachine(*machine, input, Machine(), *workspace->stateMachineWorkspaces[0], *workspace->stateMachineOutputs[0], graph);
+        for (uint32_t i = 0; i < workspace->triggerCount; ++i)
+            if (workspace->triggerFlags[i] != 0)
+                Bool(i) = false;
+        if (memory->m_FirstEval == 1)
+            memory->m_FirstEval = 2;
+    }
+    const StateMachineOutput& Output() { return *workspace->stateMachineOutputs[0]; }
+
+    memory::ChainedAllocator allocator;
+    ControllerConstant* constant = nullptr;
+    StateMachineConstant* machine = nullptr;
+    ControllerMemory* memory = nullptr;
+    ControllerWorkspace* workspace = nullptr;
+    StateRequest request;
+    RecordingGraph graph;
+};
+} // namespace
+
+TEST(StateMachineEvaluation, ExitTimesAreCrossedOncePerLoopOrOnce)
+{
+    struct Case
+    {
+        float exitTime, t0, t1;
+        bool crossed;
+        float overshoot;
+    } cases[] = {
+        {0.5f, 0.4f, 0.6f, true, 0.1f},  {0.5f, 0.6f, 0.7f, false, 0},  {0.5f, 1.4f, 1.6f, true, 0.1f}, // every loop
+        {0.1f, 0.9f, 1.2f, true, 0.1f},  {0.5f, 0.5f, 0.5f, false, 0},  {0.5f, 0.45f, 0.5f, true, 0},   // wrapped; none; exactly on it
+        {1.5f, 0.4f, 0.6f, false, 0},    {1.5f, 1.4f, 1.6f, true, 0.1f}, {1.5f, 2.4f, 2.6f, false, 0}, // beyond one loop: once
+        {0.0f, 0.9f, 1.1f, true, 0.1f},                                                                 // 0 is the wrap itself
+    };
+    for (const Case& c : cases)
+    {
+        float overshoot = -1;
+        EXPECT_EQ(CrossedExitTime(c.exitTime, c.t0, c.t1, overshoot), c.crossed) << c.exitTime << " " << c.t0 << " " << c.t1;
+        if (c.crossed)
+        {
+            EXPECT_NEAR(overshoot, c.overshoot, 1e-5f) << c.exitTime << " " << c.t0 << " " << c.t1;
+        }
+    }
+}
+
+TEST(StateMachineEvaluation, ConditionsByModeAndParameterType)
+{
+    MachineSpec spec;
+    spec.states.resize(1);
+    Rig rig(spec);
+    rig.Bool(0) = true;                              // Go
+    rig.Bool(1) = false;                             // Flag
+    rig.Values().m_FloatValues.Get()[0] = 0.5f;      // Speed
+    rig.Values().m_IntValues.Get()[0] = 2;           // Count
+    struct Case
+    {
+        uint32_t mode, parameter;
+        float threshold;
+        bool passes;
+    } cases[] = {
+        {1, kGo, 0, true},       {2, kGo, 0, false},      {1, kFlag, 0, false},   {2, kFlag, 0, true},
+        {3, kSpeed, 0.4f, true}, {4, kSpeed, 0.4f, false}, {6, kSpeed, 0.5f, false}, // floats only compare by order
+        {6, kCount, 2.0f, true}, {7, kCount, 2.0f, false}, {3, kCount, 1.5f, true},  {4, kCount, 1.5f, false},
+        {5, kCount, 2.0f, false}, {0, kGo, 0, false},     {3, kGo, 0, false},       // unknown modes, order on a bool
+        {1, 99, 0, false},                                                          // no such parameter
+    };
+    for (const Case& c : cases)
+    {
+        ConditionConstant condition;
+        condition.m_ConditionMode = c.mode;
+        condition.m_EventID = c.parameter;
+        condition.m_EventThreshold = c.threshold;
+        EXPECT_EQ(EvaluateCondition(condition, rig.constant->m_Values.Get(), rig.Values()), c.passes) << c.mode << " " << c.parameter;
+    }
+}
+
+TEST(StateMachineEvaluation, TriggeredCrossFadeAndExitTimeBack)
+{
+    // Idle (0) goes to Move (1) on Go over a quarter of Idle; Move returns at its exit time 0.75.
+    MachineSpec spec;
+    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kGo}}, false, 0.9f, 0.25f}},
+                   {TransitionSpec{0, {}, true, 0.75f, 0.0f}}};
+    Rig rig(spec);
+    StateMachineMemory& m = rig.Machine();
+
+    // No transition before the controller has been advanced once.
+    rig.Bool(0) = true;
+    rig.Step(0);
+    EXPECT_FALSE(m.m_InTransition);
+    EXPECT_TRUE(rig.Bool(0));
+    EXPECT_EQ(rig.graph.state[0], 100);
+
+    rig.Step(0.1f);
+    EXPECT_EQ(rig.Output().nextEventCode, kStateEventEnter);
+    ASSERT_TRUE(m.m_InTransition);
+    EXPECT_EQ(m.m_NextStateIndex, 1);
+    EXPECT_FALSE(rig.Bool(0)); // consumed
+    EXPECT_EQ(rig.graph.state[1], 101);
+    EXPECT_EQ(rig.graph.codes[1], kStateEventEnter);
+    // It fired without exit time: no overshoot, the fade starts at 0.
+    EXPECT_FLOAT_EQ(m.m_TransitionTime, 0);
+
+    // Per frame the fade moves 0.1 / 1 s / 0.25 = 0.4; the weights follow it.
+    rig.Step(0.1f);
+    EXPECT_NEAR(m.m_TransitionTime, 0.4f, 1e-5f);
+    EXPECT_NEAR(rig.graph.weights[1], 0.4f, 1e-5f);
+    EXPECT_NEAR(rig.graph.weights[0], 0.6f, 1e-5f);
+    rig.Step(0.1f);
+    EXPECT_TRUE(m.m_InTransition);
+    rig.Step(0.1f);
+    EXPECT_FALSE(m.m_InTransition);
+    EXPECT_EQ(rig.Output().eventCode, kStateEventExit);
+    EXPECT_EQ(m.m_CurrentStateIndex, 1);
+    EXPECT_EQ(m.m_ExitStateIndex, 0);
+    EXPECT_TRUE(m.inputSwapPending);
+    EXPECT_EQ(rig.graph.swaps, 0); // the swap waits for the next frame
+    EXPECT_NEAR(m.m_CurrentStatePreviousTime, 0.3f, 1e-5f);
+    rig.Step(0.1f);
+    EXPECT_EQ(rig.graph.swaps, 1);
+    EXPECT_EQ(rig.graph.state[0], 101);
+    EXPECT_EQ(rig.Output().nextEventCode, kStateEventUpdate);
+
+    // Move's exit time 0.75 is crossed between 0.7 and 0.8; duration 0 completes in the same frame.
+    rig.Step(0.3f);
+    EXPECT_FALSE(m.m_InTransition);
+    rig.Step(0.1f);
+    EXPECT_EQ(m.m_CurrentStateIndex, 0);
+    EXPECT_EQ(rig.Output().eventCode, kStateEventExit);
+    // The new state starts past its offset by the overshoot (0.05 of Move's second).
+    EXPECT_NEAR(m.m_CurrentStatePreviousTime, 0.05f, 1e-4f);
+}
+
+TEST(StateMachineEvaluation, WhichTransitionFires)
+{
+    struct Case
+    {
+        const char* name;
+        MachineSpec spec;
+        bool flag;
+        int expectedNext; // -1: none fires
+    };
+    const std::vector<ConditionSpec> onFlag = {{kConditionModeIf, kFlag}};
+    std::vector<Case> cases = {
+        {"neither exit time nor conditions", MachineSpec{{{TransitionSpec{1}}, {}}}, true, -1},
+        {"to itself without the flag", MachineSpec{{{TransitionSpec{0, onFlag}}, {}}}, true, -1},
+        {"to itself with the flag", MachineSpec{{{TransitionSpec{0, onFlag, false, 0.9f, 0.5f, 0, true}}, {}}}, true, 0},
+        {"the first of two passing", MachineSpec{{{TransitionSpec{2, onFlag}, TransitionSpec{1, onFlag}}, {}, {}}}, true, 2},
+        {"a condition failing", MachineSpec{{{TransitionSpec{1, onFlag}}, {}}}, false, -1},
+        {"any state before the state's own", MachineSpec{{{TransitionSpec{1, onFlag}}, {}, {}}, {TransitionSpec{2, onFlag}}}, true, 2},
+        {"an entry selector by condition", MachineSpec{{{TransitionSpec{30000, onFlag}}, {}, {}}, {}, {SelectorSpec{true, {{2, onFlag}, {1, {}}}}}},
+         true, 2},
+        {"an entry selector's default", MachineSpec{{{TransitionSpec{30000, {{kConditionModeIfNot, kFlag}}}}, {}, {}}, {},
+                                                    {SelectorSpec{true, {{2, onFlag}, {1, {}}}}}},
+         false, 1},
+        {"a selector leading to itself", MachineSpec{{{TransitionSpec{30000, onFlag}}, {}}, {}, {SelectorSpec{false, {{30000, {}}}}}}, true, 0},
+        {"a destination of -1", MachineSpec{{{TransitionSpec{uint32_t(-1), onFlag}}, {}}}, true, 0},
+    };
+    for (Case& c : cases)
+    {
+        Rig rig(c.spec);
+        rig.Bool(1) = c.flag;
+        rig.Step(0.1f);
+        StateMachineMemory& m = rig.Machine();
+        if (c.expectedNext < 0)
+        {
+            EXPECT_FALSE(m.m_InTransition) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(m.m_InTransition || m.inputSwapPending) << c.name;
+        EXPECT_EQ(m.m_InTransition ? m.m_NextStateIndex : m.m_CurrentStateIndex, c.expectedNext) << c.name;
+        if (!c.spec.selectors.empty())
+        {
+            EXPECT_NE(m.m_TransitionType & (c.spec.selectors[0].entry ? kTransitionTypeEntry : kTransitionTypeExit), 0) << c.name;
+        }
+    }
+}
+
+TEST(StateMachineEvaluation, InterruptionsByTheSourceSettings)
+{
+    // 0 fades to 1 over a whole second on Go; 0's second transition (to 2 on Flag) and an any-state
+    // transition (to 3 on Count > 0) may interrupt it depending on the fading transition's source.
+    struct Case
+    {
+        int source;
+        bool setFlag, setCount;
+        int expectedNext;
+        bool interrupted;
+    } cases[] = {
+        {kInterruptionNone, true, true, 1, false},     // nothing interrupts, not even any-state
+        {kInterruptionSource, true, false, 2, true},   // the source's own (unordered: any of them)
+        {kInterruptionSource, false, true, 3, true},   // any-state interrupts
+        {kInterruptionDestination, true, false, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        MachineSpec spec;
+        TransitionSpec fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, c.source};
+        fade.orderedInterruption = false;
+        spec.states = {{fade, TransitionSpec{2, {{kConditionModeIf, kFlag}}, false, 0.9f, 1.0f}}, {}, {}, {}};
+        spec.anyState = {TransitionSpec{3, {{kConditionModeGreater, kCount, 0}}, false, 0.9f, 1.0f}};
+        Rig rig(spec);
+        rig.Bool(0) = true;
+        rig.Step(0.1f);
+        ASSERT_EQ(rig.Machine().m_NextStateIndex, 1);
+        rig.Bool(1) = c.setFlag;
+        rig.Values().m_IntValues.Get()[0] = c.setCount ? 1 : 0;
+        rig.Step(0.1f);
+        EXPECT_EQ(rig.Machine().m_NextStateIndex, c.expectedNext) << c.source;
+        EXPECT_EQ(rig.Output().interrupted, c.interrupted) << c.source;
+        EXPECT_EQ(rig.graph.poses, c.interrupted ? 1 : 0) << c.source;
+        EXPECT_EQ(rig.Machine().m_InInterruptedTransition, c.interrupted) << c.source;
+    }
+
+    // Ordered interruption: only the source's transitions before the active one may interrupt.
+    MachineSpec spec;
+    TransitionSpec fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, kInterruptionSource};
+    spec.states = {{TransitionSpec{2, {{kConditionModeIf, kFlag}}}, fade, TransitionSpec{3, {{kConditionModeGreater, kCount, 0}}}}, {}, {}, {}};
+    Rig rig(spec);
+    rig.Bool(0) = true;
+    rig.Step(0.1f);
+    ASSERT_EQ(rig.Machine().m_NextStateIndex, 1);
+    rig.Values().m_IntValues.Get()[0] = 1;
+    rig.Step(0.1f);
+    EXPECT_EQ(rig.Machine().m_NextStateIndex, 1); // the later one may not
+    rig.Bool(1) = true;
+    rig.Step(0.1f);
+    EXPECT_EQ(rig.Machine().m_NextStateIndex, 2); // the earlier one may
+}
+
+TEST(StateMachineEvaluation, TriggersStayUntilAFiringTransitionUsesThem)
+{
+    // Go and Flag both needed: with Flag false the transition does not fire and Go stays set.
+    MachineSpec spec;
+    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kFlag}, {kConditionModeIf, kGo}}}}, {}};
+    Rig rig(spec);
+    rig.Bool(0) = true;
+    rig.Step(0.1f);
+    EXPECT_TRUE(rig.Bool(0));
+    rig.Bool(1) = true;
+    rig.Step(0.1f);
+    EXPECT_FALSE(rig.Bool(0));
+    EXPECT_TRUE(rig.Bool(1)); // a bool is not a trigger
+}
+
+TEST(StateMachineEvaluation, GotoStateCrossFadesWithoutTransitions)
+{
+    MachineSpec spec;
+    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kFlag}}}}, {}, {}};
+    Rig rig(spec);
+    rig.Step(0.1f);
+    // A request naming state 102 by name: half a second of dynamic fade starting at 0.25.
+    rig.request.stateID = 102;
+    rig.request.normalizedTime = 0.25f;
+    rig.request.transitionDuration = 0.5f;
+    rig.Machine().m_ActiveGotoState = true;
+    rig.Bool(1) = true; // would fire 0 -> 1, but no transition runs during the dynamic fade
+    rig.Step(0.1f);
+    StateMachineMemory& m = rig.Machine();
+    EXPECT_TRUE(m.m_InDynamicTransition);
+    EXPECT_EQ(m.m_NextStateIndex, 2);
+    EXPECT_FALSE(m.m_ActiveGotoState);
+    EXPECT_NEAR(m.m_NextStatePreviousTime, 0.25f, 1e-5f);
+    EXPECT_EQ(rig.graph.state[1], 102);
+    rig.Step(0.1f);
+    EXPECT_EQ(m.m_NextStateIndex, 2);
+    rig.Step(0.2f);
+    rig.Step(0.2f);
+    EXPECT_FALSE(m.m_InTransition);
+    EXPECT_EQ(m.m_CurrentStateIndex, 2);
+    // A request naming no state of this machine stays pending for another.
+    rig.request.stateID = 999;
+    m.m_ActiveGotoState = true;
+    rig.Step(0.1f);
+    EXPECT_FALSE(m.m_InTransition);
+    EXPECT_TRUE(m.m_ActiveGotoState);
+}
+
+TEST(StateMachineEvaluation, EmptyMachinesContributeNothing)
+{
+    Rig rig(MachineSpec{});
+    rig.Machine().m_MotionSetAutoWeightArray.Get()[0] = 1;
+    rig.Step(0.1f);
+    EXPECT_EQ(rig.Machine().m_MotionSetAutoWeightArray.Get()[0], 0);
+    EXPECT_EQ(rig.graph.created[0], 0);
+}

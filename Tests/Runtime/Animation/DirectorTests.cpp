@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <vector>
+
+#include "Runtime/Animation/Director/Director.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Runtime/Animation/AnimationTestClock.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// A playable that counts what the walks ask of it.
+class CountingPlayable : public Playable
+{
+public:
+    void PrepareFrame(const PlayerFrameData&) override { ++prepared; }
+    void ProcessFrame(const PlayerFrameData&, void*) override { ++processed; }
+    int prepared = 0;
+    int processed = 0;
+};
+
+// A player that counts shape changes and asks for the base pass in phase 2 and its own in phase 4.
+class CountingDirectorPlayer : public DirectorPlayer
+{
+    DECLARE_OBJECT_CLASS(CountingDirectorPlayer, DirectorPlayer, 41)
+public:
+    explicit CountingDirectorPlayer(int memLabel) : DirectorPlayer(memLabel) {}
+    void CollectPhaseCallbacks(PhaseCallbackList& callbacks) override
+    {
+        DirectorPlayer::CollectPhaseCallbacks(callbacks);
+        callbacks.push_back({&PhaseFour, 4});
+    }
+    void OnTopologyChanged(PlayerFrameData&, Playable*, int) override { ++topologyChanges; }
+    int GetTimeMode() const override { return timeMode; }
+    void ApplyUpdatePhase() override
+    {
+        if (m_Graph != nullptr)
+            m_Graph->SetUpdatePhase(updatePhase);
+    }
+    static void PhaseFour(PhaseEntry*, size_t count) { phaseFourEntries += int(count); }
+
+    int topologyChanges = 0;
+    int timeMode = kDirectorTimeFrame;
+    int updatePhase = 2;
+    static int phaseFourEntries;
+};
+int CountingDirectorPlayer::phaseFourEntries = 0;
+IMPLEMENT_OBJECT_CLASS(CountingDirectorPlayer)
+
+CountingDirectorPlayer* NewPlayer()
+{
+    return static_cast<CountingDirectorPlayer*>(ProduceObject(CountingDirectorPlayer::kClassID, 0, kMemBaseObject, 0));
+}
+} // namespace
+
+void RegisterDirectorTestClasses()
+{
+    SetClassImplementation(CountingDirectorPlayer::kClassID, &CountingDirectorPlayer::ProduceInstance, int(sizeof(CountingDirectorPlayer)));
+}
+
+TEST(Playable, PortsGrowThroughTheSizeClassesAndConnectionsAreChecked)
+{
+    PlayableNodePool& pool = PlayableNodePool::Get();
+    Playable mixer;
+    EXPECT_EQ(mixer.GetSizeClass(), 0);
+    std::vector<Playable*> inputs;
+    for (int i = 0; i < 40; ++i)
+    {
+        inputs.push_back(new Playable());
+        ASSERT_TRUE(Playable::Connect(inputs.back(), &mixer, 0, -1));
+    }
+    EXPECT_EQ(mixer.GetInputCount(), 40);
+    EXPECT_GE(mixer.GetSizeClass(), 3); // 4 << 3 = 32 ports were too few
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(mixer.GetInput(i), inputs[size_t(i)]);
+    EXPECT_FLOAT_EQ(mixer.GetInputWeight(5), 1.0f);
+    mixer.SetInputWeight(5, 0.25f);
+    mixer.SetInputWeight(5, -1.0f); // refused
+    mixer.SetInputWeight(99, 0.5f); // no such port
+    EXPECT_FLOAT_EQ(mixer.GetInputWeight(5), 0.25f);
+    EXPECT_FLOAT_EQ(mixer.GetInputWeight(99), -1.0f);
+
+    LogCapture log;
+    // An output that feeds something already is not taken over.
+    Playable other;
+    EXPECT_FALSE(Playable::Connect(inputs[0], &other, 0, -1));
+    EXPECT_TRUE(log.ContainsSubstring("Cannot connect output 0, it is already connected"));
+    mixer.Disconnect(0);
+    EXPECT_EQ(mixer.GetInput(0), nullptr);
+    EXPECT_EQ(inputs[0]->GetOutput(0), nullptr);
+    mixer.Disconnect(77);
+    EXPECT_TRUE(log.Contains("Attempt to disconnect invalid input (77)"));
+    EXPECT_FALSE(mixer.SetInputConnection(inputs[1], 77));
+
+    for (Playable* p : inputs)
+        delete p;
+    // Every node taken went back to its pool.
+    for (int k = 0; k < PlayableNodePool::kSizeClassCount; ++k)
+        EXPECT_EQ(pool.InUseCount(k), k == 0 || k == mixer.GetSizeClass() ? 1 : 0) << k; // other, mixer
+}
+
+TEST(Playable, TheTopologyHashChangesExactlyWithTheShape)
+{
+    // Random edits of a graph of twelve playables; the hash of every shape seen is remembered, and a
+    // hash comes back only when its shape does.
+    std::vector<Playable*> nodes;
+    for (int i = 0; i < 12; ++i)
+        nodes.push_back(new Playable());
+    Playable* root = nodes[0];
+    for (int i = 0; i < 4; ++i)
+        root->SetInputConnection(nullptr, -1);
+    auto shape = [&] {
+        // The edges reachable from the root, by node index.
+        std::set<std::vector<int>> edges;
+        std::vector<Playable*> stack = {root};
+        std::set<Playable*> seen;
+        while (!stack.empty())
+        {
+            Playable* p = stack.back();
+            stack.pop_back();
+            if (!seen.insert(p).second)
+                continue;
+            for (int i = 0; i < p->GetInputCount(); ++i)
+            {
+                Playable* in = p->GetInput(i);
+                const int from = int(std::find(nodes.begin(), nodes.end(), p) - nodes.begin());
+                const int to = in != nullptr ? int(std::find(nodes.begin(), nodes.end(), in) - nodes.begin()) : -1;
+                edges.insert({from, i, to});
+                if (in != nullptr)
+                    stack.push_back(in);
+            }
+        }
+        return edges;
+    };
+    std::mt19937 random(46);
+    std::vector<std::pair<std::set<std::vector<int>>, uint64_t>> seen;
+    for (int step = 0; step < 400; ++step)
+    {
+        // A node of index i only feeds nodes of smaller index: no cycles.
+        const int parent = int(random() % 11);
+        Playable* p = nodes[size_t(parent)];
+        if (p->GetInputCount() < 3 || random() % 3 == 0)
+            p->SetInputConnection(nullptr, -1);
+        const int port = int(random() % uint32_t(p->GetInputCount()));
+        Playable* child = random() % 4 == 0 ? nullptr : nodes[size_t(parent + 1 + int(random() % uint32_t(11 - parent)))];
+        p->SetInputConnection(child, port);
+        const uint64_t hash = ComputeTopologyHash(root);
+        const std::set<std::vector<int>> now = shape();
+        for (const auto& [earlier, earlierHash] : seen)
+            EXPECT_EQ(earlier == now, earlierHash == hash) << "step " << step;
+        seen.emplace_back(now, hash);
+    }
+    // Input ports are not cleared by the edits above: empty them before the nodes go.
+    for (Playable* p : nodes)
+        delete p;
+}
+
+TEST(Director, PlayersRunTheirPhasesAndNoticeShapeChanges)
+{
+    DirectorManager* manager = DirectorManager::Get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(GetPlayerLoopCallbacks().directorStage2, nullptr);
+    CountingDirectorPlayer::phaseFourEntries = 0;
+
+    CountingPlayable root, leaf, late;
+    ASSERT_TRUE(Playable::Connect(&leaf, &root, 0, -1));
+    CountingDirectorPlayer* player = NewPlayer();
+    ASSERT_NE(player, nullptr);
+    player->Play(&root, nullptr);
+    ASSERT_NE(player->GetGraph(), nullptr);
+    EXPECT_EQ(manager->GetFrameTimeGraphs().size(), 1u);
+
+    GetPlayerLoopCallbacks().directorBeginFrame();
+    EXPECT_EQ(player->GetGraph()->frameData.frameCount, 1u);
+    for (int phase = 0; phase < DirectorManager::kPhaseCount; ++phase)
+        manager->ProcessPhase(phase);
+    EXPECT_EQ(root.processed, 1);
+    EXPECT_EQ(leaf.processed, 1);
+    EXPECT_EQ(CountingDirectorPlayer::phaseFourEntries, 1);
+    EXPECT_EQ(player->topologyChanges, 0);
+
+    // A new input is a new shape, noticed once; a weight of zero skips the leaf in the walks.
+    ASSERT_TRUE(Playable::Connect(&late, &root, 0, -1));
+    root.SetInputWeight(0, 0);
+    leaf.OnSetPlayState(0);
+    manager->ProcessPhase(2);
+    manager->ProcessPhase(2);
+    EXPECT_EQ(player->topologyChanges, 1);
+    EXPECT_EQ(leaf.processed, 1);
+    EXPECT_EQ(late.processed, 2);
+
+    // Stop, then destroy: the graph leaves the lists once, at the next phase.
+    player->Stop();
+    EXPECT_EQ(player->GetGraph(), nullptr);
+    manager->ProcessPhase(2);
+    EXPECT_EQ(manager->GetFrameTimeGraphs().size(), 0u);
+    EXPECT_EQ(root.processed, 3);
+    player->Play(&root, nullptr);
+    PlayerGraph* graph = player->GetGraph();
+    graph->Unregister();
+    DestroyObjectChecked(player); // destroys the graph it was unregistering
+    manager->ProcessPhase(2);
+    EXPECT_EQ(manager->GetFrameTimeGraphs().size(), 0u);
+    EXPECT_EQ(root.processed, 3);
+    // The root's output still names the last player; empty it for the next repeat.
+    root.SetOutputConnection(nullptr, 0);
+}
+
+TEST(Director, GraphTimeFollowsTheTimeModeAndThePhase)
+{
+    TimeManager& time = GetTimeManager();
+    time.SetTimeScale(0.5f);
+    AnimationTestRun(0.02); // a frame at half speed
+    const double scaled = time.GetDeltaTime(), fixed = time.GetFixedDeltaTime();
+    ASSERT_GT(scaled, 0);
+    struct Case
+    {
+        int timeMode, phase;
+        double afterFrame, afterFixedStep;
+    } cases[] = {
+        {kDirectorTimeFrame, 2, scaled, scaled},             // game time, once per frame
+        {kDirectorTimeUnscaled, 2, scaled * 2, scaled * 2}, // unscaled time
+        {kDirectorTimeFrame, 0, 0, fixed},                   // fixed steps only
+        {kDirectorTimeManual, 2, 0, 0},                      // advanced by its owner only
+    };
+    for (const Case& c : cases)
+    {
+        Playable root;
+        CountingDirectorPlayer* player = NewPlayer();
+        player->timeMode = c.timeMode;
+        player->updatePhase = c.phase;
+        player->Play(&root, nullptr);
+        GetPlayerLoopCallbacks().directorBeginFrame();
+        EXPECT_NEAR(player->GetTime(), c.afterFrame, 1e-6) << c.timeMode << " " << c.phase;
+        GetPlayerLoopCallbacks().directorFixedBegin();
+        EXPECT_NEAR(player->GetTime(), c.afterFixedStep, 1e-6) << c.timeMode << " " << c.phase;
+        DestroyObjectChecked(player);
+        DirectorManager::Get()->ProcessPhase(0);
+    }
+    time.SetTimeScale(1);
+    AnimationTestRun(0.02);
+}
