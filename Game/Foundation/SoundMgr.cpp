@@ -7,7 +7,12 @@ namespace Game
 {
 GAME_DEFINE_SEAM(SoundMgr)
 
-void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch) { RecordCall("SoundMgr", "PlaySound", id, mix, pitch); }
+void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch)
+{
+    if (muteUntilLogin)
+        return;
+    RecordCall("SoundMgr", "PlaySound", id, mix, pitch);
+}
 
 void SoundMgr::PlayRowVoice(const EffectDisplayRow& row) { RecordCall("SoundMgr", "PlayRowVoice", row); }
 

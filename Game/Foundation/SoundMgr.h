@@ -15,6 +15,10 @@ class SoundMgr final : public Singleton<SoundMgr>
 {
     ZORVO_CLASS(SoundMgr, Singleton<SoundMgr>)
 
+    // Set by the start-up sequence, cleared when the login window opens: while set, PlaySound does
+    // nothing.
+    static inline bool muteUntilLogin = false;
+
     // mix 0: a normal request; the battle passes 1; pitch 1.0 for most callers.
     void PlaySound(int32_t id, int32_t mix = 0, float pitch = 1.0f);
     // One of the row's two sound ids (the voice of an effect display row).
