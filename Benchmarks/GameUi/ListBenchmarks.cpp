@@ -128,7 +128,7 @@ Ref<GameObject> WindowPrefab(const Ref<GameObject>& canvas)
         else
             child->AddComponent<Image>();
     }
-    root->SetActive(false);
+    // Active, as a prefab asset is: its clones start active, and setting up hides them.
     return root;
 }
 

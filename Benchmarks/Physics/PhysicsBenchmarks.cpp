@@ -6,6 +6,7 @@
 //   (BM_BulletCompoundSettle: the same in Bullet with every shape the one child of a compound, as
 //   the kit builds its actors)
 //   BM_EngineFixedStep - BM_KitSimulateOnly        the engine's part of a step against the simulate time
+//   (BM_EngineShareOfStep: the same pair taken in turn on one scene, the ratio as "engine_share")
 //   BM_ScriptRaycast / BM_BulletRayTest            10,000 Physics.Raycast calls against 1,000 colliders
 //   BM_IntersectSegments / BM_PlainSegmentLoop     10,000 segments, 256 candidates
 
@@ -14,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "Platform/PhysX/PxPhysicsAPI.h"
@@ -200,6 +202,7 @@ struct EngineScene
     EngineScene()
     {
         StartBenchmarkEngine();
+        PhysicsMessageRecorder::recording = false;
         Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
         ComponentOf<BoxCollider>(floor).SetSize(Vector3f(200, 1, 200));
         objects.push_back(&floor);
@@ -224,6 +227,7 @@ struct EngineScene
     }
     ~EngineScene()
     {
+        PhysicsMessageRecorder::recording = true;
         for (Zorvo::GameObject* go : objects)
             DestroyPhysicsObject(*go);
     }
@@ -256,6 +260,40 @@ void BM_KitSimulateOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KitSimulateOnly)->Unit(benchmark::kMicrosecond);
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Both of the above in turn on one scene, in the thread's own processor time, so that a loaded
+// machine weighs on both alike: "engine_share" is (fixed step - simulate) / simulate.
+void BM_EngineShareOfStep(benchmark::State& state)
+{
+    EngineScene scene;
+    physx::PxScene* kit = GetPxScene();
+    PhysicsManager& manager = GetPhysicsManager();
+    CompletionTask completion;
+    double whole = 0, simulate = 0;
+    for (auto _ : state)
+    {
+        const double t0 = ThreadSeconds();
+        manager.FixedUpdate();
+        const double t1 = ThreadSeconds();
+        SimulateAndFetch(*kit, completion, 0.02f);
+        const double t2 = ThreadSeconds();
+        manager.GetCollisionReports().clear();
+        manager.GetTriggerEvents().clear();
+        whole += t1 - t0;
+        simulate += t2 - t1;
+    }
+    state.counters["step_us"] = benchmark::Counter(whole * 1e6 / double(state.iterations()));
+    state.counters["simulate_us"] = benchmark::Counter(simulate * 1e6 / double(state.iterations()));
+    state.counters["engine_share"] = benchmark::Counter(simulate > 0 ? (whole - simulate) / simulate : 0);
+}
+BENCHMARK(BM_EngineShareOfStep)->Unit(benchmark::kMicrosecond);
 
 // ---- Rays against 1,000 colliders ------------------------------------------------------------------
 

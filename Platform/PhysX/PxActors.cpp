@@ -301,10 +301,15 @@ void PxActorCore::PushPose(bool resetInterpolation)
     UpdateQueryObjects();
 }
 
-void PxActorCore::PullPose()
+void PxActorCore::PullPose() { owner->mGlobalPose = ToPx(body->getWorldTransform() * MassFrame().inverse()); }
+
+bool PxActorCore::PullPoseIfFinite()
 {
-    const btTransform pose = body->getWorldTransform() * MassFrame().inverse();
-    owner->mGlobalPose = ToPx(pose);
+    const PxTransform pose = ToPx(body->getWorldTransform() * MassFrame().inverse());
+    if (!pose.isFinite())
+        return false;
+    owner->mGlobalPose = pose;
+    return true;
 }
 
 void PxActorCore::PushMass()

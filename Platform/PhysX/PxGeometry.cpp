@@ -43,6 +43,24 @@ private:
     bool m_Ok = true;
 };
 
+// Reads count values into an empty vector in blocks, so that a count the data does not back up costs
+// at most one block of memory before the stream runs dry.
+template<class T>
+bool ReadArray(StreamReader& in, std::vector<T>& values, size_t count)
+{
+    constexpr size_t kBlock = 65536;
+    values.clear();
+    while (values.size() < count)
+    {
+        const size_t at = values.size();
+        const size_t n = std::min(kBlock, count - at);
+        values.resize(at + n);
+        if (!in.Read(values.data() + at, PxU32(n * sizeof(T))))
+            return false;
+    }
+    return in.Ok();
+}
+
 class StreamWriter
 {
 public:
@@ -719,14 +737,8 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
     }
     PxTriangleMesh::Data* data = new PxTriangleMesh::Data();
     data->flags = (flags & PxMeshFlag::e16_BIT_INDICES) ? PxU32(PxTriangleMeshFlag::eHAS_16BIT_TRIANGLE_INDICES) : 0;
-    data->vertices.resize(vertexCount);
-    data->indices.resize(size_t(triangleCount) * 3);
-    data->remap.resize(remapCount);
-    in.Read(data->vertices.data(), vertexCount * PxU32(sizeof(PxVec3)));
-    in.Read(data->indices.data(), triangleCount * 3 * 4);
-    if (remapCount > 0)
-        in.Read(data->remap.data(), remapCount * 4);
-    bool valid = in.Ok();
+    bool valid = ReadArray(in, data->vertices, vertexCount) && ReadArray(in, data->indices, size_t(triangleCount) * 3) &&
+                 ReadArray(in, data->remap, remapCount);
     for (size_t i = 0; valid && i < data->indices.size(); ++i)
         valid = data->indices[i] < vertexCount;
     for (size_t i = 0; valid && i < data->vertices.size(); ++i)

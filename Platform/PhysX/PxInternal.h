@@ -113,6 +113,8 @@ struct PxActorCore
     PxTransform target;
     PxReal wakeCounter = 0.4f;
     bool sleeping = false;
+    // Moved by a step since its query objects were last placed (see PxSceneCore::FlushQueryObjects).
+    bool queryStale = false;
 
     bool IsDynamic() const { return owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC; }
     bool IsKinematic() const
@@ -126,6 +128,8 @@ struct PxActorCore
     // The body's transform from the actor's pose (and the pose from the body after a step).
     void PushPose(bool resetInterpolation);
     void PullPose();
+    // PullPose when the pose comes out finite; false (the pose unchanged) otherwise.
+    bool PullPoseIfFinite();
     void PushMass();
     // Drops the body's collision pairs (and their contacts), so that they are filtered again.
     void ResetPairs();
@@ -143,7 +147,13 @@ struct PairKey
 };
 struct PairKeyHash
 {
-    size_t operator()(const PairKey& k) const { return size_t(k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull)); }
+    // Mixed down to the low bits, which pick the slot of a power-of-two table.
+    size_t operator()(const PairKey& k) const
+    {
+        PxU64 h = (k.a * 0x9E3779B97F4A7C15ull) ^ (k.b + 0x632BE59BD9B4E019ull);
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 32));
+    }
 };
 
 struct FilterEntry
@@ -237,6 +247,8 @@ struct PxSceneCore
     // Buffers of the step, kept between steps.
     std::vector<FoundContact> foundContacts;
     std::vector<PxActorCore*> awakeDynamics;
+    // Bodies whose query objects wait for the next query or trigger pass.
+    std::vector<PxActorCore*> staleQueryActors;
     std::vector<size_t> sleepGroups;
     std::vector<char> groupAwake;
 
@@ -244,6 +256,8 @@ struct PxSceneCore
     StepTask* stepTask = nullptr;
     std::atomic<int> stepState{0}; // 0 idle, 1 running, 2 finished
     PxReal stepDt = 0;
+    // Bodies whose motion left the float range in the last step (reported by fetchResults).
+    PxU32 overflowedBodies = 0;
 
     // The filter shader's answer for a pair of shapes (cached until either's filter data changes).
     FilterEntry Filter(PxShape& s0, PxShape& s1);
@@ -256,6 +270,10 @@ struct PxSceneCore
     void AddShapeToQueryWorld(PxShape& shape);
     void RemoveShapeFromQueryWorld(PxShape& shape);
     void RefreshQueryObject(btCollisionObject& object);
+    // Places the query objects of the bodies the steps moved: queries and trigger passes call it
+    // first, so steps without queries leave the query world alone.
+    void FlushQueryObjects();
+    void ForgetStaleQueryActor(PxActorCore& core);
     // The ray or sweep length that reaches past everything in the query world (distance itself when
     // shorter), so that Bullet never sees an infinite segment.
     PxReal ClipQueryDistance(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxReal inflation) const;

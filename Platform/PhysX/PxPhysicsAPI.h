@@ -160,7 +160,8 @@ struct PxGeometryType
 
 struct PxCombineMode
 {
-    enum Enum
+    // Any stored mode reaches the setters, which refuse those outside the list.
+    enum Enum : int
     {
         eAVERAGE = 0,
         eMIN = 1,

@@ -555,6 +555,7 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxReal 
     collector.origin = origin;
     collector.dir = unitDir;
     collector.maxDist = distance;
+    mCore->FlushQueryObjects();
     collector.length = mCore->ClipQueryDistance(origin, unitDir, distance, 0);
     collector.hitFlags = hitFlags;
     collector.fd = &filterData;
@@ -582,6 +583,7 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
         PX_CHECK_REPORT(PxErrorCode::eINVALID_PARAMETER, "PxScene::sweep: the geometry must be a valid box, sphere, capsule or convex mesh.");
         return false;
     }
+    mCore->FlushQueryObjects();
     QueryShape cast(geometry);
     btConvexShape* convex = static_cast<btConvexShape*>(cast.geometry.shape);
     const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(geometry, PxTransform(), 1.0f);
@@ -645,6 +647,7 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
     }
     if (!CheckNotSimulating(this, "PxScene::overlap"))
         return false;
+    mCore->FlushQueryObjects();
     QueryShape shape(geometry);
     btCollisionObject probe;
     probe.setCollisionShape(shape.geometry.shape);

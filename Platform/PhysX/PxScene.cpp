@@ -18,6 +18,15 @@ PxShape* ShapeOf(const btCollisionShape* shape)
     return shape != nullptr ? static_cast<PxShape*>(shape->getUserPointer()) : nullptr;
 }
 
+bool IsFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool MotionIsFinite(const btRigidBody& body)
+{
+    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+    return IsFinite(body.getWorldTransform().getOrigin()) && IsFinite(basis[0]) && IsFinite(basis[1]) && IsFinite(basis[2]) &&
+           IsFinite(body.getLinearVelocity()) && IsFinite(body.getAngularVelocity());
+}
+
 PxFilterObjectAttributes AttributesOf(const PxShape& shape)
 {
     const PxRigidActor* actor = shape.getActor();
@@ -301,6 +310,24 @@ void PxSceneCore::RemoveShapeFromQueryWorld(PxShape& shape)
     core->queryObject = nullptr;
 }
 
+void PxSceneCore::FlushQueryObjects()
+{
+    for (PxActorCore* core : staleQueryActors)
+    {
+        core->queryStale = false;
+        core->UpdateQueryObjects();
+    }
+    staleQueryActors.clear();
+}
+
+void PxSceneCore::ForgetStaleQueryActor(PxActorCore& core)
+{
+    if (!core.queryStale)
+        return;
+    core.queryStale = false;
+    staleQueryActors.erase(std::find(staleQueryActors.begin(), staleQueryActors.end(), &core));
+}
+
 void PxSceneCore::RefreshQueryObject(btCollisionObject& object)
 {
     if (object.getBroadphaseHandle() != nullptr)
@@ -409,6 +436,7 @@ void PxSceneCore::RunStep()
     world->getSolverInfo().m_numIterations = iterations > 0 ? iterations : 4;
     ApplyForcesAndDamping(dt);
     world->stepSimulation(dt, 0, dt);
+    overflowedBodies = 0;
     for (PxActor* actor : actors)
     {
         if (actor->getConcreteType() != PxConcreteType::eRIGID_DYNAMIC)
@@ -423,8 +451,21 @@ void PxSceneCore::RunStep()
             core->body->setAngularVelocity(w * (limit / w.length()));
         if (core->IsKinematic())
             core->body->setInterpolationWorldTransform(core->body->getWorldTransform());
-        core->PullPose();
-        core->UpdateQueryObjects();
+        if (!MotionIsFinite(*core->body) || !core->PullPoseIfFinite())
+        {
+            // Finite inputs can still overflow (a gravity or a mass frame near the float limit):
+            // the body stays where the last step left it, at rest, rather than handing out
+            // infinite poses.
+            core->body->setLinearVelocity(btVector3(0, 0, 0));
+            core->body->setAngularVelocity(btVector3(0, 0, 0));
+            core->PushPose(true);
+            ++overflowedBodies;
+        }
+        if (!core->queryStale)
+        {
+            core->queryStale = true;
+            staleQueryActors.push_back(core);
+        }
     }
     UpdateSleep(dt);
     CollectContacts();
@@ -650,6 +691,7 @@ void PxSceneCore::CollectTriggers()
                 PxShape* trigger = shapes[i];
                 if (!(trigger->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) || trigger->core()->queryObject == nullptr)
                     continue;
+                FlushQueryObjects();
                 collector.trigger = trigger;
                 collector.found.clear();
                 queryWorld->contactTest(trigger->core()->queryObject, collector);
@@ -795,6 +837,7 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
         return;
     PxRigidActor& rigid = static_cast<PxRigidActor&>(actor);
     PxActorCore* core = rigid.core();
+    mCore->ForgetStaleQueryActor(*core);
     for (PxU32 i = 0; i < rigid.getNbShapes(); ++i)
     {
         PxShape* shape;
@@ -894,6 +937,10 @@ bool PxScene::fetchResults(bool block, PxU32* errorState)
     if (mCore->stepState.load(std::memory_order_acquire) == 0 || !checkResults(block))
         return false;
     mCore->stepState.store(0, std::memory_order_release);
+    if (mCore->overflowedBodies > 0)
+        PX_CHECK_REPORT(PxErrorCode::eINTERNAL_ERROR,
+                        "PxScene::fetchResults: the motion of %u actor(s) overflowed; they were stopped at their last pose",
+                        unsigned(mCore->overflowedBodies));
     mCore->Deliver();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -89,6 +90,7 @@ Camera::Camera(int memLabel)
     , m_NonObliqueProjMatrix(Matrix4x4f::kIdentity)
     , m_RenderLoop(nullptr)
     , m_CommandBuffers(nullptr)
+    , m_ShadowMapCache(nullptr)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_CurrentTarget(nullptr)
@@ -137,6 +139,7 @@ Camera::Camera(int memLabel)
     }
     m_RenderLoop = CreateRenderLoopContext(this);
     m_CommandBuffers = new CameraCommandBuffers();
+    m_ShadowMapCache = ShadowMapCache::Create();
 }
 
 Camera::~Camera()
@@ -144,6 +147,8 @@ Camera::~Camera()
     ClearIntermediateRenderers(0);
     DestroyRenderLoopContext(m_RenderLoop);
     delete m_CommandBuffers;
+    ShadowMapCache::Clear(m_ShadowMapCache);
+    ShadowMapCache::Destroy(m_ShadowMapCache);
 }
 
 void Camera::ResetToDefaults()

@@ -22,6 +22,7 @@ class Shader;
 struct CullingOutput;
 struct RenderLoopContext;
 class CameraCommandBuffers;
+class ShadowMapCache;
 struct ImageFilter;
 namespace Zorvo
 {
@@ -249,6 +250,11 @@ public:
     // Destroys the intermediate renderers from that index on.
     void ClearIntermediateRenderers(size_t first = 0);
     RenderLoopContext& GetRenderLoop() { return *m_RenderLoop; }
+    // The shadow maps made during the current render, by light; emptied after each render.
+    ShadowMapCache* GetShadowMapCache() const { return m_ShadowMapCache; }
+    // Realtime shadows can be drawn: the device supports them, the quality level has them with a
+    // distance above 0, and the projection is not oblique.
+    bool CanUseScreenSpaceShadows() const;
     CameraCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
 
 private:
@@ -267,6 +273,7 @@ private:
     Matrix4x4f m_NonObliqueProjMatrix;
     RenderLoopContext* m_RenderLoop;
     CameraCommandBuffers* m_CommandBuffers;
+    ShadowMapCache* m_ShadowMapCache;
     PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceHandle m_TargetColorSurfaces[kMaxSupportedRenderTargets];
     int m_TargetColorCount;

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Lighting/Light.h"
 
 #include "Runtime/Camera/ImageFilters.h"
 
@@ -783,4 +784,41 @@ void CameraCommandBuffers::RemoveAll()
             buffer->Release();
         list.clear();
     }
+}
+
+void AddLightCommandBuffer(Light& light, int event, RenderingCommandBuffer* buffer)
+{
+    if (buffer == nullptr || event < 0 || event >= kLightEventCount)
+        return;
+    buffer->Retain();
+    light.GetCommandBuffers(event).push_back(buffer);
+}
+
+void RemoveLightCommandBuffer(Light& light, int event, RenderingCommandBuffer* buffer)
+{
+    if (event < 0 || event >= kLightEventCount)
+        return;
+    std::vector<RenderingCommandBuffer*>& list = light.GetCommandBuffers(event);
+    for (size_t i = 0; i < list.size();)
+        if (list[i] == buffer)
+        {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            buffer->Release();
+        }
+        else
+            ++i;
+}
+
+void ExecuteLightCommandBuffers(Light& light, int event, RenderLoopContext* context)
+{
+    if (event < 0 || event >= kLightEventCount)
+        return;
+    // A buffer may change the lists: run over a copy that holds its own references.
+    const std::vector<RenderingCommandBuffer*> list = light.GetCommandBuffers(event);
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Retain();
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Execute(context);
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Release();
 }

@@ -130,6 +130,12 @@ private:
     std::atomic<int> m_RefCount{1};
 };
 
+// A light's buffers, run at its shadow events (LightEvent); the list takes a reference.
+class Light;
+void AddLightCommandBuffer(Light& light, int event, RenderingCommandBuffer* buffer);
+void RemoveLightCommandBuffer(Light& light, int event, RenderingCommandBuffer* buffer);
+void ExecuteLightCommandBuffers(Light& light, int event, RenderLoopContext* context);
+
 class CameraCommandBuffers
 {
 public:

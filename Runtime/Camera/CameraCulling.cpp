@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -19,7 +20,11 @@
 
 CullingOutput::CullingOutput() : worldToClip(Matrix4x4f::kIdentity) {}
 
-CullingOutput::~CullingOutput() { WaitForJobs(); }
+CullingOutput::~CullingOutput()
+{
+    WaitForJobs();
+    DestroyShadowCullResults(shadows);
+}
 
 void CullingOutput::WaitForJobs()
 {
@@ -143,7 +148,34 @@ void Camera::CullLights(CullingOutput& output)
     QualitySettings* quality = GetQualitySettingsPtr();
     data.shadowDistance = std::min(quality != nullptr ? quality->GetShadowDistance() : 0.0f, m_FarClip);
     data.useShadowSphere = false;
+    data.shadowCull = nullptr;
+    DestroyShadowCullResults(output.shadows);
+    output.shadows = nullptr;
+    if (output.renderingPath != kRenderPathVertexLit && AreShadowsEnabled(1))
+    {
+        ShadowCullResults* shadows = output.shadows = new ShadowCullResults();
+        shadows->enabled = true;
+        SetupShadowCullData(*this, data.eyePosition, output.replacementShader, output.replacementTag, output.parameters, shadows->data);
+        data.useShadowSphere = shadows->data.useShadowSphere;
+        data.shadowSphereCentre = shadows->data.shadowSphereCentre;
+        data.shadowSphereRadius = shadows->data.shadowSphereRadius;
+        data.shadowCull = &shadows->data;
+        // Node group 2 of shadow casting: the one-frame renderers of the scene and of this camera.
+        const dynamic_array<BaseRenderer*>& sceneWide = GetRendererScene().GetIntermediateRenderers();
+        for (size_t i = 0; i < sceneWide.size() + m_IntermediateRenderers.size(); ++i)
+        {
+            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
+            SceneNode node;
+            node.renderer = renderer;
+            node.layer = uint32_t(renderer->GetLayer());
+            AABB box;
+            renderer->GetWorldAABB(box);
+            shadows->intermediateNodes.push_back(node);
+            shadows->intermediateBoxes.push_back(box);
+        }
+    }
     FindActiveLights(output.parameters.planes, output.parameters.planeCount, data, output.lightWork, output.activeLights);
+    PrepareShadowedLights(output, *this);
     // The deferred paths draw through the forward path here, so every object is lit per object.
     const int path = output.renderingPath == kRenderPathVertexLit ? 0 : 1;
     output.perObjectLightIndices.resize_uninitialized(0);

@@ -4,6 +4,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Lighting/LightRenderServices.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -24,16 +28,75 @@ void EraseAll(std::vector<int>& list, int id)
 }
 } // namespace
 
+namespace
+{
+// What lights ask of the camera side: their halo and flare entries and the release of their buffers.
+class CameraLightServices : public LightRenderServices
+{
+public:
+    int AddHalo() override
+    {
+        HaloManager* halos = GetHaloManager();
+        return halos != nullptr ? halos->Add() : 0;
+    }
+    void UpdateHalo(int handle, uint32_t color, uint32_t layerMask, const Light* owner, const Vector3f& position, float size) override
+    {
+        if (HaloManager* halos = GetHaloManager())
+            halos->Update(handle, color, layerMask, owner, position, size);
+    }
+    void DeleteHalo(int handle) override
+    {
+        if (HaloManager* halos = GetHaloManager())
+            halos->Delete(handle);
+    }
+    int AddFlare() override { return GetFlareManager().AddFlare(); }
+    void UpdateFlare(int handle, int flare, const Vector3f& position, bool directional, const ColorRGBAf& color, uint32_t layerMask,
+                     uint32_t ignoreLayers, float brightness, float fadeSpeed) override
+    {
+        GetFlareManager().UpdateFlare(handle, flare, position, directional, color, int32_t(layerMask), ignoreLayers, brightness,
+                                      fadeSpeed);
+    }
+    void DeleteFlare(int handle) override { GetFlareManager().DeleteFlare(handle); }
+    void ReleaseCommandBuffer(RenderingCommandBuffer* buffer) override
+    {
+        if (buffer != nullptr)
+            buffer->Release();
+    }
+};
+CameraLightServices gCameraLightServices;
+
+// Flares are drawn first among the render-object work of a camera.
+void RenderCameraFlares(Camera&, void*)
+{
+    GetFlareManager().RenderFlares();
+}
+} // namespace
+
 void CreateCameraManager()
 {
-    if (gCameraManager == nullptr)
-        gCameraManager = new CameraManager();
+    if (gCameraManager != nullptr)
+        return;
+    gCameraManager = new CameraManager();
+    CreateHaloManager();
+    gCameraManager->AddRenderObjectCallback(&RenderCameraFlares, nullptr);
+    SetLightRenderServices(&gCameraLightServices);
 }
 
 void DestroyCameraManager()
 {
+    if (GetLightRenderServices() == &gCameraLightServices)
+        SetLightRenderServices(nullptr);
+    DestroyHaloManager();
+    DestroyFlareManager();
     delete gCameraManager;
     gCameraManager = nullptr;
+}
+
+void CullNothingCallback(Camera&, CullingOutput& output, void*)
+{
+    output.visibleIndices.resize_uninitialized(0);
+    output.visibleIntermediate.resize_uninitialized(0);
+    output.visibleObjects.resize_uninitialized(0);
 }
 
 CameraManager& GetCameraManager()

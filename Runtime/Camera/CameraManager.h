@@ -71,6 +71,11 @@ private:
     RenderObjectBehaviourInvoker m_RenderObjectInvoker = nullptr;
 };
 
+// A culling callback that leaves the cull with no visible node: the camera draws its clear and sky only.
+void CullNothingCallback(Camera& camera, CullingOutput& output, void* userData);
+
+// Creation makes the halo manager (a renderable at queue 3000) and installs the lights' halo, flare and
+// command-buffer services; destruction removes them first.
 void CreateCameraManager();
 void DestroyCameraManager();
 CameraManager& GetCameraManager();

@@ -4,6 +4,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Skybox.h"
@@ -307,4 +310,7 @@ void RegisterCameraModule()
     RegisterLightmapSettingsClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();
+    RegisterHaloClasses();
+    RegisterFlareClasses();
+    RegisterProjectorClass();
 }

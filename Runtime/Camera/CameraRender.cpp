@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraScriptNotifications.h"
@@ -293,9 +294,17 @@ void Camera::RenderGUILayer()
         layer->Render();
 }
 
+bool Camera::CanUseScreenSpaceShadows() const
+{
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return AreShadowsEnabled(1) && projection.Get(0, 2) == 0.0f && projection.Get(1, 2) == 0.0f;
+}
+
 void Camera::ReleaseTemporaryResources()
 {
     m_CommandBuffers->ReleaseAllTemporaries();
+    if (!IsStereoEnabled())
+        ShadowMapCache::Clear(m_ShadowMapCache);
     if (m_RenderLoop != nullptr)
     {
         m_RenderLoop->ReleaseBuiltinTargets();
@@ -316,9 +325,8 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
     if (deferred && softParticles)
         SetGlobalKeyword("SOFTPARTICLES_ON", true);
     // A deferred path copies the depth its base pass left where the device can (OpenGL ES 3, desktop
-    // core); elsewhere the camera renders a depth texture of its own. Screen-space shadows are never
-    // collected here (no device of this platform collects them), so they add nothing. The base pass
-    // stands in for depth and normals.
+    // core); elsewhere the camera renders a depth texture of its own. The base pass stands in for depth
+    // and normals. A forward camera whose directional shadows are collected in screen space needs depth.
     if (deferred)
     {
         const GfxDeviceRenderer kind = GetGfxDevice().GetRenderer();
@@ -328,6 +336,9 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
             mode |= kDepthTextureModeDepth;
         mode &= ~uint32_t(kDepthTextureModeDepthNormals);
     }
+    if (!deferred && output.replacementShader == nullptr && gGraphicsCaps.hasShadowCollectorPass && output.shadows != nullptr &&
+        output.activeLights.hasDirectionalShadows && CanUseScreenSpaceShadows())
+        mode |= kDepthTextureModeDepth;
     if (mode == 0 || !gGraphicsCaps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !RenderTexture::IsEnabled())
         return;
     if ((mode & kDepthTextureModeDepth) != 0 && softParticles)
@@ -365,6 +376,8 @@ void Camera::RenderDepthTexture(const CullingOutput& output)
     device.Clear(7, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     SetupRenderWithCurrentMatrices(0);
     m_CommandBuffers->Execute(kCameraEventBeforeDepthTexture, *m_RenderLoop);
+    // The depth goes in unbiased: shadow-caster passes draw it, with the bias of the last shadow map still set.
+    SetGlobalShaderVector("zorvo_LightShadowBias", Vector4f(0, 0, 0, 0));
     RenderSceneDepthOnly(output, output.replacementShader, output.replacementTag);
     device.SetInvertWinding(false);
     SetGlobalRenderTexture(PropertyNameToIndex("_CameraDepthTexture"), m_DepthTexture);

@@ -16,6 +16,7 @@ class BaseRenderer;
 class Camera;
 class RendererScene;
 class Shader;
+struct ShadowCullResults;
 
 struct VisibleObject
 {
@@ -72,6 +73,9 @@ struct CullingOutput
     dynamic_array<LightIndexWeight> perObjectLightIndices{kMemTempAlloc};
     dynamic_array<int32_t> perObjectLightOffsets{kMemTempAlloc};
     JobFence perObjectLightsFence;
+
+    // The cull's shadow range and shadowed lights (null without realtime shadows).
+    ShadowCullResults* shadows = nullptr;
 
     JobFence cullingFence;
     bool valid = false;

@@ -3,6 +3,7 @@
 // (destination). Opaque filters run after the opaque queue, the others at the end of the camera's
 // render; the chain ping-pongs through two pooled temporaries, and Blit draws a texture over a target
 // with a material pass.
+#include <cstddef>
 #include <vector>
 
 class Material;

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoopDeferredShared.h"
 #include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/ReplacementRendering.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -334,12 +335,87 @@ void SetupDeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
     device.SetStencilState(device.CreateStencilState(stencil), bits | baseBits);
 }
 
+namespace
+{
+// The shadow of one spot or directional light of the light pass: its map drawn before the pass's targets are bound again
+// (a directional light's resolved into a screen-space mask on devices with the collector pass), the
+// receiver constants and keywords set; the texture goes back to the pool and the keywords off when the
+// light is done.
+class DeferredLightShadow
+{
+public:
+    DeferredLightShadow(RenderLoopContext& context, const ActiveLight& active, const DeferredLightPassTargets& targets)
+    {
+        ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+        SetNoShadowKeywords(keywords);
+        CullingOutput& output = *context.cullingOutput;
+        Light& light = *active.light;
+        const int quality = GetCurrentShadowQuality().shadows;
+        // Point lights cast no shadows in the light pass yet: their cube maps do not read back right here.
+        if (!targets.shadowReceivers || quality == 0 || active.shadow == nullptr || light.GetShadowType() == 0 || output.shadows == nullptr ||
+            !output.shadows->enabled || active.type == kLightPoint)
+            return;
+        const int shadowType = quality == 1 ? 1 : light.GetShadowType();
+        ShadowMapJobHeader* job = CreateShadowMapJob(output, active, targets.receiverMin, targets.receiverMax);
+        if (job == nullptr)
+            return;
+        Camera& camera = *context.camera;
+        GfxDevice& device = GetGfxDevice();
+        ShadowMapResult result;
+        // The shadow maps change the viewport and matrices: the light pass gets them back.
+        const RectInt viewport = device.GetViewport();
+        {
+            DeviceMatricesGuard matrices(device);
+            RenderTexture* map = RenderShadowMap(*job, &context);
+            ShadowMapResultFromJob(*job, map, result);
+        }
+        ReleaseShadowMapJob(job);
+        device.SetViewport(viewport);
+        if (result.texture == nullptr)
+            return;
+        m_Texture = result.texture;
+        SetupShadowSamplingConstants(result, light, output.shadows->data);
+        SetShadowReceiverParams(result);
+        bool screen = false;
+        if (active.type == kLightDirectional && gGraphicsCaps.hasShadowCollectorPass)
+        {
+            DeviceMatricesGuard matrices(device);
+            camera.SetupRenderWithCurrentMatrices(0);
+            // The collector returns the map to the pool once it has read it.
+            RenderTexture* mask = CollectScreenSpaceShadows(camera, light, result.texture, shadowType, &context);
+            if (mask == nullptr)
+                return;
+            m_Texture = mask;
+            result.texture = mask;
+            SetupShadowSamplingConstants(result, light, output.shadows->data);
+            screen = true;
+        }
+        device.SetViewport(viewport);
+        SetShadowKeywords(keywords, light.GetType(), shadowType, screen, shadowType == 2 && IsSoftShadowFilterAvailable());
+    }
+    ~DeferredLightShadow()
+    {
+        SetNoShadowKeywords(Quillon::GetGlobalShaderProperties().keywords);
+        if (m_Texture != nullptr)
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->Release(m_Texture);
+    }
+    DeferredLightShadow(const DeferredLightShadow&) = delete;
+    DeferredLightShadow& operator=(const DeferredLightShadow&) = delete;
+
+private:
+    RenderTexture* m_Texture = nullptr;
+};
+} // namespace
+
 void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, Material& material, const DeferredLightPassTargets& targets,
                          const DeferredLayerStencilMap& layerMap, const Vector4f& fade)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     Light& light = *active.light;
+    // The shadow map first: drawing it sets light values of its own.
+    DeferredLightShadow shadow(context, active, targets);
     // The forward names of the light's values, then the deferred ones.
     SetupForwardAddLight(light, 1.0f);
     const Vector3f position = light.GetCachedPosition();
@@ -464,6 +540,23 @@ void RenderDeferredLights(RenderLoopContext& context, Material& material, const 
     pass.accumulation = targets.LightBuffer();
     pass.cameraTarget = targets.cameraTarget;
     pass.hdr = targets.hdr;
+    // Shadow receivers: the visible renderers that receive shadows within the shadow range.
+    const CullingOutput& output = *context.cullingOutput;
+    if (output.shadows != nullptr && output.shadows->enabled)
+        for (const VisibleObject& object : output.visibleObjects)
+        {
+            if (object.renderer == nullptr || !object.renderer->GetReceiveShadows() || !IntersectsShadowRange(output.shadows->data, object.worldAABB))
+                continue;
+            const Vector3f mn = object.worldAABB.GetMin(), mx = object.worldAABB.GetMax();
+            if (!pass.shadowReceivers)
+                pass.receiverMin = mn, pass.receiverMax = mx;
+            for (int i = 0; i < 3; ++i)
+            {
+                pass.receiverMin[i] = std::min(pass.receiverMin[i], mn[i]);
+                pass.receiverMax[i] = std::max(pass.receiverMax[i], mx[i]);
+            }
+            pass.shadowReceivers = true;
+        }
     {
         DeviceMatricesGuard matrices(device);
         device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
@@ -601,7 +694,7 @@ void StartDeferredOpaqueSort(const Camera& camera, RenderQueueList& opaque, bool
     SortParallel(opaque.data(), opaque.size(), RenderQueueEntryOrder{distanceSort, legacy}, done);
 }
 
-Vector4f SetDeferredFrameValues()
+Vector4f SetDeferredFrameValues(const RenderLoopContext& context)
 {
     ColorRGBAf ambient(0, 0, 0, 0);
     if (RenderSettings* settings = GetRenderSettingsPtr())
@@ -609,8 +702,20 @@ Vector4f SetDeferredFrameValues()
     if (Quillon::GetActiveColorSpace() == 1)
         ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
     SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    // Shadow fade vector: no fade distance is reported (no shadows are rendered here), so y is
-    // infinite and w 1.
+    // Shadow fade vector: from the shadow distance s and the fade distance d of the fade centre; without
+    // a fade distance (shadows off) y is infinite and w 1.
+    const CullingOutput* output = context.cullingOutput;
+    if (output != nullptr && output->shadows != nullptr && output->shadows->enabled && context.camera != nullptr)
+    {
+        Vector4f centre;
+        float d = 0.0f, radius = 0.0f;
+        ComputeShadowFadeCenter(output->shadows->data, centre, d, radius);
+        SetGlobalShaderVector("zorvo_ShadowFadeCenterAndType", centre);
+        float s = 0.0f, far = 0.0f;
+        context.camera->GetShadowDistance(s, far);
+        if (d > 0.0f && s > 0.0f)
+            return Vector4f(0.0f, far / s, 1.0f / (0.2f * s), -(d - 0.2f * s) / (0.2f * s));
+    }
     return Vector4f(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
 }
 
@@ -810,7 +915,7 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
     JobFence sorted;
     StartDeferredOpaqueSort(camera, opaque, false, sorted);
 
-    const Vector4f fade = SetDeferredFrameValues();
+    const Vector4f fade = SetDeferredFrameValues(context);
     SetGlobalShaderVector("zorvo_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
     DeferredTargets targets;

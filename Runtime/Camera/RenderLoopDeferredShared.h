@@ -70,8 +70,8 @@ int DeferredEntrySubShader(const RenderQueueEntry& entry, int group);
 // Sorts the opaque list in place with the deferred entry order (legacy adds the renderer sort value);
 // partitions may run as jobs until `done` completes.
 void StartDeferredOpaqueSort(const Camera& camera, RenderQueueList& opaque, bool legacy, JobFence& done);
-// zorvo_Ambient from the render settings; returns the shadow fade vector.
-Vector4f SetDeferredFrameValues();
+// zorvo_Ambient from the render settings and the shadow fade centre; returns the shadow fade vector.
+Vector4f SetDeferredFrameValues(const RenderLoopContext& context);
 void BuildDeferredLayerStencilMap(DeferredLayerStencilMap& map);
 int GetDeferredLightExcludeBits(uint32_t cullingMask, const DeferredLayerStencilMap& map);
 
@@ -95,6 +95,9 @@ struct DeferredLightPassTargets
     RenderTexture* cameraTarget = nullptr;
     bool hdr = false;
     bool legacy = false;
+    // The bounds of what receives shadows; lights cast no shadows without receivers.
+    bool shadowReceivers = false;
+    Vector3f receiverMin = Vector3f(0, 0, 0), receiverMax = Vector3f(0, 0, 0);
 };
 void LoadDeferredLightShapes();
 // A quad over a rectangle of the viewport (0..1) whose corners carry, as normals, the camera-space

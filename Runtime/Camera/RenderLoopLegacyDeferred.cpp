@@ -364,7 +364,7 @@ bool RenderLegacyDeferred(RenderLoopContext& context, RenderQueueList& opaque, R
 
     JobFence sorted;
     StartDeferredOpaqueSort(camera, opaque, true, sorted);
-    const Vector4f fade = SetDeferredFrameValues();
+    const Vector4f fade = SetDeferredFrameValues(context);
     SetGlobalShaderVector("zorvo_LightmapFade", fade);
 
     RenderTexture* cameraTarget = camera.GetCurrentTarget();

@@ -3,6 +3,8 @@
 // batch ends and when a pass must be set again.
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,7 +14,11 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderQueueSort.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
@@ -60,6 +66,21 @@ void DestroyRenderPathScratch(RenderPathScratch* scratch)
 
 namespace
 {
+// A light whose shadows this pass draws: the bounds of its receivers, then its map.
+struct ForwardShadowRecord
+{
+    const ActiveLight* light = nullptr;
+    Vector3f receiverMin = Vector3f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::infinity());
+    Vector3f receiverMax = -receiverMin;
+    const ShadowMapResult* cached = nullptr;
+    ShadowMapJobHeader* job = nullptr;
+    ShadowMapResult result;
+    bool haveMap = false;
+    bool screen = false;
+    bool owned = false;
+};
+
 struct PathState
 {
     PathState(RenderLoopContext& c, RenderQueueList& l)
@@ -78,7 +99,44 @@ struct PathState
     dynamic_array<uint8_t>& vertexMode;
     dynamic_array<ForwardLightsBlock>& lightBlocks;
     dynamic_array<const ActiveLight*>& lightPool;
+    // Shadows of this list: considered at all, which entries receive them, the lights' records (the
+    // main shadowed light first when there is one).
+    bool shadows = false;
+    const ShadowCullData* shadowData = nullptr;
+    std::vector<uint8_t> receives;
+    std::vector<ForwardShadowRecord> shadowRecords;
+    int mainShadow = -1;
+
+    ForwardShadowRecord* FindShadowRecord(const ActiveLight* light)
+    {
+        for (ForwardShadowRecord& r : shadowRecords)
+            if (r.light == light)
+                return &r;
+        return nullptr;
+    }
 };
+
+// Grows the receiver bounds of a light's record, making the record first; a local light that lies
+// wholly beyond the shadow distance gets none.
+void AddShadowReceiverBounds(PathState& state, const ActiveLight* light, const AABB& box)
+{
+    ForwardShadowRecord* record = state.FindShadowRecord(light);
+    if (record == nullptr)
+    {
+        const ShadowCullData& data = *state.shadowData;
+        if (light->type != kLightDirectional && Dot(data.viewDirection, light->position - data.eyePosition) - light->range > data.shadowDistance)
+            return;
+        state.shadowRecords.push_back(ForwardShadowRecord());
+        record = &state.shadowRecords.back();
+        record->light = light;
+    }
+    const Vector3f mn = box.GetMin(), mx = box.GetMax();
+    for (int i = 0; i < 3; ++i)
+    {
+        record->receiverMin[i] = std::min(record->receiverMin[i], mn[i]);
+        record->receiverMax[i] = std::max(record->receiverMax[i], mx[i]);
+    }
+}
 
 bool SoftVegetationEnabled()
 {
@@ -141,6 +199,30 @@ bool SubShaderHasPassType(const Quillon::SubShader& sub, int type)
     return false;
 }
 
+// The entry's lights that cast shadows onto it get its bounds.
+void CollectShadowReceiver(PathState& state, size_t index, const Quillon::SubShader* sub)
+{
+    const VisibleObject& object = *state.list[index].visibleObject;
+    const bool receives = object.renderer->GetReceiveShadows() && IntersectsShadowRange(*state.shadowData, object.worldAABB);
+    state.receives[index] = receives ? 1 : 0;
+    if (!receives)
+        return;
+    const ForwardLightsBlock& block = state.lightBlocks[index];
+    const ActiveLight* main = block.mainLight;
+    if (main != nullptr && main->shadow != nullptr && main->light->GetShadowType() != 0)
+    {
+        AddShadowReceiverBounds(state, main, object.worldAABB);
+        if (state.mainShadow < 0)
+            state.mainShadow = int(state.FindShadowRecord(main) - state.shadowRecords.data());
+    }
+    if (sub == nullptr || !sub->forwardAddShadows)
+        return;
+    const ActiveLight* const* pixel = state.lightPool.data() + block.firstLight;
+    for (int k = 0; k < block.pixelLightCount; ++k)
+        if (pixel[k] != main && pixel[k]->shadow != nullptr && pixel[k]->light->GetShadowType() != 0)
+            AddShadowReceiverBounds(state, pixel[k], object.worldAABB);
+}
+
 void BuildRecords(PathState& state, PathMode mode)
 {
     const bool softVegetation = SoftVegetationEnabled();
@@ -148,6 +230,7 @@ void BuildRecords(PathState& state, PathMode mode)
     state.records.reserve(count);
     state.vertexMode.resize_initialized(count, 0);
     state.lightBlocks.reserve(count);
+    state.receives.assign(state.shadows ? count : 0, 0);
     const uint32_t firstBit = mode == kPathForward ? kForwardFirstPassBit : kVertexLitFirstPassBit;
     const uint32_t multiBit = mode == kPathForward ? kForwardMultiPassBit : (kVertexLitFirstPassBit << 1);
 
@@ -187,6 +270,8 @@ void BuildRecords(PathState& state, PathMode mode)
         settings.worldBounds = &object.worldAABB;
         settings.receivedOffScreenLights = object.receivedOffScreenLights != 0;
         ComputeForwardLightsForObject(state.lightBlocks, state.lightPool, run, runCount, output.activeLights, settings);
+        if (state.shadows)
+            CollectShadowReceiver(state, i, sub);
         if (sub == nullptr)
             continue;
         state.vertexMode[i] = vertexMode ? 1 : 0;
@@ -260,6 +345,97 @@ void SetupPassLights(const PathState& state, int passType, const ForwardLightsBl
     }
 }
 
+bool SoftShadowsAllowed()
+{
+    const ShadowQuality q = GetCurrentShadowQuality();
+    return q.shadows > 1 && q.shadowDistance > 0.0f && !gGraphicsCaps.noSoftShadows;
+}
+
+// The lights' shadow maps: from the camera's cache, or rendered (and, for directional lights on a
+// device with the collector pass, resolved into a screen-space mask) and stored in the cache.
+void PrepareForwardShadows(PathState& state)
+{
+    CullingOutput& output = *state.context.cullingOutput;
+    ShadowMapCache* cache = state.context.camera->GetShadowMapCache();
+    for (size_t i = 0; i < state.shadowRecords.size(); ++i)
+    {
+        ForwardShadowRecord& record = state.shadowRecords[i];
+        record.cached = ShadowMapCache::Find(cache, record.light->light);
+        if (record.cached == nullptr)
+        {
+            const Vector3f pad(0.01f, 0.01f, 0.01f);
+            record.job = CreateShadowMapJob(output, *record.light, record.receiverMin - pad, record.receiverMax + pad);
+        }
+        if (record.cached == nullptr && record.job == nullptr && int(i) == state.mainShadow)
+            state.mainShadow = -1;
+    }
+}
+
+void SetupLightShadows(PathState& state, ForwardShadowRecord& record, bool soft)
+{
+    Camera& camera = *state.context.camera;
+    Light& light = *record.light->light;
+    ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    const int type = light.GetType();
+    const bool collect = gGraphicsCaps.hasShadowCollectorPass && type == kLightDirectional;
+    SetShadowKeywords(keywords, type, light.GetShadowType(), false, soft);
+    if (record.cached != nullptr)
+    {
+        record.result = *record.cached;
+        record.haveMap = record.result.texture != nullptr;
+        record.screen = collect && record.haveMap;
+        SetNoShadowKeywords(keywords);
+        return;
+    }
+    if (record.job == nullptr)
+        return;
+    RenderTexture* map = RenderShadowMap(*record.job, &state.context);
+    ShadowMapResultFromJob(*record.job, map, record.result);
+    record.haveMap = map != nullptr;
+    if (record.haveMap && collect)
+    {
+        SetShadowKeywords(keywords, type, light.GetShadowType(), false, soft);
+        camera.SetupRenderWithCurrentMatrices(0);
+        SetupShadowSamplingConstants(record.result, light, *state.shadowData);
+        SetShadowReceiverParams(record.result);
+        if (RenderTexture* screen = CollectScreenSpaceShadows(camera, light, map, light.GetShadowType(), &state.context))
+        {
+            record.result.texture = screen;
+            record.screen = true;
+        }
+    }
+    SetNoShadowKeywords(keywords);
+    // A light already in the cache keeps its entry: this map is then released at the end of the pass.
+    if (record.haveMap && !ShadowMapCache::Insert(camera.GetShadowMapCache(), record.result, &light))
+        record.owned = true;
+}
+
+// The receiver constants and keywords of one light for the object's next pass; false when it has no map.
+bool SetupReceiverShadows(PathState& state, const ActiveLight* light, bool soft)
+{
+    ForwardShadowRecord* record = light != nullptr ? state.FindShadowRecord(light) : nullptr;
+    if (record == nullptr || !record->haveMap)
+        return false;
+    const Light& l = *light->light;
+    SetupShadowSamplingConstants(record->result, l, *state.shadowData);
+    SetShadowReceiverParams(record->result);
+    SetShadowKeywords(Quillon::GetGlobalShaderProperties().keywords, l.GetType(), l.GetShadowType(), record->screen, soft);
+    return true;
+}
+
+void FinishForwardShadows(PathState& state)
+{
+    for (ForwardShadowRecord& record : state.shadowRecords)
+    {
+        ReleaseShadowMapJob(record.job);
+        record.job = nullptr;
+        if (record.owned && record.result.texture != nullptr)
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->Release(record.result.texture);
+    }
+    state.shadowRecords.clear();
+}
+
 bool UseDistanceBuckets(const Camera& camera)
 {
     // Mode 0 buckets unless the device says front-to-back order does not pay; no device here says so.
@@ -271,6 +447,15 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     RenderLoopContext& context = state.context;
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
+    ShaderKeywordSet& keywords = Quillon::GetGlobalShaderProperties().keywords;
+    const bool soft = state.shadows && SoftShadowsAllowed();
+    if (!state.shadowRecords.empty())
+    {
+        for (ForwardShadowRecord& record : state.shadowRecords)
+            SetupLightShadows(state, record, soft);
+        camera.SetupRenderWithCurrentMatrices(kRenderFlagSetRenderTarget);
+    }
+    SetNoShadowKeywords(keywords);
     device.SetViewMatrix(context.viewMatrix);
     if (clear)
         camera.ClearNoSkybox(false);
@@ -299,6 +484,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     RenderableCursor renderables(*context.cullingOutput, context.queueRange.first, context.queueRange.last);
     int lastQueue = context.queueRange.first;
     BatchStateKey currentKey;
+    bool currentReceives = false;
     const Quillon::Pass* currentPass = nullptr;
     const Quillon::ChannelAssigns* channels = nullptr;
     const ForwardLightsBlock* currentLights = nullptr;
@@ -317,6 +503,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         const bool forceBreak = entry.staticBatchIndex == 0 && ((record.packed & multiBit) != 0 || leftovers);
         const ForwardLightsBlock* lights = &state.lightBlocks[size_t(record.entryIndex)];
         const float fade = entry.visibleObject->lodFade;
+        const bool receives = state.shadows && state.receives[size_t(record.entryIndex)] != 0;
         if (useProbes)
         {
             const BaseRenderer* renderer = entry.visibleObject->renderer;
@@ -351,7 +538,10 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
                 const bool scissor = light.type != kLightDirectional;
                 if (scissor)
                     SetLightScissorRect(light.screenRect, cameraPixelRect);
+                const bool shadowed = receives && light.light->GetShadowType() != 0 && SetupReceiverShadows(state, &light, soft);
                 channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
+                if (shadowed)
+                    SetNoShadowKeywords(keywords);
                 if (channels != nullptr)
                 {
                     batch.Add(entry.visibleObject->renderer, *entry.visibleObject, entry.subMesh, record.pass, channels, false);
@@ -367,7 +557,7 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         const bool passReadsLights = lightMode == kPassForwardBase || lightMode == kPassVertex || lightMode == kPassVertexLM ||
                                      lightMode == kPassVertexLMRGBM;
         const bool sameLights = !passReadsLights || SameForwardLights(state, lights, currentLights);
-        if (haveKey && record.pass == currentPass && sameLights && !BatchStateKeyChanged(key, currentKey))
+        if (haveKey && record.pass == currentPass && sameLights && receives == currentReceives && !BatchStateKeyChanged(key, currentKey))
         {
             if (forceBreak || (entry.shader != nullptr && entry.shader->IsBatchingDisabled(fade != 0.0f ? 1 : 0)))
                 batch.Flush();
@@ -378,11 +568,15 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             currentKey = key;
             currentPass = record.pass;
             currentLights = lights;
+            currentReceives = receives;
             haveKey = true;
             SetBatchLODFade(device, fade);
             SetOddNegativeScale(entry.IsMirrored());
             SetupPassLights(state, record.pass->state.lightMode, *lights, entry.lightmapIndices);
+            const bool shadowed = receives && lightMode == kPassForwardBase && SetupReceiverShadows(state, lights->mainLight, soft);
             channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
+            if (shadowed)
+                SetNoShadowKeywords(keywords);
         }
         if (channels == nullptr)
             continue;
@@ -394,13 +588,19 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     SetOddNegativeScale(false);
     device.SetInvertWinding(false);
     camera.GetCommandBuffers().Execute(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, context);
+    FinishForwardShadows(state);
 }
 } // namespace
 
 void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool leftovers, bool clear)
 {
     PathState state(context, list);
+    CullingOutput& output = *context.cullingOutput;
+    state.shadows = opaque && output.shadows != nullptr && output.shadows->enabled && context.camera->CanUseScreenSpaceShadows();
+    state.shadowData = output.shadows != nullptr ? &output.shadows->data : nullptr;
     BuildRecords(state, kPathForward);
+    if (state.shadows)
+        PrepareForwardShadows(state);
     JobFence sorted;
     const bool buckets = UseDistanceBuckets(*context.camera);
     if (opaque)

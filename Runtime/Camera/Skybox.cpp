@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -112,9 +114,22 @@ const Quillon::ChannelAssigns* ApplySkyPass(Material& material, Quillon::Pass* p
 
 void SetupSkyboxLighting()
 {
-    // No light of the scene is the sun here: the sky is lit by nothing but its own material.
-    SetGlobalShaderVector("_LightColor0", Vector4f(0, 0, 0, 0));
-    SetGlobalShaderVector("_WorldSpaceLightPos0", Vector4f(0, 0, -1, 0));
+    // The sky is lit by the scene's sun alone, black while a reflection probe captures the sky.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    Light* sun = settings != nullptr ? settings->GetSun() : FindMainDirectionalLight(false);
+    if (sun != nullptr)
+    {
+        const ColorRGBAf c = GetReflectionProbes().GetCaptureCount() > 0 ? ColorRGBAf(0, 0, 0, 0) : sun->GetFinalColor();
+        const Vector3f forward = sun->GetWorldForward();
+        SetGlobalShaderVector("_LightColor0", Vector4f(c.r, c.g, c.b, c.a));
+        SetGlobalShaderVector("_WorldSpaceLightPos0", Vector4f(-forward.x, -forward.y, -forward.z, 0));
+    }
+    else
+    {
+        SetGlobalShaderVector("_LightColor0", Vector4f(0, 0, 0, 0));
+        SetGlobalShaderVector("_WorldSpaceLightPos0", Vector4f(0, 0, -1, 0));
+    }
+    SetupVertexLights(0, nullptr);
     ResetObjectSphericalHarmonics();
 }
 } // namespace

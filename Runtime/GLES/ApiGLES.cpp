@@ -1076,6 +1076,14 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasMultiSample = g.hasMultiSample;
     caps.hasDepthTexture = g.hasDepthTexture;
     caps.hasNativeShadowMaps = g.hasShadowMapTextureFormat;
+    // Directional shadows are sampled straight from the map (tests switch the collector on through
+    // the record); point shadows go into float colour cubes; soft filtering needs level 3.
+    caps.hasShadowCollectorPass = false;
+    caps.encodePointShadowsInRGBA = false;
+    caps.noSoftShadows = level == kGfxLevelES2;
+    caps.shadowMapAlwaysFiltered = false;
+    caps.shadowMapNeverFiltered = false;
+    caps.clipDepthMinusOneToOne = true;
     caps.hasTransformFeedback = g.hasTransformFeedback;
     FillGLESCapsRows(api, caps, level);
 }

@@ -15,3 +15,14 @@ void ResetGraphicsCaps()
 {
     gGraphicsCaps = GraphicsCaps();
 }
+
+bool DeviceSupportsShadows(bool renderTextures, bool renderToCubemap, bool nativeShadowMaps, int npotRenderTextures)
+{
+    return renderTextures && renderToCubemap && nativeShadowMaps && npotRenderTextures > 0;
+}
+
+bool DeviceSupportsShadows()
+{
+    const GraphicsCaps& caps = gGraphicsCaps;
+    return DeviceSupportsShadows(caps.hasRenderToTexture, caps.hasRenderToCubemap, caps.hasNativeShadowMaps, caps.npotRenderTextureSupport);
+}

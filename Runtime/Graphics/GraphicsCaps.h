@@ -251,6 +251,15 @@ struct GraphicsCaps
     bool disableDepthTextures = false;
     bool hasNativeDepthTexture = false;
     bool hasNativeShadowMaps = false;
+    // Shadows: directional shadows resolved into a screen-space mask by the collector pass (also known
+    // as hasScreenSpaceShadows); point shadows in 8-bit RGBA instead of a float colour cube; no soft
+    // shadow filtering; shadow maps always or never bilinear; clip depth from -1 to 1 (shadow bias).
+    bool hasShadowCollectorPass = false;
+    bool encodePointShadowsInRGBA = false;
+    bool noSoftShadows = false;
+    bool shadowMapAlwaysFiltered = false;
+    bool shadowMapNeverFiltered = false;
+    bool clipDepthMinusOneToOne = true;
     // Render textures are stored bottom up, so their texel heights are never negated.
     bool renderTexturesBottomUp = false;
     // The device clear touches only the viewport.
@@ -270,5 +279,10 @@ struct GraphicsCaps
 };
 
 extern GraphicsCaps gGraphicsCaps;
+
+// Realtime shadows need render textures, cube render targets, native shadow-map sampling and
+// non-power-of-two render textures; the second form reads the device's record.
+bool DeviceSupportsShadows(bool renderTextures, bool renderToCubemap, bool nativeShadowMaps, int npotRenderTextures);
+bool DeviceSupportsShadows();
 // Resets the record to its defaults (tests, and before a device fills it).
 void ResetGraphicsCaps();

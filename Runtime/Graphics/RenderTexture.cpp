@@ -142,6 +142,17 @@ int64_t RenderTexture::GetTotalMemory()
     return gTotalMemory;
 }
 
+int64_t RenderTexture::EstimateRenderTextureSize(int width, int height, int volumeDepth, int format, int depthFormat, int dimension, int)
+{
+    int64_t color = int64_t(GetBytesPerPixel(format)) * width * height;
+    if (dimension == kTexDimCube)
+        color *= 6;
+    else if (dimension == kTexDim3D)
+        color *= std::max(volumeDepth, 1);
+    static const int kDepthBytes[3] = {0, 2, 4};
+    return color + int64_t(width) * height * kDepthBytes[std::clamp(depthFormat, 0, 2)];
+}
+
 int RenderTexture::GetBytesPerPixel(int format)
 {
     return format >= 0 && format <= kRTFormatMaximum ? kColorBytesPerPixel[format] : 0;

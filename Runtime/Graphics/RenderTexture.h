@@ -124,6 +124,9 @@ public:
     static void DiscardContents(RenderTexture* texture);
     static bool IsDepthFormat(int format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
     static int GetBytesPerPixel(int format);
+    // Bytes a render texture of that description takes: colour bytes (six faces for a cube, dimension 4)
+    // plus the depth buffer's (depth format 0 none, 1 16-bit, 2 24-bit).
+    static int64_t EstimateRenderTextureSize(int width, int height, int volumeDepth, int format, int depthFormat, int dimension, int flags);
     // Memory of every created render texture.
     static int64_t GetTotalMemory();
     static size_t GetListedCount();

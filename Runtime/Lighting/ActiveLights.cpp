@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
@@ -436,7 +437,8 @@ void InitLocalActiveLight(ActiveLight& e, const CameraPlaneRecord& plane, const 
     {
         e.shadowVisible = plane.shadowsPossible ? 1 : 0;
         if (e.shadowVisible && camera.useShadowSphere &&
-            Magnitude(c - camera.shadowSphereCentre) > r + camera.shadowSphereRadius)
+            (Magnitude(c - camera.shadowSphereCentre) > r + camera.shadowSphereRadius ||
+             (camera.shadowCull != nullptr && !IntersectsShadowRange(*camera.shadowCull, e.worldBox))))
             e.shadowVisible = 0;
     }
     if (e.bakeMode == 1 && e.shadowVisible == 0)

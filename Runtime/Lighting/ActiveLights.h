@@ -87,6 +87,8 @@ struct LightCullCameraData
     bool useShadowSphere = false;
     Vector3f shadowSphereCentre = Vector3f(0, 0, 0);
     float shadowSphereRadius = 0.0f;
+    // The cull's shadow range: with a sphere, a light whose box is out of range casts no visible shadow.
+    const struct ShadowCullData* shadowCull = nullptr;
 };
 
 struct LightCullSphere

@@ -1,8 +1,11 @@
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/LightRenderServices.h"
 #include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -30,6 +33,7 @@ namespace
 Light* gLightListFirst = nullptr;
 Light* gLightListLast = nullptr;
 int gLightListCount = 0;
+LightRenderServices* gLightRenderServices = nullptr;
 
 
 Transform* LightTransformOf(const Light& light)
@@ -38,6 +42,9 @@ Transform* LightTransformOf(const Light& light)
     return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
 }
 } // namespace
+
+void SetLightRenderServices(LightRenderServices* services) { gLightRenderServices = services; }
+LightRenderServices* GetLightRenderServices() { return gLightRenderServices; }
 
 template<class TransferFunction>
 void LightShadowSettings::Transfer(TransferFunction& transfer)
@@ -52,6 +59,136 @@ void LightShadowSettings::Transfer(TransferFunction& transfer)
 Light::Light(int memLabel) : Behaviour(memLabel), m_Cookie(), m_ActuallyLightmapped(false), m_Flare()
 {
     ResetToDefaults();
+}
+
+Light::~Light()
+{
+    ReleaseCommandBuffers();
+}
+
+void Light::CleanupBeforeDestroy()
+{
+    ReleaseCommandBuffers();
+    Super::CleanupBeforeDestroy();
+}
+
+void Light::ReleaseCommandBuffers()
+{
+    for (std::vector<RenderingCommandBuffer*>& list : m_CommandBuffers)
+    {
+        if (gLightRenderServices != nullptr)
+            for (RenderingCommandBuffer* buffer : list)
+                gLightRenderServices->ReleaseCommandBuffer(buffer);
+        list.clear();
+    }
+}
+
+void Light::SetType(int type)
+{
+    m_Type = type;
+    m_VertexCacheDirty = true;
+    ComputeDerivedValues();
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    m_VertexCacheDirty = true;
+    ComputeDerivedValues();
+}
+
+void Light::SetIntensity(float intensity)
+{
+    m_Intensity = intensity < 0.0f ? 0.0f : intensity > 8.0f ? 8.0f : intensity;
+    m_VertexCacheDirty = true;
+    ComputeDerivedValues();
+}
+
+void Light::ComputeDerivedValues()
+{
+    SetSpotAngle(m_SpotAngle);
+    UpdateHalo();
+    UpdateFlare();
+}
+
+namespace
+{
+bool LightIsActiveAndEnabled(const Light& light)
+{
+    Zorvo::GameObject* go = light.GetGameObjectPtr();
+    return light.GetEnabled() && go != nullptr && go->IsActive();
+}
+
+uint32_t PackColor32(float r, float g, float b, float a)
+{
+    auto channel = [](float x) {
+        x = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
+        return uint32_t(std::lround(x * 255.0f));
+    };
+    return channel(r) | (channel(g) << 8) | (channel(b) << 16) | (channel(a) << 24);
+}
+
+uint32_t LayerMaskOf(const Light& light)
+{
+    const Zorvo::GameObject* go = light.GetGameObjectPtr();
+    return 1u << (uint32_t(go != nullptr ? go->GetLayer() : 0) & 31u);
+}
+} // namespace
+
+void Light::UpdateHalo()
+{
+    LightRenderServices* services = gLightRenderServices;
+    if (m_DrawHalo && LightIsActiveAndEnabled(*this) && services != nullptr)
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float s = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+        const float g = LinearToGammaSpace(s);
+        if (m_HaloHandle == 0)
+            m_HaloHandle = services->AddHalo();
+        const float k = m_Intensity * g;
+        services->UpdateHalo(m_HaloHandle, PackColor32(m_Color.r * k, m_Color.g * k, m_Color.b * k, m_Color.a * k), LayerMaskOf(*this),
+                             this, GetWorldPosition(), s * m_Range);
+    }
+    else if (m_HaloHandle != 0)
+    {
+        if (services != nullptr)
+            services->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+}
+
+void Light::UpdateFlare()
+{
+    LightRenderServices* services = gLightRenderServices;
+    if (m_Flare.GetInstanceID() != 0 && FindObjectInRegistry(m_Flare.GetInstanceID()) != nullptr && LightIsActiveAndEnabled(*this) &&
+        services != nullptr)
+    {
+        const bool directional = m_Type == kLightDirectional;
+        const Vector3f position = directional ? GetWorldForward() : GetWorldPosition();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = services->AddFlare();
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+        services->UpdateFlare(m_FlareHandle, m_Flare.GetInstanceID(), position, directional, color, LayerMaskOf(*this), 6u,
+                              settings != nullptr ? settings->GetFlareStrength() : 1.0f,
+                              settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        if (services != nullptr)
+            services->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
+}
+
+void Light::OnTransformChanged()
+{
+    if (m_Listed)
+    {
+        UpdateCachedTransform();
+        ComputeDerivedValues();
+    }
+    m_VertexCacheDirty = true;
 }
 
 void Light::ResetToDefaults()
@@ -81,10 +218,10 @@ void Light::SetSpotAngle(float angle)
 void Light::PostLoad(int mode)
 {
     Super::PostLoad(mode);
-    SetSpotAngle(m_SpotAngle);
     if ((mode & 1) == 0 && m_Listed)
         UpdateCachedTransform();
     m_VertexCacheDirty = true;
+    ComputeDerivedValues();
 }
 
 void Light::SetCookie(Texture* cookie)
@@ -211,6 +348,8 @@ void Light::AddToManager()
     gLightListLast = this;
     m_Listed = true;
     ++gLightListCount;
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromManager()
@@ -222,16 +361,29 @@ void Light::RemoveFromManager()
     m_Prev = m_Next = nullptr;
     m_Listed = false;
     --gLightListCount;
+    if (m_HaloHandle != 0)
+    {
+        if (gLightRenderServices != nullptr)
+            gLightRenderServices->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        if (gLightRenderServices != nullptr)
+            gLightRenderServices->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 ColorRGBAf Light::GetFinalColor() const
 {
+    // Intensity scales each channel first; the colour-space conversion applies to the product.
     ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
     if (Quillon::GetActiveColorSpace() == 1)
     {
-        c.r = GammaToLinearSpace(m_Color.r) * m_Intensity;
-        c.g = GammaToLinearSpace(m_Color.g) * m_Intensity;
-        c.b = GammaToLinearSpace(m_Color.b) * m_Intensity;
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
     }
     return c;
 }
@@ -312,7 +464,13 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Intensity, "m_Intensity");
     transfer.Transfer(m_Range, "m_Range", 0x800);
     transfer.Transfer(m_SpotAngle, "m_SpotAngle", 0x800);
-    transfer.Transfer(m_CookieSize, "m_CookieSize");
+    bool cookieSizeFromAngle = false;
+    if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+        cookieSizeFromAngle = transfer.IsOldVersion(2);
+    if (cookieSizeFromAngle)
+        m_CookieSize = 2.0f * m_SpotAngle;
+    else
+        transfer.Transfer(m_CookieSize, "m_CookieSize");
     transfer.Transfer(m_Shadows, "m_Shadows");
     transfer.Transfer(m_Cookie, "m_Cookie");
     transfer.Transfer(m_DrawHalo, "m_DrawHalo", 0x800);
@@ -325,6 +483,16 @@ void Light::Transfer(TransferFunction& transfer)
     m_CullingMask = mask.m_Bits;
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");
     transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+    if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+    {
+        // Intensities of older data were half as strong, and stored as gamma values.
+        if (transfer.IsOldVersion(5))
+        {
+            m_Intensity *= 2.0f;
+            if (Quillon::GetActiveColorSpace() == 1)
+                m_Intensity = LinearToGammaSpace(m_Intensity);
+        }
+    }
 }
 IMPLEMENT_OBJECT_SERIALIZE(Light)
 
@@ -347,38 +515,32 @@ void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out)
             out.push_back(l);
 }
 
-const Light* FindMainDirectionalLight(uint32_t cameraCullingMask)
+Light* FindMainDirectionalLight(bool onlyRenderable)
 {
-    const Light* best = nullptr;
-    float bestBrightness = 0;
-    for (const Light* l = gLightListFirst; l != nullptr; l = l->GetNextListed())
-    {
-        if (l->GetType() != kLightDirectional || l->GetRenderMode() == 2 || !l->IsRenderable(cameraCullingMask))
-            continue;
-        const float b = l->GetBrightness();
-        if (best == nullptr || b > bestBrightness)
-        {
-            best = l;
-            bestBrightness = b;
-        }
-    }
-    return best;
+    dynamic_array<Light*> directional(kMemTempAlloc);
+    for (Light* l = gLightListFirst; l != nullptr; l = l->GetNextListed())
+        if (l->GetType() == kLightDirectional && (!onlyRenderable || l->IsRenderable(0xFFFFFFFFu)))
+            directional.push_back(l);
+    const int index = FindBrightestLight(directional.data(), directional.size());
+    return index >= 0 ? directional[size_t(index)] : nullptr;
 }
 
 namespace
 {
 void LightTransformChanged(Zorvo::Component& receiver, int, MessageData&)
 {
-    Light& light = static_cast<Light&>(receiver);
-    if (light.GetNextListed() != nullptr || GetFirstListedLight() == &light)
-        light.UpdateCachedTransform();
-    light.MarkVertexCacheDirty();
+    static_cast<Light&>(receiver).OnTransformChanged();
+}
+
+// Message handlers are registered once the messages have their indices (the class init hook).
+void LightClassInit()
+{
+    RegisterMessageHandler(ClassID_Light, kOnTransformChanged, &LightTransformChanged, 0);
 }
 } // namespace
 
 void RegisterLightClass()
 {
-    RegisterMessageHandler(ClassID_Light, kOnTransformChanged, &LightTransformChanged, 0);
-    SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)));
+    SetClassImplementation(ClassID_Light, &Light::ProduceInstance, int(sizeof(Light)), &LightClassInit);
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
 }

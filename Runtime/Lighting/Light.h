@@ -3,6 +3,7 @@
 // global list of enabled lights that camera culling walks.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -13,6 +14,17 @@
 #include "Runtime/ObjectModel/PPtr.h"
 
 class Texture;
+class RenderingCommandBuffer;
+
+// The points of a light's shadow rendering where its command buffers run.
+enum LightEvent
+{
+    kLightEventBeforeShadowMap = 0,       // after the shadow map is cleared, before its casters
+    kLightEventAfterShadowMap = 1,        // after the shadow map is drawn
+    kLightEventBeforeScreenspaceMask = 2, // before the screen-space shadow mask
+    kLightEventAfterScreenspaceMask = 3,  // after it
+    kLightEventCount = 4,
+};
 
 enum LightType
 {
@@ -44,31 +56,21 @@ class Light : public Behaviour
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit Light(int memLabel);
+    ~Light() override;
     void ResetToDefaults() override;
+    void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
     int GetType() const { return m_Type; }
-    void SetType(int type)
-    {
-        m_Type = type;
-        m_VertexCacheDirty = true;
-    }
+    // Type, colour and intensity (clamped to 0..8) recompute the derived values.
+    void SetType(int type);
     const ColorRGBAf& GetColor() const { return m_Color; }
-    void SetColor(const ColorRGBAf& color)
-    {
-        m_Color = color;
-        m_VertexCacheDirty = true;
-    }
+    void SetColor(const ColorRGBAf& color);
     float GetIntensity() const { return m_Intensity; }
-    // Clamped to 0..8.
-    void SetIntensity(float intensity)
-    {
-        m_Intensity = intensity < 0.0f ? 0.0f : intensity > 8.0f ? 8.0f : intensity;
-        m_VertexCacheDirty = true;
-    }
+    void SetIntensity(float intensity);
     float GetRange() const { return m_Range; }
     void SetRange(float range)
     {
@@ -92,6 +94,26 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int GetShadowType() const { return m_Shadows.m_Type; }
+    const LightShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    void SetShadowBias(float bias) { m_Shadows.m_Bias = bias; }
+    void SetShadowNormalBias(float bias) { m_Shadows.m_NormalBias = bias; }
+    void SetShadowResolution(int resolution) { m_Shadows.m_Resolution = resolution; }
+    bool GetDrawHalo() const { return m_DrawHalo; }
+    void SetDrawHalo(bool halo) { m_DrawHalo = halo; ComputeDerivedValues(); }
+    int GetFlareInstanceID() const { return m_Flare.GetInstanceID(); }
+    void SetFlareInstanceID(int flare) { m_Flare.SetInstanceID(flare); ComputeDerivedValues(); }
+    int GetHaloHandle() const { return m_HaloHandle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    // Final colour and spot values, then the halo and flare entries.
+    void ComputeDerivedValues();
+    void UpdateHalo();
+    void UpdateFlare();
+    // The moved light refreshes its cached transform and derived values when listed.
+    void OnTransformChanged();
+    bool IsListed() const { return m_Listed; }
+    // The reference-counted command buffers run at a light event (added and run by the camera side).
+    std::vector<RenderingCommandBuffer*>& GetCommandBuffers(int event) { return m_CommandBuffers[event]; }
+    void ReleaseCommandBuffers();
     void SetShadowType(int type) { m_Shadows.m_Type = type; }
     float GetShadowStrength() const { return m_Shadows.m_Strength; }
     void SetShadowStrength(float strength) { m_Shadows.m_Strength = strength; }
@@ -171,6 +193,9 @@ private:
     Matrix4x4f m_WorldToLight = Matrix4x4f(Matrix4x4f::kIdentity);
     VertexLightCache m_VertexCache = {};
     bool m_VertexCacheDirty = true;
+    int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
+    std::vector<RenderingCommandBuffer*> m_CommandBuffers[kLightEventCount];
     Light* m_Prev = nullptr;
     Light* m_Next = nullptr;
     bool m_Listed = false;
@@ -182,9 +207,8 @@ int GetListedLightCount();
 // The listed lights of a type whose culling mask holds the layer, in list order.
 void GetListedLightsOfType(int type, int layer, dynamic_array<Light*>& out);
 
-// The directional light that lights the forward base pass of objects on layers in the mask: the
-// brightest renderable directional light whose render mode is not 2 (first in list order among
-// equals); null when there is none.
-const Light* FindMainDirectionalLight(uint32_t cameraCullingMask);
+// The listed directional light FindBrightestLight picks (with the flag, among those renderable for all
+// layers); null when there is none.
+Light* FindMainDirectionalLight(bool onlyRenderable);
 
 void RegisterLightClass();

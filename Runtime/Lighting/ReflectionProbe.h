@@ -117,8 +117,13 @@ public:
     // that is missing too).
     Texture* GetDefaultTexture() const;
     Vector4f GetDefaultHDRDecodeValues() const;
+    // Probe captures in progress: while above 0 the sky sees a black sun.
+    void BeginCapture() { ++m_CaptureCount; }
+    void EndCapture() { --m_CaptureCount; }
+    int GetCaptureCount() const { return m_CaptureCount; }
 
 private:
+    int m_CaptureCount = 0;
     dynamic_array<ReflectionProbe*> m_Probes{kMemRenderer};
     int m_DefaultReflection = 0;
     float m_DefaultIntensity = 1.0f;

@@ -5,8 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -77,6 +83,12 @@ void SetGlobalVector(const char* name, float x, float y, float z, float w)
 
 void SetGlobalColor(const char* name, const ColorRGBAf& c) { SetGlobalVector(name, c.r, c.g, c.b, c.a); }
 
+// The built-in soft spot cookie's instance ID, 0 when the resource table has none.
+int BuiltinSoftCookieID()
+{
+    return GetBuiltinResourceManager().GetResourceInstanceID(ClassID_Texture2D, "Soft.psd");
+}
+
 SphericalHarmonicsL2 MakeZeroProbe()
 {
     SphericalHarmonicsL2 probe;
@@ -111,12 +123,78 @@ void RenderSettings::ResetToDefaults()
     m_FlareStrength = 1;
     m_FlareFadeSpeed = 3;
     m_HaloTexture = PPtr<RenderSettingsTextureRef>();
-    m_SpotCookie = PPtr<RenderSettingsTextureRef>();
+    m_SpotCookie.SetInstanceID(BuiltinSoftCookieID());
     m_DefaultReflectionMode = 0;
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;
     m_ReflectionIntensity = 1;
     m_CustomReflection = PPtr<RenderSettingsCubemapRef>();
+    UpdateAmbientProbe();
+}
+
+void RenderSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_FogDensity = m_FogDensity < 0.0f ? 0.0f : m_FogDensity > 1.0f ? 1.0f : m_FogDensity;
+    m_HaloStrength = m_HaloStrength < 0.0f ? 0.0f : m_HaloStrength > 1.0f ? 1.0f : m_HaloStrength;
+    if (m_DefaultReflectionResolution <= 2)
+        m_DefaultReflectionResolution = 2;
+    if (m_LinearFogEnd < m_LinearFogStart)
+        m_LinearFogEnd = m_LinearFogStart + 0.01f;
+    m_ReflectionBounces = m_ReflectionBounces < 1 ? 1 : m_ReflectionBounces > 5 ? 5 : m_ReflectionBounces;
+}
+
+void RenderSettings::ConvertOldVersion(int version, const ColorRGBAf* oldAmbientLight)
+{
+    if (version <= 1)
+    {
+        if (oldAmbientLight != nullptr)
+            m_AmbientSkyColor = *oldAmbientLight;
+        m_AmbientEquatorColor = m_AmbientSkyColor;
+        m_AmbientGroundColor = m_AmbientSkyColor;
+        m_AmbientMode = kAmbientFlat;
+    }
+    if (version <= 2)
+        m_AmbientProbeInGamma = m_AmbientProbe;
+    if (version <= 4 && m_AmbientMode == kAmbientFlat)
+        m_AmbientSkyColor = m_AmbientEquatorColor;
+    if (version <= 5)
+    {
+        if (m_AmbientMode != kAmbientTrilight && IsLinear())
+            m_AmbientIntensity = LinearToGammaSpace(m_AmbientIntensity);
+        m_ReflectionIntensity = LinearToGammaSpace(m_ReflectionIntensity);
+    }
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (Light* sun = PPtr<Light>(m_Sun.GetInstanceID()))
+        return sun;
+    return FindMainDirectionalLight(false);
+}
+
+Texture2D* RenderSettings::GetDefaultSpotCookie() const
+{
+    return dynamic_object_cast<Texture2D>(static_cast<Object*>(PPtr<Texture>(m_SpotCookie.GetInstanceID())));
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    Texture* halo = PPtr<Texture>(m_HaloTexture.GetInstanceID());
+    BuiltinTextures::SetGlobalTexture("_HaloFalloff", halo != nullptr ? halo : BuiltinTextures::GetHalo());
+}
+
+void RenderSettings::UpdateAllLights()
+{
+    std::vector<Object*> lights;
+    FindObjectsOfType(ClassID_Light, lights, false);
+    for (Object* object : lights)
+    {
+        Light* light = static_cast<Light*>(object);
+        light->MarkVertexCacheDirty();
+        light->UpdateHalo();
+        light->UpdateFlare();
+    }
 }
 
 template<class TransferFunction>
@@ -152,6 +230,28 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     TransferSH(transfer, m_AmbientProbeInGamma, "m_AmbientProbeInGamma");
     transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", 0x800);
     transfer.Transfer(m_Sun, "m_Sun");
+    if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+    {
+        if (transfer.IsOldVersion(5))
+        {
+            int version = 5;
+            for (int v = 1; v <= 5; ++v)
+                if (transfer.IsOldVersion(v))
+                {
+                    version = v;
+                    break;
+                }
+            ColorRGBAf oldAmbient(0, 0, 0, 1);
+            bool haveOld = false;
+            if (version <= 1)
+            {
+                oldAmbient = m_AmbientSkyColor;
+                TransferColorRGBAf(transfer, oldAmbient, "m_AmbientLight");
+                haveOld = transfer.DidReadLastField();
+            }
+            ConvertOldVersion(version, haveOld ? &oldAmbient : nullptr);
+        }
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
@@ -166,10 +266,16 @@ template void RenderSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
 void RenderSettings::PostLoad(int mode)
 {
     LevelGameManager::PostLoad(mode);
+    BuiltinTextures::SetGlobalTexture("_LightTextureB0", BuiltinTextures::GetAttenuation());
+    if (static_cast<Texture*>(PPtr<Texture>(m_SpotCookie.GetInstanceID())) == nullptr)
+        m_SpotCookie.SetInstanceID(BuiltinSoftCookieID());
     UpdateAmbientProbe();
     ApplyFog();
-    // The scene's default reflection: the sky's generated cube, or the custom one.
-    const int reflection = m_DefaultReflectionMode == 1 ? m_CustomReflection.GetInstanceID() : m_GeneratedSkyboxReflection.GetInstanceID();
+    ApplyHaloTexture();
+    if ((mode & 1) == 0)
+        UpdateAllLights();
+    // The scene's default reflection: mode 0 the sky's generated cube, any other mode the custom one.
+    const int reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID() : m_CustomReflection.GetInstanceID();
     GetReflectionProbes().SetDefaultReflection(reflection, m_ReflectionIntensity);
 }
 
@@ -302,7 +408,5 @@ const SphericalHarmonicsL2& GetRenderSettingsAmbientProbe()
 Texture* GetRenderSettingsSpotCookie()
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
-    if (settings == nullptr || settings->GetSpotCookieInstanceID() == 0)
-        return nullptr;
-    return PPtr<Texture>(settings->GetSpotCookieInstanceID());
+    return settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
 }

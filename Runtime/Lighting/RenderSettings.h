@@ -9,6 +9,9 @@
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
+class Light;
+class Texture2D;
+
 // References to objects of other subsystems, stored with their class.
 struct RenderSettingsMaterialRef { static constexpr int kClassID = ClassID_Material; };
 struct RenderSettingsTextureRef { static constexpr int kClassID = ClassID_Texture2D; };
@@ -40,6 +43,17 @@ public:
 
     void ResetToDefaults();
     void PostLoad(int mode) override;
+    void CheckConsistency() override;
+    // Upgrades data of an older version (tolerant reads only); the colour stored as "m_AmbientLight" by
+    // version 1, when there was one.
+    void ConvertOldVersion(int version, const ColorRGBAf* oldAmbientLight);
+    // m_Sun, or the main directional light when it is empty.
+    Light* GetSun() const;
+    Texture2D* GetDefaultSpotCookie() const;
+    // "_HaloFalloff": the halo texture, else the built-in halo.
+    void ApplyHaloTexture() const;
+    // Every light refreshes its light texture, halo and flare.
+    static void UpdateAllLights();
 
     void UpdateAmbientProbe();
     const SphericalHarmonicsL2& GetAmbientProbe() const { return m_FinalAmbientProbe; }
@@ -65,6 +79,28 @@ public:
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     int GetReflectionBounces() const { return m_ReflectionBounces; }
     int GetSpotCookieInstanceID() const { return m_SpotCookie.GetInstanceID(); }
+    void SetSpotCookieInstanceID(int id) { m_SpotCookie.SetInstanceID(id); }
+    void SetHaloStrength(float strength) { m_HaloStrength = strength; }
+    void SetFlareStrength(float strength) { m_FlareStrength = strength; }
+    void SetFlareFadeSpeed(float speed) { m_FlareFadeSpeed = speed; }
+    void SetHaloTextureInstanceID(int id) { m_HaloTexture.SetInstanceID(id); }
+    void SetSunInstanceID(int id) { m_Sun.SetInstanceID(id); }
+    int GetDefaultReflectionMode() const { return m_DefaultReflectionMode; }
+    void SetDefaultReflectionMode(int mode) { m_DefaultReflectionMode = mode; }
+    int GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
+    void SetDefaultReflectionResolution(int resolution) { m_DefaultReflectionResolution = resolution; }
+    void SetReflectionBounces(int bounces) { m_ReflectionBounces = bounces; }
+    float GetReflectionIntensity() const { return m_ReflectionIntensity; }
+    void SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
+    void SetCustomReflectionInstanceID(int id) { m_CustomReflection.SetInstanceID(id); }
+    void SetGeneratedSkyboxReflectionInstanceID(int id) { m_GeneratedSkyboxReflection.SetInstanceID(id); }
+    float GetFogDensity() const { return m_FogDensity; }
+    float GetLinearFogEnd() const { return m_LinearFogEnd; }
+    float GetAmbientIntensity() const { return m_AmbientIntensity; }
+    int GetAmbientMode() const { return m_AmbientMode; }
+    const ColorRGBAf& GetAmbientSkyColorRaw() const { return m_AmbientSkyColor; }
+    const ColorRGBAf& GetAmbientEquatorColor() const { return m_AmbientEquatorColor; }
+    const ColorRGBAf& GetAmbientGroundColor() const { return m_AmbientGroundColor; }
 
 private:
     bool m_Fog;

@@ -3,6 +3,7 @@
 // the field list asks. ReadTransfer reads data of the running byte order, SwappedReadTransfer data of
 // the other one, WriteTransfer writes.
 #include <algorithm>
+#include <type_traits>
 
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
@@ -49,9 +50,19 @@ public:
     template<class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.Read(data);
-        if constexpr (kSwap)
-            SwapEndianBytes(data);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored bool is a byte; any value but 0 reads as true.
+            uint8_t byte = 0;
+            m_Cache.Read(byte);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.Read(data);
+            if constexpr (kSwap)
+                SwapEndianBytes(data);
+        }
     }
     void ReadBytes(void* destination, size_t size) { m_Cache.ReadBytes(destination, size); }
     void Align() { m_Cache.Align4(); }

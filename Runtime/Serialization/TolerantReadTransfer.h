@@ -4,6 +4,7 @@
 // fields of another stored type are converted by registered conversion functions, and fields that
 // are not stored keep their defaults.
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -129,9 +130,19 @@ public:
     template<class T>
     void ReadStored(T& value, size_t position)
     {
-        m_Cache.ReadAt(value, position);
-        if (m_Flags & kSwapEndianess)
-            SwapEndianBytes(value);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored bool is a byte; any value but 0 reads as true.
+            uint8_t byte = 0;
+            m_Cache.ReadAt(byte, position);
+            value = byte != 0;
+        }
+        else
+        {
+            m_Cache.ReadAt(value, position);
+            if (m_Flags & kSwapEndianess)
+                SwapEndianBytes(value);
+        }
     }
 
     template<class T>

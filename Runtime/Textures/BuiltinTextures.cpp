@@ -341,6 +341,26 @@ TextureID GetBlackTextureID()
     return black != nullptr ? black->GetTextureID() : 0;
 }
 
+void SetGlobalTexture(const char* name, Texture* texture)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    if (texture == nullptr)
+        texture = GetBlack();
+    Quillon::ShaderTextureInfo info;
+    if (texture != nullptr)
+    {
+        info.textureID = int32_t(texture->GetTextureID());
+        info.dimension = texture->GetDimension();
+        info.width = texture->GetDataWidth();
+        info.height = texture->GetDataHeight();
+        info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
+        info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
+    }
+    globals.sheet->SetTexture(PropertyNameToIndex(name), &info);
+}
+
 TextureID GetBlackCubeTextureID()
 {
     Cubemap* cube = GetBlackCube();

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 
 class Object;
+class Texture;
 class Texture2D;
 class Cubemap;
 class Texture3D;
@@ -31,6 +32,9 @@ TextureID GetBlackCubeTextureID();
 TextureID GetDefaultTextureID(int dimension);
 // A built-in by its name ("ZorvoHalo", ...); null when it does not exist.
 Object* Find(const char* name);
+
+// Binds a texture to a global texture property by name; a missing one binds the black texture.
+void SetGlobalTexture(const char* name, Texture* texture);
 
 // The attenuation curve of point and spot lights over the normalised squared distance.
 float LightAttenuation(float t);

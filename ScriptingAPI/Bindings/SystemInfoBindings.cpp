@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Threads/Thread.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -39,7 +40,7 @@ bool RenderTexturesSupported() { return Caps().hasRenderTextures; }
 bool ShadowsSupportedByDevice()
 {
     const GraphicsCapabilities& caps = Caps();
-    return caps.hasRenderTextures && caps.hasRenderToCubemap && caps.hasNativeShadowMap && caps.npotRenderTextures != 0;
+    return DeviceSupportsShadows(caps.hasRenderTextures, caps.hasRenderToCubemap, caps.hasNativeShadowMap, caps.npotRenderTextures);
 }
 
 // The managed properties: each forwards to its internal call.

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -486,13 +487,40 @@ std::string DeferredPass(const std::string& state, const std::string& vertex, co
     return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
 }
 
+// A pass whose programs come in a variant per shadow keyword set (none; the light's map, natively
+// compared or not; a point light's cube; the screen-space mask), each in low and high dynamic range.
+std::string DeferredShadowedPass(const std::string& state, const std::string& vertex, const std::string& fragment)
+{
+    const std::vector<std::vector<std::string>> shadowSets = {
+        {}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, {"SHADOWS_CUBE"}, {"SHADOWS_SCREEN"}};
+    auto program = [&](const char* kind) {
+        std::string text = std::string("    Program \"") + kind + "\" {\n";
+        for (const std::vector<std::string>& set : shadowSets)
+            for (bool hdr : {false, true})
+            {
+                std::string keywords, defines;
+                for (const std::string& k : set)
+                {
+                    keywords += " \"" + k + "\"";
+                    defines += "#define " + k + " 1\n";
+                }
+                if (hdr)
+                    keywords += " \"ZORVO_HDR_ON\"";
+                text += "      SubProgram \"gles3 \" { " + (keywords.empty() ? std::string() : "Keywords {" + keywords + " } ") + "\"" +
+                        DeferredProgram(vertex, defines + fragment, hdr) + "\" }\n";
+            }
+        return text + "    }\n";
+    };
+    return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
+}
+
 // Pass 0 lights the G-buffer with one light (Lambert: albedo x light colour x cosine x attenuation; point
 // and spot lights fade with the engine's attenuation curve over the light's range, spot lights through
 // their cookie) into the light buffer; pass 1 decodes an exp2-encoded light buffer into the camera target
 // where the G-buffer was written.
 std::string DeferredShadingShaderText()
 {
-    const std::string light = std::string(kDeferredGBufferRead) + R"(
+    const std::string light = std::string(kDeferredGBufferRead) + kShadowReceiverGLSL + R"(
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightColor;
@@ -524,6 +552,7 @@ void main()
         else
             atten = LightAttenuation(dot(lc.xyz, lc.xyz));
     }
+    atten *= ReceiverShadow(p.worldPos, gl_FragCoord.xy / vec2(textureSize(_CameraGBufferTexture0, 0)));
     highp vec3 lit = p.albedo.rgb * _LightColor.rgb * max(0.0, dot(p.normal, toLight)) * atten;
 #ifdef ZORVO_HDR_ON
     fragColor = vec4(lit, 1.0);
@@ -556,7 +585,7 @@ void main()
 )";
     return MakeGLESShaderText(
         "Hidden/Internal-DeferredShading", "_SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1",
-        DeferredPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, light) +
+        DeferredShadowedPass("ZWrite Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, light) +
             DeferredPass("ZTest Always ZWrite Off Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }",
                          finalVertex, finalFragment));
 }
@@ -599,6 +628,48 @@ void main()
                                   DeferredPass("ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]", kDeferredRayVertex, compose));
 }
 
+// Halos: the falloff texture's alpha times the halo's vertex colour, added to what is behind.
+std::string HaloShaderText()
+{
+    return MakeGLESShaderText("Hidden/Internal-Halo", "",
+                              MakeGLESPass("Cull Off ZWrite Off Blend One One", "uniform lowp sampler2D _HaloFalloff;\n",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = vec4(color.rgb * TEX2D(_HaloFalloff, uv).a, 1.0);"));
+}
+
+// Lens flares: the flare texture times the sprite colour, added over everything.
+std::string FlareShaderText()
+{
+    return MakeGLESShaderText("Hidden/Internal-Flare", "",
+                              MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend One One", "uniform lowp sampler2D _FlareTexture;\n",
+                                           "lowp vec4 color;\nmediump vec2 uv;\n",
+                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                                           "FRAG_COLOR = vec4(TEX2D(_FlareTexture, uv).rgb * color.rgb, 1.0);"));
+}
+
+// The default spot cookie: 64 x 64 alpha, a round spot whose edge falls off softly to nothing at the
+// texture's border (clamped).
+void AddSoftSpotCookie(SerializedFileWriter& writer)
+{
+    Texture2DRecord cookie;
+    cookie.name = "Soft";
+    cookie.width = cookie.height = 64;
+    cookie.format = 1; // Alpha8
+    cookie.settings.wrapMode = 1;
+    cookie.colorSpace = 0;
+    cookie.pixels.resize(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / 32.0f - 1.0f, dy = (float(y) + 0.5f) / 32.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float t = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
+            cookie.pixels[size_t(y * 64 + x)] = uint8_t(std::lround(t * t * (3.0f - 2.0f * t) * 255.0f));
+        }
+    writer.AddObject(BuiltinResourceIDs::kSoftSpotCookie, int16_t(ClassID_Texture2D), cookie, ClassID_Texture2D);
+}
+
 std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes)
 {
     std::string text = "Shader \"" + name + "\" {\n";
@@ -623,6 +694,10 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kSpritesDefaultShader, "Sprites-Default", SpritesDefaultShaderText());
     AddShader(writer, BuiltinResourceIDs::kDeferredShadingShader, "Internal-DeferredShading", DeferredShadingShaderText());
     AddShader(writer, BuiltinResourceIDs::kDeferredReflectionsShader, "Internal-DeferredReflections", DeferredReflectionsShaderText());
+    AddShader(writer, BuiltinResourceIDs::kHaloShader, "Internal-Halo", HaloShaderText());
+    AddShader(writer, BuiltinResourceIDs::kFlareShader, "Internal-Flare", FlareShaderText());
+    AddShader(writer, BuiltinResourceIDs::kCollectShadowsShader, "Internal-PrePassCollectShadows", CollectShadowsShaderText());
+    AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";
     sprites.shader = StoredReference<ClassID_Shader>{0, BuiltinResourceIDs::kSpritesDefaultShader};

@@ -3,8 +3,8 @@
 // the shaders the renderer falls back on or draws with by name (error, blit copy, clear, GUI texture, the
 // immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf", the GUI skin
 // "GameSkin/GameSkin.guiskin" with its pictures, and the
-// primitive meshes (quad, cube), the default sprite shader and material, and the deferred shading and deferred
-// reflections shaders, each at the local identifier the engine's table gives it. Shader texts carry programs
+// primitive meshes (quad, cube), the default sprite shader and material, the deferred shading and deferred
+// reflections shaders, the halo, lens-flare and shadow-collector shaders and the soft spot cookie, each at the local identifier the engine's table gives it. Shader texts carry programs
 // for OpenGL ES 2 and 3 (the deferred ones for OpenGL ES 3 only: they need several colour targets).
 
 // The G-buffer the deferred shaders read, written by a surface's "Deferred" pass:
@@ -43,6 +43,10 @@ inline constexpr long long kSpritesDefaultShader = 10753;
 inline constexpr long long kSpritesDefaultMaterial = 10754;
 inline constexpr long long kDeferredShadingShader = 10760;
 inline constexpr long long kDeferredReflectionsShader = 10761;
+inline constexpr long long kCollectShadowsShader = 64;
+inline constexpr long long kFlareShader = 102;
+inline constexpr long long kHaloShader = 105;
+inline constexpr long long kSoftSpotCookie = 10001;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

@@ -678,4 +678,65 @@ struct LightRecord
         transfer.Transfer(bounceIntensity, "m_BounceIntensity");
     }
 };
+// A lens flare's sprite.
+struct FlareElementRecord
+{
+    static const char* GetTypeString() { return "FlareElement"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    uint32_t imageIndex = 0;
+    float position = 0, size = 0.5f;
+    ColorRecord color{1, 1, 1, 0};
+    bool useLightColor = true, rotate = false, zoom = true, fade = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(imageIndex, "m_ImageIndex", 0x800);
+        transfer.Transfer(position, "m_Position", 0x800);
+        transfer.Transfer(size, "m_Size", 0x800);
+        transfer.Transfer(color, "m_Color", 0x800);
+        transfer.Transfer(useLightColor, "m_UseLightColor");
+        transfer.Transfer(rotate, "m_Rotate");
+        transfer.Transfer(zoom, "m_Zoom");
+        transfer.Transfer(fade, "m_Fade");
+    }
+};
+
+struct FlareRecord
+{
+    static const char* GetTypeString() { return "Flare"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    StoredReference<ClassID_Texture> texture;
+    int32_t textureLayout = 0;
+    std::vector<FlareElementRecord> elements;
+    bool useFog = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(texture, "m_FlareTexture", 0x800);
+        transfer.Transfer(textureLayout, "m_TextureLayout", 0x800);
+        transfer.Transfer(elements, "m_Elements", 0x800);
+        transfer.Transfer(useFog, "m_UseFog");
+    }
+};
+
+// A camera's flare layer: the camera draws lens flares.
+struct FlareLayerRecord
+{
+    static const char* GetTypeString() { return "FlareLayer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+    }
+};
 } // namespace SceneRecords

@@ -3,10 +3,12 @@
 
 #include <functional>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
@@ -17,6 +19,7 @@
 #include "Tools/SampleData/ParticleRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -374,6 +377,11 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kPhysicsProbeScriptID = 13;
     constexpr int64_t kParticleShaderID = 14;
     constexpr int64_t kParticleMaterialID = 15;
+    constexpr int64_t kShadowedShaderID = 16;
+    constexpr int64_t kShadowedMaterialID = 17;
+    constexpr int64_t kFlareTextureID = 18;
+    constexpr int64_t kFlareID = 19;
+    constexpr int64_t kShadowCubeMaterialID = 20;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -395,6 +403,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
+        for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, id});
         if (options.gameEntry)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
         shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
@@ -463,6 +473,50 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         litMaterial.shader = StoredReference<ClassID_Shader>{0, kLitShaderID};
         litMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.8f, 0.6f, 0.4f, 1.0f};
         shared.AddObject(kLitMaterialID, int16_t(ClassID_Material), litMaterial, ClassID_Material);
+        // Shadow casting and receiving: a lit shader with the shadow variants; a grey wall, a blue cube.
+        ShaderRecord shadowedShader;
+        shadowedShader.name = "Sample-ShadowedLit";
+        shadowedShader.script = ShadowedLitShaderText("Sample-ShadowedLit", 1, 1, 1);
+        shared.AddObject(kShadowedShaderID, int16_t(ClassID_Shader), shadowedShader, ClassID_Shader);
+        MaterialRecord shadowedMaterial;
+        shadowedMaterial.name = "Sample-Shadowed";
+        shadowedMaterial.shader = StoredReference<ClassID_Shader>{0, kShadowedShaderID};
+        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.7f, 0.7f, 0.65f, 1.0f};
+        shared.AddObject(kShadowedMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
+        shadowedMaterial.name = "Sample-ShadowCube";
+        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.3f, 0.5f, 0.8f, 1.0f};
+        shared.AddObject(kShadowCubeMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
+        // The lens flare: a soft round spot (32 x 32, white, alpha and brightness falling off to the
+        // rim), drawn as a glow at its source and two ghosts towards and beyond the view centre.
+        Texture2DRecord flareTexture;
+        flareTexture.name = "Sample-FlareSpot";
+        flareTexture.width = flareTexture.height = 32;
+        flareTexture.settings.wrapMode = 1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const float dx = (float(x) + 0.5f) / 16.0f - 1.0f, dy = (float(y) + 0.5f) / 16.0f - 1.0f;
+                const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                const uint8_t v = uint8_t(std::lround(t * t * 255.0f));
+                flareTexture.pixels.insert(flareTexture.pixels.end(), {v, v, v, v});
+            }
+        shared.AddObject(kFlareTextureID, int16_t(ClassID_Texture2D), flareTexture, ClassID_Texture2D);
+        FlareRecord flare;
+        flare.name = "Sample-Flare";
+        flare.texture = StoredReference<ClassID_Texture>{0, kFlareTextureID};
+        flare.textureLayout = 2; // one image over the whole texture
+        flare.useFog = false;
+        for (auto [position, size, r, g, b] : {std::tuple<float, float, float, float, float>{0.0f, 25.0f, 1.0f, 1.0f, 1.0f},
+                                               {0.6f, 8.0f, 0.4f, 0.8f, 1.0f},
+                                               {1.4f, 12.0f, 1.0f, 0.6f, 0.3f}})
+        {
+            FlareElementRecord element;
+            element.position = position;
+            element.size = size;
+            element.color = ColorRecord{r, g, b, 1.0f};
+            flare.elements.push_back(element);
+        }
+        shared.AddObject(kFlareID, int16_t(ClassID_Flare), flare, ClassID_Flare);
         // The canvas's default material is made from this shader, found through the script mapper.
         ShaderRecord uiShader;
         uiShader.name = "UI-Default";
@@ -539,6 +593,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         const int64_t cameraTransformID = localID++;
         const int64_t cameraID = localID++;
         const int64_t guiLayerID = localID++;
+        const int64_t flareLayerID = localID++;
         GameObjectRecord cameraObject;
         cameraObject.name = "Main Camera";
         cameraObject.components.push_back(ComponentEntry{});
@@ -549,6 +604,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         cameraObject.components.push_back(ComponentEntry{});
         cameraObject.components.back().classID = ClassID_GUILayer;
         cameraObject.components.back().component.pathID = guiLayerID;
+        cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
         TransformRecord cameraTransform;
         cameraTransform.gameObject.pathID = cameraObjectID;
         CameraRecord camera;
@@ -559,6 +615,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         GUILayerRecord guiLayer;
         guiLayer.gameObject.pathID = cameraObjectID;
         writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
+        FlareLayerRecord flareLayer;
+        flareLayer.gameObject.pathID = cameraObjectID;
+        writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
 
         // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
         const int64_t quadObjectID = localID++;
@@ -651,6 +710,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         lightTransform.gameObject.pathID = lightObjectID;
         LightRecord light;
         light.gameObject.pathID = lightObjectID;
+        light.shadows.type = 1; // hard shadows, on the shadow wall below
         writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
         writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
         writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
@@ -912,6 +972,63 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             // take negative keys).
             writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
         }
+
+        // Upper right corner of the view: a wall facing the camera with a cube before it; the sun shines
+        // along +Z, so the cube's shadow falls on the wall towards the view centre, beside the cube.
+        // Right of the fountain, near the top: a small warm point light with a halo and a lens flare
+        // (its ghosts lie on the middle quad, clear of its centre).
+        auto addShadowed = [&](const char* name, Vector3Record position, Vector3Record scale, long long mesh, int64_t material, bool casts) {
+            const int64_t objectID = localID++;
+            const int64_t transformID = localID++;
+            const int64_t filterID = localID++;
+            const int64_t rendererID = localID++;
+            GameObjectRecord object;
+            object.name = name;
+            object.components.push_back(ComponentEntry{});
+            object.components.back().component.pathID = transformID;
+            object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
+            object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
+            TransformRecord transform;
+            transform.gameObject.pathID = objectID;
+            transform.position = position;
+            transform.scale = scale;
+            MeshFilterRecord meshFilter;
+            meshFilter.gameObject.pathID = objectID;
+            meshFilter.mesh = StoredReference<ClassID_Mesh>{2, mesh};
+            MeshRendererRecord meshRenderer;
+            meshRenderer.gameObject.pathID = objectID;
+            meshRenderer.castShadows = casts ? 1 : 0;
+            meshRenderer.materials.push_back(StoredReference<ClassID_Material>{1, material});
+            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+            writer.AddObject(filterID, int16_t(ClassID_MeshFilter), meshFilter, ClassID_MeshFilter);
+            writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), meshRenderer, ClassID_MeshRenderer);
+        };
+        addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
+                    kShadowedMaterialID, false);
+        addShadowed("ShadowCube", Vector3Record{5.16f, 3.6f, 8.1f}, Vector3Record{0.6f, 0.6f, 0.6f}, BuiltinResourceIDs::kCubeMesh,
+                    kShadowCubeMaterialID, true);
+        const int64_t beaconObjectID = localID++;
+        const int64_t beaconTransformID = localID++;
+        const int64_t beaconLightID = localID++;
+        GameObjectRecord beaconObject;
+        beaconObject.name = "Beacon";
+        beaconObject.components.push_back(ComponentEntry{});
+        beaconObject.components.back().component.pathID = beaconTransformID;
+        beaconObject.components.push_back(ComponentEntry{ClassID_Light, {0, beaconLightID}});
+        TransformRecord beaconTransform;
+        beaconTransform.gameObject.pathID = beaconObjectID;
+        beaconTransform.position = Vector3Record{2.4f, 5.9f, 12.0f};
+        LightRecord beacon;
+        beacon.gameObject.pathID = beaconObjectID;
+        beacon.type = 2; // point
+        beacon.color = ColorRecord{1.0f, 0.8f, 0.5f, 1.0f};
+        beacon.range = 2.0f;
+        beacon.drawHalo = true;
+        beacon.flare = StoredReference<ClassID_Flare>{1, kFlareID};
+        writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
+        writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
+        writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -125,4 +125,13 @@ Ref<GameObject> TransformHelpers::CloneBeside(const Ref<GameObject>& source, con
         ObjectAPI::set_name(Ref<Object>(copy.Get()), name);
     return copy;
 }
+Ref<GameObject> TransformHelpers::FindNamedChild(const Ref<GameObject>& object)
+{
+    const Ref<String> name = String::New(std::u16string_view(kNamedChildName));
+    Ref<System::Array<Ref<Transform>>> found = object->GetComponentsInSelfAndChildren<Transform>(false);
+    for (int32_t i = 0; i < found->GetLength(); ++i)
+        if (String::Equals((*found)[i]->get_gameObject()->get_name(), name))
+            return (*found)[i]->get_gameObject();
+    return nullptr;
+}
 } // namespace Game

@@ -53,5 +53,9 @@ void SetChildrenToFixedLayer(const System::Ref<ZorvoEngine::GameObject>& object)
 // and, when given, the name.
 System::Ref<ZorvoEngine::GameObject> CloneBeside(const System::Ref<ZorvoEngine::GameObject>& source,
                                                  const System::Ref<System::String>& name);
+// The first object named kNamedChildName among the transforms of the object and its active
+// children, in the engine's order (the object itself first); null when there is none.
+inline constexpr const char16_t* kNamedChildName = u"Content";
+System::Ref<ZorvoEngine::GameObject> FindNamedChild(const System::Ref<ZorvoEngine::GameObject>& object);
 } // namespace TransformHelpers
 } // namespace Game

@@ -1,11 +1,18 @@
 #include "Game/UI/Windows/SmallWindows.h"
 
+#include "Game/Loading/TextureLoader.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneFlow.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenTargets.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/WindowParts.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
 
 namespace Game
@@ -50,6 +57,174 @@ void TogglePanelView::OnShow(bool shown)
 
 void TogglePanelView::BackToMain() { Manager()->BackToMain(); }
 void TogglePanelView::Back() { Manager()->Back(); }
+
+// The leave question.
+
+ZORVO_DEFINE_CLASS_IN(HomeTipView, "Assembly-CSharp.dll", "", "HomeTipView")
+{
+    ZORVO_METHOD(AskLeave);
+}
+
+Ref<String> HomeTipView::GetWindowName() { return String::New(u"Wn062HomeTip"); }
+
+void HomeTipView::AskLeave()
+{
+    const auto stay = GameObjectEventHandler::New([](GameObjectRef, int32_t) {});
+    const auto leave = GameObjectEventHandler::New([](GameObjectRef, int32_t) {
+        if (HomeSceneManager::HasInstance())
+            SceneFlow::Instance()->LeaveCurrentScene();
+    });
+    GameUtil::ShowDialog3(GameText::GetText(kTitleText), GameText::GetText(kQuestionText), nullptr, 0, stay, 0,
+                          GameText::GetText(kStayText), leave, 0, GameText::GetText(kLeaveText), 4);
+    GameUtil::HideMessageBoxCloseButton();
+}
+
+// The drag panel.
+
+ZORVO_DEFINE_CLASS_IN(DragPanelSlot, "Assembly-CSharp.dll", "", "DragPanelSlot")
+{
+    ZORVO_FIELDS(GAME_DRAG_PANEL_SLOT_FIELDS)
+    ZORVO_METHOD(IsFilled);
+    ZORVO_METHOD(SetFilled);
+}
+
+void DragPanelSlot::SetPicture(const Ref<ZorvoEngine::Texture>& texture)
+{
+    picture->set_texture(texture);
+    ZorvoEngine::BehaviourAPI::set_enabled(picture, filled);
+}
+
+void DragPanelSlot::SetFilled(bool value)
+{
+    filled = value;
+    ZorvoEngine::BehaviourAPI::set_enabled(picture, value);
+    dragEnabled = value;
+}
+
+ZORVO_DEFINE_CLASS_IN(DragPanelView, "Assembly-CSharp.dll", "", "DragPanelView")
+{
+    ZORVO_FIELDS(GAME_DRAG_PANEL_VIEW_FIELDS)
+    ZORVO_METHOD(LoadBackground);
+    ZORVO_METHOD(Back);
+}
+
+namespace
+{
+// The slot index an object's name carries; -1 when the name is not a decimal number.
+int32_t SlotIndexOf(const Ref<ZorvoEngine::GameObject>& go)
+{
+    if (Missing(go.Get()))
+        return -1;
+    const std::string name = go->get_name()->ToUtf8();
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(name);
+}
+} // namespace
+
+Ref<String> DragPanelView::GetWindowName() { return String::New(u"Wn111DragPanel"); }
+
+int32_t DragPanelView::SlotCount() const { return slots.Get() ? slots->GetLength() : 0; }
+
+void DragPanelView::OnInit()
+{
+    DragPanelView* self = this;
+    for (int32_t i = 0; i < SlotCount(); ++i)
+        if (Ref<DragPanelSlot> slot = (*slots)[i]; !Missing(slot.Get()))
+            slot->onDragEnded->AddListener(
+                System::Action<PointerRecordRef>::New([self](PointerRecordRef e) { self->OnSlotDragEnded(e); }));
+}
+
+void DragPanelView::OnShow(bool shown)
+{
+    if (!shown)
+        return;
+    LoadSlotPicture(String::New(kSlotTexture));
+    Ref<System::Array<uint8_t>> order = System::Array<uint8_t>::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*order)[i] = kDefaultOrder[i];
+    Arrange(order);
+}
+
+void DragPanelView::LoadBackground() { TextureLoader::LoadToImage(String::New(kBackgroundTexture), background, true, nullptr); }
+
+void DragPanelView::LoadSlotPicture(const Ref<String>& name)
+{
+    DragPanelView* self = this;
+    TextureLoader::LoadToImage(name, pictureSource, false, [self] {
+        for (int32_t i = 0; i < self->SlotCount(); ++i)
+            (*self->slots)[i]->SetPicture(self->pictureSource->get_texture());
+    });
+}
+
+void DragPanelView::Arrange(const Ref<System::Array<uint8_t>>& order)
+{
+    const int32_t count = SlotCount();
+    if (!order.Get() || order->GetLength() != count)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t entry = (*order)[i];
+        if (entry >= count)
+            return;
+        m_Places[(*slots)[entry].Get()] = (*slots)[i]->get_transform()->get_localPosition();
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*slots)[i]->get_transform()->set_localPosition(PlaceOf((*slots)[i]));
+        (*slots)[i]->SetFilled(true);
+    }
+}
+
+ZorvoEngine::Vector3 DragPanelView::PlaceOf(const Ref<DragPanelSlot>& slot) const
+{
+    auto it = m_Places.find(slot.Get());
+    return it == m_Places.end() ? ZorvoEngine::Vector3{} : it->second;
+}
+
+void DragPanelView::OnSlotDragEnded(const PointerRecordRef& e)
+{
+    const int32_t index = SlotIndexOf(e->dragTarget);
+    if (index < 0 || index >= SlotCount())
+        return;
+    Ref<DragPanelSlot> dragged = (*slots)[index];
+    Ref<ZorvoEngine::GameObject> draggedObject = dragged->get_gameObject();
+    draggedObject->SetActive(false);
+    Ref<ZorvoEngine::UI::EventSystem> events = ZorvoEngine::UI::EventSystem::get_current();
+    Ref<ZorvoEngine::UI::PointerEventRecord> pointer = System::New<ZorvoEngine::UI::PointerEventRecord>(events);
+    const ZorvoEngine::Vector3 mouse = ZorvoEngine::Input::get_mousePosition();
+    pointer->position = ZorvoEngine::Vector2{mouse.x, mouse.y};
+    Ref<ZorvoEngine::UI::RaycastRecordList> hits = ZorvoEngine::UI::RaycastRecordList::New();
+    events->CollectRaycastHits(pointer, hits);
+    if (hits->get_Count() == 0)
+        SnapBack(dragged);
+    else
+    {
+        // The hit is a part of a slot (its picture); the slot is the part's parent.
+        Ref<ZorvoEngine::Transform> part = hits->get_Item(0).gameObject->get_transform();
+        Ref<ZorvoEngine::Transform> candidate = part->get_parent();
+        const int32_t target = Missing(candidate.Get()) ? -1 : SlotIndexOf(candidate->get_gameObject());
+        if (target >= 0 && target < SlotCount() && candidate->get_parent() == dragged->get_transform()->get_parent() &&
+            (*slots)[target]->IsFilled())
+            SwapSlots(dragged, (*slots)[target]);
+        else
+            SnapBack(dragged);
+    }
+    draggedObject->SetActive(true);
+}
+
+void DragPanelView::SwapSlots(const Ref<DragPanelSlot>& a, const Ref<DragPanelSlot>& b)
+{
+    const ZorvoEngine::Vector3 p = PlaceOf(a);
+    m_Places[a.Get()] = b->get_transform()->get_localPosition();
+    m_Places[b.Get()] = p;
+    a->get_transform()->set_localPosition(m_Places[a.Get()]);
+    b->get_transform()->set_localPosition(m_Places[b.Get()]);
+}
+
+void DragPanelView::SnapBack(const Ref<DragPanelSlot>& slot) { slot->get_transform()->set_localPosition(PlaceOf(slot)); }
+
+void DragPanelView::Back() { Manager()->Back(); }
 
 // Window 52.
 

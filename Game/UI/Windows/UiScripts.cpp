@@ -4,12 +4,18 @@
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Components/UiComponents.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/IconText/InlineIconText.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
 #include "Game/UI/Windows/SmallWindows.h"
+#include "Game/UI/Widgets/PointerDrag.h"
+#include "Game/UI/Widgets/SmallComponents.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
 
 namespace Game::Ui
 {
@@ -42,12 +48,30 @@ void RegisterUiScripts()
     MessageBoxWindow::StaticClass();
     NoticeWindow::StaticClass();
     TogglePanelView::StaticClass();
+    HomeTipView::StaticClass();
+    DragPanelSlot::StaticClass();
+    DragPanelView::StaticClass();
     Win52View::StaticClass();
     Win65View::StaticClass();
     ButtonBinding::StaticClass();
     RecyclingScrollList::StaticClass();
     RecyclingScrollListSource::StaticClass();
     ScrollDragWatcher::StaticClass();
+    TabBarWidget::StaticClass();
+    DragRelay::StaticClass();
+    DragMoveParent::StaticClass();
+    InputLabelOffset::StaticClass();
+    ReferenceHolder::StaticClass();
+    MouseDragMover::StaticClass();
+    MouseDragRotator::StaticClass();
+    InlineIconText::StaticClass();
+    VertexColorTint::StaticClass();
+    FourColorGradient::StaticClass();
+    ClickCountRelay::StaticClass();
+    EventButton::StaticClass();
+    LongPressButton::StaticClass();
+    PressReleaseButton::StaticClass();
+    SpriteFrameAnimation::StaticClass();
     InstallSharedWindows();
     GameEntry::SetUiFactory(&CreateUiManager);
     StartupUi::BackKeyBox = &ShowBackKeyBox;

@@ -250,6 +250,18 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
                 ++sparkPixels;
         }
     EXPECT_GT(sparkPixels, 100) << "the fountain's sparks";
+    // Upper right: the sun lights the grey wall at z = 9.6 and the blue cube before it darkens the wall
+    // where its shadow falls (5.16, 3.6) down to the ambient light.
+    auto at = [&](float x, float y, float z) {
+        const float h = z * std::tan(3.14159265f / 6.0f), w = h * float(picture.width) / float(picture.height);
+        return picture.GetRow(int((1.0f + y / h) * 0.5f * float(picture.height))) + size_t((1.0f + x / w) * 0.5f * float(picture.width)) * 4;
+    };
+    EXPECT_GT(int(at(6.8f, 4.0f, 9.6f)[0]), 150) << "the lit wall";
+    EXPECT_LT(int(at(5.16f, 3.6f, 9.6f)[0]), 80) << "the cube's shadow on the wall";
+    // The point light at (2.4, 5.9, 12) draws its halo and the glow of its lens flare.
+    const uint8_t* halo = at(2.4f, 5.9f, 12.0f);
+    EXPECT_GT(int(halo[0]), 200);
+    EXPECT_GT(int(halo[1]), 200);
     // Nothing was reported on the way (a missing built-in resource or shader would be).
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;

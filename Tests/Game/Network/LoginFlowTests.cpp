@@ -6,6 +6,7 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Network/LoginAnswers.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
@@ -397,6 +398,24 @@ TEST_F(LoginFlowTest, RequestsThatCannotBeFramedAreRefused)
     ASSERT_TRUE(server.WaitFor(9, 3, 1, 2000));
     EXPECT_EQ(server.Received().back().payload.size(), 10u);
     EXPECT_EQ(server.CountReceived(9, 2), 0);
+}
+
+TEST_F(LoginFlowTest, LoginAnswersAreOneSignedByteOnRequestOneSeventyEight)
+{
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    const std::pair<void (*)(), int8_t> answers[] = {
+        {&GameUtil::SendLoginAnswer2, 2}, {&GameUtil::SendLoginAnswer1, 1}, {&GameUtil::SendLoginAnswer0, 0}};
+    int sent = 0;
+    for (auto [send, value] : answers)
+    {
+        const int32_t waiting = RequestWaitCtrl::Instance()->Count();
+        send();
+        EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), waiting + 1); // with the wait indicator
+        ++sent;
+        ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 78) == sent; }));
+        EXPECT_EQ(server.Received().back().payload, Bytes(ByteWriter().I8(value)));
+    }
 }
 
 TEST_F(LoginFlowTest, SendingWithoutAConnection)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -363,6 +365,34 @@ TEST(PhysXKit, SweepsAndOverlaps)
     EXPECT_TRUE(s.scene->overlap(PxCapsuleGeometry(0.2f, 1.0f), PxTransform(PxVec3(0, -0.3f, 0)), overlap, anyHit));
 }
 
+TEST(PhysXKit, QueriesSeeTheBodiesWhereTheLastStepLeftThem)
+{
+    Scene s;
+    s.scene->setGravity(PxVec3(0));
+    PxRigidDynamic* box = s.Box(PxVec3(0, 0, 0));
+    box->setLinearVelocity(PxVec3(10, 0, 0));
+    PxRaycastBuffer hit;
+    PxOverlapBuffer overlap;
+    PxSweepBuffer sweep;
+    for (int step = 1; step <= 3; ++step)
+    {
+        s.Step(5, 0.02f);
+        const PxReal x = box->getGlobalPose().p.x;
+        ASSERT_NEAR(x, PxReal(step), 0.01f);
+        ASSERT_TRUE(s.scene->raycast(PxVec3(x, 5, 0), PxVec3(0, -1, 0), 10, hit)) << step;
+        EXPECT_EQ(hit.block.actor, box);
+        EXPECT_FALSE(s.scene->raycast(PxVec3(x - 1, 5, 0), PxVec3(0, -1, 0), 10, hit)) << "nothing where it was";
+        EXPECT_TRUE(s.scene->overlap(PxSphereGeometry(0.1f), PxTransform(PxVec3(x, 0, 0)), overlap));
+        ASSERT_TRUE(s.scene->sweep(PxSphereGeometry(0.1f), PxTransform(PxVec3(x, 5, 0)), PxVec3(0, -1, 0), 10, sweep));
+        EXPECT_NEAR(sweep.block.distance, 4.4f, 0.02f);
+    }
+    // Moved and removed before any query: the next queries still answer.
+    s.Step(1);
+    box->release();
+    s.Step(1);
+    EXPECT_FALSE(s.scene->raycast(PxVec3(3.2f, 5, 0), PxVec3(0, -1, 0), 10, hit));
+}
+
 TEST(PhysXKit, NonFiniteValuesAreRefusedAndChangeNothing)
 {
     Scene s;
@@ -388,6 +418,41 @@ TEST(PhysXKit, NonFiniteValuesAreRefusedAndChangeNothing)
     EXPECT_EQ(geometry.halfExtents, PxVec3(0.5f));
     s.Step(1);
     EXPECT_TRUE(box->getGlobalPose().isFinite());
+}
+
+TEST(PhysXKit, ABodyWhoseMotionOverflowsStopsAtItsLastFinitePose)
+{
+    // A gravity near the float limit is finite, yet its velocity overflows within a second.
+    Scene s;
+    s.scene->setGravity(PxVec3(-3.3e38f, 0, 0));
+    PxRigidDynamic* box = s.Box(PxVec3(0, 2, 0));
+    const size_t before = gErrors.reports.size();
+    PxTransform last = box->getGlobalPose();
+    for (int step = 0; step < 80; ++step)
+    {
+        s.Step(1);
+        ASSERT_TRUE(box->getGlobalPose().isFinite()) << step;
+        ASSERT_TRUE(box->getLinearVelocity().isFinite()) << step;
+        last = box->getGlobalPose();
+    }
+    EXPECT_LT(last.p.x, -1e37f);
+    ASSERT_GT(gErrors.reports.size(), before);
+    EXPECT_EQ(gErrors.reports.back().first, PxErrorCode::eINTERNAL_ERROR);
+    PxRaycastBuffer hit;
+    EXPECT_FALSE(s.scene->raycast(PxVec3(0, 10, 0), PxVec3(0, -1, 0), 100, hit)) << "the query world moved with it";
+
+    // A mass frame near the float limit: turning the body swings its actor pose past it.
+    Scene spinning;
+    PxRigidDynamic* far = spinning.Box(PxVec3(0, 2, 0));
+    far->setCMassLocalPose(PxTransform(PxVec3(-1.8e38f, 0, 0)));
+    far->setAngularVelocity(PxVec3(0, 3, 0));
+    const size_t beforeSpin = gErrors.reports.size();
+    for (int step = 0; step < 60; ++step)
+    {
+        spinning.Step(1);
+        ASSERT_TRUE(far->getGlobalPose().isFinite()) << step;
+    }
+    EXPECT_GT(gErrors.reports.size(), beforeSpin) << "the pose overflowed at least once";
 }
 
 namespace PhysXKitTesting
@@ -481,6 +546,25 @@ TEST(PhysXKit, CookingRefusesIndicesBeyondTheVerticesAndReadingChecksTheBytes)
     Bytes truncated;
     truncated.data.assign(original.begin(), original.end() - 3);
     EXPECT_EQ(gPhysics->createTriangleMesh(truncated), nullptr);
+
+    // The largest counts allowed, over a few bytes: the reader stops when the bytes run out, having
+    // taken no more memory than one block of values (the stream looks while it is read).
+    struct Watched : Bytes
+    {
+        size_t mostMapped = 0;
+        PxU32 read(void* dest, PxU32 count) override
+        {
+            mostMapped = std::max(mostMapped, size_t(mallinfo2().hblkhd));
+            return Bytes::read(dest, count);
+        }
+    } huge;
+    huge.data = original;
+    const PxU32 counts[2] = {1u << 24, 1u << 24};
+    std::memcpy(huge.data.data() + 12, counts, sizeof(counts));
+    std::memset(huge.data.data() + 20, 0, 4);
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    EXPECT_EQ(gPhysics->createTriangleMesh(huge), nullptr);
+    EXPECT_LT(huge.mostMapped, mappedBefore + (16u << 20)) << "a 2^24 vertex array was allocated up front";
 }
 
 TEST(PhysXKit, ConvexHullsCookWithinTheVertexLimitAndCarryMass)

@@ -20,6 +20,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
@@ -43,7 +44,8 @@ void StartCameraTestEngine()
     started = true;
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                               &RegisterCameraModule, &RegisterTextureClasses, &RegisterScriptMapperClass};
+                               &RegisterCameraModule, &RegisterTextureClasses, &RegisterScriptMapperClass,
+                               +[] { SetClassImplementation(ClassID_QualitySettings, &QualitySettings::ProduceInstance, int(sizeof(QualitySettings))); }};
     StartEngine(startup);
     // Depth textures and other temporaries come from the pool, as in the player.
     if (GetTempRenderTexturePool() == nullptr)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Graphics/RenderingServices.h"
@@ -332,7 +333,10 @@ TEST(CameraManager, RenderablesDrawInQueueOrderWithinARange)
     manager.RemoveRenderable(&second);
     manager.RemoveRenderable(&early);
     manager.RemoveRenderable(&opaque);
-    EXPECT_TRUE(manager.GetRenderables().empty());
+    // What stays is the halo manager, registered with the camera manager at queue 3000.
+    ASSERT_EQ(manager.GetRenderables().size(), 1u);
+    EXPECT_EQ(manager.GetRenderables().begin()->first, 3000);
+    EXPECT_EQ(manager.GetRenderables().begin()->second, GetHaloManager());
 }
 
 namespace

@@ -92,6 +92,14 @@ TEST(PhysicsReadBack, TheSceneCookingAndDefaultMaterialCarryTheModulesSettings)
     asset->PostLoad(kPostLoadInactive);
     EXPECT_FLOAT_EQ(zero->getDynamicFriction(), 0.75f);
     EXPECT_FLOAT_EQ(zero->getRestitution(), 0.0f);
+    // Stored modes outside the kit's list reach it unchanged and are refused there.
+    for (int mode : {-16777161, 4})
+    {
+        asset->SetFrictionCombine(mode);
+        asset->PostLoad(kPostLoadInactive);
+        EXPECT_EQ(zero->getFrictionCombineMode(), PxCombineMode::eMAX) << mode;
+        EXPECT_EQ(asset->GetFrictionCombine(), mode) << "kept as stored";
+    }
     GetPhysicsManager().SetDefaultMaterialInstanceID(0);
     GetPhysicsManager().ApplyDefaultMaterial();
     DestroyObjectChecked(asset);

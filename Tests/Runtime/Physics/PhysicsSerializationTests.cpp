@@ -228,6 +228,50 @@ TEST(PhysicsSerialization, BothByteOrdersRoundTrip)
     DestroyObjectChecked(material);
 }
 
+TEST(PhysicsSerialization, StoredBoolBytesOtherThanZeroAndOneReadAsTrue)
+{
+    // The collider's trigger and enabled flags stored as 0x3F and 0x00: plainly, swapped and tolerantly.
+    BoxCollider* source = Make<BoxCollider>(ClassID_BoxCollider);
+    dynamic_array<uint8_t> bytes = WriteFields(*source);
+    const size_t triggerAt = 12 + 12; // after the two references
+    ASSERT_GT(bytes.size(), triggerAt + 1);
+    bytes[triggerAt] = 0x3F;
+    bytes[triggerAt + 1] = 0x00;
+    for (int swapped = 0; swapped < 2; ++swapped)
+    {
+        BoxCollider* target = Make<BoxCollider>(ClassID_BoxCollider);
+        if (swapped)
+        {
+            dynamic_array<uint8_t> other = bytes;
+            TypeTree tree;
+            TypeTreeBuildTransfer build(tree, 0);
+            source->VirtualTransferTypeTree(build);
+            ASSERT_EQ(SwapStored(tree.Root(), other.data(), 0), other.size());
+            ReadFields<SwappedReadTransfer>(*target, other, kSwapEndianess);
+        }
+        else
+            ReadFields<ReadTransfer>(*target, bytes);
+        EXPECT_EQ(int(target->GetIsTrigger()), 1) << swapped;
+        EXPECT_EQ(int(target->GetEnabled()), 0) << swapped;
+        DestroyObjectChecked(target);
+    }
+    auto storedFlag = [](auto& t) {
+        uint8_t flag = 0x3F;
+        t.Transfer(flag, "m_IsTrigger");
+    };
+    OldLayout<decltype(storedFlag)> stored{"BoxCollider", 2, storedFlag};
+    StoredFields fields = StoreFields(stored);
+    // Stored under the bool type, as a data file would carry it.
+    for (TypeTreeNode& node : fields.tree.Nodes())
+        if (std::strcmp(fields.tree.GetString(node.m_NameStrOffset), "m_IsTrigger") == 0)
+            node.m_TypeStrOffset = fields.tree.StoreString("bool");
+    BoxCollider* tolerant = Make<BoxCollider>(ClassID_BoxCollider);
+    ReadFieldsTolerant(*tolerant, fields);
+    EXPECT_EQ(int(tolerant->GetIsTrigger()), 1);
+    DestroyObjectChecked(tolerant);
+    DestroyObjectChecked(source);
+}
+
 TEST(PhysicsSerialization, OlderVersionsAndRenamedFieldsAreRead)
 {
     // The manager of version 1: the trigger setting under its old name, the bounce threshold misspelt,

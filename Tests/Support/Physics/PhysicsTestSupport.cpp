@@ -37,6 +37,8 @@ std::string NameOf(Zorvo::Component* component)
 
 void RecordTrigger(Zorvo::Component& receiver, int messageIndex, MessageData& data)
 {
+    if (!PhysicsMessageRecorder::recording)
+        return;
     PhysicsMessage m;
     m.receiver = NameOf(&receiver);
     m.message = GetMessageHandlerTables().GetMessageName(messageIndex);
@@ -46,6 +48,8 @@ void RecordTrigger(Zorvo::Component& receiver, int messageIndex, MessageData& da
 
 void RecordCollision(Zorvo::Component& receiver, int messageIndex, MessageData& data)
 {
+    if (!PhysicsMessageRecorder::recording)
+        return;
     const CollisionReport& report = *static_cast<const CollisionReport*>(data.GetPointer());
     PhysicsMessage m;
     m.receiver = NameOf(&receiver);
@@ -60,6 +64,8 @@ void RecordCollision(Zorvo::Component& receiver, int messageIndex, MessageData& 
 
 void RecordVelocity(Zorvo::Component& receiver, int messageIndex, MessageData&)
 {
+    if (!PhysicsMessageRecorder::recording)
+        return;
     PhysicsMessage m;
     m.receiver = NameOf(&receiver);
     m.message = GetMessageHandlerTables().GetMessageName(messageIndex);

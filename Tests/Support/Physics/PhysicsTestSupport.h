@@ -38,6 +38,8 @@ public:
     uint32_t CollectMessageMask() override { return supportedMessages; }
 
     uint32_t supportedMessages = 0;
+    // Off: the handlers return at once (benchmarks measure the engine's sends, not the log).
+    inline static bool recording = true;
 
     static std::vector<PhysicsMessage>& Messages();
     static void Clear() { Messages().clear(); }

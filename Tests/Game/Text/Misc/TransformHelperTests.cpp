@@ -106,4 +106,22 @@ TEST(TransformHelpers, LayersOfTreesAndClonesBesideTheSource)
     for (Ref<GameObject> o : {unnamed, copy, b, a, root})
         ObjectAPI::DestroyImmediate(Ref<Object>(o.Get()));
 }
+TEST(TransformHelpers, TheNamedChildIsTheFirstActiveOneInTreeOrder)
+{
+    Ref<GameObject> root = HelperObject("Root");
+    Ref<GameObject> a = HelperObject("A"), hidden = HelperObject("Content"), b = HelperObject("Content"),
+                    c = HelperObject("Content");
+    a->get_transform()->SetParent(root->get_transform(), false);
+    hidden->get_transform()->SetParent(a->get_transform(), false);
+    b->get_transform()->SetParent(a->get_transform(), false);
+    c->get_transform()->SetParent(root->get_transform(), false);
+    hidden->SetActive(false);
+    EXPECT_EQ(TH::FindNamedChild(root).Get(), b.Get());
+    EXPECT_EQ(TH::FindNamedChild(c).Get(), c.Get()); // the object itself counts
+    EXPECT_EQ(TH::FindNamedChild(hidden).Get(), nullptr); // nothing active under an inactive object
+    Ref<GameObject> lone = HelperObject("Lone");
+    EXPECT_EQ(TH::FindNamedChild(lone).Get(), nullptr);
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(root.Get()));
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(lone.Get()));
+}
 } // namespace

@@ -1,8 +1,14 @@
 // Window 52's curtain and window 65's fade on the event hub, and the panel with an extra object.
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Windows/SmallWindows.h"
+#include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Raycasters.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/UI/Windows/WindowTestSupport.h"
 
@@ -163,4 +169,105 @@ TEST_F(SmallWindowTest, ThePanelShowsItsExtraObjectWhileShown)
     EXPECT_TRUE(w->extraObject->get_activeSelf());
     manager->Close(20, true);
     EXPECT_FALSE(w->extraObject->get_activeSelf());
+}
+
+TEST_F(SmallWindowTest, TheLeaveQuestionLeavesOnlyByItsLeaveButtonAndOnlyFromHome)
+{
+    WindowFixtures::MessageBoxScene box = WindowFixtures::MakeMessageBox(canvas);
+    manager->RegisterWindow(box.box);
+    auto table = ConfigTables::TextTable::New();
+    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+             {160107, u"Leave"}, {160119, u"Leave this place?"}, {21521, u"Stay"}, {21520, u"Go"}})
+        table->Add(id, System::String::New(text));
+    ConfigTables::SetTextTable(table);
+    ReplySink::ResetSeams();
+    Ref<HomeTipView> tip = UITest::MakeUIObject("Wn062HomeTip", canvas, Rect::Make(0, 0, 10, 10))->AddComponent<HomeTipView>();
+    tip->Setup();
+    manager->RegisterWindow(tip);
+    EXPECT_EQ(tip->GetWindowId(), HomeTipView::kWindowId);
+
+    for (bool home : {false, true})
+    {
+        if (home)
+            HomeSceneManager::Instance();
+        for (int button : {1, 2})
+        {
+            tip->AskLeave();
+            ASSERT_TRUE(manager->IsWindowShown(1));
+            EXPECT_EQ(box.box->plainTitle->get_text()->ToUtf8(), "Leave");
+            EXPECT_EQ(box.box->plainButton1Label->get_text()->ToUtf8(), "Stay");
+            EXPECT_EQ(box.box->plainButton2Label->get_text()->ToUtf8(), "Go");
+            EXPECT_FALSE(box.box->plainClose->get_gameObject()->get_activeSelf());
+            box.buttons[1][button]->Press();
+            box.box->Update();
+        }
+    }
+    // Only "Go" with a home scene leaves.
+    EXPECT_EQ(ReplySink::LinesOf("SceneFlow"), std::vector<std::string>{"SceneFlow.LeaveCurrentScene()"});
+    ReplySink::ResetSeams();
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(tip->CachedGameObject().Get()));
+    UITest::DestroyNow(box.root);
+}
+
+TEST_F(SmallWindowTest, DragPanelSlotsTakeTheirPlacesAndChangeThemWhenDroppedOnAFilledSlot)
+{
+    ReplySink::ResetSeams();
+    canvas->AddComponent<UI::GraphicRaycaster>();
+    Ref<GameObject> root = UITest::MakeUIObject("Wn111DragPanel", canvas, Rect::Make(0, 0, 600, 100));
+    Ref<DragPanelView> panel = root->AddComponent<DragPanelView>();
+    panel->slots = DragPanelSlotArray::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        Ref<GameObject> slotObject = UITest::MakeUIObject(std::to_string(i).c_str(), root, Rect::Make(100.0f * i, 0, 80, 80));
+        Ref<DragPanelSlot> slot = slotObject->AddComponent<DragPanelSlot>();
+        slot->picture = UITest::MakeUIObject("Picture", slotObject, Rect::Make(0, 0, 80, 80))->AddComponent<UI::RawImage>();
+        (*panel->slots)[i] = slot;
+    }
+    panel->pictureSource = UITest::MakeUIObject("Source", root, Rect::Make(0, 0, 1, 1))->AddComponent<UI::RawImage>();
+    panel->Setup();
+    manager->RegisterWindow(panel);
+    auto x = [&](int32_t i) { return (*panel->slots)[i]->get_transform()->get_localPosition().x; };
+    const float x0 = x(0), x1 = x(1);
+
+    manager->Open(DragPanelView::kWindowId, nullptr);
+    EXPECT_EQ(ReplySink::LinesOf("TextureLoader"),
+              std::vector<std::string>{"TextureLoader.LoadToImage(\"DragPanelSlots\", false)"});
+    EXPECT_TRUE((*panel->slots)[3]->IsFilled());
+    EXPECT_TRUE((*panel->slots)[3]->dragEnabled);
+    EXPECT_EQ(x(0), x0); // the default order keeps every slot where it stands
+
+    auto order = [](std::initializer_list<uint8_t> v) { return System::Array<uint8_t>::From(v); };
+    panel->Arrange(order({1, 0, 2, 3, 4, 5}));
+    EXPECT_EQ(x(0), x1);
+    EXPECT_EQ(x(1), x0);
+    panel->Arrange(order({0, 1, 2, 3, 4, 6})); // not a list of slot indexes: nothing moves
+    panel->Arrange(order({0, 1}));
+    EXPECT_EQ(x(0), x1);
+    panel->Arrange(order({0, 1, 2, 3, 4, 5})); // every slot keeps the place it has now
+    EXPECT_EQ(x(0), x1);
+    panel->Arrange(order({1, 0, 2, 3, 4, 5}));
+    EXPECT_EQ(x(0), x0);
+
+    // Drops: slot 0 dragged away and released over slot 2 (filled), over nothing, over an empty slot.
+    UITest::Frame();
+    Ref<DragPanelSlot> dragged = (*panel->slots)[0];
+    auto drop = [&](float screenX) {
+        dragged->get_transform()->set_localPosition(Vector3{screenX, 500, 0});
+        Ref<UI::PointerEventRecord> e = System::New<UI::PointerEventRecord>(UI::EventSystem::get_current());
+        e->dragTarget = dragged->get_gameObject();
+        UITest::SetMousePosition(screenX, 40);
+        dragged->onDragEnded->Invoke(e);
+        EXPECT_TRUE(dragged->get_gameObject()->get_activeSelf());
+    };
+    const float x2 = x(2);
+    drop(240);
+    EXPECT_EQ(x(0), x2);
+    EXPECT_EQ(x(2), x0);
+    drop(2000); // nothing there: back to its place
+    EXPECT_EQ(x(0), x2);
+    (*panel->slots)[4]->SetFilled(false);
+    EXPECT_FALSE((*panel->slots)[4]->picture->get_enabled());
+    drop(440); // slot 4 is empty now
+    EXPECT_EQ(x(0), x2);
+    ReplySink::ResetSeams();
 }

@@ -1,0 +1,165 @@
+// Reads any bytes as the stored physics components of one game object (the first byte picks the
+// classes and the byte order), checks and post-loads them as loading does, then steps the scene 60
+// times and requires every pose to stay finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+int PhysicsFuzzQuiet(int, const char*, va_list) { return 0; }
+
+// Reads the next part of the input into an object; returns the bytes consumed.
+template<class T>
+size_t PhysicsFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    if (swapped)
+    {
+        SwappedReadTransfer read(kSwapEndianess);
+        read.GetCache().Init(&source, 0, bytes.size());
+        object.Transfer(read);
+        return size_t(read.GetCache().GetPosition());
+    }
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.Transfer(read);
+    return size_t(read.GetCache().GetPosition());
+}
+
+template<class T>
+size_t PhysicsFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
+{
+    T* component = static_cast<T*>(AddComponent(go, classID));
+    if (component == nullptr)
+        return 0;
+    const size_t used = PhysicsFuzzRead(*component, swapped, data, size);
+    // The stored owner names nothing here: the component stays on its game object.
+    component->SetGameObjectInternal(&go);
+    component->CheckConsistency();
+    component->PostLoad(kPostLoadLoadedFromFile);
+    return used;
+}
+
+bool FinitePose(Zorvo::GameObject& go)
+{
+    Vector3f p;
+    Quaternionf q;
+    static_cast<Transform*>(go.GetTransform())->GetPositionAndRotation(p, q);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = [] {
+        SetConsolePrintHook(&PhysicsFuzzQuiet);
+        SetProcessorCountOverride(1);
+        CreateJobQueue();
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
+                                   &RegisterMeshClass, &RegisterPhysicsClasses};
+        startup.beforeInitHooks = {&PhysicsModuleStartup};
+        startup.started = {[] {
+            SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
+            SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
+            SetManagerInSlot(kPhysicsManager, CreateGameManagerFromCode(ClassID_PhysicsManager));
+        }};
+        StartEngine(startup);
+        return true;
+    }();
+    (void)initialized;
+    if (size < 2)
+        return 0;
+    const uint8_t selector = data[0];
+    const bool swapped = (selector & 0x80) != 0;
+    data += 1;
+    size -= 1;
+
+    // The manager's settings first when asked for (its layer matrix and solver count).
+    if (selector & 0x40)
+    {
+        const size_t used = PhysicsFuzzRead(GetPhysicsManager(), swapped, data, size);
+        GetPhysicsManager().PostLoad(kPostLoadInactive);
+        data += used;
+        size -= used;
+    }
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(ProduceObject(ClassID_PhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    material->ResetToDefaults();
+    if (selector & 0x20)
+    {
+        const size_t used = PhysicsFuzzRead(*material, swapped, data, size);
+        data += used;
+        size -= used;
+    }
+    material->PostLoad(kPostLoadLoadedFromFile);
+
+    Zorvo::GameObject* floor = CreateGameObjectWithComponents("Floor", "Transform", "BoxCollider", nullptr);
+    static_cast<BoxCollider*>(floor->GetComponentExactClassID(ClassID_BoxCollider))->SetSize(Vector3f(20, 1, 20));
+    static_cast<Transform*>(floor->GetTransform())->SetPosition(Vector3f(0, -0.5f, 0));
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Fuzzed", "Transform", nullptr);
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 2, 0));
+    const int colliders[] = {ClassID_BoxCollider, ClassID_SphereCollider, ClassID_CapsuleCollider, ClassID_MeshCollider};
+    const int collider = colliders[selector & 3];
+    size_t used = 0;
+    switch (collider)
+    {
+    case ClassID_BoxCollider: used = PhysicsFuzzComponent<BoxCollider>(*go, collider, swapped, data, size); break;
+    case ClassID_SphereCollider: used = PhysicsFuzzComponent<SphereCollider>(*go, collider, swapped, data, size); break;
+    case ClassID_CapsuleCollider: used = PhysicsFuzzComponent<CapsuleCollider>(*go, collider, swapped, data, size); break;
+    default: used = PhysicsFuzzComponent<MeshCollider>(*go, collider, swapped, data, size); break;
+    }
+    data += used;
+    size -= used;
+    if (selector & 0x4)
+    {
+        used = PhysicsFuzzComponent<Rigidbody>(*go, ClassID_Rigidbody, swapped, data, size);
+        data += used;
+        size -= used;
+    }
+    if (selector & 0x8)
+        PhysicsFuzzComponent<ConstantForce>(*go, ClassID_ConstantForce, swapped, data, size);
+    if (Collider* c = static_cast<Collider*>(go->GetComponentDerivedFrom(ClassID_Collider)))
+        c->SetMaterial(material);
+
+    for (int step = 0; step < 60; ++step)
+    {
+        GetFixedBehaviourManager().Update();
+        GetPhysicsManager().FixedUpdate();
+        if (!FinitePose(*go))
+        {
+            std::fprintf(stderr, "a pose became non-finite at step %d\n", step);
+            std::abort();
+        }
+    }
+    DestroyGameObjectHierarchy(*go);
+    DestroyGameObjectHierarchy(*floor);
+    DestroyObjectChecked(material);
+    return 0;
+}
