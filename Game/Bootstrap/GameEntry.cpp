@@ -12,6 +12,8 @@
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetPaths.h"
@@ -27,7 +29,10 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
+#include "ScriptingAPI/Bindings/SystemInfoBindings.h"
+#include "ScriptingAPI/Web/WWWForm.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
 
 namespace Game
@@ -110,7 +115,26 @@ void GameEntry::Update()
     NetManager::PumpReceive();
     if (NetMessageQueue* queue = NetManager::Queue())
         PacketIO::DispatchQueued(*queue);
+    // The Android back key asks whether to quit; other platforms never see it.
+    if (ZorvoEngine::Application::get_platform() == kPlatformAndroid && ZorvoEngine::Input::GetKeyDown(kKeyEscape) &&
+        StartupUi::BackKeyBox)
+        StartupUi::BackKeyBox();
     RequestWaitCtrl::Instance()->Tick(GameClock::DeltaTime());
+    if (!LoginCtrl::Instance()->GetLoginState())
+        return;
+    serverClock = ConfigTables::GetServerTime();
+    EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});
+}
+
+bool GameEntry::IsOsMatch()
+{
+    Ref<String> os = ZorvoEngine::WWWEscaping::EscapeUrlText(ZorvoEngine::SystemInfo::get_operatingSystem());
+    if (os.Get() == nullptr)
+        return false;
+    const std::string text = os->ToUtf8();
+    if (text.find(kOsText1) != std::string::npos)
+        return true;
+    return text.find(kOsText2) != std::string::npos;
 }
 
 void GameEntry::OnApplicationQuit()
@@ -153,6 +177,8 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         EntryShowNoNetwork();
         co_return;
     }
+    // No sound until the login window is up.
+    SoundMgr::muteUntilLogin = true;
     // The folder list clears the failure value (a retry starts from here) and selects this
     // edition's folder on the resource server. A list that cannot be used stops the start-up: it
     // would otherwise go on downloading from outside the edition's folder.
@@ -191,6 +217,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     co_yield nullptr;
     RequestWaitCtrl::HideLoading(false);
     UIManager::Open(kWindowLogin);
+    SoundMgr::muteUntilLogin = false;
 }
 
 void GameEntry::RestartStartup()

@@ -4,6 +4,7 @@
 // every frame it pumps the connection and dispatches what arrived; on quit it logs out.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <functional>
@@ -35,6 +36,8 @@ struct StartupUi
     static inline Routine PreloadWindows;
     static inline Routine LoadSprites;
     static inline Routine LoadStartupWindows;
+    // The three-button box the Android back key opens (quit or stay).
+    static inline std::function<void()> BackKeyBox;
 };
 
 class GameEntry : public MonoSingleton<GameEntry>
@@ -48,6 +51,15 @@ class GameEntry : public MonoSingleton<GameEntry>
     static const std::string& NoNetworkAddress() { return s_NoNetworkAddress; }
     static void SetNoNetworkAddress(std::string address) { s_NoNetworkAddress = std::move(address); }
     static constexpr int32_t kTargetFrameRate = 30;
+    // The platform value of Android and the key code its back key produces.
+    static constexpr int32_t kPlatformAndroid = 11;
+    static constexpr int32_t kKeyEscape = 27;
+    // The two texts IsOsMatch looks for in the URL-escaped operating system name.
+    static constexpr const char* kOsText1 = "iPhone";
+    static constexpr const char* kOsText2 = "iPad";
+
+    // The server time handed to the event hub's clock channel, copied every frame once logged in.
+    System::DateTime serverClock;
 
     // Engine messages.
     void Awake();
@@ -79,6 +91,9 @@ class GameEntry : public MonoSingleton<GameEntry>
     // none is set.
     static void SetDefaultAssetSource(AssetSource* source);
     static int32_t StartupRuns() { return s_StartupRuns; }
+    // Whether the operating system's name, URL-escaped, holds the first or else the second text.
+    static bool IsOsMatch();
+    static void NoOp() {}
     // Makes the game's UI (its manager object) when the entry object awakes; a program that
     // carries the UI installs it. Without one the game runs without windows.
     using UiFactory = std::function<void()>;

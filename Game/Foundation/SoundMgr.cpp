@@ -66,7 +66,7 @@ Ref<String> SoundMgr::ClipPath(int32_t id)
 
 void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch)
 {
-    if (id < 1)
+    if (id < 1 || muteUntilLogin)
         return;
     if (id > 1000)
         m_LastKind = 1;

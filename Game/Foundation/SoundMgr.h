@@ -26,6 +26,10 @@ public:
     static constexpr float kEffectVolume = 0.6f;
     static constexpr float kLoudEffectVolume = 1.2f;
 
+    // Set by the start-up sequence, cleared when the login window opens: while set, PlaySound does
+    // nothing.
+    static inline bool muteUntilLogin = false;
+
     // mix 0: a normal request; the battle passes 1; pitch 1.0 for most callers.
     void PlaySound(int32_t id, int32_t mix = 0, float pitch = 1.0f);
     void StopMusic();

@@ -2,6 +2,8 @@
 
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/EventScripts/ButtonBinding.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/UI/Components/UiComponents.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -28,6 +30,14 @@ void CreateUiManager()
     System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("UIManager"));
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
     go->AddComponent<UIManager>();
+}
+
+// The back key's box: stay (only closes the box) or quit.
+void ShowBackKeyBox()
+{
+    GameUtil::Handler quit = GameObjectEventHandler::New([](GameObjectRef, int32_t) { BundleManager::Quit(); });
+    GameUtil::ShowDialog3(GameText::GetText(21477), GameText::GetText(21308), nullptr, 0, nullptr, 0,
+                          GameText::GetText(21309), quit, 0, GameText::GetText(21310), 4);
 }
 } // namespace
 
@@ -64,5 +74,6 @@ void RegisterUiScripts()
     SpriteFrameAnimation::StaticClass();
     InstallSharedWindows();
     GameEntry::SetUiFactory(&CreateUiManager);
+    StartupUi::BackKeyBox = &ShowBackKeyBox;
 }
 } // namespace Game::Ui

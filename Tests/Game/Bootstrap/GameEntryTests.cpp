@@ -14,6 +14,8 @@
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -187,6 +189,7 @@ protected:
         AssetMgr::ResetForTests();
         BundleManager::SetStatus(0);
         StartupState::ResetForTests();
+        SoundMgr::muteUntilLogin = false;
         GameSettings::editionKey.clear();
         PathUtil::ClearFolder();
         std::filesystem::remove_all(root);
@@ -224,6 +227,8 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
     ASSERT_EQ(ui.dialogs.size(), 1u);
+    // Sounds stay off until the login window is up.
+    EXPECT_TRUE(SoundMgr::muteUntilLogin);
 
     // The notice's button retries once the catalogue is there; the waiting window is not opened
     // again.
@@ -238,6 +243,7 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 1);
     EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_FALSE(SoundMgr::muteUntilLogin);
 }
 
 TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
@@ -250,6 +256,7 @@ TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
     EXPECT_EQ(StartupState::loadStage, 0);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
     EXPECT_TRUE(LoadingTest::TheSource().requested.empty());
+    EXPECT_FALSE(SoundMgr::muteUntilLogin);
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].body, "The network cannot be reached.");
     ui.PressDialogButton();
@@ -417,4 +424,45 @@ TEST(GameEntry, WakeHandsThePlayerStateTheCollectionAnswersAndLoginFillsIt)
     PlayerData::Hooks() = PlayerHooks{};
     ConfigTables::Hooks() = TableHooks();
     ConfigTables::ResetForTests();
+}
+
+namespace
+{
+struct ClockTicks final : IEventListener<ThrottledRecord>
+{
+    std::vector<System::DateTime> times;
+    void OnEvent(const ThrottledRecord& value) override { times.push_back(value.serverTime); }
+};
+} // namespace
+
+// Every frame once logged in the server clock goes to the hub, which passes it on about twice a
+// second; before the login nothing is sent.
+TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
+{
+    EntryTestEnsureScreen();
+    BuildConfig::ResetForTests();
+    EventHub::Release();
+    ClockTicks ticks;
+    EventHub::Instance()->AddThrottledRecordListener(&ticks);
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    LoginCtrl::Instance()->SetLoginState(false);
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    Ref<GameEntry> entry = go->AddComponent<GameEntry>();
+    for (int i = 0; i < 20; ++i)
+        BehaviourTest::Frame(0.1);
+    EXPECT_TRUE(ticks.times.empty());
+    EXPECT_EQ(EventHub::Instance()->ThrottleTimer(), 0.0f);
+
+    LoginCtrl::Instance()->SetLoginState(true);
+    for (int i = 0; i < 20; ++i)
+        BehaviourTest::Frame(0.1);
+    EXPECT_GE(ticks.times.size(), 1u);
+    EXPECT_LE(ticks.times.size(), 4u);
+    EXPECT_NE(entry->serverClock.get_Ticks(), 0);
+
+    LoginCtrl::Instance()->SetLoginState(false);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+    EventHub::Release();
 }

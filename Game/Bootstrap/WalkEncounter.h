@@ -1,0 +1,58 @@
+#pragma once
+// Random encounters while the player walks the map: each qualifying move first warms up (41 moves
+// from the start and after every encounter), then every eleventh move rolls 0..99 against the
+// area's encounter rate.
+
+#include "Game/Foundation/Singleton.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Game
+{
+// The encounter table's entry for a map cell (16 bytes, little-endian). Only the area id and the
+// rate are read here; the other bytes are kept as they came.
+struct EncounterAreaRow
+{
+    uint8_t head[4] = {};
+    uint16_t areaId = 0; // 0: no encounters here
+    uint8_t rate = 0;    // percent
+    uint8_t tail[9] = {};
+};
+static_assert(sizeof(EncounterAreaRow) == 16);
+
+class WalkEncounter final : public Singleton<WalkEncounter>
+{
+    ZORVO_CLASS(WalkEncounter, Singleton<WalkEncounter>)
+
+    static constexpr float kWarmUpLimit = 4.0f;
+    static constexpr float kStep = 0.1f;
+
+    float stepAccumulator = 0.0f;
+    float warmUp = 0.0f;
+    EncounterAreaRow lastArea;
+
+    // The area row of the map cell at (x, z) of a scene; a cell without an area gives zeros.
+    using AreaLookup = std::function<EncounterAreaRow(uint16_t sceneId, float x, float z)>;
+    static void SetAreaLookup(AreaLookup lookup) { s_Lookup = std::move(lookup); }
+    // Whether encounters are held back now (the player's encounter block, a running battle
+    // effect sequence, a running battle).
+    using Gate = std::function<bool()>;
+    static void SetBlockedGate(Gate gate) { s_Blocked = std::move(gate); }
+    static void SetBattleRunningGate(Gate gate) { s_BattleRunning = std::move(gate); }
+
+    EncounterAreaRow GetAreaRow(uint16_t sceneId, float x, float z) const;
+    // The check of one move of the player to (x, z). Returns true when an encounter started.
+    bool OnPlayerMoved(float x, float z);
+    // Asks the server for the encounter battle (2, 22), unless a battle runs already.
+    void StartEncounter();
+
+    static constexpr const char* kLogEncounter = "walk: encounter";
+    static constexpr const char* kLogNone = "walk: no encounter";
+
+private:
+    static inline AreaLookup s_Lookup;
+    static inline Gate s_Blocked;
+    static inline Gate s_BattleRunning;
+};
+} // namespace Game
