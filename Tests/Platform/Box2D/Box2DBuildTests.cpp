@@ -217,20 +217,59 @@ TEST(Box2DBuild, MassHookSetsTheMassWhateverTheShapes)
     EXPECT_EQ(g_hookCalls, calls);
 }
 
-TEST(Box2DBuild, BoxMeetsAnEdgeFromEitherSide)
+TEST(Box2DBuild, BoxMeetsAnEdgeOrOpenChainFromEitherSide)
 {
-    for (float side : {1.0f, -1.0f})
+    const b2Vec2 points[] = {b2Vec2(-5.0f, 0.0f), b2Vec2(-1.0f, 0.0f), b2Vec2(5.0f, 0.0f)};
+    for (bool chain : {false, true})
     {
-        b2World world(b2Vec2(0.0f, -10.0f * side));
-        b2BodyDef groundDef;
-        b2Body* ground = world.CreateBody(&groundDef);
-        b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(-5.0f, 0.0f), b2Vec2(5.0f, 0.0f));
-        ground->CreateFixture(&edge, 0.0f);
-        b2Body* box = AddBox(world, b2_dynamicBody, b2Vec2(0.0f, 2.0f * side), 0.5f);
-        for (int i = 0; i < 120; ++i)
-            world.Step(1.0f / 60.0f, 8, 3);
-        SCOPED_TRACE(side);
-        EXPECT_NEAR(box->GetPosition().y, 0.5f * side, 0.05f);
+        for (float side : {1.0f, -1.0f})
+        {
+            b2World world(b2Vec2(0.0f, -10.0f * side));
+            b2BodyDef groundDef;
+            b2Body* ground = world.CreateBody(&groundDef);
+            b2EdgeShape edge;
+            b2ChainShape path;
+            if (chain)
+            {
+                path.CreateChain(points, 3);
+                ground->CreateFixture(&path, 0.0f);
+            }
+            else
+            {
+                edge.SetTwoSided(points[0], points[2]);
+                ground->CreateFixture(&edge, 0.0f);
+            }
+            b2Body* box = AddBox(world, b2_dynamicBody, b2Vec2(0.0f, 2.0f * side), 0.5f);
+            b2Body* ball = AddBox(world, b2_dynamicBody, b2Vec2(3.0f, 2.0f * side), 0.5f);
+            b2CircleShape round;
+            round.m_radius = 0.5f;
+            ball->DestroyFixture(ball->GetFixtureList());
+            ball->CreateFixture(&round, 1.0f);
+            for (int i = 0; i < 120; ++i)
+                world.Step(1.0f / 60.0f, 8, 3);
+            SCOPED_TRACE(testing::Message() << (chain ? "chain" : "edge") << " side " << side);
+            EXPECT_NEAR(box->GetPosition().y, 0.5f * side, 0.05f);
+            EXPECT_NEAR(ball->GetPosition().y, 0.5f * side, 0.05f);
+        }
     }
+}
+
+TEST(Box2DBuild, ChainsWithGhostVerticesAndLoopsStayOneSided)
+{
+    const b2Vec2 points[] = {b2Vec2(-5.0f, 0.0f), b2Vec2(5.0f, 0.0f)};
+    b2ChainShape ghosts;
+    ghosts.CreateChain(points, 2, b2Vec2(-6.0f, 0.0f), b2Vec2(6.0f, 0.0f));
+    b2EdgeShape edge;
+    ghosts.GetChildEdge(&edge, 0);
+    EXPECT_TRUE(edge.m_oneSided);
+    b2ChainShape open;
+    open.CreateChain(points, 2);
+    open.GetChildEdge(&edge, 0);
+    EXPECT_FALSE(edge.m_oneSided);
+    b2BlockAllocator allocator;
+    b2Shape* copy = open.Clone(&allocator);
+    static_cast<b2ChainShape*>(copy)->GetChildEdge(&edge, 0);
+    EXPECT_FALSE(edge.m_oneSided);
+    copy->~b2Shape();
+    allocator.Free(copy, sizeof(b2ChainShape));
 }
