@@ -1,5 +1,5 @@
 // The project's Box2D build: the run-time tuning values, contacts of kinematic bodies, the one-way
-// contact flag and the engine's mass hook.
+// contact flag, the engine's mass hook, two-sided open chains and typed user data.
 
 #include <gtest/gtest.h>
 
@@ -272,4 +272,16 @@ TEST(Box2DBuild, ChainsWithGhostVerticesAndLoopsStayOneSided)
     EXPECT_FALSE(edge.m_oneSided);
     copy->~b2Shape();
     allocator.Free(copy, sizeof(b2ChainShape));
+}
+
+TEST(Box2DBuild, UserDataIsTyped)
+{
+    b2World world(b2Vec2(0.0f, 0.0f));
+    b2Body* body = AddBox(world, b2_dynamicBody, b2Vec2(0.0f, 0.0f), 1.0f);
+    EXPECT_EQ(body->GetUserData().rigidbody, nullptr);
+    EXPECT_EQ(body->GetFixtureList()->GetUserData().collider, nullptr);
+    auto* marker = reinterpret_cast<Rigidbody2D*>(body);
+    body->GetUserData().rigidbody = marker;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        EXPECT_EQ(b->GetUserData().rigidbody, marker);
 }
