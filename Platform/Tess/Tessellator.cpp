@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <utility>
 
 namespace Tess
 {
@@ -101,8 +103,10 @@ bool Tessellator::Tessellate(WindingRule rule, int polySize, int vertexSize)
     m_Triangle.clear();
     m_Failed = false;
     m_VertexSize = vertexSize == 3 ? 3 : 2;
-    if (polySize != 3)
+    m_PolySize = 3;
+    if (polySize < 3)
         return false;
+    m_PolySize = polySize;
 
     GLUtesselator* tess = gluNewTess();
     if (!tess)
@@ -143,10 +147,18 @@ bool Tessellator::Tessellate(WindingRule rule, int polySize, int vertexSize)
         return false;
     }
 
-    // Output only the vertices the triangles use, numbered in order of first use.
+    if (m_PolySize > 3)
+        MergeIntoConvexPolygons(positions);
+
+    // Output only the vertices the polygons use, numbered in order of first use.
     std::vector<int> remap(positions.size() / 3, -1);
     for (int index : m_RawElements)
     {
+        if (index < 0)
+        {
+            m_Elements.push_back(kUndef);
+            continue;
+        }
         if (remap[index] < 0)
         {
             remap[index] = GetVertexCount();
@@ -156,5 +168,96 @@ bool Tessellator::Tessellate(WindingRule rule, int polySize, int vertexSize)
         m_Elements.push_back(remap[index]);
     }
     return true;
+}
+
+// Greedy merge of neighbouring polygons across a shared edge while the result stays convex and has
+// at most m_PolySize vertices. Polygons are kept counter-clockwise; only the two vertices of the
+// shared edge change their corner, so only those are tested.
+void Tessellator::MergeIntoConvexPolygons(const std::vector<double>& positions)
+{
+    auto cross = [&](int o, int a, int b) {
+        const double ox = positions[3 * o], oy = positions[3 * o + 1];
+        return (positions[3 * a] - ox) * (positions[3 * b + 1] - oy) -
+               (positions[3 * a + 1] - oy) * (positions[3 * b] - ox);
+    };
+    std::vector<std::vector<int>> polygons;
+    polygons.reserve(m_RawElements.size() / 3);
+    for (size_t i = 0; i + 2 < m_RawElements.size(); i += 3)
+    {
+        std::vector<int> tri{m_RawElements[i], m_RawElements[i + 1], m_RawElements[i + 2]};
+        const double area = cross(tri[0], tri[1], tri[2]);
+        if (area == 0.0)
+            continue; // a degenerate sliver adds nothing to the covered area
+        if (area < 0.0)
+            std::swap(tri[1], tri[2]);
+        polygons.push_back(std::move(tri));
+    }
+
+    bool merged = true;
+    while (merged)
+    {
+        merged = false;
+        // Directed edge (a, b) -> polygon holding it.
+        std::map<std::pair<int, int>, size_t> edges;
+        for (size_t p = 0; p < polygons.size(); ++p)
+        {
+            const std::vector<int>& poly = polygons[p];
+            for (size_t i = 0; i < poly.size(); ++i)
+                edges[{poly[i], poly[(i + 1) % poly.size()]}] = p;
+        }
+        std::vector<bool> gone(polygons.size(), false);
+        for (size_t p = 0; p < polygons.size(); ++p)
+        {
+            if (gone[p])
+                continue;
+            for (size_t i = 0; i < polygons[p].size(); ++i)
+            {
+                const std::vector<int>& poly = polygons[p];
+                const size_t n = poly.size();
+                const int a = poly[i], b = poly[(i + 1) % n];
+                auto found = edges.find({b, a});
+                if (found == edges.end() || found->second == p || gone[found->second])
+                    continue;
+                const std::vector<int>& other = polygons[found->second];
+                const size_t m = other.size();
+                if (n + m - 2 > (size_t)m_PolySize)
+                    continue;
+                // other holds b -> a; walk poly from b round to a, then other from after a to before b.
+                size_t j = 0;
+                while (other[j] != b)
+                    ++j;
+                std::vector<int> joined;
+                joined.reserve(n + m - 2);
+                for (size_t k = 0; k < n; ++k)
+                    joined.push_back(poly[(i + 1 + k) % n]);
+                for (size_t k = 2; k < m; ++k)
+                    joined.push_back(other[(j + k) % m]);
+                // Corners at a and b: a sits at n - 1, b at 0.
+                const size_t s = joined.size();
+                if (cross(joined[n - 2], joined[n - 1], joined[n % s]) <= 0.0 ||
+                    cross(joined[s - 1], joined[0], joined[1]) <= 0.0)
+                    continue;
+                gone[found->second] = true;
+                polygons[p] = std::move(joined);
+                merged = true;
+                break;
+            }
+        }
+        if (merged)
+        {
+            std::vector<std::vector<int>> kept;
+            for (size_t p = 0; p < polygons.size(); ++p)
+                if (!gone[p])
+                    kept.push_back(std::move(polygons[p]));
+            polygons.swap(kept);
+        }
+    }
+
+    m_RawElements.clear();
+    for (const std::vector<int>& poly : polygons)
+    {
+        m_RawElements.insert(m_RawElements.end(), poly.begin(), poly.end());
+        m_RawElements.insert(m_RawElements.end(), m_PolySize - poly.size(), kUndef);
+    }
 }
 } // namespace Tess
