@@ -356,13 +356,13 @@ bool LightmapSettings::GetLightProbe(int probeIndex, SphericalHarmonicsL2& out) 
     return probes->GetProbe(probeIndex, out, m_GISettings.m_IndirectOutputScale) != 0;
 }
 
-bool LightmapSettings::HasLightProbes() const
+bool LightmapSettings::HasLightProbePositions() const
 {
     const LightProbes* probes = GetLightProbes();
     return probes != nullptr && probes->GetData().GetProbeCount() > 0;
 }
 
-bool LightmapSettings::HasLightProbeTetrahedralization() const
+bool LightmapSettings::HasLightProbeTetrahedra() const
 {
     const LightProbes* probes = GetLightProbes();
     return probes != nullptr && !probes->GetData().m_Tetrahedralization.m_Tetrahedra.empty();

@@ -52,8 +52,8 @@ public:
     // by the GI settings' indirect output scale; false without a light-probe asset.
     bool GetInterpolatedLightProbe(const Vector3f& position, int& cell, SphericalHarmonicsL2& out) const;
     bool GetLightProbe(int probeIndex, SphericalHarmonicsL2& out) const;
-    bool HasLightProbes() const;
-    bool HasLightProbeTetrahedralization() const;
+    bool HasLightProbePositions() const;
+    bool HasLightProbeTetrahedra() const;
     void SetLightmaps(const LightmapData* lightmaps, size_t count);
 
     // Per lightmap the texture IDs of its lightmap and indirect lightmap (black for missing ones).
