@@ -211,8 +211,17 @@ public:
     bool IsScreenshotRequested() override { return IsScreenshotQueued(); }
     void CaptureScreenshot() override { CaptureQueuedScreenshot(); }
     void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    // Only the main display exists here; scripts rebuild their list at the next frame.
-    void UpdateDisplayList(DisplayManager*) override { MarkDisplayListUpdated(); }
+    // Script code gets the available screens' handles in the system's order now, and hears that the
+    // list changed at the start of the next frame.
+    void UpdateDisplayList(DisplayManager* manager) override
+    {
+        std::vector<void*> handles;
+        for (ios::Screen* screen : ios::Screen::Screens())
+            if (manager == nullptr || manager->DisplayAvailable(screen))
+                handles.push_back(screen);
+        RecreateScriptDisplayList(handles);
+        MarkDisplayListUpdated();
+    }
     bool DisableDepthAndStencilBuffers() override
     {
         PlayerSettings* settings = GetPlayerSettingsPtr();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/Engine/DeviceSettings.h"
+#include "Platform/Managed/Array.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -196,6 +197,22 @@ void SetScreenDimmingAllowed(bool allowed)
 }
 
 void MarkDisplayListUpdated() { gDeferred[kDisplayListUpdated] = true; }
+
+void RecreateScriptDisplayList(const std::vector<void*>& handles)
+{
+    ScriptingClass klass = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "Display");
+    if (klass == nullptr)
+        return;
+    const System::MethodDef* method = klass->FindMethod("RecreateDisplayList", 1);
+    if (method == nullptr || !method->IsStatic())
+        return;
+    System::Ref<System::Array<void*>> array = System::Array<void*>::New(static_cast<int32_t>(handles.size()));
+    for (size_t i = 0; i < handles.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = handles[i];
+    ScriptingInvocation invocation(method);
+    invocation.AddArray(array.Get());
+    invocation.Invoke();
+}
 void MarkBannerWasClicked() { gDeferred[kBannerWasClicked] = true; }
 void MarkBannerWasLoaded() { gDeferred[kBannerWasLoaded] = true; }
 void MarkBannerFailedToLoad() { gDeferred[kBannerFailedToLoad] = true; }

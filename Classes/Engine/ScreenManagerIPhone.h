@@ -1,4 +1,6 @@
 #pragma once
+
+#include <vector>
 // The shell's screen manager: its answers come from one process-wide screen state that the
 // rendering view and the engine entry points keep current. Also the events the shell marks from
 // its callbacks and the engine delivers once per frame, before the frame's scripts run.
@@ -54,6 +56,8 @@ void SetScreenDimmingAllowed(bool allowed);
 // Deferred events: marked at any time on the main thread, delivered at the next frame; several
 // marks of one kind between two frames deliver once.
 void MarkDisplayListUpdated();
+// Hands script code the native handles of the available displays (script Display.RecreateDisplayList).
+void RecreateScriptDisplayList(const std::vector<void*>& handles);
 void MarkBannerWasClicked();
 void MarkBannerWasLoaded();
 void MarkBannerFailedToLoad();

@@ -3,6 +3,7 @@
 // deactivation pauses it (unless the game runs in the background) and covers the view with a
 // snapshot; termination quits it.
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/SplashScreen.h"
 #include "Classes/Zorvo/AppController.h"
@@ -184,6 +185,8 @@ void ZorvoAppController::WillEnterForeground()
 void ZorvoAppController::DidReceiveMemoryWarning()
 {
     ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
+    if (GetMemoryManager().IsInService())
+        GetMemoryManager().ReleaseCachedMemory();
 }
 
 void ZorvoAppController::WillTerminate()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
@@ -51,7 +52,7 @@ void SetGlobalKeyword(const char* name, bool enabled)
 
 ColorRGBAf LinearClearColor(const ColorRGBAf& c)
 {
-    if (Quillon::GetActiveColorSpace() != 1)
+    if (::GetActiveColorSpace() != 1)
         return c;
     auto convert = [](float v) {
         if (v <= 0.04045f)
@@ -101,7 +102,7 @@ void Camera::SetupRender(const CameraRenderMatrices& matrices, int flags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = ComputeHDR();
     SetGlobalKeyword("ZORVO_HDR_ON", m_UsingHDR);
-    SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", Quillon::GetActiveColorSpace() != 1);
+    SetGlobalKeyword("ZORVO_COLORSPACE_GAMMA", ::GetActiveColorSpace() != 1);
     const bool intermediate = NeedsIntermediateTarget();
     ImageFilters& filters = m_RenderLoop->GetImageEffects();
     if (flags & kRenderFlagPrepareImageFilters)

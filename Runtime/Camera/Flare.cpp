@@ -181,7 +181,7 @@ void Flare::BuildVertices(const Vector3f& p, const ColorRGBAf& light, float b, s
         if (const RenderSettings* settings = GetRenderSettingsPtr())
             b *= 1.0f - settings->CalcFogFactor(p.z);
     const float g = LinearToGammaSpace(b);
-    const bool linear = Quillon::GetActiveColorSpace() == 1;
+    const bool linear = ::GetActiveColorSpace() == 1;
     for (const FlareElement& e : m_Elements)
     {
         float u0, u1, v0, v1;

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>
@@ -195,7 +196,7 @@ void HaloManager::RenderRenderable(const CullingOutput& output)
         return;
     const uint32_t cullingMask = camera->GetCullingMask();
     const Matrix4x4f view = camera->GetViewMatrix();
-    const bool linear = Quillon::GetActiveColorSpace() == 1;
+    const bool linear = ::GetActiveColorSpace() == 1;
     HaloVertex* out = static_cast<HaloVertex*>(chunk.vertices);
     int visible = 0;
     for (int i = 0; i < n; ++i)

@@ -1,3 +1,4 @@
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Camera/RenderLoop.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ void RunRenderLoop(RenderLoopContext& context, int renderingPath, CullingOutput&
     context.cullingOutput = &output;
     context.PrepareForCamera();
     BuildRenderQueueLists(context, output);
-    device.SetSRGBWrite(Quillon::GetActiveColorSpace() == 1);
+    device.SetSRGBWrite(::GetActiveColorSpace() == 1);
 
     context.queueRange = RenderQueueRange{0, kQueueTransparentFirst};
     RenderQueueList leftovers(kMemRenderer);

@@ -1,3 +1,4 @@
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/RenderLoopDeferredReflections.h"
 
@@ -699,7 +700,7 @@ Vector4f SetDeferredFrameValues(const RenderLoopContext& context)
     ColorRGBAf ambient(0, 0, 0, 0);
     if (RenderSettings* settings = GetRenderSettingsPtr())
         ambient = settings->GetAmbientSkyColor();
-    if (Quillon::GetActiveColorSpace() == 1)
+    if (::GetActiveColorSpace() == 1)
         ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
     SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     // Shadow fade vector: from the shadow distance s and the fade distance d of the fade centre; without

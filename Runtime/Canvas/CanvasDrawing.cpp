@@ -1,5 +1,6 @@
 // Overlay canvases drawn through the graphics device after the cameras; camera and world canvases
 // handed to the cameras as one-frame renderers.
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Canvas/Canvas.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -315,7 +316,7 @@ void Canvas::ScheduleBuild(float alpha)
     build->itemCount = itemCount;
     build->out = &m_Batches;
     build->tint = tint;
-    build->linear = GetActiveColorSpace() == 1;
+    build->linear = ::GetActiveColorSpace() == 1;
     // Material liveness is settled here, on the main thread, before any job reads it.
     int32_t last = 0;
     for (int i = 0; i < itemCount; ++i)

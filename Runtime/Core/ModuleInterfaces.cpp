@@ -60,6 +60,9 @@ void SetLinearRenderingCapabilityQuery(LinearRenderingCapabilityQuery query)
     gLinearRenderingQuery = query;
 }
 
+ProjectColorSpaceQuery GetProjectColorSpaceQuery() { return gProjectColorSpaceQuery; }
+LinearRenderingCapabilityQuery GetLinearRenderingCapabilityQuery() { return gLinearRenderingQuery; }
+
 int GetActiveColorSpace()
 {
     if (gProjectColorSpaceQuery == nullptr)

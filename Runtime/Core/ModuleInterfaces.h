@@ -64,3 +64,5 @@ typedef int (*ProjectColorSpaceQuery)();
 typedef bool (*LinearRenderingCapabilityQuery)();
 void SetProjectColorSpaceQuery(ProjectColorSpaceQuery query);
 void SetLinearRenderingCapabilityQuery(LinearRenderingCapabilityQuery query);
+ProjectColorSpaceQuery GetProjectColorSpaceQuery();
+LinearRenderingCapabilityQuery GetLinearRenderingCapabilityQuery();

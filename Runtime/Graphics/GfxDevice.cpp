@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 
+#include "Runtime/Core/ModuleInterfaces.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -529,6 +532,8 @@ bool InitializeGfxDevice(int renderingAPI)
     }
     GfxDevice* device = renderer == RendererNull ? nullptr : CreateRealGfxDevice(renderer);
     SetGfxDevice(device);
+    // A project set to linear renders linear only where the device has sRGB textures and targets.
+    SetLinearRenderingCapabilityQuery([] { return GetGfxDevicePtr() != nullptr && gGraphicsCaps.gles.hasSRGB; });
     CreateTextureIdMap();
     return device != nullptr;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/LightProbes.h"
 
 #include <cmath>
@@ -710,7 +711,7 @@ void SetLightmapDecodeValues(const LightmapSettings* settings)
     else
     {
         values[0] = 5.0f;
-        values[1] = Quillon::GetActiveColorSpace() == 0 ? 0.45454547f : 1.0f;
+        values[1] = ::GetActiveColorSpace() != 1 ? 0.45454547f : 1.0f;
         values[2] = values[3] = 0.0f;
     }
     globals.sheet->SetVector(PropertyNameToIndex("zorvo_DynamicLightmap_HDR"), values);

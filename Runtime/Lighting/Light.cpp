@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightRenderServices.h"
 #include "Runtime/Lighting/StoredLayerMask.h"
@@ -379,7 +380,7 @@ ColorRGBAf Light::GetFinalColor() const
 {
     // Intensity scales each channel first; the colour-space conversion applies to the product.
     ColorRGBAf c(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
-    if (Quillon::GetActiveColorSpace() == 1)
+    if (::GetActiveColorSpace() == 1)
     {
         c.r = GammaToLinearSpace(c.r);
         c.g = GammaToLinearSpace(c.g);
@@ -489,7 +490,7 @@ void Light::Transfer(TransferFunction& transfer)
         if (transfer.IsOldVersion(5))
         {
             m_Intensity *= 2.0f;
-            if (Quillon::GetActiveColorSpace() == 1)
+            if (::GetActiveColorSpace() == 1)
                 m_Intensity = LinearToGammaSpace(m_Intensity);
         }
     }

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -102,14 +103,14 @@ void LightmapSettings::GetLightmapDecodeValues(float out[4]) const
         Quillon::GetHDRDecodeValues(0, 0, out);
         return;
     }
-    const int colorSpace = Quillon::GetActiveColorSpace() == 1 ? texture->GetStoredColorSpace() : 0;
+    const int colorSpace = ::GetActiveColorSpace() == 1 ? texture->GetStoredColorSpace() : 0;
     Quillon::GetHDRDecodeValues(texture->GetUsageMode(), colorSpace, out);
 }
 
 void LightmapSettings::GetRealtimeLightmapDecodeValues(float out[4]) const
 {
     out[0] = 5.0f;
-    out[1] = Quillon::GetActiveColorSpace() == 0 ? 0.45454547f : 1.0f;
+    out[1] = ::GetActiveColorSpace() != 1 ? 0.45454547f : 1.0f;
     out[2] = 0.0f;
     out[3] = 0.0f;
 }

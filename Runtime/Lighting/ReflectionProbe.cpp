@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -234,7 +235,7 @@ Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity)
 {
     if (texture == nullptr)
         return ReflectionProbeToVector(GetHDRDecodeValues(0, false));
-    const bool linear = Quillon::GetActiveColorSpace() == 1 && texture->GetStoredColorSpace() != 0;
+    const bool linear = ::GetActiveColorSpace() == 1 && texture->GetStoredColorSpace() != 0;
     return ReflectionProbeToVector(GetHDRDecodeValuesScaled(texture->GetUsageMode(), linear, intensity));
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -58,7 +59,7 @@ void TransferSH(TransferFunction& transfer, SphericalHarmonicsL2& probe, const c
     std::memcpy(probe.sh, s.sh, sizeof(s.sh));
 }
 
-bool IsLinear() { return Quillon::GetActiveColorSpace() == 1; }
+bool IsLinear() { return ::GetActiveColorSpace() == 1; }
 
 ColorRGBAf Linearise(const ColorRGBAf& c)
 {

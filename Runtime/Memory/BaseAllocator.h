@@ -35,6 +35,8 @@ public:
     virtual void ThreadCleanup() {}
     virtual void FrameMaintenance(bool) {}
     virtual int SpareQuery() { return 0; }
+    // Memory kept for reuse (freed blocks held back from the system) is given back now.
+    virtual void ReleaseCachedMemory() {}
 
     const char* GetName() const { return m_Name; }
     uint32_t GetIdentifier() const { return m_Identifier; }

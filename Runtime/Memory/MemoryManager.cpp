@@ -161,6 +161,12 @@ BaseAllocator* MemoryManager::AllocatorForLabelUnchecked(MemLabelIdentifier labe
     return nullptr;
 }
 
+void MemoryManager::ReleaseCachedMemory()
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->ReleaseCachedMemory();
+}
+
 BaseAllocator* MemoryManager::GetAllocatorForLabel(MemLabelIdentifier label)
 {
     return AllocatorForLabelUnchecked(label);

@@ -57,6 +57,8 @@ public:
     void ResizeThreadStack(size_t size);
 
     size_t GetTotalReservedMemory();
+    // Every allocator gives back the memory it keeps for reuse (a low-memory warning).
+    void ReleaseCachedMemory();
     void EnterCollectionPhase() {}
     void LeaveCollectionPhase() {}
 

@@ -1,5 +1,7 @@
 #include "Runtime/Memory/ZorvoDefaultAllocator.h"
 
+#include <malloc.h>
+
 #include <cstring>
 
 #include "Runtime/Utilities/Log.h"
@@ -48,6 +50,7 @@ ZorvoDefaultAllocator<LLAllocator>::~ZorvoDefaultAllocator()
 {
     // Blocks still live stay readable (pool slots keep this allocator's tag and are not reused),
     // but nobody claims them any more.
+    ReleaseCachedMemory();
     ReleaseStatSlot(m_StatSlot);
 }
 
@@ -96,7 +99,7 @@ template<class LLAllocator>
 size_t ZorvoDefaultAllocator<LLAllocator>::GetReservedBytes()
 {
     StatsSnapshot stats = ReadStats(m_StatSlot, m_Identifier, m_Shared);
-    return (size_t)(stats.bytes + stats.count * (int64_t)kAllocationOverhead);
+    return (size_t)(stats.bytes + stats.count * (int64_t)kAllocationOverhead) + GetCachedBytes();
 }
 
 template<class LLAllocator>
@@ -304,10 +307,130 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 // ---------------------------------------------------------------------------------------------
 // System blocks: the aligned header and the pointer registry
 
+namespace
+{
+constexpr int kCacheMinShiftAll = 16, kCacheMaxShiftAll = 24;
+// Class c covers (4 + c % 4) << (16 + c / 4 - 2) bytes.
+inline size_t CacheClassSize(int cls) { return size_t(4 + cls % 4) << (kCacheMinShiftAll + cls / 4 - 2); }
+inline int FloorLog2(size_t v) { return 63 - __builtin_clzll((unsigned long long)v); }
+// The largest class of at most bytes (bytes >= 64 KB).
+inline int FloorCacheClass(size_t bytes)
+{
+    int k = FloorLog2(bytes);
+    int sub = (int)((bytes >> (k - 2)) & 3);
+    return (k - kCacheMinShiftAll) * 4 + sub;
+}
+// The smallest class of at least bytes (bytes >= 64 KB).
+inline int CeilCacheClass(size_t bytes)
+{
+    int cls = FloorCacheClass(bytes);
+    return CacheClassSize(cls) < bytes ? cls + 1 : cls;
+}
+// Only blocks of the C library's malloc know their usable size.
+template<class LL>
+inline size_t UsableSize(void*)
+{
+    return 0;
+}
+template<>
+inline size_t UsableSize<LowLevelAllocator>(void* raw)
+{
+    return malloc_usable_size(raw);
+}
+} // namespace
+
+template<class LLAllocator>
+void* ZorvoDefaultAllocator<LLAllocator>::TakeCachedBlock(size_t rawSize)
+{
+    if (rawSize < (size_t(1) << kCacheMinShift) || rawSize > (size_t(1) << kCacheMaxShift))
+        return nullptr;
+    const int cls = CeilCacheClass(rawSize);
+    AllocatorLock::AutoLock lock(m_Mutex);
+    if (m_CachedBytes == 0)
+        return nullptr;
+    // the class asked for, else the next one up (at most a quarter of its size more)
+    for (int c = cls; c < kCacheClasses && c <= cls + 1; ++c)
+        if (CachedBlock* block = m_Cache[c])
+        {
+            m_Cache[c] = block->next;
+            m_CachedBytes -= block->usable;
+            return block;
+        }
+    return nullptr;
+}
+
+template<class LLAllocator>
+bool ZorvoDefaultAllocator<LLAllocator>::KeepCachedBlock(void* raw)
+{
+    const size_t usable = UsableSize<LLAllocator>(raw);
+    if (usable < (size_t(1) << kCacheMinShift) || usable > (size_t(1) << kCacheMaxShift) + 4096)
+        return false;
+    int cls = FloorCacheClass(usable);
+    if (cls >= kCacheClasses)
+        cls = kCacheClasses - 1;
+    AllocatorLock::AutoLock lock(m_Mutex);
+    if (m_CachedBytes + usable > m_CacheLimit)
+        return false;
+    CachedBlock* block = static_cast<CachedBlock*>(raw);
+    block->next = m_Cache[cls];
+    block->usable = usable;
+    m_Cache[cls] = block;
+    m_CachedBytes += usable;
+    return true;
+}
+
+template<class LLAllocator>
+void ZorvoDefaultAllocator<LLAllocator>::SetLargeBlockCacheLimit(size_t bytes)
+{
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        m_CacheLimit = bytes;
+        if (m_CachedBytes <= bytes)
+            return;
+    }
+    ReleaseCachedMemory();
+}
+
+template<class LLAllocator>
+size_t ZorvoDefaultAllocator<LLAllocator>::GetCachedBytes()
+{
+    AllocatorLock::AutoLock lock(m_Mutex);
+    return m_CachedBytes;
+}
+
+template<class LLAllocator>
+void ZorvoDefaultAllocator<LLAllocator>::ReleaseCachedMemory()
+{
+    CachedBlock* lists[kCacheClasses];
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        for (int c = 0; c < kCacheClasses; ++c)
+        {
+            lists[c] = m_Cache[c];
+            m_Cache[c] = nullptr;
+        }
+        m_CachedBytes = 0;
+    }
+    for (CachedBlock* list : lists)
+        while (list != nullptr)
+        {
+            CachedBlock* next = list->next;
+            LLAllocator::Free(list, list->usable);
+            list = next;
+        }
+}
+
 template<class LLAllocator>
 void* ZorvoDefaultAllocator<LLAllocator>::AllocateLarge(size_t size, int align)
 {
-    void* raw = LLAllocator::Malloc(AlignedHeader::RawSize(size, align));
+    const size_t rawSize = AlignedHeader::RawSize(size, align);
+    void* raw = TakeCachedBlock(rawSize);
+    if (raw == nullptr)
+    {
+        // cacheable sizes are asked for by whole classes, so that the block serves its class again
+        const bool cacheable = rawSize >= (size_t(1) << kCacheMinShift) && rawSize <= (size_t(1) << kCacheMaxShift);
+        raw = LLAllocator::Malloc(cacheable ? CacheClassSize(CeilCacheClass(rawSize)) : rawSize);
+    }
     if (raw == nullptr)
         return nullptr;
     void* ptr = AlignedHeader::Write(raw, size, align);
@@ -332,7 +455,9 @@ bool ZorvoDefaultAllocator<LLAllocator>::FreeLarge(void* ptr)
     }
     size_t size = AlignedHeader::GetSize(ptr);
     Count(-(int64_t)size, -1);
-    LLAllocator::Free(AlignedHeader::GetRaw(ptr), AlignedHeader::RawSize(size, 16));
+    void* raw = AlignedHeader::GetRaw(ptr);
+    if (!KeepCachedBlock(raw))
+        LLAllocator::Free(raw, AlignedHeader::RawSize(size, 16));
     return true;
 }
 

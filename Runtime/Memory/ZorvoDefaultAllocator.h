@@ -4,6 +4,9 @@
 // where a block's slot carries the owning allocator's tag; larger or more aligned blocks come from
 // the system allocator with the aligned header and are entered into a pointer registry.
 // Running statistics are kept per thread and added up when read.
+// Freed system blocks of 64 KB to 16 MB (a growing collection's old storage) are kept in size
+// buckets up to a bounded total and handed out again before the system is asked: reusing resident
+// pages is what makes repeated growth no slower than with the C library alone.
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerRegistry.h"
 #include "Runtime/Memory/SmallBlockPool.h"
@@ -32,6 +35,12 @@ public:
     // Bytes of bookkeeping charged per allocation.
     static constexpr size_t kAllocationOverhead = 23;
 
+    // The large-block cache: its bound in bytes (0 turns it off and empties it), the bytes it holds.
+    static constexpr size_t kDefaultLargeBlockCacheLimit = size_t(32) << 20;
+    void SetLargeBlockCacheLimit(size_t bytes);
+    size_t GetCachedBytes();
+    void ReleaseCachedMemory() override;
+
 private:
     void Count(int64_t bytes, int64_t count);
     void CountSlow(int64_t bytes, int64_t count);
@@ -50,9 +59,27 @@ private:
     int m_StatSlot;     // per-thread statistics slot (SmallBlockPool::kStatSlots: none)
     SmallBlockPool::SharedStats m_Shared;
 
-    AllocatorLock m_Mutex; // the registry of system blocks
+    // A raw block from the cache with at least rawSize usable bytes, or null.
+    void* TakeCachedBlock(size_t rawSize);
+    // Keeps a freed raw block when it fits the cache; false: the caller frees it.
+    bool KeepCachedBlock(void* raw);
+
+    AllocatorLock m_Mutex; // the registry of system blocks and the cache
     size_t m_RegistryOverhead;
     PointerRegistry m_Registry;
+
+    // Four size classes per power of two from 64 KB to 16 MB; a block is filed under the largest
+    // class its usable size covers, a request looks in the smallest class that covers it.
+    static constexpr int kCacheMinShift = 16, kCacheMaxShift = 24;
+    static constexpr int kCacheClasses = (kCacheMaxShift - kCacheMinShift) * 4 + 1;
+    struct CachedBlock
+    {
+        CachedBlock* next;
+        size_t usable;
+    };
+    CachedBlock* m_Cache[kCacheClasses] = {};
+    size_t m_CachedBytes = 0;
+    size_t m_CacheLimit = kDefaultLargeBlockCacheLimit;
 };
 
 extern template class ZorvoDefaultAllocator<LowLevelAllocator>;

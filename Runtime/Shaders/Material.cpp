@@ -1,3 +1,4 @@
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
@@ -36,7 +37,7 @@ bool QueryTexture(int instanceID, ShaderTextureInfo& info)
 
 bool IsLinear()
 {
-    return GetActiveColorSpace() == 1;
+    return ::GetActiveColorSpace() == 1;
 }
 
 // ---- stored forms

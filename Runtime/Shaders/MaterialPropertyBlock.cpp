@@ -1,3 +1,4 @@
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@ const char kDifferentProperty[] = "The material property is different from alrea
 
 bool Linear()
 {
-    return Quillon::GetActiveColorSpace() == 1;
+    return ::GetActiveColorSpace() == 1;
 }
 }
 

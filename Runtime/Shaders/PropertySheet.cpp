@@ -1,3 +1,4 @@
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 #include <cmath>
@@ -12,7 +13,6 @@ namespace Quillon
 {
 namespace
 {
-int g_ActiveColorSpace = 0;
 GlobalShaderProperties g_Globals;
 void* g_GlobalsEntry = RegisterStaticInitEntry(nullptr, InitGlobalShaderProperties, CleanupGlobalShaderProperties, -1);
 
@@ -61,8 +61,6 @@ void GetHDRDecodeValues(int usage, int colorSpace, float out[4])
     }
 }
 
-int GetActiveColorSpace() { return g_ActiveColorSpace; }
-void SetActiveColorSpace(int colorSpace) { g_ActiveColorSpace = colorSpace; }
 
 // ---- TexEnv
 
@@ -341,7 +339,7 @@ void PropertySheet::WriteTexelAndDecode(const PropertyTextureValue& value, const
     if (texture != nullptr)
     {
         WriteVector(value.texelSizeOffset, texture->texelWidth, texture->texelHeight, float(texture->width), float(texture->height));
-        GetHDRDecodeValues(texture->usage, GetActiveColorSpace() == 1 ? texture->colorSpace : 0, hdr);
+        GetHDRDecodeValues(texture->usage, ::GetActiveColorSpace() == 1 ? texture->colorSpace : 0, hdr);
     }
     else
     {
@@ -716,7 +714,7 @@ void SetBuiltinTimeAndColorSpaceValues(float t, float dt, float sdt)
     set("_CosTime", std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t));
     set("_PiTime", std::fmod(t, pi), std::fmod(2 * t, pi), std::fmod(3 * t, pi), std::fmod(4 * t, pi));
     set("zorvo_DeltaTime", dt, 1 / dt, sdt, 1 / sdt);
-    bool linear = GetActiveColorSpace() == 1;
+    bool linear = ::GetActiveColorSpace() == 1;
     if (linear)
     {
         set("zorvo_ColorSpaceGrey", 0.21404114f, 0.21404114f, 0.21404114f, 0.5f);
@@ -731,7 +729,7 @@ void SetBuiltinTimeAndColorSpaceValues(float t, float dt, float sdt)
     }
     float b = linear ? 0.040002052f : 0.22092226f;
     set("zorvo_ColorSpaceDielectricSpec", b, b, b, 1 - b);
-    if (GetActiveColorSpace() == 0)
+    if (!linear)
         set("zorvo_LightGammaCorrectionConsts", 0.57937318f, 0.021774162f, 97.005867f, 0.60024792f);
     else
         set("zorvo_LightGammaCorrectionConsts", 0.78539819f, 0.15915494f, 8, 0.79788452f);

@@ -37,9 +37,6 @@ struct ShaderTextureInfo
 const char* TextureDimensionName(int dimension);
 // Decode values of an HDR texture of the usage type (linear: colour space value of the texture).
 void GetHDRDecodeValues(int usage, int colorSpace, float out[4]);
-// 0 gamma, 1 linear; the player settings set it.
-int GetActiveColorSpace();
-void SetActiveColorSpace(int colorSpace);
 
 class TexEnv
 {

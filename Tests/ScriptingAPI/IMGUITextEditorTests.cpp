@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
 #include "ScriptingAPI/Bindings/TextFieldEditor.h"
+#include "Platform/Managed/Runtime.h"
+#include "Tests/Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,50 @@ TEST_F(TextEditorTest, KeyBindings)
     EXPECT_EQ(e->get_caretIndex(), 1);
     EXPECT_TRUE(left->get_capsLock()) << "the modifiers are given back";
 }
+
+// The binding table is built once per process from the platform the application reports, so each
+// platform runs in a child process of its own with the platform and operating system faked.
+struct LayoutCase
+{
+    int32_t platform;
+    const char* os;
+    const char16_t* key;
+    bool handled;
+    int32_t caret, anchor; // from caret 4 in "ab\ncd"
+};
+static const LayoutCase kLayoutCases[] = {
+    {0, "", u"^a", true, 3, 3},           // first layout: line start
+    {0, "", u"%a", true, 0, 5},           // first layout: select all
+    {4, "", u"^e", true, 5, 5},           // first layout: line end
+    {8, "", u"^a", true, 0, 5},           // this game's platform: second layout, select all
+    {8, "", u"^b", false, 4, 4},          // second layout has no Emacs keys
+    {17, "Windows 10", u"^b", true, 3, 3}, // platform 17 on the named system: first layout
+    {17, "Linux 6.1", u"^b", false, 4, 4}, // any other system: second layout
+};
+
+static int32_t gFakePlatform = 0;
+static const char* gFakeOs = "";
+static int32_t FakePlatform() { return gFakePlatform; }
+static Ref<System::String> FakeOs() { return System::String::New(gFakeOs); }
+
+class TextEditorLayoutTest : public TextEditorTest, public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(TextEditorLayoutTest, TheFirstKeyBuildsThePlatformsLayout)
+{
+    ZORVO_RUN_IN_CHILD_PROCESS();
+    const LayoutCase& c = kLayoutCases[GetParam()];
+    gFakePlatform = c.platform;
+    gFakeOs = c.os;
+    System::RegisterTypedInternalCall("ZorvoEngine.Application::get_platform", &FakePlatform);
+    System::RegisterTypedInternalCall("ZorvoEngine.SystemInfo::get_operatingSystem", &FakeOs);
+    Ref<TextFieldEditor> e = Editor(u"ab\ncd", 4, 4);
+    EXPECT_EQ(Key(*e, c.key), c.handled);
+    EXPECT_EQ(e->get_caretIndex(), c.caret);
+    EXPECT_EQ(e->get_anchorIndex(), c.anchor);
+}
+INSTANTIATE_TEST_SUITE_P(Platforms, TextEditorLayoutTest, ::testing::Range<size_t>(0, std::size(kLayoutCases)));
 
 TEST_F(TextEditorTest, FocusSelectsAllInSingleLineFields)
 {

@@ -20,6 +20,9 @@
 #include "ScriptingAPI/Bindings/QualitySettingsBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+#include "ScriptingAPI/Bindings/DisplayBindings.h"
+#include "Platform/Managed/Runtime.h"
+#include "Tests/Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,74 @@ TEST_F(ShellServices, Displays)
                   100, 200, &rx, &ry),
               0);
     EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(0, 0));
+}
+
+namespace
+{
+std::vector<int32_t> gActivations;
+void RecordActivation(void*, int32_t width, int32_t height, int32_t rate)
+{
+    gActivations.insert(gActivations.end(), {width, height, rate});
+}
+} // namespace
+
+// The class's first use sees one placeholder display; the engine's list then replaces it.
+TEST(ScriptDisplays, ThePlaceholderIsMainUntilTheEngineReportsItsDisplays)
+{
+    ZORVO_RUN_IN_CHILD_PROCESS();
+    System::RegisterTypedInternalCall(
+        "ZorvoEngine.Display::ActivateDisplayImpl(System.IntPtr,System.Int32,System.Int32,System.Int32)",
+        &RecordActivation);
+    Ref<System::Array<Ref<Display>>> first = Display::get_displays();
+    ASSERT_EQ(first->get_Length(), 1);
+    EXPECT_EQ((*first)[0]->nativeDisplay, nullptr);
+    EXPECT_EQ(Display::get_main().Get(), (*first)[0].Get());
+
+    Display::get_main()->Activate();
+    Display::get_main()->Activate(800, 600, 30);
+    EXPECT_EQ(gActivations, (std::vector<int32_t>{0, 0, 60, 800, 600, 30}));
+}
+
+TEST_F(ShellServices, TheEngineRebuildsTheDisplayListAndTellsSubscribersInOrder)
+{
+    int other1 = 0, other2 = 0;
+    Ref<System::Array<void*>> handles = System::Array<void*>::From({&shell.screen, &other1, &other2});
+    Display::RecreateDisplayList(handles);
+    Ref<System::Array<Ref<Display>>> list = Display::get_displays();
+    ASSERT_EQ(list->get_Length(), 3);
+    EXPECT_EQ((*list)[0]->nativeDisplay, &shell.screen);
+    EXPECT_EQ((*list)[2]->nativeDisplay, &other2);
+    EXPECT_EQ(Display::get_main().Get(), (*list)[0].Get());
+    EXPECT_EQ(Display::get_main()->get_systemWidth(), 1334);
+    EXPECT_EQ(Display::get_main()->get_renderingHeight(), 750);
+    EXPECT_EQ((*list)[1]->get_systemWidth(), 0);
+    Display::get_main()->SetRenderingResolution(640, 360);
+    EXPECT_EQ(shell.calls, std::vector<std::string>{"resolution 640x360"});
+    EXPECT_EQ(Display::get_main()->get_colorBuffer().m_BufferPtr, &shell.calls);
+
+    Display::RecreateDisplayList(handles);
+    EXPECT_NE(Display::get_displays().Get(), list.Get());
+    EXPECT_NE(Display::get_main().Get(), (*list)[0].Get()) << "objects of the previous list are not reused";
+
+    // An empty list: no displays, main stays, the index error is raised.
+    Ref<Display> keptMain = Display::get_main();
+    EXPECT_EQ(ScriptTestSupport::ExceptionText([] { Display::RecreateDisplayList(System::Array<void*>::New(0)); })
+                  .rfind("IndexOutOfRangeException", 0),
+              0u);
+    EXPECT_EQ(Display::get_displays()->get_Length(), 0);
+    EXPECT_EQ(Display::get_main().Get(), keptMain.Get());
+
+    std::vector<int> order;
+    Display::FireDisplaysUpdated(); // nobody listens
+    Ref<DisplaysUpdatedDelegate> a = DisplaysUpdatedDelegate::New([&order] { order.push_back(1); });
+    Ref<DisplaysUpdatedDelegate> b = DisplaysUpdatedDelegate::New([&order] { order.push_back(2); });
+    Display::add_onDisplaysUpdated(a);
+    Display::add_onDisplaysUpdated(b);
+    Display::FireDisplaysUpdated();
+    Display::remove_onDisplaysUpdated(a);
+    Display::FireDisplaysUpdated();
+    Display::remove_onDisplaysUpdated(b);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
 }
 
 TEST(ApplicationFolders, PersistentDataPathAndScreenshots)

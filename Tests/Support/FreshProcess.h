@@ -25,7 +25,9 @@ extern char** environ;
 namespace zorvo_test
 {
 // True where the body should run: the test's first run in this process, or inside the child.
-inline bool RunHereOrInFreshProcess()
+// With alwaysInChild, the body never runs in the test program's own process (for what the process
+// builds once and other tests of the program may already have built).
+inline bool RunHereOrInFreshProcess(bool alwaysInChild = false)
 {
     static const char* const kChildMark = "ZORVO_FRESH_PROCESS_CHILD=1";
     if (const char* mark = std::getenv("ZORVO_FRESH_PROCESS_CHILD"); mark != nullptr && std::string(mark) == "1")
@@ -33,7 +35,7 @@ inline bool RunHereOrInFreshProcess()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
     static std::set<std::string> ran;
-    if (ran.insert(name).second)
+    if (ran.insert(name).second && !alwaysInChild)
         return true;
 
     std::string filter = "--gtest_filter=" + name;
@@ -61,4 +63,8 @@ inline bool RunHereOrInFreshProcess()
 
 #define ZORVO_RUN_IN_FRESH_PROCESS()                  \
     if (!::zorvo_test::RunHereOrInFreshProcess())     \
+    return
+
+#define ZORVO_RUN_IN_CHILD_PROCESS()                  \
+    if (!::zorvo_test::RunHereOrInFreshProcess(true)) \
     return

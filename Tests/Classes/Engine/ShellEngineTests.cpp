@@ -13,7 +13,10 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/ScreenManagerIPhone.h"
+#include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/iOS/Screen.h"
+#include "ScriptingAPI/Bindings/DisplayBindings.h"
 #include "Classes/Zorvo/Preferences.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/UserDefaults.h"
@@ -280,6 +283,32 @@ TEST_F(ShellEngineTest, PauseAndResumeReachTheScriptsAtTheNextFrame)
         ShellTestClock() += 1.0 / 60.0;
         engine.RunFrame();
         CHILD_CHECK(gMessages.empty());
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, ScriptsGetTheNewDisplayListAtOnceAndTheUpdateAtTheNextFrame)
+{
+    auto child = [this] {
+        StartEngine(data);
+        ShellEngine& engine = GetShellEngine();
+        int updates = 0;
+        ZorvoEngine::Display::add_onDisplaysUpdated(ZorvoEngine::DisplaysUpdatedDelegate::New([&updates] { ++updates; }));
+        ios::Screen* external = ios::Screen::Connect({20, 10}, 1);
+        engine.UpdateDisplayList(&DisplayManager::Instance());
+        auto displays = ZorvoEngine::Display::get_displays();
+        CHILD_CHECK(displays->get_Length() == 2);
+        CHILD_CHECK((*displays)[0]->nativeDisplay == ios::Screen::MainScreen());
+        CHILD_CHECK((*displays)[1]->nativeDisplay == external);
+        CHILD_CHECK(ZorvoEngine::Display::get_main().Get() == (*displays)[0].Get());
+        CHILD_CHECK(updates == 0);
+        ShellTestClock() += 1.0 / 60.0;
+        engine.RunFrame();
+        CHILD_CHECK(updates == 1);
+        ShellTestClock() += 1.0 / 60.0;
+        engine.RunFrame();
+        CHILD_CHECK(updates == 1);
         std::exit(0);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/PerObjectLights.h"
 #include "Runtime/Lighting/ActiveLights.h"
@@ -488,14 +489,14 @@ TEST_F(LightRecords, LightmapSettingsAndObjectLightmaps)
     EXPECT_FALSE(on("LIGHTMAP_ON"));
 
     float decode[4];
-    Quillon::SetActiveColorSpace(0);
+    SetColorSpaceForTests(0);
     settings->GetRealtimeLightmapDecodeValues(decode);
     EXPECT_FLOAT_EQ(decode[0], 5.0f);
     EXPECT_FLOAT_EQ(decode[1], 0.45454547f);
-    Quillon::SetActiveColorSpace(1);
+    SetColorSpaceForTests(1);
     settings->GetRealtimeLightmapDecodeValues(decode);
     EXPECT_FLOAT_EQ(decode[1], 1.0f);
-    Quillon::SetActiveColorSpace(0);
+    SetColorSpaceForTests(0);
 
     SetManagerInSlot(kLightmapSettings, nullptr);
     DeleteObject(settings);

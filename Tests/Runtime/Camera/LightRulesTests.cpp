@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override { StartCameraTestEngine(); }
     void TearDown() override
     {
-        Quillon::SetActiveColorSpace(0);
+        SetColorSpaceForTests(0);
         for (Zorvo::GameObject* go : m_Objects)
             DestroyTestObject(*go);
         if (m_Settings != nullptr)
@@ -61,7 +62,7 @@ TEST_F(LightRules, FinalColourScalesByIntensityBeforeTheLinearConversion)
     EXPECT_FLOAT_EQ(c.g, 0.5f);
     EXPECT_FLOAT_EQ(c.b, 2.0f);
     EXPECT_FLOAT_EQ(c.a, 2.0f);
-    Quillon::SetActiveColorSpace(1);
+    SetColorSpaceForTests(1);
     c = light.GetFinalColor();
     EXPECT_NEAR(c.r, 1.0f, 1e-4f);
     EXPECT_NEAR(c.g, GammaToLinearSpace(0.5f), 1e-4f) << "not 2 x linear(0.25)";
@@ -110,9 +111,9 @@ TEST_F(LightRules, OlderStoredVersionsAreUpgradedWhenRead)
         StoredFields stored = StoreFields(data);
         stored.tree.Nodes()[0].m_Version = int16_t(c.version);
         Light& copy = NewLight(kLightSpot, ColorRGBAf(1, 1, 1, 1), 3.0f);
-        Quillon::SetActiveColorSpace(c.colorSpace);
+        SetColorSpaceForTests(c.colorSpace);
         ReadFieldsTolerant(copy, stored);
-        Quillon::SetActiveColorSpace(0);
+        SetColorSpaceForTests(0);
         EXPECT_NEAR(copy.GetIntensity(), c.intensity, 1e-5f);
         EXPECT_FLOAT_EQ(copy.GetCookieSize(), c.cookieSize);
         EXPECT_FLOAT_EQ(copy.GetSpotAngle(), 40.0f);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -168,6 +169,11 @@ TEST(GfxDeviceCreation, NoRenderingApiLeavesNoDevice)
     EXPECT_FALSE(IsGfxDeviceCreated());
     EXPECT_NE(GetTextureIdMap(), nullptr);
     EXPECT_EQ(GetGfxThreadingMode(), 0u);
+    // without a device a linear project renders in gamma space
+    ProjectColorSpaceQuery previous = GetProjectColorSpaceQuery();
+    SetProjectColorSpaceQuery([] { return 1; });
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    SetProjectColorSpaceQuery(previous);
     DestroyTextureIdMap();
 }
 

@@ -74,6 +74,63 @@ TEST(DefaultAllocator, HeaderStatisticsAndExactOwnership)
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
 
+// Freed system blocks of 64 KB to 16 MB are kept for the next request of their size class, up to
+// the cache's bound; they belong to nobody while cached and the whole cache can be given back.
+TEST(DefaultAllocator, LargeFreedBlocksAreReusedWithinTheCachesBound)
+{
+    DefaultAllocator allocator("CACHE_TEST");
+    char* a = (char*)allocator.Allocate(100000, 16);
+    ASSERT_NE(a, nullptr);
+    memset(a, 0x5A, 100000);
+    void* rawA = AlignedHeader::GetRaw(a);
+    allocator.Deallocate(a);
+    EXPECT_FALSE(allocator.Contains(a));
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    const size_t cached = allocator.GetCachedBytes();
+    EXPECT_GE(cached, 100000u);
+    EXPECT_EQ(allocator.GetReservedBytes(), cached);
+
+    // a slightly smaller request of the same class takes the same memory
+    char* b = (char*)allocator.Allocate(99000, 64);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(AlignedHeader::GetRaw(b), rawA);
+    EXPECT_EQ((uintptr_t)b % 64, 0u);
+    EXPECT_EQ(allocator.GetCachedBytes(), 0u);
+    EXPECT_TRUE(allocator.Contains(b));
+    EXPECT_EQ(allocator.GetPtrSize(b), 99000u);
+    memset(b, 1, 99000); // the whole payload is usable
+
+    // a much larger request does not take a small block
+    allocator.Deallocate(b);
+    char* c = (char*)allocator.Allocate(400000, 16);
+    EXPECT_NE(AlignedHeader::GetRaw(c), rawA);
+    EXPECT_GT(allocator.GetCachedBytes(), 0u);
+    memset(c, 2, 400000);
+
+    // small and huge blocks are never cached; the bound holds
+    char* small = (char*)allocator.Allocate(5000, 16);
+    char* huge = (char*)allocator.Allocate(size_t(20) << 20, 16);
+    ASSERT_TRUE(small && huge);
+    const size_t before = allocator.GetCachedBytes();
+    allocator.Deallocate(small);
+    allocator.Deallocate(huge);
+    EXPECT_EQ(allocator.GetCachedBytes(), before);
+
+    allocator.SetLargeBlockCacheLimit(200000);
+    EXPECT_EQ(allocator.GetCachedBytes(), before) << "what fits stays";
+    allocator.Deallocate(c);
+    EXPECT_EQ(allocator.GetCachedBytes(), before) << "over the bound: given back to the system";
+
+    allocator.ReleaseCachedMemory();
+    EXPECT_EQ(allocator.GetCachedBytes(), 0u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    allocator.SetLargeBlockCacheLimit(0);
+    char* d = (char*)allocator.Allocate(100000, 16);
+    allocator.Deallocate(d);
+    EXPECT_EQ(allocator.GetCachedBytes(), 0u) << "a bound of 0 turns the cache off";
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
 TEST(PointerRegistry, WindowsLeavesAndOverhead)
 {
     size_t overhead = 0;

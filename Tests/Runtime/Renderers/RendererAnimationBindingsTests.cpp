@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         StartRendererTestEngine();
-        Quillon::SetActiveColorSpace(0);
+        SetColorSpaceForTests(0);
         materialSlot = FindCustomAnimationBinding(ClassID_Renderer, kRendererMaterialReferenceBindingKind);
         materialProperty = FindCustomAnimationBinding(ClassID_Renderer, kRendererMaterialPropertyBindingKind);
         blendShape = FindCustomAnimationBinding(ClassID_SkinnedMeshRenderer, kBlendshapeBindingKind);
@@ -56,7 +57,7 @@ protected:
         for (Object* o : assets)
             DeleteObject(o);
         SetRealtimeEmissionUpdate(nullptr);
-        Quillon::SetActiveColorSpace(0);
+        SetColorSpaceForTests(-1);
     }
     Shader* MakeShader(const char* text)
     {
@@ -206,7 +207,7 @@ TEST_F(RendererAnimationBindingTest, PropertyCurvesWriteTheBlockAndReadBlockThen
     for (int space : {0, 1})
     {
         SCOPED_TRACE(space);
-        Quillon::SetActiveColorSpace(space);
+        SetColorSpaceForTests(space);
         BoundGenericCurve red = BindProperty(r, "material._Color.r");
         materialProperty->SetFloatValue(red, 0.5f);
         ASSERT_NE(r.GetPropertyBlock(), nullptr);
@@ -216,7 +217,7 @@ TEST_F(RendererAnimationBindingTest, PropertyCurvesWriteTheBlockAndReadBlockThen
         EXPECT_NEAR(stored[0], space == 1 ? 0.214041f : 0.5f, 1e-5f); // linear space stores linear values
         r.DestroyPropertyBlock();
     }
-    Quillon::SetActiveColorSpace(0);
+    SetColorSpaceForTests(0);
 
     BoundGenericCurve z = BindProperty(r, "material._MainTex_ST.z");
     BoundGenericCurve f = BindProperty(r, "material._Glossiness");

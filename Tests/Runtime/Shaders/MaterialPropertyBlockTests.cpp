@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -53,7 +54,7 @@ TEST(MaterialPropertyBlock, HashesValuesOnly)
 
 TEST(MaterialPropertyBlock, ColoursConvertInLinearSpace)
 {
-    Quillon::SetActiveColorSpace(1);
+    SetColorSpaceForTests(1);
     MaterialPropertyBlock block;
     int32_t c = PropertyNameToIndex("_BlockColor");
     const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -63,7 +64,7 @@ TEST(MaterialPropertyBlock, ColoursConvertInLinearSpace)
     float out[4];
     ASSERT_TRUE(block.GetColor(c, out));
     EXPECT_NEAR(out[0], 0.5f, 0.001f);
-    Quillon::SetActiveColorSpace(0);
+    SetColorSpaceForTests(0);
 }
 
 TEST(MaterialPropertyBlock, BorrowedArraysAreCheckedAndNeverGrown)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
@@ -42,7 +43,7 @@ protected:
         // The classes are registered by the environment of this test program (ShaderAssetTests).
         shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
         shader->SetScript(kShaderText);
-        SetActiveColorSpace(0);
+        SetColorSpaceForTests(0);
     }
     void TearDown() override
     {
@@ -50,7 +51,7 @@ protected:
             DeleteObject(m);
         DeleteObject(shader);
         Shader::ResetStatics();
-        SetActiveColorSpace(0);
+        SetColorSpaceForTests(-1);
     }
     Material* Make()
     {
@@ -110,7 +111,7 @@ TEST_F(MaterialTest, BuildsItsSheetFromShaderDefaultsAndSavedValues)
 
 TEST_F(MaterialTest, GammaColoursInLinearSpace)
 {
-    SetActiveColorSpace(1);
+    SetColorSpaceForTests(1);
     Material* m = Make();
     int32_t color = PropertyNameToIndex("_Color");
     const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
