@@ -456,3 +456,18 @@ TEST(LightProbeGroup, GroupsLinkAtTheFrontOnceAndUnlinkCleanly)
     EXPECT_EQ(head.next, &head);
     EXPECT_EQ(head.previous, &head);
 }
+
+TEST(LightProbeGroup, StoresOnlyItsBehaviourPart)
+{
+    LightProbeGroup group(kMemBaseObject);
+    int version = 0;
+    const std::vector<std::string> lines = TreeLines(group, version);
+    EXPECT_EQ(version, 1);
+    std::vector<std::string> topLevel;
+    for (const std::string& line : lines)
+        if (line.rfind("1 ", 0) == 0)
+            topLevel.push_back(line.substr(0, line.rfind(' ')));
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"1 m_GameObject PPtr<GameObject>", "1 m_Enabled UInt8"}));
+    EXPECT_TRUE(group.GetEnabled());
+    EXPECT_FALSE(group.GetNode().IsLinked());
+}
