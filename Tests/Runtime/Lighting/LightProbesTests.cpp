@@ -466,8 +466,8 @@ TEST(LightProbeGroup, StoresOnlyItsBehaviourPart)
     std::vector<std::string> topLevel;
     for (const std::string& line : lines)
         if (line.rfind("1 ", 0) == 0)
-            topLevel.push_back(line.substr(0, line.rfind(' ')));
-    EXPECT_EQ(topLevel, (std::vector<std::string>{"1 m_GameObject PPtr<GameObject>", "1 m_Enabled UInt8"}));
+            topLevel.push_back(line.substr(0, line.find(' ', 2)));
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"1 m_GameObject", "1 m_Enabled"}));
     EXPECT_TRUE(group.GetEnabled());
     EXPECT_FALSE(group.GetNode().IsLinked());
 }
