@@ -8,6 +8,7 @@
 #include "Game/Records/ModuleRecords.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
@@ -19,7 +20,17 @@ class BattleScene final : public Singleton<BattleScene>
     static inline uint8_t sceneMode = 0;
     BattleSwitches switches = BattleSwitches::Defaults();
     bool resultShown = false;
+    // Set while a battle runs, and while the battle manager is busy (the event scripts wait).
+    bool running = false;
+    bool busy = false;
+
+    bool IsRunning() const { return running; }
+    bool GetBusyFlag() const { return busy; }
 
     void ClearBusyFlag();
+    // A battle from data: the own formation row, the enemy formation rows (one per wave) and the
+    // formation places of the two units the player controls.
+    void StartLocalBattle(const BattleSwitches& switches, uint8_t playerSlot, uint8_t partnerSlot, uint16_t ownRowId,
+                          const std::vector<uint16_t>& enemyRowIds);
 };
 } // namespace Game

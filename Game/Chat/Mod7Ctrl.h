@@ -36,6 +36,19 @@ class Mod7Ctrl final : public Singleton<Mod7Ctrl>
     void OnInviteReply(uint8_t code);
     void ShowJoinDialog(uint32_t id);
     bool IsActive() const { return active; }
+    bool IsState1() const { return state == 1; }
+    // Member slots holding a member (a non-zero id).
+    int32_t CountMembers() const
+    {
+        int32_t n = 0;
+        for (const MemberRecord& m : members)
+            n += m.Value0 != 0;
+        return n;
+    }
+    MemberRecord GetMemberRecord(int32_t slot) const
+    {
+        return slot >= 0 && slot < static_cast<int32_t>(members.size()) ? members[static_cast<size_t>(slot)] : MemberRecord{};
+    }
     // 0 while the party is inactive, else the id of the member in slot 0.
     uint32_t GetFirstMemberId() const { return active ? static_cast<uint32_t>(members.at(0).Value0) : 0; }
     // A non-zero id replaces the stored one; sends (7,9) with the stored id.

@@ -76,6 +76,38 @@ bool Win13Ctrl::HasGeneralIn(const FormationRecord& formation, uint16_t rowId)
     return found;
 }
 
+bool Win13Ctrl::FindFormationRole(uint16_t roleId, int32_t formationIndex, RoleRecord& found)
+{
+    bool have = false;
+    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
+        if (have)
+            return;
+        const RoleRecord record = PlayerData::Instance()->GetRole(r);
+        if (record.roleId != 0 && record.roleId == roleId)
+        {
+            found = record;
+            have = true;
+        }
+    });
+    return have;
+}
+
+bool Win13Ctrl::HasFormationRole(uint16_t roleId, int32_t formationIndex)
+{
+    RoleRecord found{};
+    return FindFormationRole(roleId, formationIndex, found);
+}
+
+bool Win13Ctrl::HasFormationRowValue(uint16_t value, int32_t formationIndex)
+{
+    bool have = false;
+    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
+        const RoleRecord record = PlayerData::Instance()->GetRole(r);
+        have = have || (record.roleId != 0 && ConfigTables::GetRoleRow(record.roleId).characterId == value);
+    });
+    return have;
+}
+
 bool Win13Ctrl::HasGeneralInFormation(uint16_t rowId, int32_t formationIndex, int32_t)
 {
     return HasGeneralIn(GetFormation(formationIndex), rowId);

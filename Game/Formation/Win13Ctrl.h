@@ -14,6 +14,7 @@
 
 namespace Game
 {
+struct RoleRecord;
 struct ItemRecord;
 using EquipRecord = ItemRecord;
 
@@ -42,6 +43,11 @@ public:
     static int32_t CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
     static int32_t CountRoleKindIn(const FormationRecord& formation, uint8_t value);
     static int32_t CountCategoryIn(const FormationRecord& formation, uint8_t value);
+    // The first role of the formation with the role id (its record in found); false when none.
+    static bool FindFormationRole(uint16_t roleId, int32_t formationIndex, RoleRecord& found);
+    static bool HasFormationRole(uint16_t roleId, int32_t formationIndex);
+    // A role of the formation whose role row's base value equals the value.
+    static bool HasFormationRowValue(uint16_t value, int32_t formationIndex);
 
     // ---- Editor state and operations of window 13 ----
     uint8_t openDetailFlag = 0;

@@ -23,6 +23,12 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
     uint8_t resultBytes[3] = {};
 
     bool IsActive() const { return activeValue != 0; }
+    // A busy period of the activity (event scripts wait for its end).
+    bool busy = false;
+    bool IsBusy() const { return busy; }
+    // Seconds of server time since the activity's stored time.
+    double elapsedSeconds = 0;
+    double GetElapsed() const { return elapsedSeconds; }
     void SetActiveValue(uint32_t value);
     void SetStartTime(System::DateTime time);
     void SetEndTime(System::DateTime time);

@@ -17,5 +17,12 @@ class MainMenuView final : public Singleton<MainMenuView>
     static MainMenuView* Find();
     // The level texts (text 160383).
     void RefreshLevel();
+    // While the menu is locked the event scripts open no choice window and play no table tweens.
+    bool locked = false;
+    static bool IsLocked()
+    {
+        MainMenuView* view = Find();
+        return view && view->locked;
+    }
 };
 } // namespace Game

@@ -15,5 +15,8 @@ class Mod4Sub110Ctrl final : public Singleton<Mod4Sub110Ctrl>
 
     // Asks the flag cache for the flag ids 1 and 118 again.
     void QueryFlags();
+    // The count the main window shows.
+    int32_t count = 0;
+    int32_t GetCount() const { return count; }
 };
 } // namespace Game

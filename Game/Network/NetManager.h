@@ -373,6 +373,21 @@ public:
     static void OnMsg_4_153(NetMessage& m);
     static void OnMsg_4_154(NetMessage& m);
     static void OnMsg_4_167(NetMessage& m);
+    // Module 18: the event scripts (Game/Network/Replies/Module18Replies.cpp).
+    static void OnMsg_18_1(NetMessage& m);
+    static void OnMsg_18_2(NetMessage& m);
+    static void OnMsg_18_3(NetMessage& m);
+    static void OnMsg_18_11(NetMessage& m);
+    static void OnMsg_18_12(NetMessage& m);
+    static void OnMsg_18_21(NetMessage& m);
+    static void OnMsg_18_22(NetMessage& m);
+    static void OnMsg_18_24(NetMessage& m);
+    static void OnMsg_18_25(NetMessage& m);
+    static void OnMsg_18_26(NetMessage& m);
+    static void OnMsg_18_27(NetMessage& m);
+    static void OnMsg_18_28(NetMessage& m);
+    static void OnMsg_18_29(NetMessage& m);
+    static void OnMsg_18_254(NetMessage& m);
     // The handler of a pair whose handler is not built yet: logs the pair once and reads nothing.
     static void OnMsgNotBuilt(NetMessage& m);
 

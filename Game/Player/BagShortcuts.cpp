@@ -2,6 +2,7 @@
 
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Player/PlayerData.h"
 
 #include <utility>
 
@@ -165,6 +166,12 @@ uint8_t GetStackRoom(uint16_t itemId)
 {
     IInventory* inv = Inventory::Instance();
     return inv ? inv->GetStackRoom(itemId) : 255;
+}
+
+int32_t GetBagFreeSpace()
+{
+    const int32_t free = PlayerData::Instance()->GetBagCapacity() - GetBagRecordCount();
+    return free > 0 ? free : 0;
 }
 
 bool IsBagFull()

@@ -23,6 +23,8 @@ uint8_t GetStackRoom(uint16_t itemId);
 bool IsBagFull();
 bool IsBagFullFor(uint16_t itemId, int32_t count);
 bool HasItem(uint16_t itemId);
+// The bag's places (base and bought) less its records, at least 0.
+int32_t GetBagFreeSpace();
 
 // The first record of the list with that slot id, or the shared empty record.
 ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId);

@@ -454,6 +454,20 @@ class PlayerData final : public Singleton<PlayerData>
     // Kind 1 with at least three integers: a walk to (scene, x / 1000, z / 1000).
     void OnWalkEvent(int32_t kind, const std::vector<int32_t>& values);
     ZorvoEngine::Vector3 GetDestination() const { return Destination; }
+    // Where the player returns after a battle that an event script started (mode 4: the default
+    // return; 2: to the map and place below; 0-2 set by the scripts' return-point step).
+    struct ReturnPoint
+    {
+        uint8_t mode = 4;
+        uint16_t map = 0;
+        float x = 0;
+        float z = 0;
+        uint8_t kind = 0;
+        uint16_t value = 0;
+    };
+    ReturnPoint GetReturnPoint() const { return m_ReturnPoint; }
+    void SetReturnPoint(const ReturnPoint& point) { m_ReturnPoint = point; }
+    ReturnPoint m_ReturnPoint;
     bool WalkTo(uint16_t sceneId, uint8_t targetType, uint16_t targetId, std::function<void()> callback, bool remember,
                 uint32_t actorId, float x, float z, float range);
     bool WalkToTarget(const WalkTarget& target, std::function<void()> callback, bool remember);

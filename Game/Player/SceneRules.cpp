@@ -121,4 +121,9 @@ bool GameUtil::RoleRowMatches(const RoleRow& row, int32_t field, int32_t value)
     default: return true;
     }
 }
+uint8_t GameUtil::UnitTypeToObjectKind(int32_t unitType)
+{
+    static constexpr uint8_t kKinds[17] = {0, 1, 4, 12, 13, 5, 7, 8, 9, 6, 2, 3, 10, 11, 9, 14, 16};
+    return unitType >= 0 && unitType <= 16 ? kKinds[unitType] : 0;
+}
 } // namespace Game

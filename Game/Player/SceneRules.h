@@ -51,6 +51,8 @@ bool IsEnemyTarget(int32_t kind, const TargetActor& actor);
 void PlayAnimState(IAnimatorParams* animator, uint32_t state);
 void SetAnimToggle(IAnimatorParams* animator, int32_t value);
 int32_t UnitTypeToAnimState(int32_t unitType);
+// The object kind whose layer settings a unit type 0-16 uses; other types give kind 0.
+uint8_t UnitTypeToObjectKind(int32_t unitType);
 inline bool IsKind3Or4(int32_t kind) { return kind == 3 || kind == 4; }
 bool IsBattleActionKind3Or4(uint32_t actionId);
 // Field 1: the category byte, 2: value5 (the byte at 6), 3: the group byte (at 4); any other field

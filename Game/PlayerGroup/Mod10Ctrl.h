@@ -94,6 +94,8 @@ class Mod10Ctrl final : public Singleton<Mod10Ctrl>
     // Stores id and rank in the player state; the player's actor shows rank and name.
     void OnGroupChanged(uint16_t groupId, uint8_t rank, const System::Ref<System::String>& groupName);
     void SetMembers(const std::vector<GroupMember>& members);
+    // The status byte of a player's member record (0 until the group feature keeps its members).
+    uint8_t GetMemberStatus(uint32_t) const { return 0; }
     void ChangeMemberKind(uint32_t id, uint8_t kind);
     void AddMember(const GroupMember& member);
     void RemoveMember(uint8_t value, uint32_t id);

@@ -23,4 +23,5 @@ void HomeSceneManager::SetFlagList(int32_t count, const std::vector<bool>& flags
 {
     RecordCall("HomeSceneManager", "SetFlagList", count, flags);
 }
+void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
 } // namespace Game

@@ -20,6 +20,8 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t mapKind = 0;
     uint8_t blocked = 0;
     bool mapFlag18 = false;
+    // The scene is loaded and may run event scripts.
+    bool sceneReady = true;
 
     void SetMapName(const System::Ref<System::String>& name);
     // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
@@ -34,6 +36,13 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t IsBlocked() const { return blocked; }
     uint16_t GetSceneId() const { return sceneId; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
+    bool IsSceneReady() const { return sceneReady; }
+    // Leaves the scene an event script set up: the window-56 controller, windows 46 and 52, the
+    // battle and a player state are reset and (1,68) is sent.
+    void LeaveScriptScene();
+    // The scene's value slots 1-10 (value in the high 16 bits); 0 for other slots.
+    uint32_t slotEntries[10] = {};
+    uint32_t GetSlotEntry(int32_t slot) const { return slot >= 1 && slot <= 10 ? slotEntries[slot - 1] : 0; }
     bool IsMapKind2Or7() const { return mapKind == 2 || mapKind == 7; }
 };
 } // namespace Game

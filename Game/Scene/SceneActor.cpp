@@ -15,4 +15,11 @@ void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& 
 {
     RecordCall("SceneActor", "SetGroupPlate", rank, groupName);
 }
+void SceneActor::SetLayerKind(uint8_t objectKind) { RecordCall("SceneActor", "SetLayerKind", objectKind); }
+void SceneActor::SetFacing(float degrees) { RecordCall("SceneActor", "SetFacing", degrees); }
+void SceneActor::ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration)
+{
+    RecordCall("SceneActor", "ShowBubble", text, kind, duration);
+}
+void SceneActor::SetPosition(float px, float py, float pz) { RecordCall("SceneActor", "SetPosition", px, py, pz); }
 } // namespace Game

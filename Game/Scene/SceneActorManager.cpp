@@ -44,4 +44,5 @@ void SceneActorManager::MoveActorBy(uint32_t actorId, int32_t heading, int32_t k
 }
 SceneActor* SceneActorManager::GetPlayerActor() { return hasPlayerActor ? SceneActor::Instance() : nullptr; }
 SceneActor* SceneActorManager::GetActor(uint32_t) { return nullptr; }
+void SceneActorManager::SetOthersVisible(bool visible) { RecordCall("SceneActorManager", "SetOthersVisible", visible); }
 } // namespace Game

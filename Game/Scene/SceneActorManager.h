@@ -34,5 +34,7 @@ class SceneActorManager final : public Singleton<SceneActorManager>
     SceneActor* GetPlayerActor();
     // The actor of the id; null when it is not registered.
     SceneActor* GetActor(uint32_t actorId);
+    // Every actor but the player's own hidden (false) or shown again (true).
+    void SetOthersVisible(bool visible);
 };
 } // namespace Game

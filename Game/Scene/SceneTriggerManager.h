@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Game
@@ -17,6 +18,23 @@ struct TriggerEffectDesc;
 class SceneTriggerManager final : public Singleton<SceneTriggerManager>
 {
     ZORVO_CLASS(SceneTriggerManager, Singleton<SceneTriggerManager>)
+
+    // The trigger objects by id: whether the object is active and its state byte.
+    struct TriggerState
+    {
+        bool active = false;
+        uint8_t state = 0;
+    };
+    std::map<uint16_t, TriggerState> triggers;
+    // False when no trigger object has the id.
+    bool GetById(uint16_t id, TriggerState& found) const
+    {
+        const auto it = triggers.find(id);
+        if (it == triggers.end())
+            return false;
+        found = it->second;
+        return true;
+    }
 
     // The first id wins.
     void LoadObjects(const std::vector<SceneSpawnEntry>& entries);

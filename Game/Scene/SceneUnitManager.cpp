@@ -37,4 +37,31 @@ void SceneUnitManager::SetUnitLabel(uint16_t unitId, uint16_t value, uint8_t kin
 {
     RecordCall("SceneUnitManager", "SetUnitLabel", unitId, value, kind, text);
 }
+void SceneUnitManager::RefreshUnits() { RecordCall("SceneUnitManager", "RefreshUnits"); }
+void SceneUnitManager::ShowUnitText(uint16_t unitId, const System::Ref<System::String>& text, uint16_t duration)
+{
+    RecordCall("SceneUnitManager", "ShowUnitText", unitId, text, duration);
+}
+void SceneUnitManager::PlayUnitEffect(uint16_t unitId) { RecordCall("SceneUnitManager", "PlayUnitEffect", unitId); }
+void SceneUnitManager::ReleaseActorObject() { RecordCall("SceneUnitManager", "ReleaseActorObject"); }
+void SceneUnitManager::ActivateUnit(uint16_t unitId) { RecordCall("SceneUnitManager", "ActivateUnit", unitId); }
+void SceneUnitManager::DeactivateUnit(uint16_t unitId) { RecordCall("SceneUnitManager", "DeactivateUnit", unitId); }
+void SceneUnitManager::SetUnitFacing(uint16_t unitId, uint16_t degrees)
+{
+    RecordCall("SceneUnitManager", "SetUnitFacing", unitId, degrees);
+}
+void SceneUnitManager::SetUnitType(uint16_t unitId, uint8_t unitType)
+{
+    RecordCall("SceneUnitManager", "SetUnitType", unitId, unitType);
+}
+void SceneUnitManager::SetUnitPosition(uint16_t unitId, float x, float y, float z)
+{
+    RecordCall("SceneUnitManager", "SetUnitPosition", unitId, x, y, z);
+}
+void SceneUnitManager::ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration)
+{
+    RecordCall("SceneUnitManager", "ShowUnitBubble", unitId, text, duration);
+}
+void SceneUnitManager::HideAllUnits() { RecordCall("SceneUnitManager", "HideAllUnits"); }
+void SceneUnitManager::ShowAllUnits() { RecordCall("SceneUnitManager", "ShowAllUnits"); }
 } // namespace Game

@@ -6,6 +6,8 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace Game
@@ -16,6 +18,29 @@ class SceneActor;
 class SceneUnitManager final : public Singleton<SceneUnitManager>
 {
     ZORVO_CLASS(SceneUnitManager, Singleton<SceneUnitManager>)
+
+    // The registered units by id with their state bytes (2 and 4: not present).
+    std::map<uint16_t, uint8_t> unitStates;
+
+    bool HasUnit(uint16_t unitId) const { return unitStates.count(unitId) != 0; }
+    // The units' ground positions (x, z) by id.
+    std::map<uint16_t, std::pair<float, float>> unitPositions;
+    // False when the unit is not registered.
+    bool GetUnitPosition(uint16_t unitId, float& x, float& z) const
+    {
+        const auto it = unitPositions.find(unitId);
+        if (!HasUnit(unitId) || it == unitPositions.end())
+            return false;
+        x = it->second.first;
+        z = it->second.second;
+        return true;
+    }
+    // Registered and its state is neither 2 nor 4.
+    bool IsUnitPresent(uint16_t unitId) const
+    {
+        const auto it = unitStates.find(unitId);
+        return it != unitStates.end() && it->second != 2 && it->second != 4;
+    }
 
     void LoadUnits(const std::vector<SceneUnitRecord>& units);
     // Alias: AddUnitFromRecord.
@@ -31,5 +56,22 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void SetUnitValue(uint16_t unitId, uint32_t value);
     // Alias: StartUnitRoutine.
     void SetUnitLabel(uint16_t unitId, uint16_t value, uint8_t kind, const System::Ref<System::String>& text);
+    // The units of the scene are asked for again.
+    void RefreshUnits();
+    // The unit shows the text over its head for the duration.
+    void ShowUnitText(uint16_t unitId, const System::Ref<System::String>& text, uint16_t duration);
+    void PlayUnitEffect(uint16_t unitId);
+    void ReleaseActorObject();
+    // State 0 (shown) and state 4 (hidden); an id that is not registered changes nothing.
+    void ActivateUnit(uint16_t unitId);
+    void DeactivateUnit(uint16_t unitId);
+    // Degrees 0-360; other angles are ignored by the unit.
+    void SetUnitFacing(uint16_t unitId, uint16_t degrees);
+    // The layer settings of the object kind of a unit type 0-16.
+    void SetUnitType(uint16_t unitId, uint8_t unitType);
+    void SetUnitPosition(uint16_t unitId, float x, float y, float z);
+    void ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration);
+    void HideAllUnits();
+    void ShowAllUnits();
 };
 } // namespace Game

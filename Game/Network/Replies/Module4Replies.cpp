@@ -4,8 +4,8 @@
 #include "Game/Bag/Win132View.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win71View.h"
-#include "Game/Battle/BattleEffectSystem.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -972,7 +972,7 @@ void NetManager::OnMsg_4_151(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     if (result == 1)
         Logged("(4,151)", "result", result);
-    BattleEffectSystem::Instance()->ResetTimers();
+    EventScriptSystem::Instance()->ResetContext();
     UIManager::BackToMain();
 }
 } // namespace Game

@@ -1,7 +1,7 @@
 // Replies of module 8: chat messages, the voice state, server notices, the relations of window 105
 // and the record lists of window 104.
 
-#include "Game/Battle/BattleEffectSystem.h"
+#include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Win104Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
@@ -151,7 +151,7 @@ bool Replies::CanShowPopup()
     const uint8_t kind = mapId != 0 ? ConfigTables::GetMapRow(mapId).kind : 0;
     if (kind == 7)
         return true;
-    if (BattleEffectSystem::Instance()->busy || UIManager::IsShown(11))
+    if (EventScriptSystem::Instance()->IsScriptRunning() || UIManager::IsShown(11))
         return false;
     return mapId != 0 && kind != 2 && kind != 3 && kind != 5;
 }

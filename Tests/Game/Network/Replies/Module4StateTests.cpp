@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -456,8 +457,10 @@ TEST_F(Module4StateTest, TimedEffectSlots)
     // (4,151) returns to the main window for every result.
     for (uint8_t result : {1, 4})
     {
+        EventScriptSystem::Instance()->SetCode(kScriptWaiting);
         Deliver(4, 151, ByteWriter().U8(result));
-        EXPECT_EQ(TakeCalls(), Lines{"BattleEffectSystem.ResetTimers()"});
+        EXPECT_FALSE(EventScriptSystem::Instance()->IsScriptRunning()); // the loaded script is dropped
+        EXPECT_EQ(TakeCalls(), Lines{});
         EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), result == 1 ? 1 : 2);
     }
 }

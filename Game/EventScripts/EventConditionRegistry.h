@@ -1,0 +1,67 @@
+#pragma once
+// The condition registry: condition id -> handler, 600 slots, filled once at construction, and the
+// stage test over a stage's condition range. A handler answers whether its condition holds and may
+// set the context's run code (3: the server must decide, 255: unusable parameters).
+
+#include "Game/EventScripts/EventContext.h"
+
+#include <array>
+
+namespace Game
+{
+class EventConditionRegistry
+{
+public:
+    using Handler = bool (EventConditionRegistry::*)(ZorvoEngine::GameObject* target, EventContext& context,
+                                                     const ScriptParams& c);
+    static constexpr uint16_t kCapacity = 600;
+
+    EventConditionRegistry();
+
+    // The stage's conditions in order, stopping at the first that fails. Bounds of 255 and ids
+    // outside the table give code 255; an id without a handler gives code 3; malformed condition
+    // data (an index beyond the list, an empty or short array) gives code 255. False in each case.
+    bool CheckStage(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventStage& stage,
+                    EventContext& context);
+    bool HasHandler(int32_t id) const { return id >= 0 && id < kCapacity && m_Handlers[id] != nullptr; }
+    int32_t CountHandlers() const;
+    // Calls the handler of a single condition array (tests and the script tool).
+    bool Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c);
+
+    // Operators 1 >=, 2 =, 3 <=, 4 !=, 5 <, 6 >; any other never holds.
+    static bool Compare(int32_t op, int32_t actual, int32_t threshold);
+    // actual taken unsigned, threshold signed, compared as 64-bit integers.
+    static bool CompareU(int32_t op, uint32_t actual, int32_t threshold);
+    static bool CompareF(int32_t op, float actual, float threshold);
+
+    // ---- Handlers ----
+    bool CondAlways(ZorvoEngine::GameObject*, EventContext&, const ScriptParams&) { return true; }
+    bool CondServer(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams&);
+    bool CondDateTime(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondItemCount(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerFlags(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerFlagsB(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerTier(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondSceneUnits(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondFeatureOpen(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerProfile(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondMainRoleAttributes(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondEquippedItem(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondEquipSlot(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerInArea(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondRoleLevelStep(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondPlayerActorState(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondSceneTrigger(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondHomeSceneValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondMainRoleValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondElapsedTime(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondAmountAndCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondFormation(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+
+private:
+    void RegisterAll();
+    std::array<Handler, kCapacity> m_Handlers{};
+};
+} // namespace Game

@@ -1,0 +1,93 @@
+#pragma once
+// The step handler table: step index -> handler, 600 slots, filled once at construction, and the
+// execution of one step of the running script with its nesting guard. A handler reports through the
+// context: code 2 waits, 3 stops, 255 marks unusable parameters; report state 1 leaves the step to
+// the server.
+
+#include "Game/EventScripts/EventContext.h"
+
+#include <array>
+
+namespace Game
+{
+class EventScriptSystem;
+
+class EventStepHandlers
+{
+public:
+    using Handler = void (EventStepHandlers::*)(EventContext& context, const ScriptParams& s);
+    static constexpr int32_t kSlots = 600;
+    static constexpr uint16_t kMaxDepth = 20;
+
+    explicit EventStepHandlers(EventScriptSystem* owner);
+
+    // Runs step i of the context's script. At most kMaxDepth executions are active at once; a deeper
+    // one is skipped. An index without a handler leaves the step to the server (report state 1
+    // unless 4). Malformed step data (a missing list, an index beyond it, an empty or short array)
+    // sets code 255; the depth is restored in every case.
+    void Execute(EventContext& context, uint32_t i);
+    bool HasHandler(int32_t index) const { return index >= 0 && index < kSlots && m_Handlers[index] != nullptr; }
+    int32_t CountHandlers() const;
+    int32_t CountServerSteps() const;
+    std::array<int32_t, 16>& WindowArgs() { return m_WindowArgs; }
+    EventScriptSystem* Owner() const { return m_Owner; }
+
+    static bool IsSet(int32_t value) { return value != kScriptUnset; }
+    // True while a battle runs; otherwise marks the script for a report to the server.
+    static bool IsBattleRunning(EventContext& context);
+
+    // ---- Handlers ----
+    void StepBattleGuard(EventContext& context, const ScriptParams&) { IsBattleRunning(context); }
+    void StepServer(EventContext& context, const ScriptParams&) { IsBattleRunning(context); }
+    void StepGotoStage(EventContext& context, const ScriptParams& s);
+    void StepRunScript(EventContext& context, const ScriptParams& s);
+    void StepTextCheck(EventContext& context, const ScriptParams& s);
+    void StepPlaySound(EventContext& context, const ScriptParams& s);
+    void StepSetPlayerFlag(EventContext& context, const ScriptParams& s);
+    void StepWalkTo(EventContext& context, const ScriptParams& s);
+    void StepPlaceUnit(EventContext& context, const ScriptParams& s);
+    void StepHomeSceneAction(EventContext& context, const ScriptParams& s);
+    void StepSetWin56Value(EventContext& context, const ScriptParams& s);
+    void StepWin56Action(EventContext& context, const ScriptParams& s);
+    void StepOpenWindow65(EventContext& context, const ScriptParams& s);
+    void StepOpenWindow46(EventContext& context, const ScriptParams& s);
+    void StepChatMessage(EventContext& context, const ScriptParams& s);
+    void StepBattlePlayerUpdate(EventContext& context, const ScriptParams& s);
+    void StepOpenFeature(EventContext& context, const ScriptParams& s);
+    void StepPlayerData(EventContext& context, const ScriptParams& s);
+    void StepStartBattle(EventContext& context, const ScriptParams& s);
+    void StepMoveUnits(EventContext& context, const ScriptParams& s);
+    void StepSceneUnitAction(EventContext& context, const ScriptParams& s);
+    void StepPlayerActorAction(EventContext& context, const ScriptParams& s);
+    void StepTurnPlayer(EventContext& context, const ScriptParams& s);
+    void StepSpeechBubble(EventContext& context, const ScriptParams& s);
+    // Staged actions: each queues battle-action records on the script's action sequence.
+    void StepPlayActionNow(EventContext& context, const ScriptParams& s);
+    void StepPlaceUnits(EventContext& context, const ScriptParams& s);
+    void StepSetUnitLayers(EventContext& context, const ScriptParams& s);
+    void StepSetPlayerLayer(EventContext& context, const ScriptParams& s);
+    void StepPlayEffect(EventContext& context, const ScriptParams& s);
+    void StepUnitsWalk(EventContext& context, const ScriptParams& s);
+    void StepTurn(EventContext& context, const ScriptParams& s);
+    void StepShowSpeech(EventContext& context, const ScriptParams& s);
+    void StepWait(EventContext& context, const ScriptParams& s);
+    void StepCameraShake(EventContext& context, const ScriptParams& s);
+    void StepPlayerWalk(EventContext& context, const ScriptParams& s);
+    void StepPlayerMove(EventContext& context, const ScriptParams& s);
+    void StepScreenFade(EventContext& context, const ScriptParams& s);
+    void StepCameraMove(EventContext& context, const ScriptParams& s);
+    void StepCameraRotate(EventContext& context, const ScriptParams& s);
+    // Hands the staged actions to a cutscene: window 52's opening plays them, its closing goes on.
+    void StepStartCutscene(EventContext& context, const ScriptParams& s);
+    void StepProgressAction(EventContext& context, const ScriptParams& s);
+
+    // The indexes of the server steps, in ascending order.
+    static const std::array<int32_t, 44>& ServerStepIndexes();
+
+private:
+    void RegisterAll();
+    EventScriptSystem* m_Owner;
+    std::array<Handler, kSlots> m_Handlers{};
+    std::array<int32_t, 16> m_WindowArgs{};
+};
+} // namespace Game

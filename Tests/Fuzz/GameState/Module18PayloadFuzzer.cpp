@@ -1,0 +1,40 @@
+// The module-18 replies over any payload (the first byte picks the reply), with the runner in the
+// state the second byte gives.
+
+#include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Network/NetManager.h"
+#include "Platform/Managed/Exception.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Game;
+    if (size < 2)
+        return 0;
+    static bool ready = [] {
+        NetManager::RegisterHandlers();
+        return true;
+    }();
+    (void)ready;
+    static const uint8_t subs[] = {1, 2, 3, 11, 12, 21, 22, 23, 24, 25, 26, 27, 28, 29, 254};
+    EventScriptSystem* scripts = EventScriptSystem::Instance();
+    scripts->ResetContext();
+    scripts->SetCode(data[1] % 4);
+    scripts->SetState(data[1] / 4 % 7);
+    NetMessage m;
+    m.Main = 18;
+    m.Sub = subs[data[0] % sizeof(subs)];
+    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
+    if (size > 2)
+        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
+    m.Payload.Length = static_cast<int32_t>(size - 2);
+    try
+    {
+        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
+    }
+    catch (const System::ManagedException&)
+    {
+    }
+    return 0;
+}

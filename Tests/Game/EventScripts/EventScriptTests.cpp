@@ -1,0 +1,1528 @@
+// The script context, the condition registry with its stage test and operators, the step table and
+// its nesting guard, the conditions, the steps that need no window, and the runner's flows.
+
+#include "Game/Battle/BattleScene.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerManager.h"
+#include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/MainMenuModeCtrl.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Tween/Tween.h"
+#include "Tests/Support/GameScripts/ScriptRows.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+using namespace ScriptTest;
+using Lines = std::vector<std::string>;
+
+class ManualClock final : public GameClock::Source
+{
+public:
+    float now = 0;
+    float Time() override { return now; }
+    float RealTime() override { return now; }
+    float DeltaTime() override { return 0.02f; }
+};
+
+// Channel 7's values as the scripts raise them.
+class StateCodes final : public IEventListener<StateCode>
+{
+public:
+    std::vector<int32_t> values;
+    void OnEvent(const StateCode& code) override { values.push_back(static_cast<int32_t>(code)); }
+};
+
+class EventScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EventScriptSystem::Release();
+        ConfigTables::ResetForTests();
+        ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+        PlayerData::Release();
+        PlayerData::Hooks() = PlayerHooks{};
+        PlayerData::Tables() = PlayerTables{};
+        ReplySink::ResetSeams();
+        previousClock = GameClock::CurrentSource();
+        GameClock::SetSource(&clock);
+        EventHub::Instance()->AddStateCodeListener(&codes);
+    }
+    void TearDown() override
+    {
+        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, &codes);
+        EventScriptSystem::Release();
+        GameClock::SetSource(previousClock);
+        ReplySink::ResetSeams();
+        PlayerData::Release();
+        ConfigTables::ResetForTests();
+    }
+
+    EventScriptSystem* Scripts() { return EventScriptSystem::Instance(); }
+    EventContext& Context() { return Scripts()->Context(); }
+    // Loads a script row into the context without running it.
+    void LoadOnly(const Script& s)
+    {
+        Install({s});
+        ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(s.id), 2, 255, 0));
+    }
+    bool Condition(const Params& c)
+    {
+        return Scripts()->Conditions().Evaluate(nullptr, Context(), ScriptParams(c.data(), static_cast<int32_t>(c.size())));
+    }
+
+    ManualClock clock;
+    GameClock::Source* previousClock = nullptr;
+    StateCodes codes;
+};
+
+// ---- Tables ----
+
+TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
+{
+    EventConditionRegistry& conditions = Scripts()->Conditions();
+    std::vector<int32_t> ids;
+    for (int32_t id = -1; id <= 600; ++id)
+        if (conditions.HasHandler(id))
+            ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1,   101, 103, 104, 107, 108, 109, 110, 112, 114, 115, 116, 117, 120, 121,
+                                         122, 123, 124, 128, 129, 130, 135, 141, 159, 160, 161, 166, 167, 168, 169}));
+    EXPECT_EQ(conditions.CountHandlers(), static_cast<int32_t>(ids.size()));
+
+    EventStepHandlers& steps = Scripts()->Steps();
+    EXPECT_EQ(steps.CountServerSteps(), 44);
+    for (int32_t index : EventStepHandlers::ServerStepIndexes())
+        EXPECT_TRUE(steps.HasHandler(index)) << index;
+    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223, 224,
+                                         229, 263, 266, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
+                                         307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319};
+    for (int32_t index : others)
+        EXPECT_TRUE(steps.HasHandler(index)) << index;
+    EXPECT_EQ(steps.CountHandlers(), 44 + static_cast<int32_t>(others.size()));
+    for (int32_t index : {-1, 1, 2, 600})
+        EXPECT_FALSE(steps.HasHandler(index)) << index;
+}
+
+TEST_F(EventScriptTest, ComparisonOperators)
+{
+    struct Case
+    {
+        int32_t op;
+        int32_t actual;
+        int32_t threshold;
+        bool expected;
+    };
+    const Case cases[] = {
+        {1, 5, 5, true}, {1, 4, 5, false}, {2, 5, 5, true}, {2, 4, 5, false}, {3, 5, 5, true}, {3, 6, 5, false},
+        {4, 4, 5, true}, {4, 5, 5, false}, {5, 4, 5, true}, {5, 5, 5, false}, {6, 6, 5, true}, {6, 5, 5, false},
+        {0, 5, 5, false}, {7, 5, 5, false}, {-1, 1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(EventConditionRegistry::Compare(c.op, c.actual, c.threshold), c.expected) << c.op << " " << c.actual;
+        EXPECT_EQ(EventConditionRegistry::CompareF(c.op, static_cast<float>(c.actual), static_cast<float>(c.threshold)),
+                  c.expected);
+    }
+    // Unsigned actual values are not read as negative numbers.
+    EXPECT_FALSE(EventConditionRegistry::CompareU(2, 4294967295u, -1));
+    EXPECT_TRUE(EventConditionRegistry::CompareU(6, 4294967295u, -1));
+    EXPECT_TRUE(EventConditionRegistry::CompareU(1, 3000000000u, 2000000000));
+    EXPECT_FALSE(EventConditionRegistry::Compare(1, static_cast<int32_t>(3000000000u), 2000000000));
+}
+
+// ---- Stage test ----
+
+TEST_F(EventScriptTest, StageTestWalksItsRangeAndReportsBadData)
+{
+    // Conditions: 0 holds, 1 fails (flag 5 is clear), 2 is a short array, 3 has no handler,
+    // 4-6 lie outside the table.
+    Script s;
+    s.conditions = {P(1), P(114, {{1, 1}, {2, 1}, {6, 5}, {11, 1}}), Params{114, 1}, P(2), P(600), P(700), P(-1)};
+    LoadOnly(s);
+    EventConditionRegistry& r = Scripts()->Conditions();
+    const EventScriptRow& row = Context().row;
+    struct Case
+    {
+        Stage stage;
+        bool passed;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {{3, 2, 0, 0, 0, 0}, true, 1},    // no conditions: passes without testing any
+        {{255, 0, 0, 0, 0, 0}, false, 255},
+        {{0, 255, 0, 0, 0, 0}, false, 255},
+        {{0, 0, 0, 0, 0, 0}, true, 1},
+        {{0, 2, 0, 0, 0, 0}, false, 1},   // stops at the first failure: the short array is not read
+        {{2, 2, 0, 0, 0, 0}, false, 255}, // a short array is broken data, not an exception
+        {{3, 3, 0, 0, 0, 0}, false, 3},   // an empty slot: the server decides
+        {{4, 4, 0, 0, 0, 0}, false, 255},
+        {{5, 5, 0, 0, 0, 0}, false, 255},
+        {{6, 6, 0, 0, 0, 0}, false, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EventStage stage{c.stage[0], c.stage[1], c.stage[2], c.stage[3], c.stage[4], c.stage[5]};
+        const bool passed = r.CheckStage(nullptr, row, stage, Context());
+        EXPECT_EQ(passed, c.passed) << int(c.stage[0]) << "-" << int(c.stage[1]);
+        EXPECT_EQ(Context().code, c.code) << int(c.stage[0]) << "-" << int(c.stage[1]);
+    }
+    // A range past the end of the list is broken data.
+    Context().code = kScriptRunning;
+    EventStage beyond{7, 8, 0, 0, 0, 0};
+    EXPECT_FALSE(r.CheckStage(nullptr, row, beyond, Context()));
+    EXPECT_EQ(Context().code, 255);
+}
+
+// ---- Context ----
+
+TEST_F(EventScriptTest, ContextLoadsOnceAndQueuesSteps)
+{
+    EventContext& c = Context();
+    EXPECT_EQ(c.NextStep(), 255);
+    c.EnqueueStep(4);
+    c.EnqueueStep(2);
+    EXPECT_EQ(c.NextStep(), 4);
+    EXPECT_EQ(c.NextStep(), 2);
+    EXPECT_EQ(c.NextStep(), 255);
+
+    Script s;
+    s.id = 7;
+    s.kind = 2;
+    Install({s});
+    const EventScriptRow row = ConfigTables::GetEffectSequenceRow(7);
+    EventScriptRequest request{};
+    request.Reset();
+    request.Value = 7;
+    request.Marker = 0;
+    clock.now = 12;
+    ASSERT_TRUE(c.LoadRequest(nullptr, row, request));
+    EXPECT_EQ(c.state, 4); // kind 0: reported with (18,3)
+    EXPECT_EQ(c.code, 1);
+    EXPECT_EQ(c.startTime, 12.0f);
+    EXPECT_FALSE(c.Load(nullptr, row, 2, 255, 0)); // refused while loaded
+    EXPECT_FALSE(c.LoadRequest(nullptr, row, request));
+
+    c.Reset();
+    PlayerData::Instance()->SetCurrentMapId(31);
+    ASSERT_TRUE(c.Load(nullptr, row, 3, 2, 44));
+    EXPECT_EQ(c.state, 0);
+    EXPECT_EQ(c.request.Kind, 3);
+    EXPECT_EQ(c.request.Value, 7);
+    EXPECT_EQ(c.request.Marker, 2);
+    EXPECT_EQ(c.request.SceneId, 31);
+    EXPECT_EQ(c.request.Value12, 44);
+}
+
+TEST_F(EventScriptTest, BusyDiagnosticAtMostEveryThreeSeconds)
+{
+    EventContext& c = Context();
+    EXPECT_FALSE(c.IsBusy());
+    c.code = kScriptRunning;
+    c.startTime = 10;
+    clock.now = 12.9f;
+    EXPECT_FALSE(c.ReportBusy());
+    clock.now = 13;
+    EXPECT_TRUE(c.ReportBusy());
+    EXPECT_EQ(c.startTime, 13.0f);
+    clock.now = 15;
+    EXPECT_FALSE(c.ReportBusy());
+    EXPECT_TRUE(c.IsBusy());
+}
+
+// ---- Step execution ----
+
+TEST_F(EventScriptTest, StepExecutionAnnouncesOnceAndLeavesUnknownStepsToTheServer)
+{
+    // Steps: 0 goes to stage 1 (unset: nothing), 1 a server step, 2 another, 3-5 unknown indexes.
+    Script s;
+    s.steps = {P(3), P(4), P(202), P(600), P(-1), P(1)};
+    LoadOnly(s);
+    EventStepHandlers& steps = Scripts()->Steps();
+    EventContext& c = Context();
+
+    steps.Execute(c, 0);
+    EXPECT_FALSE(c.announced); // step 3 never announces
+    EXPECT_TRUE(codes.values.empty());
+    for (uint32_t i : {3u, 4u, 5u})
+    {
+        c.state = 0;
+        steps.Execute(c, i);
+        EXPECT_EQ(c.state, 1) << i;
+        EXPECT_FALSE(c.announced) << i;
+    }
+    c.state = 4;
+    steps.Execute(c, 3);
+    EXPECT_EQ(c.state, 4); // a kind-0 script keeps its state
+
+    c.state = 0;
+    steps.Execute(c, 1);
+    steps.Execute(c, 2);
+    EXPECT_TRUE(c.announced);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{8})); // once, before the first handler ran
+    EXPECT_EQ(c.state, 1); // server steps outside a battle: reported
+    EXPECT_EQ(c.depth, 0);
+
+    // Inside a battle a server step changes nothing.
+    c.state = 0;
+    BattleScene::Instance()->running = true;
+    steps.Execute(c, 1);
+    EXPECT_EQ(c.state, 0);
+}
+
+TEST_F(EventScriptTest, MalformedStepDataEndsTheScriptAsBroken)
+{
+    Script s;
+    s.steps = {Params{}, Params{299, 5}};
+    LoadOnly(s);
+    EventStepHandlers& steps = Scripts()->Steps();
+    for (uint32_t i : {0u, 1u, 2u, 40u})
+    {
+        Context().code = kScriptRunning;
+        steps.Execute(Context(), i);
+        EXPECT_EQ(Context().code, kScriptBroken) << i;
+        EXPECT_EQ(Context().depth, 0) << i;
+    }
+}
+
+TEST_F(EventScriptTest, NestingIsCutAtTwentyExecutions)
+{
+    // Stage 0 runs step 0, which goes to stage 0 again (every level nests one execution deeper),
+    // and step 1, which sets a flag; the flag's event tells the depth at which step 1 ran.
+    struct DepthProbe final : IEventListener<PlayerFlag>
+    {
+        EventContext* context = nullptr;
+        int32_t deepest = 0;
+        int32_t runs = 0;
+        void OnEvent(const PlayerFlag&) override
+        {
+            deepest = std::max<int32_t>(deepest, context->depth);
+            ++runs;
+        }
+    } probe;
+    probe.context = &Context();
+    EventHub::Instance()->AddPlayerFlagListener(&probe);
+    Script s;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(3, {{1, 0}}), P(299, {{1, 7}, {2, 1}})};
+    Install({s});
+    Scripts()->StartScript(nullptr, 1, 2, 255, 0);
+    RemoveHubListener<PlayerFlag>(&EventHub::RemovePlayerFlagListener, &probe);
+    EXPECT_EQ(probe.deepest, 20); // 19 nested stage moves and the flag step itself
+    EXPECT_GT(probe.runs, 0);
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(7));
+    EXPECT_EQ(Context().depth, 0);
+    EXPECT_FALSE(Scripts()->IsScriptRunning()); // ended with report state 0
+}
+
+// ---- Conditions ----
+
+TEST_F(EventScriptTest, FlagConditions)
+{
+    PlayerData* player = PlayerData::Instance();
+    player->SetFlag(3);
+    player->SetFlagB(1, 9);
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        // 114: mode 3 (any) with none matching, a match on the third, two listed and none matching.
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {8, 4}, {9, 5}, {10, 6}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {8, 3}, {9, 5}, {10, 6}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}}), true, 1},
+        {P(114, {{1, 1}, {2, 3}, {6, 1}, {7, 2}, {11, 1}, {12, 1}}), false, 1},
+        // mode 1 (every), mode 2 (none): the first matching flag makes mode 2 false.
+        {P(114, {{1, 1}, {2, 1}, {6, 3}, {7, 4}, {11, 1}, {12, 0}}), true, 1},
+        {P(114, {{1, 1}, {2, 2}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 2}, {6, 4}, {11, 1}}), true, 1},
+        // bad target, mode or empty list: false, the code untouched.
+        {P(114, {{1, 2}, {2, 1}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 4}, {6, 3}, {11, 1}}), false, 1},
+        {P(114, {{1, 1}, {2, 1}}), false, 1},
+        // 116: the same walk on the second set; a bad target stops, a bad mode or list is broken.
+        {P(116, {{1, 1}, {2, 1}, {6, 9}, {11, 1}}), true, 1},
+        {P(116, {{1, 1}, {2, 1}, {6, 0}, {11, 0}}), true, 1}, // flag 0 is never set
+        {P(116, {{1, 1}, {2, 3}, {6, 8}, {7, 9}, {11, 1}, {12, 1}}), true, 1},
+        {P(116, {{1, 1}, {2, 2}, {6, 8}, {7, 9}, {11, 1}, {12, 1}}), false, 1},
+        {P(116, {{1, 2}, {2, 1}, {6, 9}, {11, 1}}), false, 3},
+        {P(116, {{1, 1}, {2, 5}, {6, 9}, {11, 1}}), false, 255},
+        {P(116, {{1, 1}, {2, 1}}), false, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[0] << " mode " << c.c[2] << " first " << c.c[6];
+        EXPECT_EQ(Context().code, c.code) << c.c[0] << " mode " << c.c[2] << " first " << c.c[6];
+    }
+}
+
+TEST_F(EventScriptTest, SceneUnitCondition)
+{
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    units->unitStates = {{10, 0}, {11, 4}, {12, 2}};
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {P(122, {{1, 1}, {11, 10}, {21, 1}}), true, 1},
+        {P(122, {{1, 1}, {11, 11}, {21, 1}}), false, 1},          // state 4: absent
+        {P(122, {{1, 1}, {11, 99}, {12, 12}, {21, 2}, {22, 2}}), true, 1}, // unregistered and state 2: absent
+        {P(122, {{1, 3}, {11, 11}, {12, 10}, {21, 1}, {22, 1}}), true, 1},
+        {P(122, {{1, 2}, {11, 11}, {12, 10}, {21, 1}, {22, 1}}), false, 1},
+        {P(122, {{1, 4}, {11, 10}, {21, 1}}), false, 255},
+        {P(122, {{1, 1}, {11, 10}}), false, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[1] << " " << c.c[11];
+        EXPECT_EQ(Context().code, c.code) << c.c[1] << " " << c.c[11];
+    }
+}
+
+TEST_F(EventScriptTest, CounterTierAndServerConditions)
+{
+    PlayerData* player = PlayerData::Instance();
+    player->SetCounterValue(20, 5, true);
+    player->SetCounterValue(21, 9, true);
+    PlayerProfile profile = player->GetProfile();
+    profile.Tier.Tier = 4;
+    player->SetProfile(profile);
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {7, 21}, {11, 5}, {12, 9}}), true, 1},
+        {P(115, {{1, 1}, {2, 6}, {6, 20}, {11, 5}}), false, 1},
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {7, 21}, {11, 5}}), false, 1}, // an unset threshold fails
+        {P(115, {{1, 1}, {2, 1}, {6, 20}, {11, 5}}), true, 1},           // an unset id ends the list
+        {P(115, {{1, 1}, {2, 7}, {6, 20}, {11, 5}}), false, 1},
+        {P(115, {{1, 1}, {2, 0x10002}, {6, 99}, {11, 0}}), true, 1},     // op from its low 16 bits; absent = 0
+        {P(117, {{2, 2}, {3, 4}}), true, 1},
+        {P(117, {{2, 6}, {3, 4}}), false, 1},
+        {P(117, {{2, 2}, {3, 16}}), false, 255},
+        {P(117, {{2, 0}, {3, 4}}), false, 255},
+        {P(1), true, 1},
+        {P(159), true, 1},
+        {P(160), false, 3},
+        {P(169), false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected) << c.c[0] << " op " << c.c[2];
+        EXPECT_EQ(Context().code, c.code) << c.c[0] << " op " << c.c[2];
+    }
+}
+
+TEST_F(EventScriptTest, DateTimeCondition)
+{
+    // Sunday 2026-12-20, 17:45.
+    ConfigTables::SetServerTime(System::DateTime::New(2026, 12, 20, 17, 45).ToOADate());
+    struct Case
+    {
+        Params c;
+        bool expected;
+    };
+    const Case cases[] = {
+        {P(101, {{6, 7}}), true},
+        {P(101, {{6, 1}}), false},
+        {P(101, {{6, 0}}), true}, // 0 skips the weekday
+        {P(101, {{7, 2}}), true},
+        {P(101, {{7, 1}}), false},
+        {P(101, {{14, 9}, {19, 17}}), true},
+        {P(101, {{14, 9}, {19, 17}, {20, 30}}), false},
+        {P(101, {{11, 2026}, {12, 12}, {13, 20}, {16, 2026}, {17, 12}, {18, 20}}), true},
+        {P(101, {{11, 2027}}), false},
+    };
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        EXPECT_EQ(Condition(c.c), c.expected);
+        EXPECT_EQ(Context().code, 1);
+    }
+    // An array of 15 elements is broken data.
+    Params shortArray(15, kScriptUnset);
+    shortArray[0] = 101;
+    EXPECT_FALSE(Condition(shortArray));
+    EXPECT_EQ(Context().code, 255);
+}
+
+// ---- Runner ----
+
+// Script n of kind k sets flag n when it runs.
+Script FlagScript(int32_t id, uint8_t kind)
+{
+    Script s;
+    s.id = id;
+    s.kind = kind;
+    s.stages = {Steps(0, 0)};
+    s.steps = {P(299, {{1, id}, {2, 1}})};
+    return s;
+}
+
+TEST_F(EventScriptTest, StartChecksKindsBattlesLocksAndTheSceneInOrder)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 3), FlagScript(13, 4)});
+    PlayerData* player = PlayerData::Instance();
+    auto ran = [&](int32_t id) {
+        const bool set = player->HasFlag(id);
+        player->ClearFlag(id);
+        return set;
+    };
+    EventScriptSystem* scripts = Scripts();
+
+    scripts->StartScript(nullptr, 11, 2, 3, 0); // kind 3 asked, the row is kind 2
+    EXPECT_FALSE(ran(11));
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_TRUE(ran(11));
+    scripts->StartScript(nullptr, 11, 2, 0, 0);
+    EXPECT_TRUE(ran(11));
+    scripts->StartScript(nullptr, 99, 2, 0, 0); // no such row: nothing
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // During a battle only kinds 3 and 4 start from triggers and features.
+    BattleScene::Instance()->running = true;
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    scripts->StartScript(nullptr, 12, 2, 255, 0);
+    scripts->StartScript(nullptr, 13, 2, 255, 0);
+    EXPECT_FALSE(ran(11));
+    EXPECT_TRUE(ran(12));
+    EXPECT_TRUE(ran(13));
+    BattleScene::Instance()->running = false;
+
+    // Locked ids are refused until unlocked.
+    scripts->LockScript(11);
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_FALSE(ran(11));
+    scripts->UnlockScript(11);
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_TRUE(ran(11));
+
+    // The battle manager's busy flag, a scene that is not ready and a busy module-19 period.
+    for (int32_t blocker = 0; blocker < 3; ++blocker)
+    {
+        BattleScene::Instance()->busy = blocker == 0;
+        HomeSceneManager::Instance()->sceneReady = blocker != 1;
+        Mod19Sub1Ctrl::Instance()->busy = blocker == 2;
+        EXPECT_FALSE(scripts->CanRunScripts());
+        scripts->StartScript(nullptr, 11, 2, 255, 0);
+        EXPECT_FALSE(ran(11)) << blocker;
+    }
+}
+
+TEST_F(EventScriptTest, QueuedRequestsAcceptOnlyKindZeroAsAnyAndHeedBattlesWithFlag1996)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 3)});
+    PlayerData* player = PlayerData::Instance();
+    EventScriptSystem* scripts = Scripts();
+    EventScriptRequest request{};
+    request.Reset();
+    request.Value = 11;
+    request.Marker = 255;
+    scripts->StartRequest(nullptr, request); // 255 is not "any" for a queued request
+    EXPECT_FALSE(player->HasFlag(11));
+    request.Marker = 2;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(11));
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{8, 8})); // loaded, then the first step announced
+    player->ClearFlag(11);
+
+    // A running battle stops kind-2 requests only while flag 1996 is set.
+    BattleScene::Instance()->running = true;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(11));
+    player->ClearFlag(11);
+    player->SetFlag(1996);
+    scripts->StartRequest(nullptr, request);
+    EXPECT_FALSE(player->HasFlag(11));
+    request.Value = 12;
+    request.Marker = 3;
+    scripts->StartRequest(nullptr, request);
+    EXPECT_TRUE(player->HasFlag(12));
+}
+
+TEST_F(EventScriptTest, ABusyRunnerRefusesStartsWithoutRememberingThem)
+{
+    Install({FlagScript(11, 2), FlagScript(12, 2)});
+    EventScriptSystem* scripts = Scripts();
+    Context().code = kScriptWaiting;
+    scripts->StartScript(nullptr, 11, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(11));
+    Context().Reset();
+    scripts->StartScript(nullptr, 12, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(11));
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(12));
+}
+
+TEST_F(EventScriptTest, StageBranchesAndEmptyRanges)
+{
+    // Stage 0: flag 5 set? pass -> steps 0-1, fail -> step 2. Stage 1: no steps at all.
+    Script s;
+    s.id = 20;
+    s.stages = {Stage{0, 0, 0, 1, 2, 2}, Stage{1, 0, 255, 3, 4, 2}};
+    s.conditions = {P(114, {{1, 1}, {2, 1}, {6, 5}, {11, 1}})};
+    s.steps = {P(299, {{1, 30}, {2, 1}}), P(299, {{1, 31}, {2, 1}}), P(299, {{1, 32}, {2, 1}})};
+    Install({s});
+    PlayerData* player = PlayerData::Instance();
+    Scripts()->StartScript(nullptr, 20, 2, 255, 0);
+    EXPECT_FALSE(player->HasFlag(30));
+    EXPECT_TRUE(player->HasFlag(32));
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    player->SetFlag(5);
+    Scripts()->StartScript(nullptr, 20, 2, 255, 0);
+    EXPECT_TRUE(player->HasFlag(30));
+    EXPECT_TRUE(player->HasFlag(31));
+
+    // A stage whose chosen range queues nothing ends the script at once with state 0.
+    Context().Reset();
+    ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(20), 2, 255, 0));
+    Context().stageIndex = 1;
+    Scripts()->EvaluateStage(Context());
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+
+    // A branch value other than 0 or 1 neither queues nor runs anything.
+    ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(20), 2, 255, 0));
+    Scripts()->TakeBranch(2, Context());
+    EXPECT_TRUE(Context().pendingSteps.empty());
+    EXPECT_TRUE(Scripts()->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, WaitsResumesAndCancels)
+{
+    Script s;
+    s.id = 21;
+    s.stages = {Steps(0, 1), Steps(2, 2)};
+    s.steps = {P(299, {{1, 40}, {2, 1}}), P(299, {{1, 41}, {2, 1}}), P(299, {{1, 42}, {2, 1}})};
+    Install({s});
+    EventScriptSystem* scripts = Scripts();
+    EventContext& c = Context();
+    PlayerData* player = PlayerData::Instance();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.EnqueueStep(1);
+
+    // Resume acts only on a waiting script.
+    scripts->Resume();
+    EXPECT_FALSE(player->HasFlag(41));
+
+    // A window the script waits for: closing it without an answer runs the queued steps and,
+    // with report state 0, turns the script into an abort.
+    c.code = kScriptWaiting;
+    c.awaitedWindow = 46;
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{12, WindowAction::Closed, nullptr});
+    EXPECT_FALSE(player->HasFlag(41)); // another window
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Opened, nullptr});
+    EXPECT_FALSE(player->HasFlag(41)); // opening it keeps the script waiting
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
+    EXPECT_TRUE(player->HasFlag(41));
+    EXPECT_EQ(c.awaitedWindow, -1);
+    EXPECT_FALSE(scripts->IsScriptRunning()); // the abort report freed the runner
+
+    // An answer resumes at its stage when the window closes.
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.awaitedWindow = 46;
+    scripts->AnswerChoice(3, 1);
+    EXPECT_EQ(c.code, kScriptWaiting);
+    EXPECT_EQ(c.choice, 3);
+    EXPECT_EQ(c.state, 1);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
+    EXPECT_TRUE(player->HasFlag(42));
+
+    // An answer without a next stage drops the script.
+    c.Reset();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    scripts->AnswerChoice(1, -1);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // Cancelling raises 9 only for a script that had announced itself.
+    codes.values.clear();
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    scripts->StartNextRequest(); // nothing queued: cancel
+    EXPECT_TRUE(codes.values.empty());
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    c.announced = true;
+    scripts->StartNextRequest();
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{9}));
+    EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // Notification 6 resets the runner.
+    ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
+    EventHub::Instance()->DispatchStateCode(6);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, RunScriptStepStopsAndChainsTheQueuedScript)
+{
+    Script first;
+    first.id = 30;
+    first.stages = {Steps(0, 1)};
+    first.steps = {P(5, {{1, 31}}), P(299, {{1, 50}, {2, 1}})};
+    Script second = FlagScript(31, 6);
+    Install({first, second});
+    Scripts()->StartScript(nullptr, 30, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(50)); // the first script stopped at its step 0
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(31));  // the queued one ran as a kind-0 request
+    EXPECT_EQ(Scripts()->QueuedRequests(), 0u);
+
+    // Broken parameters (no id) end the script as broken data.
+    first.id = 32;
+    first.steps = {P(5), P(299, {{1, 51}, {2, 1}})};
+    Install({first});
+    Scripts()->StartScript(nullptr, 32, 2, 255, 0);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(51));
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+}
+
+TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
+{
+    Script s;
+    s.steps = {P(299, {{1, 7520}, {2, 1}}), P(299, {{1, 7520}, {2, 0}}), P(299, {{1, 7521}, {2, 1}}),
+               P(299, {{1, 0}, {2, 1}}),    P(299, {{1, 5}, {2, 2}}),    P(273, {{1, 1050}}),
+               P(273),                      P(215, {{1, 900}}),          P(215, {{1, 901}}),
+               P(224, {{2, 1}, {6, 70}, {11, 1999}, {16, -2500}, {7, 71}, {12, 5}, {17, 5}}),
+               P(224)};
+    LoadOnly(s);
+    ConfigTables::GetTextTable()->Add(900, System::String::New("hello"));
+    SceneUnitManager::Instance()->unitStates = {{70, 0}};
+    EventStepHandlers& steps = Scripts()->Steps();
+    struct Case
+    {
+        uint32_t index;
+        int32_t code;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {2, 255}, {3, 255}, {4, 255}, {5, 1}, {6, 255}, {7, 1}, {8, 255}, {9, 1}, {10, 255}};
+    for (const Case& c : cases)
+    {
+        Context().code = kScriptRunning;
+        steps.Execute(Context(), c.index);
+        EXPECT_EQ(Context().code, c.code) << c.index;
+        if (c.index == 0)
+            EXPECT_TRUE(PlayerData::Instance()->HasFlag(7520));
+        if (c.index == 1)
+            EXPECT_FALSE(PlayerData::Instance()->HasFlag(7520));
+    }
+    // Positions divide as integers; unregistered units are passed over.
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"), Lines{"SceneUnitManager.PlaceUnit(70, 1, -2)"});
+    EXPECT_EQ(ReplySink::LinesOf("SoundMgr"), Lines{"SoundMgr.PlaySound(1050, 0, 1)"});
+}
+
+// A player with an own role (id 300, level 30, step 2, options (7, 40) and (8, 5)), a second copy
+// of role 301 at levels 10 and 20, equipment in slots 1 and 2 of the own role, role 301 (level 20)
+// in the current formation.
+class PlayerConditionTest : public EventScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        EventScriptTest::SetUp();
+        auto roles = System::Array<RoleRow>::New(2);
+        roles->Data()[0].id = 300;
+        roles->Data()[0].type = 6; // class byte
+        roles->Data()[0].baseAttrs = PrimaryAttrs{11, 12, 14, 13, 15};
+        roles->Data()[1].id = 301;
+        roles->Data()[1].characterId = 77;
+        ConfigTables::BuildRoleTable(roles);
+        auto steps = System::Array<StepRow>::New(1);
+        steps->Data()[0].id = 2;
+        steps->Data()[0].tier = 3;
+        ConfigTables::BuildStepTable(steps);
+        auto items = System::Array<ItemRow>::New(1);
+        items->Data()[0].id = 900;
+        items->Data()[0].quality = 3; // grade
+        items->Data()[0].value6 = 40; // level
+        ConfigTables::BuildItemTable(items);
+
+        PlayerData* player = PlayerData::Instance();
+        RoleRecord own = player->GetRole(0);
+        own.roleId = 300;
+        own.level = 30;
+        own.step = 2;
+        own.skills = System::Array<RoleSkill>::New(5);
+        own.skills->Data()[0] = RoleSkill{7, 40};
+        own.skills->Data()[1] = RoleSkill{8, 5};
+        player->SetRole(0, own, false);
+        RoleRecord low{};
+        low.roleId = 301;
+        low.level = 10;
+        player->SetRole(1, low, false);
+        RoleRecord high{};
+        high.roleId = 301;
+        high.level = 20;
+        player->SetRole(2, high, false);
+        RoleDetailRecord detail = player->GetRoleDetail(0);
+        detail.equipSlots = System::Array<uint16_t>::New(10);
+        for (int32_t i = 0; i < 10; ++i)
+            detail.equipSlots->Data()[i] = 65535;
+        detail.equipSlots->Data()[1] = 4; // entry 1: bag record 4
+        player->SetRoleDetail(0, detail);
+        EquipRecord equip = player->GetEquipRecord(4);
+        equip.itemId = 900;
+        equip.bonus = 6; // upgrade level
+        player->SetEquipRecord(4, equip);
+        auto slots = System::Array<FormationSlot>::New(6);
+        for (int32_t i = 0; i < 6; ++i)
+            slots->Data()[i] = FormationSlot{Win13Ctrl::kNoPlace, 0};
+        slots->Data()[0] = FormationSlot{2, 4};
+        player->SetFormation(player->GetCurrentFormationIndex(), -1, slots);
+        PlayerProfile profile = player->GetProfile();
+        profile.PlayerId = 1001;
+        profile.Gender = 1;
+        profile.Category = 2;
+        profile.Side = 2;
+        profile.Currency1 = 3000000000u;
+        profile.GroupId = 0;
+        player->SetProfile(profile);
+    }
+
+    struct Case
+    {
+        Params c;
+        bool expected;
+        int32_t code;
+    };
+    void Check(const std::vector<Case>& cases)
+    {
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            Context().code = kScriptRunning;
+            EXPECT_EQ(Condition(cases[i].c), cases[i].expected) << "case " << i << " (condition " << cases[i].c[0] << ")";
+            EXPECT_EQ(Context().code, cases[i].code) << "case " << i << " (condition " << cases[i].c[0] << ")";
+        }
+    }
+};
+
+TEST_F(PlayerConditionTest, ProfileAndOwnRole)
+{
+    Check({
+        {P(103, {{1, 1}, {2, 1}, {3, 1}, {6, 6}, {7, 2}}), true, 1},
+        {P(103, {{1, 1}, {2, 1}, {3, 0}}), false, 1},
+        {P(103, {{1, 1}, {2, 2}, {3, 0}, {6, 5}, {7, 3}}), true, 1},
+        {P(103, {{1, 1}, {2, 3}, {3, 0}, {6, 1}, {7, 9}}), true, 1},     // mode 3: nothing compared
+        {P(103, {{1, 1}, {2, 1}, {6, 6}}), true, 1},                     // gender unset = any, category unset
+        {P(103, {{1, 2}, {2, 1}}), true, 3},
+        {P(103, {{1, 1}, {2, 4}}), false, 1},
+        {P(107, {{1, 1}, {2, 1}, {6, 7}, {7, 8}, {11, 40}, {12, 5}}), true, 1},
+        {P(107, {{1, 1}, {2, 6}, {6, 7}, {11, 40}}), false, 1},
+        {P(107, {{1, 1}, {2, 2}, {6, 99}, {11, 1}}), true, 1},          // a key the list lacks passes
+        {P(107, {{1, 2}}), true, 3},
+        {P(117, {{2, 3}, {3, 1}}), true, 1},
+        {P(135, {{1, 1}, {2, 2}, {6, 300}, {7, 30}, {8, 0}, {9, 0}, {10, 11}, {11, 12}, {12, 13}, {13, 14}, {14, 15}}), true, 1},
+        {P(135, {{1, 1}, {2, 2}, {6, 300}, {7, 31}}), false, 1},
+        {P(135, {{1, 1}, {2, 7}, {6, 300}}), false, 1},
+        {P(135, {{1, 1}, {2, 8}, {6, 300}}), false, 255},
+        {P(135, {{1, 3}, {2, 2}, {6, 300}}), false, 3},
+    });
+}
+
+TEST_F(PlayerConditionTest, RolesLevelsAndSteps)
+{
+    Check({
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 30}, {6, 2}, {7, 1}, {8, 99}}), true, 1}, // step test off
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 30}, {6, 1}, {7, 2}, {8, 3}}), true, 1},
+        {P(120, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 31}}), false, 1},
+        {P(120, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 10}, {11, 301}}), true, 1},
+        {P(120, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 15}, {11, 301}}), false, 1}, // one copy below
+        {P(120, {{1, 1}, {2, 1}, {3, 2}, {11, 302}}), false, 1},                  // not owned
+        {P(120, {{1, 1}, {2, 2}, {3, 1}, {4, 1}, {5, 15}, {11, 301}}), true, 1},  // the formation's copy
+        {P(120, {{1, 1}, {2, 2}, {3, 1}, {11, 300}}), false, 1},                  // not in the formation
+        {P(120, {{1, 1}, {2, 1}, {3, 1}}), true, 255},
+        {P(120, {{1, 2}}), true, 3},
+        {P(120, {{1, 1}, {3, 4}}), true, 255},
+        {P(167, {{1, 77}}), true, 1},
+        {P(167, {{1, 78}}), false, 1},
+        {P(167, {{2, 301}}), true, 1},
+        {P(167, {{2, 300}}), false, 1},
+        {P(167), false, 255},
+    });
+}
+
+TEST_F(PlayerConditionTest, Equipment)
+{
+    Check({
+        // Position 11 + j flags entry j + 1: position 11 the worn record, position 12 an empty entry.
+        {P(109, {{1, 1}, {2, 2}, {3, 3}, {6, 2}, {7, 6}, {8, 2}, {9, 40}, {11, 1}, {12, 1}}), true, 1},
+        {P(109, {{1, 1}, {2, 2}, {3, 4}, {6, 7}, {7, 0}, {8, 7}, {9, 0}, {11, 1}}), false, 1},  // grade
+        {P(109, {{1, 1}, {2, 7}, {3, 0}, {6, 1}, {7, 7}, {8, 7}, {9, 0}, {11, 1}}), false, 1},  // upgrade
+        {P(109, {{1, 1}, {2, 7}, {3, 0}, {6, 7}, {7, 0}, {8, 6}, {9, 40}, {11, 1}}), false, 1}, // level
+        {P(109, {{1, 1}, {2, 2}, {3, 4}, {6, 7}, {7, 0}, {8, 7}, {9, 0}, {11, 0}, {12, 1}}), true, 1},
+        {P(109, {{1, 1}, {2, 1}, {3, 4}, {6, 1}, {7, 19}, {8, 1}, {9, 254}, {11, 0}}), true, 1}, // no slot flagged
+        {P(109, {{1, 1}, {2, 1}, {3, 5}, {6, 1}, {7, 0}, {8, 1}, {9, 0}, {11, 0}}), false, 255},
+        {P(109, {{1, 2}}), false, 3},
+        {P(109, {{1, 4}}), false, 255},
+        {P(110, {{1, 1}, {2, 2}, {4, 1}}), true, 1},
+        {P(110, {{1, 1}, {2, 1}, {3, 0}, {4, 2}}), true, 1},
+        {P(110, {{1, 1}, {2, 2}, {3, 4}}), false, 1},
+        {P(110, {{1, 1}, {2, 2}, {4, 3}}), false, 255},
+        {P(110, {{1, 1}, {2, 11}}), false, 255},
+        {P(110, {{1, 0}}), false, 3},
+    });
+}
+
+TEST_F(PlayerConditionTest, PlayerValueList)
+{
+    Mod4Sub110Ctrl::Instance()->count = 4;
+    Mod7Ctrl* party = Mod7Ctrl::Instance();
+    Check({
+        {P(104, {{1, 1}, {2, 1}, {3, 1}, {4, 4}, {5, 2}, {6, 2000000000}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 2}, {4, -1294967296}}), false, 1}, // 3000000000 is not negative
+        {P(104, {{1, 1}, {2, 2}, {3, 6}, {4, 2}}), true, 1},            // not in a group
+        {P(104, {{1, 1}, {2, 2}, {3, 6}, {4, 1}}), false, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 2}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 1}}), false, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 0}, {5, 3}, {6, 5}}), true, 1}, // 0 skips; 3 has no test
+        {P(104, {{1, 1}, {2, 2}, {3, 12}, {4, 3}}), false, 255},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 0}, {5, 2}, {6, 999999}}), true, 1}, // decides alone
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 7}}), false, 255},
+        {P(104, {{1, 1}, {2, 2}, {3, 8}, {4, 1}}), false, 1},           // party not active
+        {P(104, {{1, 1}, {2, 2}, {3, 15}, {4, 0}}), false, 1},          // not in a group
+        {P(104, {{1, 1}}), false, 1},
+        {P(104, {{1, 2}}), true, 3},
+    });
+    party->active = true;
+    party->members[0].Value0 = static_cast<int32_t>(PlayerData::Instance()->GetPlayerId());
+    party->members[1].Value0 = 55;
+    Check({
+        {P(104, {{1, 1}, {2, 2}, {3, 8}, {4, 1}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 2}}), true, 1},
+        {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 0}}), false, 1},
+    });
+}
+
+TEST_F(PlayerConditionTest, PlaceAndWorld)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    SceneActor* actor = SceneActor::Instance();
+    actor->x = 5;
+    actor->z = -2;
+    SceneTriggerManager::Instance()->triggers = {{40, {true, 1}}, {41, {false, 0}}};
+    HomeSceneManager::Instance()->slotEntries[2] = 7u << 16; // slot 3 holds 7
+    Mod19Sub1Ctrl::Instance()->elapsedSeconds = 60;
+    Check({
+        {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), true, 1}, // on the maximum x: inside
+        {P(112, {{1, 1}, {2, 2}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},
+        {P(112, {{1, 1}, {2, 1}, {7, 6}, {8, -2}, {9, 9}, {10, 0}}), false, 1},
+        {P(112, {{1, 1}, {2, 9}, {7, 6}, {8, -2}, {9, 9}, {10, 0}}), true, 1},
+        {P(112, {{1, 2}}), true, 3},
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), false, 1}, // no state entry of kind 2
+        {P(128, {{1, 1}, {7, 1}}), false, 255},
+        {P(128, {{1, 2}, {6, 3}, {7, 1}}), false, 3},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 1}}), true, 1},
+        {P(129, {{1, 1}, {6, 0}, {7, 41}, {8, 1}}), false, 1},
+        {P(129, {{1, 2}, {6, 0}, {7, 40}}), false, 1},                // no tests: a = true, sense 2
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {9, 2}}), true, 1},         // state 1 = position 9 - 1
+        {P(129, {{1, 2}, {6, 0}, {7, 99}, {9, 1}}), true, 1},         // missing trigger, sense 2
+        {P(129, {{1, 1}, {6, 0}, {7, 99}, {9, 1}}), false, 1},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 2}, {9, 2}}), true, 1}, // both: the state test decides
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {8, 3}}), false, 255},
+        {P(129, {{1, 1}, {6, 0}, {7, 40}, {9, 3}}), false, 255},
+        {P(129, {{1, 3}, {6, 0}, {7, 40}}), false, 255},
+        {P(129, {{1, 1}, {7, 40}}), false, 255},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}}), true, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 6}, {16, 7}}), false, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}, {21, 1}, {26, 3}, {27, 8}}), false, 1},
+        {P(130, {{1, 1}, {6, 3}, {11, 2}, {16, 7}, {21, 1}, {26, 3}, {27, 7}}), true, 1},
+        {P(130, {{1, 2}}), false, 3},
+        {P(130, {{1, 1}, {6, 11}, {11, 2}, {16, 7}}), false, 255},
+        {P(141, {{1, 1}, {2, 59}}), true, 1},
+        {P(141, {{1, 1}, {2, 60}}), false, 1}, // exactly the threshold
+        {P(141, {{1, 2}, {2, 61}}), true, 1},
+        {P(141, {{1, 3}, {2, 61}}), false, 255},
+        {P(141, {{1, 1}, {2, 65536}}), false, 255},
+    });
+    actor->states[2] = 3;
+    Check({
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), true, 1},
+        {P(128, {{1, 1}, {6, 3}, {7, 2}}), false, 1},
+        {P(128, {{1, 1}, {6, 9}, {7, 3}}), true, 1},
+    });
+    // Without a player actor both actor conditions are false.
+    SceneActorManager::Instance()->hasPlayerActor = false;
+    Check({
+        {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},
+        {P(128, {{1, 1}, {6, 3}, {7, 1}}), false, 1},
+    });
+}
+
+TEST_F(PlayerConditionTest, ItemAmountsAndCounters)
+{
+    PlayerData::Instance()->SetCounterValue(20, 5, true);
+    PlayerData::Instance()->SetCounterValue(21, 9, true);
+    Check({
+        {P(166, {{1, 1}, {7, 20}, {8, 5}, {9, 21}}), true, 1},
+        {P(166, {{1, 1}, {7, 20}, {8, 6}, {9, 21}}), false, 1},
+        {P(166, {{1, 1}, {2, 900}, {3, 2}, {4, 901}}), true, 1}, // no bag: both 0
+        {P(166, {{1, 1}, {7, 20}, {8, 6}}), true, 1},
+        {P(166, {{1, 2}}), true, 3},
+        {P(166), true, 255},
+        {P(108, {{1, 1}, {2, 900}, {6, 2}, {7, 0}, {3, 901}}), true, 1},  // the entry without a count is skipped
+        {P(108, {{1, 1}, {2, 900}, {6, 7}, {7, 0}}), false, 1},          // operator 7 never passes
+        {P(108, {{1, 1}, {2, 900}, {6, 8}, {7, 0}}), false, 255},
+        {P(108, {{1, 1}, {2, 900}}), false, 255},
+        {P(108, {{1, 3}, {2, 900}, {6, 2}, {7, 0}}), false, 3},
+    });
+}
+
+// ---- Window, message, return-point and battle steps ----
+
+class StepTest : public EventScriptTest
+{
+protected:
+    // Runs one step array on a loaded script; answers the run code.
+    int32_t Run(const Params& step)
+    {
+        // The store keeps the first row of an id: every run stores a script of its own.
+        Script s;
+        s.id = ++m_NextId;
+        s.steps = {step};
+        Install({s});
+        Context().Reset();
+        EXPECT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(s.id), 2, 255, 0));
+        Scripts()->Steps().Execute(Context(), 0);
+        return Context().code;
+    }
+    RecordingGameUi ui;
+
+private:
+    int32_t m_NextId = 1000;
+};
+
+TEST_F(StepTest, WindowSixtyFiveFadeAndWindowFiftySix)
+{
+    struct FadeProbe final : IEventListener<Window65Record>
+    {
+        std::vector<Window65Record> fades;
+        void OnEvent(const Window65Record& r) override { fades.push_back(r); }
+    } probe;
+    EventHub::Instance()->AddWindow65RecordListener(&probe);
+    EXPECT_EQ(Run(P(200, {{1, 500}, {3, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 255}, {12, 254}, {13, 253}, {14, 252}})), 1);
+    EXPECT_EQ(Run(P(200, {{6, 0}, {7, 0}, {8, 0}, {9, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}})), 1);
+    EXPECT_EQ(Run(P(200, {{3, 7}, {6, 0}, {7, 0}, {8, 0}, {9, 256}, {11, 0}, {12, 0}, {13, 0}, {14, 0}})), 255);
+    EXPECT_EQ(Run(Params{200, 1, 1, 1, 1}), 255); // fewer than fifteen elements
+    RemoveHubListener<Window65Record>(&EventHub::RemoveWindow65RecordListener, &probe);
+    ASSERT_EQ(probe.fades.size(), 2u);
+    EXPECT_EQ(probe.fades[0].duration, 0.5f);
+    EXPECT_EQ(probe.fades[0].closeWhenDone, 0);
+    EXPECT_EQ(probe.fades[0].from.r, 1);
+    EXPECT_EQ(probe.fades[0].from.a, 4);
+    EXPECT_EQ(probe.fades[0].to.g, 254);
+    EXPECT_EQ(probe.fades[1].duration, 1.0f);
+    EXPECT_EQ(probe.fades[1].closeWhenDone, 1); // unset: true
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 65), 2);
+
+    EXPECT_EQ(Run(P(199, {{1, 5}})), 1);
+    EXPECT_EQ(Win56Ctrl::Instance()->selectedId, 5);
+    for (int32_t bad : {0, -1, 65536, kScriptUnset})
+        EXPECT_EQ(Run(P(199, {{1, bad}})), 255) << bad;
+    EXPECT_EQ(Run(P(298)), 1);
+    EXPECT_EQ(Win56Ctrl::Instance()->selectedId, 65535);
+}
+
+TEST_F(StepTest, ChoiceWindowWaitsOrLeavesTheChoiceToTheServer)
+{
+    const Params choice = P(201, {{3, 2}, {4, 3}});
+    EXPECT_EQ(Run(choice), kScriptWaiting);
+    EXPECT_EQ(Context().awaitedWindow, 46);
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().params, choice); // the window reads the whole step
+
+    ui.events.clear();
+    EXPECT_EQ(Run(P(201, {{2, 1}})), 1);
+    EXPECT_EQ(Context().awaitedWindow, 46);
+    EXPECT_EQ(Context().state, 1);
+    EXPECT_TRUE(ui.events.empty());
+
+    BattleScene::Instance()->running = true;
+    EXPECT_EQ(Run(choice), 1);
+    EXPECT_EQ(Context().awaitedWindow, -1);
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(StepTest, ChatAndSystemMessages)
+{
+    ConfigTables::GetTextTable()->Add(800, System::String::New("news"));
+    EXPECT_EQ(Run(P(205, {{1, 2}})), 1); // not 3: nothing shown
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 8}, {6, 800}})), 1);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 2}, {6, 800}})), 1);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 0}, {6, 800}})), 255);
+    EXPECT_EQ(Run(P(205, {{1, 3}, {3, 8}, {6, 801}})), 255); // no text
+    EXPECT_EQ(Run(P(205)), 255);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].type, 8);
+    EXPECT_EQ(ui.messages[0].text, "news");
+    const Lines chat = ReplySink::LinesOf("ChatCtrl", "AddMessage");
+    ASSERT_EQ(chat.size(), 1u);
+    EXPECT_EQ(chat[0].rfind("ChatCtrl.AddMessage(2, ", 0), 0u) << chat[0]; // channel 2
+    EXPECT_NE(chat[0].find("\"news\""), std::string::npos) << chat[0];
+}
+
+TEST_F(StepTest, ReturnPointAfterBattle)
+{
+    struct CodeProbe final : IEventListener<BattleCode>
+    {
+        int32_t raised = 0;
+        void OnEvent(const BattleCode& code) override { raised += static_cast<int32_t>(code); }
+    } probe;
+    EventHub::Instance()->AddBattleCodeListener(&probe);
+    PlayerData* player = PlayerData::Instance();
+    EXPECT_EQ(Run(P(263, {{3, 1}, {6, 12}, {7, 2}, {8, 33}, {9, 2999}, {10, -1500}})), 1);
+    PlayerData::ReturnPoint point = player->GetReturnPoint();
+    EXPECT_EQ(point.mode, 1);
+    EXPECT_EQ(point.map, 12);
+    EXPECT_EQ(point.x, 2.0f);
+    EXPECT_EQ(point.z, -1.0f);
+    EXPECT_EQ(point.kind, 2);
+    EXPECT_EQ(point.value, 33);
+    EXPECT_EQ(Context().state, 1); // left to the server outside a battle
+    EXPECT_EQ(probe.raised, 1);
+
+    // An incomplete place is refused before the point is touched.
+    EXPECT_EQ(Run(P(263, {{6, 12}, {7, 3}, {8, 33}, {9, 1000}, {10, 1000}})), 255);
+    EXPECT_EQ(player->GetReturnPoint().map, 12);
+    EXPECT_EQ(probe.raised, 1);
+    // Without a value the point returns to its default.
+    EXPECT_EQ(Run(P(263, {{3, 5}})), 1);
+    EXPECT_EQ(player->GetReturnPoint().mode, 4);
+    EXPECT_EQ(player->GetReturnPoint().map, 0);
+    EXPECT_EQ(probe.raised, 2);
+    RemoveHubListener<BattleCode>(&EventHub::RemoveBattleCodeListener, &probe);
+}
+
+TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
+{
+    // Switches 1-8, places 2 and 3, own rows 40 (gender 0) / 41, two enemy rows, a return place.
+    const Params battle = P(297, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 0x108}, {11, 2}, {12, 2}, {13, 3},
+                                  {14, 40}, {15, 41}, {16, 501}, {17, 502}, {21, 9}, {22, 1}, {23, 7}, {24, 1500}, {25, 2500}});
+    Script s;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(4), battle};
+    Install({s});
+    Scripts()->StartScript(nullptr, 1, 2, 255, 0);
+    // The server step set state 1, the battle step state 0: the script ended without a report
+    // and the battle started.
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    EXPECT_EQ(ReplySink::LinesOf("BattleScene", "StartLocalBattle"),
+              Lines{"BattleScene.StartLocalBattle({255, 1, 2, 3, 4, 5, 6, 7, 8, 0}, 1, 2, 40, [501, 502])"});
+    EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+    const PlayerData::ReturnPoint point = PlayerData::Instance()->GetReturnPoint();
+    EXPECT_EQ(point.mode, 2);
+    EXPECT_EQ(point.map, 9);
+    EXPECT_EQ(point.x, 1.0f);
+    EXPECT_EQ(point.z, 2.0f);
+    EXPECT_EQ(point.value, 7);
+
+    // A script that ends in another state keeps the battle pending.
+    ReplySink::Clear();
+    s.id = 2;
+    s.steps = {battle, P(4)};
+    Install({s});
+    Scripts()->StartScript(nullptr, 2, 2, 255, 0);
+    EXPECT_TRUE(Scripts()->GetDeferredBattle().pending);
+    EXPECT_TRUE(ReplySink::LinesOf("BattleScene").empty());
+
+    // Bad parameters: broken data, nothing stored or reset.
+    PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{5, 1, 0, 0, 0, 0});
+    Params noEnemies = battle;
+    noEnemies[17] = kScriptUnset;
+    Params badKind = battle;
+    badKind[22] = 3;
+    Params badPlace = battle;
+    badPlace[12] = 10;
+    for (const Params& bad : {noEnemies, badKind, badPlace, P(297)})
+    {
+        EXPECT_EQ(Run(bad), 255);
+        EXPECT_EQ(PlayerData::Instance()->GetReturnPoint().mode, 5);
+    }
+    // No enemy rows: nothing is stored, so no battle follows.
+    Params none = battle;
+    none[11] = 0;
+    Scripts()->ResetContext();
+    EventScriptSystem::Release();
+    EXPECT_EQ(Run(none), 1);
+    EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+}
+
+TEST_F(StepTest, PlayerDataAndFeatures)
+{
+    EXPECT_EQ(Run(P(296, {{1, 0}})), 1);
+    for (const Params& bad : {P(296, {{1, 1}, {2, 300}, {3, 1}, {4, 6}, {5, 1}}), P(296, {{1, 1}, {2, 300}, {3, 1}, {4, 1}, {5, 10}}),
+                              P(296, {{1, 1}, {3, 1}, {4, 1}, {5, 1}}), P(296, {{1, 2}}), P(296)})
+        EXPECT_EQ(Run(bad), 255);
+
+    Params feature = P(272, {{1, 77}, {5, 1}, {20, 16}});
+    EXPECT_EQ(Run(feature), 1);
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 77);
+    std::vector<int32_t> args(16, kScriptUnset);
+    args[0] = 1;
+    args[15] = 16;
+    EXPECT_EQ(ui.events.back().params, args);
+    EXPECT_EQ(Run(P(272)), 255);
+    ui.events.clear();
+    EXPECT_EQ(Run(P(272, {{1, 77}, {2, 3}})), 1); // another feature: nothing
+    EXPECT_TRUE(ui.events.empty());
+
+    EXPECT_EQ(Run(P(100)), 1);
+    EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.LeaveScriptScene()"});
+}
+
+TEST_F(StepTest, SceneUnitAndActorSteps)
+{
+    SceneUnitManager::Instance()->unitStates = {{70, 0}, {71, 0}};
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    ConfigTables::GetTextTable()->Add(810, System::String::New("hi"));
+    // Move: slot 0 only (slot 1's mode is unset); positions as floats (place divides as integers);
+    // facing as integer degrees. Then an unregistered unit is passed over and slot 1 goes on.
+    EXPECT_EQ(Run(P(218, {{1, 1}, {6, 70}, {7, 71}, {11, 1250}, {16, 0}, {21, 90500}})), 1);
+    EXPECT_EQ(Run(P(218, {{1, 2}, {2, 1}, {6, 99}, {7, 71}, {11, 5}, {16, 5}})), 1);
+    EXPECT_EQ(Run(P(218, {{1, 3}})), 255);
+    EXPECT_EQ(Run(P(219, {{1, 70}, {2, 71}, {6, 3}, {7, 17}})), 1);
+    EXPECT_EQ(Run(P(219, {{1, 70}})), 255);
+    EXPECT_EQ(Run(P(220, {{2, 3}})), 1);
+    EXPECT_EQ(Run(P(220, {{2, -1}})), 1); // a negative type: kind 0
+    EXPECT_EQ(Run(P(220, {{2, 16}})), 255);
+    EXPECT_EQ(Run(P(229, {{1, 1}, {2, 8}})), 1);
+    EXPECT_EQ(Run(P(229, {{1, 2}, {2, 8}})), 3);
+    EXPECT_EQ(Run(P(229, {{1, 1}, {2, 9}})), 255);
+    EXPECT_EQ(Run(P(229)), 255);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 810}, {3, 3000}})), 1);
+    EXPECT_EQ(Run(P(292, {{1, 2}, {2, 810}, {3, 30000}, {6, 70}, {8, 71}})), 1);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 810}, {3, 30001}})), 255);
+    EXPECT_EQ(Run(P(292, {{1, 1}, {2, 811}, {3, 1}})), 255);
+    EXPECT_EQ(Run(P(223, {{2, 1}, {6, 5}, {11, 1500}})), 1);
+    EXPECT_EQ(Run(P(223, {{2, 3}, {6, 5}})), 255);
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"),
+              (Lines{"SceneUnitManager.SetUnitPosition(70, 1.25, 0, 0)", "SceneUnitManager.ActivateUnit(70)",
+                     "SceneUnitManager.SetUnitFacing(70, 90)", "SceneUnitManager.ActivateUnit(71)",
+                     "SceneUnitManager.SetUnitType(70, 3)",
+                     "SceneUnitManager.ShowUnitBubble(70, \"hi\", 30000)", "SceneUnitManager.ShowUnitBubble(71, \"hi\", 30000)"}));
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
+              (Lines{"SceneActor.SetLayerKind(12)", "SceneActor.SetLayerKind(0)", "SceneActor.SetFacing(315)",
+                     "SceneActor.ShowBubble(\"hi\", 126, 3000)"}));
+}
+
+// ---- Staged actions ----
+
+// A record as text: target kind:id, second kind:id, duration, vector 1, vector 2, motion, action
+// type, placement and the non-zero arguments.
+std::string Rec(const BattleAction& a)
+{
+    std::string t = "t" + std::to_string(a.Byte1) + ":" + std::to_string(a.Kind) + " s" + std::to_string(a.Byte2) + ":" +
+                    std::to_string(a.Sub) + " d" + std::to_string(a.Value1) + " v" + std::to_string(a.Value2) + "," +
+                    std::to_string(a.Value3) + "," + std::to_string(a.Value4) + " w" + std::to_string(a.Value5) + "," +
+                    std::to_string(a.Value6) + "," + std::to_string(a.Value7) + " m" + std::to_string(a.Byte3) + " a" +
+                    std::to_string(a.Byte4) + " p" + std::to_string(a.Byte5);
+    for (int32_t i = 0; i < 10; ++i)
+        if (a.Params.Get() && a.Params->Data()[i] != 0)
+            t += " " + std::to_string(i) + "=" + std::to_string(a.Params->Data()[i]);
+    return t;
+}
+
+class StagedStepTest : public StepTest
+{
+protected:
+    // Runs the step and answers its code and the records it queued.
+    std::pair<int32_t, Lines> Staged(const Params& step)
+    {
+        Scripts()->StopTweens();
+        const int32_t code = Run(step);
+        Lines records;
+        for (const BattleAction& a : Scripts()->QueuedTweens())
+            records.push_back(Rec(a));
+        return {code, records};
+    }
+};
+
+const char* const kPause100 = "t1:0 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1";
+
+TEST_F(StagedStepTest, PlaceUnitsShowsTurnsPlacesAndPauses)
+{
+    // Units 70, 71 and 72 (the fourth is unset with visibility 5); yaw for 71, a place for 70 and 72.
+    const auto [code, records] = Staged(P(305, {{1, 1}, {2, 0}, {3, 1}, {4, 5}, {6, 70}, {7, 71}, {8, 72}, {11, 1000}, {16, 2000},
+                                                {13, 3000}, {18, 4000}, {22, 90000}, {26, 250}}));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(records, (Lines{
+                           "t2:70 s0:1 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t2:71 s0:0 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t2:72 s0:1 d0 v0,0,0 w0,0,0 m0 a9 p1",
+                           "t1:72 s0:1 d100 v0,0,0 w0,0,0 m7 a0 p1",
+                           "t2:71 s0:1 d0 v0,90000,0 w0,0,0 m2 a0 p2",
+                           "t2:70 s0:1 d0 v1000,0,2000 w0,0,0 m1 a0 p2",
+                           "t2:72 s0:1 d0 v3000,0,4000 w0,0,0 m1 a0 p2",
+                           "t1:72 s0:1 d250 v3000,0,4000 w0,0,0 m7 a0 p1",
+                       }));
+    EXPECT_EQ(Staged(P(305)), (std::pair<int32_t, Lines>{255, {}}));
+}
+
+TEST_F(StagedStepTest, FamilyRecords)
+{
+    SceneUnitManager::Instance()->unitStates = {{80, 0}, {81, 0}};
+    SceneUnitManager::Instance()->unitPositions = {{80, {1.5f, -2.25f}}, {81, {3.0f, 4.0f}}};
+    struct Case
+    {
+        Params step;
+        int32_t code;
+        Lines records;
+    };
+    const Case cases[] = {
+        {P(306, {{1, 70}, {6, 3}, {2, 71}, {7, 16}, {11, 300}}), 1,
+         {"t2:70 s0:3 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1", "t2:71 s0:16 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1",
+          "t1:71 s0:16 d300 v0,0,0 w0,0,0 m7 a0 p1 6=1"}},
+        {P(306, {{1, 0}, {6, 16}}), 255, {}},
+        {P(307, {{1, 5}, {2, 16}}), 1, {"t1:5 s0:16 d0 v0,0,0 w0,0,0 m0 a3 p1 6=1", "t1:5 s0:16 d100 v0,0,0 w0,0,0 m7 a0 p1 6=1"}},
+        {P(307, {{1, 5}, {2, 17}}), 255, {}},
+        {P(308, {{1, 2}, {2, 70}, {6, 1}, {7, 900}, {11, 1}, {12, 2}, {13, 3}}), 1,
+         {"t2:70 s0:900 d1000 v1,2,3 w0,0,0 m0 a2 p1 0=1", "t1:70 s0:900 d100 v1,2,3 w0,0,0 m7 a0 p1 0=1"}},
+        {P(308, {{1, 3}, {6, 2}, {7, 900}, {8, 45}, {9, 500}, {11, 1}}), 1,
+         {"t0:0 s0:900 d500 v0,0,0 w0,45,0 m0 a2 p1 0=2", "t1:0 s0:900 d100 v0,0,0 w0,45,0 m7 a0 p1 0=2"}},
+        {P(308, {{1, 4}, {6, 1}}), 1, {}},
+        {P(308, {{1, 4}}), 255, {}},
+        {P(309, {{2, 3}, {3, 500}}), 1, {}},
+        {P(309, {{2, 1}, {3, 500}, {6, 70}, {16, 10}, {21, 20}, {7, 71}, {17, 30}, {22, 40}}), 1,
+         {"t2:70 s0:0 d500 v10,0,20 w0,0,0 m0 a14 p1 5=-1 6=1", "t2:71 s0:0 d500 v30,0,40 w0,0,0 m0 a14 p1 0=1 5=-1 6=1",
+          "t1:71 s0:0 d100 v30,0,40 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(309, {{2, 2}, {3, 500}, {6, 70}, {11, 80}, {27, 0}}), 1,
+         {"t2:70 s0:0 d500 v1500,0,-2250 w0,0,0 m0 a14 p1 5=-1 6=1", "t1:70 s0:0 d100 v1500,0,-2250 w0,0,0 m7 a0 p1 5=-1 6=1"}},
+        {P(309, {{2, 2}, {3, 500}, {6, 70}, {11, 81}, {7, 71}, {12, 99}}), 255, {"t2:70 s0:0 d500 v3000,0,4000 w0,0,0 m0 a14 p1 5=-1 6=1"}},
+        {P(310, {{1, 1}, {3, 200}, {11, 45000}}), 1, {"t1:0 s0:0 d200 v0,45000,0 w0,0,0 m2 a0 p1", "t1:0 s0:0 d100 v0,45000,0 w0,0,0 m7 a0 p1"}},
+        {P(310, {{1, 2}, {3, 200}, {6, 70}, {11, 10}}), 1,
+         {kPause100, "t2:70 s0:0 d200 v0,10,0 w0,0,0 m2 a0 p2", "t1:70 s0:0 d100 v0,10,0 w0,0,0 m7 a0 p1"}},
+        {P(310, {{1, 2}, {3, 200}, {11, 10}}), 255, {}},
+        {P(311, {{1, 2}, {2, 810}, {3, 900}, {6, 70}, {7, 71}}), 1,
+         {"t2:70 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810", "t2:71 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810",
+          "t1:71 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1 0=810"}},
+        {P(312, {{1, 700}}), 1, {"t1:0 s0:0 d700 v0,0,0 w0,0,0 m3 a0 p1"}},
+        {P(312), 255, {}},
+        {P(314, {{1, 10}, {2, 90}, {3, 400}, {6, 1}, {7, 2}, {8, 3}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d400 v0,0,0 w1,2,3 m5 a0 p1 0=10 1=90 6=1",
+          "t1:0 s0:0 d100 v0,0,0 w1,2,3 m7 a0 p1 0=10 1=90 6=1"}},
+        {P(314, {{1, 51}, {2, 90}, {6, 1}, {7, 2}, {8, 3}}), 255, {}},
+        {P(315, {{1, 1}, {7, 5}, {8, 6}}), 1,
+         {"t1:0 s0:0 d0 v5,0,6 w0,0,0 m0 a14 p1 0=1 5=-1 6=1", "t1:0 s0:0 d100 v5,0,6 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(315, {{1, 2}, {2, 2}, {6, 81}, {3, 50}}), 1,
+         {"t1:0 s0:0 d0 v3000,0,4000 w0,0,0 m0 a14 p1 0=1 5=-1 6=1", "t1:0 s0:0 d50 v3000,0,4000 w0,0,0 m7 a0 p1 0=1 5=-1 6=1"}},
+        {P(315, {{1, 2}, {2, 1}, {6, 81}}), 1, {}},
+        {P(315, {{1, 2}, {2, 2}, {6, 99}}), 255, {}},
+        {P(316, {{6, 1}, {7, 2}, {8, 3}}), 1, {"t1:0 s0:0 d1000 v1,2,3 w0,0,0 m1 a0 p1", "t1:0 s0:0 d100 v1,2,3 w0,0,0 m7 a0 p1"}},
+        {P(317, {{2, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}}), 1,
+         {"t0:0 s0:0 d100 v1,2,3 w5,6,7 m0 a15 p0 0=4 1=4 2=8", "t1:0 s0:0 d100 v1,2,3 w5,6,7 m7 a0 p1 0=4 1=4 2=8"}},
+        {P(317, {{2, 1}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}}), 1,
+         {"t0:0 s0:0 d100 v1,2,3 w5,6,7 m0 a15 p0 1=4 2=8", "t1:0 s0:0 d100 v1,2,3 w5,6,7 m7 a0 p1 1=4 2=8"}},
+        {P(318, {{1, 5}, {3, 300}, {5, 0}, {6, 0}, {11, 1}, {16, 9}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v1,0,0 w0,0,0 m1 a0 p1", "t3:0 s0:0 d300 v9,0,0 w0,0,0 m1 a0 p1",
+          "t1:0 s0:0 d100 v9,0,0 w0,0,0 m7 a0 p1"}},
+        {P(318, {{1, 1}, {2, 70}, {5, 0}, {6, 0}, {18, 4}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v0,0,0 w0,0,0 m1 a0 p1", "t3:0 s2:70 d100 v0,0,4 w0,0,0 m6 a0 p1",
+          "t1:0 s2:70 d100 v0,0,4 w0,0,0 m7 a0 p1"}},
+        {P(319, {{1, 600}, {3, 0}, {4, 0}, {6, 10}, {13, 30}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v10,0,0 w0,0,0 m2 a0 p1", "t3:0 s0:0 d600 v10,0,30 w0,0,0 m2 a0 p1",
+          "t1:0 s0:0 d100 v10,0,30 w0,0,0 m7 a0 p1"}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [code, records] = Staged(c.step);
+        EXPECT_EQ(code, c.code) << "step " << c.step[0];
+        EXPECT_EQ(records, c.records) << "step " << c.step[0];
+    }
+}
+
+TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
+{
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(302, {{1, 70000}, {2, 12}, {3, 300}, {10, 2}, {12, 5}, {13, 8}, {14, 2}, {15, 7}})), 1);
+    EXPECT_EQ(Run(P(302, {{1, 5}, {13, 7}, {14, 3}})), 1);
+    EXPECT_EQ(Run(Params{302, 1, 2}), 255); // fewer than 20 elements
+    ASSERT_EQ(Scripts()->ActionsPlayedNow().size(), 2u);
+    EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[0]), "t2:0 s0:12 d300 v0,0,0 w0,0,0 m5 a0 p2 0=7");
+    EXPECT_EQ(Rec(Scripts()->ActionsPlayedNow()[1]), "t0:5 s0:0 d0 v0,0,0 w0,0,0 m0 a7 p0");
+    EXPECT_TRUE(Scripts()->QueuedTweens().empty()); // not part of the script's sequence
+}
+
+TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    // Nothing staged: nothing happens and the script does not wait.
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(313, {{2, 1}, {3, 1000}, {4, 2000}, {5, 90500}, {6, 7}})), 1);
+    EXPECT_TRUE(ui.events.empty());
+
+    // Staged: the player is placed and turned, the sequence padded, the cutscene window opened.
+    Script s;
+    s.id = 60;
+    s.stages = {Steps(0, 2)};
+    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {3, 1000}, {4, 2000}, {5, 90500}, {6, 7}}), P(299, {{1, 60}, {2, 1}})};
+    Install({s});
+    Scripts()->StopTweens();
+    Context().Reset();
+    Scripts()->StartScript(nullptr, 60, 2, 255, 0);
+    EXPECT_EQ(Context().code, kScriptWaiting);
+    EXPECT_EQ(Context().awaitedWindow, 52);
+    EXPECT_EQ(Scripts()->PaddingBefore(), 1.0f);
+    EXPECT_EQ(Scripts()->PaddingAfter(), 2.0f);
+    EXPECT_EQ(Scripts()->TweenEndCallbacks(), 1);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetPosition(1, 0, 2)", "SceneActor.SetFacing(90)"}));
+    ASSERT_GE(ui.events.size(), 4u);
+    const RecordingGameUi::WindowEvent& opened = ui.events.back();
+    EXPECT_EQ(opened.kind, RecordingGameUi::WindowEvent::kOpen);
+    EXPECT_EQ(opened.id, 52);
+    EXPECT_EQ(opened.params, (std::vector<int32_t>{7, 1}));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 8), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 2), 1);
+
+    // The window's opening hides the scene and starts the sequence; notification 13 ends the
+    // cutscene and the script goes on.
+    ReplySink::Clear();
+    codes.values.clear();
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    EXPECT_TRUE(Scripts()->IsCutsceneMode());
+    EXPECT_TRUE(Scripts()->AreTweensStarted());
+    EXPECT_EQ(Context().awaitedWindow, -1);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(false)", "SceneObjectManager.HideAll()",
+                                         "SceneUnitManager.HideAllUnits()"}));
+    ReplySink::Clear();
+    EventHub::Instance()->DispatchStateCode(13);
+    EXPECT_FALSE(Scripts()->IsCutsceneMode());
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(true)", "SceneObjectManager.ShowAll()",
+                                         "SceneUnitManager.ShowAllUnits()"}));
+
+    // Without a script the scene is still shown again.
+    Scripts()->ResetContext();
+    ReplySink::Clear();
+    EventHub::Instance()->DispatchStateCode(13);
+    EXPECT_EQ(ReplySink::Lines().size(), 3u);
+
+    // p2 = 2: no padding, window 52 gets [p6, 2]; p5 = 360000 faces 360.
+    Scripts()->StopTweens();
+    Scripts()->PlayTween(BattleAction{});
+    EXPECT_EQ(Run(P(313, {{2, 2}, {5, 360000}, {6, 3}})), kScriptWaiting);
+    EXPECT_EQ(Scripts()->PaddingBefore(), 0.0f);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor", "SetFacing").back(), "SceneActor.SetFacing(360)");
+
+    // A main menu in its special mode skips the sequence: its end runs, the script does not wait.
+    MainMenuModeCtrl::Instance()->mode = 1;
+    Scripts()->StopTweens();
+    Scripts()->PlayTween(BattleAction{});
+    Scripts()->AddTweenEndCallback();
+    EXPECT_EQ(Run(P(313, {{6, 3}})), 1);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+}
+
+TEST_F(StepTest, PlayerNearness)
+{
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    SceneActor* actor = SceneActor::Instance();
+    actor->x = 0;
+    actor->z = 0;
+    actor->modelRadius = 0.5f;
+    EXPECT_TRUE(Scripts()->IsPlayerNear(2.5f, 100, 0, 1.0f)); // at least 2.5
+    EXPECT_FALSE(Scripts()->IsPlayerNear(2.6f, 0, 0, 1.0f));
+    EXPECT_TRUE(Scripts()->IsPlayerNear(3.0f, 0, 4.0f, 4.5f)); // 5 = 0.5 + 4.5
+    EXPECT_FALSE(Scripts()->IsPlayerNear(3.0f, 0, 4.1f, 4.5f));
+    SceneActorManager::Instance()->hasPlayerActor = false;
+    EXPECT_FALSE(Scripts()->IsPlayerNear(0, 0, 0, 1.0f));
+}
+
+TEST_F(StepTest, ProgressActionWaitsForWindowFiftyFour)
+{
+    struct PromptProbe final : IEventListener<System::Ref<TimedPromptRecord>>
+    {
+        std::vector<System::Ref<TimedPromptRecord>> records;
+        void OnEvent(const System::Ref<TimedPromptRecord>& r) override { records.push_back(r); }
+    } probe;
+    EventHub::Instance()->AddPromptRecordListener(&probe);
+    Tweening::Tweens::ResetForTests();
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    ConfigTables::GetTextTable()->Add(820, System::String::New("digging"));
+    // Done: the model shows unit type 3's layer kind (12) while the bar runs, then kind 0, and
+    // the script goes on.
+    EXPECT_EQ(Run(P(266, {{2, 2000}, {3, 3}, {5, 820}})), kScriptWaiting);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 54), 1);
+    EXPECT_EQ(Scripts()->GetProgressWindowId(), 54);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{54, WindowAction::Opened, nullptr});
+    EXPECT_EQ(Scripts()->GetProgressWindowId(), -1);
+    ASSERT_EQ(probe.records.size(), 1u);
+    EXPECT_EQ(probe.records[0]->GetDuration(), 2.0f);
+    EXPECT_EQ(probe.records[0]->GetText()->ToUtf8(), "digging");
+    Tweening::Tweens::Update(0.1f);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), Lines{"SceneActor.SetLayerKind(12)"});
+    probe.records[0]->InvokeSecond();
+    EXPECT_EQ(Context().code, 0); // the queue was empty: the script ended with state 0
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor").back(), "SceneActor.SetLayerKind(0)");
+
+    // Cancelled: an abort (report state 2); unset values give 1 s and kind 0.
+    ReplySink::Clear();
+    EXPECT_EQ(Run(P(266, {{3, 17}})), kScriptWaiting);
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{54, WindowAction::Opened, nullptr});
+    ASSERT_EQ(probe.records.size(), 2u);
+    EXPECT_EQ(probe.records[1]->GetDuration(), 1.0f);
+    Tweening::Tweens::Update(0.1f);
+    probe.records[1]->InvokeFirst();
+    EXPECT_EQ(Context().state, 5);
+    EXPECT_EQ(Context().code, 0);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetLayerKind(0)", "SceneActor.SetLayerKind(0)"}));
+    EXPECT_EQ(Scripts()->GetProgressWindowData().Get(), nullptr);
+    RemoveHubListener<System::Ref<TimedPromptRecord>>(&EventHub::RemovePromptRecordListener, &probe);
+    Tweening::Tweens::ResetForTests();
+}
+
+TEST_F(EventScriptTest, ASelfChainingScriptRunsInALoopWithABound)
+{
+    // Script 33 sets a flag and queues itself: each end starts it again.
+    Script s;
+    s.id = 33;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(299, {{1, 33}, {2, 1}}), P(5, {{1, 33}})};
+    Install({s});
+    struct RunCounter final : IEventListener<PlayerFlag>
+    {
+        int32_t runs = 0;
+        void OnEvent(const PlayerFlag&) override { ++runs; }
+    } counter;
+    EventHub::Instance()->AddPlayerFlagListener(&counter);
+    Scripts()->StartScript(nullptr, 33, 2, 255, 0);
+    RemoveHubListener<PlayerFlag>(&EventHub::RemovePlayerFlagListener, &counter);
+    EXPECT_EQ(counter.runs, 1 + EventScriptSystem::kMaxChainedStarts);
+    EXPECT_FALSE(Scripts()->IsScriptRunning());
+    EXPECT_EQ(Scripts()->QueuedRequests(), 1u); // the next start waits for the next chain
+}
+} // namespace
+} // namespace Game
