@@ -22,6 +22,8 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -308,6 +310,8 @@ void RegisterCameraModule()
     RegisterLightClass();
     RegisterReflectionProbeClass();
     RegisterLightmapSettingsClass();
+    RegisterLightProbesClass();
+    RegisterLightProbeGroupClass();
     RegisterGUIClasses();
     RegisterSkyboxClass();
     RegisterHaloClasses();

@@ -242,6 +242,10 @@ void BuildRecords(PathState& state, PathMode mode)
     ForwardLightsSettings settings = {};
     settings.maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     settings.ambientSH = GetRenderSettingsAmbientProbe().sh;
+    // Probe lighting: interpolated needs cells as well as probes; a fixed probe needs probes.
+    uint32_t probeFlags = 0;
+    if (const LightmapSettings* lightmaps = GetLightmapSettings(); lightmaps != nullptr && lightmaps->HasLightProbePositions())
+        probeFlags = kForwardLightsProbesMode2 | (lightmaps->HasLightProbeTetrahedra() ? uint32_t(kForwardLightsProbesMode1) : 0u);
     for (size_t i = 0; i < count; ++i)
     {
         RenderQueueEntry& entry = state.list[i];
@@ -261,7 +265,7 @@ void BuildRecords(PathState& state, PathMode mode)
             run = output.perObjectLightIndices.data() + begin;
             runCount = output.perObjectLightOffsets[size_t(objectIndex) + 1] - begin;
         }
-        settings.flags = (lightmapped ? uint32_t(kForwardLightsLightmapped) : 0u) | (vertexMode ? uint32_t(kForwardLightsVertexLit) : 0u);
+        settings.flags = (lightmapped ? uint32_t(kForwardLightsLightmapped) : 0u) | (vertexMode ? uint32_t(kForwardLightsVertexLit) : 0u) | probeFlags;
         if (sub != nullptr && !vertexMode && !SubShaderHasPassType(*sub, kPassForwardAdd))
             settings.flags |= kForwardLightsNoAdditionalPixelLights;
         settings.layer = object.renderer->GetLayer();
@@ -269,6 +273,7 @@ void BuildRecords(PathState& state, PathMode mode)
         settings.lightmapIndices = entry.lightmapIndices;
         settings.worldBounds = &object.worldAABB;
         settings.receivedOffScreenLights = object.receivedOffScreenLights != 0;
+        settings.renderer = object.renderer;
         ComputeForwardLightsForObject(state.lightBlocks, state.lightPool, run, runCount, output.activeLights, settings);
         if (state.shadows)
             CollectShadowReceiver(state, i, sub);

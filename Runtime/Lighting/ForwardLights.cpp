@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Lighting/LightProbes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -351,6 +352,16 @@ void ComputeForwardLightsForObject(dynamic_array<ForwardLightsBlock>& blocks, dy
         pool.push_back(e);
     for (const ActiveLight* e : scratch.vertex)
         pool.push_back(e);
+
+    // Probe-lit objects take the probes' light in place of the ambient.
+    if (useProbes && settings.renderer != nullptr)
+    {
+        SphericalHarmonicsL2 probe;
+        const Vector3f centre = settings.worldBounds != nullptr ? settings.worldBounds->m_Center : Vector3f(0, 0, 0);
+        if (GetRendererLightProbeCoefficients(*settings.renderer, centre, probe))
+            for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+                block.sh[i] += probe.sh[i];
+    }
 }
 
 void ComputeLightMatrix(const Light& light, const Matrix4x4f& worldToLight)

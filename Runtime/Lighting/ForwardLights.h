@@ -11,6 +11,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class Light;
+class BaseRenderer;
 struct ActiveLight;
 struct ActiveLights;
 struct AABB;
@@ -54,6 +55,8 @@ struct ForwardLightsSettings
     const AABB* worldBounds;
     // The object's light run had off-screen lights in it.
     bool receivedOffScreenLights;
+    // The object's renderer, for its light-probe coefficients (none when null).
+    BaseRenderer* renderer;
 };
 
 // Appends one block for an object with the light run (heaviest first) to blocks and its light

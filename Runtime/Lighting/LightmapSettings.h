@@ -11,6 +11,8 @@
 #include "Runtime/ObjectModel/PPtr.h"
 
 class LoadedObjectQueue;
+struct SphericalHarmonicsL2;
+struct Vector3f;
 
 struct LightmapTextureRef { static constexpr int kClassID = ClassID_Texture2D; };
 struct LightProbesRef { static constexpr int kClassID = ClassID_LightProbes; };
@@ -44,6 +46,14 @@ public:
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
     int GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    const PPtr<LightProbesRef>& GetLightProbesReference() const { return m_LightProbes; }
+    void SetLightProbesReference(const PPtr<LightProbesRef>& probes) { m_LightProbes = probes; }
+    // Probe lighting at a point (cell cached by the caller) and of one probe, scaled realtime part
+    // by the GI settings' indirect output scale; false without a light-probe asset.
+    bool GetInterpolatedLightProbe(const Vector3f& position, int& cell, SphericalHarmonicsL2& out) const;
+    bool GetLightProbe(int probeIndex, SphericalHarmonicsL2& out) const;
+    bool HasLightProbePositions() const;
+    bool HasLightProbeTetrahedra() const;
     void SetLightmaps(const LightmapData* lightmaps, size_t count);
 
     // Per lightmap the texture IDs of its lightmap and indirect lightmap (black for missing ones).

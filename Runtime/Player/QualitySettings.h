@@ -36,6 +36,8 @@ struct QualitySetting
     float lodBias = 0.3f;
     int maximumLODLevel = 0;
     int particleRaycastBudget = 4;
+    // Run-time only: not part of the stored record.
+    float unstoredValue = 512.0f;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

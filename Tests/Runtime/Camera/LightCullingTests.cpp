@@ -17,6 +17,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -31,6 +34,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Lighting/LightingTestRenderer.h"
 #include "Tests/Support/LogCapture.h"
 
 class LightRecords : public CameraGLESTest
@@ -844,4 +848,93 @@ TEST(VertexLightList, CountAndPointersAreAppended)
             EXPECT_EQ(p, &active.lights[size_t(9 - i)]) << c.count << " entry " << i;
         }
     }
+}
+
+// A probe-lit object takes the interpolated probe light instead of the ambient; lightmapped objects
+// and objects without probe use keep the ambient.
+TEST_F(LightRecords, ForwardLightsOfProbeLitObjectsComeFromTheProbes)
+{
+    LightProbes* probes = static_cast<LightProbes*>(ProduceObject(ClassID_LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(probes, nullptr);
+    LightProbeData& data = probes->GetData();
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    for (int p = 0; p < 4; ++p)
+    {
+        data.m_Positions.push_back(corners[p]);
+        StoredSphericalHarmonicsL2 sh;
+        sh.sh[0] = float(p + 1); // red constant term: 1, 2, 3, 4
+        probes->GetBakedCoefficients().push_back(sh);
+    }
+    Tetrahedron cell;
+    const int32_t indices[4] = {1, 2, 3, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = indices[i];
+        cell.neighbors[i] = 0;
+    }
+    cell.matrix.e[0][0] = cell.matrix.e[1][1] = cell.matrix.e[2][2] = 0.25f;
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    PPtr<LightProbesRef> reference;
+    reference.SetInstanceID(probes->GetInstanceID());
+    settings->SetLightProbesReference(reference);
+    SetManagerInSlot(kLightmapSettings, settings);
+    EXPECT_TRUE(settings->HasLightProbePositions());
+    EXPECT_TRUE(settings->HasLightProbeTetrahedra());
+
+    LightingTestRenderer probeLit;
+    BaseRenderer* renderer = &probeLit;
+    renderer->SetLightProbeUsage(1);
+    renderer->GetProbeSlot() = -1;
+
+    float ambient[27] = {};
+    ambient[0] = 100.0f;
+    const AABB bounds(Vector3f(1, 1, 1), Vector3f(0.5f, 0.5f, 0.5f)); // weights .25, .25, .25, .25
+    ForwardLightsSettings fs = {};
+    fs.ambientSH = ambient;
+    fs.lightmapIndices = 0xFFFFFFFFu;
+    fs.worldBounds = &bounds;
+    fs.renderer = renderer;
+    fs.lightProbeUsage = 1;
+    ActiveLights active;
+    dynamic_array<ForwardLightsBlock> blocks(kMemTempAlloc);
+    dynamic_array<const ActiveLight*> pool(kMemTempAlloc);
+
+    SphericalHarmonicsL2 expected;
+    expected.Clear();
+    expected.sh[0] = 0.25f * (1 + 2 + 3 + 4);
+    if (::GetActiveColorSpace() == 0)
+        expected.ConvertToGammaSpace();
+
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        uint32_t lightmapIndices;
+        bool probeLit;
+    };
+    const Case cases[] = {{"interpolated", kForwardLightsProbesMode1 | kForwardLightsProbesMode2, 0xFFFFFFFFu, true},
+                          {"probes off", 0, 0xFFFFFFFFu, false},
+                          {"lightmapped", kForwardLightsProbesMode1, 0xFFFF0003u, false}};
+    for (const Case& c : cases)
+    {
+        fs.flags = c.flags;
+        fs.lightmapIndices = c.lightmapIndices;
+        ComputeForwardLightsForObject(blocks, pool, nullptr, 0, active, fs);
+        const ForwardLightsBlock& b = blocks.back();
+        if (c.probeLit)
+        {
+            for (int i = 0; i < 27; ++i)
+                EXPECT_NEAR(b.sh[i], expected.sh[i], 1e-4f) << c.what << " " << i;
+            EXPECT_EQ(renderer->GetProbeSlot(), 0) << "the found cell is cached";
+        }
+        else
+            EXPECT_EQ(b.sh[0], 100.0f) << c.what;
+    }
+
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+    DeleteObject(probes);
 }

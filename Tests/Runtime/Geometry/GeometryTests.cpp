@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Runtime/Geometry/Culling.h"
+#include "Runtime/Geometry/Segment2D.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Geometry/RendererBounds.h"
 
@@ -470,4 +471,25 @@ TEST(BoxTest, ClosestPointOnBox)
     ClosestPointOnBox(Vector3f(8, 5, -4), moved, closest, distance);
     EXPECT_EQ(closest, Vector3f(9, 2, -3));
     EXPECT_EQ(distance, 1.0f + 9.0f + 1.0f);
+}
+
+TEST(Segment2DTest, ClosestPointClampsToTheEnds)
+{
+    struct Case
+    {
+        Vector2f p, a, b, expected;
+    };
+    const Case cases[] = {
+        {{3, 4}, {1, 1}, {1, 1}, {1, 1}},   // no length: a
+        {{5, 1}, {0, 0}, {2, 0}, {2, 0}},   // beyond b
+        {{-3, 2}, {0, 0}, {2, 0}, {0, 0}},  // behind a
+        {{1, 7}, {0, 0}, {2, 0}, {1, 0}},   // over the middle
+        {{0, 2}, {-1, 1}, {1, 3}, {0, 2}},  // on the segment
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2f r = ClosestPointOnSegment2D(c.p, c.a, c.b);
+        EXPECT_NEAR(r.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(r.y, c.expected.y, 1e-6f);
+    }
 }

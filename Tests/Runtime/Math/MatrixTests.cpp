@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Math/MathTestHelpers.h"
+#include "Runtime/Math/MatrixStack.h"
 
 #include <cmath>
 
@@ -258,4 +259,15 @@ TEST(Matrix3x3Test, FromToRotationCoversItsThreeCases)
         // Orthonormal with determinant +1.
         EXPECT_NEAR(1.0f, Dot(Cross(m.GetColumn(0), m.GetColumn(1)), m.GetColumn(2)), 1e-5f);
     }
+}
+
+TEST(MatrixStackTest, ResetLeavesOneIdentity)
+{
+    MatrixStack stack;
+    stack.depth = 5;
+    stack.matrices[0].SetTranslate(Vector3f(1, 2, 3));
+    stack.Reset();
+    EXPECT_EQ(stack.depth, 1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(stack.matrices[0].GetPtr()[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
 }

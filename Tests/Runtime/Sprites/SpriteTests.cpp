@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Sprites/Polygon2D.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -195,4 +196,46 @@ TEST_F(SpriteTest, SerializedFormStoresPositionsOnlyAndListenersLetGo)
     objects.pop_back();
     DeleteObject(copy);
     EXPECT_EQ(listener.calls, 1);
+}
+
+TEST_F(SpriteTest, PolygonPathListStartsSquareAndTakesSpriteOutlines)
+{
+    LogCapture capture;
+    Polygon2D polygon;
+    ASSERT_EQ(polygon.GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPath(0), (Polygon2D::Path{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
+
+    const Polygon2D::Path triangle = {{0, 0}, {1, 0}, {0, 1}};
+    polygon.SetPath(1, triangle);
+    EXPECT_TRUE(capture.Contains("Failed setting path. Index is out of bounds."));
+    polygon.SetPath(-1, triangle);
+    EXPECT_EQ(capture.Size(), 2u);
+    EXPECT_EQ(polygon.GetPathCount(), 1);
+    polygon.SetPathCount(0);
+    polygon.SetPath(0, triangle);
+    ASSERT_EQ(polygon.GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPath(0), triangle);
+    polygon.SetPath(0, polygon.GetPath(0)); // its own path: unchanged
+    EXPECT_EQ(polygon.GetPath(0), triangle);
+    polygon.SetPathCount(3);
+    EXPECT_TRUE(polygon.GetPath(2).empty());
+    polygon.Reset();
+    EXPECT_EQ(polygon.GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPath(0).size(), 4u);
+
+    Sprite* sprite = QuadSprite(SquareTexture(), 0);
+    std::vector<std::vector<Vector2f>> outline;
+    sprite->GenerateOutlinePaths(200, true, 0, 0.25f, outline);
+    ASSERT_EQ(outline.size(), 1u);
+    polygon.GenerateFromSprite(*sprite, Vector2f(0, 0), 200, 1, 0.25f);
+    ASSERT_EQ(polygon.GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPath(0), outline[0]);
+    polygon.GenerateFromSprite(*sprite, Vector2f(2, -1), 200, 1, 0.25f);
+    ASSERT_EQ(polygon.GetPathCount(), 1);
+    ASSERT_EQ(polygon.GetPath(0).size(), outline[0].size());
+    for (size_t i = 0; i < outline[0].size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(polygon.GetPath(0)[i].x, outline[0][i].x + 2);
+        EXPECT_FLOAT_EQ(polygon.GetPath(0)[i].y, outline[0][i].y - 1);
+    }
 }
