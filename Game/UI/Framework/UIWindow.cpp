@@ -68,14 +68,19 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
 Ref<System::IEnumerator> UIWindow::DeferredShow(bool show)
 {
     UIWindow* self = this;
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return !self->busy; }));
+    // Kept in named locals: a temporary built inside the yield expression is released twice.
+    Ref<System::Func<bool>> notBusy = System::Func<bool>::New([self] { return !self->busy; });
+    Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(notBusy);
+    co_yield wait;
     Show(show);
 }
 
 Ref<System::IEnumerator> UIWindow::DeferredShowWithParams(WindowArgs args)
 {
     UIWindow* self = this;
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return !self->busy; }));
+    Ref<System::Func<bool>> notBusy = System::Func<bool>::New([self] { return !self->busy; });
+    Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(notBusy);
+    co_yield wait;
     ShowWithParams(args);
 }
 

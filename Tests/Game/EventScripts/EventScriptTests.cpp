@@ -71,6 +71,7 @@ protected:
         PlayerData::Hooks() = PlayerHooks{};
         PlayerData::Tables() = PlayerTables{};
         ReplySink::ResetSeams();
+        BattleScene::Instance()->ResetForTests(); // the battle manager is a real singleton, not a seam
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         EventHub::Instance()->AddStateCodeListener(&codes);
@@ -81,6 +82,7 @@ protected:
         EventScriptSystem::Release();
         GameClock::SetSource(previousClock);
         ReplySink::ResetSeams();
+        BattleScene::Instance()->ResetForTests();
         PlayerData::Release();
         ConfigTables::ResetForTests();
     }
@@ -738,7 +740,8 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
     }
     // Positions divide as integers; unregistered units are passed over.
     EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"), Lines{"SceneUnitManager.PlaceUnit(70, 1, -2)"});
-    EXPECT_EQ(ReplySink::LinesOf("SoundMgr"), Lines{"SoundMgr.PlaySound(1050, 0, 1)"});
+    // The sound step reaches the real sound manager (which records nothing and, without clips, plays nothing).
+    EXPECT_TRUE(ReplySink::LinesOf("SoundMgr").empty());
 }
 
 // A player with an own role (id 300, level 30, step 2, options (7, 40) and (8, 5)), a second copy
@@ -1132,12 +1135,17 @@ TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
     s.stages = {Steps(0, 1)};
     s.steps = {P(4), battle};
     Install({s});
+    // The battle manager reads its formation rows (none here: empty formations).
+    BattleSetupRow own{}, enemyA{}, enemyB{};
+    own.id = 40;
+    enemyA.id = 501;
+    enemyB.id = 502;
+    ConfigTables::BuildBattleEntryTable(System::Array<BattleSetupRow>::From({own, enemyA, enemyB}));
     Scripts()->StartScript(nullptr, 1, 2, 255, 0);
     // The server step set state 1, the battle step state 0: the script ended without a report
     // and the battle started.
     EXPECT_FALSE(Scripts()->IsScriptRunning());
-    EXPECT_EQ(ReplySink::LinesOf("BattleScene", "StartLocalBattle"),
-              Lines{"BattleScene.StartLocalBattle({255, 1, 2, 3, 4, 5, 6, 7, 8, 0}, 1, 2, 40, [501, 502])"});
+    EXPECT_TRUE(bool(BattleScene::Instance()->localBattle)) << "the battle manager started a local battle";
     EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
     const PlayerData::ReturnPoint point = PlayerData::Instance()->GetReturnPoint();
     EXPECT_EQ(point.mode, 2);
@@ -1148,12 +1156,13 @@ TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
 
     // A script that ends in another state keeps the battle pending.
     ReplySink::Clear();
+    BattleScene::Instance()->ResetForTests();
     s.id = 2;
     s.steps = {battle, P(4)};
     Install({s});
     Scripts()->StartScript(nullptr, 2, 2, 255, 0);
     EXPECT_TRUE(Scripts()->GetDeferredBattle().pending);
-    EXPECT_TRUE(ReplySink::LinesOf("BattleScene").empty());
+    EXPECT_FALSE(bool(BattleScene::Instance()->localBattle));
 
     // Bad parameters: broken data, nothing stored or reset.
     PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{5, 1, 0, 0, 0, 0});

@@ -168,11 +168,14 @@ struct ThreadDispatcher : PxCpuDispatcher
         });
     }
     PxU32 getWorkerCount() const override { return 1; }
-    ~ThreadDispatcher()
+    // A worker may still be releasing its task after the task has run.
+    void Join()
     {
         for (std::thread& t : threads)
-            t.join();
+            if (t.joinable())
+                t.join();
     }
+    ~ThreadDispatcher() { Join(); }
 };
 
 struct Completion : PxLightCpuTask
@@ -222,6 +225,7 @@ TEST(PhysXKit, TheStepRunsAsATaskAndReleasesTheCompletionTaskAfterIt)
     EXPECT_EQ(gErrors.reports.back().first, PxErrorCode::eINVALID_OPERATION);
     while (!completion.done.load())
         std::this_thread::yield();
+    dispatcher.Join(); // the completion task outlives its release, not the test's scope
     EXPECT_TRUE(s.scene->fetchResults(true));
     EXPECT_LT(box->getGlobalPose().p.y, 2.0f);
     EXPECT_EQ(box->getGlobalPose().p.x, 0.0f);
