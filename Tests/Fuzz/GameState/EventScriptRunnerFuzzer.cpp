@@ -2,6 +2,7 @@
 // from the registered handlers (and some that are not), parameters from the bytes. Every run must
 // end within its step bound: the runner free again, or waiting for the server's answer (state 5).
 
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
@@ -65,6 +66,12 @@ System::Ref<System::Array<EffectParamList>> Lists(Bytes& in, int32_t count, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Steps reach real behaviours (the battle manager, the sound manager): the engine runs, as in the tests.
+    static const bool registered = [] {
+        BehaviourTest::StartEngine();
+        return true;
+    }();
+    (void)registered;
     Bytes in(data, size);
     ReplySink::ResetSeams();
     ConfigTables::ResetForTests();
