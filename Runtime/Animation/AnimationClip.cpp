@@ -171,7 +171,7 @@ bool AnimationClip::IsHumanMotion()
     {
         if (curve.classID != ClassID_Animator)
             continue;
-        if (mecanim::MuscleCurveIndexFromId(mecanim::AnimationNameHash(curve.attribute.c_str(), curve.attribute.size())) > 13)
+        if (animcore::MuscleCurveIndexFromId(animcore::AnimationNameHash(curve.attribute.c_str(), curve.attribute.size())) > 13)
             return true;
     }
     if (m_MuscleClip != nullptr)
@@ -227,7 +227,7 @@ float AnimationClip::GetLength()
     return GetRange().second;
 }
 
-mecanim::animation::ClipMuscleConstant* AnimationClip::GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+animcore::animation::ClipMuscleConstant* AnimationClip::GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
 
 void AnimationClip::ClearCurves()
 {
@@ -312,7 +312,7 @@ void AnimationClip::EnsureMuscleClip()
     if (m_MuscleClip != nullptr)
         return;
     m_Allocator.Reserve(m_MuscleClipSize);
-    m_MuscleClip = memory::AllocateDefault<mecanim::animation::ClipMuscleConstant>(m_Allocator);
+    m_MuscleClip = memory::AllocateDefault<animcore::animation::ClipMuscleConstant>(m_Allocator);
 }
 
 template<class TransferFunction>
@@ -321,7 +321,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
     if constexpr (TransferFunction::IsBuildingTypeTree())
     {
-        mecanim::animation::ClipMuscleConstant sample;
+        animcore::animation::ClipMuscleConstant sample;
         transfer.Transfer(sample, "m_MuscleClip");
     }
     else if constexpr (!TransferFunction::IsRemapPPtrTransfer())
@@ -340,7 +340,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         transfer.SetAllocator(previous);
         if constexpr (TransferFunction::IsReading())
         {
-            if (!mecanim::animation::ValidateClipMuscleConstant(*m_MuscleClip))
+            if (!animcore::animation::ValidateClipMuscleConstant(*m_MuscleClip))
                 ErrorStringObject(Format("The muscle clip of the animation clip '%s' holds damaged data; the damaged parts sample 0.", GetName()),
                                   GetInstanceID());
         }
@@ -368,13 +368,13 @@ void AnimationClip::AppendBindingsFromValueArray()
 {
     if (m_MuscleClip == nullptr || m_MuscleClip->m_Clip.IsNull() || m_MuscleClip->m_Clip->m_Binding.IsNull())
         return;
-    const mecanim::ValueArrayConstant& values = *m_MuscleClip->m_Clip->m_Binding;
-    const uint32_t positionID = mecanim::GetAnimationValueNameID(mecanim::kAnimationValuePositionX);
-    const uint32_t rotationID = mecanim::GetAnimationValueNameID(mecanim::kAnimationValueQuaternionX);
-    const uint32_t scaleID = mecanim::GetAnimationValueNameID(mecanim::kAnimationValueScaleX);
+    const animcore::ValueArrayConstant& values = *m_MuscleClip->m_Clip->m_Binding;
+    const uint32_t positionID = animcore::GetAnimationValueNameID(animcore::kAnimationValuePositionX);
+    const uint32_t rotationID = animcore::GetAnimationValueNameID(animcore::kAnimationValueQuaternionX);
+    const uint32_t scaleID = animcore::GetAnimationValueNameID(animcore::kAnimationValueScaleX);
     for (uint32_t i = 0; i < values.m_Count;)
     {
-        const mecanim::ValueConstant& value = values.m_ValueArray[i];
+        const animcore::ValueConstant& value = values.m_ValueArray[i];
         GenericBinding binding;
         if (value.m_TypeID == positionID || value.m_TypeID == rotationID || value.m_TypeID == scaleID)
         {

@@ -12,13 +12,13 @@
 #include "Runtime/ObjectModel/TransferFunctionsFwd.h"
 #include "Runtime/ObjectModel/UserList.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
 struct ClipMuscleConstant;
 }
-} // namespace mecanim
+} // namespace animcore
 
 class AnimationState;
 
@@ -123,8 +123,8 @@ public:
     std::pair<float, float> GetRange();
     float GetLength();
     // Null without a muscle clip or when it only holds defaults (stored size 0).
-    mecanim::animation::ClipMuscleConstant* GetMuscleClip() const;
-    mecanim::animation::ClipMuscleConstant* GetMuscleClipConstant() const { return m_MuscleClip; }
+    animcore::animation::ClipMuscleConstant* GetMuscleClip() const;
+    animcore::animation::ClipMuscleConstant* GetMuscleClipConstant() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     void ClearCurves();
     void ResetMuscleData(bool dropMuscleClip);
@@ -181,7 +181,7 @@ private:
     PPtrCurves m_PPtrCurves;
     Events m_Events;
     bool m_Legacy;
-    mecanim::animation::ClipMuscleConstant* m_MuscleClip;
+    animcore::animation::ClipMuscleConstant* m_MuscleClip;
     uint32_t m_MuscleClipSize;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;

@@ -9,7 +9,7 @@ namespace
 {
 void AnimationModuleStartup()
 {
-    mecanim::InitializeMuscleCurveNames();
+    animcore::InitializeMuscleCurveNames();
     GenericAnimationBindingCache::Create();
 }
 void AnimationModuleIdentity() {}

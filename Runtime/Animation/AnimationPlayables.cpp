@@ -10,8 +10,8 @@
 #include "Runtime/Animation/Core/HumanPoseOps.h"
 #include "Runtime/Animation/Core/MotionOutput.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Memory/DynamicArray.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -18,7 +18,7 @@ struct ClipMemory;
 struct ClipOutput;
 struct ClipMuscleConstant;
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore
 
 class AnimationClip;
 class AnimatorControllerPlayable;
@@ -27,9 +27,9 @@ class ObjectLinkList;
 // What binding needs: the values the outputs hold, their defaults, the binding set's clip entries.
 struct AnimationBindContext
 {
-    const mecanim::ValueArrayConstant* valuesConstant = nullptr;
-    const mecanim::ValueArray* defaultValues = nullptr;
-    const mecanim::animation::AnimationSetClip* clips = nullptr;
+    const animcore::ValueArrayConstant* valuesConstant = nullptr;
+    const animcore::ValueArray* defaultValues = nullptr;
+    const animcore::animation::AnimationSetClip* clips = nullptr;
     uint32_t clipCount = 0;
     bool rootMotion = false;
     bool humanoid = false;
@@ -39,8 +39,8 @@ struct AnimationBindContext
 // What stays the same through one evaluation of a graph.
 struct AnimationEvaluationConstant
 {
-    const mecanim::ValueArrayConstant* valuesConstant = nullptr;
-    const mecanim::ValueArray* defaultValues = nullptr;
+    const animcore::ValueArrayConstant* valuesConstant = nullptr;
+    const animcore::ValueArray* defaultValues = nullptr;
     bool rootMotion = false;
     bool humanoid = false;
     bool noBasePose = false;
@@ -52,15 +52,15 @@ struct AnimationEvaluationConstant
 // What changes per input as the evaluation goes down the graph.
 struct AnimationEvaluationInput
 {
-    const mecanim::ValueArray* defaultValues = nullptr;
+    const animcore::ValueArray* defaultValues = nullptr;
     int32_t targetIndex = 0;
     float targetNormalizedTime = 0;
     float weight = 1;
     bool additive = false;
-    const mecanim::animation::HumanPoseMask* humanMask = nullptr;
+    const animcore::animation::HumanPoseMask* humanMask = nullptr;
 };
 
-typedef mecanim::animation::PlayableEvaluationOutput AnimationOutput;
+typedef animcore::animation::PlayableEvaluationOutput AnimationOutput;
 
 // A clip whose events may fire this frame: its clip times now and before, the state playing it.
 struct AnimationClipEventInfo
@@ -157,15 +157,15 @@ public:
     float timeScale = 1;
     // The state that plays the clip (set by the state machine), for state information and events.
     AnimatorStateInfo state;
-    const mecanim::animation::StateMachineMemory* stateMachineMemory = nullptr;
+    const animcore::animation::StateMachineMemory* stateMachineMemory = nullptr;
 
 private:
     void ReleaseClipMemory();
 
-    const mecanim::animation::ClipMuscleConstant* m_MuscleClip = nullptr;
-    const mecanim::animation::AnimationSetClip* m_ClipBindings = nullptr;
-    mecanim::animation::ClipMemory* m_ClipMemory = nullptr;
-    mecanim::animation::ClipOutput* m_ClipOutput = nullptr;
+    const animcore::animation::ClipMuscleConstant* m_MuscleClip = nullptr;
+    const animcore::animation::AnimationSetClip* m_ClipBindings = nullptr;
+    animcore::animation::ClipMemory* m_ClipMemory = nullptr;
+    animcore::animation::ClipOutput* m_ClipOutput = nullptr;
     float m_Time = 0;
     float m_PreviousTime = 0;
     int32_t m_EventCode = 128;
@@ -186,8 +186,8 @@ public:
     {
         bool motion = false;
         bool additive = false;
-        const mecanim::ValueArrayMask* valueMask = nullptr;
-        const mecanim::animation::HumanPoseMask* humanMask = nullptr;
+        const animcore::ValueArrayMask* valueMask = nullptr;
+        const animcore::animation::HumanPoseMask* humanMask = nullptr;
     };
 
     ~AnimationLayerMixerPlayable() override;

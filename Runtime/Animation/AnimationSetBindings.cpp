@@ -14,8 +14,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 
 class AnimationClip;
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -18,7 +18,7 @@ struct AnimationSet;
 struct ControllerConstant;
 } // namespace animation
 struct ValueArrayConstant;
-} // namespace mecanim
+} // namespace animcore
 
 struct TransformBinding
 {
@@ -37,7 +37,7 @@ struct AnimationSetBindings
     TransformBinding* transformBindings = nullptr;
     uint32_t constantValueCount = 0;
     float* constantValues = nullptr;
-    mecanim::animation::AnimationSet* animationSet = nullptr;
+    animcore::animation::AnimationSet* animationSet = nullptr;
 };
 
 // The floats a binding takes in a clip's curves.
@@ -46,9 +46,9 @@ int GenericBindingCurveCount(const GenericBinding& binding);
 bool GenericBindingLess(const GenericBinding& a, const GenericBinding& b);
 
 AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t clipCount, uint32_t layerCount,
-                                                 const mecanim::ValueArrayConstant* parameters, memory::Allocator& allocator);
+                                                 const animcore::ValueArrayConstant* parameters, memory::Allocator& allocator);
 AnimationSetBindings* CreateAnimationSetBindingsForClips(AnimationClip* const* clips, uint32_t clipCount, memory::Allocator& allocator);
 // clips: the controller's clips in its order (null for a missing clip).
-AnimationSetBindings* CreateControllerAnimationSetBindings(const mecanim::animation::ControllerConstant& constant, AnimationClip* const* clips,
+AnimationSetBindings* CreateControllerAnimationSetBindings(const animcore::animation::ControllerConstant& constant, AnimationClip* const* clips,
                                                            uint32_t clipCount, memory::Allocator& allocator);
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, memory::Allocator& allocator);

@@ -13,7 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
 
-using namespace mecanim;
+using namespace animcore;
 
 namespace
 {

@@ -11,7 +11,7 @@
 
 class Transform;
 struct AnimationSetBindings;
-namespace mecanim
+namespace animcore
 {
 struct ValueArray;
 struct ValueArrayConstant;
@@ -19,7 +19,7 @@ namespace animation
 {
 struct ControllerConstant;
 }
-} // namespace mecanim
+} // namespace animcore
 
 struct HierarchyTransform
 {
@@ -51,14 +51,14 @@ struct AnimatorGenericBindings
     int32_t rootRotationIndex = -1;
     int32_t rootScaleIndex = -1;
     // What the evaluation fills: the set's layout up to the kept transforms, and its defaults.
-    mecanim::ValueArrayConstant* valuesConstant = nullptr;
-    mecanim::ValueArray* defaultValues = nullptr;
+    animcore::ValueArrayConstant* valuesConstant = nullptr;
+    animcore::ValueArray* defaultValues = nullptr;
 };
 
 // Hierarchy mode without a humanoid avatar: every transform curve binds to the first transform with
 // its path; the controller's parameter defaults fill the values its curves animate.
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& animatorTransform,
-                                                       const mecanim::animation::ControllerConstant* controller,
+                                                       const animcore::animation::ControllerConstant* controller,
                                                        bool allowConstantOptimisation, memory::Allocator& allocator);
 void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::Allocator& allocator);
 
@@ -66,14 +66,14 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::A
 // that differs from the scene (by more than 1e-5) are dropped.
 uint32_t CountTransformBindingsToKeep(const AnimationSetBindings& set, const Transform* const* boundTransforms);
 // The scene's current transform values into the defaults.
-void CaptureDefaultValues(const AnimatorGenericBindings& bindings, mecanim::ValueArray& defaults);
+void CaptureDefaultValues(const AnimatorGenericBindings& bindings, animcore::ValueArray& defaults);
 
 // Values to the bound transforms (flagged, not yet notified); skip is left alone.
-void WriteTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, const Transform* skip);
+void WriteTransformBindings(const AnimatorGenericBindings& bindings, const animcore::ValueArray& values, const Transform* skip);
 // Whether the animator's own transform has parts to write (only its scale when root motion moves it).
 bool RootHasAnimatedParts(const AnimatorGenericBindings& bindings, bool rootMotionApplied);
 // The animator's own transform's parts (only the scale with root motion applied), then its flush.
-void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const mecanim::ValueArray& values, Transform& animatorTransform,
+void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const animcore::ValueArray& values, Transform& animatorTransform,
                                 bool rootMotionApplied);
 // One change notification per top-most changed transform at or below transform.
 void FlushTransformChanges(Transform& transform);

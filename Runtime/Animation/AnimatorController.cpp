@@ -17,7 +17,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
-using mecanim::animation::ControllerConstant;
+using animcore::animation::ControllerConstant;
 
 IMPLEMENT_ABSTRACT_OBJECT_CLASS(RuntimeAnimatorController)
 IMPLEMENT_OBJECT_CLASS(AnimatorController)
@@ -236,7 +236,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsReading())
     {
         // A constant whose indexes run past what they name cannot be played: it is dropped.
-        if (m_Controller != nullptr && !mecanim::animation::ControllerConstantIsValid(*m_Controller, uint32_t(m_AnimationClips.size())))
+        if (m_Controller != nullptr && !animcore::animation::ControllerConstantIsValid(*m_Controller, uint32_t(m_AnimationClips.size())))
         {
             ErrorStringObject(Format("The animator controller '%s' holds damaged data and is dropped.", GetName()), GetInstanceID());
             ReleaseBindings();
@@ -255,7 +255,7 @@ void ControllerClipChanged(Object& receiver, const MessageDescriptor&) { static_
 
 void AnimatorControllerClassInit()
 {
-    mecanim::animation::RegisterControllerConstantRenames();
+    animcore::animation::RegisterControllerConstantRenames();
     RegisterAssetMessageHandler(ClassID_AnimatorController, kOnDidModifyMotion, &ControllerClipChanged);
     RegisterAssetMessageHandler(ClassID_AnimatorController, kOnDidDeleteMotion, &ControllerClipChanged);
 }

@@ -15,13 +15,13 @@
 #include "Runtime/ObjectModel/UserList.h"
 #include "Runtime/Utilities/EngineString.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
 struct ControllerConstant;
 }
-} // namespace mecanim
+} // namespace animcore
 class AnimationClip;
 struct AnimationSetBindings;
 
@@ -88,7 +88,7 @@ public:
     ~RuntimeAnimatorController() override;
     void CleanupBeforeDestroy() override;
 
-    virtual mecanim::animation::ControllerConstant* GetControllerConstant() = 0;
+    virtual animcore::animation::ControllerConstant* GetControllerConstant() = 0;
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     virtual dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() = 0;
     virtual EngineString StringFromID(uint32_t id) const = 0;
@@ -122,7 +122,7 @@ public:
     void PostLoad(int mode) override;
     void CheckConsistency() override {}
 
-    mecanim::animation::ControllerConstant* GetControllerConstant() override { return m_Controller; }
+    animcore::animation::ControllerConstant* GetControllerConstant() override { return m_Controller; }
     // Built at PostLoad and again on first use after a clip changed; null without a constant.
     AnimationSetBindings* GetAnimationSetBindings() override;
     dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() override { return m_AnimationClips; }
@@ -134,7 +134,7 @@ public:
     std::map<uint32_t, EngineString>& GetTOS() { return m_TOS; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     // Replaces the constant with a copy of one (one block; the stored size its byte size).
-    void SetControllerConstant(mecanim::animation::ControllerConstant& constant);
+    void SetControllerConstant(animcore::animation::ControllerConstant& constant);
     void ReleaseRuntimeData();
     // A clip changed or went: the bindings are dropped (rebuilt on use) and the users told.
     void ClipsChanged();
@@ -146,7 +146,7 @@ private:
     dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemDynamicArray};
     memory::ChainedAllocator m_Allocator;
     memory::AnimationAllocator m_BindingAllocator;
-    mecanim::animation::ControllerConstant* m_Controller;
+    animcore::animation::ControllerConstant* m_Controller;
     AnimationSetBindings* m_Bindings = nullptr;
     uint32_t m_ControllerSize;
     std::map<uint32_t, EngineString> m_TOS;

@@ -11,8 +11,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

@@ -64,9 +64,9 @@ public:
     void SetLayerWeight(int layerIndex, float weight);
 
     bool HasMemory() const { return m_Memory != nullptr; }
-    const mecanim::animation::ControllerConstant* GetConstant() const { return m_Constant; }
-    mecanim::animation::ControllerMemory* GetMemory() const { return m_Memory; }
-    mecanim::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+    const animcore::animation::ControllerConstant* GetConstant() const { return m_Constant; }
+    animcore::animation::ControllerMemory* GetMemory() const { return m_Memory; }
+    animcore::animation::ControllerInput* GetControllerInput() const { return m_Input; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     // The mixer of a state machine's motion set: input 0 the current state, input 1 the next.
     AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
@@ -77,14 +77,14 @@ private:
     void ReleaseMemory();
     void BuildSubGraph();
     void RemoveInputs();
-    const mecanim::ValueConstant* FindParameter(uint32_t id, int& index) const;
-    int CheckSetter(uint32_t id, uint32_t type, const mecanim::ValueConstant*& parameter) const;
+    const animcore::ValueConstant* FindParameter(uint32_t id, int& index) const;
+    int CheckSetter(uint32_t id, uint32_t type, const animcore::ValueConstant*& parameter) const;
 
     RuntimeAnimatorController* m_Controller = nullptr;
-    mecanim::animation::ControllerConstant* m_Constant = nullptr;
-    mecanim::animation::ControllerInput* m_Input = nullptr;
-    mecanim::animation::ControllerMemory* m_Memory = nullptr;
-    mecanim::animation::ControllerWorkspace* m_Workspace = nullptr;
+    animcore::animation::ControllerConstant* m_Constant = nullptr;
+    animcore::animation::ControllerInput* m_Input = nullptr;
+    animcore::animation::ControllerMemory* m_Memory = nullptr;
+    animcore::animation::ControllerWorkspace* m_Workspace = nullptr;
     // Per state machine: its motion-set mixers and the graph its evaluation edits.
     dynamic_array<dynamic_array<AnimationMixerPlayable*>> m_StateMachineMixers{kMemDynamicArray};
     dynamic_array<AnimatorControllerStateGraph*> m_StateGraphs{kMemDynamicArray};

@@ -112,7 +112,7 @@ void AnimatorOverrideController::ControllerChanged()
     SendToUsers(kOnDidModifyAnimatorController);
 }
 
-mecanim::animation::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
+animcore::animation::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
 {
     RuntimeAnimatorController* controller = GetController();
     return controller != nullptr ? controller->GetControllerConstant() : nullptr;
@@ -187,7 +187,7 @@ const StateMachineBehaviourVectorDescription& AnimatorOverrideController::GetSta
 void AnimatorOverrideController::BuildBindings()
 {
     ReleaseBindings();
-    mecanim::animation::ControllerConstant* constant = GetControllerConstant();
+    animcore::animation::ControllerConstant* constant = GetControllerConstant();
     if (constant == nullptr)
     {
         m_Clips.clear();

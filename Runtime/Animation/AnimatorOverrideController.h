@@ -19,7 +19,7 @@ public:
     void PostLoad(int mode) override;
     void CheckConsistency() override {}
 
-    mecanim::animation::ControllerConstant* GetControllerConstant() override;
+    animcore::animation::ControllerConstant* GetControllerConstant() override;
     AnimationSetBindings* GetAnimationSetBindings() override;
     dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() override;
     EngineString StringFromID(uint32_t id) const override;

@@ -13,7 +13,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Utilities/Log.h"
 
-using mecanim::animation::AvatarConstant;
+using animcore::animation::AvatarConstant;
 
 IMPLEMENT_OBJECT_CLASS(Avatar)
 
@@ -44,20 +44,20 @@ void Avatar::CheckConsistency()
 {
     if (m_Avatar == nullptr || !m_Avatar->IsHuman() || m_Avatar->m_AvatarSkeleton.IsNull())
         return;
-    const mecanim::skeleton::Skeleton& humanSkeleton = *m_Avatar->m_Human->m_Skeleton;
-    const mecanim::skeleton::Skeleton& avatarSkeleton = *m_Avatar->m_AvatarSkeleton;
+    const animcore::skeleton::Skeleton& humanSkeleton = *m_Avatar->m_Human->m_Skeleton;
+    const animcore::skeleton::Skeleton& avatarSkeleton = *m_Avatar->m_AvatarSkeleton;
     const uint32_t nodes = humanSkeleton.m_Count;
     if (m_Avatar->m_HumanSkeletonIndexCount != nodes)
     {
         int32_t* indices = memory::AllocateArray<int32_t>(m_Allocator, nodes);
-        mecanim::animation::MapSkeletonNodes(humanSkeleton, avatarSkeleton, indices);
+        animcore::animation::MapSkeletonNodes(humanSkeleton, avatarSkeleton, indices);
         m_Avatar->m_HumanSkeletonIndexArray.Set(indices);
         m_Avatar->m_HumanSkeletonIndexCount = nodes;
         // The reverse map follows the new one.
         const uint32_t avatarNodes = avatarSkeleton.m_Count;
         int32_t* reverse = memory::AllocateArray<int32_t>(m_Allocator, avatarNodes);
         if (reverse != nullptr)
-            mecanim::animation::ReverseIndexMap(indices, nodes, reverse, avatarNodes);
+            animcore::animation::ReverseIndexMap(indices, nodes, reverse, avatarNodes);
         m_Avatar->m_HumanSkeletonReverseIndexArray.Set(reverse);
         m_Avatar->m_HumanSkeletonReverseIndexCount = avatarNodes;
     }
@@ -103,7 +103,7 @@ void Avatar::Transfer(TransferFunction& transfer)
         transfer.SetAllocator(previous);
         if constexpr (TransferFunction::IsReading())
         {
-            if (!mecanim::animation::AvatarConstantIsValid(*m_Avatar))
+            if (!animcore::animation::AvatarConstantIsValid(*m_Avatar))
             {
                 ErrorStringObject(Format("The avatar '%s' holds damaged data and is dropped.", GetName()), GetInstanceID());
                 m_Avatar = nullptr;
@@ -120,5 +120,5 @@ IMPLEMENT_OBJECT_SERIALIZE(Avatar)
 
 void RegisterAvatarClass()
 {
-    SetClassImplementation(ClassID_Avatar, &Avatar::ProduceInstance, int(sizeof(Avatar)), [] { mecanim::animation::RegisterAvatarConstantRenames(); });
+    SetClassImplementation(ClassID_Avatar, &Avatar::ProduceInstance, int(sizeof(Avatar)), [] { animcore::animation::RegisterAvatarConstantRenames(); });
 }

@@ -10,13 +10,13 @@
 #include "Runtime/ObjectModel/UserList.h"
 #include "Runtime/Utilities/EngineString.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
 struct AvatarConstant;
 }
-} // namespace mecanim
+} // namespace animcore
 
 class Avatar : public NamedObject
 {
@@ -32,17 +32,17 @@ public:
     void PostLoad(int mode) override;
     void CheckConsistency() override;
 
-    mecanim::animation::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
+    animcore::animation::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
     bool IsHuman() const;
     TOSMap& GetTOS() { return m_TOS; }
     uint32_t GetAvatarSize() const { return m_AvatarSize; }
     UserList& GetUserList() { return m_Users; }
     // Replaces the blob with a copy of the constant (one block, the stored size its byte size).
-    void SetAvatarConstant(mecanim::animation::AvatarConstant& constant);
+    void SetAvatarConstant(animcore::animation::AvatarConstant& constant);
 
 private:
     memory::ChainedAllocator m_Allocator;
-    mecanim::animation::AvatarConstant* m_Avatar;
+    animcore::animation::AvatarConstant* m_Avatar;
     TOSMap m_TOS;
     uint32_t m_AvatarSize;
     UserList m_Users;

@@ -24,7 +24,7 @@ uint32_t ExtendPathHash(uint32_t registerValue, const char* name)
     return Crc32Update(registerValue, name, std::strlen(name));
 }
 
-int CountPathMatches(Transform& transform, const mecanim::skeleton::Skeleton& skeleton, uint32_t node, uint32_t registerValue)
+int CountPathMatches(Transform& transform, const animcore::skeleton::Skeleton& skeleton, uint32_t node, uint32_t registerValue)
 {
     const int children = transform.GetChildrenCount();
     if (children == 0)
@@ -63,7 +63,7 @@ int CountNameMatches(Transform& transform, const uint32_t* nameIDs, uint32_t nam
     return matches;
 }
 
-Transform* FindAvatarRoot(const mecanim::skeleton::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start,
+Transform* FindAvatarRoot(const animcore::skeleton::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start,
                           bool hasTransformHierarchy)
 {
     std::vector<Transform*> candidates;

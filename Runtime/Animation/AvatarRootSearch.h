@@ -5,20 +5,20 @@
 #include <cstdint>
 
 class Transform;
-namespace mecanim
+namespace animcore
 {
 namespace skeleton
 {
 struct Skeleton;
 }
-} // namespace mecanim
+} // namespace animcore
 
 // The running CRC register of a path extended by one name ("/" first, except at the first level).
 uint32_t ExtendPathHash(uint32_t registerValue, const char* name);
 // Skeleton nodes matched below node (transform standing for it; register its path's register).
-int CountPathMatches(Transform& transform, const mecanim::skeleton::Skeleton& skeleton, uint32_t node, uint32_t registerValue);
+int CountPathMatches(Transform& transform, const animcore::skeleton::Skeleton& skeleton, uint32_t node, uint32_t registerValue);
 // Direct children of the transform whose name hash is one of the IDs.
 int CountNameMatches(Transform& transform, const uint32_t* nameIDs, uint32_t nameIDCount);
 // The best match at or below start; null when nothing matches.
-Transform* FindAvatarRoot(const mecanim::skeleton::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start,
+Transform* FindAvatarRoot(const animcore::skeleton::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start,
                           bool hasTransformHierarchy);

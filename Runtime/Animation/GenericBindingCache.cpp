@@ -321,14 +321,14 @@ void WriteCurves(const BoundGenericCurve* curves, uint32_t count, Set set, bool 
 }
 } // namespace
 
-void WriteGenericFloatCurves(const BoundGenericCurve* curves, uint32_t count, const mecanim::ValueArray& values)
+void WriteGenericFloatCurves(const BoundGenericCurve* curves, uint32_t count, const animcore::ValueArray& values)
 {
     const float* floats = values.m_FloatValues.Get();
     const uint32_t n = std::min(count, values.m_FloatCount);
     WriteCurves(curves, n, [&](const BoundGenericCurve& c, uint32_t i) { return SetGenericCurveFloatValue(c, floats[i]); }, true);
 }
 
-void WriteGenericPPtrCurves(const BoundGenericCurve* curves, uint32_t count, const mecanim::ValueArray& values)
+void WriteGenericPPtrCurves(const BoundGenericCurve* curves, uint32_t count, const animcore::ValueArray& values)
 {
     const int32_t* ints = values.m_IntValues.Get();
     const uint32_t n = std::min(count, values.m_IntCount);

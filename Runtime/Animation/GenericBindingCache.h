@@ -8,7 +8,7 @@
 #include "Runtime/Animation/AnimationBinding.h"
 
 class Transform;
-namespace mecanim
+namespace animcore
 {
 struct ValueArray;
 }
@@ -76,5 +76,5 @@ bool SetGenericCurveFloatValue(const BoundGenericCurve& curve, float value);
 int32_t GetGenericCurvePPtrValue(const BoundGenericCurve& curve);
 bool SetGenericCurvePPtrValue(const BoundGenericCurve& curve, int32_t instanceID);
 // Float value i to curve i; one PostLoad(16) per run of changed curves on one target.
-void WriteGenericFloatCurves(const BoundGenericCurve* curves, uint32_t count, const mecanim::ValueArray& values);
-void WriteGenericPPtrCurves(const BoundGenericCurve* curves, uint32_t count, const mecanim::ValueArray& values);
+void WriteGenericFloatCurves(const BoundGenericCurve* curves, uint32_t count, const animcore::ValueArray& values);
+void WriteGenericPPtrCurves(const BoundGenericCurve* curves, uint32_t count, const animcore::ValueArray& values);

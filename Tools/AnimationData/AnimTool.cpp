@@ -197,20 +197,20 @@ int Dump(const std::string& file, const std::vector<float>& times)
         for (const AnimationEvent& e : clip->GetEvents())
             std::printf("  event %s at %g (string \"%s\", float %g, int %d)\n", e.functionName.c_str(), double(e.time), e.data.c_str(),
                         double(e.floatParameter), e.intParameter);
-        mecanim::animation::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+        animcore::animation::ClipMuscleConstant* muscle = clip->GetMuscleClip();
         if (muscle != nullptr && !muscle->m_Clip.IsNull())
         {
-            const mecanim::animation::Clip& data = *muscle->m_Clip;
+            const animcore::animation::Clip& data = *muscle->m_Clip;
             std::printf("  muscle clip: %u bytes, %u streamed, %u dense (%d frames), %u constant curves, %u bindings\n",
                         clip->GetMuscleClipSize(), data.m_StreamedClip.curveCount, data.m_DenseClip.m_CurveCount, data.m_DenseClip.m_FrameCount,
                         data.m_ConstantClip.m_DataCount, clip->GetBindingConstant().genericBindings.size());
             memory::ChainedAllocator scratch;
-            const uint32_t count = mecanim::animation::ClipCurveCount(data);
-            mecanim::animation::ClipMemory* memory = mecanim::animation::CreateClipMemory(data, count, scratch);
-            mecanim::animation::ClipOutput* output = mecanim::animation::CreateClipOutput(data, scratch);
+            const uint32_t count = animcore::animation::ClipCurveCount(data);
+            animcore::animation::ClipMemory* memory = animcore::animation::CreateClipMemory(data, count, scratch);
+            animcore::animation::ClipOutput* output = animcore::animation::CreateClipOutput(data, scratch);
             for (float t : times)
             {
-                mecanim::animation::SampleClip(data, t, *memory, *output);
+                animcore::animation::SampleClip(data, t, *memory, *output);
                 std::printf("    [%g:", double(t));
                 for (uint32_t i = 0; i < output->count; ++i)
                     std::printf(" %.4f", double(output->values[i]));

@@ -142,8 +142,8 @@ void AppendComponents(const AnimationCurveTpl<T>& source, int count, Get get, st
 
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator)
 {
-    using namespace mecanim;
-    using namespace mecanim::animation;
+    using namespace animcore;
+    using namespace animcore::animation;
     ClipMuscleConstant* constant = memory::AllocateDefault<ClipMuscleConstant>(allocator);
     Clip* data = memory::AllocateDefault<Clip>(allocator);
     constant->m_Clip.Set(data);

@@ -65,7 +65,7 @@ struct AnimationClipRecord
     int32_t wrapMode = 0;
     AABB bounds;
     uint32_t muscleClipSize = 0;
-    mecanim::animation::ClipMuscleConstant* muscleClip = nullptr; // a default one when null
+    animcore::animation::ClipMuscleConstant* muscleClip = nullptr; // a default one when null
     BindingConstantRecord bindings;
     std::vector<AnimationEvent> events;
 
@@ -100,7 +100,7 @@ struct AnimationClipRecord
             transfer.Transfer(*muscleClip, "m_MuscleClip");
         else
         {
-            mecanim::animation::ClipMuscleConstant defaults;
+            animcore::animation::ClipMuscleConstant defaults;
             transfer.Transfer(defaults, "m_MuscleClip");
         }
         transfer.Transfer(bindings, "m_ClipBindingConstant");

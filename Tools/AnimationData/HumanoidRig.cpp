@@ -6,7 +6,7 @@
 
 namespace AnimationData
 {
-using namespace mecanim;
+using namespace animcore;
 
 HumanoidRig BuildHumanoidRig(memory::Allocator& allocator)
 {

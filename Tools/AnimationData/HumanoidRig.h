@@ -11,7 +11,7 @@ namespace AnimationData
 {
 struct HumanoidRig
 {
-    mecanim::animation::AvatarConstant* avatar = nullptr;
+    animcore::animation::AvatarConstant* avatar = nullptr;
     std::vector<std::string> names; // per node
     std::vector<std::string> paths; // per node, below the root ("" for the root)
 };

@@ -8,7 +8,7 @@
 
 #include "Runtime/Animation/Core/Float4.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace am
 {
@@ -197,4 +197,4 @@ inline float4 Yaw(const float4& q)
     return QNorm(QMul(a, q));
 }
 } // namespace am
-} // namespace mecanim
+} // namespace animcore

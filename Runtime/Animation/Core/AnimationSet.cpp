@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -76,4 +76,4 @@ void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& al
     allocator.Deallocate(memory);
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

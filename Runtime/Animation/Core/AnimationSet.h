@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -51,4 +51,4 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useStoredCounts, memory::Allocator& allocator);
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& allocator);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -2,7 +2,7 @@
 
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -183,4 +183,4 @@ bool AvatarConstantIsValid(AvatarConstant& constant)
     return true;
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

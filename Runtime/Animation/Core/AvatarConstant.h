@@ -6,7 +6,7 @@
 
 class TolerantReadTransfer;
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -83,4 +83,4 @@ void AvatarConstantUpgrade(AvatarConstant& constant, int storedVersion, memory::
 // False (logged once by the caller) when the constant cannot be used.
 bool AvatarConstantIsValid(AvatarConstant& constant);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Core/MuscleSpace.h"
 #include "Runtime/Serialization/BlobWrite.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -435,4 +435,4 @@ void AvatarMemoryToBlob(const AvatarMemory& memory, dynamic_array<uint8_t>& byte
     write.WriteRecord(const_cast<AvatarMemory&>(memory), 16);
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Core/MotionOutput.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -141,4 +141,4 @@ inline void CopySkeletonPoseToValues(const skeleton::Skeleton& skeleton, const s
 // Snapshots of a memory record in one relocatable block.
 void AvatarMemoryToBlob(const AvatarMemory& memory, dynamic_array<uint8_t>& bytes);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/Core/MuscleClip.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -434,4 +434,4 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         output.duration /= leafSum;
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -4,7 +4,7 @@
 // whole tree into the leaves to play with their weights, time scales and cycle offsets.
 #include "Runtime/Animation/Core/ControllerConstant.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -66,4 +66,4 @@ struct BlendTreeClips
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output, BlendTreeWorkspace& workspace,
                        const BlendTreeClips& clips);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/AnimationMath.h"
 #include "Runtime/Animation/Core/HumanPoseOps.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -437,4 +437,4 @@ void EvaluateHumanoidClip(const ClipMuscleConstant& c, const ClipInput& input, c
     }
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/MotionOutput.h"
 #include "Runtime/Animation/Core/MuscleClip.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -45,4 +45,4 @@ void EvaluateGenericRootMotion(const ClipMuscleConstant& constant, const ClipInp
 void EvaluateHumanoidClip(const ClipMuscleConstant& constant, const ClipInput& input, const float* values, uint32_t count, MotionOutput& motion,
                           human::HumanPose& pose, ClipMemory& memory);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

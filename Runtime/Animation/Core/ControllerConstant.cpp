@@ -2,7 +2,7 @@
 
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -193,4 +193,4 @@ bool ControllerConstantIsValid(const ControllerConstant& constant, uint32_t clip
     return true;
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

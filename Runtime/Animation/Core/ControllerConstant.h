@@ -5,7 +5,7 @@
 
 class TolerantReadTransfer;
 
-namespace mecanim
+namespace animcore
 {
 // An array of records held through pointers: one pointer per element, each to its own record.
 template<class T>
@@ -468,4 +468,4 @@ void RegisterControllerConstantRenames();
 // parameter slots inside their stores). False when the controller cannot be used.
 bool ControllerConstantIsValid(const ControllerConstant& constant, uint32_t clipCount);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

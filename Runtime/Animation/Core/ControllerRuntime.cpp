@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Serialization/BlobWrite.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -231,4 +231,4 @@ ControllerMemory* RestoreControllerMemory(const dynamic_array<uint8_t>& snapshot
     return restored;
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Memory/DynamicArray.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -161,4 +161,4 @@ ControllerMemory* CompactControllerMemory(ControllerMemory* memory, memory::Allo
 ControllerMemory* RestoreControllerMemory(const dynamic_array<uint8_t>& snapshot, ControllerMemory* block, size_t& blockSize,
                                           memory::Allocator& allocator);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

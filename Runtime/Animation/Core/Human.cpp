@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Core/Human.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace hand
 {
@@ -105,4 +105,4 @@ bool HumanIsValid(const Human& human)
     return true;
 }
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

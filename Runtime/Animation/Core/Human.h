@@ -4,7 +4,7 @@
 // spacing settings.
 #include "Runtime/Animation/Core/Skeleton.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -182,4 +182,4 @@ Collider* CreateColliderArray(uint32_t count, memory::Allocator& allocator);
 // among the roles, hand bones inside the skeleton.
 bool HumanIsValid(const Human& human);
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

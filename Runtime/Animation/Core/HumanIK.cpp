@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/AnimationMath.h"
 #include "Runtime/Animation/Core/MuscleSpace.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -336,4 +336,4 @@ void HumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, Ske
     }
 }
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

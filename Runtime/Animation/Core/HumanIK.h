@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/Human.h"
 #include "Runtime/Animation/Core/HumanPose.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -27,4 +27,4 @@ void GoalRotationApply(const Human& human, const math::float4& rotation, int goa
 void EndTwistSettle(const Human& human, skeleton::SkeletonPose& local, skeleton::SkeletonPose& scratch, int middleBone, int endBone, int passes,
                     float toleranceDegrees);
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Core/Blob.h"
 #include "Runtime/Animation/Core/Float4.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace hand
 {
@@ -91,4 +91,4 @@ struct HumanPose
     }
 };
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/AnimationMath.h"
 #include "Runtime/Animation/Core/MotionOutput.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -344,4 +344,4 @@ math::float4 HumanGoalRotationOffset(int goal)
     }
 }
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/HumanPose.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -34,4 +34,4 @@ void HumanPoseMirror(HumanPose& pose);
 // The fixed rotation offset of a goal (0 to 3).
 math::float4 HumanGoalRotationOffset(int goal);
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

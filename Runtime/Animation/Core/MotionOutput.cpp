@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/Core/AnimationMath.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -265,4 +265,4 @@ void MotionOutputSetVelocities(MotionOutput& out, const math::xform& delta)
     MotionOutputSetAngularVelocity(out, delta.q);
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

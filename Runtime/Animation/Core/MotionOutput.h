@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/Float4.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -48,4 +48,4 @@ void MotionOutputSetVelocity(MotionOutput& out, const math::float4& deltaPositio
 void MotionOutputSetAngularVelocity(MotionOutput& out, const math::float4& deltaRotation);
 void MotionOutputSetVelocities(MotionOutput& out, const math::xform& delta);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

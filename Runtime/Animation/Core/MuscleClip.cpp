@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -275,4 +275,4 @@ float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t
     return j < clip.m_ConstantClip.m_DataCount ? clip.m_ConstantClip.data[j] : 0.0f;
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

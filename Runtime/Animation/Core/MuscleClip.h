@@ -6,7 +6,7 @@
 
 class TolerantReadTransfer;
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -208,4 +208,4 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
 void SampleClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output);
 float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curveIndex);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/AnimationMath.h"
 #include "Runtime/Animation/Core/HumanPoseOps.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -413,4 +413,4 @@ void HumanPoseToSkeleton(const Human& human, const HumanPose& pose, const HumanP
     local.m_X[0] = output.m_RootX;
 }
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

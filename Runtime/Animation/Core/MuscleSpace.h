@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Core/Human.h"
 #include "Runtime/Animation/Core/HumanPose.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace human
 {
@@ -41,4 +41,4 @@ extern const int kGoalBones[4][3];
 void HumanPoseToSkeleton(const Human& human, const HumanPose& pose, const HumanPose* secondPose, const math::xform& avatarX, HumanPose& output,
                          skeleton::SkeletonPose& local, skeleton::SkeletonPose& global);
 } // namespace human
-} // namespace mecanim
+} // namespace animcore

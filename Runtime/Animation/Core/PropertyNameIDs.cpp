@@ -8,7 +8,7 @@
 
 #include "Runtime/Utilities/CRC32.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace
 {
@@ -157,4 +157,4 @@ const char* HumanFingerName(int finger) { return kFingerNames[finger]; }
 const char* HumanPhalanxName(int phalanx) { return kPhalanxNames[phalanx]; }
 const char* HumanFingerMuscleName(int muscle) { return kFingerMuscleNames[muscle]; }
 int32_t HumanTDoFBone(int dof) { return dof >= 0 && dof < 7 ? kTDoFBones[dof] : -1; }
-} // namespace mecanim
+} // namespace animcore

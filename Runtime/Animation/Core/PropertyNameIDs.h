@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mecanim
+namespace animcore
 {
 enum AnimationValueName
 {
@@ -43,4 +43,4 @@ const char* HumanPhalanxName(int phalanx);
 const char* HumanFingerMuscleName(int muscle);
 // The bone moved by a translation DoF (0 to 6), -1 beyond.
 int32_t HumanTDoFBone(int dof);
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace skeleton
 {
@@ -239,4 +239,4 @@ math::xform InvMul(const math::xform& parent, const math::xform& global)
     return out;
 }
 } // namespace xform_ops
-} // namespace mecanim
+} // namespace animcore

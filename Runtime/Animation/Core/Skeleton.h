@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Core/Blob.h"
 #include "Runtime/Animation/Core/Float4.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace skeleton
 {
@@ -159,4 +159,4 @@ math::float4 Rotate(const math::float4& q, const math::float4& v);
 namespace skeleton
 {
 } // namespace skeleton
-} // namespace mecanim
+} // namespace animcore

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -651,4 +651,4 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     evaluation.Run();
 }
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Core/BlendTree.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace animation
 {
@@ -153,4 +153,4 @@ bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace, StateMachineOutput& output, StateMachineGraph& graph);
 } // namespace animation
-} // namespace mecanim
+} // namespace animcore

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Core/ValueArray.h"
 
-namespace mecanim
+namespace animcore
 {
 namespace AnimationBlob
 {
@@ -14,4 +14,4 @@ int32_t FindIndexById(const ValueArrayConstant* values, uint32_t id)
     return -1;
 }
 } // namespace AnimationBlob
-} // namespace mecanim
+} // namespace animcore

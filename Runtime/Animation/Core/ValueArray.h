@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Core/Blob.h"
 #include "Runtime/Animation/Core/Float4.h"
 
-namespace mecanim
+namespace animcore
 {
 enum ValueType
 {
@@ -83,4 +83,4 @@ namespace AnimationBlob
 // The first value with that ID, in table order; -1 when none or without a table.
 int32_t FindIndexById(const ValueArrayConstant* values, uint32_t id);
 } // namespace AnimationBlob
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace mecanim
+namespace animcore
 {
 namespace quat
 {
@@ -515,4 +515,4 @@ void ValueArrayAddDifference(const ValueArray& a, const ValueArray& b, ValueArra
 }
 
 float ConstantClipGetValue(const animation::ConstantClip& clip, uint32_t index) { return clip.data[index]; }
-} // namespace mecanim
+} // namespace animcore

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/ValueArray.h"
 
-namespace mecanim
+namespace animcore
 {
 // One flag per value of the integer, float, position, rotation and scale arrays (bools: none).
 struct ValueArrayMask
@@ -80,4 +80,4 @@ math::float4 Conjugate(const math::float4& q);
 // Reciprocal square root refined by two Newton steps; a zero quaternion gives identity.
 math::float4 Normalize(const math::float4& q);
 } // namespace quat
-} // namespace mecanim
+} // namespace animcore

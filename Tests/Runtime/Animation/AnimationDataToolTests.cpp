@@ -65,19 +65,19 @@ TEST(AnimationDataTool, MuscleClipsInEachFormSampleTheirCurves)
         memory::ChainedAllocator allocator;
         AnimationData::BuildMuscleClip(record, AnimationData::MuscleClipForm(form), allocator);
         AnimationClip* clip = ReadRecord(record);
-        mecanim::animation::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+        animcore::animation::ClipMuscleConstant* muscle = clip->GetMuscleClip();
         ASSERT_NE(muscle, nullptr) << form;
         EXPECT_FALSE(clip->IsLegacy());
         EXPECT_FLOAT_EQ(clip->GetLength(), 1.0f);
         EXPECT_EQ(clip->GetBindingConstant().genericBindings.size(), 2u);
-        const mecanim::animation::Clip& data = *muscle->m_Clip;
+        const animcore::animation::Clip& data = *muscle->m_Clip;
         memory::ChainedAllocator scratch;
-        mecanim::animation::ClipMemory* memory = mecanim::animation::CreateClipMemory(data, 2, scratch);
-        mecanim::animation::ClipOutput* output = mecanim::animation::CreateClipOutput(data, scratch);
+        animcore::animation::ClipMemory* memory = animcore::animation::CreateClipMemory(data, 2, scratch);
+        animcore::animation::ClipOutput* output = animcore::animation::CreateClipOutput(data, scratch);
         ASSERT_EQ(output->count, 2u);
         for (float t : {0.0f, 0.3f, 0.5f, 0.9f})
         {
-            mecanim::animation::SampleClip(data, t, *memory, *output);
+            animcore::animation::SampleClip(data, t, *memory, *output);
             if (form == AnimationData::kConstantForm)
             {
                 EXPECT_FLOAT_EQ(output->values[0], 0);
@@ -89,7 +89,7 @@ TEST(AnimationDataTool, MuscleClipsInEachFormSampleTheirCurves)
             EXPECT_NEAR(output->values[1], record.floatCurves[1].curve.EvaluateClamp(t), tolerance) << form << " " << t;
         }
         // Backwards as well.
-        mecanim::animation::SampleClip(data, 0.1f, *memory, *output);
+        animcore::animation::SampleClip(data, 0.1f, *memory, *output);
         if (form != AnimationData::kConstantForm)
             EXPECT_NEAR(output->values[0], record.floatCurves[0].curve.EvaluateClamp(0.1f), 0.02f);
         DestroyObjectChecked(clip);

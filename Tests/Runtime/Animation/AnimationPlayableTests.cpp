@@ -8,8 +8,8 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

@@ -19,8 +19,8 @@
 #include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 #include "Tests/Support/LogCapture.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/LogCapture.h"
 
-using namespace mecanim::animation;
+using namespace animcore::animation;
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
-using namespace mecanim;
+using namespace animcore;
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "Runtime/Animation/Core/ControllerRuntime.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 using math::float4;
 
 namespace

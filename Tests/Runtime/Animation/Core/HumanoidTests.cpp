@@ -10,8 +10,8 @@
 #include "Runtime/Animation/Core/MuscleSpace.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 
-using namespace mecanim;
-using namespace mecanim::human;
+using namespace animcore;
+using namespace animcore::human;
 using math::float4;
 
 namespace

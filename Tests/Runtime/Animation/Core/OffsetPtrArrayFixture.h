@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 
 template<class T>
-void MakeArray(mecanim::OffsetPtrArray<T>& array, size_t count, memory::Allocator& allocator)
+void MakeArray(animcore::OffsetPtrArray<T>& array, size_t count, memory::Allocator& allocator)
 {
     array.m_Count = uint32_t(count);
     OffsetPtr<T>* pointers = memory::AllocateArray<OffsetPtr<T>>(allocator, count);

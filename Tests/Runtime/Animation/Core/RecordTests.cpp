@@ -9,7 +9,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/LogCapture.h"
 
-using namespace mecanim;
+using namespace animcore;
 
 namespace
 {

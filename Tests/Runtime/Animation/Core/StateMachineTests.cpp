@@ -8,8 +8,8 @@
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 
-using namespace mecanim;
-using namespace mecanim::animation;
+using namespace animcore;
+using namespace animcore::animation;
 
 namespace
 {

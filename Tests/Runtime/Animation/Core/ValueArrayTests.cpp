@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 
-using namespace mecanim;
+using namespace animcore;
 
 namespace
 {
