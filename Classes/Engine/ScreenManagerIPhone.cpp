@@ -52,17 +52,20 @@ bool TakeFlag(DeferredEvent event)
     return set;
 }
 
-// Static script methods without arguments; a class or method this content does not have is
-// skipped.
-void InvokeStaticScriptMethod(const char* namespaze, const char* className, const char* methodName)
+// Static script methods without arguments or with one array; a class or method this content does
+// not have is skipped.
+void InvokeStaticScriptMethod(const char* namespaze, const char* className, const char* methodName,
+                              ScriptingObjectPtr arrayArgument = nullptr)
 {
     ScriptingClass klass = ScriptingClassByName("ZorvoEngine.dll", namespaze, className);
     if (klass == nullptr)
         return;
-    const System::MethodDef* method = klass->FindMethod(methodName, 0);
+    const System::MethodDef* method = klass->FindMethod(methodName, arrayArgument != nullptr ? 1 : 0);
     if (method == nullptr || !method->IsStatic())
         return;
     ScriptingInvocation invocation(method);
+    if (arrayArgument != nullptr)
+        invocation.AddArray(arrayArgument);
     invocation.Invoke();
 }
 
@@ -200,18 +203,10 @@ void MarkDisplayListUpdated() { gDeferred[kDisplayListUpdated] = true; }
 
 void RecreateScriptDisplayList(const std::vector<void*>& handles)
 {
-    ScriptingClass klass = ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "Display");
-    if (klass == nullptr)
-        return;
-    const System::MethodDef* method = klass->FindMethod("RecreateDisplayList", 1);
-    if (method == nullptr || !method->IsStatic())
-        return;
     System::Ref<System::Array<void*>> array = System::Array<void*>::New(static_cast<int32_t>(handles.size()));
     for (size_t i = 0; i < handles.size(); ++i)
         (*array)[static_cast<int32_t>(i)] = handles[i];
-    ScriptingInvocation invocation(method);
-    invocation.AddArray(array.Get());
-    invocation.Invoke();
+    InvokeStaticScriptMethod("ZorvoEngine", "Display", "RecreateDisplayList", array.Get());
 }
 void MarkBannerWasClicked() { gDeferred[kBannerWasClicked] = true; }
 void MarkBannerWasLoaded() { gDeferred[kBannerWasLoaded] = true; }

@@ -309,16 +309,17 @@ void* ZorvoDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
 
 namespace
 {
-constexpr int kCacheMinShiftAll = 16, kCacheMaxShiftAll = 24;
+using LargeBlockCache::kClasses;
+using LargeBlockCache::kMinShift;
 // Class c covers (4 + c % 4) << (16 + c / 4 - 2) bytes.
-inline size_t CacheClassSize(int cls) { return size_t(4 + cls % 4) << (kCacheMinShiftAll + cls / 4 - 2); }
+inline size_t CacheClassSize(int cls) { return size_t(4 + cls % 4) << (kMinShift + cls / 4 - 2); }
 inline int FloorLog2(size_t v) { return 63 - __builtin_clzll((unsigned long long)v); }
 // The largest class of at most bytes (bytes >= 64 KB).
 inline int FloorCacheClass(size_t bytes)
 {
     int k = FloorLog2(bytes);
     int sub = (int)((bytes >> (k - 2)) & 3);
-    return (k - kCacheMinShiftAll) * 4 + sub;
+    return (k - kMinShift) * 4 + sub;
 }
 // The smallest class of at least bytes (bytes >= 64 KB).
 inline int CeilCacheClass(size_t bytes)
@@ -342,14 +343,14 @@ inline size_t UsableSize<LowLevelAllocator>(void* raw)
 template<class LLAllocator>
 void* ZorvoDefaultAllocator<LLAllocator>::TakeCachedBlock(size_t rawSize)
 {
-    if (rawSize < (size_t(1) << kCacheMinShift) || rawSize > (size_t(1) << kCacheMaxShift))
+    if (!LargeBlockCache::InRange(rawSize))
         return nullptr;
     const int cls = CeilCacheClass(rawSize);
     AllocatorLock::AutoLock lock(m_Mutex);
     if (m_CachedBytes == 0)
         return nullptr;
     // the class asked for, else the next one up (at most a quarter of its size more)
-    for (int c = cls; c < kCacheClasses && c <= cls + 1; ++c)
+    for (int c = cls; c < kClasses && c <= cls + 1; ++c)
         if (CachedBlock* block = m_Cache[c])
         {
             m_Cache[c] = block->next;
@@ -363,11 +364,11 @@ template<class LLAllocator>
 bool ZorvoDefaultAllocator<LLAllocator>::KeepCachedBlock(void* raw)
 {
     const size_t usable = UsableSize<LLAllocator>(raw);
-    if (usable < (size_t(1) << kCacheMinShift) || usable > (size_t(1) << kCacheMaxShift) + 4096)
+    if (usable < LargeBlockCache::kMinBytes || usable > LargeBlockCache::kMaxBytes + 4096)
         return false;
     int cls = FloorCacheClass(usable);
-    if (cls >= kCacheClasses)
-        cls = kCacheClasses - 1;
+    if (cls >= kClasses)
+        cls = kClasses - 1;
     AllocatorLock::AutoLock lock(m_Mutex);
     if (m_CachedBytes + usable > m_CacheLimit)
         return false;
@@ -401,10 +402,10 @@ size_t ZorvoDefaultAllocator<LLAllocator>::GetCachedBytes()
 template<class LLAllocator>
 void ZorvoDefaultAllocator<LLAllocator>::ReleaseCachedMemory()
 {
-    CachedBlock* lists[kCacheClasses];
+    CachedBlock* lists[kClasses];
     {
         AllocatorLock::AutoLock lock(m_Mutex);
-        for (int c = 0; c < kCacheClasses; ++c)
+        for (int c = 0; c < kClasses; ++c)
         {
             lists[c] = m_Cache[c];
             m_Cache[c] = nullptr;
@@ -428,8 +429,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::AllocateLarge(size_t size, int align)
     if (raw == nullptr)
     {
         // cacheable sizes are asked for by whole classes, so that the block serves its class again
-        const bool cacheable = rawSize >= (size_t(1) << kCacheMinShift) && rawSize <= (size_t(1) << kCacheMaxShift);
-        raw = LLAllocator::Malloc(cacheable ? CacheClassSize(CeilCacheClass(rawSize)) : rawSize);
+        raw = LLAllocator::Malloc(LargeBlockCache::InRange(rawSize) ? CacheClassSize(CeilCacheClass(rawSize)) : rawSize);
     }
     if (raw == nullptr)
         return nullptr;

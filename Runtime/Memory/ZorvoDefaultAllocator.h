@@ -12,6 +12,15 @@
 #include "Runtime/Memory/SmallBlockPool.h"
 #include "Runtime/Memory/SpinLock.h"
 
+// The large-block cache's size classes: four per power of two from 64 KB to 16 MB.
+namespace LargeBlockCache
+{
+constexpr int kMinShift = 16, kMaxShift = 24;
+constexpr int kClasses = (kMaxShift - kMinShift) * 4 + 1;
+constexpr size_t kMinBytes = size_t(1) << kMinShift, kMaxBytes = size_t(1) << kMaxShift;
+inline bool InRange(size_t bytes) { return bytes >= kMinBytes && bytes <= kMaxBytes; }
+} // namespace LargeBlockCache
+
 template<class LLAllocator>
 class ZorvoDefaultAllocator : public BaseAllocator
 {
@@ -68,16 +77,14 @@ private:
     size_t m_RegistryOverhead;
     PointerRegistry m_Registry;
 
-    // Four size classes per power of two from 64 KB to 16 MB; a block is filed under the largest
-    // class its usable size covers, a request looks in the smallest class that covers it.
-    static constexpr int kCacheMinShift = 16, kCacheMaxShift = 24;
-    static constexpr int kCacheClasses = (kCacheMaxShift - kCacheMinShift) * 4 + 1;
+    // A block is filed under the largest class its usable size covers, a request looks in the
+    // smallest class that covers it.
     struct CachedBlock
     {
         CachedBlock* next;
         size_t usable;
     };
-    CachedBlock* m_Cache[kCacheClasses] = {};
+    CachedBlock* m_Cache[LargeBlockCache::kClasses] = {};
     size_t m_CachedBytes = 0;
     size_t m_CacheLimit = kDefaultLargeBlockCacheLimit;
 };

@@ -3,6 +3,8 @@
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
+#include <utility>
+
 namespace ZorvoEngine
 {
 using namespace System;
@@ -69,44 +71,45 @@ Ref<Display> Display::get_main()
     return main;
 }
 
-int32_t Display::get_renderingWidth()
+namespace
 {
-    int32_t w = 0, h = 0;
-    ZORVO_ICALL(void(void*, int32_t*, int32_t*), "ZorvoEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(HandleOf(this), &w, &h);
-    return w;
-}
-int32_t Display::get_renderingHeight()
+struct Size
 {
-    int32_t w = 0, h = 0;
-    ZORVO_ICALL(void(void*, int32_t*, int32_t*), "ZorvoEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(HandleOf(this), &w, &h);
-    return h;
-}
-int32_t Display::get_systemWidth()
+    int32_t width = 0, height = 0;
+};
+Size RenderingSize(Display* display)
 {
-    int32_t w = 0, h = 0;
-    ZORVO_ICALL(void(void*, int32_t*, int32_t*), "ZorvoEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(HandleOf(this), &w, &h);
-    return w;
+    Size size;
+    ZORVO_ICALL(void(void*, int32_t*, int32_t*),
+                "ZorvoEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
+        HandleOf(display), &size.width, &size.height);
+    return size;
 }
-int32_t Display::get_systemHeight()
+Size SystemSize(Display* display)
 {
-    int32_t w = 0, h = 0;
-    ZORVO_ICALL(void(void*, int32_t*, int32_t*), "ZorvoEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(HandleOf(this), &w, &h);
-    return h;
+    Size size;
+    ZORVO_ICALL(void(void*, int32_t*, int32_t*),
+                "ZorvoEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
+        HandleOf(display), &size.width, &size.height);
+    return size;
 }
-RenderBuffer Display::get_colorBuffer()
+// The colour buffer first, then the depth buffer.
+std::pair<RenderBuffer, RenderBuffer> RenderingBuffers(Display* display)
 {
-    RenderBuffer color{}, depth{};
-    ZORVO_ICALL(void(void*, RenderBuffer*, RenderBuffer*), "ZorvoEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZorvoEngine.RenderBuffer&,ZorvoEngine.RenderBuffer&)")(
-        HandleOf(this), &color, &depth);
-    return color;
+    std::pair<RenderBuffer, RenderBuffer> buffers{};
+    ZORVO_ICALL(void(void*, RenderBuffer*, RenderBuffer*),
+                "ZorvoEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZorvoEngine.RenderBuffer&,ZorvoEngine.RenderBuffer&)")(
+        HandleOf(display), &buffers.first, &buffers.second);
+    return buffers;
 }
-RenderBuffer Display::get_depthBuffer()
-{
-    RenderBuffer color{}, depth{};
-    ZORVO_ICALL(void(void*, RenderBuffer*, RenderBuffer*), "ZorvoEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZorvoEngine.RenderBuffer&,ZorvoEngine.RenderBuffer&)")(
-        HandleOf(this), &color, &depth);
-    return depth;
-}
+} // namespace
+
+int32_t Display::get_renderingWidth() { return RenderingSize(this).width; }
+int32_t Display::get_renderingHeight() { return RenderingSize(this).height; }
+int32_t Display::get_systemWidth() { return SystemSize(this).width; }
+int32_t Display::get_systemHeight() { return SystemSize(this).height; }
+RenderBuffer Display::get_colorBuffer() { return RenderingBuffers(this).first; }
+RenderBuffer Display::get_depthBuffer() { return RenderingBuffers(this).second; }
 void Display::Activate() { Activate(0, 0, 60); }
 void Display::Activate(int32_t width, int32_t height, int32_t refreshRate)
 {
