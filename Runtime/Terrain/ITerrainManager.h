@@ -1,0 +1,56 @@
+#pragma once
+// The terrain module's interface: the rest of the engine reaches terrains only through it
+// (GetITerrainManager, null until the module is initialised and after its clean-up). The
+// operations keep the order of the interface's table; the types they name are defined by the
+// terrain, camera, graphics and physics layers and are only declared here.
+
+#include <cstdint>
+#include <vector>
+
+class Camera;
+class GameObject;
+class Heightmap;
+class Material;
+class Mesh;
+class Object;
+class Terrain;
+class TerrainData;
+struct AABB;
+struct FastPropertyName;
+struct SceneCullingParameters;
+struct Vector3f;
+class btHeightfieldTerrainShape;
+
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() = default;
+
+    // Physics height field of a heightmap, built on first request.
+    virtual btHeightfieldTerrainShape* GetHeightmapPhysicsShape(Heightmap& heightmap) = 0;
+    virtual Vector3f GetHeightmapExtent(const Heightmap& heightmap) const = 0;
+    // Height of the terrain under a world point; false outside the terrain.
+    virtual bool SampleTerrainHeight(const TerrainData& data, const Vector3f& terrainPosition,
+                                     const Vector3f& worldPoint, float& outHeight) const = 0;
+    virtual void PrepareTerrainsForCamera(Camera& camera, const SceneCullingParameters& parameters) = 0;
+    virtual void ClearTerrainLightmaps() = 0;
+    virtual void RegisterTerrain(Terrain& terrain) = 0;
+    virtual void UnregisterTerrain(Terrain& terrain) = 0;
+    virtual Terrain* GetFirstTerrain() = 0;
+    virtual const std::vector<Terrain*>& GetTerrainList() const = 0;
+    virtual void ReleaseGpuResources() = 0;
+    virtual void RestoreGpuResources() = 0;
+    virtual Material* GetTerrainBaseMapMaterial(const Terrain& terrain) = 0;
+    virtual FastPropertyName GetMainTexPropertyName() const = 0;
+    virtual AABB GetTerrainWorldAABB(const Terrain& terrain) const = 0;
+    virtual AABB GetTerrainProbeAABB(const Terrain& terrain) const = 0;
+    virtual Mesh* GetTerrainQuadMesh(const Terrain& terrain) = 0;
+    virtual void AppendTreeRenderNodes(Camera& camera, void* rendererNodes, void* boundsList) = 0;
+    virtual void PublishTreeLODData(Camera& camera, void* lodData) = 0;
+    virtual void OffsetLightmapIndices(const std::vector<Object*>& loadedObjects, int staticOffset,
+                                       int dynamicOffset) = 0;
+    virtual void CompactLightmapIndices(int staticThreshold, int staticDelta, int dynamicThreshold,
+                                        int dynamicDelta) = 0;
+    virtual GameObject* CreateTerrainObject(TerrainData& data) = 0;
+    virtual void RefreshTerrainRegistrations() = 0;
+};
