@@ -93,14 +93,26 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::
     std::unique_ptr<MoviePlayerController> player(new MoviePlayerController);
     player->m_URL = url;
     player->m_View.AddSubview(&player->m_BackgroundView);
+    std::shared_ptr<media::Asset> asset = media::Asset::CreateWithURL(url);
+    asset->LoadValuesAsynchronously({"tracks", "playable", "duration"}, nullptr);
+    if (asset->StatusOfValue("playable") == media::kKeyValueStatusLoaded && asset->Playable() &&
+        asset->Duration().IsNumeric())
+        player->m_Asset = asset;
     return player;
 }
 
 MoviePlayerController::~MoviePlayerController()
 {
     *m_Alive = false;
+    if (m_EndObserver != -1)
+        ios::NotificationCenter::RemoveObserver(m_EndObserver);
     m_BackgroundView.RemoveFromSuperview();
     m_View.RemoveFromSuperview();
+}
+
+double MoviePlayerController::DurationSeconds() const
+{
+    return m_Asset ? m_Asset->Duration().Seconds() : 0.0;
 }
 
 void MoviePlayerController::PrepareToPlay()
@@ -108,6 +120,18 @@ void MoviePlayerController::PrepareToPlay()
     if (m_Prepared)
         return;
     m_Prepared = true;
+    if (m_Asset && !m_Player)
+    {
+        m_Item = media::PlayerItem::Create(m_Asset);
+        m_Player = media::Player::Create(m_Item);
+        media::PlayerItem* item = m_Item.get();
+        std::weak_ptr<bool> alive = m_Alive;
+        m_EndObserver = ios::NotificationCenter::AddObserver(media::kPlayerItemDidPlayToEndTimeNotification,
+                                                             [this, alive, item](const ios::Notification& n) {
+                                                                 if (auto a = alive.lock(); a && *a && n.object == item && m_Playing)
+                                                                     ReachEnd();
+                                                             });
+    }
     if (shouldAutoplay)
         Play();
 }
@@ -117,7 +141,13 @@ void MoviePlayerController::Play()
     if (m_Playing)
         return;
     m_Playing = true;
-    // Without a decoder the movie has no frames to show: it ends on the next turn of the queue.
+    if (m_Player)
+    {
+        // The media player reports the end when its time reaches the movie's duration.
+        m_Player->Play();
+        return;
+    }
+    // A file the media layer cannot decode has no frames to show: it ends on the next turn of the queue.
     std::weak_ptr<bool> alive = m_Alive;
     ios::MainQueue::Async([this, alive] {
         if (auto a = alive.lock(); a && *a && m_Playing)
@@ -134,12 +164,19 @@ void MoviePlayerController::ReachEnd()
 void MoviePlayerController::Pause()
 {
     m_Playing = false;
+    if (m_Player)
+        m_Player->Pause();
 }
 
 void MoviePlayerController::Stop()
 {
     m_Playing = false;
     m_Prepared = false;
+    if (m_Player)
+    {
+        m_Player->Pause();
+        m_Player->SeekToTime(media::ZeroMediaTime());
+    }
 }
 
 // ---- the holder view ----

@@ -2,13 +2,15 @@
 // The full-screen movie: a movie file or URL played over the game with the platform's movie player
 // while the engine is paused. One movie at a time; starting another finishes the first.
 //
-// There is no video decoder on this platform: a movie whose file is found plays to its end at once
-// (its end is reported on the next turn of the main queue); a movie that cannot be opened finishes
-// straight away. Either way the engine is resumed.
+// A movie file that the media layer can decode plays for its duration on the driver's clock (its
+// frames are decoded by the media layer but not shown over the game here, and its sound is not
+// played); a file it cannot decode ends on the next turn of the main queue; a movie whose file is
+// missing finishes straight away. Either way the engine is resumed.
 
 #include <memory>
 #include <string>
 
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/View.h"
 
@@ -42,6 +44,8 @@ public:
     void Stop();
     bool IsPlaying() const { return m_Playing; }
     const std::string& URL() const { return m_URL; }
+    // The decoded movie's duration in seconds; 0 for a file the media layer cannot play.
+    double DurationSeconds() const;
 
 private:
     MoviePlayerController() = default;
@@ -51,6 +55,10 @@ private:
     ios::View m_BackgroundView;
     bool m_Prepared = false;
     bool m_Playing = false;
+    std::shared_ptr<media::Asset> m_Asset;
+    std::shared_ptr<media::PlayerItem> m_Item;
+    std::shared_ptr<media::Player> m_Player;
+    ios::NotificationCenter::ObserverID m_EndObserver = -1;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

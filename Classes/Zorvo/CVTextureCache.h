@@ -1,7 +1,8 @@
 #pragma once
 // Texture caches that let a render target or a video frame live in a pixel buffer the GPU reads as
-// a texture, for the rendering API in use. There is no CoreVideo for OpenGL ES on this platform:
-// with OpenGL ES no cache can be made and callers fall back to ordinary textures.
+// a texture, for the rendering API in use. With OpenGL ES (a context current) a cache makes 2D
+// textures from BGRA pixel buffers (mtl::PixelBuffer with its bytes); a released texture is deleted
+// when its cache is next flushed or released.
 
 #include <cstdint>
 

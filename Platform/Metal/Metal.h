@@ -322,6 +322,9 @@ struct PixelBuffer
     uint32_t pixelFormat = 0; // the four-character code 'BGRA'
     bool metalCompatible = false;
     bool openGLESCompatible = false;
+    // The pixels, rows top first, bytesPerRow apart (empty for a buffer made only as a render target).
+    uint32_t bytesPerRow = 0;
+    std::vector<uint8_t> bytes;
 };
 
 class TextureCache

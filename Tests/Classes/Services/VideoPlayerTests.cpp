@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Classes/Services/FullScreenMovie.h"
+#include "Classes/Services/VideoPlayer.h"
+#include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/iOS/Folders.h"
+#include "Platform/iOS/GLContext.h"
+#include "Platform/iOS/HeadlessDriver.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Shell/FakeShellEngine.h"
+#include "Tools/MovieTool/MovieWriter.h"
+
+namespace
+{
+// 8 frames at 10 per second, 64 x 32: red, green, blue, white, red, green, blue, white.
+class MovieFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-video-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        m_Movie = m_Folder + "/clip.mp4";
+        MovieSpec spec;
+        spec.frameCount = 8;
+        std::string error;
+        ASSERT_TRUE(WriteSolidColorMovie(m_Movie, spec, error)) << error;
+        std::ofstream(m_Folder + "/text.mp4") << "not a movie";
+        ios::MainQueue::Reset();
+        ios::NotificationCenter::Reset();
+        ios::HeadlessDriver::Instance().ResetClock();
+        VideoPlayer::ResetAudioRouteChangedForTests();
+    }
+    void TearDown() override
+    {
+        ios::MainQueue::Drain();
+        ios::NotificationCenter::Reset();
+        std::filesystem::remove_all(m_Folder);
+    }
+    std::string URL(const std::string& name) const { return media::FileURLWithPath(m_Folder + "/" + name); }
+
+    std::string m_Folder, m_Movie;
+};
+
+bool Near(uint32_t bgra, uint8_t r, uint8_t g, uint8_t b)
+{
+    auto close = [](int a, int b) { return std::abs(a - b) <= 12; };
+    return close(int((bgra >> 16) & 255), r) && close(int((bgra >> 8) & 255), g) && close(int(bgra & 255), b);
+}
+
+uint32_t PixelOf(const media::ImageBuffer& image, int x, int y)
+{
+    const uint8_t* p = image.bytes.data() + size_t(y) * image.bytesPerRow + size_t(x) * 4;
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+TEST(MediaTimeTest, ComparesAndConverts)
+{
+    using namespace media;
+    struct Case
+    {
+        MediaTime a, b;
+        int expected;
+    } cases[] = {
+        {MakeMediaTime(1, 2), MakeMediaTime(500, 1000), 0},
+        {MakeMediaTime(1, 3), MakeMediaTime(1, 2), -1},
+        {MediaTime{}, ZeroMediaTime(), -1},        // a time never set is before every valid time
+        {IndefiniteMediaTime(), MakeMediaTime(1000000, 1), 1},
+        {MediaTime{}, MediaTime{}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CompareMediaTime(c.a, c.b), c.expected);
+        EXPECT_EQ(CompareMediaTime(c.b, c.a), -c.expected);
+    }
+    EXPECT_DOUBLE_EQ(IndefiniteMediaTime().Seconds(), 0.0);
+    EXPECT_DOUBLE_EQ(MakeMediaTimeWithSeconds(0.25, 1000).Seconds(), 0.25);
+}
+
+TEST_F(MovieFixture, AssetLoadsItsKeysAndTheReaderDecodesEveryFrameInOrder)
+{
+    auto asset = media::Asset::CreateWithURL(URL("clip.mp4"));
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->StatusOfValue("tracks"), media::kKeyValueStatusUnknown);
+    bool completed = false;
+    asset->LoadValuesAsynchronously({"tracks", "playable"}, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(asset->StatusOfValue("tracks"), media::kKeyValueStatusLoaded);
+    EXPECT_TRUE(asset->Playable());
+    EXPECT_NEAR(asset->Duration().Seconds(), 0.8, 0.05);
+    auto video = asset->TracksWithMediaType(media::MediaType::Video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].naturalWidth, 64);
+    EXPECT_EQ(video[0].naturalHeight, 32);
+    EXPECT_TRUE(asset->TracksWithMediaType(media::MediaType::Audio).empty());
+
+    std::string error;
+    auto reader = media::AssetReader::Create(asset, &error);
+    ASSERT_TRUE(reader) << error;
+    auto output = std::make_shared<media::AssetReaderTrackOutput>(video[0], media::kPixelFormat32BGRA);
+    EXPECT_FALSE(reader->CanAddOutput(media::AssetReaderTrackOutput(video[0], 0x79757632))); // '2vuy'
+    ASSERT_TRUE(reader->CanAddOutput(*output));
+    reader->AddOutput(output);
+    EXPECT_EQ(output->CopyNextSampleBuffer(), nullptr); // not reading yet
+    ASSERT_TRUE(reader->StartReading());
+    const uint8_t expected[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int i = 0; i < 8; ++i)
+    {
+        auto sample = output->CopyNextSampleBuffer();
+        ASSERT_TRUE(sample) << "frame " << i;
+        EXPECT_NEAR(sample->presentationTime.Seconds(), i * 0.1, 0.001);
+        ASSERT_EQ(sample->imageBuffer->width, 64u);
+        ASSERT_EQ(sample->imageBuffer->height, 32u);
+        const uint32_t pixel = PixelOf(*sample->imageBuffer, 10, 20);
+        EXPECT_TRUE(Near(pixel, expected[i % 4][0], expected[i % 4][1], expected[i % 4][2])) << std::hex << pixel << " frame " << i;
+    }
+    EXPECT_EQ(output->CopyNextSampleBuffer(), nullptr);
+    EXPECT_EQ(reader->GetStatus(), media::AssetReader::kStatusCompleted);
+}
+
+TEST_F(MovieFixture, AssetsThatCannotBeReadFailTheirKeys)
+{
+    for (const std::string url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})
+    {
+        auto asset = media::Asset::CreateWithURL(url);
+        ASSERT_TRUE(asset);
+        asset->LoadValuesAsynchronously({"tracks"}, nullptr);
+        std::string error;
+        EXPECT_EQ(asset->StatusOfValue("tracks", &error), media::kKeyValueStatusFailed) << url;
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_FALSE(media::AssetReader::Create(media::Asset::CreateWithURL("https://host/remote.mp4"), &error));
+    EXPECT_FALSE(media::Asset::CreateWithURL(""));
+}
+
+struct RecordingDelegate : VideoPlayerDelegate
+{
+    int ready = 0, finished = 0;
+    void onPlayerReady() override { ++ready; }
+    void onPlayerDidFinishPlayingVideo() override { ++finished; }
+};
+
+class VideoPlayerTest : public MovieFixture
+{
+protected:
+    void SetUp() override
+    {
+        MovieFixture::SetUp();
+        m_Context = ios::GLContext::Create(3);
+        ASSERT_TRUE(m_Context);
+        ios::GLContext::SetCurrent(m_Context.get());
+        SetSelectedRenderingAPIForTests(apiOpenGLES3);
+        glGenFramebuffers(1, &m_Framebuffer);
+    }
+    void TearDown() override
+    {
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        SetSelectedRenderingAPIForTests(0);
+        ios::GLContext::SetCurrent(nullptr);
+        m_Context.reset();
+        MovieFixture::TearDown();
+    }
+    // The texture's pixel at (x, y) as 0x00RRGGBB.
+    uint32_t TexturePixel(intptr_t texture, int x, int y)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    }
+    void LoadReady(VideoPlayer& player, RecordingDelegate& delegate)
+    {
+        player.delegate = &delegate;
+        ASSERT_TRUE(player.loadVideo(URL("clip.mp4")));
+        EXPECT_FALSE(player.readyToPlay()); // the asset is prepared on the main queue
+        ios::MainQueue::Drain();
+        ASSERT_TRUE(player.readyToPlay());
+    }
+
+    std::shared_ptr<ios::GLContext> m_Context;
+    GLuint m_Framebuffer = 0;
+};
+
+TEST_F(VideoPlayerTest, PlaysAFileIntoTexturesFrameByFrameOnThePlayersClock)
+{
+    RecordingDelegate delegate;
+    VideoPlayer player;
+    EXPECT_FALSE(player.playToTexture()); // not ready
+    LoadReady(player, delegate);
+    EXPECT_EQ(delegate.ready, 1);
+    EXPECT_EQ(player.videoSize().width, 64);
+    EXPECT_EQ(player.videoSize().height, 32);
+    EXPECT_NEAR(player.durationSeconds(), 0.8, 0.05);
+
+    EXPECT_EQ(player.curFrameTexture(), 0); // no reader before playing
+    ASSERT_TRUE(player.playToTexture());
+    EXPECT_TRUE(player.isPlaying());
+    const intptr_t first = player.curFrameTexture();
+    ASSERT_NE(first, 0);
+    // Frames up to the first one after the player's time are read: at time 0 that is the second (green).
+    EXPECT_TRUE(Near(TexturePixel(first, 5, 5), 0, 255, 0)) << std::hex << TexturePixel(first, 5, 5);
+    // The time has not moved: the same texture again.
+    EXPECT_EQ(player.curFrameTexture(), first);
+
+    ios::HeadlessDriver::Instance().Advance(0.25);
+    const intptr_t later = player.curFrameTexture();
+    ASSERT_NE(later, 0);
+    EXPECT_TRUE(Near(TexturePixel(later, 60, 30), 255, 255, 255)) << std::hex << TexturePixel(later, 60, 30); // frame 3
+
+    player.pause();
+    EXPECT_FALSE(player.isPlaying());
+    ios::HeadlessDriver::Instance().Advance(1.0);
+    EXPECT_EQ(player.curFrameTexture(), later);
+    player.resume();
+    ios::HeadlessDriver::Instance().Advance(1.0);
+    // Past the last frame: the reader runs dry, the cache goes, and the item's end reaches the delegate.
+    EXPECT_EQ(player.curFrameTexture(), 0);
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_FALSE(player.isPlaying());
+
+    player.unloadPlayer();
+    EXPECT_FALSE(player.readyToPlay());
+    EXPECT_EQ(player.videoSize().width, 0);
+    EXPECT_EQ(player.durationSeconds(), 0);
+    EXPECT_FALSE(player.setAudioVolume(0.5f));
+}
+
+TEST_F(VideoPlayerTest, RouteChangesRestartAStoppedTexturePlayerAndViewsTakeThePlayer)
+{
+    RecordingDelegate delegate;
+    VideoPlayer player;
+    LoadReady(player, delegate);
+    VideoPlayerView view;
+    ASSERT_TRUE(player.playToView(&view));
+    ASSERT_NE(view.player(), nullptr);
+    EXPECT_EQ(player.curFrameTexture(), 0); // a view player has no reader
+    EXPECT_TRUE(player.setAudioVolume(0.25f));
+
+    ASSERT_TRUE(player.playToTexture());
+    player.pause();
+    ios::NotificationCenter::Post(kAudioSessionRouteChangeNotification);
+    EXPECT_TRUE(VideoPlayer::AudioRouteChanged());
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying());
+    player.pause();
+    player.curFrameTexture(); // the flag is never cleared: restarted again
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(VideoPlayerTest, FilesThatCannotBePlayedReportAndStayNotReady)
+{
+    struct Case
+    {
+        std::string name;
+        const char* message;
+    } cases[] = {
+        {"missing.mp4", "[prepareAsset]Error: The file could not be found."},
+        {"text.mp4", "[prepareAsset]Error: The file could not be opened"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        RecordingDelegate delegate;
+        VideoPlayer player;
+        player.delegate = &delegate;
+        ASSERT_TRUE(player.loadVideo(URL(c.name)));
+        ios::MainQueue::Drain();
+        EXPECT_FALSE(player.readyToPlay()) << c.name;
+        EXPECT_EQ(delegate.ready, 0);
+        EXPECT_NE(capture.ConsoleText().find(c.message), std::string::npos) << capture.ConsoleText();
+    }
+    VideoPlayer player;
+    EXPECT_FALSE(player.loadVideo(""));
+    EXPECT_TRUE(VideoPlayer::CanPlayToTexture(URL("clip.mp4")));
+    EXPECT_FALSE(VideoPlayer::CanPlayToTexture("https://host/clip.mp4"));
+}
+
+TEST_F(VideoPlayerTest, SamplingMakesLinearClampedTexturesAndReleasesThem)
+{
+    CMVideoSampling sampling;
+    CMVideoSampling_Initialize(&sampling);
+    ASSERT_NE(sampling.cvTextureCache, nullptr);
+    EXPECT_EQ(CMVideoSampling_LastSampledTexture(&sampling), 0);
+    media::SampleBuffer sample;
+    sample.imageBuffer = std::make_shared<media::ImageBuffer>();
+    media::ImageBuffer& image = *sample.imageBuffer;
+    image.width = 2;
+    image.height = 2;
+    image.pixelFormat = media::kPixelFormat32BGRA;
+    image.bytesPerRow = 8;
+    image.bytes = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
+    int width = 0, height = 0;
+    const intptr_t texture = CMVideoSampling_SampleBuffer(&sampling, &sample, &width, &height);
+    ASSERT_NE(texture, 0);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(CMVideoSampling_LastSampledTexture(&sampling), texture);
+    EXPECT_EQ(TexturePixel(texture, 1, 0), 0x3C3228u); // BGRA (40, 50, 60) is RGB (60, 50, 40)
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    // The next frame replaces the texture; the old one is deleted when the cache is flushed.
+    const intptr_t second = CMVideoSampling_SampleBuffer(&sampling, &sample, &width, &height);
+    ASSERT_NE(second, 0);
+    EXPECT_FALSE(glIsTexture(GLuint(texture)) && texture != second);
+    // A buffer too small for its size makes no texture.
+    image.bytes.resize(4);
+    LogCapture capture;
+    EXPECT_EQ(CMVideoSampling_SampleBuffer(&sampling, &sample, &width, &height), 0);
+    EXPECT_NE(capture.ConsoleText().find("Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6682"), std::string::npos);
+    CMVideoSampling_Uninitialize(&sampling);
+    EXPECT_EQ(sampling.cvTextureCache, nullptr);
+    EXPECT_EQ(sampling.cvTextureCacheTexture, nullptr);
+}
+
+class VideoTestController : public ZorvoAppController
+{
+public:
+    void SetRoot(ios::View* view) { _rootView = view; }
+};
+
+TEST_F(MovieFixture, FullScreenMoviePausesTheEngineForTheMoviesDuration)
+{
+    ios::View root;
+    root.bounds = ios::Rect{0, 0, 320, 480};
+    VideoTestController controller;
+    controller.SetRoot(&root);
+    SetAppController(&controller);
+    FakeShellEngine engine;
+    SetShellEngine(&engine);
+    const std::string oldBundle = ios::BundlePath();
+    ios::SetBundlePath(m_Folder);
+
+    StartFullScreenMovie("/clip.mp4", {}, 3, 0);
+    ios::MainQueue::Drain();
+    ASSERT_NE(CurrentFullScreenMovie(), nullptr);
+    ASSERT_NE(CurrentFullScreenMovie()->moviePlayer(), nullptr);
+    EXPECT_NEAR(CurrentFullScreenMovie()->moviePlayer()->DurationSeconds(), 0.8, 0.05);
+    EXPECT_TRUE(engine.paused);
+    ios::HeadlessDriver::Instance().Advance(0.5);
+    ios::HeadlessDriver::Instance().StepRefresh();
+    EXPECT_TRUE(engine.paused);
+    ios::HeadlessDriver::Instance().Advance(0.5);
+    ios::HeadlessDriver::Instance().StepRefresh();
+    ios::MainQueue::Drain();
+    EXPECT_FALSE(engine.paused);
+    EXPECT_EQ(CurrentFullScreenMovie(), nullptr);
+
+    ios::SetBundlePath(oldBundle);
+    SetShellEngine(nullptr);
+    SetAppController(nullptr);
+}
+} // namespace

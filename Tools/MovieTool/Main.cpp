@@ -1,0 +1,39 @@
+// movie-tool OUT [--size WxH] [--fps N] [--frames N]
+// Writes a movie of solid-colour frames: red, green, blue, white, repeated.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Tools/MovieTool/MovieWriter.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N]\n");
+        return 2;
+    }
+    MovieSpec spec;
+    for (int i = 2; i + 1 < argc; i += 2)
+    {
+        if (std::strcmp(argv[i], "--size") == 0)
+            std::sscanf(argv[i + 1], "%dx%d", &spec.width, &spec.height);
+        else if (std::strcmp(argv[i], "--fps") == 0)
+            spec.framesPerSecond = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--frames") == 0)
+            spec.frameCount = std::atoi(argv[i + 1]);
+        else
+        {
+            std::fprintf(stderr, "movie-tool: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::string error;
+    if (!WriteSolidColorMovie(argv[1], spec, error))
+    {
+        std::fprintf(stderr, "movie-tool: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

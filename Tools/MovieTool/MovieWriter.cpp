@@ -1,0 +1,136 @@
+#include "Tools/MovieTool/MovieWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+#include <vector>
+
+uint32_t DefaultMovieColor(int frame)
+{
+    static const uint32_t kColors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    return kColors[frame % 4];
+}
+
+namespace
+{
+std::string AvError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet)
+{
+    for (;;)
+    {
+        int result = avcodec_receive_packet(codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return true;
+        if (result < 0)
+            return false;
+        // Every frame lasts one frame time, the last one too, so the movie's duration counts it.
+        packet->duration = 1;
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(format, packet) < 0)
+            return false;
+    }
+}
+} // namespace
+
+bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::string& error)
+{
+    if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 != 0 || spec.height % 2 != 0 || spec.framesPerSecond <= 0 ||
+        spec.frameCount <= 0)
+    {
+        error = "the size must be even and positive, the rate and frame count positive";
+        return false;
+    }
+    AVFormatContext* format = nullptr;
+    int result = avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str());
+    if (result < 0 || format == nullptr)
+    {
+        error = "no container for " + path + ": " + AvError(result);
+        return false;
+    }
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(format, [](AVFormatContext* f) {
+        if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (encoder == nullptr)
+    {
+        error = "no MPEG-4 encoder";
+        return false;
+    }
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    AVCodecContext* codec = avcodec_alloc_context3(encoder);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
+    codec->width = spec.width;
+    codec->height = spec.height;
+    codec->time_base = AVRational{1, spec.framesPerSecond};
+    codec->framerate = AVRational{spec.framesPerSecond, 1};
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->gop_size = 1;
+    codec->flags |= AV_CODEC_FLAG_QSCALE;
+    codec->global_quality = FF_QP2LAMBDA * 1;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((result = avcodec_open2(codec, encoder, nullptr)) < 0 ||
+        (result = avcodec_parameters_from_context(stream->codecpar, codec)) < 0)
+    {
+        error = "the encoder did not open: " + AvError(result);
+        return false;
+    }
+    stream->time_base = codec->time_base;
+    if (!(format->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    {
+        error = "cannot write " + path + ": " + AvError(result);
+        return false;
+    }
+    if ((result = avformat_write_header(format, nullptr)) < 0)
+    {
+        error = "cannot write the header: " + AvError(result);
+        return false;
+    }
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+                                        AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = spec.width;
+    frame->height = spec.height;
+    bool ok = av_frame_get_buffer(frame, 0) >= 0 && scaler != nullptr;
+    std::vector<uint8_t> rgb(size_t(spec.width) * spec.height * 3);
+    for (int i = 0; ok && i < spec.frameCount; ++i)
+    {
+        const uint32_t color = spec.colorOfFrame ? spec.colorOfFrame(i) : DefaultMovieColor(i);
+        for (size_t p = 0; p < rgb.size(); p += 3)
+        {
+            rgb[p] = uint8_t(color >> 16);
+            rgb[p + 1] = uint8_t(color >> 8);
+            rgb[p + 2] = uint8_t(color);
+        }
+        ok = av_frame_make_writable(frame) >= 0;
+        const uint8_t* planes[1] = {rgb.data()};
+        const int strides[1] = {spec.width * 3};
+        sws_scale(scaler, planes, strides, 0, spec.height, frame->data, frame->linesize);
+        frame->pts = i;
+        ok = ok && avcodec_send_frame(codec, frame) >= 0 && Drain(codec, format, stream, packet);
+    }
+    ok = ok && avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet);
+    ok = ok && av_write_trailer(format) >= 0;
+    sws_freeContext(scaler);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    if (!ok)
+        error = "encoding failed";
+    return ok;
+}

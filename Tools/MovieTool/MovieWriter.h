@@ -1,0 +1,21 @@
+#pragma once
+// Short movies for tests and samples: every frame one solid colour, chosen per frame.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct MovieSpec
+{
+    int width = 64;
+    int height = 32;
+    int framesPerSecond = 10;
+    int frameCount = 10;
+    // Colour of a frame as 0xRRGGBB; by default red, green, blue, white, repeated.
+    std::function<uint32_t(int frame)> colorOfFrame;
+};
+
+// Writes an MPEG-4 movie (the container follows the file's extension: .mp4, .mov, .avi, .mkv).
+// Answers false with the reason in error.
+bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::string& error);
+uint32_t DefaultMovieColor(int frame);
