@@ -166,7 +166,7 @@ TEST_F(MetalSurfaceTest, TextureCacheAccessorsBelongToTheirApi)
     SetSelectedRenderingAPIForTests(apiOpenGLES3);
     GetMetalTextureFromCVTextureCache(nullptr);
     EXPECT_TRUE(capture.Contains("ZorvoSelectedRenderingAPI() == apiMetal"));
-    // There is no OpenGL ES texture cache on this platform.
+    // Without a current OpenGL ES context no texture cache can be made.
     EXPECT_EQ(CreateCVTextureCache(), nullptr);
     EXPECT_NE(capture.ConsoleText().find("Error at CVOpenGLESTextureCacheCreate: "), std::string::npos);
 }
