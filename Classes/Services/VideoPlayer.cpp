@@ -326,9 +326,13 @@ intptr_t VideoPlayer::curFrameTexture()
         return 0;
     intptr_t texture = CMVideoSampling_LastSampledTexture(&_videoSampling);
     const media::MediaTime now = _player ? _player->CurrentTime() : media::ZeroMediaTime();
-    // After a route change a stopped texture player is started again, on every call.
+    // After a route change a stopped texture player is started again, once: the flag is cleared
+    // when used, so a player paused later stays paused.
     if (s_AudioRouteChanged && _player && _player->Rate() == 0)
+    {
         _player->SetRate(1.0f);
+        s_AudioRouteChanged = false;
+    }
     if (media::CompareMediaTime(now, _curTime) != 0 && _reader->GetStatus() == media::AssetReader::kStatusReading)
     {
         _curTime = now;

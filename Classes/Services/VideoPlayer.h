@@ -80,7 +80,7 @@ public:
     bool readyToPlay() const { return _playerReady; }
     void unloadPlayer();
 
-    // The process-wide audio-route-changed flag (set by any player, never cleared).
+    // The process-wide audio-route-changed flag (set by any player, cleared when it restarts one).
     static bool AudioRouteChanged();
     static void ResetAudioRouteChangedForTests();
 

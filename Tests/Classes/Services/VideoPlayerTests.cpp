@@ -238,7 +238,7 @@ TEST_F(VideoPlayerTest, PlaysAFileIntoTexturesFrameByFrameOnThePlayersClock)
     EXPECT_FALSE(player.setAudioVolume(0.5f));
 }
 
-TEST_F(VideoPlayerTest, RouteChangesRestartAStoppedTexturePlayerAndViewsTakeThePlayer)
+TEST_F(VideoPlayerTest, ARouteChangeRestartsAStoppedTexturePlayerOnceAndViewsTakeThePlayer)
 {
     RecordingDelegate delegate;
     VideoPlayer player;
@@ -255,9 +255,10 @@ TEST_F(VideoPlayerTest, RouteChangesRestartAStoppedTexturePlayerAndViewsTakeTheP
     EXPECT_TRUE(VideoPlayer::AudioRouteChanged());
     player.curFrameTexture();
     EXPECT_TRUE(player.isPlaying());
+    EXPECT_FALSE(VideoPlayer::AudioRouteChanged());
     player.pause();
-    player.curFrameTexture(); // the flag is never cleared: restarted again
-    EXPECT_TRUE(player.isPlaying());
+    player.curFrameTexture(); // the flag was used: a later pause holds
+    EXPECT_FALSE(player.isPlaying());
 }
 
 TEST_F(VideoPlayerTest, FilesThatCannotBePlayedReportAndStayNotReady)
