@@ -1,6 +1,7 @@
 #include "Classes/Engine/ShellServicesInstall.h"
 
 #include "Classes/Engine/ScriptingShellServices.h"
+#include "Classes/Services/CameraCapture.h"
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Engine/SystemFontServices.h"
 #include "Classes/Engine/iPhoneWWW.h"
@@ -35,4 +36,5 @@ void InstallShellServices()
     RegisterAudioModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
+    InstallCameraCaptureServices();
 }

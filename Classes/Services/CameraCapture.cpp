@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/CVTextureCache.h"
 #include "Platform/iOS/Assert.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Video/VideoTexture.h"
 
 namespace
 {
@@ -104,6 +106,7 @@ bool CameraCaptureController::initCapture(CaptureDevice* device, int width, int 
     }
     _captureSession->frameSink = [this](const std::shared_ptr<const CaptureFrame>& frame) { captureOutput(frame); };
     _captureSession->SetPreset(pickPresetFromWidth(width, height));
+    CMVideoSampling_Initialize(&_cmVideoSampling);
     _width = _height = 0;
     return true;
 }
@@ -111,11 +114,21 @@ bool CameraCaptureController::initCapture(CaptureDevice* device, int width, int 
 void CameraCaptureController::captureOutput(const std::shared_ptr<const CaptureFrame>& frame)
 {
     _lastFrame = frame;
-    _width = frame->width;
-    _height = frame->height;
-    // Frames reach the engine without a texture: there is no video texture cache on this platform.
+    media::SampleBuffer sample;
+    sample.imageBuffer = std::make_shared<media::ImageBuffer>();
+    media::ImageBuffer& image = *sample.imageBuffer;
+    image.width = frame->width;
+    image.height = frame->height;
+    image.pixelFormat = media::kPixelFormat32BGRA;
+    image.bytesPerRow = uint32_t(frame->bytesPerRow);
+    image.openGLESCompatible = true;
+    image.bytes = frame->pixels;
+    int width = 0, height = 0;
+    const intptr_t texture = CMVideoSampling_SampleBuffer(&_cmVideoSampling, &sample, &width, &height);
+    _width = uint64_t(width);
+    _height = uint64_t(height);
     if (s_FrameCallback != nullptr)
-        s_FrameCallback(0, _userData);
+        s_FrameCallback(texture, _userData);
 }
 
 void CameraCaptureController::start()
@@ -140,6 +153,7 @@ void CameraCaptureController::stop()
     _captureSession.reset();
     _captureDevice = nullptr;
     _lastFrame.reset();
+    CMVideoSampling_Uninitialize(&_cmVideoSampling);
 }
 
 void CameraCaptureListDevices(void* udata, void (*callback)(void* udata, const char* name, bool frontFacing))
@@ -213,4 +227,55 @@ int ZorvoCameraCaptureVideoRotationDeg(CameraCaptureController* controller)
     case 4: return front ? 0 : 180;
     default: return 0; // unknown orientation: the picture as the sensor gives it
     }
+}
+
+bool CameraCaptureIsFlipped(CameraCaptureController* controller)
+{
+    return controller->_cmVideoSampling.cvTextureCacheTexture != nullptr &&
+           IsCVTextureFlipped(controller->_cmVideoSampling.cvTextureCacheTexture);
+}
+
+namespace
+{
+// The engine's view of the capture above.
+class ShellCameraCaptureServices : public CameraCaptureServices
+{
+public:
+    std::vector<CameraCaptureDeviceInfo> CameraCaptureListDevices() override
+    {
+        std::vector<CameraCaptureDeviceInfo> devices;
+        ::CameraCaptureListDevices(&devices, [](void* udata, const char* name, bool frontFacing) {
+            static_cast<std::vector<CameraCaptureDeviceInfo>*>(udata)->push_back(CameraCaptureDeviceInfo{name, frontFacing});
+        });
+        return devices;
+    }
+    void* CameraCaptureCreate(int device, int width, int height, int frameRate, CameraCaptureState* state) override
+    {
+        return ::CameraCaptureCreate(device, width, height, frameRate, state);
+    }
+    void CameraCaptureRun(void* controller) override { ::CameraCaptureRun(Controller(controller)); }
+    void CameraCaptureHalt(void* controller) override { ::CameraCaptureHalt(Controller(controller)); }
+    void CameraCaptureDestroy(void* controller) override { ::CameraCaptureDestroy(Controller(controller)); }
+    void CameraCaptureFrameSize(void* controller, int* width, int* height) override
+    {
+        ::CameraCaptureFrameSize(Controller(controller), width, height);
+    }
+    bool CameraCaptureIsFlipped(void* controller) override { return ::CameraCaptureIsFlipped(Controller(controller)); }
+    int CameraCaptureRotation(void* controller) override { return ZorvoCameraCaptureVideoRotationDeg(Controller(controller)); }
+    void CameraCaptureReadToMemory(void* controller, void* pixels, int width, int height) override
+    {
+        ZorvoCameraCaptureReadToMemory(Controller(controller), pixels, width, height);
+    }
+
+private:
+    static CameraCaptureController* Controller(void* controller) { return static_cast<CameraCaptureController*>(controller); }
+};
+
+ShellCameraCaptureServices s_CameraCaptureServices;
+} // namespace
+
+void InstallCameraCaptureServices()
+{
+    SetCameraCaptureServices(&s_CameraCaptureServices);
+    SetWebCamFrameCallback(WebCamTextureReceiveFrame);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Camera capture for the engine's webcam texture: a capture session on a camera delivers frames on
-// the main thread; each frame is handed to the engine. The capture devices and sessions are
-// platform interfaces: this platform has no camera framework, so a provider supplies them.
+// the main thread; each frame becomes a texture of the rendering API in use (CMVideoSampling) and is
+// handed to the engine. The capture devices and sessions are platform interfaces: this platform has
+// no camera framework, so a provider supplies them (none is installed by the player: no cameras).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Classes/Services/VideoPlayer.h"
 
 struct CaptureFrameRateRange
 {
@@ -90,6 +93,7 @@ public:
     CaptureSession* captureSession() const { return _captureSession.get(); }
     CaptureDevice* captureDevice() const { return _captureDevice; }
     void* _userData = nullptr;
+    CMVideoSampling _cmVideoSampling;
     uint64_t _width = 0;
     uint64_t _height = 0;
     std::shared_ptr<const CaptureFrame> _lastFrame;
@@ -109,3 +113,8 @@ void CameraCaptureFrameSize(CameraCaptureController* controller, int* width, int
 // Copies the last frame bottom row first; the size must be the one CameraCaptureFrameSize reports.
 void ZorvoCameraCaptureReadToMemory(CameraCaptureController* controller, void* destination, int width, int height);
 int ZorvoCameraCaptureVideoRotationDeg(CameraCaptureController* controller);
+// Whether the current frame's texture is upside down.
+bool CameraCaptureIsFlipped(CameraCaptureController* controller);
+
+// Hands the engine the camera capture above (its webcam textures' interface) and the frame callback.
+void InstallCameraCaptureServices();

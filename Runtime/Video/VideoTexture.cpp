@@ -293,6 +293,11 @@ bool WebCamTexture::IsVerticallyMirrored()
     return gCameraCapture->CameraCaptureIsFlipped(m_CaptureState->controller);
 }
 
+void WebCamTextureReceiveFrame(intptr_t nativeTexture, void* frameRecord)
+{
+    WebCamTexture::OnCapturedFrame(nativeTexture, static_cast<CameraCaptureState*>(frameRecord));
+}
+
 void WebCamTexture::OnCapturedFrame(intptr_t nativeTexture, CameraCaptureState* state)
 {
     if (state == nullptr)

@@ -86,7 +86,7 @@ public:
     static std::vector<WebCamDevice> EnumerateCameras();
     static int FindCameraIndex(const std::string& name);
     void StartCapture();
-    void OnCapturedFrame(intptr_t nativeTexture, CameraCaptureState* state);
+    static void OnCapturedFrame(intptr_t nativeTexture, CameraCaptureState* state);
 
     void SetCameraName(const std::string& name) { m_CameraName = name; }
     void SetRequested(int64_t width, int64_t height, float frameRate);
@@ -100,3 +100,7 @@ private:
     CameraCaptureState* m_CaptureState = nullptr;
     uint32_t* m_CapturePixels = nullptr;
 };
+
+// The shell's frame callback: a captured frame's native texture for the webcam texture whose capture
+// record is frameRecord.
+void WebCamTextureReceiveFrame(intptr_t nativeTexture, void* frameRecord);

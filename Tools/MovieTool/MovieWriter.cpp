@@ -111,12 +111,17 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
     std::vector<uint8_t> rgb(size_t(spec.width) * spec.height * 3);
     for (int i = 0; ok && i < spec.frameCount; ++i)
     {
-        const uint32_t color = spec.colorOfFrame ? spec.colorOfFrame(i) : DefaultMovieColor(i);
-        for (size_t p = 0; p < rgb.size(); p += 3)
+        if (spec.fillFrame)
+            spec.fillFrame(i, rgb.data(), spec.width, spec.height);
+        else
         {
-            rgb[p] = uint8_t(color >> 16);
-            rgb[p + 1] = uint8_t(color >> 8);
-            rgb[p + 2] = uint8_t(color);
+            const uint32_t color = spec.colorOfFrame ? spec.colorOfFrame(i) : DefaultMovieColor(i);
+            for (size_t p = 0; p < rgb.size(); p += 3)
+            {
+                rgb[p] = uint8_t(color >> 16);
+                rgb[p + 1] = uint8_t(color >> 8);
+                rgb[p + 2] = uint8_t(color);
+            }
         }
         ok = av_frame_make_writable(frame) >= 0;
         const uint8_t* planes[1] = {rgb.data()};

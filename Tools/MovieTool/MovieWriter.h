@@ -1,5 +1,6 @@
 #pragma once
-// Short movies for tests and samples: every frame one solid colour, chosen per frame.
+// Short movies for tests, samples and benchmarks: every frame one solid colour chosen per frame, or
+// pixels of the caller's.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,8 @@ struct MovieSpec
     int frameCount = 10;
     // Colour of a frame as 0xRRGGBB; by default red, green, blue, white, repeated.
     std::function<uint32_t(int frame)> colorOfFrame;
+    // When set, fills a frame's RGB pixels (rows top first) instead of the solid colour.
+    std::function<void(int frame, uint8_t* rgb, int width, int height)> fillFrame;
 };
 
 // Writes an MPEG-4 movie (the container follows the file's extension: .mp4, .mov, .avi, .mkv).

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "Classes/Services/CameraCapture.h"
+#include <GLES3/gl3.h>
+
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/iOS/GLContext.h"
+#include "Runtime/Video/CameraCaptureServices.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -78,19 +83,26 @@ CaptureFrameRateRange Range(double lo, double hi, int32_t minDurationScale)
 
 int gFrames = 0;
 void* gLastRecord = nullptr;
+intptr_t gLastTexture = 0;
 
 class CameraCaptureTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // Frames become textures of the OpenGL ES context current on the main thread.
+        context = ios::GLContext::Create(ios::kGLESAPI3);
+        ASSERT_TRUE(context);
+        ios::GLContext::SetCurrent(context.get());
+        SetSelectedRenderingAPIForTests(apiOpenGLES3);
         back.ranges = {Range(2, 30, 30), Range(2, 60, 60)};
         provider.devices = {&back, &front};
         SetCaptureProvider(&provider);
         gFrames = 0;
-        SetWebCamFrameCallback([](intptr_t, void* record) {
+        SetWebCamFrameCallback([](intptr_t texture, void* record) {
             ++gFrames;
             gLastRecord = record;
+            gLastTexture = texture;
         });
     }
     void TearDown() override
@@ -98,7 +110,11 @@ protected:
         SetCaptureProvider(nullptr);
         SetWebCamFrameCallback(nullptr);
         SetAppContentOrientation(0);
+        SetSelectedRenderingAPIForTests(0);
+        ios::GLContext::SetCurrent(nullptr);
+        context.reset();
     }
+    std::shared_ptr<ios::GLContext> context;
     FakeDevice back{"Back Camera", 1};
     FakeDevice front{"Front Camera", 2};
     FakeProvider provider;
@@ -219,4 +235,53 @@ TEST_F(CameraCaptureTest, RotationByContentOrientation)
     }
     CameraCaptureDestroy(backController);
     CameraCaptureDestroy(frontController);
+}
+
+TEST_F(CameraCaptureTest, FramesArriveAsTexturesThroughTheEnginesInterface)
+{
+    InstallCameraCaptureServices();
+    CameraCaptureServices* services = GetCameraCaptureServices();
+    ASSERT_NE(services, nullptr);
+    std::vector<CameraCaptureDeviceInfo> devices = services->CameraCaptureListDevices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[1].name, "Front Camera");
+    EXPECT_TRUE(devices[1].frontFacing);
+    // The engine's frame callback is installed with the services; the test's own one replaces it again.
+    SetWebCamFrameCallback([](intptr_t texture, void* record) {
+        ++gFrames;
+        gLastRecord = record;
+        gLastTexture = texture;
+    });
+
+    CameraCaptureState state;
+    void* controller = services->CameraCaptureCreate(1, 352, 288, 30, &state);
+    ASSERT_NE(controller, nullptr);
+    services->CameraCaptureRun(controller);
+    auto frame = std::make_shared<CaptureFrame>();
+    frame->width = 2;
+    frame->height = 1;
+    frame->bytesPerRow = 8;
+    frame->pixels = {255, 0, 0, 255, 0, 0, 255, 255}; // BGRA: blue, red
+    provider.last->frameSink(frame);
+    ASSERT_NE(gLastTexture, 0);
+    EXPECT_EQ(gLastRecord, &state);
+    EXPECT_FALSE(services->CameraCaptureIsFlipped(controller));
+    int w = 0, h = 0;
+    services->CameraCaptureFrameSize(controller, &w, &h);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(gLastTexture), 0);
+    uint8_t rgba[8] = {0};
+    glReadPixels(0, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 8), (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+
+    services->CameraCaptureHalt(controller);
+    services->CameraCaptureDestroy(controller);
+    SetCameraCaptureServices(nullptr);
 }
