@@ -98,6 +98,29 @@ void MovieThroughTheEngine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
+// The asset reader alone: decode and conversion to BGRA frames, no texture.
+void MovieReaderOnly(benchmark::State& state)
+{
+    Setup& setup = GetSetup();
+    for (auto _ : state)
+    {
+        auto asset = media::Asset::CreateWithURL(media::FileURLWithPath(setup.movie));
+        asset->LoadValuesAsynchronously({"tracks", "playable"}, nullptr);
+        std::string error;
+        auto reader = media::AssetReader::Create(asset, &error);
+        auto output = std::make_shared<media::AssetReaderTrackOutput>(asset->TracksWithMediaType(media::MediaType::Video)[0],
+                                                                      media::kPixelFormat32BGRA);
+        reader->AddOutput(output);
+        reader->StartReading();
+        int frames = 0;
+        while (auto sample = output->CopyNextSampleBuffer())
+            ++frames;
+        if (frames != kFrames)
+            state.SkipWithError("wrong frame count");
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
 // libavcodec and libswscale alone (to RGBA, no swizzle needed), with the same texture upload.
 void MovieDirect(benchmark::State& state)
 {
@@ -162,4 +185,5 @@ void MovieDirect(benchmark::State& state)
 
 BENCHMARK(MovieThroughTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(MovieDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(MovieReaderOnly)->Unit(benchmark::kMillisecond);
 ZORVO_BENCHMARK_MAIN()

@@ -2,7 +2,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <GLES2/gl2ext.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,7 @@ struct CacheHandle
     // OpenGL ES: the textures made from images, deleted when the cache is flushed after their
     // handle was released, or with the cache.
     bool gles = false;
+    bool bgraUpload = false; // the driver has GL_EXT_texture_format_BGRA8888
     std::vector<unsigned> releasedGL;
     std::vector<struct TextureHandle*> liveGL;
 };
@@ -56,13 +60,31 @@ void DeleteReleasedGLTextures(CacheHandle& cache)
     cache.releasedGL.clear();
 }
 
-// A texture of the image's BGRA pixels (rows top first), swizzled to RGBA for the upload.
-int CreateGLTextureFromImage(const mtl::PixelBuffer* image, unsigned width, unsigned height, unsigned& name)
+// A texture of the image's BGRA pixels (rows top first): uploaded as they are where the driver takes
+// BGRA data, otherwise swizzled to RGBA first.
+int CreateGLTextureFromImage(const mtl::PixelBuffer* image, unsigned width, unsigned height, bool bgraUpload, unsigned& name)
 {
     if (image == nullptr || width == 0 || height == 0 || image->width < width || image->height < height ||
         image->pixelFormat != kPixelFormatBGRA || image->bytes.size() < size_t(image->bytesPerRow) * height ||
         image->bytesPerRow < width * 4)
         return kInvalidPixelBufferAttributes;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (bgraUpload)
+    {
+        // The driver takes BGRA rows as they are (rows bytesPerRow apart).
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(image->bytesPerRow / 4));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, GLsizei(width), GLsizei(height), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     image->bytes.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        if (glGetError() == GL_NO_ERROR)
+            return 0;
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     for (unsigned y = 0; y < height; ++y)
     {
@@ -76,10 +98,6 @@ int CreateGLTextureFromImage(const mtl::PixelBuffer* image, unsigned width, unsi
             dst[3] = src[3];
         }
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
@@ -103,6 +121,8 @@ void* CreateCVTextureCache()
     else if (GLESSelected() && ios::GLContext::Current() != nullptr)
     {
         handle->gles = true;
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        handle->bgraUpload = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
         error = 0;
     }
     if (error != 0)
@@ -132,7 +152,8 @@ void* CreateTextureFromCVTextureCache(void* cache, void* image, unsigned width, 
                                                       width, height, 0, texture->metal);
     else if (handle != nullptr && handle->gles)
     {
-        error = CreateGLTextureFromImage(static_cast<mtl::PixelBuffer*>(image), width, height, texture->gl);
+        error = CreateGLTextureFromImage(static_cast<mtl::PixelBuffer*>(image), width, height, handle->bgraUpload,
+                                         texture->gl);
         if (error == 0)
         {
             texture->cache = handle;
