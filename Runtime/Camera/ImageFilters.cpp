@@ -337,6 +337,15 @@ void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* mate
     // top: read them upside down to put the image upright wherever it goes.
     const bool flip = source != nullptr && (source->GetTexelSizeY() < 0 || !gGraphicsCaps.renderTexturesBottomUp);
 
+    // A source whose device texture is larger than its data (a video frame in a bigger allocation) is
+    // read over its used part only.
+    float uExtent = 1.0f, vExtent = 1.0f;
+    if (source != nullptr && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
+    {
+        uExtent = float(source->GetDataWidth()) / float(source->GetGLWidth());
+        vExtent = float(source->GetDataHeight()) / float(source->GetGLHeight());
+    }
+
     DeviceMatricesGuard matrices(device);
     LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
     const int passCount = material->GetPassCount();
@@ -347,7 +356,7 @@ void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* mate
         if (material->SetPass(p, globals, subShader) == nullptr || material->LastPassSkipped())
             return;
         ApplyGfxShaderValues(material->GetProperties(), globals);
-        DrawFullScreenQuad(device, GetGfxShaderChannelAssigns(), flip, 1.0f, 1.0f);
+        DrawFullScreenQuad(device, GetGfxShaderChannelAssigns(), flip, uExtent, vExtent);
     };
     if (pass == -1)
         for (int p = 0; p < passCount; ++p)

@@ -37,6 +37,9 @@ public:
     int GetDimension() const override { return kTexDim2D; }
     int GetDataWidth() const override { return m_FrameWidth; }
     int GetDataHeight() const override { return m_FrameHeight; }
+    // The device texture's size: the allocation once a frame was uploaded.
+    int GetGLWidth() const override { return m_AllocatedWidth > 0 ? m_AllocatedWidth : m_FrameWidth; }
+    int GetGLHeight() const override { return m_AllocatedHeight > 0 ? m_AllocatedHeight : m_FrameHeight; }
     bool ExtractImage(ImageDescriptor& image, int imageIndex = 0) const override;
 
     bool IsUpdatedThisFrame() const { return m_UpdatedThisFrame; }
