@@ -338,7 +338,7 @@ void SetupDeferredVolumeStencilMark(GfxDevice& device, int bits, int baseBits)
 
 namespace
 {
-// The shadow of one spot or directional light of the light pass: its map drawn before the pass's targets are bound again
+// The shadow of one light of the light pass: its map drawn before the pass's targets are bound again
 // (a directional light's resolved into a screen-space mask on devices with the collector pass), the
 // receiver constants and keywords set; the texture goes back to the pool and the keywords off when the
 // light is done.
@@ -352,9 +352,8 @@ public:
         CullingOutput& output = *context.cullingOutput;
         Light& light = *active.light;
         const int quality = GetCurrentShadowQuality().shadows;
-        // Point lights cast no shadows in the light pass yet: their cube maps do not read back right here.
         if (!targets.shadowReceivers || quality == 0 || active.shadow == nullptr || light.GetShadowType() == 0 || output.shadows == nullptr ||
-            !output.shadows->enabled || active.type == kLightPoint)
+            !output.shadows->enabled)
             return;
         const int shadowType = quality == 1 ? 1 : light.GetShadowType();
         ShadowMapJobHeader* job = CreateShadowMapJob(output, active, targets.receiverMin, targets.receiverMax);

@@ -236,6 +236,14 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* co
             globals.sheet->SetVector(projectionParams, v);
         }
     };
+    // A point light's casters write distances into the cube: their pass variant is the cube one
+    // whatever keywords the caller left set (the deferred light pass turns shadow keywords off first).
+    ShaderKeywordSet& keywords = globals.keywords;
+    const bool cubeKeyword = keywords.IsEnabled(kKeywordShadowsCube);
+    if (header.lightType == kLightPoint)
+        keywords.Enable(kKeywordShadowsCube);
+    else
+        keywords.Disable(kKeywordShadowsCube);
     const Vector3f p = header.lightPosition;
     if (header.lightType == kLightPoint)
     {
@@ -313,6 +321,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* co
         setProjectionParams(header.range * 0.04f, header.range);
         RenderShadowCasters(header, 0);
     }
+    if (cubeKeyword)
+        keywords.Enable(kKeywordShadowsCube);
+    else
+        keywords.Disable(kKeywordShadowsCube);
     device.SetUserBackfaceMode(backface);
     device.SetInvertProjectionMatrix(invert);
     if (light != nullptr)

@@ -237,7 +237,7 @@ TEST_F(ShadowDeferred, LightPassShadowsMatchTheForwardPath)
         bool collector;
     };
     const Case cases[] = {{"directional", kLightDirectional, false}, {"directional, collector", kLightDirectional, true},
-                          {"spot", kLightSpot, false}};
+                          {"spot", kLightSpot, false}, {"point", kLightPoint, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
