@@ -1,9 +1,11 @@
 #include "Classes/Services/FullScreenMovie.h"
 
+#include <GLES3/gl3.h>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,7 +13,9 @@
 
 #include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Classes/Zorvo/GlesHelper.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/RunLoop.h"
 
@@ -104,6 +108,10 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::
 MoviePlayerController::~MoviePlayerController()
 {
     *m_Alive = false;
+    if (m_Sampling.cvTextureCache != nullptr || m_Sampling.cvTextureCacheTexture != nullptr)
+        CMVideoSampling_Uninitialize(&m_Sampling);
+    if (m_Reader)
+        m_Reader->CancelReading();
     if (m_EndObserver != -1)
         ios::NotificationCenter::RemoveObserver(m_EndObserver);
     m_BackgroundView.RemoveFromSuperview();
@@ -124,6 +132,17 @@ void MoviePlayerController::PrepareToPlay()
     {
         m_Item = media::PlayerItem::Create(m_Asset);
         m_Player = media::Player::Create(m_Item);
+        // The picture: the first video track's frames, read as the player's time passes them.
+        std::vector<media::AssetTrack> video = m_Asset->TracksWithMediaType(media::MediaType::Video);
+        std::string error;
+        m_Reader = video.empty() ? nullptr : media::AssetReader::Create(m_Asset, &error);
+        if (m_Reader)
+        {
+            m_Output = std::make_shared<media::AssetReaderTrackOutput>(video[0], media::kPixelFormat32BGRA);
+            m_Reader->AddOutput(m_Output);
+            if (!m_Reader->StartReading())
+                m_Reader.reset();
+        }
         media::PlayerItem* item = m_Item.get();
         std::weak_ptr<bool> alive = m_Alive;
         m_EndObserver = ios::NotificationCenter::AddObserver(media::kPlayerItemDidPlayToEndTimeNotification,
@@ -153,6 +172,79 @@ void MoviePlayerController::Play()
         if (auto a = alive.lock(); a && *a && m_Playing)
             ReachEnd();
     });
+}
+
+namespace
+{
+// The rectangle (x, y, width, height) the movie takes in a surface of the given size.
+void MovieRect(long long scalingMode, int movieW, int movieH, int surfaceW, int surfaceH, int rect[4])
+{
+    double w = movieW, h = movieH;
+    const double sx = double(surfaceW) / movieW, sy = double(surfaceH) / movieH;
+    switch (scalingMode)
+    {
+    case 1: w = movieW * std::min(sx, sy); h = movieH * std::min(sx, sy); break;
+    case 2: w = movieW * std::max(sx, sy); h = movieH * std::max(sx, sy); break;
+    case 3: w = surfaceW; h = surfaceH; break;
+    default: break;
+    }
+    rect[2] = int(w + 0.5);
+    rect[3] = int(h + 0.5);
+    rect[0] = (surfaceW - rect[2]) / 2;
+    rect[1] = (surfaceH - rect[3]) / 2;
+}
+} // namespace
+
+void MoviePlayerController::DrawFrame(ZorvoDisplaySurfaceGLES* surface)
+{
+    if (surface == nullptr || !surface->context || surface->systemFramebuffer == 0)
+        return;
+    ContextScope scope(surface);
+    if (m_Reader && m_Player)
+    {
+        // The newest frame whose time has come.
+        const media::MediaTime now = m_Player->CurrentTime();
+        std::shared_ptr<media::SampleBuffer> shown;
+        for (;;)
+        {
+            if (!m_Next)
+                m_Next = m_Output->CopyNextSampleBuffer();
+            if (!m_Next || media::CompareMediaTime(m_Next->presentationTime, now) > 0)
+                break;
+            shown = std::move(m_Next);
+        }
+        if (shown)
+        {
+            if (m_Sampling.cvTextureCache == nullptr)
+                CMVideoSampling_Initialize(&m_Sampling);
+            m_FrameTexture = CMVideoSampling_SampleBuffer(&m_Sampling, shown.get(), &m_FrameWidth, &m_FrameHeight);
+        }
+    }
+    GLint width = 0, height = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFramebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_FrameTexture != 0 && m_FrameWidth > 0 && m_FrameHeight > 0 && width > 0 && height > 0)
+    {
+        int rect[4];
+        MovieRect(scalingMode, m_FrameWidth, m_FrameHeight, width, height, rect);
+        GLuint read = 0;
+        glGenFramebuffers(1, &read);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(m_FrameTexture), 0);
+        // The frame's first row is the picture's top: it goes to the top of the rectangle.
+        glBlitFramebuffer(0, 0, m_FrameWidth, m_FrameHeight, rect[0], rect[1] + rect[3], rect[0] + rect[2], rect[1],
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &read);
+    }
+    PresentGLES(surface);
 }
 
 void MoviePlayerController::ReachEnd()
@@ -276,6 +368,16 @@ void MPVideoContext::actuallyStartTheMovie(const std::string& url)
     if (ios::View* root = RootView())
         root->AddSubview(_movieHolderView.get());
     _moviePlayer->PrepareToPlay();
+    // While the game is paused under the movie, its repaints show the movie.
+    if (ZorvoAppController* controller = GetAppController(); controller != nullptr && _moviePlayer->DurationSeconds() > 0)
+    {
+        controller->pausedFrameHook = [this] {
+            DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+            if (_moviePlayer && main != nullptr)
+                _moviePlayer->DrawFrame(main->surfaceGLES());
+        };
+        _drawsFrames = true;
+    }
 }
 
 void MPVideoContext::moviePlayBackDidFinish(const ios::Notification&)
@@ -304,6 +406,12 @@ void MPVideoContext::finish()
 {
     _finished = true;
     removeObservers();
+    if (_drawsFrames)
+    {
+        if (ZorvoAppController* controller = GetAppController())
+            controller->pausedFrameHook = nullptr;
+        _drawsFrames = false;
+    }
     _movieHolderView.reset();
     if (_moviePlayer)
     {

@@ -2,14 +2,16 @@
 // The full-screen movie: a movie file or URL played over the game with the platform's movie player
 // while the engine is paused. One movie at a time; starting another finishes the first.
 //
-// A movie file that the media layer can decode plays for its duration on the driver's clock (its
-// frames are decoded by the media layer but not shown over the game here, and its sound is not
-// played); a file it cannot decode ends on the next turn of the main queue; a movie whose file is
+// A movie file that the media layer can decode plays for its duration on the driver's clock: while
+// the game is paused under it, each repaint draws the movie's current frame over the main display
+// (the background colour around it, placed by the scaling mode); its sound is not played. A file
+// the media layer cannot decode ends on the next turn of the main queue; a movie whose file is
 // missing finishes straight away. Either way the engine is resumed.
 
 #include <memory>
 #include <string>
 
+#include "Classes/Services/VideoPlayer.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/View.h"
@@ -17,6 +19,8 @@
 extern const char* const kMoviePlayerPlaybackDidFinishNotification;
 extern const char* const kMoviePlayerDidExitFullscreenNotification;
 extern const char* const kAudioSessionRouteChangeNotification;
+
+struct ZorvoDisplaySurfaceGLES;
 
 struct MovieColor
 {
@@ -46,6 +50,12 @@ public:
     const std::string& URL() const { return m_URL; }
     // The decoded movie's duration in seconds; 0 for a file the media layer cannot play.
     double DurationSeconds() const;
+    // Draws the frame of the player's time into the surface's framebuffer (the background colour
+    // around it) and presents it. Scaling modes: 0 the movie's own size, 1 fit inside keeping the
+    // aspect, 2 fill keeping the aspect, 3 stretch to the surface.
+    void DrawFrame(ZorvoDisplaySurfaceGLES* surface);
+    // The texture of the frame shown last (0 before the first).
+    intptr_t CurrentFrameTexture() const { return m_FrameTexture; }
 
 private:
     MoviePlayerController() = default;
@@ -58,6 +68,12 @@ private:
     std::shared_ptr<media::Asset> m_Asset;
     std::shared_ptr<media::PlayerItem> m_Item;
     std::shared_ptr<media::Player> m_Player;
+    std::shared_ptr<media::AssetReader> m_Reader;
+    std::shared_ptr<media::AssetReaderTrackOutput> m_Output;
+    std::shared_ptr<media::SampleBuffer> m_Next;
+    CMVideoSampling m_Sampling;
+    intptr_t m_FrameTexture = 0;
+    int m_FrameWidth = 0, m_FrameHeight = 0;
     ios::NotificationCenter::ObserverID m_EndObserver = -1;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
@@ -105,6 +121,7 @@ private:
     MovieColor _bgColor;
     bool _cancelOnTouch = false;
     bool _finished = false;
+    bool _drawsFrames = false; // the controller's paused-frame hook is this movie's
     ios::NotificationCenter::ObserverID _observers[3] = {-1, -1, -1};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -135,7 +135,11 @@ void ZorvoAppController::repaint()
         _zorvoView->recreateGLESSurfaceIfNeeded();
     GetShellEngine().DeliverDeferredUIEvents();
     if (GetShellEngine().IsPaused())
+    {
+        if (pausedFrameHook)
+            pausedFrameHook();
         return;
+    }
     produceFrame();
 }
 

@@ -96,6 +96,9 @@ public:
     std::function<void()> checkOrientationRequestHook;
     std::function<void()> recreateGLESSurfaceIfNeededHook;
     std::function<void()> recreateGLESSurfaceHook;
+    // While the engine is paused a repaint draws no frame; when set, it runs this instead (a
+    // full-screen movie shows its picture this way).
+    std::function<void()> pausedFrameHook;
 
     // View handling. The window setter of the application ignores its argument; tests hand the
     // controller a window with setWindow.

@@ -17,6 +17,7 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Shell/FakeShellEngine.h"
+#include "Tests/Support/Shell/ShellFixture.h"
 #include "Tools/MovieTool/MovieWriter.h"
 
 namespace
@@ -368,5 +369,100 @@ TEST_F(MovieFixture, FullScreenMoviePausesTheEngineForTheMoviesDuration)
     ios::SetBundlePath(oldBundle);
     SetShellEngine(nullptr);
     SetAppController(nullptr);
+}
+// The main display is 16 x 8 pixels; the movie is square, 32 x 32: red, then green from 0.1 s.
+class MovieOverTheGameTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-movie-draw-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        MovieSpec spec;
+        spec.width = spec.height = 32;
+        spec.frameCount = 4;
+        ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/square.mp4", spec, m_Error)) << m_Error;
+        m_OldBundle = ios::BundlePath();
+        ios::SetBundlePath(m_Folder);
+        ios::HeadlessDriver::Instance().ResetClock();
+        controller.setWindow(&window);
+    }
+    void TearDown() override
+    {
+        StopFullScreenMovie();
+        ios::MainQueue::Drain();
+        ios::SetBundlePath(m_OldBundle);
+        std::filesystem::remove_all(m_Folder);
+        ShellFixture::TearDown();
+    }
+    // The main display's pixel at (x, y), y from the top, as 0xRRGGBB.
+    uint32_t ScreenPixel(int x, int y)
+    {
+        ios::GLContext::SetCurrent(GetMainDisplayGLESContext());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, MainSurface()->systemFramebuffer);
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glReadPixels(x, 7 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    }
+    static bool Close(uint32_t a, uint32_t b)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 12)
+                return false;
+        return true;
+    }
+    std::string m_Folder, m_OldBundle, m_Error;
+};
+
+TEST_F(MovieOverTheGameTest, RepaintsShowTheMoviesFramesPlacedByTheScalingMode)
+{
+    StartGraphics({apiOpenGLES3});
+    struct Case
+    {
+        int scaling;
+        int x, y;
+        uint32_t expected; // at (x, y) while the first (red) frame shows
+    } cases[] = {
+        {1, 1, 4, 0x0000FF}, // fit: an 8 x 8 square in the middle, the blue background beside it
+        {1, 8, 4, 0xFF0000},
+        {2, 1, 4, 0xFF0000}, // fill: 16 x 16 over the whole display
+        {3, 1, 1, 0xFF0000}, // stretch
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scaling);
+        engine.calls.clear();
+        const unsigned char blue[4] = {0, 0, 255, 255};
+        PlayFullScreenMovieGlue("/square.mp4", blue, 3, c.scaling);
+        ios::MainQueue::Drain();
+        ASSERT_TRUE(engine.paused);
+        ASSERT_TRUE(controller.pausedFrameHook);
+        auto& driver = ios::HeadlessDriver::Instance();
+        driver.ResetPresents();
+        controller.repaint();
+        EXPECT_EQ(driver.PresentCount(), 1);
+        EXPECT_EQ(engine.CountCalls("RunFrame"), 0); // the game stays paused
+        EXPECT_TRUE(Close(ScreenPixel(c.x, c.y), c.expected)) << std::hex << ScreenPixel(c.x, c.y);
+        StopFullScreenMovie();
+        ios::MainQueue::Drain();
+        EXPECT_FALSE(controller.pausedFrameHook);
+    }
+
+    // The picture follows the player's clock, and the movie's end gives the game back.
+    const unsigned char black[4] = {0, 0, 0, 255};
+    PlayFullScreenMovieGlue("/square.mp4", black, 3, 3);
+    ios::MainQueue::Drain();
+    controller.repaint();
+    EXPECT_TRUE(Close(ScreenPixel(8, 4), 0xFF0000));
+    ios::HeadlessDriver::Instance().Advance(0.15);
+    controller.repaint();
+    EXPECT_TRUE(Close(ScreenPixel(8, 4), 0x00FF00)) << std::hex << ScreenPixel(8, 4);
+    ios::HeadlessDriver::Instance().Advance(1.0);
+    ios::HeadlessDriver::Instance().StepRefresh();
+    ios::MainQueue::Drain();
+    EXPECT_FALSE(engine.paused);
+    EXPECT_FALSE(controller.pausedFrameHook);
 }
 } // namespace
