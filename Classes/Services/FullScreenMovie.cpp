@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 
@@ -16,7 +17,9 @@
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/GlesHelper.h"
+#include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Folders.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Platform/iOS/RunLoop.h"
 
 const char* const kMoviePlayerPlaybackDidFinishNotification = "MPMoviePlayerPlaybackDidFinishNotification";
@@ -26,6 +29,15 @@ const char* const kAudioSessionRouteChangeNotification = "AVAudioSessionRouteCha
 namespace
 {
 std::unique_ptr<MPVideoContext> s_CurrentMovie;
+FMOD::System* s_TestAudioSystem = nullptr;
+
+FMOD::System* MovieAudioSystem()
+{
+    if (s_TestAudioSystem != nullptr)
+        return s_TestAudioSystem;
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetFMODSystem() : nullptr;
+}
 
 const char kFileScheme[] = "file://";
 
@@ -101,13 +113,27 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::
     asset->LoadValuesAsynchronously({"tracks", "playable", "duration"}, nullptr);
     if (asset->StatusOfValue("playable") == media::kKeyValueStatusLoaded && asset->Playable() &&
         asset->Duration().IsNumeric())
+    {
         player->m_Asset = asset;
+        std::string error;
+        if (!asset->TracksWithMediaType(media::MediaType::Audio).empty() && !media::DecodeAudioTrack(*asset, player->m_Audio, error))
+            ConsolePrintf("Movie sound cannot be played: %s\n", error.c_str());
+    }
     return player;
+}
+
+void SetMovieAudioSystemForTests(FMOD::System* system)
+{
+    s_TestAudioSystem = system;
 }
 
 MoviePlayerController::~MoviePlayerController()
 {
     *m_Alive = false;
+    StopSound();
+    if (m_Sound != nullptr)
+        m_Sound->release();
+    m_Sound = nullptr;
     if (m_Sampling.cvTextureCache != nullptr || m_Sampling.cvTextureCacheTexture != nullptr)
         CMVideoSampling_Uninitialize(&m_Sampling);
     if (m_Reader)
@@ -164,6 +190,7 @@ void MoviePlayerController::Play()
     {
         // The media player reports the end when its time reaches the movie's duration.
         m_Player->Play();
+        StartSound();
         return;
     }
     // A file the media layer cannot decode has no frames to show: it ends on the next turn of the queue.
@@ -247,9 +274,57 @@ void MoviePlayerController::DrawFrame(ZorvoDisplaySurfaceGLES* surface)
     PresentGLES(surface);
 }
 
+void MoviePlayerController::StartSound()
+{
+    FMOD::System* system = MovieAudioSystem();
+    if (system == nullptr || m_Audio.samples.empty())
+        return;
+    if (m_Sound == nullptr)
+    {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.numchannels = m_Audio.channels;
+        info.defaultfrequency = m_Audio.sampleRate;
+        info.format = FMOD_SOUND_FORMAT_PCM16;
+        info.length = unsigned(m_Audio.samples.size() * sizeof(int16_t));
+        FMOD::Sound* sound = nullptr;
+        if (system->createSound(nullptr, FMOD_OPENUSER | FMOD_SOFTWARE | FMOD_2D, &info, &sound) != FMOD_OK || sound == nullptr)
+            return;
+        void *p1 = nullptr, *p2 = nullptr;
+        unsigned l1 = 0, l2 = 0;
+        if (sound->lock(0, info.length, &p1, &p2, &l1, &l2) == FMOD_OK)
+        {
+            std::memcpy(p1, m_Audio.samples.data(), std::min<size_t>(l1, info.length));
+            sound->unlock(p1, p2, l1, l2);
+        }
+        m_Sound = sound;
+    }
+    if (m_Channel != nullptr)
+    {
+        m_Channel->setPaused(false);
+        return;
+    }
+    FMOD::Channel* channel = nullptr;
+    if (system->playSound(FMOD_CHANNEL_FREE, m_Sound, true, &channel) != FMOD_OK || channel == nullptr)
+        return;
+    // The sound starts where the picture is.
+    const double seconds = m_Player ? m_Player->CurrentTime().Seconds() : 0.0;
+    channel->setPosition(unsigned(seconds * 1000.0), FMOD_TIMEUNIT_MS);
+    channel->setPaused(false);
+    m_Channel = channel;
+}
+
+void MoviePlayerController::StopSound()
+{
+    if (m_Channel != nullptr)
+        m_Channel->stop();
+    m_Channel = nullptr;
+}
+
 void MoviePlayerController::ReachEnd()
 {
     m_Playing = false;
+    StopSound();
     ios::NotificationCenter::Post(kMoviePlayerPlaybackDidFinishNotification, this);
 }
 
@@ -258,12 +333,15 @@ void MoviePlayerController::Pause()
     m_Playing = false;
     if (m_Player)
         m_Player->Pause();
+    if (m_Channel != nullptr)
+        m_Channel->setPaused(true);
 }
 
 void MoviePlayerController::Stop()
 {
     m_Playing = false;
     m_Prepared = false;
+    StopSound();
     if (m_Player)
     {
         m_Player->Pause();

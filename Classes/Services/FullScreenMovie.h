@@ -4,8 +4,8 @@
 //
 // A movie file that the media layer can decode plays for its duration on the driver's clock: while
 // the game is paused under it, each repaint draws the movie's current frame over the main display
-// (the background colour around it, placed by the scaling mode); its sound is not played. A file
-// the media layer cannot decode ends on the next turn of the main queue; a movie whose file is
+// (the background colour around it, placed by the scaling mode), and its sound plays through the
+// audio engine (the audio manager's system). A file the media layer cannot decode ends on the next turn of the main queue; a movie whose file is
 // missing finishes straight away. Either way the engine is resumed.
 
 #include <memory>
@@ -21,6 +21,12 @@ extern const char* const kMoviePlayerDidExitFullscreenNotification;
 extern const char* const kAudioSessionRouteChangeNotification;
 
 struct ZorvoDisplaySurfaceGLES;
+namespace FMOD
+{
+class Channel;
+class Sound;
+class System;
+}
 
 struct MovieColor
 {
@@ -56,6 +62,8 @@ public:
     void DrawFrame(ZorvoDisplaySurfaceGLES* surface);
     // The texture of the frame shown last (0 before the first).
     intptr_t CurrentFrameTexture() const { return m_FrameTexture; }
+    // The channel the movie's sound plays on (null without sound).
+    FMOD::Channel* SoundChannel() const { return m_Channel; }
 
 private:
     MoviePlayerController() = default;
@@ -74,6 +82,11 @@ private:
     CMVideoSampling m_Sampling;
     intptr_t m_FrameTexture = 0;
     int m_FrameWidth = 0, m_FrameHeight = 0;
+    media::AudioPCM m_Audio;
+    FMOD::Sound* m_Sound = nullptr;
+    FMOD::Channel* m_Channel = nullptr;
+    void StartSound();
+    void StopSound();
     ios::NotificationCenter::ObserverID m_EndObserver = -1;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
@@ -137,6 +150,8 @@ void StopFullScreenMovie();
 // The engine's glue: an 8-bit colour, the keyboard hidden first, nothing for an empty path.
 void PlayFullScreenMovieGlue(const std::string& path, const unsigned char rgba[4], int controlMode, int scalingMode);
 MPVideoContext* CurrentFullScreenMovie();
+// The audio system movies play their sound through: the audio manager's, unless a test sets one.
+void SetMovieAudioSystemForTests(FMOD::System* system);
 
 // The process's uncaught-exception handler: prints the exception to the system log and then runs
 // the handler installed before it.

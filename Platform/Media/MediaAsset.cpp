@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -436,5 +437,73 @@ void AssetReader::CancelReading()
         m_Status = kStatusCancelled;
     for (auto& output : m_Outputs)
         output->m_Decoder.reset();
+}
+
+bool DecodeAudioTrack(const Asset& asset, AudioPCM& out, std::string& error)
+{
+    out = AudioPCM();
+    FormatPtr format = OpenFile(asset.FilePath(), error);
+    if (!format)
+        return false;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (stream < 0)
+    {
+        error = "The file has no audio track.";
+        return false;
+    }
+    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> contextOwner(context, [](AVCodecContext* c) { avcodec_free_context(&c); });
+    if (context == nullptr || avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0)
+    {
+        error = "The audio track's decoder could not be opened.";
+        return false;
+    }
+    out.sampleRate = context->sample_rate;
+    out.channels = std::min(context->ch_layout.nb_channels, 2);
+    if (out.sampleRate <= 0 || out.channels <= 0)
+    {
+        error = "The audio track has no samples.";
+        return false;
+    }
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, out.channels);
+    SwrContext* resampler = nullptr;
+    if (swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, out.sampleRate, &context->ch_layout, context->sample_fmt,
+                            context->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler) < 0)
+    {
+        swr_free(&resampler);
+        error = "The audio track's samples cannot be converted.";
+        return false;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(context, frame) == 0)
+        {
+            const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+            const size_t start = out.samples.size();
+            out.samples.resize(start + size_t(std::max(capacity, 0)) * size_t(out.channels));
+            uint8_t* target = reinterpret_cast<uint8_t*>(out.samples.data() + start);
+            const int converted = swr_convert(resampler, &target, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            out.samples.resize(start + size_t(std::max(converted, 0)) * size_t(out.channels));
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(format.get(), packet) >= 0)
+    {
+        if (packet->stream_index == stream)
+            avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        take();
+    }
+    avcodec_send_packet(context, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    return true;
 }
 } // namespace media

@@ -78,6 +78,17 @@ private:
     std::vector<AssetTrack> m_Tracks;
 };
 
+// The whole of an asset's first audio track, decoded to interleaved 16-bit samples at its own rate
+// (at most two channels: more are mixed down).
+struct AudioPCM
+{
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<int16_t> samples;
+};
+// False with the reason in error when the asset has no audio track or it cannot be decoded.
+bool DecodeAudioTrack(const Asset& asset, AudioPCM& out, std::string& error);
+
 struct SampleBuffer
 {
     MediaTime presentationTime;

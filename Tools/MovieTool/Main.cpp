@@ -1,5 +1,6 @@
-// movie-tool OUT [--size WxH] [--fps N] [--frames N]
-// Writes a movie of solid-colour frames: red, green, blue, white, repeated.
+// movie-tool OUT [--size WxH] [--fps N] [--frames N] [--tone HZ]
+// Writes a movie of solid-colour frames: red, green, blue, white, repeated; with --tone, a square
+// wave on a PCM sound track (the container must take PCM: .mkv or .mov).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N]\n");
+        std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N] [--tone HZ]\n");
         return 2;
     }
     MovieSpec spec;
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
             spec.framesPerSecond = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--frames") == 0)
             spec.frameCount = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--tone") == 0)
+            spec.audioToneHz = std::atoi(argv[i + 1]);
         else
         {
             std::fprintf(stderr, "movie-tool: unknown option %s\n", argv[i]);

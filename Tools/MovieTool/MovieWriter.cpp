@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::string AvError(int code)
     return text;
 }
 
-bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet)
+bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet, int64_t frameDuration = 1)
 {
     for (;;)
     {
@@ -35,7 +36,8 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
         if (result < 0)
             return false;
         // Every frame lasts one frame time, the last one too, so the movie's duration counts it.
-        packet->duration = 1;
+        if (frameDuration > 0)
+            packet->duration = frameDuration;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (av_interleaved_write_frame(format, packet) < 0)
@@ -90,6 +92,34 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
         return false;
     }
     stream->time_base = codec->time_base;
+
+    // The sound: 16-bit PCM, mono.
+    AVStream* audioStream = nullptr;
+    AVCodecContext* audio = nullptr;
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> audioOwner(nullptr, [](AVCodecContext* c) { avcodec_free_context(&c); });
+    if (spec.audioToneHz > 0)
+    {
+        const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        audioStream = pcm != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
+        audio = audioStream != nullptr ? avcodec_alloc_context3(pcm) : nullptr;
+        audioOwner.reset(audio);
+        if (audio == nullptr)
+        {
+            error = "no PCM encoder";
+            return false;
+        }
+        audio->sample_rate = spec.audioRate;
+        audio->sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&audio->ch_layout, 1);
+        audio->time_base = AVRational{1, spec.audioRate};
+        if ((result = avcodec_open2(audio, pcm, nullptr)) < 0 ||
+            (result = avcodec_parameters_from_context(audioStream->codecpar, audio)) < 0)
+        {
+            error = "the PCM encoder did not open: " + AvError(result);
+            return false;
+        }
+        audioStream->time_base = audio->time_base;
+    }
     if (!(format->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
     {
         error = "cannot write " + path + ": " + AvError(result);
@@ -131,6 +161,28 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
         ok = ok && avcodec_send_frame(codec, frame) >= 0 && Drain(codec, format, stream, packet);
     }
     ok = ok && avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet);
+    if (ok && audio != nullptr)
+    {
+        const int64_t total = int64_t(spec.frameCount) * spec.audioRate / spec.framesPerSecond;
+        const int64_t half = std::max<int64_t>(1, spec.audioRate / (2 * spec.audioToneHz));
+        AVFrame* chunk = av_frame_alloc();
+        for (int64_t at = 0; ok && at < total; at += 1024)
+        {
+            chunk->nb_samples = int(std::min<int64_t>(1024, total - at));
+            chunk->format = AV_SAMPLE_FMT_S16;
+            chunk->sample_rate = spec.audioRate;
+            av_channel_layout_default(&chunk->ch_layout, 1);
+            ok = av_frame_get_buffer(chunk, 0) >= 0;
+            int16_t* samples = reinterpret_cast<int16_t*>(chunk->data[0]);
+            for (int i = 0; ok && i < chunk->nb_samples; ++i)
+                samples[i] = ((at + i) / half) % 2 == 0 ? 8000 : -8000;
+            chunk->pts = at;
+            ok = ok && avcodec_send_frame(audio, chunk) >= 0 && Drain(audio, format, audioStream, packet, 0);
+            av_frame_unref(chunk);
+        }
+        ok = ok && avcodec_send_frame(audio, nullptr) >= 0 && Drain(audio, format, audioStream, packet, 0);
+        av_frame_free(&chunk);
+    }
     ok = ok && av_write_trailer(format) >= 0;
     sws_freeContext(scaler);
     av_packet_free(&packet);

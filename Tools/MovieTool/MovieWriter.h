@@ -16,6 +16,10 @@ struct MovieSpec
     std::function<uint32_t(int frame)> colorOfFrame;
     // When set, fills a frame's RGB pixels (rows top first) instead of the solid colour.
     std::function<void(int frame, uint8_t* rgb, int width, int height)> fillFrame;
+    // When above 0, a mono 16-bit PCM track of a square wave of this frequency and amplitude 8000
+    // for the movie's length (the container must hold PCM: .mkv or .mov).
+    int audioToneHz = 0;
+    int audioRate = 44100;
 };
 
 // Writes an MPEG-4 movie (the container follows the file's extension: .mp4, .mov, .avi, .mkv).

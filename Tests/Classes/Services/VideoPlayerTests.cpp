@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Classes/Services/VideoPlayer.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/HeadlessDriver.h"
@@ -331,6 +333,61 @@ TEST_F(VideoPlayerTest, SamplingMakesLinearClampedTexturesAndReleasesThem)
     CMVideoSampling_Uninitialize(&sampling);
     EXPECT_EQ(sampling.cvTextureCache, nullptr);
     EXPECT_EQ(sampling.cvTextureCacheTexture, nullptr);
+}
+
+TEST_F(MovieFixture, AMoviesSoundPlaysThroughTheAudioEngineWhileItPlays)
+{
+    MovieSpec spec;
+    spec.frameCount = 10; // one second
+    spec.audioToneHz = 441; // 100 samples a period at 44.1 kHz
+    std::string error;
+    ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/tone.mkv", spec, error)) << error;
+
+    auto asset = media::Asset::CreateWithURL(URL("tone.mkv"));
+    asset->LoadValuesAsynchronously({"tracks"}, nullptr);
+    ASSERT_EQ(asset->TracksWithMediaType(media::MediaType::Audio).size(), 1u);
+    media::AudioPCM pcm;
+    ASSERT_TRUE(media::DecodeAudioTrack(*asset, pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_EQ(pcm.sampleRate, 44100);
+    ASSERT_EQ(pcm.samples.size(), 44100u);
+    EXPECT_EQ(pcm.samples[0], 8000);
+    EXPECT_EQ(pcm.samples[50], -8000);
+    EXPECT_FALSE(media::DecodeAudioTrack(*media::Asset::CreateWithURL(URL("clip.mp4")), pcm, error)); // no sound
+
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
+    ASSERT_EQ(system->setSoftwareFormat(44100, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1), FMOD_OK);
+    ASSERT_EQ(system->init(16, 0, nullptr), FMOD_OK);
+    SetMovieAudioSystemForTests(system);
+    auto loudness = [&] {
+        std::vector<float> out(1024 * 2);
+        system->mixOutput(out.data(), 1024);
+        float peak = 0;
+        for (float v : out)
+            peak = std::max(peak, std::fabs(v));
+        return peak;
+    };
+
+    std::unique_ptr<MoviePlayerController> player = MoviePlayerController::Create(URL("tone.mkv"));
+    ASSERT_TRUE(player);
+    player->PrepareToPlay();
+    ASSERT_NE(player->SoundChannel(), nullptr);
+    EXPECT_GT(loudness(), 0.1f);
+    player->Pause();
+    loudness(); // the block under way when it paused
+    EXPECT_EQ(loudness(), 0.0f);
+    player->Play();
+    EXPECT_GT(loudness(), 0.1f);
+    player->Stop();
+    EXPECT_EQ(player->SoundChannel(), nullptr);
+    loudness();
+    EXPECT_EQ(loudness(), 0.0f);
+    player.reset();
+
+    SetMovieAudioSystemForTests(nullptr);
+    system->release();
 }
 
 class VideoTestController : public ZorvoAppController
