@@ -710,11 +710,7 @@ void FillGLESCapsRows(ApiGLES& api, GraphicsCaps& caps, int level)
     caps.vendorID = 0;
     caps.rendererID = 0;
     caps.defaultVertexChannelMask = 4;
-    const int64_t memory = PhysicalMemoryMB();
-    int64_t rounded = 1;
-    while (rounded < memory)
-        rounded <<= 1;
-    caps.videoMemoryMB = float(memory > 0 ? rounded >> 2 : 0);
+    caps.videoMemoryMB = EstimateVideoMemoryMB();
     caps.isOpenGLES = IsGfxLevelES(level);
     caps.isOpenGLES2 = es2;
     caps.isDesktopClass = desktop;

@@ -1,5 +1,9 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 
+#include <unistd.h>
+
+#include <cstdint>
+
 GraphicsCaps gGraphicsCaps;
 
 GraphicsCaps::GraphicsCaps()
@@ -14,6 +18,16 @@ GraphicsCaps::GraphicsCaps()
 void ResetGraphicsCaps()
 {
     gGraphicsCaps = GraphicsCaps();
+}
+
+float EstimateVideoMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const int64_t memory = pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / (1024 * 1024) : 0;
+    int64_t rounded = 1;
+    while (rounded < memory)
+        rounded <<= 1;
+    return float(memory > 0 ? rounded >> 2 : 0);
 }
 
 bool DeviceSupportsShadows(bool renderTextures, bool renderToCubemap, bool nativeShadowMaps, int npotRenderTextures)

@@ -230,8 +230,12 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.driverVersionString = "Metal";
     caps.fixedVersionString = "Metal";
     caps.driverLibraryString = "Metal";
+    caps.vendorID = caps.rendererID = 0;
     caps.shaderLevel = 30;
-    caps.maxTexUnits = 16;
+    caps.videoMemoryMB = EstimateVideoMemoryMB();
+    caps.maxAnisoLevel = 16;
+    caps.hasAnisoFilter = true;
+    caps.maxTexUnits = caps.maxTexImageUnits = caps.maxTexCoords = 16;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
     caps.maxMRTs = 4;
     caps.has3DTextures = true;
@@ -241,6 +245,14 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     caps.hasMultiSample = true;
     caps.hasDepthTexture = caps.hasNativeDepthTexture = true;
     caps.hasNativeShadowMaps = true;
+    caps.hasMipMaxLevel = true;
+    caps.hasFullBlendFactorSet = caps.hasSeparateAlphaBlend = caps.hasBlendSub = caps.hasBlendMinMax = true;
+    caps.hasTimerQuery = false;
+    caps.npotRenderTextureSupport = 2;
+    caps.hasStencil = caps.hasStencilInDepthTexture = caps.hasDepthStencilTexture = true;
+    // Front and back faces take their own stencil operations; vertex channels may be 16-bit floats.
+    caps.hasTwoSidedStencil = true;
+    caps.hasVertexHalfFloat = true;
     // Per-texture maximum mip level, stencil buffers, and stencil carried by depth render textures.
     caps.gles.hasMipMaxLevel = true;
     caps.gles.hasStencil = true;

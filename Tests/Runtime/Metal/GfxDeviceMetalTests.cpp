@@ -656,6 +656,13 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
     EXPECT_TRUE(gGraphicsCaps.gles.hasMipMaxLevel && gGraphicsCaps.gles.hasStencil &&
                 gGraphicsCaps.gles.hasStencilInDepthTexture && gGraphicsCaps.usesLoadStoreActions);
     EXPECT_TRUE(gGraphicsCaps.hasAutoMipMapGeneration);
+    EXPECT_EQ(gGraphicsCaps.maxAnisoLevel, 16);
+    EXPECT_TRUE(gGraphicsCaps.hasAnisoFilter && gGraphicsCaps.hasTwoSidedStencil && gGraphicsCaps.hasVertexHalfFloat);
+    EXPECT_TRUE(gGraphicsCaps.hasBlendMinMax && gGraphicsCaps.hasMipMaxLevel && gGraphicsCaps.hasDepthStencilTexture);
+    EXPECT_FALSE(gGraphicsCaps.hasTimerQuery);
+    EXPECT_EQ(gGraphicsCaps.maxTexImageUnits, 16);
+    EXPECT_EQ(gGraphicsCaps.videoMemoryMB, EstimateVideoMemoryMB());
+    EXPECT_GT(gGraphicsCaps.videoMemoryMB, 0.0f);
     EXPECT_FALSE(gGraphicsCaps.hasMipLevelBias || gGraphicsCaps.hasTransformFeedback);
     // Sampled formats: the record's defaults (0-21) except the 16-bit alpha-luminance format, the listed ranges
     // (also the numbers above the engine's own formats that the Metal format table names), nothing else.
