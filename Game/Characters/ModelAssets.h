@@ -32,15 +32,15 @@ inline constexpr const char* kSkeletonRoot = "Skeleton";
 } // namespace ModelNames
 
 using IntList = System::List<int32_t>;
-using TextList = System::List<System::Ref<System::String>>;
+using NameList = System::List<System::Ref<System::String>>;
 
 #define GAME_SKINNED_PART_ASSET_FIELDS(F)                                                        \
     F(System::Ref<ZorvoEngine::Mesh>, mesh, Public)                                              \
     F(ZorvoEngine::Bounds, bounds, Public)                                                       \
     F(System::Ref<ZorvoEngine::Object>, reserved, Public)                                        \
     F(System::Ref<IntList>, boneIndices, Public)                                                 \
-    F(System::Ref<TextList>, boneNames, Public)                                                  \
-    F(System::Ref<TextList>, parentNames, Public)                                                \
+    F(System::Ref<NameList>, boneNames, Public)                                                  \
+    F(System::Ref<NameList>, parentNames, Public)                                                \
     F(ZorvoEngine::Rect, atlasRect, Public)                                                      \
     F(System::Ref<System::String>, effectNode, Public)
 class SkinnedPartAsset final : public ZorvoEngine::ScriptableObject
