@@ -274,16 +274,21 @@ SkinCombineResult Combine(const std::vector<CombineSource>& sources, const Trans
         const SkinCombineSourceArrays& a = arrays[at];
         const int32_t n = a.vertices->GetLength();
         const TransformArrayRef sourceBones = SkinCombineDead(rootBone.Get()) ? s.bones : MapBones(rootBone, s.bones, mapped);
+        // Each source bone is looked up once; its combined index is then read by position.
+        std::vector<int32_t> combinedOf(static_cast<size_t>(sourceBones->GetLength()), -1);
         const auto remap = [&](int32_t i) {
-            TransformRef b = (*sourceBones)[i];
+            int32_t& known = combinedOf[static_cast<size_t>(i)];
+            if (known >= 0)
+                return known;
+            const TransformRef& b = (*sourceBones)[i];
             auto found = boneIndex.find(b.Get());
             if (found != boneIndex.end())
-                return found->second;
+                return known = found->second;
             const int32_t index = static_cast<int32_t>(boneIndex.size());
             boneIndex.emplace(b.Get(), index);
             bindPoses.push_back((*a.bindPoses)[i]);
             bones.push_back(b);
-            return index;
+            return known = index;
         };
         for (int32_t i = 0; i < n; ++i)
         {
