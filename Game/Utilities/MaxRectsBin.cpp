@@ -77,7 +77,7 @@ void MaxRectsBin::PlaceRect(const Rect& node)
             --n;
         }
     }
-    PruneFreeList();
+    PruneFreeList(n);
     usedRectangles.push_back(node);
 }
 
@@ -342,10 +342,15 @@ bool MaxRectsBin::IsContainedIn(const Rect& a, const Rect& b)
            a.m_YMin + a.m_Height <= b.m_YMin + b.m_Height;
 }
 
-void MaxRectsBin::PruneFreeList()
+void MaxRectsBin::PruneFreeList() { PruneFreeList(0); }
+
+// The rectangles before firstNew survived the last pruning, so none of them lies inside another, and
+// none lies inside a new piece (each piece lies inside a rectangle that was split away). Only pairs
+// with a new piece can match; skipping the others leaves the same list as the full pass.
+void MaxRectsBin::PruneFreeList(size_t firstNew)
 {
     for (size_t i = 0; i < freeRectangles.size(); ++i)
-        for (size_t j = i + 1; j < freeRectangles.size(); ++j)
+        for (size_t j = std::max(i + 1, firstNew); j < freeRectangles.size(); ++j)
         {
             if (IsContainedIn(freeRectangles[i], freeRectangles[j]))
             {

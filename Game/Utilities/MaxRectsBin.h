@@ -5,6 +5,7 @@
 
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
     std::vector<Rect> freeRectangles;
 
 private:
+    void PruneFreeList(size_t firstNew);
     Rect FindPosition(int32_t width, int32_t height, FreeRectHeuristic method, int32_t& score1, int32_t& score2) const;
 };
 } // namespace Game
