@@ -113,7 +113,8 @@ bool CharacterModel::Assemble(InstancePool& bonePool, const Ref<SkinnedPartAsset
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(bone.Get()), name);
         CharacterModelSetLayer(bone, layer);
         Ref<Transform> bt = bone->get_transform();
-        bt->SetParent(self);
+        // Local placement is reset right after, so the world placement need not be kept.
+        bt->SetParent(self, false);
         bt->set_localPosition(Vector3{0, 0, 0});
         bt->set_localEulerAngles(Vector3{0, 0, 0});
         bt->set_localScale(Vector3{1, 1, 1});
@@ -137,8 +138,10 @@ bool CharacterModel::Assemble(InstancePool& bonePool, const Ref<SkinnedPartAsset
         if (parentName.Get() == nullptr || !byName->TryGetValue(parentName, parent))
             continue;
         Ref<GameObject> child;
+        // Every bone still sits at the model's origin with identity placement, so keeping the local
+        // placement keeps the world placement too, without the inverse the world-keeping form needs.
         if ((*part->boneNames)[j].Get() != nullptr && byName->TryGetValue((*part->boneNames)[j], child))
-            child->get_transform()->SetParent(parent->get_transform());
+            child->get_transform()->SetParent(parent->get_transform(), false);
     }
 
     Ref<String> node = part->effectNode;
