@@ -6,6 +6,7 @@
 #include "Game/Characters/ModelAssets.h"
 #include "Game/Characters/ModelTargetRelay.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/EffectManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -258,5 +259,26 @@ TEST(CharacterModel, PrefabModeClonesUnderTheModelAndDestroysTheCloneOnRelease)
     // A prefab without any renderer gives no relay.
     EXPECT_EQ(f.model->AssembleFromPrefab(System::New<GameObject>(String::New("Empty"))).Get(), nullptr);
     EXPECT_EQ(f.model->AssembleFromPrefab(nullptr).Get(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(CharacterModel, TheEffectManagerAttachesTheNodeEffectAndEndsItOnRelease)
+{
+    BehaviourTest::StartEngine();
+    ModelFixture f;
+    Game::EffectManager::InstallModelEffects();
+    ASSERT_TRUE(f.model->Assemble(f.bones, ModelTestPart({"Hips", "Hand_88"}, {"", "Hips"}, {1, 2}, "Hand_88"), f.texture,
+                                  f.animator, f.material, f.info));
+    Ref<GameObject> effect = System::As<GameObject>(f.model->attachedEffect);
+    ASSERT_NE(effect.Get(), nullptr);
+    EXPECT_EQ(effect->get_name()->ToUtf8(), "Effect_2_88");
+    EXPECT_EQ(effect->get_layer(), 9);
+    EXPECT_EQ(ModelTestName(effect->get_transform()->get_parent()), "Hand_88");
+    f.model->OnDespawn();
+    BehaviourTest::Frame();
+    EXPECT_TRUE(Game::IsDead(effect.Get()));
+    Game::SetModelEffectServices(nullptr);
 }
 } // namespace
