@@ -145,6 +145,7 @@ TEST(MaxRectsBin, RandomRequestsKeepTheFreeListMaximalAndDisjointFromPlacements)
         {
             SCOPED_TRACE(testing::Message() << "method " << method << " rotations " << rotations);
             MaxRectsBin bin(256, 192, rotations);
+            MaxRectsBin reference(256, 192, rotations);
             for (int i = 0; i < 120; ++i)
             {
                 const int32_t w = 1 + static_cast<int32_t>(random() % 48), h = 1 + static_cast<int32_t>(random() % 48);
@@ -158,6 +159,24 @@ TEST(MaxRectsBin, RandomRequestsKeepTheFreeListMaximalAndDisjointFromPlacements)
                     ASSERT_TRUE(upright || turned);
                 }
                 ExpectInvariants(bin);
+                // The placement as written out with a full pruning pass leaves the same free list,
+                // in the same order.
+                if (r.m_Height != 0)
+                {
+                    size_t n = reference.freeRectangles.size();
+                    for (size_t k = 0; k < n; ++k)
+                        if (reference.SplitFreeNode(reference.freeRectangles[k], r))
+                        {
+                            reference.freeRectangles.erase(reference.freeRectangles.begin() + static_cast<std::ptrdiff_t>(k));
+                            --k;
+                            --n;
+                        }
+                    reference.PruneFreeList();
+                    reference.usedRectangles.push_back(r);
+                }
+                ASSERT_EQ(reference.freeRectangles.size(), bin.freeRectangles.size());
+                for (size_t k = 0; k < bin.freeRectangles.size(); ++k)
+                    ASSERT_EQ(Of(reference.freeRectangles[k]), Of(bin.freeRectangles[k]));
                 if (HasFatalFailure())
                     return;
             }
