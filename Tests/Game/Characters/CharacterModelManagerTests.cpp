@@ -5,6 +5,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Characters/ModelAssets.h"
+#include "Game/Characters/ModelLoadCallback.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -250,5 +252,25 @@ TEST_F(ModelManagerTest, MaterialCacheLoadsOnceAndKeepsANonMaterialAsNull)
     ASSERT_TRUE(preload());
     EXPECT_EQ(source.loads["res/ModelSkin"], 1);
     EXPECT_EQ(source.loads["res/ModelSkinAlternate"], 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModelManagerTest, ModelLoadCallbackHandsOverTheLoadedPrefabOrNull)
+{
+    std::vector<std::pair<std::string, int>> seen;
+    const auto record = [&](const Ref<ZorvoEngine::GameObject>& model, const int& extra) {
+        seen.push_back({Game::IsDead(model.Get()) ? std::string("<null>") : model->get_name()->ToUtf8(), extra});
+    };
+    Game::ModelLoadCallback::Start<int>(Info(8, 77, 0), record, 3);
+    Game::ModelLoadCallback::Start<int>(Info(7, 78, 0), record, 4); // no such prefab
+    for (int i = 0; i < 200 && seen.size() < 2; ++i)
+        BehaviourTest::Frame();
+    ASSERT_EQ(seen.size(), 2u);
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(seen[0], (std::pair<std::string, int>{"Model77", 3}));
+    EXPECT_EQ(seen[1], (std::pair<std::string, int>{"<null>", 4}));
+    EXPECT_EQ(Game::ModelLoadCallback::KeyOf(Info(8, 77, 0)), "Model77_prefab");
 }
 } // namespace
