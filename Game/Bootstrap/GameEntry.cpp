@@ -1,4 +1,5 @@
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
@@ -93,6 +94,8 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // Character models attach their effects through the effect manager.
+    EffectManager::InstallModelEffects();
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
     RecordScreenValues();

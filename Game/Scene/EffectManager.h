@@ -22,6 +22,14 @@ public:
     static bool IsCached(int32_t kind, int32_t id);
     // An effect played at a place (kind, id); id 0 plays nothing.
     static void PlayEffect(int32_t kind, int32_t id);
+    // An effect attached under a parent on a layer: until the effects exist it is an empty object
+    // named after its kind and id; null for id 0 or a missing parent.
+    static System::Ref<ZorvoEngine::GameObject> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
+                                                             const System::Ref<ZorvoEngine::Transform>& parent, int32_t last);
+    // Ends an effect that PlayEffectEx started (its object is destroyed).
+    static void StopEffect(const System::Ref<System::Object>& effect);
+    // The character models start and stop their attached effects here from now on.
+    static void InstallModelEffects();
     static const std::vector<std::pair<int32_t, int32_t>>& PlayedEffects();
     // Tests: the cache and the played list emptied.
     static void ResetForTests();

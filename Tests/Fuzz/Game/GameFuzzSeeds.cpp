@@ -176,5 +176,43 @@ int main(int argc, char** argv)
                 Put("StateReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
             }
     std::printf("seeds written to %s\n", argv[1]);
+    // Skeleton poses: counts, then records of (7-bit name length, UTF-8 name, ten floats, modified).
+    const auto poseRecord = [](const std::string& name, float x) {
+        W w;
+        for (size_t n = name.size();; n >>= 7)
+        {
+            w.u8(static_cast<uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
+            if (n <= 0x7F)
+                break;
+        }
+        for (char c : name)
+            w.u8(static_cast<uint8_t>(c));
+        for (float v : {x, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+        {
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            w.u32(u);
+        }
+        return w.u32(1).b;
+    };
+    const auto pose = [](const std::vector<Bytes>& skeleton, const std::vector<Bytes>& nodes) {
+        W w;
+        w.u32(static_cast<uint32_t>(skeleton.size()));
+        for (const Bytes& r : skeleton)
+            w.raw(r);
+        w.u32(static_cast<uint32_t>(nodes.size()));
+        for (const Bytes& r : nodes)
+            w.raw(r);
+        return w.b;
+    };
+    Put("PoseBytesFuzzer", "empty-lists", pose({}, {}));
+    Put("PoseBytesFuzzer", "one-bone", pose({poseRecord("abc", 1)}, {}));
+    Put("PoseBytesFuzzer", "skeleton-and-nodes",
+        pose({poseRecord("Hips", 0), poseRecord("Spine", 0.5f)}, {poseRecord("Model", 0), poseRecord("ModelMesh", 0)}));
+    Put("PoseBytesFuzzer", "long-name", pose({poseRecord(std::string(200, 'n'), 0)}, {}));
+    Bytes cut = pose({poseRecord("abc", 0)}, {});
+    cut.resize(cut.size() - 3);
+    Put("PoseBytesFuzzer", "cut-short", cut);
+    Put("PoseBytesFuzzer", "huge-count", W().u32(0x7FFFFFFF).raw(Bytes(60, 0)).b);
     return 0;
 }

@@ -1,0 +1,64 @@
+#include "Game/Module15/TextSetCtrl.h"
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+ZORVO_DEFINE_CLASS_IN(TextSetCtrl, "Assembly-CSharp.dll", "", "TextSetCtrl") {}
+
+const std::array<MaterialKind, TextSetCtrl::kCount> TextSetCtrl::kKinds = {
+    MaterialKind::SceneOpaque, MaterialKind::SceneTransparent, MaterialKind::SceneShadow,        MaterialKind::SceneOutline,
+    MaterialKind::SceneFade,   MaterialKind::ModelSkin,        MaterialKind::ModelSkinAlternate, MaterialKind::LoaderDefault,
+};
+
+const char* TextSetCtrl::NameOf(MaterialKind kind)
+{
+    switch (kind)
+    {
+    case MaterialKind::SceneOpaque: return "SceneOpaque";
+    case MaterialKind::SceneTransparent: return "SceneTransparent";
+    case MaterialKind::SceneShadow: return "SceneShadow";
+    case MaterialKind::SceneOutline: return "SceneOutline";
+    case MaterialKind::SceneFade: return "SceneFade";
+    case MaterialKind::ModelSkin: return "ModelSkin";
+    case MaterialKind::ModelSkinAlternate: return "ModelSkinAlternate";
+    case MaterialKind::LoaderDefault: return "LoaderDefault";
+    }
+    return "";
+}
+
+void TextSetCtrl::Init() { m_Materials = System::New<System::Dictionary<Ref<String>, Ref<ZorvoEngine::Material>>>(); }
+
+Ref<System::IEnumerator> TextSetCtrl::CreatePreloadRoutine() { return PreloadRoutine(); }
+
+Ref<System::IEnumerator> TextSetCtrl::PreloadRoutine()
+{
+    Ref<TextSetCtrl> self(this);
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    for (MaterialKind kind : kKinds)
+    {
+        const Ref<String> name = String::New(NameOf(kind));
+        if (self->m_Materials->ContainsKey(name))
+            continue;
+        CoroutineHandle load = CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::Material>(NameOf(kind), request));
+        Ref<ZorvoEngine::Coroutine> wait = load.Coroutine();
+        co_yield wait;
+        Ref<ZorvoEngine::Object> asset = request->Asset();
+        if (asset && !self->m_Materials->ContainsKey(name))
+            self->m_Materials->Add(name, System::As<ZorvoEngine::Material>(asset));
+        request->Release();
+    }
+}
+
+Ref<ZorvoEngine::Material> TextSetCtrl::Get(MaterialKind kind)
+{
+    Ref<ZorvoEngine::Material> material;
+    m_Materials->TryGetValue(String::New(NameOf(kind)), material);
+    return material;
+}
+} // namespace Game

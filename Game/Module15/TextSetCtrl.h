@@ -1,0 +1,52 @@
+#pragma once
+// The cache of the eight shared materials, loaded once by resource name and handed out by kind.
+// Users run the preload routine and wait for it, then take their kind's template material.
+
+#include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/Enumerator.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ZorvoEngine
+{
+class Material;
+}
+
+namespace Game
+{
+// Each value's name is the resource name of its material.
+enum class MaterialKind : int32_t
+{
+    SceneOpaque = 0,
+    SceneTransparent = 1,
+    SceneShadow = 2,
+    SceneOutline = 3,
+    SceneFade = 4,
+    ModelSkin = 101,
+    ModelSkinAlternate = 102,
+    LoaderDefault = 201,
+};
+
+class TextSetCtrl final : public Singleton<TextSetCtrl>
+{
+    ZORVO_CLASS(TextSetCtrl, Singleton<TextSetCtrl>)
+
+public:
+    static constexpr int32_t kCount = 8;
+    static const std::array<MaterialKind, kCount> kKinds;
+    static const char* NameOf(MaterialKind kind);
+
+    void Init() override;
+    // Loads, one after the other, every name not in the cache yet.
+    System::Ref<System::IEnumerator> CreatePreloadRoutine();
+    // Null when the kind's material is not loaded (or loaded as something else).
+    System::Ref<ZorvoEngine::Material> Get(MaterialKind kind);
+
+private:
+    System::Ref<System::IEnumerator> PreloadRoutine();
+
+    System::Ref<System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Material>>> m_Materials;
+};
+} // namespace Game
