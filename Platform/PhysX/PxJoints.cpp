@@ -139,6 +139,7 @@ struct PxJointCore
     PxSceneCore* scene = nullptr; // the scene whose world holds the constraint
     btRigidBody* bodies[2] = {nullptr, nullptr};
     btTransform massFrames[2];
+    PxTransform massPoses[2]; // the actors' mass frames the Bullet frames were placed with
     btJointFeedback feedback;
     bool collisionDisabled = true;
     bool framesDirty = true;
@@ -153,6 +154,15 @@ struct PxJointCore
     static btTransform MassFrameOf(PxRigidActor* actor)
     {
         return actor != nullptr ? actor->core()->MassFrame() : btTransform::getIdentity();
+    }
+    static PxTransform MassPoseOf(PxRigidActor* actor)
+    {
+        PxRigidBody* body = actor != nullptr && actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC ? static_cast<PxRigidBody*>(actor) : nullptr;
+        return body != nullptr ? body->getCMassLocalPose() : PxTransform();
+    }
+    static bool SamePose(const PxTransform& a, const PxTransform& b)
+    {
+        return a.p.x == b.p.x && a.p.y == b.p.y && a.p.z == b.p.z && a.q.x == b.q.x && a.q.y == b.q.y && a.q.z == b.q.z && a.q.w == b.q.w;
     }
     // Frame i in Bullet's body frame (the mass frame), turned for the hinge where needed.
     btTransform BulletFrame(int i) const
@@ -195,6 +205,7 @@ struct PxJointCore
         {
             bodies[i] = BodyOf(owner->mActors[i]);
             massFrames[i] = MassFrameOf(owner->mActors[i]);
+            massPoses[i] = MassPoseOf(owner->mActors[i]);
         }
         const btTransform fa = BulletFrame(0), fb = BulletFrame(1);
         switch (owner->mType)
@@ -234,11 +245,14 @@ struct PxJointCore
     {
         bool changed = framesDirty;
         for (int i = 0; i < 2 && !changed; ++i)
-            changed = !(MassFrameOf(owner->mActors[i]) == massFrames[i]);
+            changed = !SamePose(MassPoseOf(owner->mActors[i]), massPoses[i]);
         if (!changed)
             return;
         for (int i = 0; i < 2; ++i)
+        {
             massFrames[i] = MassFrameOf(owner->mActors[i]);
+            massPoses[i] = MassPoseOf(owner->mActors[i]);
+        }
         const btTransform fa = BulletFrame(0), fb = BulletFrame(1);
         switch (owner->mType)
         {
@@ -419,11 +433,11 @@ struct PxJointCore
                 slot = nullptr;
     }
 
-    // Reads the constraint force of the step; true when it breaks the joint.
-    bool AfterStep()
+    // The force and torque the constraint applied in the last step (kept once it is gone).
+    void ReadForce()
     {
         if (constraint == nullptr)
-            return false;
+            return;
         const btVector3 f = feedback.m_appliedForceBodyA;
         const btVector3 point = bodies[0]->getCenterOfMassTransform() * BulletFrame(0).getOrigin();
         const btVector3 t = feedback.m_appliedTorqueBodyA - (point - bodies[0]->getCenterOfMassPosition()).cross(f);
@@ -431,6 +445,15 @@ struct PxJointCore
         torque = ToPx(t);
         if (!force.isFinite() || !torque.isFinite())
             force = torque = PxVec3(0);
+    }
+
+    // True when the last step's constraint force breaks the joint. Unbreakable joints are not
+    // looked at: their force is read when asked for.
+    bool AfterStep()
+    {
+        if (constraint == nullptr || (owner->mBreakForce >= PX_MAX_F32 && owner->mBreakTorque >= PX_MAX_F32))
+            return false;
+        ReadForce();
         return force.magnitude() > owner->mBreakForce || torque.magnitude() > owner->mBreakTorque;
     }
 };
@@ -482,6 +505,7 @@ bool PxD6JointDrive::isValid() const
 
 void PxConstraint::getForce(PxVec3& linear, PxVec3& angular) const
 {
+    mJoint->mCore->ReadForce();
     linear = mJoint->mCore->force;
     angular = mJoint->mCore->torque;
 }

@@ -20,8 +20,6 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
-using namespace physx;
-
 namespace JointTesting
 {
 constexpr float kFloatMax = std::numeric_limits<float>::max();
@@ -56,21 +54,21 @@ TEST(Joints, HingeChoosesItsKitJointAndPassesSpringMotorAndLimits)
 {
     Zorvo::GameObject& door = Body("Door", Vector3f(0, 2, 0));
     HingeJoint& hinge = AddJoint<HingeJoint>(door, ClassID_HingeJoint);
-    ASSERT_NE(Kit<PxRevoluteJoint>(hinge), nullptr);
+    ASSERT_NE(Kit<physx::PxRevoluteJoint>(hinge), nullptr);
 
     // The spring without the motor: a six-axis joint with only the twist free, driven towards
     // -target.
     hinge.SetUseSpring(true);
     hinge.SetSpring(JointSpring{20, 3, 45});
     Reload(hinge);
-    PxD6Joint* d6 = Kit<PxD6Joint>(hinge);
+    physx::PxD6Joint* d6 = Kit<physx::PxD6Joint>(hinge);
     ASSERT_NE(d6, nullptr);
     EXPECT_TRUE(hinge.GetUsesD6());
     for (int axis = 0; axis < 6; ++axis)
-        EXPECT_EQ(d6->getMotion(PxD6Axis::Enum(axis)), axis == PxD6Axis::eTWIST ? PxD6Motion::eFREE : PxD6Motion::eLOCKED) << axis;
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eTWIST).stiffness, 20.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eTWIST).damping, 3.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eTWIST).forceLimit, kFloatMax);
+        EXPECT_EQ(d6->getMotion(physx::PxD6Axis::Enum(axis)), axis == physx::PxD6Axis::eTWIST ? physx::PxD6Motion::eFREE : physx::PxD6Motion::eLOCKED) << axis;
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eTWIST).stiffness, 20.0f);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eTWIST).damping, 3.0f);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eTWIST).forceLimit, kFloatMax);
     const float h = -0.5f * JointRadians(45);
     EXPECT_EQ(d6->getDrivePosition().q.x, std::sin(h));
     EXPECT_EQ(d6->getDrivePosition().q.w, std::cos(h));
@@ -78,18 +76,18 @@ TEST(Joints, HingeChoosesItsKitJointAndPassesSpringMotorAndLimits)
     hinge.SetUseLimits(true);
     hinge.SetLimits(JointLimits{10, 10, 0, 0.2f, 0});
     Reload(hinge);
-    EXPECT_EQ(Kit<PxD6Joint>(hinge)->getMotion(PxD6Axis::eTWIST), PxD6Motion::eLOCKED);
+    EXPECT_EQ(Kit<physx::PxD6Joint>(hinge)->getMotion(physx::PxD6Axis::eTWIST), physx::PxD6Motion::eLOCKED);
 
     // Spring and motor: a revolute joint with the drive on; the spring is not applied.
     hinge.SetUseMotor(true);
     hinge.SetMotor(JointMotor{90, 15, 1});
     hinge.SetLimits(JointLimits{-30, 60, 0, 0.2f, 0});
     Reload(hinge);
-    PxRevoluteJoint* revolute = Kit<PxRevoluteJoint>(hinge);
+    physx::PxRevoluteJoint* revolute = Kit<physx::PxRevoluteJoint>(hinge);
     ASSERT_NE(revolute, nullptr);
     EXPECT_FALSE(hinge.GetUsesD6());
-    EXPECT_EQ(revolute->getRevoluteJointFlags(), PxRevoluteJointFlag::eLIMIT_ENABLED | PxRevoluteJointFlag::eDRIVE_ENABLED |
-                                                     PxRevoluteJointFlag::eDRIVE_FREESPIN);
+    EXPECT_EQ(revolute->getRevoluteJointFlags(), physx::PxRevoluteJointFlag::eLIMIT_ENABLED | physx::PxRevoluteJointFlag::eDRIVE_ENABLED |
+                                                     physx::PxRevoluteJointFlag::eDRIVE_FREESPIN);
     EXPECT_EQ(revolute->getDriveVelocity(), -1.5707964f);
     EXPECT_EQ(revolute->getDriveForceLimit(), 15.0f);
     EXPECT_EQ(revolute->getLimit().lower, -1.0471976f);
@@ -114,7 +112,7 @@ TEST(Joints, HingeChoosesItsKitJointAndPassesSpringMotorAndLimits)
     {
         hinge.SetLimits(c.limits);
         Reload(hinge);
-        const PxJointAngularLimitPair pair = Kit<PxRevoluteJoint>(hinge)->getLimit();
+        const physx::PxJointAngularLimitPair pair = Kit<physx::PxRevoluteJoint>(hinge)->getLimit();
         EXPECT_EQ(pair.lower, c.lower) << c.limits.min;
         EXPECT_EQ(pair.upper, c.upper) << c.limits.max;
         EXPECT_EQ(pair.contactDistance, c.contactDistance) << c.limits.contactDistance;
@@ -138,7 +136,7 @@ TEST(Joints, FixedAndSpringJointsPassTheirSettings)
         spring.SetMaxDistance(c.maxDistance);
         spring.ReleasePhysXJoint();
         Reload(spring);
-        PxDistanceJoint* distance = Kit<PxDistanceJoint>(spring);
+        physx::PxDistanceJoint* distance = Kit<physx::PxDistanceJoint>(spring);
         ASSERT_NE(distance, nullptr);
         EXPECT_EQ(distance->getMinDistance(), c.kitMin) << c.minDistance;
         EXPECT_EQ(distance->getMaxDistance(), c.kitMax) << c.maxDistance;
@@ -156,11 +154,11 @@ TEST(Joints, FixedAndSpringJointsPassTheirSettings)
     EXPECT_EQ(spring.GetSpring(), 0.0f);
 
     FixedJoint& fixed = AddJoint<FixedJoint>(a, ClassID_FixedJoint);
-    ASSERT_NE(Kit<PxFixedJoint>(fixed), nullptr);
+    ASSERT_NE(Kit<physx::PxFixedJoint>(fixed), nullptr);
     // Anchor at the body's origin; the world frame at the same point.
     EXPECT_EQ(fixed.GetAnchor(), Vector3f(0, 0, 0));
-    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR0).p, PxVec3(0));
-    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(0, 2, 0));
+    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0).p, physx::PxVec3(0));
+    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(0, 2, 0));
     DestroyPhysicsObject(a);
 }
 
@@ -168,10 +166,10 @@ TEST(Joints, CharacterJointLimitsAndProjectionReachTheKit)
 {
     Zorvo::GameObject& arm = Body("Arm", Vector3f(0, 2, 0));
     CharacterJoint& joint = AddJoint<CharacterJoint>(arm, ClassID_CharacterJoint);
-    PxD6Joint* d6 = Kit<PxD6Joint>(joint);
+    physx::PxD6Joint* d6 = Kit<physx::PxD6Joint>(joint);
     ASSERT_NE(d6, nullptr);
     for (int axis = 0; axis < 6; ++axis)
-        EXPECT_EQ(d6->getMotion(PxD6Axis::Enum(axis)), axis < 3 ? PxD6Motion::eLOCKED : PxD6Motion::eLIMITED) << axis;
+        EXPECT_EQ(d6->getMotion(physx::PxD6Axis::Enum(axis)), axis < 3 ? physx::PxD6Motion::eLOCKED : physx::PxD6Motion::eLIMITED) << axis;
     EXPECT_EQ(d6->getTwistLimit().lower, -0.34906587f);
     EXPECT_FLOAT_EQ(d6->getTwistLimit().upper, 1.2217305f);
     EXPECT_EQ(d6->getTwistLimit().contactDistance, 0.2f);
@@ -179,11 +177,11 @@ TEST(Joints, CharacterJointLimitsAndProjectionReachTheKit)
     EXPECT_EQ(d6->getSwingLimit().contactDistance, 0.2f);
     EXPECT_EQ(d6->getProjectionLinearTolerance(), 0.1f);
     EXPECT_EQ(d6->getProjectionAngularTolerance(), JointRadians(180));
-    EXPECT_EQ(d6->getConstraintFlags() & PxConstraintFlag::ePROJECTION, 0u);
+    EXPECT_EQ(d6->getConstraintFlags() & physx::PxConstraintFlag::ePROJECTION, 0u);
 
     // A swing limit of 0 locks its axis and still writes pi/2.
     joint.SetSwing1Limit(SoftJointLimit{0, 0, 0});
-    EXPECT_EQ(d6->getMotion(PxD6Axis::eSWING1), PxD6Motion::eLOCKED);
+    EXPECT_EQ(d6->getMotion(physx::PxD6Axis::eSWING1), physx::PxD6Motion::eLOCKED);
     EXPECT_EQ(d6->getSwingLimit().yAngle, 1.5707964f);
     // Clamped on the way in: 1 and -10 become 3, 200 becomes 177.
     for (float limit : {1.0f, -10.0f, 200.0f})
@@ -204,14 +202,14 @@ TEST(Joints, CharacterJointLimitsAndProjectionReachTheKit)
     other.SetLowTwistLimit(SoftJointLimit{50, 0, 0});
     EXPECT_EQ(other.GetLowTwistLimit().limit, 30.0f) << "clamped against the high limit";
     EXPECT_EQ(other.GetHighTwistLimit().limit, 30.0f);
-    EXPECT_EQ(Kit<PxD6Joint>(other)->getMotion(PxD6Axis::eTWIST), PxD6Motion::eLOCKED);
+    EXPECT_EQ(Kit<physx::PxD6Joint>(other)->getMotion(physx::PxD6Axis::eTWIST), physx::PxD6Motion::eLOCKED);
     // Twist limits both above 90 degrees reach the kit whole.
     other.SetHighTwistLimit(SoftJointLimit{150, 0, 0});
     other.SetLowTwistLimit(SoftJointLimit{120, 0, 0});
-    EXPECT_EQ(Kit<PxD6Joint>(other)->getTwistLimit().lower, JointRadians(120));
-    EXPECT_EQ(Kit<PxD6Joint>(other)->getTwistLimit().upper, JointRadians(150));
+    EXPECT_EQ(Kit<physx::PxD6Joint>(other)->getTwistLimit().lower, JointRadians(120));
+    EXPECT_EQ(Kit<physx::PxD6Joint>(other)->getTwistLimit().upper, JointRadians(150));
     Reload(joint);
-    EXPECT_EQ(d6->getConstraintFlags() & PxConstraintFlag::ePROJECTION, PxU32(PxConstraintFlag::ePROJECTION));
+    EXPECT_EQ(d6->getConstraintFlags() & physx::PxConstraintFlag::ePROJECTION, physx::PxU32(physx::PxConstraintFlag::ePROJECTION));
     DestroyPhysicsObject(arm);
 }
 
@@ -220,18 +218,18 @@ TEST(Joints, ConfigurableJointWritesMotionsLimitsDrivesAndSwappedFrames)
     Zorvo::GameObject& own = Body("Own", Vector3f(0, 2, 0));
     Zorvo::GameObject& other = Body("Other", Vector3f(3, 2, 0));
     ConfigurableJoint& joint = AddJoint<ConfigurableJoint>(own, ClassID_ConfigurableJoint);
-    PxD6Joint* d6 = Kit<PxD6Joint>(joint);
+    physx::PxD6Joint* d6 = Kit<physx::PxD6Joint>(joint);
     ASSERT_NE(d6, nullptr);
     for (int axis = 0; axis < 6; ++axis)
-        EXPECT_EQ(d6->getMotion(PxD6Axis::Enum(axis)), PxD6Motion::eFREE) << axis;
-    EXPECT_EQ(d6->getLinearLimit().value, PX_MAX_F32) << "no linear limit written";
+        EXPECT_EQ(d6->getMotion(physx::PxD6Axis::Enum(axis)), physx::PxD6Motion::eFREE) << axis;
+    EXPECT_EQ(d6->getLinearLimit().value, physx::PX_MAX_F32) << "no linear limit written";
     EXPECT_EQ(d6->getSwingLimit().yAngle, 1.5707964f);
     EXPECT_EQ(d6->getSwingLimit().zAngle, 1.5707964f);
     EXPECT_EQ(d6->getSwingLimit().bounceThreshold, 0.5f);
     EXPECT_EQ(d6->getSwingLimit().contactDistance, 0.2f);
     EXPECT_EQ(d6->getTwistLimit().lower, 0.0f);
     EXPECT_EQ(d6->getTwistLimit().upper, 0.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eX).forceLimit, kFloatMax);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eX).forceLimit, kFloatMax);
 
     // Limited axes without a limit lock; equal twist limits lock the twist.
     joint.SetMotion(0, 1);
@@ -242,14 +240,14 @@ TEST(Joints, ConfigurableJointWritesMotionsLimitsDrivesAndSwappedFrames)
     joint.m_TargetRotation = Quaternionf(0, 0, 0, 0);
     joint.m_TargetPosition = Vector3f(1, 2, 3);
     Reload(joint);
-    EXPECT_EQ(d6->getMotion(PxD6Axis::eX), PxD6Motion::eLOCKED);
-    EXPECT_EQ(d6->getMotion(PxD6Axis::eTWIST), PxD6Motion::eLOCKED);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eSLERP).stiffness, 0.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eSLERP).damping, 4.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eSLERP).forceLimit, 100.0f);
-    EXPECT_EQ(d6->getDrive(PxD6Drive::eTWIST).stiffness, 0.0f) << "the twist drive is not written in slerp mode";
+    EXPECT_EQ(d6->getMotion(physx::PxD6Axis::eX), physx::PxD6Motion::eLOCKED);
+    EXPECT_EQ(d6->getMotion(physx::PxD6Axis::eTWIST), physx::PxD6Motion::eLOCKED);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eSLERP).stiffness, 0.0f);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eSLERP).damping, 4.0f);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eSLERP).forceLimit, 100.0f);
+    EXPECT_EQ(d6->getDrive(physx::PxD6Drive::eTWIST).stiffness, 0.0f) << "the twist drive is not written in slerp mode";
     EXPECT_EQ(d6->getDrivePosition().q.w, 1.0f) << "a zero-length target rotation is the identity";
-    EXPECT_EQ(d6->getDrivePosition().p, PxVec3(1, 2, 3));
+    EXPECT_EQ(d6->getDrivePosition().p, physx::PxVec3(1, 2, 3));
     joint.m_TargetRotation = Quaternionf(0, 0, 2, 0);
     Reload(joint);
     EXPECT_EQ(d6->getDrivePosition().q.z, 1.0f) << "target rotations are normalised";
@@ -270,15 +268,15 @@ TEST(Joints, ConfigurableJointWritesMotionsLimitsDrivesAndSwappedFrames)
     swapped.SetAnchor(Vector3f(0.5f, 0, 0));
     swapped.ReleasePhysXJoint();
     Reload(swapped);
-    PxRigidActor *a0, *a1;
+    physx::PxRigidActor *a0, *a1;
     swapped.GetPxJoint()->getActors(a0, a1);
     EXPECT_EQ(a0, ComponentOf<Rigidbody>(other).GetActor());
     EXPECT_EQ(a1, ComponentOf<Rigidbody>(own).GetActor());
-    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(0.5f, 0, 0));
-    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR0).p, PxVec3(-2.5f, 0, 0));
+    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(0.5f, 0, 0));
+    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0).p, physx::PxVec3(-2.5f, 0, 0));
     // A second finish keeps them where they belong.
     Reload(swapped);
-    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(0.5f, 0, 0));
+    EXPECT_EQ(swapped.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(0.5f, 0, 0));
     DestroyPhysicsObject(own);
     DestroyPhysicsObject(other);
 }
@@ -289,27 +287,27 @@ TEST(Joints, SharedSettingsConnectedAnchorsAndTheLifeOfTheKitJoint)
     Zorvo::GameObject& other = Body("Other", Vector3f(3, 1, 0));
     TransformOf(other).SetLocalScale(Vector3f(2, 2, 2));
     HingeJoint& hinge = AddJoint<HingeJoint>(own, ClassID_HingeJoint);
-    PxJoint* kit = hinge.GetPxJoint();
+    physx::PxJoint* kit = hinge.GetPxJoint();
     ASSERT_NE(kit, nullptr);
     EXPECT_EQ(kit->userData, &hinge);
-    PxReal force, torque;
+    physx::PxReal force, torque;
     kit->getBreakForce(force, torque);
     EXPECT_EQ(force, kFloatMax);
     EXPECT_EQ(torque, kFloatMax);
-    EXPECT_EQ(kit->getConstraintFlags() & (PxConstraintFlag::eVISUALIZATION | PxConstraintFlag::eCOLLISION_ENABLED |
-                                           PxConstraintFlag::eDISABLE_PREPROCESSING),
+    EXPECT_EQ(kit->getConstraintFlags() & (physx::PxConstraintFlag::eVISUALIZATION | physx::PxConstraintFlag::eCOLLISION_ENABLED |
+                                           physx::PxConstraintFlag::eDISABLE_PREPROCESSING),
               0u);
     EXPECT_EQ(kit->getConstraint()->getMinResponseThreshold(), 0.0f);
     hinge.SetEnablePreprocessing(false);
     hinge.SetEnableCollision(true);
-    EXPECT_EQ(kit->getConstraintFlags() & (PxConstraintFlag::eCOLLISION_ENABLED | PxConstraintFlag::eDISABLE_PREPROCESSING),
-              PxU32(PxConstraintFlag::eCOLLISION_ENABLED | PxConstraintFlag::eDISABLE_PREPROCESSING));
+    EXPECT_EQ(kit->getConstraintFlags() & (physx::PxConstraintFlag::eCOLLISION_ENABLED | physx::PxConstraintFlag::eDISABLE_PREPROCESSING),
+              physx::PxU32(physx::PxConstraintFlag::eCOLLISION_ENABLED | physx::PxConstraintFlag::eDISABLE_PREPROCESSING));
     EXPECT_EQ(kit->getConstraint()->getMinResponseThreshold(), 0.00000001f);
 
     // Without a connected body the connected anchor is the anchor's world point.
     hinge.SetAnchor(Vector3f(0, 1, 0));
     EXPECT_EQ(hinge.GetConnectedAnchor(), Vector3f(0, 3, 0));
-    EXPECT_EQ(kit->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(0, 3, 0));
+    EXPECT_EQ(kit->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(0, 3, 0));
     // With one, it is that point in the connected body's space, scale included.
     FixedJoint& fixed = AddJoint<FixedJoint>(own, ClassID_FixedJoint);
     fixed.SetConnectedBody(&ComponentOf<Rigidbody>(other));
@@ -317,11 +315,11 @@ TEST(Joints, SharedSettingsConnectedAnchorsAndTheLifeOfTheKitJoint)
     Reload(fixed);
     EXPECT_EQ(fixed.GetConnectedAnchor(), TransformOf(other).InverseTransformPoint(Vector3f(0, 2, 0)));
     EXPECT_EQ(fixed.GetConnectedAnchor(), Vector3f(-1.5f, 0.5f, 0));
-    PxRigidActor *a0, *a1;
+    physx::PxRigidActor *a0, *a1;
     fixed.GetPxJoint()->getActors(a0, a1);
     EXPECT_EQ(a1, ComponentOf<Rigidbody>(other).GetActor());
     // Offset rotated into the body frame, without scale.
-    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(-3, 1, 0));
+    EXPECT_EQ(fixed.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(-3, 1, 0));
 
     // A connected body on an inactive game object: the world.
     other.SetActive(false);
@@ -338,7 +336,7 @@ TEST(Joints, SharedSettingsConnectedAnchorsAndTheLifeOfTheKitJoint)
     TransformOf(own).SetPosition(Vector3f(0, 5, 0));
     own.SetActive(true);
     ASSERT_NE(hinge.GetPxJoint(), nullptr);
-    EXPECT_EQ(hinge.GetPxJoint()->getLocalPose(PxJointActorIndex::eACTOR1).p, PxVec3(0, 6, 0));
+    EXPECT_EQ(hinge.GetPxJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p, physx::PxVec3(0, 6, 0));
 
     // A joint whose body is gone gets no kit joint.
     Zorvo::GameObject& bare = Body("Bare", Vector3f(6, 2, 0));
@@ -422,7 +420,7 @@ TEST(Joints, AJointBrokenByForceSendsOnJointBreakOnceAndIsGoneAfterTheStep)
 
 namespace JointTesting
 {
-struct Hash
+struct JointHash
 {
     uint64_t value = 1469598103934665603ull;
     void Add(const void* data, size_t size)
@@ -478,7 +476,7 @@ DoorTrace RunDoorScene()
     Reload(hold);
 
     DoorTrace trace;
-    Hash hash;
+    JointHash hash;
     const Quaternionf closed = TransformOf(door).GetRotation();
     for (int frame = 0; frame < 150; ++frame)
     {
