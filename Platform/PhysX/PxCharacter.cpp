@@ -280,7 +280,9 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxF32 minDist,
         PxOverlapHit touches[64];
         PxOverlapBuffer overlaps(touches, 64);
         filter.collecting = true;
-        scene.overlap(capsule, PxTransform(start, standing), overlaps, queryData, &filter);
+        // Only what reaches into the capsule counts, not what lies within its contact offset.
+        const PxCapsuleGeometry core(std::max(mDesc.radius - co, 0.5f * mDesc.radius), 0.5f * mDesc.height);
+        scene.overlap(core, PxTransform(start, standing), overlaps, queryData, &filter);
         filter.collecting = false;
         for (PxU32 i = 0; i < overlaps.nbTouches; ++i)
             filter.passThrough.push_back(touches[i].shape);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -650,4 +651,29 @@ TEST(PhysicsSerialization, OldJointDataIsConverted)
     EXPECT_EQ(configurable->m_Drives[ConfigurableJoint::kXDrive].positionSpring, 30.0f);
     EXPECT_EQ(configurable->m_Drives[ConfigurableJoint::kYDrive].maximumForce, 5.0f) << "only mode 1 is converted";
     DestroyObjectChecked(configurable);
+}
+
+TEST(PhysicsSerialization, CharacterControllerFieldsAndItsOldSlopeLimit)
+{
+    Object* object = Make<Object>(ClassID_CharacterController);
+    int version = 0;
+    EXPECT_EQ(Fields(*object, version),
+              (std::vector<std::string>{"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800",
+                                        "m_IsTrigger bool 0x800", "m_Enabled bool 0x101", "m_Height float 0x800",
+                                        "m_Radius float 0x800", "m_SlopeLimit float 0x800", "m_StepOffset float 0x800",
+                                        "m_SkinWidth float 0x800", "m_MinMoveDistance float 0", "m_Center Vector3f 0x200000"}));
+    EXPECT_EQ(version, 2);
+    DestroyObjectChecked(object);
+    for (int storedVersion : {1, 2})
+    {
+        auto fields = [](auto& t) {
+            float slope = 60;
+            t.Transfer(slope, "m_SlopeLimit");
+        };
+        OldLayout<decltype(fields)> stored{"CharacterController", storedVersion, fields};
+        CharacterController* controller = Make<CharacterController>(ClassID_CharacterController);
+        ReadFieldsTolerant(*controller, StoreFields(stored));
+        EXPECT_EQ(controller->GetSlopeLimit(), storedVersion == 1 ? 45.0f : 60.0f) << storedVersion;
+        DestroyObjectChecked(controller);
+    }
 }

@@ -105,6 +105,7 @@ void PhysicsMessageRecorder::InitializeClass()
         RegisterMessageHandler(kClassID, *message, &RecordCollision, kMessageParamCollision);
     RegisterMessageHandler(kClassID, kOnDidVelocityChange, &RecordVelocity, kMessageParamVelocity);
     RegisterMessageHandler(kClassID, kOnJointBreak, &RecordJointBreak, kMessageParamFloat);
+    RegisterMessageHandler(kClassID, kOnControllerColliderHit, &RecordVelocity, kMessageParamManagedObject);
 }
 
 void StartPhysicsTestEngine(int workers, void (*extraClasses)(), void (*extraStarted)())

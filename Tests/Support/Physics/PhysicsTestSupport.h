@@ -28,8 +28,8 @@ struct PhysicsMessage
     float value = 0.0f; // "OnJointBreak": the break force
 };
 
-// Records "OnTriggerEnter/Stay/Exit", "OnCollisionEnter/Stay/Exit", "OnDidVelocityChange" and
-// "OnJointBreak". The
+// Records "OnTriggerEnter/Stay/Exit", "OnCollisionEnter/Stay/Exit", "OnDidVelocityChange",
+// "OnJointBreak" and "OnControllerColliderHit". The
 // messages it says its game object supports are its own field.
 class PhysicsMessageRecorder : public Zorvo::Component
 {
