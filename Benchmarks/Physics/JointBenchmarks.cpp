@@ -1,10 +1,12 @@
-// The kit's joints against plain Bullet: a hanging chain of 200 boxes on 199 hinges (and one to the
-// world), 300 steps.
+// The kit's joints and character controllers: a hanging chain of 200 boxes on 199 hinges (and one to
+// the world), 300 steps, against plain Bullet; 1,000 controller moves through a corridor of 100
+// boxes against four sphere sweeps per move in the same scene.
 //
 // Pairs to compare (one run, on one core):
 //   BM_KitHingeChain / BM_BulletHingeChain          the kit's revolute joints against Bullet's hinges
 //   (BM_BulletCompoundHingeChain: the same with every box the one child of a compound, as the kit
 //   builds its actors)
+//   BM_ControllerCorridor / BM_FourSweepsPerMove    controller moves against plain sweeps
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Platform/PhysX/PxCharacter.h"
 #include "Platform/PhysX/PxJoints.h"
 
 namespace
@@ -191,6 +194,93 @@ BENCHMARK(BM_BulletHingeChain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BulletCompoundHingeChain(benchmark::State& state) { BulletChainSteps(state, true); }
 BENCHMARK(BM_BulletCompoundHingeChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+// ---- Controller moves through a corridor -------------------------------------------------------------
+
+struct Corridor
+{
+    physx::PxScene* scene = nullptr;
+    physx::PxControllerManager* manager = nullptr;
+    physx::PxController* controller = nullptr;
+    Corridor()
+    {
+        physx::PxPhysics& physics = Physics();
+        physx::PxSceneDesc desc(physics.getTolerancesScale());
+        desc.gravity = physx::PxVec3(0, -9.81f, 0);
+        desc.filterShader = &Shader;
+        scene = physics.createScene(desc);
+        physx::PxMaterial* material = nullptr;
+        if (physics.getNbMaterials() == 0)
+            physics.createMaterial(0.5f, 0.5f, 0);
+        physics.getMaterials(&material, 1, 0);
+        auto box = [&](const physx::PxVec3& centre, const physx::PxVec3& half) {
+            physx::PxRigidStatic* actor = physics.createRigidStatic(physx::PxTransform(centre));
+            actor->createShape(physx::PxBoxGeometry(half.x, half.y, half.z), *material);
+            scene->addActor(*actor);
+        };
+        box(physx::PxVec3(50, -0.5f, 0), physx::PxVec3(60, 0.5f, 5));
+        // 100 boxes: two walls of 50 along x, 1.6 apart.
+        for (int i = 0; i < 50; ++i)
+        {
+            box(physx::PxVec3(float(i) * 2.0f, 1, 1.3f), physx::PxVec3(1, 1, 0.5f));
+            box(physx::PxVec3(float(i) * 2.0f, 1, -1.3f), physx::PxVec3(1, 1, 0.5f));
+        }
+        manager = physx::PxCreateControllerManager(*scene);
+        physx::PxCapsuleControllerDesc cd;
+        cd.position = physx::PxExtendedVec3(0, 1.08, 0);
+        cd.radius = 0.3f;
+        cd.height = 1.4f;
+        cd.material = material;
+        cd.stepOffset = 0.3f;
+        cd.contactOffset = 0.08f;
+        controller = manager->createController(cd);
+    }
+    ~Corridor()
+    {
+        manager->release();
+        scene->release();
+    }
+};
+
+// Forward along the corridor, weaving into the walls.
+physx::PxVec3 MoveOf(int i) { return physx::PxVec3(0.09f, -0.05f, (i / 25) % 2 == 0 ? 0.05f : -0.05f); }
+
+void BM_ControllerCorridor(benchmark::State& state)
+{
+    Corridor corridor;
+    const physx::PxControllerFilters filters;
+    for (auto _ : state)
+    {
+        corridor.controller->setPosition(physx::PxExtendedVec3(0, 1.08, 0));
+        for (int i = 0; i < 1000; ++i)
+            corridor.controller->move(MoveOf(i), 0.001f, 1.0f / 60.0f, filters);
+        benchmark::DoNotOptimize(corridor.controller->getPosition().x);
+    }
+}
+BENCHMARK(BM_ControllerCorridor)->Unit(benchmark::kMillisecond);
+
+void BM_FourSweepsPerMove(benchmark::State& state)
+{
+    Corridor corridor;
+    const physx::PxSphereGeometry sphere(0.3f);
+    for (auto _ : state)
+    {
+        physx::PxVec3 p(0, 1.08f, 0);
+        for (int i = 0; i < 1000; ++i)
+        {
+            const physx::PxVec3 d = MoveOf(i);
+            const physx::PxVec3 dirs[4] = {physx::PxVec3(0, 1, 0), physx::PxVec3(d.x, 0, d.z).getNormalized(),
+                                           physx::PxVec3(0, -1, 0), physx::PxVec3(1, 0, 0)};
+            for (const physx::PxVec3& dir : dirs)
+            {
+                physx::PxSweepBuffer hit;
+                corridor.scene->sweep(sphere, physx::PxTransform(p), dir, 0.4f, hit);
+                benchmark::DoNotOptimize(hit.hasBlock);
+            }
+            p.x += d.x;
+        }
+    }
+}
+BENCHMARK(BM_FourSweepsPerMove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
