@@ -15,6 +15,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
@@ -229,4 +231,60 @@ TEST(CharacterController, ControllersOnLayersThatDoNotCollidePassThroughEachOthe
     DestroyPhysicsObject(b);
     for (Zorvo::GameObject* made : course)
         DestroyPhysicsObject(*made);
+}
+
+namespace CharacterControllerTesting
+{
+// A walker that falls onto the floor, climbs the low step, is stopped by the high one and walks off
+// the ledge, beside a box it pushes; positions and flags of every frame hashed.
+uint64_t RunWalkTrace()
+{
+    StartPhysicsTestEngine();
+    ResetPhysicsSceneIfEmpty();
+    ResetPhysicsTestClock();
+    std::vector<Zorvo::GameObject*> course = MakeCourse();
+    Zorvo::GameObject& go = MakePhysicsObject("Walker", {}, Vector3f(0, 2, 0));
+    CharacterController& c = AddController(go);
+    c.SetRadius(0.3f);
+    Zorvo::GameObject& crate = MakePhysicsObject("Crate", {ClassID_BoxCollider, ClassID_Rigidbody}, Vector3f(2, 0.5f, 2));
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const void* data, size_t size) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        const Vector3f speed = frame < 100 ? Vector3f(2, 0, 0) : frame < 140 ? Vector3f(0, 0, 2) : Vector3f(-1, 0, 3);
+        c.SimpleMove(speed);
+        AdvancePhysicsFrame(frame % 2 == 0 ? 0.02 : 0.013);
+        const Vector3f p = TransformOf(go).GetPosition();
+        const Vector3f q = TransformOf(crate).GetPosition();
+        const int flags = c.GetCollisionFlags();
+        add(&p, sizeof(p));
+        add(&q, sizeof(q));
+        add(&flags, sizeof(flags));
+    }
+    DestroyPhysicsObject(go);
+    DestroyPhysicsObject(crate);
+    for (Zorvo::GameObject* made : course)
+        DestroyPhysicsObject(*made);
+    return hash;
+}
+} // namespace CharacterControllerTesting
+
+TEST(CharacterController, AWalkTraceIsTheSameEveryRunAndWithAnyWorkerCount)
+{
+    const uint64_t first = RunWalkTrace();
+    EXPECT_EQ(RunWalkTrace(), first);
+    for (int workers : {0, 8})
+    {
+        DestroyJobQueue();
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        EXPECT_EQ(RunWalkTrace(), first) << workers;
+        DestroyJobQueue();
+        SetProcessorCountOverride(0);
+        CreateJobQueue();
+    }
 }
