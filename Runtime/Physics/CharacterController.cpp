@@ -219,6 +219,12 @@ void CharacterController::ResetFromContext()
     SetHeight(2.0f);
 }
 
+void CharacterController::CleanupBeforeDestroy()
+{
+    Cleanup();
+    Super::CleanupBeforeDestroy();
+}
+
 void CharacterController::PostLoad(int mode)
 {
     Zorvo::GameObject* go = GetGameObjectPtr();

@@ -46,6 +46,7 @@ public:
     explicit CharacterController(int memLabel);
     ~CharacterController() override;
 
+    void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;
     void ResetToDefaults() override;
     void ResetFromContext() override;

@@ -168,6 +168,7 @@ TEST(CharacterController, WalkingFallsLandsClimbsLowStepsStopsAtHighOnesAndKeeps
     Frames(c, Vector3f(0, 0, 0), 5);
     EXPECT_GT(TransformOf(go).GetPosition().z, z + 0.2f) << "the input is ignored in the air";
     DestroyPhysicsObject(go);
+    EXPECT_EQ(GetPxControllerManager()->getNbControllers(), 0u) << "destroying the component releases its controller";
     for (Zorvo::GameObject* made : course)
         DestroyPhysicsObject(*made);
 }
