@@ -1,6 +1,7 @@
 // The physics object, materials, actors and shapes, and the mass and force helpers.
 
 #include "Platform/PhysX/PxInternal.h"
+#include "Platform/PhysX/PxJoints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -404,6 +405,7 @@ void PxActor::setActorFlags(PxU8 flags)
 
 PxRigidActor::~PxRigidActor()
 {
+    PxJointsActorReleased(*this);
     while (!mShapes.empty())
     {
         PxShape* shape = mShapes.back();

@@ -2,6 +2,7 @@
 // reports built after each step.
 
 #include "Platform/PhysX/PxInternal.h"
+#include "Platform/PhysX/PxJoints.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
@@ -837,6 +838,7 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
         return;
     PxRigidActor& rigid = static_cast<PxRigidActor&>(actor);
     PxActorCore* core = rigid.core();
+    PxJointsActorRemovedFromScene(rigid);
     mCore->ForgetStaleQueryActor(*core);
     for (PxU32 i = 0; i < rigid.getNbShapes(); ++i)
     {
@@ -912,6 +914,7 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     if (mCore->Simulating())
         return PX_CHECK_REPORT(PxErrorCode::eINVALID_OPERATION, "PxScene::simulate: Simulation is still processing last simulate call, you should call fetchResults()!");
     mCore->stepDt = elapsedTime;
+    PxJointsBeforeStep(*this, elapsedTime);
     mCore->stepState.store(1, std::memory_order_release);
     mCore->stepTask->setContinuation(mTaskManager, completionTask);
     mCore->stepTask->removeReference();
@@ -941,6 +944,7 @@ bool PxScene::fetchResults(bool block, PxU32* errorState)
         PX_CHECK_REPORT(PxErrorCode::eINTERNAL_ERROR,
                         "PxScene::fetchResults: the motion of %u actor(s) overflowed; they were stopped at their last pose",
                         unsigned(mCore->overflowedBodies));
+    PxJointsAfterStep(*this);
     mCore->Deliver();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysXServices.h"
@@ -127,10 +128,12 @@ void CreatePhysicsScene(bool adaptiveForce)
     }
     else
         gPhysics->createMaterial(1.0f, 1.0f, 0.01f);
+    CreateControllerManager(*gScene);
 }
 
 void ReleasePhysicsScene()
 {
+    ReleaseControllerManager();
     if (gScene != nullptr)
         gScene->release();
     gScene = nullptr;

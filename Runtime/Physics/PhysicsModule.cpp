@@ -16,6 +16,8 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -217,6 +219,8 @@ void RegisterPhysicsClasses()
     RegisterRigidbodyClass();
     RegisterPhysicsManagerClass();
     RegisterColliderClass();
+    RegisterJointClasses();
+    RegisterCharacterControllerClass();
     RegisterMeshColliderClass();
     RegisterPrimitiveColliderClasses(); // 65, 135, 136 around 75 and 134 below: the order of IDs is kept by the
     RegisterConstantForceClass();       // registry, which walks the table by class ID

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class Mesh;

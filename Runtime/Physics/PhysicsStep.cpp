@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Platform/Managed/Object.h"
-#include "Platform/PhysX/PxPhysicsAPI.h"
+#include "Platform/PhysX/PxJoints.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysXServices.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -235,8 +236,28 @@ void PhysicsManager::DeliverCollisions()
 
 void PhysicsManager::DeliverBrokenJoints()
 {
-    // Joints report their breaks once the joint components exist; until then the queue stays empty.
-    m_BrokenJoints.clear();
+    // Runs with immediate destruction disallowed (ProcessReports); each broken joint is destroyed at
+    // once after its message, so that none survives the step in which it broke.
+    std::vector<int> broken;
+    broken.swap(m_BrokenJoints);
+    for (int id : broken)
+    {
+        Joint* joint = dynamic_object_cast<Joint>(DerefInstanceID(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActiveInHierarchy())
+        {
+            Vector3f force, torque;
+            joint->GetConstraintForce(force, torque);
+            joint->GetGameObject().SendMessage(kOnJointBreak, MessageData::Float(Magnitude(force)));
+        }
+        // A script may have destroyed the joint meanwhile.
+        joint = dynamic_object_cast<Joint>(DerefInstanceID(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDisallowImmediateDestroy(false);
+            DestroyObjectChecked(joint, true);
+            SetDisallowImmediateDestroy(true);
+        }
+    }
 }
 
 void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
@@ -301,7 +322,9 @@ void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo* infos, physx::Px
 {
     for (physx::PxU32 i = 0; i < count; ++i)
     {
-        const Object* joint = static_cast<const Object*>(infos[i].externalReference);
+        // The reference is the kit joint; its user data the joint component that owns it.
+        const physx::PxJoint* pxJoint = static_cast<const physx::PxJoint*>(infos[i].externalReference);
+        const Object* joint = pxJoint != nullptr ? static_cast<const Object*>(pxJoint->userData) : nullptr;
         if (joint != nullptr && FindObjectInRegistry(joint->GetInstanceID()) == joint)
             m_BrokenJoints.push_back(joint->GetInstanceID());
     }

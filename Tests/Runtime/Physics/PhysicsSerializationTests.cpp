@@ -9,7 +9,9 @@
 #include <limits>
 
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -418,4 +420,260 @@ TEST(PhysicsSerialization, DataFilesInEitherByteOrderLoadTheStoredComponentsPlai
         file->Release();
     }
     SetPersistentIDConversion(nullptr, nullptr);
+}
+
+// ---- Joints ----------------------------------------------------------------------------------------
+
+namespace PhysicsSerializationTesting
+{
+// Records as older data stored them, under the current type names.
+struct OldJointLimits
+{
+    float min = -20, max = 40, minBounce = 0.3f, maxBounce = 0.5f;
+    static const char* GetTypeString() { return "JointLimits"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(min, "min");
+        t.Transfer(max, "max");
+        t.Transfer(minBounce, "minBounce");
+        t.Transfer(maxBounce, "maxBounce");
+    }
+};
+
+struct OldJointDrive
+{
+    int32_t mode = 1;
+    float positionSpring = 30, positionDamper = 2, maximumForce = 5;
+    static const char* GetTypeString() { return "JointDrive"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.SetVersion(1);
+        t.Transfer(mode, "mode");
+        t.Transfer(positionSpring, "positionSpring");
+        t.Transfer(positionDamper, "positionDamper");
+        t.Transfer(maximumForce, "maximumForce");
+    }
+};
+} // namespace PhysicsSerializationTesting
+
+TEST(PhysicsSerialization, JointTypeTreesPinTheFieldsAndVersions)
+{
+    const std::vector<std::string> head = {"m_GameObject PPtr<GameObject> 0x10041", "m_ConnectedBody PPtr<Rigidbody> 0x800"};
+    const std::vector<std::string> anchors = {"m_Anchor Vector3f 0x200800", "m_Axis Vector3f 0x200800",
+                                              "m_AutoConfigureConnectedAnchor bool 0x800", "m_ConnectedAnchor Vector3f 0x200800"};
+    const std::vector<std::string> tail = {"m_BreakForce float 0", "m_BreakTorque float 0", "m_EnableCollision bool 0",
+                                           "m_EnablePreprocessing bool 0"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    struct Case
+    {
+        int classID;
+        int version;
+        std::vector<std::string> fields;
+    };
+    const std::vector<Case> cases = {
+        {ClassID_HingeJoint, 1,
+         join({head, anchors,
+               {"m_UseSpring bool 0", "m_Spring JointSpring 0", "m_UseMotor bool 0", "m_Motor JointMotor 0", "m_UseLimits bool 0",
+                "m_Limits JointLimits 0"},
+               tail})},
+        {ClassID_FixedJoint, 1, join({head, tail})},
+        {ClassID_SpringJoint, 2,
+         join({head,
+               {"m_Anchor Vector3f 0x200800", "m_AutoConfigureConnectedAnchor bool 0x800", "m_ConnectedAnchor Vector3f 0x200800",
+                "m_Spring float 0x800", "m_Damper float 0x800", "m_MinDistance float 0x800", "m_MaxDistance float 0x800",
+                "m_Tolerance float 0x800"},
+               tail})},
+        {ClassID_CharacterJoint, 2,
+         join({head, anchors,
+               {"m_SwingAxis Vector3f 0x200000", "m_TwistLimitSpring SoftJointLimitSpring 0", "m_LowTwistLimit SoftJointLimit 0",
+                "m_HighTwistLimit SoftJointLimit 0", "m_SwingLimitSpring SoftJointLimitSpring 0", "m_Swing1Limit SoftJointLimit 0",
+                "m_Swing2Limit SoftJointLimit 0", "m_EnableProjection bool 0", "m_ProjectionDistance float 0",
+                "m_ProjectionAngle float 0"},
+               tail})},
+        {ClassID_ConfigurableJoint, 2,
+         join({head, anchors,
+               {"m_SecondaryAxis Vector3f 0x200000", "m_XMotion int 0", "m_YMotion int 0", "m_ZMotion int 0",
+                "m_AngularXMotion int 0", "m_AngularYMotion int 0", "m_AngularZMotion int 0",
+                "m_LinearLimitSpring SoftJointLimitSpring 0", "m_LinearLimit SoftJointLimit 0",
+                "m_AngularXLimitSpring SoftJointLimitSpring 0", "m_LowAngularXLimit SoftJointLimit 0",
+                "m_HighAngularXLimit SoftJointLimit 0", "m_AngularYZLimitSpring SoftJointLimitSpring 0",
+                "m_AngularYLimit SoftJointLimit 0", "m_AngularZLimit SoftJointLimit 0", "m_TargetPosition Vector3f 0x200000",
+                "m_TargetVelocity Vector3f 0x200000", "m_XDrive JointDrive 0", "m_YDrive JointDrive 0", "m_ZDrive JointDrive 0",
+                "m_TargetRotation Quaternionf 0", "m_TargetAngularVelocity Vector3f 0x200000", "m_RotationDriveMode int 0",
+                "m_AngularXDrive JointDrive 0", "m_AngularYZDrive JointDrive 0", "m_SlerpDrive JointDrive 0",
+                "m_ProjectionMode int 0", "m_ProjectionDistance float 0", "m_ProjectionAngle float 0",
+                "m_ConfiguredInWorldSpace bool 0", "m_SwapBodies bool 0"},
+               tail})},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = Make<Object>(c.classID);
+        int version = 0;
+        EXPECT_EQ(Fields(*object, version), c.fields) << c.classID;
+        EXPECT_EQ(version, c.version) << c.classID;
+        DestroyObjectChecked(object);
+    }
+    // Inside the records: the motor's free spin is an int shown as a bool; drives are version 2.
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    ConfigurableJoint* joint = Make<ConfigurableJoint>(ClassID_ConfigurableJoint);
+    joint->VirtualTransferTypeTree(build);
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        if (std::string(i.Name()) == "m_XDrive")
+        {
+            EXPECT_EQ(i.GetNode().m_Version, 2);
+            EXPECT_EQ(std::string(i.FirstChild().Name()), "mode");
+            EXPECT_EQ(i.FirstChild().MetaFlags() & ~0x4000u, 0x800u);
+        }
+    DestroyObjectChecked(joint);
+    TypeTree hingeTree;
+    TypeTreeBuildTransfer hingeBuild(hingeTree, 0);
+    HingeJoint* hinge = Make<HingeJoint>(ClassID_HingeJoint);
+    hinge->VirtualTransferTypeTree(hingeBuild);
+    for (TypeTreeIterator i = hingeTree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        if (std::string(i.Name()) == "m_Motor")
+        {
+            const TypeTreeIterator freeSpin = i.FirstChild().Next().Next();
+            EXPECT_EQ(std::string(freeSpin.Name()), "freeSpin");
+            EXPECT_EQ(std::string(freeSpin.Type()), "int");
+            EXPECT_EQ(freeSpin.MetaFlags() & ~0x4000u, 0x100u);
+        }
+    DestroyObjectChecked(hinge);
+}
+
+TEST(PhysicsSerialization, JointsRoundTripInBothByteOrders)
+{
+    ConfigurableJoint* source = Make<ConfigurableJoint>(ClassID_ConfigurableJoint);
+    source->SetMotion(4, 1);
+    source->m_AngularYLimit = SoftJointLimit{25, 0.5f, 2};
+    source->m_Drives[ConfigurableJoint::kSlerpDrive] = JointDrive{3, 10, 1, 50};
+    source->m_TargetRotation = Quaternionf(0, 0.6f, 0, 0.8f);
+    source->m_SwapBodies = true;
+    source->SetBreakForce(12);
+    HingeJoint* hinge = Make<HingeJoint>(ClassID_HingeJoint);
+    hinge->SetMotor(JointMotor{90, 4, 1});
+    hinge->SetLimits(JointLimits{-10, 20, 0.1f, 0.3f, 1});
+    hinge->SetUseLimits(true);
+    for (int swapped = 0; swapped < 2; ++swapped)
+    {
+        ConfigurableJoint* target = Make<ConfigurableJoint>(ClassID_ConfigurableJoint);
+        HingeJoint* hingeTarget = Make<HingeJoint>(ClassID_HingeJoint);
+        if (swapped)
+        {
+            RoundTrip<true>(*source, *target);
+            RoundTrip<true>(*hinge, *hingeTarget);
+        }
+        else
+        {
+            RoundTrip<false>(*source, *target);
+            RoundTrip<false>(*hinge, *hingeTarget);
+        }
+        EXPECT_EQ(target->GetMotion(4), 1) << swapped;
+        EXPECT_EQ(target->m_AngularYLimit.contactDistance, 2.0f) << swapped;
+        EXPECT_EQ(target->m_Drives[ConfigurableJoint::kSlerpDrive].maximumForce, 50.0f) << swapped;
+        EXPECT_EQ(target->m_TargetRotation.y, 0.6f) << swapped;
+        EXPECT_TRUE(target->m_SwapBodies) << swapped;
+        EXPECT_EQ(target->GetBreakForce(), 12.0f) << swapped;
+        EXPECT_EQ(target->GetBreakTorque(), std::numeric_limits<float>::infinity()) << swapped;
+        EXPECT_EQ(hingeTarget->GetMotor().freeSpin, 1) << swapped;
+        EXPECT_EQ(hingeTarget->GetLimits().bounceMinVelocity, 0.3f) << swapped;
+        EXPECT_TRUE(hingeTarget->GetUseLimits()) << swapped;
+        DestroyObjectChecked(target);
+        DestroyObjectChecked(hingeTarget);
+    }
+    DestroyObjectChecked(source);
+    DestroyObjectChecked(hinge);
+}
+
+TEST(PhysicsSerialization, OldJointDataIsConverted)
+{
+    // Limits that kept a bounce per side.
+    auto hingeFields = [](auto& t) {
+        OldJointLimits limits;
+        t.Transfer(limits, "m_Limits");
+    };
+    OldLayout<decltype(hingeFields)> oldHinge{"HingeJoint", 1, hingeFields};
+    HingeJoint* hinge = Make<HingeJoint>(ClassID_HingeJoint);
+    ReadFieldsTolerant(*hinge, StoreFields(oldHinge));
+    EXPECT_EQ(hinge->GetLimits().bounciness, 0.5f);
+    EXPECT_EQ(hinge->GetLimits().min, -20.0f);
+    EXPECT_EQ(hinge->GetLimits().max, 40.0f);
+    DestroyObjectChecked(hinge);
+
+    // Version 1 character joints: springs inside each limit.
+    auto characterFields = [](auto& t) {
+        SoftJointLimit_Zorvo4 low{-30, 0.1f, 5, 1}, high{60, 0.2f, 8, 0.5f}, swing1{20, 0, 2, 3};
+        t.Transfer(low, "m_LowTwistLimit");
+        t.Transfer(high, "m_HighTwistLimit");
+        t.Transfer(swing1, "m_Swing1Limit");
+    };
+    OldLayout<decltype(characterFields)> oldCharacter{"CharacterJoint", 1, characterFields};
+    CharacterJoint* character = Make<CharacterJoint>(ClassID_CharacterJoint);
+    ReadFieldsTolerant(*character, StoreFields(oldCharacter));
+    EXPECT_EQ(character->GetTwistLimitSpring().spring, 8.0f);
+    EXPECT_EQ(character->GetTwistLimitSpring().damper, 1.0f);
+    EXPECT_EQ(character->GetLowTwistLimit().limit, -30.0f);
+    EXPECT_EQ(character->GetHighTwistLimit().bounciness, 0.2f);
+    EXPECT_EQ(character->GetSwingLimitSpring().damper, 3.0f);
+    EXPECT_EQ(character->GetSwing2Limit().limit, 0.0f) << "a missing old record counts as 0";
+    DestroyObjectChecked(character);
+
+    // Version 1 configurable joints and drives.
+    auto configurableFields = [](auto& t) {
+        SoftJointLimit_Zorvo4 linear{2, 0.5f, 40, 4}, low{-10, 0, 1, 0}, high{10, 0, 3, 0};
+        OldJointDrive drive, other;
+        other.mode = 3;
+        t.Transfer(linear, "m_LinearLimit");
+        t.Transfer(low, "m_LowAngularXLimit");
+        t.Transfer(high, "m_HighAngularXLimit");
+        t.Transfer(drive, "m_XDrive");
+        t.Transfer(other, "m_YDrive");
+    };
+    OldLayout<decltype(configurableFields)> oldConfigurable{"ConfigurableJoint", 1, configurableFields};
+    ConfigurableJoint* configurable = Make<ConfigurableJoint>(ClassID_ConfigurableJoint);
+    ReadFieldsTolerant(*configurable, StoreFields(oldConfigurable));
+    EXPECT_EQ(configurable->m_LinearLimitSpring.spring, 40.0f);
+    EXPECT_EQ(configurable->m_LinearLimit.limit, 2.0f);
+    EXPECT_EQ(configurable->m_LinearLimit.contactDistance, 0.0f);
+    EXPECT_EQ(configurable->m_AngularXLimitSpring.spring, 3.0f);
+    EXPECT_EQ(configurable->m_Drives[ConfigurableJoint::kXDrive].maximumForce, std::numeric_limits<float>::max());
+    EXPECT_EQ(configurable->m_Drives[ConfigurableJoint::kXDrive].positionSpring, 30.0f);
+    EXPECT_EQ(configurable->m_Drives[ConfigurableJoint::kYDrive].maximumForce, 5.0f) << "only mode 1 is converted";
+    DestroyObjectChecked(configurable);
+}
+
+TEST(PhysicsSerialization, CharacterControllerFieldsAndItsOldSlopeLimit)
+{
+    Object* object = Make<Object>(ClassID_CharacterController);
+    int version = 0;
+    EXPECT_EQ(Fields(*object, version),
+              (std::vector<std::string>{"m_GameObject PPtr<GameObject> 0x10041", "m_Material PPtr<PhysicMaterial> 0x800",
+                                        "m_IsTrigger bool 0x800", "m_Enabled bool 0x101", "m_Height float 0x800",
+                                        "m_Radius float 0x800", "m_SlopeLimit float 0x800", "m_StepOffset float 0x800",
+                                        "m_SkinWidth float 0x800", "m_MinMoveDistance float 0", "m_Center Vector3f 0x200000"}));
+    EXPECT_EQ(version, 2);
+    DestroyObjectChecked(object);
+    for (int storedVersion : {1, 2})
+    {
+        auto fields = [](auto& t) {
+            float slope = 60;
+            t.Transfer(slope, "m_SlopeLimit");
+        };
+        OldLayout<decltype(fields)> stored{"CharacterController", storedVersion, fields};
+        CharacterController* controller = Make<CharacterController>(ClassID_CharacterController);
+        ReadFieldsTolerant(*controller, StoreFields(stored));
+        EXPECT_EQ(controller->GetSlopeLimit(), storedVersion == 1 ? 45.0f : 60.0f) << storedVersion;
+        DestroyObjectChecked(controller);
+    }
 }

@@ -71,6 +71,16 @@ void RecordVelocity(Zorvo::Component& receiver, int messageIndex, MessageData&)
     m.message = GetMessageHandlerTables().GetMessageName(messageIndex);
     PhysicsMessageRecorder::Messages().push_back(m);
 }
+void RecordJointBreak(Zorvo::Component& receiver, int messageIndex, MessageData& data)
+{
+    if (!PhysicsMessageRecorder::recording)
+        return;
+    PhysicsMessage m;
+    m.receiver = NameOf(&receiver);
+    m.message = GetMessageHandlerTables().GetMessageName(messageIndex);
+    m.value = data.GetFloat();
+    PhysicsMessageRecorder::Messages().push_back(m);
+}
 } // namespace
 
 std::vector<PhysicsMessage>& PhysicsMessageRecorder::Messages()
@@ -94,6 +104,8 @@ void PhysicsMessageRecorder::InitializeClass()
     for (MessageDescriptor* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
         RegisterMessageHandler(kClassID, *message, &RecordCollision, kMessageParamCollision);
     RegisterMessageHandler(kClassID, kOnDidVelocityChange, &RecordVelocity, kMessageParamVelocity);
+    RegisterMessageHandler(kClassID, kOnJointBreak, &RecordJointBreak, kMessageParamFloat);
+    RegisterMessageHandler(kClassID, kOnControllerColliderHit, &RecordVelocity, kMessageParamManagedObject);
 }
 
 void StartPhysicsTestEngine(int workers, void (*extraClasses)(), void (*extraStarted)())

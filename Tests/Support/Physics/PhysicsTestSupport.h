@@ -25,9 +25,11 @@ struct PhysicsMessage
     int contactCount = 0;
     Vector3f impulse = Vector3f(0, 0, 0);
     Vector3f relativeVelocity = Vector3f(0, 0, 0);
+    float value = 0.0f; // "OnJointBreak": the break force
 };
 
-// Records "OnTriggerEnter/Stay/Exit", "OnCollisionEnter/Stay/Exit" and "OnDidVelocityChange". The
+// Records "OnTriggerEnter/Stay/Exit", "OnCollisionEnter/Stay/Exit", "OnDidVelocityChange",
+// "OnJointBreak" and "OnControllerColliderHit". The
 // messages it says its game object supports are its own field.
 class PhysicsMessageRecorder : public Zorvo::Component
 {
