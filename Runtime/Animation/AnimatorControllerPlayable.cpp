@@ -123,7 +123,10 @@ public:
                         mixer->SetInputConnection(nullptr, -1);
                         continue;
                     }
-                    AnimationPlayable::Connect(new AnimationClipPlayable(clip), mixer, 0, -1);
+                    // The state machine sets the clip's times; the graph's frame walk must not advance it too.
+                    AnimationClipPlayable* playable = new AnimationClipPlayable(clip);
+                    playable->timeScale = 0;
+                    AnimationPlayable::Connect(playable, mixer, 0, -1);
                 }
             }
             Put(k, slot, mixer);
@@ -262,7 +265,16 @@ void AnimatorControllerPlayable::RemoveInputs()
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
+    const bool sameConstant = m_Memory != nullptr && controller != nullptr && controller->GetControllerConstant() == m_Constant;
     m_Controller = controller;
+    if (sameConstant)
+    {
+        // Another controller over the same constant (an override of the same controller): the
+        // sub-graph takes the new clips, the parameters and state machines keep where they are.
+        RemoveInputs();
+        BuildSubGraph();
+        return;
+    }
     Rebind();
 }
 

@@ -60,4 +60,25 @@ void AnimationTestRun(double seconds)
     }
 }
 
+void AnimationTestPlayerFrame(double seconds, int fixedSteps)
+{
+    gVirtualTime += seconds;
+    GetTimeManager().Update();
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    auto run = [](PlayerLoopHook hook) {
+        if (hook != nullptr)
+            hook();
+    };
+    run(hooks.directorBeginFrame);
+    for (int i = 0; i < fixedSteps; ++i)
+    {
+        run(hooks.directorFixedBegin);
+        run(hooks.directorStage0);
+        run(hooks.directorStage1);
+    }
+    run(hooks.directorStage3);
+    run(hooks.animationUpdate);
+    run(hooks.directorStage4);
+}
+
 double AnimationTestNow() { return GetTimeManager().GetCurTime(); }
