@@ -50,6 +50,7 @@
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "ScriptingAPI/Bindings/AnimationBindings.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -275,6 +276,7 @@ void RegisterAllInternalCalls()
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
     RegisterAnimationInternalCalls();
+    RegisterAnimatorInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

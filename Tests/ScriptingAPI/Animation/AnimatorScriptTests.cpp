@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Support/LogCapture.h"
+
+using System::Ref;
+using System::String;
+
+namespace
+{
+Ref<String> Text(const char* text) { return text != nullptr ? Ref<String>(ScriptingStringNew(text)) : Ref<String>(); }
+
+std::string ExceptionOf(const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const System::ManagedException& e)
+    {
+        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+    return "no exception";
+}
+
+// A character with an Animator playing the Idle/Move controller over two clips.
+struct ScriptedAnimator
+{
+    explicit ScriptedAnimator(bool withController = true)
+    {
+        go = CreateGameObjectWithComponents("Character", "Transform", "Animator", nullptr);
+        animator = static_cast<::Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
+        clips[0] = MakeMoveClip("Idle", "", 0, 1);
+        clips[1] = MakeMoveClip("Move", "", 5, 6);
+        controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+        controller->SetName("Locomotion");
+        for (AnimationClip* clip : clips)
+            controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+        memory::ChainedAllocator chain;
+        controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        controller->PostLoad(0);
+        if (withController)
+            animator->SetRuntimeAnimatorController(controller);
+    }
+    ~ScriptedAnimator()
+    {
+        if (go != nullptr)
+            DestroyObjectChecked(go);
+        DestroyObjectChecked(controller);
+        for (AnimationClip* clip : clips)
+            DestroyObjectChecked(clip);
+    }
+    Ref<ZorvoEngine::Animator> Script() const
+    {
+        return System::As<ZorvoEngine::Animator>(Ref<System::Object>(GetScriptingObjectOf(animator)));
+    }
+
+    Zorvo::GameObject* go = nullptr;
+    ::Animator* animator = nullptr;
+    AnimationClip* clips[2] = {nullptr, nullptr};
+    AnimatorController* controller = nullptr;
+};
+} // namespace
+
+TEST(AnimatorScripting, NamesHashToTheStandardCrc)
+{
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text(nullptr)), 0);
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text("")), 0);
+    EXPECT_EQ(uint32_t(ZorvoEngine::Animator::StringToHash(Text("abc"))), 0x352441C2u);
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text("Base Layer.Idle")), ::Animator::StringToHash("Base Layer.Idle"));
+}
+
+TEST(AnimatorScripting, ParametersByNameAndIdFailQuietly)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    ASSERT_TRUE(a.Get() != nullptr);
+    EXPECT_TRUE(a->get_isInitialized());
+    LogCapture capture;
+    a->SetInteger(Text("Count"), 3);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 3);
+    a->SetInteger(ZorvoEngine::Animator::StringToHash(Text("Count")), 4);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 4);
+    // A missing parameter or a wrong type changes nothing and raises nothing.
+    a->SetFloat(Text("Missing"), 1);
+    a->SetFloat(Text("Count"), 1.5f);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 4);
+    EXPECT_EQ(a->GetInteger(Text("Missing")), 0);
+    a->SetTrigger(Text("Go"));
+    bool go = false;
+    EXPECT_EQ(actor.animator->GetBool(::Animator::StringToHash("Go"), go), 1);
+    EXPECT_TRUE(go);
+    a->ResetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(actor.animator->GetBool(::Animator::StringToHash("Go"), go), 1);
+    EXPECT_FALSE(go);
+    EXPECT_EQ(capture.Size(), 0u);
+
+    ScriptedAnimator bare(false);
+    Ref<ZorvoEngine::Animator> b = bare.Script();
+    EXPECT_FALSE(b->get_isInitialized());
+    EXPECT_EQ(ExceptionOf([&] { b->SetTrigger(Text("Go")); }), "no exception");
+    EXPECT_EQ(b->get_runtimeAnimatorController().Get(), nullptr);
+}
+
+TEST(AnimatorScripting, StateInformationAndItsNameTests)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    ZorvoEngine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    struct Name
+    {
+        const char* name;
+        bool matches;
+    } names[] = {{"Idle", true}, {"Base Layer.Idle", true}, {"Move", false}, {"", false}};
+    for (const Name& n : names)
+        EXPECT_EQ(info.MatchesName(Text(n.name)), n.matches) << n.name;
+    EXPECT_FLOAT_EQ(info.get_length(), 1);
+
+    LogCapture capture;
+    ZorvoEngine::AnimatorStateInfo none = a->GetCurrentAnimatorStateInfo(5);
+    EXPECT_EQ(none.m_FullPath, 0);
+    EXPECT_EQ(none.m_Length, 0);
+    EXPECT_TRUE(capture.Contains("Invalid Layer Index '5'"));
+}
+
+TEST(AnimatorScripting, SpeedPlaybackAndControllers)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    a->set_speed(-1);
+    EXPECT_EQ(a->get_speed(), 0);
+    a->set_speed(2);
+    EXPECT_EQ(a->get_speed(), 2);
+    a->StopPlayback();
+    EXPECT_EQ(a->get_speed(), 2);
+    EXPECT_EQ(ExceptionOf([&] { a->Play(Text("Move")); }), "no exception");
+    EXPECT_EQ(ExceptionOf([&] { a->CrossFade(Text("Move"), 0.25f); }), "no exception");
+
+    Ref<ZorvoEngine::RuntimeAnimatorController> controller = a->get_runtimeAnimatorController();
+    ASSERT_TRUE(controller.Get() != nullptr);
+    Ref<System::Array<Ref<ZorvoEngine::AnimationClip>>> clips = controller->get_animationClips();
+    ASSERT_EQ(clips->GetLength(), 2);
+    EXPECT_EQ(GetCachedNativePointer(clips->Data()[1].Get()), actor.clips[1]);
+
+    a->set_runtimeAnimatorController(Ref<ZorvoEngine::RuntimeAnimatorController>());
+    EXPECT_EQ(actor.animator->GetRuntimeAnimatorController(), nullptr);
+    a->set_runtimeAnimatorController(controller);
+    EXPECT_EQ(actor.animator->GetRuntimeAnimatorController(), actor.controller);
+
+    // A controller without clips gives an empty array.
+    AnimatorController* empty = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    auto wrapper = System::As<ZorvoEngine::RuntimeAnimatorController>(Ref<System::Object>(GetScriptingObjectOf(empty)));
+    EXPECT_EQ(wrapper->get_animationClips()->GetLength(), 0);
+    DestroyObjectChecked(empty);
+}
+
+TEST(AnimatorScripting, ADestroyedAnimatorRaisesAnEmptyNullReference)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    DestroyObjectChecked(actor.go);
+    actor.go = nullptr;
+    EXPECT_EQ(ExceptionOf([&] { a->SetTrigger(Text("Go")); }), "NullReferenceException: ");
+    EXPECT_EQ(ExceptionOf([&] { a->get_speed(); }), "NullReferenceException: ");
+}
