@@ -125,7 +125,7 @@ TEST(AnimatorScripting, StateInformationAndItsNameTests)
     {
         const char* name;
         bool matches;
-    } names[] = {{"Idle", true}, {"Base Layer.Idle", true}, {"Move", false}, {"", false}};
+    } names[] = {{"Idle", true}, {"Base Layer.Idle", true}, {"Move", false}, {"Base Layer.Move", false}};
     for (const Name& n : names)
         EXPECT_EQ(info.MatchesName(Text(n.name)), n.matches) << n.name;
     EXPECT_FLOAT_EQ(info.get_length(), 1);
