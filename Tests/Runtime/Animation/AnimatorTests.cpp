@@ -19,10 +19,14 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace animcore;
 using namespace animcore::animation;
@@ -433,4 +437,59 @@ TEST(Animator, OlderDataThatAnimatesPhysicsLoadsAsThePhysicsUpdateMode)
         EXPECT_EQ(rig.animator->GetUpdateMode(), physics ? 1 : 0);
         EXPECT_EQ(rig.animator->GetCullingMode(), 1);
     }
+}
+
+TEST(Animator, TheSampleCharactersStoredControllerLoadsAndPlays)
+{
+    // The controller as the sample data writes it, read back by the engine.
+    memory::ChainedAllocator allocator;
+    SceneRecords::AnimatorControllerRecord<ControllerConstant> record;
+    record.name = "CharacterController";
+    record.constant = AnimationData::MakeTriggeredIdleMoveController(allocator, record.controllerSize);
+    record.names[NameID("Go")] = "Go";
+    record.clips.resize(2);
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    std::vector<uint8_t>& bytes = write.Bytes();
+    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    {
+        LogCapture capture;
+        MemoryCacheReader source(bytes.data(), bytes.size());
+        ReadTransfer read;
+        read.GetCache().Init(&source, 0, bytes.size());
+        controller->VirtualTransferRead(read);
+        read.GetCache().End();
+        EXPECT_EQ(capture.Size(), 0u);
+    }
+    ASSERT_NE(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetControllerSize(), record.controllerSize);
+    EXPECT_STREQ(controller->StringFromID(NameID("Go")).c_str(), "Go");
+
+    // Played by an animator on the character's parts with the sample's clips.
+    std::vector<AnimationData::AnimationClipRecord> clipRecords = AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", allocator);
+    AnimatorRig rig(false);
+    controller->GetAnimationClips().clear();
+    AnimationClip* clips[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        clips[i] = MakeMuscleClip(clipRecords[size_t(i)]);
+        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clips[i]));
+    }
+    controller->PostLoad(0);
+    Transform* upper = MakeChild("Upper", rig.character, Vector3f(0, 1, 0));
+    Transform* lower = MakeChild("Lower", upper, Vector3f(0, 1, 0));
+    rig.animator->SetRuntimeAnimatorController(controller);
+    AnimationTestPlayerFrame(0.25);
+    EXPECT_GT(upper->GetLocalPosition().y, 1.05f); // Idle bobs up
+    EXPECT_EQ(lower->GetLocalRotation().z, 0);
+    rig.animator->SetTrigger(NameID("Go"));
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.3);
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+    AnimationTestPlayerFrame(0.25);
+    EXPECT_GT(std::fabs(lower->GetLocalRotation().z), 0.1f); // Move kicks the lower part (over 11 degrees)
+    rig.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(controller);
+    for (AnimationClip* clip : clips)
+        DestroyObjectChecked(clip);
 }
