@@ -439,6 +439,10 @@ void Animator::ReleaseRootPlayable()
 void Animator::ClearBindings()
 {
     InvokeEvent(3);
+    // Copied: a listener may remove itself.
+    dynamic_array<SkeletonEvent> events(m_SkeletonEvents);
+    for (const SkeletonEvent& e : events)
+        e.callback(e.userData, 3);
     CompleteJob(m_JobFence);
     if (m_AvatarInput != nullptr)
         DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
@@ -792,6 +796,60 @@ void Animator::OnTransformChanged(int flags)
         m_RootRotation = t->GetRotation();
     if ((flags & kTransformScaleChanged) != 0)
         m_RootScale = t->GetLossyScale();
+}
+
+// ---- Skeleton pose -----------------------------------------------------------------------------
+
+skeleton::SkeletonPose* Animator::GetGlobalSkeletonPose()
+{
+    const AvatarConstant* constant = GetAvatarConstant();
+    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_DefaultPose.IsNull())
+        return nullptr;
+    const skeleton::Skeleton& s = *constant->m_AvatarSkeleton;
+    const skeleton::SkeletonPose& defaults = *constant->m_DefaultPose;
+    if (s.m_Count == 0 || defaults.m_Count < s.m_Count)
+        return nullptr;
+    memory::AnimationAllocator temporary(kMemTempJobAlloc);
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(&s, temporary);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(&s, temporary);
+    if (local == nullptr || global == nullptr)
+    {
+        skeleton::DestroySkeletonPose(local, temporary);
+        skeleton::DestroySkeletonPose(global, temporary);
+        return nullptr;
+    }
+    skeleton::SkeletonPoseCopy(&defaults, local);
+    math::xform& root = local->m_X[0];
+    root.t = math::float4(m_RootPosition.x, m_RootPosition.y, m_RootPosition.z, 0);
+    root.q = math::float4(m_RootRotation.x, m_RootRotation.y, m_RootRotation.z, m_RootRotation.w);
+    root.s = math::float4(m_RootScale.x, m_RootScale.y, m_RootScale.z, 1);
+    skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
+    skeleton::DestroySkeletonPose(local, temporary);
+    return global;
+}
+
+void Animator::ReleaseSkeletonPose(skeleton::SkeletonPose* pose)
+{
+    memory::AnimationAllocator temporary(kMemTempJobAlloc);
+    skeleton::DestroySkeletonPose(pose, temporary);
+}
+
+void Animator::AddSkeletonEvent(SkeletonEventCallback callback, void* userData)
+{
+    for (const SkeletonEvent& e : m_SkeletonEvents)
+        if (e.callback == callback && e.userData == userData)
+            return;
+    m_SkeletonEvents.push_back({callback, userData});
+}
+
+void Animator::RemoveSkeletonEvent(SkeletonEventCallback callback, void* userData)
+{
+    for (size_t i = 0; i < m_SkeletonEvents.size(); ++i)
+        if (m_SkeletonEvents[i].callback == callback && m_SkeletonEvents[i].userData == userData)
+        {
+            m_SkeletonEvents.erase(m_SkeletonEvents.begin() + i);
+            return;
+        }
 }
 
 // ---- Registration -------------------------------------------------------------------------------

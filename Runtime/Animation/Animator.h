@@ -30,6 +30,10 @@ namespace animation
 struct AvatarConstant;
 struct AvatarInput;
 } // namespace animation
+namespace skeleton
+{
+struct SkeletonPose;
+}
 } // namespace animcore
 
 enum AnimatorCullingMode
@@ -156,6 +160,16 @@ public:
     // The pending-job fence: work that reads this animator's results, completed before they change.
     JobFence& GetJobFence() { return m_JobFence; }
 
+    // The avatar skeleton's pose in world terms: its default pose placed at the root state (the pose
+    // of an animator without its transform hierarchy is not evaluated here). Made for the caller and
+    // given back with ReleaseSkeletonPose; null without an avatar skeleton.
+    animcore::skeleton::SkeletonPose* GetGlobalSkeletonPose();
+    static void ReleaseSkeletonPose(animcore::skeleton::SkeletonPose* pose);
+    // Told (event kind 3) whenever the bindings are cleared: the skeleton may change.
+    typedef void (*SkeletonEventCallback)(void* userData, int eventKind);
+    void AddSkeletonEvent(SkeletonEventCallback callback, void* userData);
+    void RemoveSkeletonEvent(SkeletonEventCallback callback, void* userData);
+
     // The passes over a batch of the director manager's entries.
     static void UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force);
 
@@ -233,6 +247,12 @@ private:
     float m_GravityWeight = 0;
 
     dynamic_array<Renderer*> m_Renderers{kMemAnimation};
+    struct SkeletonEvent
+    {
+        SkeletonEventCallback callback;
+        void* userData;
+    };
+    dynamic_array<SkeletonEvent> m_SkeletonEvents{kMemAnimation};
     UserListNode m_AvatarLink;
     UserList m_ControllerUsers;
     AnimationClipEventList m_PendingEvents{kMemAnimation};

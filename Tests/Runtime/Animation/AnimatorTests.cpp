@@ -4,6 +4,14 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationSkinning.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
+#include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -492,4 +500,96 @@ TEST(Animator, TheSampleCharactersStoredControllerLoadsAndPlays)
     DestroyObjectChecked(controller);
     for (AnimationClip* clip : clips)
         DestroyObjectChecked(clip);
+}
+
+namespace
+{
+// An avatar skeleton of three nodes in a chain (IDs 10, 20, 30), each one unit above its parent.
+Avatar* MakeChainAvatar()
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        s->m_Node[i].m_ParentId = int32_t(i) - 1;
+        s->m_ID[i] = 10 * (i + 1);
+        pose->m_X[i] = math::xform();
+        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
+    }
+    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    avatar->SetName("Chain");
+    avatar->SetAvatarConstant(*constant);
+    return avatar;
+}
+
+// An animator's stored settings with or without its transform hierarchy.
+void SetHierarchy(Animator& animator, bool hasTransformHierarchy)
+{
+    OldAnimatorFields fields;
+    fields.animatePhysics = false;
+    fields.cullingMode = 0;
+    fields.hasTransformHierarchy = hasTransformHierarchy;
+    ReadFieldsTolerant(animator, StoreFields(fields));
+}
+} // namespace
+
+TEST(AnimationModule, MapsBonesToTheAvatarSkeletonAndSkinsFromItsPose)
+{
+    if (GetIAnimation() == nullptr)
+        InitializeAnimationModule();
+    IAnimation& module = *GetIAnimation();
+    Avatar* avatar = MakeChainAvatar();
+    AnimatorRig rig(false);
+    rig.animator->SetAvatar(avatar);
+    SetHierarchy(*rig.animator, false);
+    ASSERT_FALSE(rig.animator->GetHasTransformHierarchy());
+
+    struct Case
+    {
+        std::vector<uint32_t> hashes;
+        bool mapped;
+        std::vector<uint16_t> indices; // as left in the output
+        bool logged;
+    } cases[] = {
+        {{}, true, {}, false},
+        {{30, 10}, true, {2, 0}, false},
+        {{20, 99, 30}, false, {1, 65535, 7}, true}, // the first unknown bone ends the mapping
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> out(c.hashes.size(), 7);
+        LogCapture capture;
+        EXPECT_EQ(module.MapBonesToAvatarSkeleton(*rig.animator, c.hashes.data(), int(c.hashes.size()), out.data()), c.mapped);
+        EXPECT_EQ(out, c.indices);
+        EXPECT_EQ(capture.ContainsSubstring("do not match the skeleton of the Avatar(Chain)"), c.logged);
+    }
+    EXPECT_EQ(&module.GetAnimatorJobFence(*rig.animator), &rig.animator->GetJobFence());
+
+    // Skin matrices: the default pose at the root state, relative to the root node.
+    rig.character->SetPosition(Vector3f(5, 0, 0));
+    IAnimationSkinningModule& skinning = *GetAnimationSkinningModule();
+    const uint16_t mapping[] = {2, 40};
+    Matrix4x4f poses[2];
+    AnimatorPoseJob job;
+    job.animator = rig.animator;
+    job.boneMapping = mapping;
+    job.rootSkeletonIndex = 0;
+    job.poseCount = 2;
+    job.poses = poses;
+    skinning.GetSkinPoseFunction()(&job);
+    EXPECT_NEAR(poses[0].GetPosition().y, 2, 1e-5f);
+    EXPECT_NEAR(poses[0].GetPosition().x, 0, 1e-5f);
+    EXPECT_TRUE(poses[1].IsIdentity()); // a node outside the pose
+
+    // An animator that keeps its transforms never maps, and says nothing.
+    SetHierarchy(*rig.animator, true);
+    uint16_t index = 0;
+    const uint32_t bone = 10;
+    LogCapture capture;
+    EXPECT_FALSE(module.MapBonesToAvatarSkeleton(*rig.animator, &bone, 1, &index));
+    EXPECT_EQ(capture.Size(), 0u);
+    rig.animator->SetAvatar(nullptr);
+    DestroyObjectChecked(avatar);
 }
