@@ -123,9 +123,10 @@ public:
                         mixer->SetInputConnection(nullptr, -1);
                         continue;
                     }
-                    // The state machine sets the clip's times; the graph's frame walk must not advance it too.
+                    // The state machine sets the clip's times (and its previous time, for events):
+                    // paused, the graph's frame walk leaves them alone.
                     AnimationClipPlayable* playable = new AnimationClipPlayable(clip);
-                    playable->timeScale = 0;
+                    playable->OnSetPlayState(0);
                     AnimationPlayable::Connect(playable, mixer, 0, -1);
                 }
             }

@@ -4,21 +4,42 @@
 #include <functional>
 #include <string>
 
+#include "Game/Player/ScriptAnimatorParams.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/Director.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tests/Support/LogCapture.h"
 
 using System::Ref;
 using System::String;
+
+namespace AnimatorScriptTestScripts
+{
+std::vector<std::string> gHeard;
+
+class AnimatorListener : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(AnimatorListener, ZorvoEngine::MonoBehaviour)
+    void OnStep(float value) { gHeard.push_back("OnStep " + std::to_string(int(value))); }
+};
+ZORVO_DEFINE_CLASS_IN(AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorListener")
+{
+    ZORVO_METHOD(OnStep)
+}
+} // namespace AnimatorScriptTestScripts
 
 namespace
 {
@@ -176,4 +197,79 @@ TEST(AnimatorScripting, ADestroyedAnimatorRaisesAnEmptyNullReference)
     actor.go = nullptr;
     EXPECT_EQ(ExceptionOf([&] { a->SetTrigger(Text("Go")); }), "NullReferenceException: ");
     EXPECT_EQ(ExceptionOf([&] { a->get_speed(); }), "NullReferenceException: ");
+}
+
+TEST(AnimatorScripting, TheScenesAnimatorServiceDrivesAScriptAnimator)
+{
+    ScriptedAnimator actor;
+    Game::ScriptAnimatorParams params(actor.Script());
+    EXPECT_TRUE(params.IsActiveAndEnabled());
+    params.SetInteger(::Animator::StringToHash("Count"), 5);
+    int32_t count = 0;
+    actor.animator->GetInteger(::Animator::StringToHash("Count"), count);
+    EXPECT_EQ(count, 5);
+    params.SetTrigger(::Animator::StringToHash("Go"));
+    bool go = false;
+    actor.animator->GetBool(::Animator::StringToHash("Go"), go);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(ExceptionOf([&] { params.Play("Move"); }), "no exception");
+
+    actor.animator->SetEnabled(false);
+    EXPECT_FALSE(params.IsActiveAndEnabled());
+    actor.animator->SetEnabled(true);
+    // Once the Animator is gone the service is inactive and its calls do nothing.
+    DestroyObjectChecked(actor.go);
+    actor.go = nullptr;
+    EXPECT_FALSE(params.IsActiveAndEnabled());
+    EXPECT_EQ(ExceptionOf([&] {
+                  params.SetTrigger(1);
+                  params.SetFloat(1, 2);
+                  params.Play("Idle");
+              }),
+              "no exception");
+}
+
+TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    // Idle's clip carries one event half way.
+    AnimationData::AnimationClipRecord record;
+    record.name = "Idle";
+    record.sampleRate = 30;
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve("", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)}));
+    record.events.push_back(AnimationData::MakeEvent(0.5f, "OnStep", "", 2));
+    ScriptedAnimator actor(false);
+    DestroyObjectChecked(actor.clips[0]);
+    actor.clips[0] = MakeMuscleClip(record);
+    actor.controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actor.clips[0]);
+    actor.controller->ClipsChanged();
+    System::ClassInfo* klass = AnimatorScriptTestScripts::AnimatorListener::StaticClass();
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+    ASSERT_NE(actor.animator->GetGraph(), nullptr);
+    // Frames as the director runs them: the graph's time, then the animator's two phases.
+    auto frame = [&](double dt) {
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+    };
+    frame(0.3);
+    EXPECT_TRUE(gHeard.empty());
+    frame(0.3);
+    EXPECT_EQ(gHeard, std::vector<std::string>{"OnStep 2"});
+    frame(0.3);
+    EXPECT_EQ(gHeard.size(), 1u);
+    // Back to the start of Idle: with events off its next pass is silent, with them on it is heard.
+    for (bool fire : {false, true})
+    {
+        actor.animator->SetFireEvents(fire);
+        actor.animator->GotoState(0, ::Animator::StringToHash("Base Layer.Idle"), 0, 0);
+        frame(0.01);
+        frame(0.3);
+        frame(0.3);
+    }
+    EXPECT_EQ(gHeard.size(), 2u);
 }
