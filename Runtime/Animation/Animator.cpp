@@ -237,8 +237,10 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         RuntimeAnimatorController* current = m_Controller;
         if (current != nullptr && GetUnderlyingController(current) == GetUnderlyingController(controller))
         {
-            // The same state machines: the graph and its states stay, only the clips change.
+            // The same state machines: the graph and its states stay, only the clips change; the
+            // animator now hears the new controller instead of the old one.
             m_Controller = PPtr<RuntimeAnimatorController>(id);
+            m_ControllerUsers.Clear();
             m_ControllerPlayable->SetController(controller);
             BindController();
             m_ControllerPlayable->SetBindContext(m_BindContext);

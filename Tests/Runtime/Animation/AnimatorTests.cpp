@@ -298,6 +298,11 @@ TEST(Animator, OverrideControllersOfTheSameControllerKeepTheStates)
     AnimationTestPlayerFrame(0.1);
     EXPECT_GT(rig.knee->GetLocalPosition().y, 5.4f);
     EXPECT_LT(rig.knee->GetLocalPosition().y, 5.5f);
+    // It hears the override it plays, not the one it played before.
+    first->SendToUsers(kOnDidModifyAnimatorController);
+    EXPECT_TRUE(a.IsInitialized());
+    second->SendToUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(a.IsInitialized());
     a.SetRuntimeAnimatorController(rig.controller);
     DestroyObjectChecked(first);
     DestroyObjectChecked(second);
