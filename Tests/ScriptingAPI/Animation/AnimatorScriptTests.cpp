@@ -39,6 +39,17 @@ ZORVO_DEFINE_CLASS_IN(AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorList
 {
     ZORVO_METHOD(OnStep)
 }
+
+// A script that takes the root motion over: the animator leaves its own transform alone.
+class RootMover : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(RootMover, ZorvoEngine::MonoBehaviour)
+    void OnAnimatorMove() { gHeard.push_back("OnAnimatorMove"); }
+};
+ZORVO_DEFINE_CLASS_IN(RootMover, "Assembly-CSharp.dll", "", "RootMover")
+{
+    ZORVO_METHOD(OnAnimatorMove)
+}
 } // namespace AnimatorScriptTestScripts
 
 namespace
@@ -272,4 +283,38 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
         frame(0.3);
     }
     EXPECT_EQ(gHeard.size(), 2u);
+}
+
+TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    // Idle moves the character itself from 0 to 1: written by the animator unless a script handles
+    // "OnAnimatorMove".
+    for (bool mover : {false, true})
+    {
+        gHeard.clear();
+        ScriptedAnimator actor(false);
+        if (mover)
+        {
+            System::ClassInfo* klass = AnimatorScriptTestScripts::RootMover::StaticClass();
+            if (FindMonoScriptForClass(klass) == nullptr)
+                CreateMonoScriptForClass(klass);
+            AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+        }
+        actor.animator->SetRuntimeAnimatorController(actor.controller);
+        actor.animator->GetGraph()->AdvanceTime(0.5);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        const float y = static_cast<Transform*>(actor.go->GetTransform())->GetLocalPosition().y;
+        if (mover)
+        {
+            EXPECT_EQ(y, 0);
+            EXPECT_EQ(gHeard, std::vector<std::string>{"OnAnimatorMove"});
+        }
+        else
+        {
+            EXPECT_NEAR(y, 0.5f, 1e-3f);
+            EXPECT_TRUE(gHeard.empty());
+        }
+    }
 }
