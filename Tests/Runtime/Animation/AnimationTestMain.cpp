@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
@@ -31,8 +32,9 @@ public:
         LogCapture capture;
         SetPlatformTimeQuery(&ReadVirtualTime);
         EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses,
-                                    &RegisterDirectorTestClasses, &RegisterGenericBindingTestClasses};
+        startup.registerClasses = {&RegisterTransformClass,      &RegisterTagManagerClass,          &RegisterPlayerClassImplementations,
+                                    &RegisterAnimationClasses,    &RegisterDirectorTestClasses,      &RegisterGenericBindingTestClasses,
+                                    &RegisterRendererClasses};
         startup.managerContext = false;
         StartEngine(startup);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);

@@ -25,6 +25,7 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
@@ -597,4 +598,34 @@ TEST(AnimationModule, MapsBonesToTheAvatarSkeletonAndSkinsFromItsPose)
     EXPECT_EQ(capture.Size(), 0u);
     rig.animator->SetAvatar(nullptr);
     DestroyObjectChecked(avatar);
+}
+
+TEST(Animator, ARendererSeenAgainMakesTheAnimatorCatchUpAtOnce)
+{
+    AnimatorRig rig;
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("Body", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(rig.hip);
+    Renderer* renderer = static_cast<Renderer*>(body->GetComponentDerivedFrom(ClassID_Renderer));
+    ASSERT_NE(renderer, nullptr);
+    rig.animator->SetCullingMode(kAnimatorCullUpdateTransforms);
+    EXPECT_EQ(rig.animator->GetCullingRendererCount(), 1u);
+    EXPECT_TRUE(rig.animator->IsVisible()); // kept from always animating until a renderer says otherwise
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(rig.animator->IsVisible());
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    // Culled: the state machine runs, nothing is written.
+    EXPECT_EQ(rig.hip->GetLocalPosition().y, 0);
+    AnimatorStateInfo info;
+    rig.animator->GetCurrentStateInfo(0, info);
+    EXPECT_NEAR(info.normalizedTime, 0.2f, 1e-3f);
+    // Seen in the middle of a frame: evaluated and written at once, a frame's time further on.
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(rig.animator->IsVisible());
+    EXPECT_GT(rig.hip->GetLocalPosition().y, 0.2f);
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(rig.animator->IsVisible());
+    // Its renderer going away leaves the list.
+    DestroyObjectChecked(body);
+    EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
 }
