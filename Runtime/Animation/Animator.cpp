@@ -256,6 +256,11 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 
 // ---- Binding ------------------------------------------------------------------------------------
 
+const dynamic_array<int32_t>* Animator::GetBehaviourInstances() const
+{
+    return m_Controller.GetInstanceID() != 0 && m_ControllerPlayable != nullptr ? &m_ControllerPlayable->GetBehaviourInstances() : nullptr;
+}
+
 bool Animator::IsInitialized() const { return m_AvatarBound && m_GenericBindings != nullptr; }
 
 bool Animator::EnsureBound()
@@ -402,6 +407,7 @@ void Animator::CreateControllerPlayable()
         if (IsAddedToManager())
             Play(m_ControllerPlayable, nullptr);
         m_GraphRoot = m_ControllerPlayable;
+        m_ControllerPlayable->BindBehaviours();
     }
     BindGraphContext();
 }
@@ -433,6 +439,7 @@ void Animator::ReleaseRootPlayable()
 {
     if (m_ControllerPlayable != nullptr)
     {
+        m_ControllerPlayable->UnbindBehaviours();
         m_ControllerPlayable->ReleaseScriptObject();
         m_ControllerPlayable->BindController(nullptr);
     }

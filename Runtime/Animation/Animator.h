@@ -110,6 +110,8 @@ public:
     const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
     const AnimationBindContext& GetBindContext() const { return m_BindContext; }
     const AnimationOutput* GetOutput() const { return m_Output; }
+    // The state machine behaviour copies its controller playable plays (instance IDs).
+    const dynamic_array<int32_t>* GetBehaviourInstances() const;
 
     // Speed and playback.
     float GetSpeed() const { return m_Speed; }
@@ -196,6 +198,9 @@ private:
     void EvaluateGraph();
     void FireEvents();
     void ApplyRootMotionStep();
+    // The state machine behaviour messages of the given kinds (bits: 1 enter, 2 update, 4 exit,
+    // 8 move, 16 IK); true when a behaviour method was called.
+    bool SendBehaviourMessages(uint32_t mask, int ikLayer = -1);
     void ApplyBuiltinRootMotion();
     void WriteTransformValues();
     void WriteMainThread();

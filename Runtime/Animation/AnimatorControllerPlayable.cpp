@@ -8,6 +8,10 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/CloneObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -283,6 +287,39 @@ void AnimatorControllerPlayable::BindController(RuntimeAnimatorController* contr
 {
     if (controller != m_Controller)
         SetController(controller);
+}
+
+void AnimatorControllerPlayable::BindBehaviours()
+{
+    if (m_Controller == nullptr || m_Controller->GetControllerConstant() == nullptr || !m_BehaviourInstances.empty())
+        return;
+    const dynamic_array<int32_t>& behaviours = m_Controller->GetStateMachineBehaviours();
+    m_BehaviourInstances.reserve(behaviours.size());
+    for (int32_t id : behaviours)
+    {
+        Object* behaviour = PPtr<Object>(id);
+        MonoBehaviour* script = behaviour != nullptr && behaviour->GetClassID() == ClassID_MonoBehaviour ? static_cast<MonoBehaviour*>(behaviour) : nullptr;
+        if (script == nullptr || script->GetInstance() == nullptr)
+        {
+            // Keeps the positions the controller's description counts in.
+            m_BehaviourInstances.push_back(0);
+            continue;
+        }
+        // Each animator plays its own copy, so a behaviour's fields are per animator.
+        Object* copy = CloneObject(*script);
+        if (copy != nullptr)
+            copy->SetHideFlags(61);
+        m_BehaviourInstances.push_back(copy != nullptr && copy->GetClassID() == ClassID_MonoBehaviour ? copy->GetInstanceID() : 0);
+    }
+}
+
+void AnimatorControllerPlayable::UnbindBehaviours()
+{
+    dynamic_array<int32_t> instances(kMemTempAlloc);
+    instances.swap(m_BehaviourInstances);
+    for (int32_t id : instances)
+        if (Object* copy = id != 0 ? FindObjectInRegistry(id) : nullptr)
+            DestroyObjectChecked(copy);
 }
 
 void AnimatorControllerPlayable::SetBindContext(const AnimationBindContext& context)

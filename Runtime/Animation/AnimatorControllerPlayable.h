@@ -63,10 +63,18 @@ public:
     float GetLayerWeight(int layerIndex) const;
     void SetLayerWeight(int layerIndex, float weight);
 
+    // State machine behaviours: one instance per behaviour of the controller (a copy each, owned by
+    // this playable), made when the animator binds and destroyed when it unbinds.
+    void BindBehaviours();
+    void UnbindBehaviours();
+    bool HasBehaviours() const { return !m_BehaviourInstances.empty(); }
+    const dynamic_array<int32_t>& GetBehaviourInstances() const { return m_BehaviourInstances; }
+
     bool HasMemory() const { return m_Memory != nullptr; }
     const animcore::animation::ControllerConstant* GetConstant() const { return m_Constant; }
     animcore::animation::ControllerMemory* GetMemory() const { return m_Memory; }
     animcore::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+    animcore::animation::ControllerWorkspace* GetWorkspace() const { return m_Workspace; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     // The mixer of a state machine's motion set: input 0 the current state, input 1 the next.
     AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
@@ -90,4 +98,5 @@ private:
     dynamic_array<AnimatorControllerStateGraph*> m_StateGraphs{kMemDynamicArray};
     AnimationBindContext m_BindContext;
     bool m_HasBindContext = false;
+    dynamic_array<int32_t> m_BehaviourInstances{kMemDynamicArray};
 };

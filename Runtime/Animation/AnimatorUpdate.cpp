@@ -11,6 +11,10 @@
 #include "Runtime/Animation/Core/ControllerRuntime.h"
 #include "Runtime/Animation/Core/MotionOutput.h"
 #include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -118,8 +122,12 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         {
             DisallowImmediateDestroy guard;
             for (Animator* a : candidates)
+            {
                 if (a->IsInitialized())
                     a->FireEvents();
+                if (a->IsInitialized())
+                    a->SendBehaviourMessages(1 | 2 | 4);
+            }
         }
         for (Animator* a : candidates)
         {
@@ -231,6 +239,11 @@ void Animator::ApplyRootMotionStep()
         go->SendMessage(kOnAnimatorMove, MessageData::None());
         handled = true;
     }
+    {
+        DisallowImmediateDestroy guard;
+        if (SendBehaviourMessages(8))
+            handled = true;
+    }
     Transform* t = TransformOf(*this);
     if (!handled && t != nullptr && IsInitialized())
     {
@@ -295,4 +308,118 @@ void Animator::WriteMainThread()
     WriteGenericPPtrCurves(m_GenericBindings->pptrs, m_GenericBindings->pptrCount, *m_Output->values);
     if (Transform* t = TransformOf(*this))
         FlushTransformChanges(*t);
+}
+
+namespace
+{
+struct BehaviourMessage
+{
+    uint32_t bit;
+    const char* method;
+};
+constexpr BehaviourMessage kBehaviourMessages[] = {
+    {4, "OnStateExit"}, {1, "OnStateEnter"}, {2, "OnStateUpdate"}, {8, "OnStateMove"}, {16, "OnStateIK"},
+};
+
+// Calls the method on each behaviour of the state (its full path ID in the layer); true when one ran.
+bool CallStateBehaviours(Animator& animator, AnimatorControllerPlayable& playable, const char* method, const AnimatorStateInfo& info, int layer)
+{
+    RuntimeAnimatorController* controller = playable.GetController();
+    if (controller == nullptr)
+        return false;
+    StateRange range;
+    if (!controller->GetStateMachineBehaviourVectorDescription().FindRange(StateKey{uint32_t(info.fullPathHash), layer}, range))
+        return false;
+    const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
+    // Copied: a behaviour may change the controller.
+    dynamic_array<int32_t> instances(playable.GetBehaviourInstances());
+    bool called = false;
+    for (uint32_t k = 0; k < range.m_Count; ++k)
+    {
+        const uint32_t position = range.m_StartIndex + k;
+        if (position >= description.m_StateMachineBehaviourIndices.size())
+            break;
+        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
+        if (index >= instances.size() || instances[index] == 0)
+            continue;
+        MonoBehaviour* behaviour = dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index]));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethod m = behaviour->FindMethod(method);
+        if (m == nullptr)
+            continue;
+        ScriptingInvocation invocation(m, behaviour->GetInstance());
+        invocation.logContextInstanceID = behaviour->GetInstanceID();
+        invocation.AddObject(GetScriptingObjectOf(&animator));
+        AnimatorStateInfo copy = info;
+        invocation.AddArgument(&copy);
+        invocation.AddInt(layer);
+        invocation.Invoke();
+        called = true;
+        if (!playable.HasMemory())
+            break; // the controller was changed or taken away
+    }
+    return called;
+}
+} // namespace
+
+bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
+{
+    bool called = false;
+    CollectControllerPlayables();
+    dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
+    for (AnimatorControllerPlayable* p : playables)
+    {
+        if (p == nullptr || !p->HasBehaviours() || !p->HasMemory())
+            continue;
+        const ControllerConstant* constant = p->GetConstant();
+        ControllerMemory* memory = p->GetMemory();
+        ControllerWorkspace* workspace = p->GetWorkspace();
+        if (constant == nullptr || memory == nullptr || workspace == nullptr)
+            continue;
+        const bool firstEval = memory->m_FirstEval == 1;
+        for (uint32_t l = 0; l < constant->m_LayerArray.size() && p->HasMemory(); ++l)
+        {
+            if (ikLayer >= 0 && int(l) != ikLayer)
+                continue;
+            if (constant->m_LayerArray.Pointer(l).IsNull())
+                continue;
+            const LayerConstant& layer = constant->m_LayerArray[l];
+            if (layer.m_StateMachineMotionSetIndex != 0 || layer.m_StateMachineIndex >= memory->StateMachineCount() ||
+                layer.m_StateMachineIndex >= workspace->stateMachineCount)
+                continue;
+            const StateMachineMemory& machine = memory->StateMachine(layer.m_StateMachineIndex);
+            const StateMachineOutput& output = *workspace->stateMachineOutputs[layer.m_StateMachineIndex];
+            const bool inTransition = machine.m_InTransition;
+            for (const BehaviourMessage& message : kBehaviourMessages)
+            {
+                if ((mask & message.bit) == 0 || !p->HasMemory())
+                    continue;
+                // Which states hear it: 0 current, 1 next, 2 the state just left.
+                int slots[2] = {-1, -1};
+                if (message.bit == 4)
+                    slots[0] = output.eventCode == kStateEventExit ? 2 : -1;
+                else if (message.bit == 1)
+                {
+                    if (output.nextEventCode == kStateEventEnter)
+                        slots[0] = inTransition ? 1 : 0;
+                    else if (firstEval)
+                        slots[0] = 0;
+                }
+                else
+                {
+                    slots[0] = 0;
+                    slots[1] = inTransition ? 1 : -1;
+                }
+                for (int slot : slots)
+                {
+                    AnimatorStateInfo info;
+                    if (slot < 0 || !p->GetAnimatorStateInfo(int(l), slot, info))
+                        continue;
+                    called = CallStateBehaviours(*this, *p, message.method, info, int(l)) || called;
+                }
+            }
+        }
+    }
+    return called;
 }

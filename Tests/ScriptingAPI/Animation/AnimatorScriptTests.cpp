@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,29 @@ class RootMover : public ZorvoEngine::MonoBehaviour
 ZORVO_DEFINE_CLASS_IN(RootMover, "Assembly-CSharp.dll", "", "RootMover")
 {
     ZORVO_METHOD(OnAnimatorMove)
+}
+
+// Logs every state message with the state's short name and the layer.
+class StateLogger : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(StateLogger, ZorvoEngine::StateMachineBehaviour)
+    void Log(const char* what, const ZorvoEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        const char* name = info.MatchesName(System::String::New("Idle")) ? "Idle" : (info.MatchesName(System::String::New("Move")) ? "Move" : "?");
+        gHeard.push_back(std::string(what) + " " + name + " " + std::to_string(layer));
+    }
+    void OnStateEnter(const Ref<ZorvoEngine::Animator>& animator, ZorvoEngine::AnimatorStateInfo info, int32_t layer)
+    {
+        Log(animator.Get() != nullptr ? "Enter" : "Enter without animator", info, layer);
+    }
+    void OnStateUpdate(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Update", info, layer); }
+    void OnStateExit(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Exit", info, layer); }
+};
+ZORVO_DEFINE_CLASS_IN(StateLogger, "Assembly-CSharp.dll", "", "StateLogger")
+{
+    ZORVO_METHOD(OnStateEnter)
+    ZORVO_METHOD(OnStateUpdate)
+    ZORVO_METHOD(OnStateExit)
 }
 } // namespace AnimatorScriptTestScripts
 
@@ -317,4 +341,50 @@ TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
             EXPECT_TRUE(gHeard.empty());
         }
     }
+}
+
+TEST(AnimatorScripting, StateMachineBehavioursHearTheirStatesEnterUpdateAndExit)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    ScriptedAnimator actor(false);
+    // One behaviour on both states of the base layer.
+    Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+    ::Object* behaviour = GetCachedNativePointer(logger.Get());
+    ASSERT_NE(behaviour, nullptr);
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    StateMachineBehaviourVectorDescription& description = actor.controller->GetDescription();
+    description.m_StateMachineBehaviourIndices.push_back(0);
+    std::vector<std::pair<StateKey, StateRange>> ranges = {{StateKey{uint32_t(::Animator::StringToHash("Base Layer.Idle")), 0}, StateRange{0, 1}},
+                                                           {StateKey{uint32_t(::Animator::StringToHash("Base Layer.Move")), 0}, StateRange{0, 1}}};
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    description.m_StateMachineBehaviourRanges = ranges;
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+    const dynamic_array<int32_t>* copies = actor.animator->GetBehaviourInstances();
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(copies->size(), 1u);
+    EXPECT_NE((*copies)[0], behaviour->GetInstanceID()); // the animator plays its own copy
+    const int32_t copy = (*copies)[0];
+
+    auto frame = [&](double dt) {
+        gHeard.clear();
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        return gHeard;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(frame(0.1), (Lines{"Enter Idle 0", "Update Idle 0"}));
+    EXPECT_EQ(frame(0.1), (Lines{"Update Idle 0"}));
+    actor.animator->SetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(frame(0.1), (Lines{"Enter Move 0", "Update Idle 0", "Update Move 0"}));
+    EXPECT_EQ(frame(0.1), (Lines{"Update Idle 0", "Update Move 0"}));
+    frame(0.1);
+    EXPECT_EQ(frame(0.2), (Lines{"Exit Idle 0", "Update Move 0"}));
+
+    // Unbinding destroys the copy; the behaviour asset stays.
+    actor.animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(FindObjectInRegistry(copy), nullptr);
+    EXPECT_NE(FindObjectInRegistry(behaviour->GetInstanceID()), nullptr);
+    DestroyObjectChecked(behaviour);
 }
