@@ -407,7 +407,7 @@ void Animator::CreateControllerPlayable()
         if (IsAddedToManager())
             Play(m_ControllerPlayable, nullptr);
         m_GraphRoot = m_ControllerPlayable;
-        m_ControllerPlayable->BindBehaviours();
+        m_ControllerPlayable->BindBehaviours(this);
     }
     BindGraphContext();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/StateMachine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/PPtr.h"
@@ -289,10 +290,11 @@ void AnimatorControllerPlayable::BindController(RuntimeAnimatorController* contr
         SetController(controller);
 }
 
-void AnimatorControllerPlayable::BindBehaviours()
+void AnimatorControllerPlayable::BindBehaviours(Object* animator)
 {
     if (m_Controller == nullptr || m_Controller->GetControllerConstant() == nullptr || !m_BehaviourInstances.empty())
         return;
+    m_BehaviourAnimator = animator;
     const dynamic_array<int32_t>& behaviours = m_Controller->GetStateMachineBehaviours();
     m_BehaviourInstances.reserve(behaviours.size());
     for (int32_t id : behaviours)
@@ -313,8 +315,41 @@ void AnimatorControllerPlayable::BindBehaviours()
     }
 }
 
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t messageFlags)
+{
+    if (m_Controller == nullptr || m_BehaviourInstances.empty())
+        return;
+    const char* method = messageFlags == kStateMachineEnterMessage ? "OnStateMachineEnter" : (messageFlags == kStateMachineExitMessage ? "OnStateMachineExit" : nullptr);
+    const StateMachineBehaviourVectorDescription& description = m_Controller->GetStateMachineBehaviourVectorDescription();
+    StateRange range;
+    if (method == nullptr || !description.FindRange(StateKey{fullPathID, layerIndex}, range))
+        return;
+    // Copied: a behaviour may change the controller (then the rest is not told).
+    dynamic_array<int32_t> instances(m_BehaviourInstances);
+    Object* animator = m_BehaviourAnimator;
+    for (uint32_t k = 0; k < range.m_Count && !IsAborted(); ++k)
+    {
+        const uint32_t position = range.m_StartIndex + k;
+        if (position >= description.m_StateMachineBehaviourIndices.size())
+            break;
+        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
+        MonoBehaviour* behaviour = index < instances.size() && instances[index] != 0 ? dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index])) : nullptr;
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethod m = behaviour->FindMethod(method);
+        if (m == nullptr)
+            continue;
+        ScriptingInvocation invocation(m, behaviour->GetInstance());
+        invocation.logContextInstanceID = behaviour->GetInstanceID();
+        invocation.AddObject(animator != nullptr ? GetScriptingObjectOf(animator) : nullptr);
+        invocation.AddInt(int32_t(fullPathID));
+        invocation.Invoke();
+    }
+}
+
 void AnimatorControllerPlayable::UnbindBehaviours()
 {
+    m_BehaviourAnimator = nullptr;
     dynamic_array<int32_t> instances(kMemTempAlloc);
     instances.swap(m_BehaviourInstances);
     for (int32_t id : instances)
@@ -465,6 +500,7 @@ void AnimatorControllerPlayable::EvaluateController(float deltaTime)
         input.valuesConstant = m_Constant->m_Values.Get();
         input.values = m_Memory->m_Values.Get();
         input.firstEval = m_Memory->m_FirstEval;
+        input.sender = m_BehaviourInstances.empty() ? nullptr : this;
         input.clips.lookup = &LookupClip;
         input.clips.userData = const_cast<AnimationSet*>(set);
         for (uint32_t k = 0; k < workspace.motionSetWeightCount; ++k)
@@ -493,6 +529,9 @@ void AnimatorControllerPlayable::EvaluateController(float deltaTime)
         machineWorkspace.triggerMask = workspace.triggerFlags;
         StateMachineOutput& output = *workspace.stateMachineOutputs[i];
         EvaluateStateMachine(m_Constant->m_StateMachineArray[i], input, m_Memory->StateMachine(i), machineWorkspace, output, *m_StateGraphs[i]);
+        // A behaviour changed or took away the controller: nothing more this frame.
+        if (IsAborted())
+            return;
         workspace.anyIKOnFeet = workspace.anyIKOnFeet || output.ikOnFeet;
     }
 

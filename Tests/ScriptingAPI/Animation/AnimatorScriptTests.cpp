@@ -21,6 +21,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
+#include "Runtime/Animation/Core/StateMachine.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -67,12 +69,18 @@ class StateLogger : public ZorvoEngine::StateMachineBehaviour
     }
     void OnStateUpdate(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Update", info, layer); }
     void OnStateExit(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Exit", info, layer); }
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>& animator, int32_t pathHash)
+    {
+        gHeard.push_back(std::string("MachineEnter ") + (pathHash == ZorvoEngine::Animator::StringToHash(System::String::New("Base Layer.Sub")) ? "Sub" : "?") +
+                         (animator.Get() != nullptr ? "" : " without animator"));
+    }
 };
 ZORVO_DEFINE_CLASS_IN(StateLogger, "Assembly-CSharp.dll", "", "StateLogger")
 {
     ZORVO_METHOD(OnStateEnter)
     ZORVO_METHOD(OnStateUpdate)
     ZORVO_METHOD(OnStateExit)
+    ZORVO_METHOD(OnStateMachineEnter)
 }
 } // namespace AnimatorScriptTestScripts
 
@@ -386,5 +394,47 @@ TEST(AnimatorScripting, StateMachineBehavioursHearTheirStatesEnterUpdateAndExit)
     actor.animator->SetRuntimeAnimatorController(nullptr);
     EXPECT_EQ(FindObjectInRegistry(copy), nullptr);
     EXPECT_NE(FindObjectInRegistry(behaviour->GetInstanceID()), nullptr);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    ScriptedAnimator actor(false);
+    // Idle's transition on "Go" leads through the entry of the sub-state machine "Base Layer.Sub" to Move.
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    memory::ChainedAllocator chain;
+    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+    entry.m_IsEntry = true;
+    entry.m_FullPathID = sub;
+    MakeArray(entry.m_TransitionConstantArray, 1, chain);
+    entry.m_TransitionConstantArray[0].m_Destination = 1;
+    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+    actor.controller->SetControllerConstant(*constant);
+    actor.controller->PostLoad(0);
+    Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+    ::Object* behaviour = GetCachedNativePointer(logger.Get());
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+
+    auto frame = [&](double dt) {
+        gHeard.clear();
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        return gHeard;
+    };
+    EXPECT_TRUE(frame(0.1).empty()); // no behaviour on the states themselves
+    actor.animator->SetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(frame(0.1), std::vector<std::string>{"MachineEnter Sub"});
+    AnimatorStateInfo next;
+    EXPECT_TRUE(actor.animator->GetNextStateInfo(0, next));
+    EXPECT_EQ(next.nameHash, ::Animator::StringToHash("Move"));
+    actor.animator->SetRuntimeAnimatorController(nullptr);
     DestroyObjectChecked(behaviour);
 }
