@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -1121,4 +1122,5 @@ void RegisterAnimationClasses()
     RegisterAvatarClass();
     RegisterAnimatorControllerClasses();
     RegisterDirectorClasses();
+    RegisterAnimatorClass();
 }

@@ -132,6 +132,8 @@ public:
     dynamic_array<PPtr<AnimationClip>> CollectAnimationClips() override;
 
     std::map<uint32_t, EngineString>& GetTOS() { return m_TOS; }
+    // The behaviours of each state, to fill (kept sorted by key, as stored).
+    StateMachineBehaviourVectorDescription& GetDescription() { return m_Description; }
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     // Replaces the constant with a copy of one (one block; the stored size its byte size).
     void SetControllerConstant(animcore::animation::ControllerConstant& constant);

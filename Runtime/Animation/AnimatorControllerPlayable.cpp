@@ -8,6 +8,11 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/CloneObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -123,7 +128,11 @@ public:
                         mixer->SetInputConnection(nullptr, -1);
                         continue;
                     }
-                    AnimationPlayable::Connect(new AnimationClipPlayable(clip), mixer, 0, -1);
+                    // The state machine sets the clip's times (and its previous time, for events):
+                    // paused, the graph's frame walk leaves them alone.
+                    AnimationClipPlayable* playable = new AnimationClipPlayable(clip);
+                    playable->OnSetPlayState(0);
+                    AnimationPlayable::Connect(playable, mixer, 0, -1);
                 }
             }
             Put(k, slot, mixer);
@@ -262,7 +271,16 @@ void AnimatorControllerPlayable::RemoveInputs()
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
+    const bool sameConstant = m_Memory != nullptr && controller != nullptr && controller->GetControllerConstant() == m_Constant;
     m_Controller = controller;
+    if (sameConstant)
+    {
+        // Another controller over the same constant (an override of the same controller): the
+        // sub-graph takes the new clips, the parameters and state machines keep where they are.
+        RemoveInputs();
+        BuildSubGraph();
+        return;
+    }
     Rebind();
 }
 
@@ -270,6 +288,73 @@ void AnimatorControllerPlayable::BindController(RuntimeAnimatorController* contr
 {
     if (controller != m_Controller)
         SetController(controller);
+}
+
+void AnimatorControllerPlayable::BindBehaviours(Object* animator)
+{
+    if (m_Controller == nullptr || m_Controller->GetControllerConstant() == nullptr || !m_BehaviourInstances.empty())
+        return;
+    m_BehaviourAnimator = animator;
+    const dynamic_array<int32_t>& behaviours = m_Controller->GetStateMachineBehaviours();
+    m_BehaviourInstances.reserve(behaviours.size());
+    for (int32_t id : behaviours)
+    {
+        Object* behaviour = PPtr<Object>(id);
+        MonoBehaviour* script = behaviour != nullptr && behaviour->GetClassID() == ClassID_MonoBehaviour ? static_cast<MonoBehaviour*>(behaviour) : nullptr;
+        if (script == nullptr || script->GetInstance() == nullptr)
+        {
+            // Keeps the positions the controller's description counts in.
+            m_BehaviourInstances.push_back(0);
+            continue;
+        }
+        // Each animator plays its own copy, so a behaviour's fields are per animator.
+        Object* copy = CloneObject(*script);
+        if (copy != nullptr)
+            copy->SetHideFlags(61);
+        m_BehaviourInstances.push_back(copy != nullptr && copy->GetClassID() == ClassID_MonoBehaviour ? copy->GetInstanceID() : 0);
+    }
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t messageFlags)
+{
+    if (m_Controller == nullptr || m_BehaviourInstances.empty())
+        return;
+    const char* method = messageFlags == kStateMachineEnterMessage ? "OnStateMachineEnter" : (messageFlags == kStateMachineExitMessage ? "OnStateMachineExit" : nullptr);
+    const StateMachineBehaviourVectorDescription& description = m_Controller->GetStateMachineBehaviourVectorDescription();
+    StateRange range;
+    if (method == nullptr || !description.FindRange(StateKey{fullPathID, layerIndex}, range))
+        return;
+    // Copied: a behaviour may change the controller (then the rest is not told).
+    dynamic_array<int32_t> instances(m_BehaviourInstances);
+    Object* animator = m_BehaviourAnimator;
+    for (uint32_t k = 0; k < range.m_Count && !IsAborted(); ++k)
+    {
+        const uint32_t position = range.m_StartIndex + k;
+        if (position >= description.m_StateMachineBehaviourIndices.size())
+            break;
+        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
+        MonoBehaviour* behaviour = index < instances.size() && instances[index] != 0 ? dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index])) : nullptr;
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethod m = behaviour->FindMethod(method);
+        if (m == nullptr)
+            continue;
+        ScriptingInvocation invocation(m, behaviour->GetInstance());
+        invocation.logContextInstanceID = behaviour->GetInstanceID();
+        invocation.AddObject(animator != nullptr ? GetScriptingObjectOf(animator) : nullptr);
+        invocation.AddInt(int32_t(fullPathID));
+        invocation.Invoke();
+    }
+}
+
+void AnimatorControllerPlayable::UnbindBehaviours()
+{
+    m_BehaviourAnimator = nullptr;
+    dynamic_array<int32_t> instances(kMemTempAlloc);
+    instances.swap(m_BehaviourInstances);
+    for (int32_t id : instances)
+        if (Object* copy = id != 0 ? FindObjectInRegistry(id) : nullptr)
+            DestroyObjectChecked(copy);
 }
 
 void AnimatorControllerPlayable::SetBindContext(const AnimationBindContext& context)
@@ -415,6 +500,7 @@ void AnimatorControllerPlayable::EvaluateController(float deltaTime)
         input.valuesConstant = m_Constant->m_Values.Get();
         input.values = m_Memory->m_Values.Get();
         input.firstEval = m_Memory->m_FirstEval;
+        input.sender = m_BehaviourInstances.empty() ? nullptr : this;
         input.clips.lookup = &LookupClip;
         input.clips.userData = const_cast<AnimationSet*>(set);
         for (uint32_t k = 0; k < workspace.motionSetWeightCount; ++k)
@@ -443,6 +529,9 @@ void AnimatorControllerPlayable::EvaluateController(float deltaTime)
         machineWorkspace.triggerMask = workspace.triggerFlags;
         StateMachineOutput& output = *workspace.stateMachineOutputs[i];
         EvaluateStateMachine(m_Constant->m_StateMachineArray[i], input, m_Memory->StateMachine(i), machineWorkspace, output, *m_StateGraphs[i]);
+        // A behaviour changed or took away the controller: nothing more this frame.
+        if (IsAborted())
+            return;
         workspace.anyIKOnFeet = workspace.anyIKOnFeet || output.ikOnFeet;
     }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/StateMachine.h"
 
 class RuntimeAnimatorController;
 class AnimatorControllerStateGraph;
@@ -20,7 +21,7 @@ enum AnimatorParameterResult
     kParameterDrivenByCurve = 16,
 };
 
-class AnimatorControllerPlayable : public AnimationPlayable
+class AnimatorControllerPlayable : public AnimationPlayable, public animcore::animation::StateMachineBehaviourSender
 {
 public:
     AnimatorControllerPlayable();
@@ -63,10 +64,22 @@ public:
     float GetLayerWeight(int layerIndex) const;
     void SetLayerWeight(int layerIndex, float weight);
 
+    // State machine behaviours: one instance per behaviour of the controller (a copy each, owned by
+    // this playable), made when the animator binds and destroyed when it unbinds.
+    void BindBehaviours(Object* animator);
+    void UnbindBehaviours();
+    bool HasBehaviours() const { return !m_BehaviourInstances.empty(); }
+    const dynamic_array<int32_t>& GetBehaviourInstances() const { return m_BehaviourInstances; }
+    // The behaviours of a sub-state machine hear it entered (32) or left (64) through a selector.
+    void SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t messageFlags) override;
+    // A behaviour changed or took away the controller: the evaluation in progress stops.
+    bool IsAborted() const override { return m_Memory == nullptr; }
+
     bool HasMemory() const { return m_Memory != nullptr; }
     const animcore::animation::ControllerConstant* GetConstant() const { return m_Constant; }
     animcore::animation::ControllerMemory* GetMemory() const { return m_Memory; }
     animcore::animation::ControllerInput* GetControllerInput() const { return m_Input; }
+    animcore::animation::ControllerWorkspace* GetWorkspace() const { return m_Workspace; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     // The mixer of a state machine's motion set: input 0 the current state, input 1 the next.
     AnimationMixerPlayable* GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const;
@@ -90,4 +103,6 @@ private:
     dynamic_array<AnimatorControllerStateGraph*> m_StateGraphs{kMemDynamicArray};
     AnimationBindContext m_BindContext;
     bool m_HasBindContext = false;
+    dynamic_array<int32_t> m_BehaviourInstances{kMemDynamicArray};
+    Object* m_BehaviourAnimator = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectModel/Component.h"
+#include "Runtime/ObjectModel/RootMotionData.h"
 #include "Runtime/Physics/PhysicsList.h"
 
 struct RigidbodyInterpolationInfo;
@@ -47,14 +48,6 @@ enum ForceMode
     kForceModeAcceleration = 5,
 };
 
-// The record "OnAnimatorMoveBuiltin" carries.
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation;
-    float gravityWeight;
-    bool didApply;
-};
 
 class Rigidbody : public Zorvo::Component
 {

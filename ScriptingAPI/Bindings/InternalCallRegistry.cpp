@@ -51,6 +51,7 @@
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "ScriptingAPI/Bindings/AnimationBindings.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -277,6 +278,7 @@ void RegisterAllInternalCalls()
     RegisterWebInternalCalls();
     RegisterNetworkInternalCalls();
     RegisterAnimationInternalCalls();
+    RegisterAnimatorInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

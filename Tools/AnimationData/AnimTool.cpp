@@ -4,6 +4,10 @@
 //   anim-tool play <file> --clip NAME [--frames N]
 //                                              plays the clip on a real Animation component, headless,
 //                                              printing each frame's transforms and the events fired
+//   anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]
+//                                              plays the controller on a real Animator, headless,
+//                                              setting each trigger (or bool) at its frame and printing
+//                                              each frame's state, parameters and transforms
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,12 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Files/FileSystem.h"
@@ -40,6 +50,7 @@
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace AnimToolScripts
@@ -118,6 +129,20 @@ int WriteSamples(const std::string& folder)
     SerializedFileWriter writer(15, false);
     for (size_t i = 0; i < clips.size(); ++i)
         writer.AddObject(int64_t(i + 1), int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
+    // The sample character's controller and its two clips.
+    std::vector<AnimationData::AnimationClipRecord> characterClips = AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", allocator);
+    SceneRecords::AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
+    controller.name = "CharacterController";
+    controller.constant = AnimationData::MakeTriggeredIdleMoveController(allocator, controller.controllerSize);
+    for (const char* name : {"Base Layer", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Go"})
+        controller.names[animcore::AnimationNameHash(name)] = name;
+    for (size_t i = 0; i < characterClips.size(); ++i)
+    {
+        const int64_t id = int64_t(clips.size() + 2 + i);
+        controller.clips.push_back(SceneRecords::StoredReference<ClassID_AnimationClip>{0, id});
+        writer.AddObject(id, int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
+    }
+    writer.AddObject(int64_t(clips.size() + 1), int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
     const std::string path = folder + "/clips.assets";
     std::vector<uint8_t> bytes = writer.Finish();
     std::ofstream out(path, std::ios::binary);
@@ -127,7 +152,7 @@ int WriteSamples(const std::string& folder)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
-    std::printf("%s: %zu clips\n", path.c_str(), clips.size());
+    std::printf("%s: %zu clips, controller %s with %zu clips\n", path.c_str(), clips.size(), controller.name.c_str(), characterClips.size());
     return 0;
 }
 
@@ -323,6 +348,85 @@ int Play(const std::string& file, const std::string& name, int frames)
     return 0;
 }
 
+struct ParameterSet
+{
+    std::string name;
+    int frame;
+};
+
+int Run(const std::string& file, const std::string& name, const std::vector<ParameterSet>& sets, int frames)
+{
+    PersistentManager& pm = GetPersistentManager();
+    std::vector<int> ids;
+    pm.InsertPathName(file, true);
+    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
+    pm.LoadAndIntegrateAllPending();
+    PrintLogFor(file.c_str());
+    AnimatorController* controller = nullptr;
+    for (int id : ids)
+        if (AnimatorController* c = dynamic_object_cast<AnimatorController>(DerefInstanceID(id)); c != nullptr && name == c->GetName())
+            controller = c;
+    if (controller == nullptr || controller->GetControllerConstant() == nullptr)
+    {
+        std::fprintf(stderr, "no playable controller named \"%s\" in %s\n", name.c_str(), file.c_str());
+        return 1;
+    }
+    // The hierarchy every clip of the controller animates, below the animator's object.
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Root", "Transform", "Animator", nullptr);
+    Transform& root = *static_cast<Transform*>(go->GetTransform());
+    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+        if (AnimationClip* clip = reference)
+            BuildHierarchy(root, *clip);
+    Animator& animator = *static_cast<Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
+    animator.SetRuntimeAnimatorController(controller);
+    PrintLogFor("bind");
+    const animcore::ValueArrayConstant* parameters = controller->GetControllerConstant()->m_Values.Get();
+    const double frameTime = 1.0 / 30.0;
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    for (int f = 0; f <= frames; ++f)
+    {
+        for (const ParameterSet& set : sets)
+            if (set.frame == f)
+            {
+                const uint32_t id = animcore::AnimationNameHash(set.name.c_str());
+                int result = animator.SetTrigger(id);
+                if (result == kParameterWrongType)
+                    result = animator.SetBool(id, true);
+                std::printf("frame %d: set %s (result %d)\n", f, set.name.c_str(), result);
+            }
+        if (f > 0)
+        {
+            gVirtualTime += frameTime;
+            GetTimeManager().Update();
+            for (PlayerLoopHook hook : {hooks.directorBeginFrame, hooks.directorStage3, hooks.directorStage4})
+                if (hook != nullptr)
+                    hook();
+        }
+        AnimatorStateInfo state;
+        animator.GetCurrentStateInfo(0, state);
+        std::printf("frame %d: state %s (normalized time %.4f)%s\n", f, controller->StringFromID(uint32_t(state.nameHash)).c_str(),
+                    double(state.normalizedTime), animator.IsInTransition(0) ? " in transition" : "");
+        for (uint32_t i = 0; parameters != nullptr && i < parameters->m_Count; ++i)
+        {
+            const uint32_t id = parameters->m_ValueArray[i].m_ID;
+            float number = 0;
+            bool flag = false;
+            int32_t integer = 0;
+            std::string value;
+            if (animator.GetFloat(id, number) == kParameterSucceeded)
+                value = std::to_string(number);
+            else if (animator.GetInteger(id, integer) == kParameterSucceeded)
+                value = std::to_string(integer);
+            else if (animator.GetBool(id, flag) == kParameterSucceeded)
+                value = flag ? "true" : "false";
+            std::printf("  parameter %s = %s\n", controller->StringFromID(id).c_str(), value.c_str());
+        }
+        PrintTransforms(root, "");
+        PrintLogFor("log");
+    }
+    return 0;
+}
+
 std::vector<float> ParseTimes(const char* text)
 {
     std::vector<float> times;
@@ -338,7 +442,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: anim-tool write-samples <folder>\n"
                          "       anim-tool dump <file> [--at t,t,...]\n"
-                         "       anim-tool play <file> --clip NAME [--frames N]\n");
+                         "       anim-tool play <file> --clip NAME [--frames N]\n"
+                         "       anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]\n");
     return 2;
 }
 } // namespace
@@ -380,6 +485,33 @@ int main(int argc, char** argv)
             return Usage();
         StartAnimationEngine(true);
         return Play(argv[2], clip, frames);
+    }
+    if (command == "run" && argc >= 3)
+    {
+        std::string controller;
+        std::vector<ParameterSet> sets;
+        int frames = 30;
+        for (int i = 3; i < argc; ++i)
+        {
+            if (std::strcmp(argv[i], "--controller") == 0 && i + 1 < argc)
+                controller = argv[++i];
+            else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+                frames = std::max(0, std::atoi(argv[++i]));
+            else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
+            {
+                const std::string text = argv[++i];
+                const size_t at = text.rfind('@');
+                if (at == std::string::npos || at == 0)
+                    return Usage();
+                sets.push_back({text.substr(0, at), std::atoi(text.c_str() + at + 1)});
+            }
+            else
+                return Usage();
+        }
+        if (controller.empty())
+            return Usage();
+        StartAnimationEngine(false);
+        return Run(argv[2], controller, sets, frames);
     }
     return Usage();
 }

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Serialization/BlobWrite.h"
@@ -328,5 +331,94 @@ std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& path)
     sway.rotationCurves.push_back(MakeZRotationCurve(path, {0, 0.5f, 1}, {60, 120, 60}));
     sway.floatCurves.push_back(MakeFloatCurve(path, ClassID_Material, "_Color.g", {{0, 0.6f}, {0.5f, 0.2f}, {1, 0.6f}}));
     return clips;
+}
+
+std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upperPath, const std::string& lowerPath,
+                                                          memory::ChainedAllocator& allocator)
+{
+    std::vector<AnimationClipRecord> clips(2);
+    AnimationClipRecord& idle = clips[0];
+    idle.name = "Idle";
+    idle.positionCurves.push_back(MakeVector3Curve(upperPath, {0, 0.5f, 1}, {Vector3f(0, 1, 0), Vector3f(0, 1.2f, 0), Vector3f(0, 1, 0)}));
+    idle.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 1}, {0, 0}));
+    idle.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 1}, {0, 0}));
+    AnimationClipRecord& move = clips[1];
+    move.name = "Move";
+    move.positionCurves.push_back(MakeVector3Curve(upperPath, {0, 0.5f, 1}, {Vector3f(0, 1, 0), Vector3f(0, 1.4f, 0), Vector3f(0, 1, 0)}));
+    move.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 0.25f, 0.75f, 1}, {0, 35, -35, 0}));
+    move.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 0.25f, 0.75f, 1}, {0, -60, 60, 0}));
+    for (AnimationClipRecord& clip : clips)
+    {
+        clip.sampleRate = 30;
+        BuildMuscleClip(clip, kStreamedForm, allocator);
+        clip.muscleClip->m_LoopTime = true;
+    }
+    return clips;
+}
+
+namespace
+{
+template<class T>
+void FillArray(animcore::OffsetPtrArray<T>& array, size_t count, memory::Allocator& allocator)
+{
+    array.m_Count = uint32_t(count);
+    OffsetPtr<T>* pointers = memory::AllocateArray<OffsetPtr<T>>(allocator, count);
+    for (size_t i = 0; i < count; ++i)
+        pointers[i].Set(memory::AllocateDefault<T>(allocator));
+    array.m_Data.Set(pointers);
+}
+} // namespace
+
+animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& a, uint32_t& size)
+{
+    using namespace animcore;
+    using namespace animcore::animation;
+    ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
+    FillArray(c->m_LayerArray, 1, a);
+    c->m_LayerArray[0].m_DefaultWeight = 1;
+    c->m_LayerArray[0].m_Binding = AnimationNameHash("Base Layer");
+    FillArray(c->m_StateMachineArray, 1, a);
+    StateMachineConstant& machine = c->m_StateMachineArray[0];
+    machine.m_MotionSetCount = 1;
+    FillArray(machine.m_StateConstantArray, 2, a);
+    const char* names[] = {"Idle", "Move"};
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        StateConstant& state = machine.m_StateConstantArray[s];
+        state.m_NameID = AnimationNameHash(names[s]);
+        state.m_PathID = AnimationNameHash((std::string("Base Layer.") + names[s]).c_str());
+        state.m_FullPathID = state.m_PathID;
+        state.m_Speed = 1;
+        state.m_Loop = true;
+        state.m_BlendTreeConstantIndexCount = 1;
+        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
+        state.m_BlendTreeConstantIndexArray[0] = 0;
+        FillArray(state.m_BlendTreeConstantArray, 1, a);
+        BlendTreeConstant& tree = state.m_BlendTreeConstantArray[0];
+        FillArray(tree.m_NodeArray, 1, a);
+        tree.m_NodeArray[0].m_ClipID = s;
+        tree.m_NodeArray[0].m_Duration = 1;
+        if (s == 0)
+        {
+            FillArray(state.m_TransitionConstantArray, 1, a);
+            TransitionConstant& t = state.m_TransitionConstantArray[0];
+            t.m_DestinationState = 1;
+            t.m_TransitionDuration = 0.25f;
+            FillArray(t.m_ConditionConstantArray, 1, a);
+            t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
+            t.m_ConditionConstantArray[0].m_EventID = AnimationNameHash("Go");
+        }
+    }
+    ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
+    values->m_Count = 1;
+    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, 1));
+    values->m_ValueArray[0] = ValueConstant{AnimationNameHash("Go"), 0, kTriggerType, 0};
+    c->m_Values.Set(values);
+    c->m_DefaultValues.Set(CreateValueArray(*values, a));
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWrite write(blob, 0, -2);
+    write.WriteRecord(*c, 16);
+    size = uint32_t(blob.size());
+    return c;
 }
 } // namespace AnimationData

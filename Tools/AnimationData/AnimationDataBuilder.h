@@ -9,8 +9,16 @@
 
 namespace memory
 {
+class Allocator;
 class ChainedAllocator;
 }
+namespace animcore
+{
+namespace animation
+{
+struct ControllerConstant;
+}
+} // namespace animcore
 
 namespace AnimationData
 {
@@ -45,4 +53,14 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
 // The sample scene's clips: "Rise" (once: up, turning, reddening, one event), "Bob" (loop, with an
 // event) and "Sway" (loop: turning back and forth).
 std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& animatedPath = "");
+
+// The sample character's looping clips, made into muscle clips: "Idle" (the part at upperPath
+// bobs gently) and "Move" (it swings wide while the part at lowerPath kicks). Local positions are
+// about (0, 1, 0) for the upper part and (0, 1, 0) below it for the lower one.
+std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upperPath, const std::string& lowerPath,
+                                                          memory::ChainedAllocator& allocator);
+// A controller of two states playing clips 0 ("Idle") and 1 ("Move") from one layer "Base Layer":
+// Idle goes to Move when the trigger "Go" is set, blending over a quarter of Idle's length. The
+// stored size of its blob comes back in size.
+animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& allocator, uint32_t& size);
 } // namespace AnimationData

@@ -82,4 +82,38 @@ void AnimationShowcase::OnBeat(const Ref<String>& text)
     std::snprintf(line, sizeof(line), "Animation event OnBeat (%s).", text.Get() != nullptr ? text->ToUtf8().c_str() : "");
     ShowcaseLog(line);
 }
+
+ZORVO_DEFINE_CLASS_IN(AnimatorDriver, kSampleScriptImage, kSampleScriptNamespace, kAnimatorScriptClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_ANIMATOR_DRIVER_FIELDS)
+    ZORVO_METHOD(Start)
+    ZORVO_METHOD(Update)
+}
+
+void AnimatorDriver::Start()
+{
+    animator = GetComponent<ZorvoEngine::Animator>();
+    lastState = 0;
+}
+
+void AnimatorDriver::Update()
+{
+    if (animator.Get() == nullptr)
+        return;
+    const float before = elapsed;
+    elapsed += ShowcaseFrameTime();
+    if (before < goAt && elapsed >= goAt)
+    {
+        animator->SetTrigger(String::New("Go"));
+        ShowcaseLog("The character is told to go.");
+    }
+    const ZorvoEngine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    if (state.get_fullPathHash() == lastState)
+        return;
+    lastState = state.get_fullPathHash();
+    const char* name = state.MatchesName(String::New("Idle")) ? "Idle" : (state.MatchesName(String::New("Move")) ? "Move" : "another state");
+    char text[96];
+    std::snprintf(text, sizeof(text), "The character's animator is in %s (at %.2f s).", name, double(elapsed));
+    ShowcaseLog(text);
+}
 } // namespace ZorvoSample

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Bindings/AnimationBindings.h"
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 
 namespace ZorvoSample
 {
@@ -23,5 +24,22 @@ class AnimationShowcase : public ZorvoEngine::MonoBehaviour
     void Update();
     void OnRiseHalfway(const System::Ref<ZorvoEngine::AnimationEvent>& e);
     void OnBeat(const System::Ref<System::String>& text);
+};
+
+// The sample character's behaviour: sets the trigger "Go" of its Animator once goAt seconds have
+// passed and logs every change of the base layer's state.
+#define ZORVO_SAMPLE_ANIMATOR_DRIVER_FIELDS(F)                                                   \
+    F(float, goAt, ::System::Fields::Public)                                                     \
+    F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
+    F(int32_t, lastState, ::System::Fields::Private | ::System::Fields::NotSerialized)           \
+    F(System::Ref<ZorvoEngine::Animator>, animator, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+class AnimatorDriver : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(AnimatorDriver, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_ANIMATOR_DRIVER_FIELDS)
+
+    void Start();
+    void Update();
 };
 } // namespace ZorvoSample

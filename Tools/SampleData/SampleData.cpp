@@ -11,6 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/SampleData/BuiltinResources.h"
@@ -382,6 +385,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kFlareTextureID = 18;
     constexpr int64_t kFlareID = 19;
     constexpr int64_t kShadowCubeMaterialID = 20;
+    constexpr int64_t kAnimatorScriptID = 21;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -399,7 +403,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
         if (options.animatedObject)
+        {
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimatorScriptID});
+        }
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
@@ -422,6 +429,12 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             animationScript.namespaze = ZorvoSample::kSampleScriptNamespace;
             animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
             shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
+            MonoScriptRecord animatorScript;
+            animatorScript.name = ZorvoSample::kAnimatorScriptClass;
+            animatorScript.className = ZorvoSample::kAnimatorScriptClass;
+            animatorScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            animatorScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kAnimatorScriptID, int16_t(ClassID_MonoScript), animatorScript, ClassID_MonoScript);
         }
         MonoScriptRecord probeScript;
         probeScript.name = ZorvoSample::kPhysicsProbeClass;
@@ -802,6 +815,93 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
             for (size_t i = 0; i < clips.size(); ++i)
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
+
+            // At the left edge: a character of three parts (Character / Upper / Lower, the two
+            // parts quads) whose Animator plays "Idle" (the upper part bobs) until its behaviour sets
+            // "Go" after a second, then cross-fades to "Move" (both parts swing).
+            memory::ChainedAllocator characterAllocator;
+            std::vector<AnimationData::AnimationClipRecord> characterClips =
+                AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", characterAllocator);
+            AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
+            controller.name = "CharacterController";
+            controller.constant = AnimationData::MakeTriggeredIdleMoveController(characterAllocator, controller.controllerSize);
+            for (const char* name : {"Base Layer", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Go"})
+                controller.names[animcore::AnimationNameHash(name)] = name;
+            const int64_t characterID = localID++;
+            const int64_t characterTransformID = localID++;
+            const int64_t animatorID = localID++;
+            const int64_t driverID = localID++;
+            const int64_t controllerID = localID++;
+            std::vector<int64_t> characterClipIDs;
+            for (size_t i = 0; i < characterClips.size(); ++i)
+            {
+                characterClipIDs.push_back(localID++);
+                controller.clips.push_back(StoredReference<ClassID_AnimationClip>{0, characterClipIDs.back()});
+            }
+            GameObjectRecord character;
+            character.name = "Character";
+            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, characterTransformID},
+                                           {ClassID_Animator, animatorID},
+                                           {ClassID_MonoBehaviour, driverID}})
+            {
+                character.components.push_back(ComponentEntry{});
+                character.components.back().classID = classID;
+                character.components.back().component.pathID = pathID;
+            }
+            TransformRecord characterTransform;
+            characterTransform.gameObject.pathID = characterID;
+            characterTransform.position = Vector3Record{-5, -1.6f, 8};
+            characterTransform.scale = Vector3Record{0.7f, 0.7f, 0.7f};
+            AnimatorRecord animator;
+            animator.gameObject.pathID = characterID;
+            animator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, controllerID};
+            ScriptBehaviourRecord driver;
+            driver.gameObject.pathID = characterID;
+            driver.script = StoredReference<ClassID_MonoScript>{1, kAnimatorScriptID};
+            driver.floatFields.push_back({"goAt", 1.0f});
+            // The two parts: Upper one unit above the character, Lower one unit above Upper.
+            const char* partNames[] = {"Upper", "Lower"};
+            GameObjectRecord parts[2];
+            TransformRecord partTransforms[2];
+            MeshFilterRecord partFilters[2];
+            MeshRendererRecord partRenderers[2];
+            int64_t partIDs[2][4];
+            for (int p = 0; p < 2; ++p)
+            {
+                for (int64_t& id : partIDs[p])
+                    id = localID++;
+                parts[p].name = partNames[p];
+                for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, partIDs[p][1]},
+                                               {ClassID_MeshFilter, partIDs[p][2]},
+                                               {ClassID_MeshRenderer, partIDs[p][3]}})
+                {
+                    parts[p].components.push_back(ComponentEntry{});
+                    parts[p].components.back().classID = classID;
+                    parts[p].components.back().component.pathID = pathID;
+                }
+                partTransforms[p].gameObject.pathID = partIDs[p][0];
+                partTransforms[p].position = Vector3Record{0, 1, 0};
+                partTransforms[p].father.pathID = p == 0 ? characterTransformID : partIDs[0][1];
+                (p == 0 ? characterTransform.children : partTransforms[0].children).push_back(StoredReference<ClassID_Transform>{0, partIDs[p][1]});
+                partFilters[p].gameObject.pathID = partIDs[p][0];
+                partFilters[p].mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+                partRenderers[p].gameObject.pathID = partIDs[p][0];
+                partRenderers[p].materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+            }
+            for (int p = 0; p < 2; ++p)
+            {
+                writer.AddObject(partIDs[p][0], int16_t(ClassID_GameObject), parts[p], ClassID_GameObject);
+                writer.AddObject(partIDs[p][1], int16_t(ClassID_Transform), partTransforms[p], ClassID_Transform);
+                writer.AddObject(partIDs[p][2], int16_t(ClassID_MeshFilter), partFilters[p], ClassID_MeshFilter);
+                writer.AddObject(partIDs[p][3], int16_t(ClassID_MeshRenderer), partRenderers[p], ClassID_MeshRenderer);
+            }
+            writer.AddObject(characterID, int16_t(ClassID_GameObject), character, ClassID_GameObject);
+            writer.AddObject(characterTransformID, int16_t(ClassID_Transform), characterTransform, ClassID_Transform);
+            writer.AddObject(animatorID, int16_t(ClassID_Animator), animator, ClassID_Animator);
+            writer.AddObject(driverID, int16_t(ClassID_MonoBehaviour), driver, -5);
+            writer.AddObject(controllerID, int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
+            for (size_t i = 0; i < characterClips.size(); ++i)
+                writer.AddObject(characterClipIDs[i], int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
         }
 
         // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and

@@ -9,6 +9,8 @@ constexpr const char* kSampleScriptNamespace = "ZorvoSample";
 constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
 // The behaviour that drives the animated object's clips.
 constexpr const char* kAnimationScriptClass = "AnimationShowcase";
+// The behaviour that drives the sample character's Animator.
+constexpr const char* kAnimatorScriptClass = "AnimatorDriver";
 // The script of the sample scene's falling box.
 constexpr const char* kPhysicsProbeClass = "PhysicsProbe";
 // The game's entry behaviour.

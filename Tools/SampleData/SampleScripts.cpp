@@ -243,6 +243,7 @@ void RegisterSampleScripts()
 {
     ZorvoSample::QuitAfterSeconds::StaticClass();
     ZorvoSample::AnimationShowcase::StaticClass();
+    ZorvoSample::AnimatorDriver::StaticClass();
     ZorvoSample::PhysicsProbe::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)

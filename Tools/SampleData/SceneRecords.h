@@ -34,6 +34,9 @@ struct StoredReference
         case ClassID_Sprite: return "PPtr<Sprite>";
         case ClassID_Flare: return "PPtr<Flare>";
         case ClassID_AnimationClip: return "PPtr<AnimationClip>";
+        case ClassID_Avatar: return "PPtr<Avatar>";
+        case ClassID_RuntimeAnimatorController: return "PPtr<RuntimeAnimatorController>";
+        case ClassID_MonoBehaviour: return "PPtr<MonoBehaviour>";
         case ClassID_PhysicMaterial: return "PPtr<PhysicMaterial>";
         case ClassID_ParticleSystem: return "PPtr<ParticleSystem>";
         default: return "PPtr<Component>";
@@ -417,6 +420,117 @@ struct AnimationRecord
         transfer.Transfer(animatePhysics, "m_AnimatePhysics");
         transfer.Align();
         transfer.Transfer(cullingType, "m_CullingType");
+    }
+};
+
+// The Animator component: its Behaviour part, avatar and controller, and its settings.
+struct AnimatorRecord
+{
+    static const char* GetTypeString() { return "Animator"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    uint8_t enabled = 1;
+    StoredReference<ClassID_Avatar> avatar;
+    StoredReference<ClassID_RuntimeAnimatorController> controller;
+    int32_t cullingMode = 0;
+    int32_t updateMode = 0;
+    bool applyRootMotion = false;
+    bool linearVelocityBlending = false;
+    bool hasTransformHierarchy = true;
+    bool allowConstantClipSamplingOptimization = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
+        transfer.Align();
+        transfer.SetVersion(3);
+        transfer.Transfer(avatar, "m_Avatar");
+        transfer.Transfer(controller, "m_Controller");
+        transfer.Transfer(cullingMode, "m_CullingMode");
+        transfer.Transfer(updateMode, "m_UpdateMode");
+        transfer.Transfer(applyRootMotion, "m_ApplyRootMotion", 0x800000);
+        transfer.Transfer(linearVelocityBlending, "m_LinearVelocityBlending", 0x800000);
+        transfer.Align();
+        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy", 0x800000);
+        transfer.Transfer(allowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", 0x800000);
+        transfer.Align();
+    }
+};
+
+// An animator controller: its name, the constant blob and its stored size, the names behind the
+// constant's hashes, its clips and (none here) state machine behaviours.
+template<class Constant>
+struct AnimatorControllerRecord
+{
+    static const char* GetTypeString() { return "AnimatorController"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    struct StateKeyRecord
+    {
+        static const char* GetTypeString() { return "StateKey"; }
+        static constexpr bool kAllowTransferOptimization = false;
+        static constexpr bool kMightContainPPtr = false;
+        uint32_t stateID = 0;
+        int32_t layerIndex = -1;
+        bool operator<(const StateKeyRecord& o) const { return stateID < o.stateID; }
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(stateID, "m_StateID");
+            transfer.Transfer(layerIndex, "m_LayerIndex");
+        }
+    };
+    struct StateRangeRecord
+    {
+        static const char* GetTypeString() { return "StateRange"; }
+        static constexpr bool kAllowTransferOptimization = false;
+        static constexpr bool kMightContainPPtr = false;
+        uint32_t startIndex = 0;
+        uint32_t count = 0;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(startIndex, "m_StartIndex");
+            transfer.Transfer(count, "m_Count");
+        }
+    };
+    struct DescriptionRecord
+    {
+        static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
+        static constexpr bool kAllowTransferOptimization = false;
+        static constexpr bool kMightContainPPtr = false;
+        std::map<StateKeyRecord, StateRangeRecord> ranges;
+        std::vector<uint32_t> indices;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(ranges, "m_StateMachineBehaviourRanges");
+            transfer.Transfer(indices, "m_StateMachineBehaviourIndices");
+        }
+    };
+
+    std::string name;
+    uint32_t controllerSize = 0;
+    Constant* constant = nullptr;
+    std::map<uint32_t, std::string> names;
+    std::vector<StoredReference<ClassID_AnimationClip>> clips;
+    DescriptionRecord description;
+    std::vector<StoredReference<ClassID_MonoBehaviour>> behaviours;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name", 1);
+        transfer.Align();
+        transfer.SetVersion(5);
+        transfer.Transfer(controllerSize, "m_ControllerSize");
+        transfer.Transfer(*constant, "m_Controller");
+        transfer.Transfer(names, "m_TOS");
+        transfer.Transfer(clips, "m_AnimationClips");
+        transfer.Transfer(description, "m_StateMachineBehaviourVectorDescription");
+        transfer.Transfer(behaviours, "m_StateMachineBehaviours");
+        transfer.Align();
     }
 };
 } // namespace SceneRecords

@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
@@ -31,8 +32,9 @@ public:
         LogCapture capture;
         SetPlatformTimeQuery(&ReadVirtualTime);
         EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses,
-                                    &RegisterDirectorTestClasses, &RegisterGenericBindingTestClasses};
+        startup.registerClasses = {&RegisterTransformClass,      &RegisterTagManagerClass,          &RegisterPlayerClassImplementations,
+                                    &RegisterAnimationClasses,    &RegisterDirectorTestClasses,      &RegisterGenericBindingTestClasses,
+                                    &RegisterRendererClasses};
         startup.managerContext = false;
         StartEngine(startup);
         ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
@@ -58,6 +60,27 @@ void AnimationTestRun(double seconds)
         if (PlayerLoopHook hook = GetPlayerLoopCallbacks().animationUpdate)
             hook();
     }
+}
+
+void AnimationTestPlayerFrame(double seconds, int fixedSteps)
+{
+    gVirtualTime += seconds;
+    GetTimeManager().Update();
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    auto run = [](PlayerLoopHook hook) {
+        if (hook != nullptr)
+            hook();
+    };
+    run(hooks.directorBeginFrame);
+    for (int i = 0; i < fixedSteps; ++i)
+    {
+        run(hooks.directorFixedBegin);
+        run(hooks.directorStage0);
+        run(hooks.directorStage1);
+    }
+    run(hooks.directorStage3);
+    run(hooks.animationUpdate);
+    run(hooks.directorStage4);
 }
 
 double AnimationTestNow() { return GetTimeManager().GetCurTime(); }

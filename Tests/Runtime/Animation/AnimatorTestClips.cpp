@@ -7,6 +7,13 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
+
+using namespace animcore;
+using namespace animcore::animation;
 
 AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*> attributes)
 {
@@ -43,5 +50,79 @@ AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int fo
     read.GetCache().End();
     clip->PostLoad(0);
     return clip;
+}
+
+
+namespace
+{
+uint32_t ClipTestHash(const char* name) { return AnimationNameHash(name); }
+
+void MakeLeafTree(BlendTreeConstant& tree, uint32_t clip, memory::Allocator& a)
+{
+    MakeArray(tree.m_NodeArray, 1, a);
+    tree.m_NodeArray[0].m_ClipID = clip;
+    tree.m_NodeArray[0].m_Duration = 1;
+}
+
+} // namespace
+
+// Idle plays clip 0, Move clip 1 (each through a one-leaf blend tree); Idle goes to Move on the
+// trigger "Go" over a quarter of Idle; Move returns at its exit time 0.75 at once. Parameters: "Go",
+// and "Speed", which the clips also animate. With a synchronized layer: layer 1 shares the state
+// machine; there Idle has no motion and Move plays clip 0.
+ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a, bool synchronizedLayer)
+{
+    ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
+    MakeArray(c->m_LayerArray, synchronizedLayer ? 2 : 1, a);
+    c->m_LayerArray[0].m_DefaultWeight = 1;
+    if (synchronizedLayer)
+    {
+        c->m_LayerArray[1].m_DefaultWeight = 1;
+        c->m_LayerArray[1].m_StateMachineMotionSetIndex = 1;
+    }
+    MakeArray(c->m_StateMachineArray, 1, a);
+    StateMachineConstant& machine = c->m_StateMachineArray[0];
+    machine.m_MotionSetCount = synchronizedLayer ? 2 : 1;
+    MakeArray(machine.m_StateConstantArray, 2, a);
+    const char* names[] = {"Idle", "Move"};
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        StateConstant& state = machine.m_StateConstantArray[s];
+        state.m_NameID = ClipTestHash(names[s]);
+        state.m_FullPathID = ClipTestHash(s == 0 ? "Base Layer.Idle" : "Base Layer.Move");
+        state.m_BlendTreeConstantIndexCount = machine.m_MotionSetCount;
+        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, machine.m_MotionSetCount));
+        state.m_BlendTreeConstantIndexArray[0] = 0;
+        const bool secondTree = synchronizedLayer && s == 1;
+        if (synchronizedLayer)
+            state.m_BlendTreeConstantIndexArray[1] = secondTree ? 1 : -1;
+        MakeArray(state.m_BlendTreeConstantArray, secondTree ? 2 : 1, a);
+        MakeLeafTree(state.m_BlendTreeConstantArray[0], s, a);
+        if (secondTree)
+            MakeLeafTree(state.m_BlendTreeConstantArray[1], 0, a);
+        MakeArray(state.m_TransitionConstantArray, 1, a);
+        TransitionConstant& t = state.m_TransitionConstantArray[0];
+        t.m_DestinationState = 1 - s;
+        if (s == 0)
+        {
+            MakeArray(t.m_ConditionConstantArray, 1, a);
+            t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
+            t.m_ConditionConstantArray[0].m_EventID = ClipTestHash("Go");
+            t.m_TransitionDuration = 0.25f;
+        }
+        else
+        {
+            t.m_HasExitTime = true;
+            t.m_ExitTime = 0.75f;
+        }
+    }
+    ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
+    values->m_Count = 3;
+    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, 3));
+    values->m_ValueArray[0] = ValueConstant{ClipTestHash("Go"), 0, kTriggerType, 0};
+    values->m_ValueArray[1] = ValueConstant{ClipTestHash("Speed"), 0, kFloatType, 0};
+    values->m_ValueArray[2] = ValueConstant{ClipTestHash("Count"), 0, kInt32Type, 0};
+    c->m_Values.Set(values);
+    return c;
 }
 

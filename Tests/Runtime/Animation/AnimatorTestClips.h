@@ -3,6 +3,17 @@
 #include <initializer_list>
 
 class AnimationClip;
+namespace memory
+{
+class Allocator;
+}
+namespace animcore
+{
+namespace animation
+{
+struct ControllerConstant;
+}
+} // namespace animcore
 namespace AnimationData
 {
 struct AnimationClipRecord;
@@ -16,3 +27,9 @@ AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*
 AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form = 0);
 // A clip moving the transform at path from (0, y0, 0) to (0, y1, 0) in one second.
 AnimationClip* MakeMoveClip(const char* name, const char* path, float y0, float y1);
+
+// Idle plays clip 0, Move clip 1 (each through a one-leaf blend tree); Idle goes to Move on the
+// trigger "Go" over a quarter of Idle; Move returns at its exit time 0.75 at once. Parameters: "Go",
+// "Speed" (float) and "Count" (int). With a synchronized layer: layer 1 shares the state machine;
+// there Idle has no motion and Move plays clip 0.
+animcore::animation::ControllerConstant* MakeIdleMoveConstant(memory::Allocator& a, bool synchronizedLayer = false);

@@ -1,0 +1,31 @@
+#pragma once
+// The scene's animator service over a script Animator: the ids and state names the scene rules
+// use go to the Animator's parameter and Play calls; a missing or destroyed Animator is inactive.
+#include "Game/Player/SceneRules.h"
+#include "Platform/Managed/Object.h"
+
+namespace ZorvoEngine
+{
+class Animator;
+}
+
+namespace Game
+{
+class ScriptAnimatorParams final : public IAnimatorParams
+{
+public:
+    explicit ScriptAnimatorParams(const System::Ref<ZorvoEngine::Animator>& animator);
+    ~ScriptAnimatorParams() override;
+
+    bool IsActiveAndEnabled() override;
+    void SetBool(int32_t id, bool value) override;
+    void SetFloat(int32_t id, float value) override;
+    void SetInteger(int32_t id, int32_t value) override;
+    void SetTrigger(int32_t id) override;
+    void Play(const char* stateName) override;
+
+private:
+    bool Alive() const;
+    System::Ref<ZorvoEngine::Animator> m_Animator;
+};
+} // namespace Game

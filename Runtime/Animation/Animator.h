@@ -1,0 +1,270 @@
+#pragma once
+// The Animator component: plays an animator controller on its game object's hierarchy. It binds the
+// avatar (an empty one is made up when none is set), the controller's binding set and the transforms
+// and fields below it, owns the controller playable and runs it as the root of its own player graph.
+// The director manager calls its two passes every frame (or fixed step): the state machines, events
+// and root motion, then the writes of the evaluated pose. It culls by the visibility of the renderers
+// below it and answers the parameter, state and speed requests of scripts.
+#include <cstdint>
+
+#include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/AnimatorInfo.h"
+#include "Runtime/Animation/Director/Director.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/ObjectModel/TransferFunctionsFwd.h"
+#include "Runtime/ObjectModel/UserList.h"
+#include "Runtime/Threads/JobQueue.h"
+
+class Avatar;
+class Renderer;
+class RuntimeAnimatorController;
+class AnimatorControllerPlayable;
+struct AnimationSetBindings;
+struct AnimatorGenericBindings;
+namespace animcore
+{
+namespace animation
+{
+struct AvatarConstant;
+struct AvatarInput;
+} // namespace animation
+namespace skeleton
+{
+struct SkeletonPose;
+}
+} // namespace animcore
+
+enum AnimatorCullingMode
+{
+    kAnimatorCullAlwaysAnimate = 0,
+    kAnimatorCullUpdateTransforms = 1,
+    kAnimatorCullCompletely = 2,
+};
+
+enum AnimatorUpdateMode
+{
+    kAnimatorUpdateNormal = 0,
+    kAnimatorUpdateAnimatePhysics = 1,
+    kAnimatorUpdateUnscaledTime = 2,
+};
+
+// Added to the controller playable's parameter result bits.
+constexpr int kParameterNoControllerPlayable = 64;
+
+class Animator : public DirectorPlayer
+{
+    DECLARE_OBJECT_CLASS(Animator, DirectorPlayer, ClassID_Animator)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    static constexpr int kVersion = 3;
+    // In-callback flags.
+    static constexpr uint32_t kInRootMotionStep = 2;
+    static constexpr uint32_t kInIKPass = 4;
+
+    explicit Animator(int memLabel);
+    ~Animator() override;
+
+    void CleanupBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void CheckConsistency() override {}
+    void ResetToDefaults() override;
+    void Deactivate(int mode) override;
+    void FixedUpdate() override {}
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void CollectPhaseCallbacks(PhaseCallbackList& callbacks) override;
+    void OnTopologyChanged(PlayerFrameData& frame, Playable* root, int outputPort) override;
+    int GetTimeMode() const override;
+    void ApplyUpdatePhase() override;
+
+    // Serialized settings.
+    Avatar* GetAvatar() const;
+    void SetAvatar(Avatar* avatar);
+    int GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int mode);
+    int GetUpdateMode() const { return m_UpdateMode; }
+    // Takes effect when the graph plays again (the next binding).
+    void SetUpdateMode(int mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool blending) { m_LinearVelocityBlending = blending; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+
+    // Controller.
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+
+    // Binding.
+    bool IsInitialized() const;
+    bool EnsureBound();
+    void Rebind();
+    void ClearBindings();
+    void WriteDefaultValues();
+    const animcore::animation::AvatarConstant* GetAvatarConstant();
+    const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
+    const AnimationBindContext& GetBindContext() const { return m_BindContext; }
+    const AnimationOutput* GetOutput() const { return m_Output; }
+    // The state machine behaviour copies its controller playable plays (instance IDs).
+    const dynamic_array<int32_t>* GetBehaviourInstances() const;
+
+    // Speed and playback.
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed);
+    void StopPlayback();
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
+    bool GetFireEvents() const { return m_FireEvents; }
+
+    // Parameters (result bits of AnimatorParameterResult, plus kParameterNoControllerPlayable).
+    int SetFloat(uint32_t id, float value);
+    int SetBool(uint32_t id, bool value);
+    int SetInteger(uint32_t id, int32_t value);
+    int GetFloat(uint32_t id, float& value);
+    int GetBool(uint32_t id, bool& value);
+    int GetInteger(uint32_t id, int32_t& value);
+    int SetTrigger(uint32_t id);
+    int ResetTrigger(uint32_t id);
+    // The text a result stands for (null when it stands for none), with the parameter's name.
+    static bool ParameterErrorText(int result, const char* name, std::string& text);
+    void ReportParameterError(int result, const char* name) const;
+    void ReportParameterErrorByHash(int result, int32_t id) const;
+    static int32_t StringToHash(const char* text);
+
+    // States.
+    void GotoState(int layerIndex, uint32_t stateID, float normalizedTime, float transitionDuration);
+    bool GetCurrentStateInfo(int layerIndex, AnimatorStateInfo& info);
+    bool GetNextStateInfo(int layerIndex, AnimatorStateInfo& info);
+    bool IsInTransition(int layerIndex);
+    int GetLayerCount();
+    float GetLayerWeight(int layerIndex);
+    void SetLayerWeight(int layerIndex, float weight);
+
+    // Culling.
+    void SetupCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    size_t GetCullingRendererCount() const { return m_Renderers.size(); }
+    void OnTransformChanged(int flags);
+
+    // Root motion of the last evaluation, in world terms.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    const Vector3f& GetRootPosition() const { return m_RootPosition; }
+    const Quaternionf& GetRootRotation() const { return m_RootRotation; }
+    uint32_t GetInCallbackFlags() const { return m_InCallback; }
+    // The pending-job fence: work that reads this animator's results, completed before they change.
+    JobFence& GetJobFence() { return m_JobFence; }
+
+    // The avatar skeleton's pose in world terms: its default pose placed at the root state (the pose
+    // of an animator without its transform hierarchy is not evaluated here). Made for the caller and
+    // given back with ReleaseSkeletonPose; null without an avatar skeleton.
+    animcore::skeleton::SkeletonPose* GetGlobalSkeletonPose();
+    static void ReleaseSkeletonPose(animcore::skeleton::SkeletonPose* pose);
+    // Told (event kind 3) whenever the bindings are cleared: the skeleton may change.
+    typedef void (*SkeletonEventCallback)(void* userData, int eventKind);
+    void AddSkeletonEvent(SkeletonEventCallback callback, void* userData);
+    void RemoveSkeletonEvent(SkeletonEventCallback callback, void* userData);
+
+    // The passes over a batch of the director manager's entries.
+    static void UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void BindAvatar();
+    void BindController();
+    void CreateControllerPlayable();
+    void FillEvaluationContext();
+    void DestroyControllerBindings();
+    void ReleaseRootPlayable();
+    void BindGraphContext();
+    void CollectControllerPlayables();
+    void ClearRenderers();
+    void ReadRootState();
+    bool AnyRendererVisible() const;
+    static void RendererEvent(void* userData, Object* sender, int kind);
+
+    // The passes (AnimatorUpdate.cpp).
+    static void EvaluateJob(void* animator);
+    static void WriteJob(void* animator);
+    void EvaluateGraph();
+    void FireEvents();
+    void ApplyRootMotionStep();
+    // The state machine behaviour messages of the given kinds (bits: 1 enter, 2 update, 4 exit,
+    // 8 move, 16 IK); true when a behaviour method was called.
+    bool SendBehaviourMessages(uint32_t mask, int ikLayer = -1);
+    void ApplyBuiltinRootMotion();
+    void WriteTransformValues();
+    void WriteMainThread();
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode;
+    int32_t m_UpdateMode;
+    bool m_ApplyRootMotion;
+    bool m_LinearVelocityBlending;
+    bool m_HasTransformHierarchy;
+    bool m_AllowConstantClipSamplingOptimization;
+
+    bool m_Visible = false;
+    uint32_t m_InCallback = 0;
+    float m_Speed = 1.0f;
+    bool m_FireEvents = true;
+
+    memory::AnimationAllocator m_PlayableAllocator;
+    memory::AnimationAllocator m_AvatarAllocator;
+    memory::AnimationAllocator m_BindingAllocator;
+
+    // The avatar half.
+    const animcore::animation::AvatarConstant* m_AvatarConstant = nullptr;
+    animcore::animation::AvatarConstant* m_OwnedAvatarConstant = nullptr;
+    animcore::animation::AvatarInput* m_AvatarInput = nullptr;
+    bool m_AvatarBound = false;
+    bool m_ForceEvaluate = true;
+    bool m_PoseWritten = false;
+    bool m_PoseNeedsWrite = false;
+    Vector3f m_RootPosition;
+    Quaternionf m_RootRotation;
+    Vector3f m_RootScale;
+
+    // The controller half.
+    AnimationSetBindings* m_SetBindings = nullptr;      // the controller's, or owned when built from the graph's clips
+    AnimationSetBindings* m_OwnedSetBindings = nullptr;
+    AnimatorGenericBindings* m_GenericBindings = nullptr;
+    AnimationOutput* m_Output = nullptr;
+    AnimationBindContext m_BindContext;
+    AnimationEvaluationConstant m_EvaluationConstant;
+    bool m_AnimatesRoot = false;
+
+    JobFence m_JobFence;
+    Vector3f m_DeltaPosition;
+    Quaternionf m_DeltaRotation;
+    Vector3f m_Velocity;
+    Vector3f m_AngularVelocity;
+    float m_GravityWeight = 0;
+
+    dynamic_array<Renderer*> m_Renderers{kMemAnimation};
+    struct SkeletonEvent
+    {
+        SkeletonEventCallback callback;
+        void* userData;
+    };
+    dynamic_array<SkeletonEvent> m_SkeletonEvents{kMemAnimation};
+    UserListNode m_AvatarLink;
+    UserList m_ControllerUsers;
+    AnimationClipEventList m_PendingEvents{kMemAnimation};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<AnimationClip*> m_ControllerClips{kMemAnimation};
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    AnimationPlayable* m_GraphRoot = nullptr;
+};
+
+void RegisterAnimatorClass();

@@ -1,0 +1,425 @@
+// The animator's per-frame passes: the state machines with the evaluation job, events and root
+// motion; then the write of the evaluated pose to the transforms and properties.
+#include <cmath>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Core/AvatarRuntime.h"
+#include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/MotionOutput.h"
+#include "Runtime/Animation/GenericBindingCache.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/RootMotionData.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+using namespace animcore;
+using namespace animcore::animation;
+
+namespace
+{
+// Bits of the game object's supported-message mask that the scripting layer keeps.
+constexpr uint32_t kScriptHandlesAnimatorMove = 0x40;
+
+Transform* TransformOf(Zorvo::Component& component)
+{
+    Zorvo::GameObject* go = component.GetGameObjectPtr();
+    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
+}
+
+Vector3f ToVector(const math::float4& v) { return Vector3f(v.x, v.y, v.z); }
+
+Quaternionf NormalizeOrIdentity(const Quaternionf& q)
+{
+    const float m = Magnitude(q);
+    return m > 0 && std::isfinite(m) ? q / m : Quaternionf(0, 0, 0, 1);
+}
+
+Vector3f ScaleBy(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+// One job per animator in one group, then the wait; inline without a job queue.
+void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
+{
+    if (count == 0)
+        return;
+    if (!JobQueueExists() || GetJobWorkerThreadCount() == 0 || count == 1)
+    {
+        for (size_t i = 0; i < count; ++i)
+            job(animators[i]);
+        return;
+    }
+    dynamic_array<JobFuncAndData> jobs(kMemTempAlloc);
+    jobs.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        jobs[i] = JobFuncAndData{job, animators[i]};
+    JobFence fence;
+    ScheduleJobGroupNoDepend(fence, jobs.data(), int(count));
+    CompleteJob(fence);
+}
+
+struct DisallowImmediateDestroy
+{
+    DisallowImmediateDestroy() : previous(IsImmediateDestroyDisallowed()) { SetDisallowImmediateDestroy(true); }
+    ~DisallowImmediateDestroy() { SetDisallowImmediateDestroy(previous); }
+    bool previous;
+};
+} // namespace
+
+void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
+{
+    float dt = 0;
+    if (count > 0 && entries[0].graph != nullptr)
+        dt = float(entries[0].graph->frameData.time - entries[0].graph->frameData.previousTime);
+
+    dynamic_array<Animator*> candidates(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Animator* animator = static_cast<Animator*>(entries[i].player);
+        if (animator == nullptr || animator->GetGraph() != entries[i].graph)
+            continue;
+        if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entries[i].root))
+            animator->m_GraphRoot = root;
+        if (!animator->GetEnabled() && !force)
+            continue;
+        if (!animator->EnsureBound())
+            continue;
+        if (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible))
+            candidates.push_back(animator);
+        else if (runWrite && animator->m_Visible)
+            candidates.push_back(animator);
+    }
+
+    if (runStateMachines)
+    {
+        for (Animator* a : candidates)
+        {
+            const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
+                                      ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
+                                      : dt;
+            a->m_AvatarInput->frameDeltaTime = frameDt;
+            a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
+            CompleteJob(a->m_JobFence);
+            a->m_PoseWritten = false;
+            if (force && a->m_ControllerPlayable != nullptr)
+            {
+                if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
+                    if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
+                        memory->m_FirstEval = 1;
+                a->m_ControllerPlayable->EvaluateController(frameDt);
+                a->BindGraphContext();
+            }
+        }
+        RunJobs(&Animator::EvaluateJob, candidates.data(), candidates.size());
+        {
+            DisallowImmediateDestroy guard;
+            for (Animator* a : candidates)
+            {
+                if (a->IsInitialized())
+                    a->FireEvents();
+                if (a->IsInitialized())
+                    a->SendBehaviourMessages(1 | 2 | 4);
+            }
+        }
+        for (Animator* a : candidates)
+        {
+            if (!a->IsInitialized())
+                continue;
+            a->ApplyRootMotionStep();
+            for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
+                p->MarkFirstEvalDone();
+        }
+    }
+
+    if (runWrite)
+    {
+        for (Animator* a : candidates)
+        {
+            a->CollectControllerPlayables();
+            a->m_PoseNeedsWrite = true;
+        }
+        RunJobs(&Animator::WriteJob, candidates.data(), candidates.size());
+        DisallowImmediateDestroy guard;
+        for (Animator* a : candidates)
+        {
+            a->WriteMainThread();
+            a->m_ForceEvaluate = dt == 0;
+        }
+    }
+}
+
+void Animator::EvaluateJob(void* animator)
+{
+    Animator& a = *static_cast<Animator*>(animator);
+    if (!a.IsInitialized())
+        return;
+    a.EvaluateGraph();
+    if (a.m_GraphRoot != nullptr)
+    {
+        a.m_GraphRoot->CollectEvents(a.m_PendingEvents, 1.0f);
+        a.m_ControllerPlayables.clear();
+        a.m_GraphRoot->CollectControllerPlayables(a.m_ControllerPlayables);
+    }
+}
+
+void Animator::EvaluateGraph()
+{
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    m_Velocity = Vector3f(0, 0, 0);
+    m_AngularVelocity = Vector3f(0, 0, 0);
+    m_GravityWeight = 0;
+    AnimationPlayable* root = m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_GraphRoot;
+    if (root == nullptr || m_Output == nullptr)
+        return;
+    m_AvatarInput->feetPivotActive = false;
+    if (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr)
+        return;
+
+    AnimationEvaluationInput input;
+    root->PrepareEvaluation(*m_Output);
+    ClearAnimationOutput(m_EvaluationConstant, *m_Output);
+    root->Evaluate(m_EvaluationConstant, input, *m_Output);
+    FinishAnimationOutput(m_EvaluationConstant, input, *m_Output);
+
+    if (!m_EvaluationConstant.rootMotion || m_Output->motion == nullptr)
+        return;
+    // Root motion in world terms: the evaluated step turned by the root's rotation and scaled.
+    const MotionOutput& motion = *m_Output->motion;
+    const math::xform delta = MotionOutputDeltaX(motion);
+    const Quaternionf r = NormalizeOrIdentity(m_RootRotation);
+    m_DeltaPosition = RotateVectorByQuat(r, ScaleBy(ToVector(delta.t), m_RootScale));
+    m_DeltaRotation = NormalizeOrIdentity(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+    m_Velocity = RotateVectorByQuat(r, ScaleBy(ToVector(motion.m_Velocity), m_RootScale));
+    m_AngularVelocity = RotateVectorByQuat(r, ToVector(motion.m_AngularVelocity));
+    m_GravityWeight = motion.m_GravityWeight;
+    // The new root state.
+    m_RootPosition = m_RootPosition + m_DeltaPosition;
+    m_RootRotation = NormalizeOrIdentity(r * m_DeltaRotation);
+}
+
+void Animator::FireEvents()
+{
+    if (!m_FireEvents || m_GraphRoot == nullptr)
+    {
+        m_PendingEvents.clear();
+        return;
+    }
+    // Copied: a called method may change the animator.
+    AnimationClipEventList events(kMemTempAlloc);
+    events.swap(m_PendingEvents);
+    for (AnimationClipEventInfo& e : events)
+    {
+        if (e.clip == nullptr)
+            continue;
+        AnimatorClipInfo clipInfo;
+        clipInfo.clipInstanceID = e.clipInstanceID;
+        clipInfo.weight = e.weight;
+        FireEventsBetween(*e.clip, *this, &e.state, &clipInfo, e.speed < 0, e.previousTime, e.time);
+        if (!IsInitialized())
+            break;
+    }
+}
+
+void Animator::ApplyRootMotionStep()
+{
+    m_InCallback |= kInRootMotionStep;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    bool handled = false;
+    if (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0)
+    {
+        go->SendMessage(kOnAnimatorMove, MessageData::None());
+        handled = true;
+    }
+    {
+        DisallowImmediateDestroy guard;
+        if (SendBehaviourMessages(8))
+            handled = true;
+    }
+    Transform* t = TransformOf(*this);
+    if (!handled && t != nullptr && IsInitialized())
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        if (m_GenericBindings != nullptr && m_Output != nullptr && m_Output->values != nullptr && RootHasAnimatedParts(*m_GenericBindings, m_ApplyRootMotion))
+            WriteRootTransformBindings(*m_GenericBindings, *m_Output->values, *t, m_ApplyRootMotion);
+    }
+    if (t != nullptr && m_AvatarBound)
+        t->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    m_InCallback &= ~kInRootMotionStep;
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if ((m_InCallback & kInRootMotionStep) == 0)
+        return;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    Transform* t = TransformOf(*this);
+    if (go == nullptr || t == nullptr)
+        return;
+    RootMotionData data;
+    data.deltaPosition = m_DeltaPosition;
+    data.targetRotation = NormalizeOrIdentity(m_RootRotation);
+    data.gravityWeight = m_GravityWeight;
+    data.didApply = false;
+    go->SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &data));
+    if (data.didApply)
+        return;
+    const bool still = m_Velocity.x == 0 && m_Velocity.y == 0 && m_Velocity.z == 0 && m_AngularVelocity.x == 0 && m_AngularVelocity.y == 0 &&
+                       m_AngularVelocity.z == 0;
+    if (m_GenericBindings != nullptr && m_GenericBindings->hasRectTransform && still)
+        return;
+    t->SetPositionAndRotationAlias(m_RootPosition, NormalizeOrIdentity(m_RootRotation));
+}
+
+void Animator::WriteJob(void* animator)
+{
+    Animator& a = *static_cast<Animator*>(animator);
+    if (!a.m_PoseNeedsWrite)
+        return;
+    a.m_PoseNeedsWrite = false;
+    if (a.m_GenericBindings == nullptr || a.m_Output == nullptr || a.m_Output->values == nullptr)
+        return;
+    // The animator's own transform is written by the root-motion step.
+    a.WriteTransformValues();
+}
+
+void Animator::WriteTransformValues()
+{
+    WriteTransformBindings(*m_GenericBindings, *m_Output->values, TransformOf(*this));
+}
+
+void Animator::WriteMainThread()
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || m_GenericBindings == nullptr || m_Output == nullptr || m_Output->values == nullptr)
+        return;
+    WriteGenericFloatCurves(m_GenericBindings->floats, m_GenericBindings->floatCount, *m_Output->values);
+    if (m_GenericBindings == nullptr || m_Output == nullptr)
+        return; // a written field's reaction cleared the bindings
+    WriteGenericPPtrCurves(m_GenericBindings->pptrs, m_GenericBindings->pptrCount, *m_Output->values);
+    if (Transform* t = TransformOf(*this))
+        FlushTransformChanges(*t);
+}
+
+namespace
+{
+struct BehaviourMessage
+{
+    uint32_t bit;
+    const char* method;
+};
+constexpr BehaviourMessage kBehaviourMessages[] = {
+    {4, "OnStateExit"}, {1, "OnStateEnter"}, {2, "OnStateUpdate"}, {8, "OnStateMove"}, {16, "OnStateIK"},
+};
+
+// Calls the method on each behaviour of the state (its full path ID in the layer); true when one ran.
+bool CallStateBehaviours(Animator& animator, AnimatorControllerPlayable& playable, const char* method, const AnimatorStateInfo& info, int layer)
+{
+    RuntimeAnimatorController* controller = playable.GetController();
+    if (controller == nullptr)
+        return false;
+    StateRange range;
+    if (!controller->GetStateMachineBehaviourVectorDescription().FindRange(StateKey{uint32_t(info.fullPathHash), layer}, range))
+        return false;
+    const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
+    // Copied: a behaviour may change the controller.
+    dynamic_array<int32_t> instances(playable.GetBehaviourInstances());
+    bool called = false;
+    for (uint32_t k = 0; k < range.m_Count; ++k)
+    {
+        const uint32_t position = range.m_StartIndex + k;
+        if (position >= description.m_StateMachineBehaviourIndices.size())
+            break;
+        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
+        if (index >= instances.size() || instances[index] == 0)
+            continue;
+        MonoBehaviour* behaviour = dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index]));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        ScriptingMethod m = behaviour->FindMethod(method);
+        if (m == nullptr)
+            continue;
+        ScriptingInvocation invocation(m, behaviour->GetInstance());
+        invocation.logContextInstanceID = behaviour->GetInstanceID();
+        invocation.AddObject(GetScriptingObjectOf(&animator));
+        AnimatorStateInfo copy = info;
+        invocation.AddArgument(&copy);
+        invocation.AddInt(layer);
+        invocation.Invoke();
+        called = true;
+        if (!playable.HasMemory())
+            break; // the controller was changed or taken away
+    }
+    return called;
+}
+} // namespace
+
+bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
+{
+    bool called = false;
+    CollectControllerPlayables();
+    dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
+    for (AnimatorControllerPlayable* p : playables)
+    {
+        if (p == nullptr || !p->HasBehaviours() || !p->HasMemory())
+            continue;
+        const ControllerConstant* constant = p->GetConstant();
+        ControllerMemory* memory = p->GetMemory();
+        ControllerWorkspace* workspace = p->GetWorkspace();
+        if (constant == nullptr || memory == nullptr || workspace == nullptr)
+            continue;
+        const bool firstEval = memory->m_FirstEval == 1;
+        for (uint32_t l = 0; l < constant->m_LayerArray.size() && p->HasMemory(); ++l)
+        {
+            if (ikLayer >= 0 && int(l) != ikLayer)
+                continue;
+            if (constant->m_LayerArray.Pointer(l).IsNull())
+                continue;
+            const LayerConstant& layer = constant->m_LayerArray[l];
+            if (layer.m_StateMachineMotionSetIndex != 0 || layer.m_StateMachineIndex >= memory->StateMachineCount() ||
+                layer.m_StateMachineIndex >= workspace->stateMachineCount)
+                continue;
+            const StateMachineMemory& machine = memory->StateMachine(layer.m_StateMachineIndex);
+            const StateMachineOutput& output = *workspace->stateMachineOutputs[layer.m_StateMachineIndex];
+            const bool inTransition = machine.m_InTransition;
+            for (const BehaviourMessage& message : kBehaviourMessages)
+            {
+                if ((mask & message.bit) == 0 || !p->HasMemory())
+                    continue;
+                // Which states hear it: 0 current, 1 next, 2 the state just left.
+                int slots[2] = {-1, -1};
+                if (message.bit == 4)
+                    slots[0] = output.eventCode == kStateEventExit ? 2 : -1;
+                else if (message.bit == 1)
+                {
+                    if (output.nextEventCode == kStateEventEnter)
+                        slots[0] = inTransition ? 1 : 0;
+                    else if (firstEval)
+                        slots[0] = 0;
+                }
+                else
+                {
+                    slots[0] = 0;
+                    slots[1] = inTransition ? 1 : -1;
+                }
+                for (int slot : slots)
+                {
+                    AnimatorStateInfo info;
+                    if (slot < 0 || !p->GetAnimatorStateInfo(int(l), slot, info))
+                        continue;
+                    called = CallStateBehaviours(*this, *p, message.method, info, int(l)) || called;
+                }
+            }
+        }
+    }
+    return called;
+}

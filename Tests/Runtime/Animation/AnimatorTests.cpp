@@ -1,0 +1,631 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationSkinning.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
+#include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Runtime/Animation/AnimationTestClock.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+using namespace animcore;
+using namespace animcore::animation;
+
+namespace
+{
+uint32_t NameID(const char* name) { return AnimationNameHash(name); }
+
+AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
+{
+    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
+    memory::ChainedAllocator chain;
+    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    controller->PostLoad(0);
+    return controller;
+}
+
+Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
+{
+    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
+    t->SetParent(parent);
+    t->SetLocalPosition(position);
+    return t;
+}
+
+// Character (with the Animator) / Hip / Knee. Idle moves the hip from 0 to 1, Move the knee from 5
+// to 6 (both over a second); the knee rests at 7.
+struct AnimatorRig
+{
+    explicit AnimatorRig(bool setController = true, int updateMode = kAnimatorUpdateNormal)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Character", "Transform", "Animator", nullptr);
+        character = static_cast<Transform*>(go->GetTransform());
+        animator = static_cast<Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
+        hip = MakeChild("Hip", character, Vector3f(0, 0, 0));
+        knee = MakeChild("Knee", hip, Vector3f(0, 7, 0));
+        idle = MakeMoveClip("Idle", "Hip", 0, 1);
+        move = MakeMoveClip("Move", "Hip/Knee", 5, 6);
+        controller = MakeController(idle, move);
+        animator->SetUpdateMode(updateMode);
+        if (setController)
+            animator->SetRuntimeAnimatorController(controller);
+    }
+    ~AnimatorRig()
+    {
+        DestroyObjectChecked(&character->GetGameObject());
+        DestroyObjectChecked(controller);
+        DestroyObjectChecked(idle);
+        DestroyObjectChecked(move);
+    }
+    AnimatorStateInfo Current()
+    {
+        AnimatorStateInfo info;
+        animator->GetCurrentStateInfo(0, info);
+        return info;
+    }
+
+    Transform* character = nullptr;
+    Transform* hip = nullptr;
+    Transform* knee = nullptr;
+    Animator* animator = nullptr;
+    AnimationClip* idle = nullptr;
+    AnimationClip* move = nullptr;
+    AnimatorController* controller = nullptr;
+};
+} // namespace
+
+TEST(Animator, PlaysItsControllerOnTheHierarchyFrameByFrame)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.IsInitialized());
+    ASSERT_NE(a.GetGraph(), nullptr);
+    EXPECT_EQ(a.GetControllerPlayable()->GetController(), rig.controller);
+
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_NEAR(rig.hip->GetLocalPosition().y, 0.1f, 1e-3f);
+    EXPECT_NEAR(rig.knee->GetLocalPosition().y, 7, 1e-4f); // Idle does not move the knee
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Idle")));
+    EXPECT_EQ(rig.Current().fullPathHash, int32_t(NameID("Base Layer.Idle")));
+
+    EXPECT_EQ(a.SetTrigger(NameID("Go")), kParameterSucceeded);
+    AnimationTestPlayerFrame(0.1);
+    bool go = true;
+    EXPECT_EQ(a.GetBool(NameID("Go"), go), kParameterSucceeded);
+    EXPECT_FALSE(go); // the transition used it up
+    EXPECT_TRUE(a.IsInTransition(0));
+    AnimationTestPlayerFrame(0.1);
+    // A blend of 0.4 towards Move: the knee takes its scene value for Idle's share.
+    EXPECT_NEAR(rig.knee->GetLocalPosition().y, 0.4f * 5.1f + 0.6f * 7, 1e-3f);
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_FALSE(a.IsInTransition(0));
+    EXPECT_EQ(rig.Current().fullPathHash, int32_t(NameID("Base Layer.Move")));
+    EXPECT_NEAR(rig.knee->GetLocalPosition().y, 5.3f, 1e-3f);
+    EXPECT_NEAR(rig.hip->GetLocalPosition().y, 0, 1e-4f);
+
+    // Disabled: no pass runs for it.
+    a.SetEnabled(false);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_NEAR(rig.knee->GetLocalPosition().y, 5.3f, 1e-3f);
+    a.SetEnabled(true);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_GT(rig.knee->GetLocalPosition().y, 5.3f + 1e-3f);
+}
+
+TEST(Animator, AnimatingPhysicsRunsOncePerFixedStep)
+{
+    GetTimeManager().SetFixedDeltaTime(0.02f);
+    AnimatorRig rig(true, kAnimatorUpdateAnimatePhysics);
+    EXPECT_EQ(rig.animator->GetGraph()->updatePhase, 0);
+    struct Step
+    {
+        int fixedSteps;
+        float hip; // after the frame
+    } steps[] = {{1, 0.02f}, {0, 0.02f}, {3, 0.08f}};
+    for (const Step& s : steps)
+    {
+        AnimationTestPlayerFrame(0.02 * (s.fixedSteps > 0 ? s.fixedSteps : 1), s.fixedSteps);
+        EXPECT_NEAR(rig.hip->GetLocalPosition().y, s.hip, 1e-4f) << s.fixedSteps;
+    }
+}
+
+TEST(Animator, ParametersReachEveryControllerPlayableAndReportTheirResults)
+{
+    {
+        AnimatorRig unbound(false);
+        float f = 1;
+        EXPECT_EQ(unbound.animator->SetFloat(NameID("Speed"), 2), kParameterNoControllerPlayable);
+        EXPECT_EQ(unbound.animator->GetFloat(NameID("Speed"), f), kParameterNoControllerPlayable);
+        EXPECT_EQ(f, 0);
+        EXPECT_EQ(unbound.animator->SetTrigger(NameID("Go")), kParameterNoControllerPlayable);
+        AnimatorStateInfo info;
+        info.nameHash = 5;
+        EXPECT_FALSE(unbound.animator->GetCurrentStateInfo(0, info));
+        EXPECT_EQ(info.nameHash, 0);
+    }
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    EXPECT_EQ(a.SetInteger(NameID("Count"), 3), kParameterSucceeded);
+    int32_t count = 0;
+    EXPECT_EQ(a.GetInteger(NameID("Count"), count), kParameterSucceeded);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(a.SetFloat(NameID("Count"), 1), kParameterWrongType);
+    EXPECT_EQ(a.SetBool(NameID("Nothing"), true), kParameterNotFound);
+
+    struct Report
+    {
+        int result;
+        const char* text; // null: none
+    } reports[] = {
+        {16, "Parameter 'Speed' is controlled by a curve."},
+        {4, "Parameter 'Speed' does not exist."},
+        {2, "Parameter type 'Speed' does not match."},
+        {1, nullptr},
+        {0, nullptr},
+        {8, nullptr},
+        {64, nullptr},
+        {4 | 1, nullptr}, // combined results of two playables
+    };
+    for (const Report& r : reports)
+    {
+        std::string text;
+        EXPECT_EQ(Animator::ParameterErrorText(r.result, "Speed", text), r.text != nullptr) << r.result;
+        if (r.text != nullptr)
+            EXPECT_EQ(text, r.text);
+    }
+    LogCapture capture;
+    a.ReportParameterErrorByHash(4, -7);
+    EXPECT_TRUE(capture.Contains("Parameter 'Hash -7' does not exist."));
+}
+
+TEST(Animator, StringToHashIsTheStandardCrc)
+{
+    EXPECT_EQ(Animator::StringToHash(nullptr), 0);
+    EXPECT_EQ(Animator::StringToHash(""), 0);
+    EXPECT_EQ(uint32_t(Animator::StringToHash("abc")), 0x352441C2u);
+    EXPECT_EQ(uint32_t(Animator::StringToHash("Base Layer.Idle")), NameID("Base Layer.Idle"));
+}
+
+TEST(Animator, SpeedIsNeverNegativeAndReachesTheController)
+{
+    AnimatorRig rig;
+    struct Case
+    {
+        float set;
+        float stored;
+    } cases[] = {{-1, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {2, 2}, {0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        rig.animator->SetSpeed(c.set);
+        EXPECT_EQ(rig.animator->GetSpeed(), c.stored) << c.set;
+        EXPECT_EQ(rig.animator->GetControllerPlayable()->GetControllerInput()->speed, c.stored) << c.set;
+    }
+    // Played at double speed, the hip moves twice as far.
+    rig.animator->SetSpeed(2);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_NEAR(rig.hip->GetLocalPosition().y, 0.2f, 1e-3f);
+}
+
+TEST(Animator, SettingControllersKeepsOrRebuildsTheGraph)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    AnimationTestPlayerFrame(0.1);
+    a.SetTrigger(NameID("Go"));
+    AnimationTestPlayerFrame(0.1); // the transition starts
+    AnimationTestPlayerFrame(0.4); // and ends
+    ASSERT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+
+    // The same controller again: nothing happens, the state stays.
+    a.SetRuntimeAnimatorController(rig.controller);
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+
+    // Another controller: a rebinding from scratch, back to the default state.
+    AnimatorController* other = MakeController(rig.idle, rig.move);
+    a.SetRuntimeAnimatorController(other);
+    EXPECT_EQ(a.GetRuntimeAnimatorController(), other);
+    EXPECT_TRUE(a.IsInitialized());
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Idle")));
+
+    // Null: unbound, every request answers "no controller playable".
+    a.SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(a.IsInitialized());
+    EXPECT_EQ(a.SetTrigger(NameID("Go")), kParameterNoControllerPlayable);
+    AnimationTestPlayerFrame(0.1);
+    DestroyObjectChecked(other);
+}
+
+TEST(Animator, OverrideControllersOfTheSameControllerKeepTheStates)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    auto makeOverride = [&](AnimatorController* base) {
+        auto* o = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+        o->SetController(base);
+        o->PostLoad(0);
+        return o;
+    };
+    AnimatorOverrideController* empty = makeOverride(nullptr);
+    {
+        LogCapture capture;
+        a.SetRuntimeAnimatorController(empty);
+        EXPECT_TRUE(capture.ContainsSubstring("is an AnimatorOverrideController with no AnimatorController to override."));
+        EXPECT_EQ(a.GetRuntimeAnimatorController(), rig.controller);
+    }
+    AnimatorOverrideController* first = makeOverride(rig.controller);
+    AnimatorOverrideController* second = makeOverride(rig.controller);
+    a.SetRuntimeAnimatorController(first);
+    AnimationTestPlayerFrame(0.1);
+    a.SetTrigger(NameID("Go"));
+    AnimationTestPlayerFrame(0.1); // the transition starts
+    AnimationTestPlayerFrame(0.4); // and ends
+    ASSERT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+    a.SetRuntimeAnimatorController(second);
+    EXPECT_EQ(a.GetRuntimeAnimatorController(), second);
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+    // Move goes on from where it was (past 0.4), not from a new start in Idle (the knee at 7).
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_GT(rig.knee->GetLocalPosition().y, 5.4f);
+    EXPECT_LT(rig.knee->GetLocalPosition().y, 5.5f);
+    // It hears the override it plays, not the one it played before.
+    first->SendToUsers(kOnDidModifyAnimatorController);
+    EXPECT_TRUE(a.IsInitialized());
+    second->SendToUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(a.IsInitialized());
+    a.SetRuntimeAnimatorController(rig.controller);
+    DestroyObjectChecked(first);
+    DestroyObjectChecked(second);
+    DestroyObjectChecked(empty);
+}
+
+TEST(Animator, GotoStateJumpsAndControllerChangesRebindOnTheNextFrame)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    a.GotoState(0, NameID("Base Layer.Move"), 0.5f, 0);
+    AnimationTestPlayerFrame(0.05);
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+    EXPECT_NEAR(rig.knee->GetLocalPosition().y, 5.5f, 1e-3f); // the jump's frame starts at the time asked for
+
+    // A modified controller clears the bindings; the next pass binds again.
+    rig.controller->SendToUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(a.IsInitialized());
+    AnimationTestPlayerFrame(0.05);
+    EXPECT_TRUE(a.IsInitialized());
+}
+
+TEST(Animator, TheRootStateFollowsTheTransform)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    rig.character->SetPosition(Vector3f(3, 0, 1));
+    EXPECT_EQ(a.GetRootPosition(), Vector3f(3, 0, 1));
+    rig.character->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+    EXPECT_NEAR(a.GetRootRotation().y, std::sin(0.25f), 1e-5f);
+
+    // Root motion applied without root curves: the object stays where the script put it.
+    a.SetApplyRootMotion(true);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_EQ(rig.character->GetPosition(), Vector3f(3, 0, 1));
+    EXPECT_EQ(a.GetDeltaPosition(), Vector3f(0, 0, 0));
+}
+
+TEST(Animator, CullingCompletelyWithoutRenderersStopsEverything)
+{
+    AnimatorRig rig;
+    rig.animator->SetCullingMode(kAnimatorCullCompletely);
+    EXPECT_FALSE(rig.animator->IsVisible());
+    EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
+    AnimationTestPlayerFrame(0.1); // the first frame after binding is forced
+    const float after = rig.hip->GetLocalPosition().y;
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_EQ(rig.hip->GetLocalPosition().y, after);
+    rig.animator->SetCullingMode(kAnimatorCullAlwaysAnimate);
+    EXPECT_TRUE(rig.animator->IsVisible());
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_NE(rig.hip->GetLocalPosition().y, after);
+}
+
+TEST(Animator, StoredFormAndOlderData)
+{
+    AnimatorRig rig(false);
+    Animator& a = *rig.animator;
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    a.VirtualTransferTypeTree(build);
+    EXPECT_EQ(tree.Nodes()[0].m_Version, 3);
+    struct Field
+    {
+        const char* path;
+        const char* type;
+    } fields[] = {{"m_Avatar", "PPtr<Avatar>"},
+                  {"m_Controller", "PPtr<RuntimeAnimatorController>"},
+                  {"m_CullingMode", "int"},
+                  {"m_UpdateMode", "int"},
+                  {"m_ApplyRootMotion", "bool"},
+                  {"m_LinearVelocityBlending", "bool"},
+                  {"m_HasTransformHierarchy", "bool"},
+                  {"m_AllowConstantClipSamplingOptimization", "bool"}};
+    for (const Field& f : fields)
+        EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), f.path).Type(), f.type) << f.path;
+
+    // Round trip of the settings.
+    a.SetCullingMode(kAnimatorCullUpdateTransforms);
+    a.SetUpdateMode(kAnimatorUpdateUnscaledTime);
+    a.SetApplyRootMotion(true);
+    a.SetAllowConstantClipSamplingOptimization(false);
+    const dynamic_array<uint8_t> bytes = WriteFields(a);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    AnimatorRig other(false);
+    ReadFields(*other.animator, bytes);
+    EXPECT_EQ(other.animator->GetCullingMode(), kAnimatorCullUpdateTransforms);
+    EXPECT_EQ(other.animator->GetUpdateMode(), kAnimatorUpdateUnscaledTime);
+    EXPECT_TRUE(other.animator->GetApplyRootMotion());
+    EXPECT_FALSE(other.animator->GetAllowConstantClipSamplingOptimization());
+    other.animator->ResetToDefaults();
+    EXPECT_EQ(other.animator->GetCullingMode(), 0);
+    EXPECT_FALSE(other.animator->GetApplyRootMotion());
+    EXPECT_FALSE(other.animator->GetAllowConstantClipSamplingOptimization()); // kept by a reset
+}
+
+namespace
+{
+// The stored form of older animators: they said whether they animate physics.
+struct OldAnimatorFields
+{
+    static const char* GetTypeString() { return "Animator"; }
+    uint8_t enabled = 1;
+    PPtr<Object> avatar;
+    PPtr<Object> controller;
+    int32_t cullingMode = 1;
+    int32_t updateMode = 0;
+    bool applyRootMotion = false;
+    bool linearVelocityBlending = false;
+    bool animatePhysics = true;
+    bool hasTransformHierarchy = true;
+    bool allowConstant = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(avatar, "m_Avatar");
+        transfer.Transfer(controller, "m_Controller");
+        transfer.Transfer(cullingMode, "m_CullingMode");
+        transfer.Transfer(updateMode, "m_UpdateMode");
+        transfer.Transfer(applyRootMotion, "m_ApplyRootMotion");
+        transfer.Transfer(linearVelocityBlending, "m_LinearVelocityBlending");
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        transfer.Align();
+        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
+        transfer.Transfer(allowConstant, "m_AllowConstantClipSamplingOptimization");
+        transfer.Align();
+    }
+};
+} // namespace
+
+TEST(Animator, OlderDataThatAnimatesPhysicsLoadsAsThePhysicsUpdateMode)
+{
+    for (bool physics : {true, false})
+    {
+        OldAnimatorFields old;
+        old.animatePhysics = physics;
+        old.updateMode = 2; // overridden by the older flag
+        StoredFields stored = StoreFields(old);
+        AnimatorRig rig(false);
+        ReadFieldsTolerant(*rig.animator, stored);
+        EXPECT_EQ(rig.animator->GetUpdateMode(), physics ? 1 : 0);
+        EXPECT_EQ(rig.animator->GetCullingMode(), 1);
+    }
+}
+
+TEST(Animator, TheSampleCharactersStoredControllerLoadsAndPlays)
+{
+    // The controller as the sample data writes it, read back by the engine.
+    memory::ChainedAllocator allocator;
+    SceneRecords::AnimatorControllerRecord<ControllerConstant> record;
+    record.name = "CharacterController";
+    record.constant = AnimationData::MakeTriggeredIdleMoveController(allocator, record.controllerSize);
+    record.names[NameID("Go")] = "Go";
+    record.clips.resize(2);
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    std::vector<uint8_t>& bytes = write.Bytes();
+    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    {
+        LogCapture capture;
+        MemoryCacheReader source(bytes.data(), bytes.size());
+        ReadTransfer read;
+        read.GetCache().Init(&source, 0, bytes.size());
+        controller->VirtualTransferRead(read);
+        read.GetCache().End();
+        EXPECT_EQ(capture.Size(), 0u);
+    }
+    ASSERT_NE(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetControllerSize(), record.controllerSize);
+    EXPECT_STREQ(controller->StringFromID(NameID("Go")).c_str(), "Go");
+
+    // Played by an animator on the character's parts with the sample's clips.
+    std::vector<AnimationData::AnimationClipRecord> clipRecords = AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", allocator);
+    AnimatorRig rig(false);
+    controller->GetAnimationClips().clear();
+    AnimationClip* clips[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        clips[i] = MakeMuscleClip(clipRecords[size_t(i)]);
+        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clips[i]));
+    }
+    controller->PostLoad(0);
+    Transform* upper = MakeChild("Upper", rig.character, Vector3f(0, 1, 0));
+    Transform* lower = MakeChild("Lower", upper, Vector3f(0, 1, 0));
+    rig.animator->SetRuntimeAnimatorController(controller);
+    AnimationTestPlayerFrame(0.25);
+    EXPECT_GT(upper->GetLocalPosition().y, 1.05f); // Idle bobs up
+    EXPECT_EQ(lower->GetLocalRotation().z, 0);
+    rig.animator->SetTrigger(NameID("Go"));
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.3);
+    EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Move")));
+    AnimationTestPlayerFrame(0.25);
+    EXPECT_GT(std::fabs(lower->GetLocalRotation().z), 0.1f); // Move kicks the lower part (over 11 degrees)
+    rig.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(controller);
+    for (AnimationClip* clip : clips)
+        DestroyObjectChecked(clip);
+}
+
+namespace
+{
+// An avatar skeleton of three nodes in a chain (IDs 10, 20, 30), each one unit above its parent.
+Avatar* MakeChainAvatar()
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        s->m_Node[i].m_ParentId = int32_t(i) - 1;
+        s->m_ID[i] = 10 * (i + 1);
+        pose->m_X[i] = math::xform();
+        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
+    }
+    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    avatar->SetName("Chain");
+    avatar->SetAvatarConstant(*constant);
+    return avatar;
+}
+
+// An animator's stored settings with or without its transform hierarchy.
+void SetHierarchy(Animator& animator, bool hasTransformHierarchy)
+{
+    OldAnimatorFields fields;
+    fields.animatePhysics = false;
+    fields.cullingMode = 0;
+    fields.hasTransformHierarchy = hasTransformHierarchy;
+    ReadFieldsTolerant(animator, StoreFields(fields));
+}
+} // namespace
+
+TEST(AnimationModule, MapsBonesToTheAvatarSkeletonAndSkinsFromItsPose)
+{
+    if (GetIAnimation() == nullptr)
+        InitializeAnimationModule();
+    IAnimation& module = *GetIAnimation();
+    Avatar* avatar = MakeChainAvatar();
+    AnimatorRig rig(false);
+    rig.animator->SetAvatar(avatar);
+    SetHierarchy(*rig.animator, false);
+    ASSERT_FALSE(rig.animator->GetHasTransformHierarchy());
+
+    struct Case
+    {
+        std::vector<uint32_t> hashes;
+        bool mapped;
+        std::vector<uint16_t> indices; // as left in the output
+        bool logged;
+    } cases[] = {
+        {{}, true, {}, false},
+        {{30, 10}, true, {2, 0}, false},
+        {{20, 99, 30}, false, {1, 65535, 7}, true}, // the first unknown bone ends the mapping
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> out(c.hashes.size(), 7);
+        LogCapture capture;
+        EXPECT_EQ(module.MapBonesToAvatarSkeleton(*rig.animator, c.hashes.data(), int(c.hashes.size()), out.data()), c.mapped);
+        EXPECT_EQ(out, c.indices);
+        EXPECT_EQ(capture.ContainsSubstring("do not match the skeleton of the Avatar(Chain)"), c.logged);
+    }
+    EXPECT_EQ(&module.GetAnimatorJobFence(*rig.animator), &rig.animator->GetJobFence());
+
+    // Skin matrices: the default pose at the root state, relative to the root node.
+    rig.character->SetPosition(Vector3f(5, 0, 0));
+    IAnimationSkinningModule& skinning = *GetAnimationSkinningModule();
+    const uint16_t mapping[] = {2, 40};
+    Matrix4x4f poses[2];
+    AnimatorPoseJob job;
+    job.animator = rig.animator;
+    job.boneMapping = mapping;
+    job.rootSkeletonIndex = 0;
+    job.poseCount = 2;
+    job.poses = poses;
+    skinning.GetSkinPoseFunction()(&job);
+    EXPECT_NEAR(poses[0].GetPosition().y, 2, 1e-5f);
+    EXPECT_NEAR(poses[0].GetPosition().x, 0, 1e-5f);
+    EXPECT_TRUE(poses[1].IsIdentity()); // a node outside the pose
+
+    // An animator that keeps its transforms never maps, and says nothing.
+    SetHierarchy(*rig.animator, true);
+    uint16_t index = 0;
+    const uint32_t bone = 10;
+    LogCapture capture;
+    EXPECT_FALSE(module.MapBonesToAvatarSkeleton(*rig.animator, &bone, 1, &index));
+    EXPECT_EQ(capture.Size(), 0u);
+    rig.animator->SetAvatar(nullptr);
+    DestroyObjectChecked(avatar);
+}
+
+TEST(Animator, ARendererSeenAgainMakesTheAnimatorCatchUpAtOnce)
+{
+    AnimatorRig rig;
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("Body", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(rig.hip);
+    Renderer* renderer = static_cast<Renderer*>(body->GetComponentDerivedFrom(ClassID_Renderer));
+    ASSERT_NE(renderer, nullptr);
+    rig.animator->SetCullingMode(kAnimatorCullUpdateTransforms);
+    EXPECT_EQ(rig.animator->GetCullingRendererCount(), 1u);
+    EXPECT_TRUE(rig.animator->IsVisible()); // kept from always animating until a renderer says otherwise
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(rig.animator->IsVisible());
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    // Culled: the state machine runs, nothing is written.
+    EXPECT_EQ(rig.hip->GetLocalPosition().y, 0);
+    AnimatorStateInfo info;
+    rig.animator->GetCurrentStateInfo(0, info);
+    EXPECT_NEAR(info.normalizedTime, 0.2f, 1e-3f);
+    // Seen in the middle of a frame: evaluated and written at once, a frame's time further on.
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(rig.animator->IsVisible());
+    EXPECT_GT(rig.hip->GetLocalPosition().y, 0.2f);
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(rig.animator->IsVisible());
+    // Its renderer going away leaves the list.
+    DestroyObjectChecked(body);
+    EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
+}

@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "Game/Player/ScriptAnimatorParams.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/Director.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tests/Support/LogCapture.h"
+
+using System::Ref;
+using System::String;
+
+namespace AnimatorScriptTestScripts
+{
+std::vector<std::string> gHeard;
+
+class AnimatorListener : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(AnimatorListener, ZorvoEngine::MonoBehaviour)
+    void OnStep(float value) { gHeard.push_back("OnStep " + std::to_string(int(value))); }
+};
+ZORVO_DEFINE_CLASS_IN(AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorListener")
+{
+    ZORVO_METHOD(OnStep)
+}
+
+// A script that takes the root motion over: the animator leaves its own transform alone.
+class RootMover : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(RootMover, ZorvoEngine::MonoBehaviour)
+    void OnAnimatorMove() { gHeard.push_back("OnAnimatorMove"); }
+};
+ZORVO_DEFINE_CLASS_IN(RootMover, "Assembly-CSharp.dll", "", "RootMover")
+{
+    ZORVO_METHOD(OnAnimatorMove)
+}
+
+// Logs every state message with the state's short name and the layer.
+class StateLogger : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(StateLogger, ZorvoEngine::StateMachineBehaviour)
+    void Log(const char* what, const ZorvoEngine::AnimatorStateInfo& info, int32_t layer)
+    {
+        const char* name = info.MatchesName(System::String::New("Idle")) ? "Idle" : (info.MatchesName(System::String::New("Move")) ? "Move" : "?");
+        gHeard.push_back(std::string(what) + " " + name + " " + std::to_string(layer));
+    }
+    void OnStateEnter(const Ref<ZorvoEngine::Animator>& animator, ZorvoEngine::AnimatorStateInfo info, int32_t layer)
+    {
+        Log(animator.Get() != nullptr ? "Enter" : "Enter without animator", info, layer);
+    }
+    void OnStateUpdate(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Update", info, layer); }
+    void OnStateExit(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Exit", info, layer); }
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>& animator, int32_t pathHash)
+    {
+        gHeard.push_back(std::string("MachineEnter ") + (pathHash == ZorvoEngine::Animator::StringToHash(System::String::New("Base Layer.Sub")) ? "Sub" : "?") +
+                         (animator.Get() != nullptr ? "" : " without animator"));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(StateLogger, "Assembly-CSharp.dll", "", "StateLogger")
+{
+    ZORVO_METHOD(OnStateEnter)
+    ZORVO_METHOD(OnStateUpdate)
+    ZORVO_METHOD(OnStateExit)
+    ZORVO_METHOD(OnStateMachineEnter)
+}
+} // namespace AnimatorScriptTestScripts
+
+namespace
+{
+Ref<String> Text(const char* text) { return text != nullptr ? Ref<String>(ScriptingStringNew(text)) : Ref<String>(); }
+
+std::string ExceptionOf(const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const System::ManagedException& e)
+    {
+        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+    return "no exception";
+}
+
+// A character with an Animator playing the Idle/Move controller over two clips.
+struct ScriptedAnimator
+{
+    explicit ScriptedAnimator(bool withController = true)
+    {
+        go = CreateGameObjectWithComponents("Character", "Transform", "Animator", nullptr);
+        animator = static_cast<::Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
+        clips[0] = MakeMoveClip("Idle", "", 0, 1);
+        clips[1] = MakeMoveClip("Move", "", 5, 6);
+        controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+        controller->SetName("Locomotion");
+        for (AnimationClip* clip : clips)
+            controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+        memory::ChainedAllocator chain;
+        controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        controller->PostLoad(0);
+        if (withController)
+            animator->SetRuntimeAnimatorController(controller);
+    }
+    ~ScriptedAnimator()
+    {
+        if (go != nullptr)
+            DestroyObjectChecked(go);
+        DestroyObjectChecked(controller);
+        for (AnimationClip* clip : clips)
+            DestroyObjectChecked(clip);
+    }
+    Ref<ZorvoEngine::Animator> Script() const
+    {
+        return System::As<ZorvoEngine::Animator>(Ref<System::Object>(GetScriptingObjectOf(animator)));
+    }
+
+    Zorvo::GameObject* go = nullptr;
+    ::Animator* animator = nullptr;
+    AnimationClip* clips[2] = {nullptr, nullptr};
+    AnimatorController* controller = nullptr;
+};
+} // namespace
+
+TEST(AnimatorScripting, NamesHashToTheStandardCrc)
+{
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text(nullptr)), 0);
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text("")), 0);
+    EXPECT_EQ(uint32_t(ZorvoEngine::Animator::StringToHash(Text("abc"))), 0x352441C2u);
+    EXPECT_EQ(ZorvoEngine::Animator::StringToHash(Text("Base Layer.Idle")), ::Animator::StringToHash("Base Layer.Idle"));
+}
+
+TEST(AnimatorScripting, ParametersByNameAndIdFailQuietly)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    ASSERT_TRUE(a.Get() != nullptr);
+    EXPECT_TRUE(a->get_isInitialized());
+    LogCapture capture;
+    a->SetInteger(Text("Count"), 3);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 3);
+    a->SetInteger(ZorvoEngine::Animator::StringToHash(Text("Count")), 4);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 4);
+    // A missing parameter or a wrong type changes nothing and raises nothing.
+    a->SetFloat(Text("Missing"), 1);
+    a->SetFloat(Text("Count"), 1.5f);
+    EXPECT_EQ(a->GetInteger(Text("Count")), 4);
+    EXPECT_EQ(a->GetInteger(Text("Missing")), 0);
+    a->SetTrigger(Text("Go"));
+    bool go = false;
+    EXPECT_EQ(actor.animator->GetBool(::Animator::StringToHash("Go"), go), 1);
+    EXPECT_TRUE(go);
+    a->ResetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(actor.animator->GetBool(::Animator::StringToHash("Go"), go), 1);
+    EXPECT_FALSE(go);
+    EXPECT_EQ(capture.Size(), 0u);
+
+    ScriptedAnimator bare(false);
+    Ref<ZorvoEngine::Animator> b = bare.Script();
+    EXPECT_FALSE(b->get_isInitialized());
+    EXPECT_EQ(ExceptionOf([&] { b->SetTrigger(Text("Go")); }), "no exception");
+    EXPECT_EQ(b->get_runtimeAnimatorController().Get(), nullptr);
+}
+
+TEST(AnimatorScripting, StateInformationAndItsNameTests)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    ZorvoEngine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    struct Name
+    {
+        const char* name;
+        bool matches;
+    } names[] = {{"Idle", true}, {"Base Layer.Idle", true}, {"Move", false}, {"Base Layer.Move", false}};
+    for (const Name& n : names)
+        EXPECT_EQ(info.MatchesName(Text(n.name)), n.matches) << n.name;
+    EXPECT_FLOAT_EQ(info.get_length(), 1);
+
+    LogCapture capture;
+    ZorvoEngine::AnimatorStateInfo none = a->GetCurrentAnimatorStateInfo(5);
+    EXPECT_EQ(none.m_FullPath, 0);
+    EXPECT_EQ(none.m_Length, 0);
+    EXPECT_TRUE(capture.Contains("Invalid Layer Index '5'"));
+}
+
+TEST(AnimatorScripting, SpeedPlaybackAndControllers)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    a->set_speed(-1);
+    EXPECT_EQ(a->get_speed(), 0);
+    a->set_speed(2);
+    EXPECT_EQ(a->get_speed(), 2);
+    a->StopPlayback();
+    EXPECT_EQ(a->get_speed(), 2);
+    EXPECT_EQ(ExceptionOf([&] { a->Play(Text("Move")); }), "no exception");
+    EXPECT_EQ(ExceptionOf([&] { a->CrossFade(Text("Move"), 0.25f); }), "no exception");
+
+    Ref<ZorvoEngine::RuntimeAnimatorController> controller = a->get_runtimeAnimatorController();
+    ASSERT_TRUE(controller.Get() != nullptr);
+    Ref<System::Array<Ref<ZorvoEngine::AnimationClip>>> clips = controller->get_animationClips();
+    ASSERT_EQ(clips->GetLength(), 2);
+    EXPECT_EQ(GetCachedNativePointer(clips->Data()[1].Get()), actor.clips[1]);
+
+    a->set_runtimeAnimatorController(Ref<ZorvoEngine::RuntimeAnimatorController>());
+    EXPECT_EQ(actor.animator->GetRuntimeAnimatorController(), nullptr);
+    a->set_runtimeAnimatorController(controller);
+    EXPECT_EQ(actor.animator->GetRuntimeAnimatorController(), actor.controller);
+
+    // A controller without clips gives an empty array.
+    AnimatorController* empty = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    auto wrapper = System::As<ZorvoEngine::RuntimeAnimatorController>(Ref<System::Object>(GetScriptingObjectOf(empty)));
+    EXPECT_EQ(wrapper->get_animationClips()->GetLength(), 0);
+    DestroyObjectChecked(empty);
+}
+
+TEST(AnimatorScripting, ADestroyedAnimatorRaisesAnEmptyNullReference)
+{
+    ScriptedAnimator actor;
+    Ref<ZorvoEngine::Animator> a = actor.Script();
+    DestroyObjectChecked(actor.go);
+    actor.go = nullptr;
+    EXPECT_EQ(ExceptionOf([&] { a->SetTrigger(Text("Go")); }), "NullReferenceException: ");
+    EXPECT_EQ(ExceptionOf([&] { a->get_speed(); }), "NullReferenceException: ");
+}
+
+TEST(AnimatorScripting, TheScenesAnimatorServiceDrivesAScriptAnimator)
+{
+    ScriptedAnimator actor;
+    Game::ScriptAnimatorParams params(actor.Script());
+    EXPECT_TRUE(params.IsActiveAndEnabled());
+    params.SetInteger(::Animator::StringToHash("Count"), 5);
+    int32_t count = 0;
+    actor.animator->GetInteger(::Animator::StringToHash("Count"), count);
+    EXPECT_EQ(count, 5);
+    params.SetTrigger(::Animator::StringToHash("Go"));
+    bool go = false;
+    actor.animator->GetBool(::Animator::StringToHash("Go"), go);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(ExceptionOf([&] { params.Play("Move"); }), "no exception");
+
+    actor.animator->SetEnabled(false);
+    EXPECT_FALSE(params.IsActiveAndEnabled());
+    actor.animator->SetEnabled(true);
+    // Once the Animator is gone the service is inactive and its calls do nothing.
+    DestroyObjectChecked(actor.go);
+    actor.go = nullptr;
+    EXPECT_FALSE(params.IsActiveAndEnabled());
+    EXPECT_EQ(ExceptionOf([&] {
+                  params.SetTrigger(1);
+                  params.SetFloat(1, 2);
+                  params.Play("Idle");
+              }),
+              "no exception");
+}
+
+TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    // Idle's clip carries one event half way.
+    AnimationData::AnimationClipRecord record;
+    record.name = "Idle";
+    record.sampleRate = 30;
+    record.positionCurves.push_back(AnimationData::MakeVector3Curve("", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)}));
+    record.events.push_back(AnimationData::MakeEvent(0.5f, "OnStep", "", 2));
+    ScriptedAnimator actor(false);
+    DestroyObjectChecked(actor.clips[0]);
+    actor.clips[0] = MakeMuscleClip(record);
+    actor.controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actor.clips[0]);
+    actor.controller->ClipsChanged();
+    System::ClassInfo* klass = AnimatorScriptTestScripts::AnimatorListener::StaticClass();
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+    ASSERT_NE(actor.animator->GetGraph(), nullptr);
+    // Frames as the director runs them: the graph's time, then the animator's two phases.
+    auto frame = [&](double dt) {
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+    };
+    frame(0.3);
+    EXPECT_TRUE(gHeard.empty());
+    frame(0.3);
+    EXPECT_EQ(gHeard, std::vector<std::string>{"OnStep 2"});
+    frame(0.3);
+    EXPECT_EQ(gHeard.size(), 1u);
+    // Back to the start of Idle: with events off its next pass is silent, with them on it is heard.
+    for (bool fire : {false, true})
+    {
+        actor.animator->SetFireEvents(fire);
+        actor.animator->GotoState(0, ::Animator::StringToHash("Base Layer.Idle"), 0, 0);
+        frame(0.01);
+        frame(0.3);
+        frame(0.3);
+    }
+    EXPECT_EQ(gHeard.size(), 2u);
+}
+
+TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    // Idle moves the character itself from 0 to 1: written by the animator unless a script handles
+    // "OnAnimatorMove".
+    for (bool mover : {false, true})
+    {
+        gHeard.clear();
+        ScriptedAnimator actor(false);
+        if (mover)
+        {
+            System::ClassInfo* klass = AnimatorScriptTestScripts::RootMover::StaticClass();
+            if (FindMonoScriptForClass(klass) == nullptr)
+                CreateMonoScriptForClass(klass);
+            AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+        }
+        actor.animator->SetRuntimeAnimatorController(actor.controller);
+        actor.animator->GetGraph()->AdvanceTime(0.5);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        const float y = static_cast<Transform*>(actor.go->GetTransform())->GetLocalPosition().y;
+        if (mover)
+        {
+            EXPECT_EQ(y, 0);
+            EXPECT_EQ(gHeard, std::vector<std::string>{"OnAnimatorMove"});
+        }
+        else
+        {
+            EXPECT_NEAR(y, 0.5f, 1e-3f);
+            EXPECT_TRUE(gHeard.empty());
+        }
+    }
+}
+
+TEST(AnimatorScripting, StateMachineBehavioursHearTheirStatesEnterUpdateAndExit)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    ScriptedAnimator actor(false);
+    // One behaviour on both states of the base layer.
+    Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+    ::Object* behaviour = GetCachedNativePointer(logger.Get());
+    ASSERT_NE(behaviour, nullptr);
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    StateMachineBehaviourVectorDescription& description = actor.controller->GetDescription();
+    description.m_StateMachineBehaviourIndices.push_back(0);
+    std::vector<std::pair<StateKey, StateRange>> ranges = {{StateKey{uint32_t(::Animator::StringToHash("Base Layer.Idle")), 0}, StateRange{0, 1}},
+                                                           {StateKey{uint32_t(::Animator::StringToHash("Base Layer.Move")), 0}, StateRange{0, 1}}};
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    description.m_StateMachineBehaviourRanges = ranges;
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+    const dynamic_array<int32_t>* copies = actor.animator->GetBehaviourInstances();
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(copies->size(), 1u);
+    EXPECT_NE((*copies)[0], behaviour->GetInstanceID()); // the animator plays its own copy
+    const int32_t copy = (*copies)[0];
+
+    auto frame = [&](double dt) {
+        gHeard.clear();
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        return gHeard;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(frame(0.1), (Lines{"Enter Idle 0", "Update Idle 0"}));
+    EXPECT_EQ(frame(0.1), (Lines{"Update Idle 0"}));
+    actor.animator->SetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(frame(0.1), (Lines{"Enter Move 0", "Update Idle 0", "Update Move 0"}));
+    EXPECT_EQ(frame(0.1), (Lines{"Update Idle 0", "Update Move 0"}));
+    frame(0.1);
+    EXPECT_EQ(frame(0.2), (Lines{"Exit Idle 0", "Update Move 0"}));
+
+    // Unbinding destroys the copy; the behaviour asset stays.
+    actor.animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(FindObjectInRegistry(copy), nullptr);
+    EXPECT_NE(FindObjectInRegistry(behaviour->GetInstanceID()), nullptr);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    ScriptedAnimator actor(false);
+    // Idle's transition on "Go" leads through the entry of the sub-state machine "Base Layer.Sub" to Move.
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    memory::ChainedAllocator chain;
+    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+    entry.m_IsEntry = true;
+    entry.m_FullPathID = sub;
+    MakeArray(entry.m_TransitionConstantArray, 1, chain);
+    entry.m_TransitionConstantArray[0].m_Destination = 1;
+    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+    actor.controller->SetControllerConstant(*constant);
+    actor.controller->PostLoad(0);
+    Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+    ::Object* behaviour = GetCachedNativePointer(logger.Get());
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+
+    auto frame = [&](double dt) {
+        gHeard.clear();
+        actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+        return gHeard;
+    };
+    EXPECT_TRUE(frame(0.1).empty()); // no behaviour on the states themselves
+    actor.animator->SetTrigger(::Animator::StringToHash("Go"));
+    EXPECT_EQ(frame(0.1), std::vector<std::string>{"MachineEnter Sub"});
+    AnimatorStateInfo next;
+    EXPECT_TRUE(actor.animator->GetNextStateInfo(0, next));
+    EXPECT_EQ(next.nameHash, ::Animator::StringToHash("Move"));
+    actor.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(behaviour);
+}
