@@ -27,4 +27,6 @@ inline RoleSkill ActionAt(const RoleRecord& r, int32_t s)
 inline uint8_t ActionKind(const BattleActionRow& a) { return a.kind; }
 inline uint8_t ActionGroup(const BattleActionRow& a) { return a.value10; }
 inline uint8_t CandidateFlag(const BattleActionRow& a) { return a.value27; }
+// The texts follow the name: the description, then the short name.
+inline uint32_t ShortTextId(const BattleActionRow& a) { return a.value4; }
 } // namespace Game::RoleFields
