@@ -1,12 +1,16 @@
 // Window 15's action page without widgets: what each slot shows, and the hold-to-upgrade on a
 // scripted pointer with its one request (4,22) exchanged with the test game server.
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
+#include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -211,6 +215,122 @@ TEST_F(RoleActionHoldTest, APressTheCheckRefusesStartsNoHold)
         EXPECT_TRUE(added.empty());
         EXPECT_EQ(ui.dialogs.size(), c.dialogs);
     }
+}
+class QuickUpgradeFlowTest : public RoleActionHoldTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleActionHoldTest::SetUp();
+        ReplySink::ResetSeams();
+        ReplySink::Take();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {69876, u"Not for the lead"}, {69747, u"A{0} M{1}"}, {69749, u"C{0} P{1} M{2}"},
+                 {20676, u"Quick"}, {28049, u"Too poor"}})
+            table->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(table);
+        RoleListFilter::Instance()->levelDivisor = 10;
+        flow.showDialog = [this](const System::Ref<System::String>& title, const System::Ref<System::String>& text,
+                                 std::function<void()> confirm) {
+            dialogs.push_back(title->ToUtf8() + ": " + text->ToUtf8());
+            this->confirm = std::move(confirm);
+        };
+        flow.onApplied = [this] { ++applied; };
+    }
+    void TearDown() override
+    {
+        ConfigTables::SetTextTable(nullptr);
+        ConfigTables::ResetRowsForTests();
+        ReplySink::ResetSeams();
+        ReplySink::Take();
+        RoleActionHoldTest::TearDown();
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const RecordingGameUi::Message& m : ui.messages)
+            out.push_back(m.text);
+        return out;
+    }
+
+    RoleQuickUpgradeFlow flow{hold};
+    std::vector<std::string> dialogs;
+    std::function<void()> confirm;
+    int applied = 0;
+};
+
+TEST_F(QuickUpgradeFlowTest, ConfirmedActionLevelsAreBoughtWithOneRequestPerAction)
+{
+    Connect();
+    SetMoney(1200);
+    SetRole(5, 6, {{501, 4}, {502, 4}, {503, 4}});
+    flow.PlanQuickUpgrade();
+    ASSERT_EQ(dialogs, (std::vector<std::string>{"Quick: A5 M1200"}));
+    EXPECT_EQ(flow.quickPlan, (std::vector<uint16_t>{1, 1, 1}));
+    EXPECT_EQ(server.CountReceived(4, 22), 0);
+    confirm();
+    EXPECT_EQ(PlayerData::Instance()->GetCurrency3(), 0u);
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(flow.showPowerChange);
+    EXPECT_TRUE(flow.quickPlan.empty());
+    ASSERT_TRUE(server.WaitFor(4, 22, 3, 2000));
+    EXPECT_EQ(Sent4_22(), (std::vector<Tools::Bytes>{{kRole, 0, 1, 0}, {kRole, 1, 1, 0}, {kRole, 2, 1, 0}}));
+    EXPECT_TRUE(ReplySink::LinesOf("Mod3Sub30Ctrl").empty());
+}
+
+TEST_F(QuickUpgradeFlowTest, RoleLevelsGoThroughEntry132BeforeTheActionLevels)
+{
+    Connect();
+    SetMoney(100000);
+    PlayerData::Instance()->SetCurrency4(1000);
+    System::Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(20);
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        (*levels)[i] = NewRecord<LevelRow>();
+        (*levels)[i].level = static_cast<uint16_t>(20 + i);
+        (*levels)[i].threshold2 = 10;
+    }
+    ConfigTables::BuildLevelTable(levels);
+    SetRole(20, 6, {{501, 19}});
+    // One pass lifts the action to 20 (1900); levels 20-39 then cost 110 x level each (64900)
+    // and 10 experience each, up to role 0's level.
+    flow.PlanQuickUpgrade();
+    ASSERT_EQ(dialogs, (std::vector<std::string>{"Quick: C40 P200 M66800"}));
+    EXPECT_EQ(hold.pendingLevels, 20);
+    confirm();
+    EXPECT_EQ(flow.moneyAfterQuick, 33200);
+    EXPECT_EQ(ReplySink::LinesOf("Mod3Sub30Ctrl"), (std::vector<std::string>{"Mod3Sub30Ctrl.QueryOne(132, true, 3)"}));
+    flow.OnLevelItemQueried(true, 20);
+    EXPECT_EQ(ReplySink::LinesOf("Mod3Sub30Ctrl", "Use"),
+              (std::vector<std::string>{"Mod3Sub30Ctrl.Use(132, [1, 3, 20], 3)"}));
+    flow.OnLevelItemUsed(false); // a failed use applies nothing; the plan stays
+    EXPECT_EQ(PlayerData::Instance()->GetCurrency3(), 100000u);
+    EXPECT_EQ(flow.quickPlan, (std::vector<uint16_t>{21}));
+    flow.OnLevelItemUsed(true);
+    EXPECT_EQ(PlayerData::Instance()->GetCurrency3(), 33200u);
+    ASSERT_TRUE(server.WaitFor(4, 22, 1, 2000));
+    EXPECT_EQ(Sent4_22(), (std::vector<Tools::Bytes>{{kRole, 0, 21, 0}}));
+}
+
+TEST_F(QuickUpgradeFlowTest, RefusalsAreMessagesWithoutADialog)
+{
+    hold.currentRole = 0;
+    flow.PlanQuickUpgrade();
+    hold.currentRole = kRole;
+    SetMoney(100);
+    flow.PlanQuickUpgrade();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Not for the lead", "Too poor"}));
+    EXPECT_TRUE(dialogs.empty());
+    // A confirmation whose money fell below what the plan leaves buys nothing.
+    SetMoney(1300);
+    SetRole(5, 6, {{501, 4}, {502, 4}, {503, 4}});
+    flow.PlanQuickUpgrade();
+    ASSERT_EQ(dialogs.size(), 1u);
+    SetMoney(50);
+    confirm();
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(PlayerData::Instance()->GetCurrency3(), 50u);
 }
 } // namespace
 } // namespace Game
