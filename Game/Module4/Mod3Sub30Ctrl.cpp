@@ -68,4 +68,6 @@ void Mod3Sub30Ctrl::Use(uint8_t entryId, const System::Ref<System::Array<uint8_t
 {
     RecordCall("Mod3Sub30Ctrl", "Use", entryId, payload, amount);
 }
+
+uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t) const { return 0; }
 } // namespace Game
