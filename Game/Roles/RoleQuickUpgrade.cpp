@@ -97,10 +97,12 @@ QuickUpgradePlan QuickUpgradePlanner::Plan(const QuickUpgradeInputs& in)
                 break;
             }
 
-    // The role's level with all its actions.
+    // The role's level with all its actions. Every action pays the same for a role level, so a
+    // level is checked and paid at once and the actions get their levels when the loop ends.
     if (!costStop)
     {
         int64_t level = in.roleLevel;
+        uint32_t added = 0;
         for (;;)
         {
             if (level >= in.mainRoleLevel)
@@ -108,33 +110,24 @@ QuickUpgradePlan QuickUpgradePlanner::Plan(const QuickUpgradeInputs& in)
                 out.capped = true;
                 break;
             }
-            if (out.roleLevels == kMaxRoleLevels)
+            if (added == kMaxRoleLevels)
             {
                 costStop = true;
                 break;
             }
-            int64_t afterActions = p.budget;
-            bool fits = true;
-            for (size_t v = 0; v < n && fits; ++v)
-            {
-                if (afterActions < level * 100)
-                    fits = false;
-                else
-                    afterActions -= level * 100;
-            }
-            if (!fits)
+            const int64_t actionsCost = level * 100 * static_cast<int64_t>(n);
+            if (p.budget < actionsCost)
             {
                 costStop = true;
                 break;
             }
+            const int64_t afterActions = p.budget - actionsCost;
             const int64_t exp = in.levelExp ? in.levelExp(static_cast<uint16_t>(level)) : 0;
-            const int64_t price = int64_t{in.levelDivisor} * (int64_t{in.roleLevel} + out.roleLevels);
+            const int64_t price = int64_t{in.levelDivisor} * (int64_t{in.roleLevel} + added);
             if (pool >= exp && afterActions >= price)
             {
-                ++out.roleLevels;
+                ++added;
                 p.budget = afterActions - price;
-                for (uint16_t& planned : out.actionPlan)
-                    ++planned;
                 pool -= exp;
                 ++level;
                 continue;
@@ -145,11 +138,15 @@ QuickUpgradePlan QuickUpgradePlanner::Plan(const QuickUpgradeInputs& in)
                     out.messages.push_back(kTextNothingAffordable);
                 if (pool < exp)
                     out.messages.push_back(kTextPoolShort);
+                out.actionPlan.assign(n, 0);
                 return out;
             }
             costStop = true;
             break;
         }
+        out.roleLevels = static_cast<uint8_t>(added);
+        for (uint16_t& planned : out.actionPlan)
+            planned = static_cast<uint16_t>(planned + added);
     }
 
     if (costStop && p.budget == int64_t{in.money})
