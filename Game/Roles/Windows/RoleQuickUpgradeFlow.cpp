@@ -44,8 +44,7 @@ void RoleQuickUpgradeFlow::PlanQuickUpgrade()
     const QuickUpgradePlan plan = QuickUpgradePlanner::Plan(QuickUpgradePlanner::InputsFor(m_Hold.currentRole));
     quickPlan = plan.actionPlan;
     quickPlanPending = true;
-    // Until the next tab switch the pending levels count the planned role levels.
-    m_Hold.pendingLevels = plan.roleLevels;
+    plannedRoleLevels = plan.roleLevels;
     if (!plan.messages.empty())
     {
         for (int32_t text : plan.messages)

@@ -24,6 +24,9 @@ public:
 
     std::vector<uint16_t> quickPlan; // levels planned per open action
     bool quickPlanPending = false;
+    // Role levels of the last plan: kept apart from the hold's pending action levels, which the
+    // slots would show as action levels.
+    uint8_t plannedRoleLevels = 0;
     int64_t moneyAfterQuick = 0;     // currency 3 left after the confirmed plan
     bool showPowerChange = false;
 

@@ -297,7 +297,8 @@ TEST_F(QuickUpgradeFlowTest, RoleLevelsGoThroughEntry132BeforeTheActionLevels)
     // and 10 experience each, up to role 0's level.
     flow.PlanQuickUpgrade();
     ASSERT_EQ(dialogs, (std::vector<std::string>{"Quick: C40 P200 M66800"}));
-    EXPECT_EQ(hold.pendingLevels, 20);
+    EXPECT_EQ(flow.plannedRoleLevels, 20);
+    EXPECT_EQ(hold.pendingLevels, 0); // no phantom action levels
     confirm();
     EXPECT_EQ(flow.moneyAfterQuick, 33200);
     EXPECT_EQ(ReplySink::LinesOf("Mod3Sub30Ctrl"), (std::vector<std::string>{"Mod3Sub30Ctrl.QueryOne(132, true, 3)"}));
