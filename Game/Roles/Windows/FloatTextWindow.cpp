@@ -60,8 +60,6 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
-Ref<Transform> TransformOf(const Ref<GameObject>& go) { return IsDead(go.Get()) ? nullptr : go->get_transform(); }
-
 // The local y of a transform (a target destroyed meanwhile is left alone).
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {

@@ -16,7 +16,6 @@ namespace Game
 namespace
 {
 uint8_t StepRangeOf(const RoleRow& row) { return row.value5; }
-uint8_t LockedOf(const StepRow& s) { return s.value2; }
 uint8_t RequiredLevelOf(const StepRow& s) { return s.value7; }
 
 ValueTag MaterialAt(const StepRow& s, int32_t k)
